@@ -1,0 +1,68 @@
+#include "stand/modules/module.h"
+
+#include "stand/orv_exception.h"
+#include "stand/standframe.h"
+
+#include <vector>
+
+T_ORV_Module::T_ORV_Module(char channel, uint8_t address, QObject* parent)
+    : QObject(parent)
+    , message(standframe::kMaxFrameLength, standframe::kMaxFrameLength)
+    , channel(channel)
+    , address(address)
+    , answerData(message.GetAnswerData())
+{
+    const uint8_t mode = standframe::kModeApplication;
+    message.SetMode(&mode);
+    message.SetChannel(&this->channel);
+    message.SetAddress(&this->address);
+}
+
+T_ORV_Module::~T_ORV_Module() = default;
+
+void T_ORV_Module::SendCommand(std::initializer_list<uint8_t> payload)
+{
+    const std::vector<uint8_t> bytes(payload);
+    SendCommand(bytes.data(), static_cast<uint16_t>(bytes.size()));
+}
+
+void T_ORV_Module::SendCommand(const uint8_t* payload, uint16_t length)
+{
+    message.SetPayload(payload, &length);
+    message.Send();
+
+    answerComplete = false;
+    if (message.IsStatusOk()) {
+        emit orv_all_data(message.GetRequest(), message.GetAnswer(), message.GetAnswerLength());
+        answerData = message.GetAnswerData();
+        const uint16_t received = message.GetAnswerLength();
+        if (received > standframe::kHeaderLength && message.GetAnswer()[received - 1] == standframe::kTerminator) {
+            answerComplete = true;
+            return;
+        }
+        throw ORV_Exception(0, address, answerData);
+    }
+    emit orv_errorresponse_data(message.GetRequest(), message.GetStatus());
+    throw ORV_Exception(message.GetStatus(), address, message.GetRequestData());
+}
+
+void T_ORV_Module::Refuse(const uint8_t* payload, uint16_t length)
+{
+    message.SetPayload(payload, &length);
+    throw ORV_Exception(ORV_Exception::StatusRefused, address, message.GetRequestData());
+}
+
+uint8_t T_ORV_Module::AnswerByte(uint16_t index) const
+{
+    return index < GetAnswerLength() ? answerData[index] : 0;
+}
+
+void T_ORV_Module::RequestProgramName()
+{
+    SendCommand({'N'});
+}
+
+void T_ORV_Module::RequestFirmwareVersion()
+{
+    SendCommand({'V'});
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Base of the stand module command classes: one framed exchange per command, answers checked, errors thrown.
+
+#include "stand/orvmessage.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <initializer_list>
+
+class T_ORV_Module : public QObject
+{
+    Q_OBJECT
+
+public:
+    T_ORV_Module(char channel, uint8_t address, QObject* parent = nullptr);
+    ~T_ORV_Module() override;
+
+    // Sends the payload (command code first) as one stand frame and checks the answer;
+    // throws ORV_Exception when the library fails or the answer does not end with 0x0D.
+    void SendCommand(const uint8_t* payload, uint16_t length);
+    void SendCommand(std::initializer_list<uint8_t> payload);
+
+    void RequestProgramName();
+    void RequestFirmwareVersion();
+
+    // The answer payload of the last exchange (byte 0 repeats the command code).
+    const uint8_t* GetAnswer() const { return answerData; }
+    // How many answer payload bytes were actually received (the terminator included).
+    uint16_t GetAnswerLength() const { return message.GetAnswerDataLength(); }
+    // Answer payload byte i, or 0 when the answer did not reach that far.
+    uint8_t AnswerByte(uint16_t index) const;
+    bool IsAnswerComplete() const { return answerComplete; }
+
+    char GetChannel() const { return channel; }
+    uint8_t GetAddress() const { return address; }
+
+signals:
+    void orv_all_data(const uint8_t* data_request, const uint8_t* data_answer, uint16_t answer_length);
+    void orv_errorresponse_data(const uint8_t* data_request, uint8_t errcode);
+
+protected:
+    // Puts a command that will not be sent into the request buffer and throws the stand error
+    // for it, so that the error shows the refused command like any failed one.
+    [[noreturn]] void Refuse(const uint8_t* payload, uint16_t length);
+
+private:
+    NetworkMessage message;
+    char channel;
+    uint8_t address;
+    bool answerComplete = false;
+    const uint8_t* answerData;
+};

@@ -1,0 +1,78 @@
+#include "stand/modules/powersupply.h"
+
+#include "stand/standclock.h"
+#include "stand/standframe.h"
+
+#include <vector>
+
+T_M2_PowerSupply::T_M2_PowerSupply()
+    : T_ORV_Module('B', standframe::AddressPowerSupply)
+    , commandCodes{0x22, 0x23, 0x24, 0x25, 0x26, 0x27}
+{
+    StandClock::SleepMs(kCommandPauseMs);
+}
+
+T_M2_PowerSupply::~T_M2_PowerSupply() = default;
+
+void T_M2_PowerSupply::SwitchChannels(int enable, int channelMask)
+{
+    StandClock::SleepMs(kCommandPauseMs);
+    std::vector<uint8_t> payload{static_cast<uint8_t>(enable == 1 ? 0x20 : 0x21), 0};
+    for (uint8_t channel = 0; channel < 3; ++channel) {
+        if (channelMask & (1 << channel))
+            payload.push_back(channel);
+    }
+    payload[1] = static_cast<uint8_t>(payload.size() - 2);
+    if (payload[1] == 0)
+        return;
+    SendCommand(payload.data(), static_cast<uint16_t>(payload.size()));
+}
+
+void T_M2_PowerSupply::SetChannelValues(int kind, uint8_t count, uint8_t channel1, uint16_t value1,
+                                        uint8_t channel2, uint16_t value2, uint8_t channel3, uint16_t value3)
+{
+    if (kind != Voltage && kind != CurrentLimit)
+        return;
+
+    const uint8_t channels[3] = {channel1, channel2, channel3};
+    const uint16_t values[3] = {value1, value2, value3};
+    std::vector<uint8_t> payload{commandCodes[kind], count};
+    bool fits = count <= 3;
+    for (uint8_t i = 0; i < count && i < 3; ++i) {
+        const uint16_t whole = values[i] / 100;
+        fits = fits && whole <= 0xFF;
+        payload.push_back(channels[i]);
+        payload.push_back(static_cast<uint8_t>(whole & 0xFF));
+        payload.push_back(static_cast<uint8_t>(values[i] % 100));
+    }
+    if (!fits)
+        Refuse(payload.data(), static_cast<uint16_t>(payload.size()));
+
+    StandClock::SleepMs(kCommandPauseMs);
+    SendCommand(payload.data(), static_cast<uint16_t>(payload.size()));
+}
+
+void T_M2_PowerSupply::ReadChannelValues(int kind, uint8_t count, uint8_t channel1, uint8_t channel2,
+                                         uint8_t channel3)
+{
+    if (kind != Voltage && kind != CurrentLimit && kind != Power)
+        return;
+    const uint8_t payload[5] = {commandCodes[3 + kind], count, channel1, channel2, channel3};
+    if (count > 3)
+        Refuse(payload, 2);
+
+    StandClock::SleepMs(kCommandPauseMs);
+    SendCommand(payload, static_cast<uint16_t>(2 + count));
+}
+
+void T_M2_PowerSupply::RequestSupplyVoltage()
+{
+    StandClock::SleepMs(kCommandPauseMs);
+    SendCommand({0x01});
+}
+
+void T_M2_PowerSupply::EnableBdmController(uint8_t on)
+{
+    StandClock::SleepMs(kCommandPauseMs);
+    SendCommand({0x0D, on});
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Commands of the M2 power supply micro-controller (three unit supply channels, BDM controller switch).
+
+#include "stand/modules/module.h"
+
+class T_M2_PowerSupply : public T_ORV_Module
+{
+public:
+    enum Kind { Voltage = 0, CurrentLimit = 1, Power = 2 };
+
+    T_M2_PowerSupply();
+    ~T_M2_PowerSupply() override;
+
+    // Enables (enable 1) or disables the channels whose mask bits 0-2 are set.
+    void SwitchChannels(int enable, int channelMask);
+    // Sets the voltage (kind 0) or current limit (kind 1) of count channels; values in hundredths.
+    // A value of 256.00 or more does not fit its frame field and is refused with a stand error.
+    void SetChannelValues(int kind, uint8_t count, uint8_t channel1, uint16_t value1, uint8_t channel2,
+                          uint16_t value2, uint8_t channel3, uint16_t value3);
+    // Reads the voltage (kind 0), current (1) or power (2) of count channels.
+    void ReadChannelValues(int kind, uint8_t count, uint8_t channel1, uint8_t channel2, uint8_t channel3);
+    void RequestSupplyVoltage();
+    void EnableBdmController(uint8_t on);
+
+    // Every command waits this long first: the supply needs it between commands.
+    static constexpr uint32_t kCommandPauseMs = 500;
+
+private:
+    uint8_t commandCodes[6];
+};

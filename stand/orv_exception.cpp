@@ -1,0 +1,36 @@
+#include "stand/orv_exception.h"
+
+ORV_Exception::ORV_Exception(int status, uint8_t address, const uint8_t* data)
+    : status(status)
+    , address(address)
+    , moduleName(ModuleName(address))
+    , data(data)
+{
+}
+
+const char* ORV_Exception::what() const noexcept
+{
+    return "ORV_ERROR";
+}
+
+void ORV_Exception::raise() const
+{
+    throw *this;
+}
+
+ORV_Exception* ORV_Exception::clone() const
+{
+    return new ORV_Exception(*this);
+}
+
+QString ORV_Exception::ModuleName(int address)
+{
+    switch (address) {
+    case 1: return QStringLiteral("Gateway CAN (M2)");
+    case 3: return QStringLiteral("Power supply (M2)");
+    case 4: return QStringLiteral("ARM Cortex (M1)");
+    case 5: return QStringLiteral("BHUMRA supply (M3)");
+    case 6: return QStringLiteral("Rele supply (M4)");
+    default: return QStringLiteral("Unknown");
+    }
+}

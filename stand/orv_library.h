@@ -1,0 +1,68 @@
+#pragma once
+// The process-wide wrapper of the stand plug-in library: load, open both channels, exchange, close.
+
+#include <QLibrary>
+
+#include <cstdint>
+
+class ORV_Library : public QLibrary
+{
+    Q_OBJECT
+
+public:
+    // Status codes that the wrapper makes itself (the library's own codes pass through unchanged).
+    enum : uint8_t {
+        StatusOk = 0,
+        StatusNotLoaded = 1,
+        StatusWriteError = 6,
+        StatusReadError = 7,
+        StatusOutputTooSmall = 10,
+        StatusLibraryError = 11,
+    };
+
+    // The one instance of the process, made on first use and closed at exit.
+    static ORV_Library& Instance();
+
+    // Tests make instances of their own to see each state from the start.
+    ORV_Library();
+    ~ORV_Library() override;
+
+    // Loads the library (a settings name such as "ORVLibrarySTM.dll" is mapped to this platform's
+    // file beside the program), resolves its exports and opens both channels.
+    void OpenLibrary(const QString& fileName);
+    void CloseLibrary();
+
+    void Send(const char* channel, uint8_t* request, const uint16_t* requestLength, uint8_t* answer,
+              uint32_t* answerCount);
+    uint8_t Write(const char* channel, uint8_t* data, const uint16_t* length);
+    // The buffer must hold whatever the channel delivers (at most one stand frame, 255 bytes).
+    uint8_t Read(const char* channel, uint8_t* buffer, uint32_t* receivedCount);
+
+    uint8_t GetStatus() const { return status; }
+    bool IsOpened() const { return opened; }
+
+private:
+    using LoadFn = uint8_t (*)();
+    using UnLoadFn = uint8_t (*)();
+    using OpenFn = uint8_t (*)(uint32_t* handle, const char* portName);
+    using CloseFn = uint8_t (*)(uint32_t handle);
+    using SendFn = uint8_t (*)(uint32_t handle, uint8_t* request, uint32_t length, uint8_t* answer,
+                               uint32_t* count);
+    using WriteFn = uint8_t (*)(uint8_t* data, uint32_t length, uint32_t handle);
+    using ReadFn = uint8_t (*)(uint8_t* buffer, uint32_t* count, uint32_t handle);
+
+    // Reopens when a handle is 0, then picks the channel's handle; 0 when the channel is unusable.
+    uint32_t HandleFor(const char* channel);
+
+    LoadFn fnLoad = nullptr;
+    UnLoadFn fnUnLoad = nullptr;
+    OpenFn fnOpen = nullptr;
+    CloseFn fnClose = nullptr;
+    SendFn fnSend = nullptr;
+    WriteFn fnWrite = nullptr;
+    ReadFn fnRead = nullptr;
+    uint32_t handleA = 0;
+    uint32_t handleB = 0;
+    uint8_t status = 0;
+    bool opened = false;
+};

@@ -1,0 +1,77 @@
+#include "stand/standclock.h"
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+double ScaleFromEnvironment()
+{
+    const char* text = std::getenv("ORV_TIME_SCALE");
+    if (text == nullptr || *text == '\0')
+        return 1.0;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text || !std::isfinite(value) || value < 0.0)
+        return 1.0;
+    return value;
+}
+
+std::atomic<double>& ScaleValue()
+{
+    static std::atomic<double> scale(ScaleFromEnvironment());
+    return scale;
+}
+
+} // namespace
+
+double StandClock::Scale()
+{
+    return ScaleValue().load();
+}
+
+void StandClock::SetScale(double scale)
+{
+    if (std::isfinite(scale) && scale >= 0.0)
+        ScaleValue().store(scale);
+}
+
+uint32_t StandClock::ScaledMs(uint32_t ms)
+{
+    if (ms == 0)
+        return 0;
+    const double scaled = std::ceil(ms * Scale());
+    if (scaled < 1.0)
+        return Scale() > 0.0 ? 1 : 0;
+    if (scaled > 4.0e9)
+        return 4000000000u;
+    return static_cast<uint32_t>(scaled);
+}
+
+void StandClock::SleepMs(uint32_t ms)
+{
+    const uint32_t real = ScaledMs(ms);
+    if (real > 0)
+        QThread::msleep(real);
+}
+
+bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs)
+{
+    const uint32_t total = ScaledMs(ms);
+    const uint32_t slice = sliceMs == 0 ? 1 : std::max<uint32_t>(1, ScaledMs(sliceMs));
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        if (stopRequested && stopRequested())
+            return false;
+        const qint64 elapsed = timer.elapsed();
+        if (elapsed >= total)
+            return true;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(slice, total - elapsed)));
+    }
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The one clock through which every wait of the stand side passes, so that tests can run it fast.
+
+#include <cstdint>
+#include <functional>
+
+class StandClock
+{
+public:
+    // Speed factor from ORV_TIME_SCALE (default 1; 0.01 makes every wait a hundred times shorter).
+    static double Scale();
+    // Overrides the factor read from the environment (tests and benchmarks).
+    static void SetScale(double scale);
+
+    // Blocks the calling thread for the scaled duration.
+    static void SleepMs(uint32_t ms);
+    // Like SleepMs, but taken in slices of at most sliceMs (scaled) that ask stopRequested;
+    // returns false as soon as it answers true, true when the whole wait has passed.
+    static bool SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs = 100);
+
+    // The scaled length of a wait, in real milliseconds (at least 1 for a non-zero wait).
+    static uint32_t ScaledMs(uint32_t ms);
+};

@@ -1,0 +1,29 @@
+#include "standsim/simmodule.h"
+
+SimModule::SimModule(SimStand& stand, uint8_t address)
+    : stand(stand)
+    , address(address)
+{
+}
+
+SimModule::~SimModule() = default;
+
+void SimModule::SetIdentity(const QByteArray& newName, uint8_t major, uint8_t minor)
+{
+    name = newName.left(7).leftJustified(7, ' ');
+    versionMajor = major;
+    versionMinor = minor;
+}
+
+bool SimModule::Answer(uint8_t code, const uint8_t* params, uint16_t count, SimAnswer& answer)
+{
+    if (code == 'N') {
+        answer.assign(name.begin(), name.end());
+        return true;
+    }
+    if (code == 'V') {
+        answer = {versionMajor, versionMinor};
+        return true;
+    }
+    return Command(code, params, count, answer);
+}

@@ -1,0 +1,43 @@
+#pragma once
+// One simulated stand module: answers the commands of its micro-controller.
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <vector>
+
+class SimStand;
+
+// What a module answers: the bytes after the echoed command code, without the closing 0x0D.
+using SimAnswer = std::vector<uint8_t>;
+
+class SimModule
+{
+public:
+    SimModule(SimStand& stand, uint8_t address);
+    virtual ~SimModule();
+
+    uint8_t Address() const { return address; }
+    void SetIdentity(const QByteArray& name, uint8_t major, uint8_t minor);
+
+    // Answers one command: code and its parameters in, answer data out. Returns false for a code
+    // this module does not know (the stand then answers '?'). 'N' and 'V' are answered here.
+    bool Answer(uint8_t code, const uint8_t* params, uint16_t count, SimAnswer& answer);
+
+    // Back to the state after power-on.
+    virtual void Reset() {}
+    // A module that is switched off does not answer at all.
+    virtual bool Reachable() const { return true; }
+
+protected:
+    // The commands of the module class; return false for an unknown code.
+    virtual bool Command(uint8_t code, const uint8_t* params, uint16_t count, SimAnswer& answer) = 0;
+
+    SimStand& stand;
+
+private:
+    uint8_t address;
+    QByteArray name;
+    uint8_t versionMajor = 1;
+    uint8_t versionMinor = 0;
+};

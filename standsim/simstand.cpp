@@ -1,0 +1,461 @@
+#include "standsim/simstand.h"
+
+#include "standsim/defaultscenario.h"
+#include "standsim/modules/bdmloader.h"
+#include "standsim/modules/gateway.h"
+#include "standsim/modules/m1.h"
+#include "standsim/modules/m3.h"
+#include "standsim/modules/m4.h"
+#include "standsim/modules/powersupply.h"
+#include "standsim/standsim_api.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+constexpr uint8_t kStatusOk = 0;
+constexpr uint8_t kStatusOpenError = 2;
+constexpr uint8_t kStatusWriteError = 6;
+constexpr uint8_t kStatusReadError = 7;
+constexpr uint8_t kStatusOutputTooSmall = 10;
+constexpr uint32_t kMaxFrame = 255;
+
+double TimeScale()
+{
+    const char* text = std::getenv("ORV_TIME_SCALE");
+    if (text == nullptr || *text == '\0')
+        return 1.0;
+    const double value = std::strtod(text, nullptr);
+    return std::isfinite(value) && value >= 0.0 ? value : 1.0;
+}
+
+void SleepScaledMs(int ms)
+{
+    if (ms > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(ms * 1000.0 * TimeScale())));
+}
+
+std::vector<uint8_t> Frame(uint8_t mode, uint8_t code, const SimAnswer& data, bool terminated)
+{
+    const uint16_t length = static_cast<uint16_t>(1 + data.size() + (terminated ? 1 : 0));
+    std::vector<uint8_t> frame{0, mode, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length & 0xFF), code};
+    frame.insert(frame.end(), data.begin(), data.end());
+    if (terminated)
+        frame.push_back(0x0D);
+    return frame;
+}
+
+} // namespace
+
+SimStand& SimStand::Instance()
+{
+    static SimStand stand;
+    return stand;
+}
+
+SimStand::SimStand()
+{
+    modules[1] = std::make_unique<SimGateway>(*this);
+    modules[2] = std::make_unique<SimBdmLoader>(*this);
+    modules[3] = std::make_unique<SimPowerSupply>(*this);
+    modules[4] = std::make_unique<SimM1>(*this);
+    modules[5] = std::make_unique<SimM3>(*this);
+    modules[6] = std::make_unique<SimM4>(*this);
+    Reset();
+}
+
+// ---- library side ----
+
+uint8_t SimStand::Load()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto fault = exportFaults.find("ORV_Load");
+    if (fault != exportFaults.end())
+        return fault->second;
+    loaded = true;
+    return kStatusOk;
+}
+
+uint8_t SimStand::UnLoad()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto fault = exportFaults.find("ORV_UnLoad");
+    if (fault != exportFaults.end())
+        return fault->second;
+    loaded = false;
+    openA = openB = false;
+    pendingA.clear();
+    pendingB.clear();
+    return kStatusOk;
+}
+
+uint8_t SimStand::Open(uint32_t* handle, const char* portName)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (handle == nullptr || portName == nullptr || !loaded)
+        return kStatusOpenError;
+    const std::string port(portName);
+    char letter = 0;
+    if (port == "Dual RS232 A")
+        letter = 'A';
+    else if (port == "Dual RS232 B")
+        letter = 'B';
+    else
+        return kStatusOpenError;
+
+    const auto fault = exportFaults.find(std::string("ORV_Open ") + letter);
+    if (fault != exportFaults.end())
+        return fault->second;
+    if (letter == 'A') {
+        openA = true;
+        *handle = zeroHandleA ? 0 : kHandleA;
+    } else {
+        openB = true;
+        *handle = zeroHandleB ? 0 : kHandleB;
+    }
+    return kStatusOk;
+}
+
+uint8_t SimStand::Close(uint32_t handle)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto fault = exportFaults.find("ORV_Close");
+    if (fault != exportFaults.end())
+        return fault->second;
+    if (handle == kHandleA)
+        openA = false;
+    else if (handle == kHandleB)
+        openB = false;
+    return kStatusOk;
+}
+
+char SimStand::ChannelOfHandle(uint32_t handle) const
+{
+    if (handle == kHandleA && openA)
+        return 'A';
+    if (handle == kHandleB && openB)
+        return 'B';
+    return 0;
+}
+
+uint8_t SimStand::Send(uint32_t handle, const uint8_t* request, uint32_t length, uint8_t* answer, uint32_t* count)
+{
+    std::vector<uint8_t> frame;
+    uint8_t status;
+    int delayMs = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const char channel = ChannelOfHandle(handle);
+        if (channel == 0 || request == nullptr || count == nullptr)
+            return kStatusWriteError;
+        status = Exchange(channel, request, length, frame, &delayMs);
+    }
+    SleepScaledMs(delayMs);
+    WaitForLine(length + frame.size());
+    if (status != kStatusOk) {
+        *count = 0;
+        return status;
+    }
+    if (frame.size() > *count || answer == nullptr) {
+        *count = 0;
+        return kStatusOutputTooSmall;
+    }
+    std::memcpy(answer, frame.data(), frame.size());
+    *count = static_cast<uint32_t>(frame.size());
+    return kStatusOk;
+}
+
+uint8_t SimStand::Write(const uint8_t* data, uint32_t length, uint32_t handle)
+{
+    std::vector<uint8_t> frame;
+    int delayMs = 0;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const char channel = ChannelOfHandle(handle);
+        if (channel == 0 || data == nullptr)
+            return kStatusWriteError;
+        const uint8_t status = Exchange(channel, data, length, frame, &delayMs);
+        std::vector<uint8_t>& pending = channel == 'A' ? pendingA : pendingB;
+        // A module that fails or stays silent leaves nothing to read; the write itself went out.
+        pending = status == kStatusOk ? frame : std::vector<uint8_t>();
+    }
+    SleepScaledMs(delayMs);
+    WaitForLine(length);
+    return kStatusOk;
+}
+
+uint8_t SimStand::Read(uint8_t* buffer, uint32_t* count, uint32_t handle)
+{
+    std::vector<uint8_t> frame;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const char channel = ChannelOfHandle(handle);
+        if (channel == 0 || buffer == nullptr || count == nullptr)
+            return kStatusReadError;
+        std::vector<uint8_t>& pending = channel == 'A' ? pendingA : pendingB;
+        frame.swap(pending);
+    }
+    WaitForLine(frame.size());
+    // A read never delivers more than one stand frame's worth.
+    const size_t delivered = std::min<size_t>(frame.size(), kMaxFrame);
+    if (delivered > 0)
+        std::memcpy(buffer, frame.data(), delivered);
+    *count = static_cast<uint32_t>(delivered);
+    return kStatusOk;
+}
+
+void SimStand::WaitForLine(size_t bytes) const
+{
+    if (lineSpeed <= 0 || bytes == 0)
+        return;
+    // Ten bit times per byte on the serial line.
+    SleepScaledMs(static_cast<int>(bytes * 10 * 1000 / lineSpeed));
+}
+
+uint8_t SimStand::Exchange(char channel, const uint8_t* request, uint32_t length, std::vector<uint8_t>& answer,
+                          int* delayMs)
+{
+    *delayMs = 0;
+    TraceEntry entry{channel, std::vector<uint8_t>(request, request + length)};
+    trace.push_back(std::move(entry));
+    answer.clear();
+
+    if (length < 5)
+        return kStatusReadError; // no module reacts to a frame without a command byte
+    const uint8_t address = request[0];
+    const uint8_t mode = request[1];
+    const uint8_t code = request[4];
+    const uint16_t declared = static_cast<uint16_t>(request[2] << 8 | request[3]);
+    const uint16_t payload = static_cast<uint16_t>(std::min<uint32_t>(declared, length - 4));
+
+    // Network A reaches the gateway only, network B the other modules.
+    const bool reachable = channel == 'A' ? address == 1 : (address >= 2 && address <= 6);
+    SimModule* module = reachable ? Module(address) : nullptr;
+    if (module == nullptr || !module->Reachable())
+        return kStatusReadError;
+
+    const Fault* fault = TakeFault(address, code);
+    if (fault != nullptr) {
+        switch (fault->kind) {
+        case StandSimFaultStatus:
+            return static_cast<uint8_t>(fault->value);
+        case StandSimFaultSilence:
+            return kStatusReadError;
+        case StandSimFaultUnknown:
+            answer = {0, mode, 0, 1, '?'};
+            return kStatusOk;
+        case StandSimFaultDelay:
+            *delayMs = fault->value;
+            break;
+        default:
+            break;
+        }
+    }
+
+    SimAnswer data;
+    if (!module->Answer(code, request + 5, static_cast<uint16_t>(payload - 1), data)) {
+        answer = {0, mode, 0, 1, '?'};
+        return kStatusOk;
+    }
+    if (data.size() > kMaxFrame - 6)
+        data.resize(kMaxFrame - 6);
+
+    bool terminated = true;
+    uint8_t echo = code;
+    uint8_t answerMode = mode;
+    uint8_t answerAddress = 0;
+    if (fault != nullptr) {
+        if (fault->kind == StandSimFaultNoTerminator)
+            terminated = false;
+        else if (fault->kind == StandSimFaultWrongEcho)
+            echo = static_cast<uint8_t>(fault->value != 0 ? fault->value : code ^ 0xFF);
+        else if (fault->kind == StandSimFaultWrongMode)
+            answerMode = static_cast<uint8_t>(fault->value != 0 ? fault->value : (mode == 2 ? 1 : 2));
+        else if (fault->kind == StandSimFaultWrongAddress)
+            answerAddress = static_cast<uint8_t>(fault->value != 0 ? fault->value : address);
+    }
+    answer = Frame(answerMode, echo, data, terminated);
+    answer[0] = answerAddress;
+    return kStatusOk;
+}
+
+const SimStand::Fault* SimStand::TakeFault(uint8_t address, uint8_t command)
+{
+    for (auto it = faults.begin(); it != faults.end(); ++it) {
+        if (it->address != address || (it->command != -1 && it->command != command))
+            continue;
+        static thread_local Fault taken;
+        taken = *it;
+        if (it->remaining > 0 && --it->remaining == 0)
+            faults.erase(it);
+        return &taken;
+    }
+    return nullptr;
+}
+
+// ---- test side ----
+
+bool SimStand::LoadScenario(const QByteArray& json)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const QByteArray text = json.trimmed().isEmpty() ? QByteArray(kDefaultScenario) : json;
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    return ApplyScenario(document.object());
+}
+
+bool SimStand::ApplyScenario(const QJsonObject& description)
+{
+    scenario = description;
+    lineSpeed = description.value(QStringLiteral("lineSpeed")).toInt(0);
+
+    for (auto& [address, module] : modules) {
+        module->Reset();
+        const QJsonObject identity = description.value(QStringLiteral("modules")).toObject()
+                                         .value(QString::number(address)).toObject();
+        const QJsonArray version = identity.value(QStringLiteral("version")).toArray();
+        module->SetIdentity(identity.value(QStringLiteral("name")).toString(QStringLiteral("MODULE")).toLatin1(),
+                            static_cast<uint8_t>(version.at(0).toInt(1)), static_cast<uint8_t>(version.at(1).toInt(0)));
+    }
+
+    activeUnit = nullptr;
+    units.clear();
+    for (const QJsonValue& unit : description.value(QStringLiteral("units")).toArray())
+        units.push_back(SimUnit::Create(*this, unit.toObject()));
+    return true;
+}
+
+void SimStand::Reset()
+{
+    QByteArray text(kDefaultScenario);
+    const QByteArray file = qgetenv("ORV_STAND_SCENARIO");
+    if (!file.isEmpty()) {
+        QFile scenarioFile(QString::fromLocal8Bit(file));
+        if (scenarioFile.open(QIODevice::ReadOnly))
+            text = scenarioFile.readAll();
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        faults.clear();
+        trace.clear();
+        exportFaults.clear();
+        zeroHandleA = zeroHandleB = false;
+        pendingA.clear();
+        pendingB.clear();
+    }
+    if (!LoadScenario(text))
+        LoadScenario(QByteArray());
+}
+
+void SimStand::InjectFault(int address, int command, int kind, int value, int count)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (count == 0)
+        return;
+    faults.push_back(Fault{address, command, kind, value, count < 0 ? -1 : count});
+}
+
+void SimStand::ClearFaults()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    faults.clear();
+}
+
+void SimStand::FailExport(const std::string& exportName, uint8_t status)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (status == 0)
+        exportFaults.erase(exportName);
+    else
+        exportFaults[exportName] = status;
+}
+
+void SimStand::SetZeroHandle(char port, bool on)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (port == 'A')
+        zeroHandleA = on;
+    else if (port == 'B')
+        zeroHandleB = on;
+}
+
+int SimStand::TraceCount()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return static_cast<int>(trace.size());
+}
+
+int SimStand::TraceFrame(int index, uint8_t* buffer, int capacity, char* channel)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (index < 0 || index >= static_cast<int>(trace.size()))
+        return -1;
+    const TraceEntry& entry = trace[static_cast<size_t>(index)];
+    if (buffer != nullptr && capacity > 0)
+        std::memcpy(buffer, entry.frame.data(), std::min<size_t>(entry.frame.size(), static_cast<size_t>(capacity)));
+    if (channel != nullptr)
+        *channel = entry.channel;
+    return static_cast<int>(entry.frame.size());
+}
+
+void SimStand::ClearTrace()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    trace.clear();
+}
+
+// ---- for modules and units ----
+
+SimModule* SimStand::Module(uint8_t address) const
+{
+    const auto it = modules.find(address);
+    return it == modules.end() ? nullptr : it->second.get();
+}
+
+SimPowerSupply& SimStand::PowerSupply() const
+{
+    return *static_cast<SimPowerSupply*>(Module(3));
+}
+
+SimUnit* SimStand::FindUnitBySerial(uint32_t serial) const
+{
+    for (const auto& unit : units) {
+        if (unit->SerialNumber() == serial)
+            return unit.get();
+    }
+    return nullptr;
+}
+
+SimUnit* SimStand::FindUnitByNode(uint8_t nodeId) const
+{
+    SimUnit* active = ActiveUnit();
+    if (active != nullptr && active->NodeId() == nodeId)
+        return active;
+    for (const auto& unit : units) {
+        if (unit->NodeId() == nodeId)
+            return unit.get();
+    }
+    return nullptr;
+}
+
+SimUnit* SimStand::ActiveUnit() const
+{
+    if (activeUnit != nullptr)
+        return activeUnit;
+    return units.empty() ? nullptr : units.front().get();
+}
+
+double SimStand::SupplyVoltage() const
+{
+    return PowerSupply().OutputVoltage();
+}

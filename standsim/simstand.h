@@ -1,0 +1,103 @@
+#pragma once
+// The simulated stand: one module per address behind two networks, the units on the bench,
+// injected faults and the trace of received requests.
+
+#include "standsim/simmodule.h"
+#include "standsim/units/simunit.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class SimPowerSupply;
+
+class SimStand
+{
+public:
+    static SimStand& Instance();
+
+    // Library side.
+    uint8_t Load();
+    uint8_t UnLoad();
+    uint8_t Open(uint32_t* handle, const char* portName);
+    uint8_t Close(uint32_t handle);
+    uint8_t Send(uint32_t handle, const uint8_t* request, uint32_t length, uint8_t* answer, uint32_t* count);
+    uint8_t Write(const uint8_t* data, uint32_t length, uint32_t handle);
+    uint8_t Read(uint8_t* buffer, uint32_t* count, uint32_t handle);
+
+    // Test side.
+    bool LoadScenario(const QByteArray& json);
+    void Reset();
+    void InjectFault(int address, int command, int kind, int value, int count);
+    void ClearFaults();
+    void FailExport(const std::string& exportName, uint8_t status);
+    void SetZeroHandle(char port, bool on);
+    int TraceCount();
+    int TraceFrame(int index, uint8_t* buffer, int capacity, char* channel);
+    void ClearTrace();
+
+    // For modules and units (called while the stand is locked).
+    SimModule* Module(uint8_t address) const;
+    SimPowerSupply& PowerSupply() const;
+    const std::vector<std::unique_ptr<SimUnit>>& Units() const { return units; }
+    SimUnit* FindUnitBySerial(uint32_t serial) const;
+    SimUnit* FindUnitByNode(uint8_t nodeId) const;
+    // The unit the stand is working with: the one last found by a search, else the first.
+    SimUnit* ActiveUnit() const;
+    void SetActiveUnit(SimUnit* unit) { activeUnit = unit; }
+    // The voltage the stand applies to the unit under test, in volts.
+    double SupplyVoltage() const;
+    const QJsonObject& Scenario() const { return scenario; }
+
+    static constexpr uint32_t kHandleA = 0x0A;
+    static constexpr uint32_t kHandleB = 0x0B;
+
+private:
+    SimStand();
+
+    struct Fault {
+        int address;
+        int command;
+        int kind;
+        int value;
+        int remaining;
+    };
+    struct TraceEntry {
+        char channel;
+        std::vector<uint8_t> frame;
+    };
+
+    bool ApplyScenario(const QJsonObject& description);
+    // Answers one request frame; returns the library status. answer receives the whole answer frame.
+    // delayMs receives an injected answer delay, taken by the caller once the stand is unlocked.
+    uint8_t Exchange(char channel, const uint8_t* request, uint32_t length, std::vector<uint8_t>& answer,
+                     int* delayMs);
+    const Fault* TakeFault(uint8_t address, uint8_t command);
+    void WaitForLine(size_t bytes) const;
+    char ChannelOfHandle(uint32_t handle) const;
+
+    std::mutex mutex;
+    QJsonObject scenario;
+    std::map<uint8_t, std::unique_ptr<SimModule>> modules;
+    std::vector<std::unique_ptr<SimUnit>> units;
+    SimUnit* activeUnit = nullptr;
+    std::vector<Fault> faults;
+    std::vector<TraceEntry> trace;
+    std::map<std::string, uint8_t> exportFaults;
+    bool zeroHandleA = false;
+    bool zeroHandleB = false;
+    bool loaded = false;
+    bool openA = false;
+    bool openB = false;
+    int lineSpeed = 0;
+    // The answer that ORV_Write queued for the next ORV_Read, per channel.
+    std::vector<uint8_t> pendingA;
+    std::vector<uint8_t> pendingB;
+};

@@ -1,0 +1,104 @@
+#include "standsim/units/simunit.h"
+
+#include "standsim/simstand.h"
+
+#include <QJsonArray>
+
+#include <map>
+#include <string>
+
+namespace {
+
+std::map<std::string, SimUnitCreator>& Families()
+{
+    static std::map<std::string, SimUnitCreator> families;
+    return families;
+}
+
+uint32_t ObjectKey(uint16_t index, uint8_t sub)
+{
+    return static_cast<uint32_t>(index) << 8 | sub;
+}
+
+// "0x2000/1" -> key; false for a malformed text.
+bool ParseObjectKey(const QString& text, uint32_t* key)
+{
+    const QStringList parts = text.split(QLatin1Char('/'));
+    if (parts.size() != 2)
+        return false;
+    bool okIndex = false;
+    bool okSub = false;
+    const uint index = parts[0].toUInt(&okIndex, 0);
+    const uint sub = parts[1].toUInt(&okSub, 0);
+    if (!okIndex || !okSub || index > 0xFFFF || sub > 0xFF)
+        return false;
+    *key = ObjectKey(static_cast<uint16_t>(index), static_cast<uint8_t>(sub));
+    return true;
+}
+
+} // namespace
+
+void RegisterSimUnitFamily(const char* family, SimUnitCreator creator)
+{
+    Families()[family] = creator;
+}
+
+SimUnit::SimUnit(SimStand& stand, const QJsonObject& description)
+    : stand(stand)
+    , description(description)
+    , type(description.value(QStringLiteral("type")).toString())
+    , serialNumber(static_cast<uint32_t>(description.value(QStringLiteral("serial")).toDouble()))
+    , nodeId(static_cast<uint8_t>(description.value(QStringLiteral("nodeId")).toInt(1)))
+    , powerWatts(description.value(QStringLiteral("powerW")).toDouble(2.4))
+{
+    objects[ObjectKey(0x1008, 0)] = description.value(QStringLiteral("deviceName")).toString(type).toLatin1();
+    objects[ObjectKey(0x100A, 0)] = description.value(QStringLiteral("version")).toString(QStringLiteral("1.00")).toLatin1();
+
+    // Further entries: "objects": {"0x2000/1": [1, 2, 3]} or {"0x2000/1": "text"}.
+    const QJsonObject extra = description.value(QStringLiteral("objects")).toObject();
+    for (auto it = extra.begin(); it != extra.end(); ++it) {
+        uint32_t key = 0;
+        if (!ParseObjectKey(it.key(), &key))
+            continue;
+        QByteArray bytes;
+        if (it.value().isString()) {
+            bytes = it.value().toString().toLatin1();
+        } else {
+            for (const QJsonValue& byte : it.value().toArray())
+                bytes.append(static_cast<char>(byte.toInt() & 0xFF));
+        }
+        objects[key] = bytes;
+    }
+}
+
+SimUnit::~SimUnit() = default;
+
+std::unique_ptr<SimUnit> SimUnit::Create(SimStand& stand, const QJsonObject& description)
+{
+    const std::string family = description.value(QStringLiteral("family")).toString().toStdString();
+    const auto it = Families().find(family);
+    if (it != Families().end())
+        return it->second(stand, description);
+    return std::make_unique<SimUnit>(stand, description);
+}
+
+QByteArray SimUnit::ReadObject(uint16_t index, uint8_t sub) const
+{
+    return objects.value(ObjectKey(index, sub));
+}
+
+bool SimUnit::WriteObject(uint16_t index, uint8_t sub, const QByteArray& value)
+{
+    objects[ObjectKey(index, sub)] = value;
+    return true;
+}
+
+double SimUnit::SupplyCurrent(double volts) const
+{
+    return volts > 0.5 ? powerWatts / volts : 0.0;
+}
+
+bool SimUnit::Powered() const
+{
+    return stand.SupplyVoltage() >= 5.0;
+}
