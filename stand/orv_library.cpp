@@ -18,6 +18,10 @@ ORV_Library::ORV_Library() = default;
 ORV_Library::~ORV_Library()
 {
     CloseLibrary();
+    // A library that loaded but never opened would otherwise keep its load count at exit,
+    // and a later wrapper of the same file could not unload it.
+    if (!opened && isLoaded())
+        unload();
 }
 
 void ORV_Library::OpenLibrary(const QString& fileName)

@@ -284,6 +284,8 @@ uint8_t SimStand::Exchange(char channel, const uint8_t* request, uint32_t length
     }
     answer = Frame(answerMode, echo, data, terminated);
     answer[0] = answerAddress;
+    if (fault != nullptr && fault->kind == StandSimFaultTruncate)
+        answer.resize(std::min<size_t>(answer.size(), static_cast<size_t>(std::max(0, fault->value))));
     return kStatusOk;
 }
 

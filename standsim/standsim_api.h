@@ -24,6 +24,7 @@ enum StandSimFault : int {
     StandSimFaultSilence = 6,      // nothing comes back (read error, status 7)
     StandSimFaultDelay = 7,        // the answer comes value milliseconds late (scaled by ORV_TIME_SCALE)
     StandSimFaultWrongAddress = 8, // the answer's byte 0 is not the PC's address 0
+    StandSimFaultTruncate = 9,     // only the first value bytes of the answer frame arrive
 };
 
 // Loads a scenario from JSON text; returns 1 on success, 0 when the text is not a valid scenario

@@ -1,0 +1,184 @@
+// The simulated stand as the program sees it through the library exports.
+#include "standsim/standsim_api.h"
+#include "tests/support/standsim.h"
+
+#include <QtTest>
+
+using testsupport::Bytes;
+
+namespace {
+
+// A channel opened straight on the exports, the way the library wrapper does it.
+struct Channels {
+    uint32_t a = 0;
+    uint32_t b = 0;
+    Channels()
+    {
+        StandSim_Reset();
+        ORV_Load();
+        ORV_Open(&a, "Dual RS232 A");
+        ORV_Open(&b, "Dual RS232 B");
+    }
+    ~Channels()
+    {
+        ORV_Close(a);
+        ORV_Close(b);
+        ORV_UnLoad();
+    }
+    // Sends a frame and returns the status; answer receives what came back.
+    int Send(uint32_t handle, QByteArray request, QByteArray* answer, uint32_t capacity = 255)
+    {
+        uint8_t buffer[1024] = {};
+        uint32_t count = capacity;
+        const int status = ORV_Send(handle, reinterpret_cast<uint8_t*>(request.data()),
+                                    static_cast<uint32_t>(request.size()), buffer, &count);
+        *answer = QByteArray(reinterpret_cast<const char*>(buffer), int(count));
+        return status;
+    }
+};
+
+} // namespace
+
+class TestStandSim : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void routing_data();
+    void routing();
+    void faults_data();
+    void faults();
+    void readNeverDeliversMoreThanAFrame();
+    void scenarioSetsIdentity();
+    void invalidScenarioKeepsStand();
+    void unknownPortIsRefused();
+};
+
+void TestStandSim::routing_data()
+{
+    QTest::addColumn<char>("network");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("answer");
+
+    QTest::newRow("gateway on A") << 'A' << Bytes({1, 2, 0, 1, 'V'}) << 0 << Bytes({0, 2, 0, 4, 'V', 2, 3, 0x0D});
+    QTest::newRow("gateway not on B") << 'B' << Bytes({1, 2, 0, 1, 'V'}) << 7 << QByteArray();
+    QTest::newRow("M4 on B") << 'B' << Bytes({6, 2, 0, 1, 'V'}) << 0 << Bytes({0, 2, 0, 4, 'V', 1, 2, 0x0D});
+    QTest::newRow("M4 not on A") << 'A' << Bytes({6, 2, 0, 1, 'V'}) << 7 << QByteArray();
+    QTest::newRow("no module at 7") << 'B' << Bytes({7, 2, 0, 1, 'V'}) << 7 << QByteArray();
+    QTest::newRow("unknown code") << 'B' << Bytes({3, 2, 0, 1, 0x77}) << 0 << Bytes({0, 2, 0, 1, '?'});
+    QTest::newRow("boot-loader mode echoed") << 'B' << Bytes({3, 1, 0, 1, 'V'}) << 0
+                                             << Bytes({0, 1, 0, 4, 'V', 1, 12, 0x0D});
+    QTest::newRow("frame without command") << 'B' << Bytes({3, 2, 0, 0}) << 7 << QByteArray();
+}
+
+void TestStandSim::routing()
+{
+    QFETCH(char, network);
+    QFETCH(QByteArray, request);
+    QFETCH(int, status);
+    QFETCH(QByteArray, answer);
+
+    Channels channels;
+    QByteArray received;
+    QCOMPARE(channels.Send(network == 'A' ? channels.a : channels.b, request, &received), status);
+    QCOMPARE(testsupport::Hex(received), testsupport::Hex(answer));
+    QCOMPARE(testsupport::Trace(), QList<QByteArray>{request});
+}
+
+void TestStandSim::faults_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("answer");
+
+    const QByteArray good = Bytes({0, 2, 0, 4, 'V', 1, 12, 0x0D});
+    QTest::newRow("status") << int(StandSimFaultStatus) << 9 << 9 << QByteArray();
+    QTest::newRow("silence") << int(StandSimFaultSilence) << 0 << 7 << QByteArray();
+    QTest::newRow("no terminator") << int(StandSimFaultNoTerminator) << 0 << 0 << Bytes({0, 2, 0, 3, 'V', 1, 12});
+    QTest::newRow("'?'") << int(StandSimFaultUnknown) << 0 << 0 << Bytes({0, 2, 0, 1, '?'});
+    QTest::newRow("wrong echo") << int(StandSimFaultWrongEcho) << 0x57 << 0 << Bytes({0, 2, 0, 4, 0x57, 1, 12, 0x0D});
+    QTest::newRow("wrong mode") << int(StandSimFaultWrongMode) << 0 << 0 << Bytes({0, 1, 0, 4, 'V', 1, 12, 0x0D});
+    QTest::newRow("wrong address") << int(StandSimFaultWrongAddress) << 0 << 0 << Bytes({3, 2, 0, 4, 'V', 1, 12, 0x0D});
+    QTest::newRow("truncated") << int(StandSimFaultTruncate) << 6 << 0 << good.left(6);
+    QTest::newRow("delay") << int(StandSimFaultDelay) << 100 << 0 << good;
+}
+
+void TestStandSim::faults()
+{
+    QFETCH(int, kind);
+    QFETCH(int, value);
+    QFETCH(int, status);
+    QFETCH(QByteArray, answer);
+
+    Channels channels;
+    const QByteArray request = Bytes({3, 2, 0, 1, 'V'});
+    // A fault on another command leaves this one alone.
+    StandSim_InjectFault(3, 'N', kind, value, -1);
+    QByteArray received;
+    QCOMPARE(channels.Send(channels.b, request, &received), 0);
+
+    StandSim_InjectFault(3, 'V', kind, value, 1);
+    QCOMPARE(channels.Send(channels.b, request, &received), status);
+    QCOMPARE(testsupport::Hex(received), testsupport::Hex(answer));
+    // Count 1: the next exchange is sound again.
+    QCOMPARE(channels.Send(channels.b, request, &received), 0);
+    QCOMPARE(received, Bytes({0, 2, 0, 4, 'V', 1, 12, 0x0D}));
+}
+
+void TestStandSim::readNeverDeliversMoreThanAFrame()
+{
+    Channels channels;
+    QVERIFY(StandSim_LoadScenario(R"({"modules": {"3": {"name": "PWRSUPL", "version": [1, 1]}}})"));
+    // A read of many channels: the answer grows with the request but a read stops at 255 bytes.
+    QByteArray request = Bytes({3, 2, 0, 0, 0x25, 250});
+    request.append(QByteArray(249, '\0'));
+    request[3] = char(251);
+    uint8_t written[255];
+    memcpy(written, request.constData(), 255);
+    QCOMPARE(int(ORV_Write(written, 255, channels.b)), 0);
+    uint8_t buffer[1024];
+    uint32_t count = 0;
+    QCOMPARE(int(ORV_Read(buffer, &count, channels.b)), 0);
+    QVERIFY(count <= 255);
+    QVERIFY(count > 200);
+
+    QByteArray answer;
+    QCOMPARE(channels.Send(channels.b, request, &answer, 100), 10); // answer does not fit the buffer
+}
+
+void TestStandSim::scenarioSetsIdentity()
+{
+    Channels channels;
+    QVERIFY(StandSim_LoadScenario(R"({"modules": {"6": {"name": "RELAY", "version": [4, 5]}}})"));
+    QByteArray answer;
+    QCOMPARE(channels.Send(channels.b, Bytes({6, 2, 0, 1, 'N'}), &answer), 0);
+    QCOMPARE(answer, QByteArray("\x00\x02\x00\x09NRELAY  \x0D", 13));
+    QCOMPARE(channels.Send(channels.b, Bytes({6, 2, 0, 1, 'V'}), &answer), 0);
+    QCOMPARE(answer, Bytes({0, 2, 0, 4, 'V', 4, 5, 0x0D}));
+}
+
+void TestStandSim::invalidScenarioKeepsStand()
+{
+    Channels channels;
+    QCOMPARE(StandSim_LoadScenario("{not json"), 0);
+    QByteArray answer;
+    QCOMPARE(channels.Send(channels.b, Bytes({3, 2, 0, 1, 'N'}), &answer), 0);
+    QCOMPARE(answer.mid(5, 7), QByteArray("PWRSUPL"));
+}
+
+void TestStandSim::unknownPortIsRefused()
+{
+    StandSim_Reset();
+    uint32_t handle = 0;
+    QCOMPARE(int(ORV_Open(&handle, "Dual RS232 A")), 2); // not loaded yet
+    ORV_Load();
+    QCOMPARE(int(ORV_Open(&handle, "COM7")), 2);
+    QCOMPARE(int(ORV_Open(&handle, "Dual RS232 B")), 0);
+    QVERIFY(handle != 0);
+    ORV_UnLoad();
+}
+
+QTEST_GUILESS_MAIN(TestStandSim)
+#include "tst_standsim.moc"
