@@ -224,6 +224,10 @@ uint8_t SimStand::Exchange(char channel, const uint8_t* request, uint32_t length
                           int* delayMs)
 {
     *delayMs = 0;
+    // A long run (a benchmark, a soak) keeps only the most recent frames.
+    constexpr size_t kTraceLimit = 100000;
+    if (trace.size() >= kTraceLimit)
+        trace.erase(trace.begin(), trace.begin() + kTraceLimit / 2);
     TraceEntry entry{channel, std::vector<uint8_t>(request, request + length)};
     trace.push_back(std::move(entry));
     answer.clear();
