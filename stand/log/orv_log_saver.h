@@ -1,0 +1,82 @@
+#pragma once
+// The exchange log writer: a thread that turns queued log events into lines of the three log files.
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <cstdint>
+
+class ORV_log_event;
+class QFile;
+class QTextCodec;
+
+class ORV_log_saver : public QThread
+{
+    Q_OBJECT
+
+public:
+    // suppress: when not 0 the files are never opened and event and error lines are dropped.
+    explicit ORV_log_saver(int suppress = 0, QObject* parent = nullptr);
+    ~ORV_log_saver() override;
+
+    // Takes and opens the three files shared by every writer of the process. False when the folder or
+    // a file cannot be made, when the suppress flag is set, or when another writer holds the files:
+    // such a writer keeps nothing, logs nothing and never touches the other writer's files.
+    // A writer that already holds the files gets true again.
+    bool OpenLogs();
+
+    // One line each; nothing when this writer does not hold the files. The suppress flag silences the
+    // first two only.
+    void WriteEventLine(const QString& line);
+    void WriteErrorLine(const QString& line);
+    void WriteConnErrorLine(const QString& line);
+
+    // Entries queued and not written yet.
+    int QueuedCount() const;
+
+    // The real-time span without any written event after which a stop gives up on the writer thread.
+    static constexpr unsigned long kStopStallMs = 5000;
+    // Empty passes of the writer after which buffered lines are flushed (about 3 s at 10 ms a pass).
+    static constexpr int kIdlePassesBeforeFlush = 300;
+    static constexpr uint32_t kPassMs = 10;
+
+public slots:
+    // The module signals carry whole frames (header first); answer_length is the number of answer bytes
+    // received, header included.
+    void append_data(const uint8_t* input, const uint8_t* output, uint16_t answer_length);
+    void append_data_error_response(const uint8_t* input, uint8_t errcode);
+    void append_message(QString message);
+    // Writes everything still queued, then the end lines, and closes and releases the files. Safe to
+    // call again: a writer that no longer holds the files writes nothing.
+    void LogStop();
+
+protected:
+    void run() override;
+
+private:
+    void Append(ORV_log_event* event);
+    void WriteEvent(const ORV_log_event& event);
+    void WriteQueued();
+    void Flush();
+    void WriteLine(QFile* file, const QString& line);
+    void CloseLogs();
+
+    int suppress;
+    QFile* eventLog = nullptr;
+    QFile* errorLog = nullptr;
+    QFile* connErrLog = nullptr;
+    QList<ORV_log_event*> queue;
+    bool stopRequested = false;
+    mutable QMutex mutex;
+
+    // The codec the files were first opened with: a unit model may switch the locale codec later, and
+    // one file must not mix two encodings.
+    QTextCodec* codec = nullptr;
+    // Events are taken only while the files are held, so a writer without files never grows a queue.
+    std::atomic<bool> accepting{false};
+    // Counts written events, so that a stop can tell a busy writer from a stuck one.
+    std::atomic<uint64_t> written{0};
+};

@@ -1,0 +1,501 @@
+#include "stand/log/orv_log_saver.h"
+
+#include "stand/modules/powersupply.h"
+#include "stand/orv_exception.h"
+#include "stand/standframe.h"
+#include "tests/support/standsim.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QThread>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+#include <vector>
+
+using testsupport::Bytes;
+
+namespace {
+
+const QString kEventLog = QStringLiteral("logs/eventlog.txt");
+const QString kErrorLog = QStringLiteral("logs/erroreventlog.txt");
+const QString kConnLog = QStringLiteral("logs/connerrlog.txt");
+const QString kDate = QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d");
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The lines of a log file; the CR LF after the last line leaves no empty line behind.
+QStringList Lines(const QString& path)
+{
+    QStringList lines = QString::fromUtf8(ReadAll(path)).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool Matches(const QString& line, const QString& pattern)
+{
+    return QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$")).match(line).hasMatch();
+}
+
+int CountMatching(const QStringList& lines, const QString& pattern)
+{
+    int count = 0;
+    for (const QString& line : lines)
+        count += Matches(line, pattern) ? 1 : 0;
+    return count;
+}
+
+// A frame in a 255-byte buffer, as the modules hold them.
+QByteArray Buffer(int address, int mode, const QByteArray& payload)
+{
+    QByteArray buffer = Bytes({address, mode, payload.size() >> 8, payload.size() & 0xFF}) + payload;
+    buffer.append(QByteArray(255 - buffer.size(), '\0'));
+    return buffer;
+}
+
+const uint8_t* Data(const QByteArray& bytes)
+{
+    return reinterpret_cast<const uint8_t*>(bytes.constData());
+}
+
+} // namespace
+
+class TestLogFiles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void firstStart_data();
+    void firstStart();
+    void sizeLimit_data();
+    void sizeLimit();
+    void endLinesAfterStop();
+    void textEvents();
+    void burstFromSeveralThreads();
+    void queuedBeforeStartIsWritten();
+    void quickStartAndStop();
+    void idleWriterFlushes();
+    void secondWriterLeavesFilesAlone();
+    void suppressedWriter();
+    void openFailures_data();
+    void openFailures();
+    void codecChosenAtOpening();
+    void moduleExchanges();
+
+private:
+    QTranslator russian;
+    QScopedPointer<QTemporaryDir> folder;
+};
+
+void TestLogFiles::initTestCase()
+{
+    // The log keeps the codec of its first opening for the whole process.
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    QVERIFY(russian.load(QStringLiteral(":/translations/orv_logsaver_ru")));
+}
+
+void TestLogFiles::init()
+{
+    folder.reset(new QTemporaryDir);
+    QVERIFY(folder->isValid());
+    QVERIFY(QDir::setCurrent(folder->path()));
+}
+
+void TestLogFiles::cleanup()
+{
+    QCoreApplication::removeTranslator(&russian);
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    folder.reset();
+}
+
+void TestLogFiles::firstStart_data()
+{
+    QTest::addColumn<bool>("inRussian");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("started");
+
+    QTest::newRow("event log") << false << kEventLog << "Log file created, " << "Program started, ";
+    QTest::newRow("error log") << false << kErrorLog << "Error log file created, " << "Program started, ";
+    QTest::newRow("connection log") << false << kConnLog << "Connection error log file created, " << "Program started, ";
+    QTest::newRow("ru: event log") << true << kEventLog << "Создан файл журнала, " << "Программа запущена, ";
+    QTest::newRow("ru: error log") << true << kErrorLog << "Создан файл журнала ошибок, " << "Программа запущена, ";
+    QTest::newRow("ru: connection log") << true << kConnLog << "Создан файл журнала ошибок соединения, "
+                                        << "Программа запущена, ";
+}
+
+void TestLogFiles::firstStart()
+{
+    QFETCH(bool, inRussian);
+    QFETCH(QString, file);
+    QFETCH(QString, header);
+    QFETCH(QString, started);
+
+    if (inRussian)
+        QCoreApplication::installTranslator(&russian);
+    QVERIFY(!QDir(QStringLiteral("logs")).exists());
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    QVERIFY(QDir(QStringLiteral("logs")).exists());
+
+    // Lines reach the file when the writer flushes or closes; the owner stops it.
+    saver.LogStop();
+    const QStringList lines = Lines(file);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(Matches(lines[0], QRegularExpression::escape(header) + kDate + "\\."), qPrintable(lines[0]));
+    QVERIFY2(Matches(lines[1], QRegularExpression::escape(started) + kDate + "\\."), qPrintable(lines[1]));
+    QVERIFY(ReadAll(file).startsWith(lines[0].toUtf8() + "\r\n"));
+}
+
+void TestLogFiles::sizeLimit_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<bool>("emptied");
+
+    QTest::newRow("event log just over the limit") << kEventLog << 1025024 << true;
+    QTest::newRow("event log at the limit") << kEventLog << 1025023 << false;
+    QTest::newRow("error log just over the limit") << kErrorLog << 1025024 << true;
+    QTest::newRow("error log at the limit") << kErrorLog << 1025023 << false;
+    QTest::newRow("connection log is never emptied") << kConnLog << 3000000 << false;
+}
+
+void TestLogFiles::sizeLimit()
+{
+    QFETCH(QString, file);
+    QFETCH(int, size);
+    QFETCH(bool, emptied);
+
+    QVERIFY(QDir().mkpath(QStringLiteral("logs")));
+    QByteArray old(size, 'x');
+    old.replace(0, 8, "OLDLINE\n");
+    {
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(old), qint64(size));
+    }
+
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    saver.LogStop();
+
+    const QByteArray content = ReadAll(file);
+    const QByteArray rest = emptied ? content : content.mid(size);
+    if (emptied)
+        QVERIFY(content.size() < 200);
+    else
+        QVERIFY(content.startsWith(old));
+    // An existing file gets no header, only the start line.
+    const QStringList lines = QString::fromUtf8(rest).split(QStringLiteral("\r\n"));
+    QVERIFY2(Matches(lines[0], QStringLiteral("Program started, ") + kDate + "\\."), qPrintable(lines[0]));
+}
+
+void TestLogFiles::endLinesAfterStop()
+{
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    saver.start();
+    saver.append_message(QStringLiteral("last words"));
+    saver.LogStop();
+    QVERIFY(saver.isFinished());
+
+    for (const QString& file : {kEventLog, kErrorLog, kConnLog}) {
+        const QByteArray content = ReadAll(file);
+        QVERIFY2(content.endsWith("\r\n\r\n"), qPrintable(file));
+        const QStringList lines = Lines(file);
+        QVERIFY(lines.size() >= 4);
+        QCOMPARE(lines.last(), QString());
+        QVERIFY2(Matches(lines[lines.size() - 2], QStringLiteral("Program terminated, ") + kDate + "\\."),
+                 qPrintable(lines[lines.size() - 2]));
+    }
+    QCOMPARE(Lines(kEventLog)[2], QStringLiteral("last words"));
+
+    // Called again by the owner's and the writer's destructors: nothing more is written.
+    const QByteArray before = ReadAll(kEventLog);
+    saver.LogStop();
+    QCOMPARE(ReadAll(kEventLog), before);
+}
+
+void TestLogFiles::textEvents()
+{
+    QCoreApplication::installTranslator(&russian);
+    {
+        ORV_log_saver saver;
+        QVERIFY(saver.OpenLogs());
+        saver.start();
+        saver.append_message(QStringLiteral("Stand connected"));
+        saver.append_message(QStringLiteral("Блок подключён"));
+        saver.append_message(QString());
+        saver.LogStop();
+    }
+    const QStringList lines = Lines(kEventLog);
+    QCOMPARE(lines.mid(2, 3), QStringList({"Stand connected", "Блок подключён", ""}));
+    QVERIFY2(Matches(lines[5], QStringLiteral("Прекращение работы, ") + kDate + "\\."), qPrintable(lines[5]));
+    // Text events belong to the event log alone.
+    QCOMPARE(Lines(kErrorLog).size(), 4);
+    QCOMPARE(Lines(kConnLog).size(), 4);
+}
+
+// Exchanges of several threads at once, stopped right away: every event is in the files, each thread's
+// in the order it made them.
+void TestLogFiles::burstFromSeveralThreads()
+{
+    constexpr int kThreads = 4;
+    constexpr int kEach = 5000;
+    const QByteArray request = Buffer(0, 2, Bytes({'X'}));
+    const QByteArray answer = Buffer(0, 2, Bytes({'X', 0x0D}));
+
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    saver.start();
+    std::vector<std::unique_ptr<QThread>> producers;
+    for (int t = 0; t < kThreads; ++t) {
+        producers.emplace_back(QThread::create([&saver, &request, &answer, t] {
+            for (int i = 0; i < kEach; ++i) {
+                if (i % 2 == 0)
+                    saver.append_message(QStringLiteral("thread %1 event %2").arg(t).arg(i));
+                else
+                    saver.append_data(Data(request), Data(answer), 6);
+            }
+        }));
+        producers.back()->start();
+    }
+    for (auto& producer : producers)
+        QVERIFY(producer->wait(60000));
+    saver.LogStop();
+    QCOMPARE(saver.QueuedCount(), 0);
+
+    const QStringList lines = Lines(kEventLog);
+    QCOMPARE(CountMatching(lines, QStringLiteral("    Response: Success \\(0x58, 0x0d\\)\\.")), kThreads * kEach / 2);
+    for (int t = 0; t < kThreads; ++t) {
+        int next = 0;
+        const QString prefix = QStringLiteral("thread %1 event ").arg(t);
+        for (const QString& line : lines) {
+            if (!line.startsWith(prefix))
+                continue;
+            QCOMPARE(line.mid(prefix.size()).toInt(), next);
+            next += 2;
+        }
+        QCOMPARE(next, kEach);
+    }
+    QCOMPARE(lines.size(), 2 + kThreads * (kEach / 2) * 4 + 2);
+}
+
+// No event is lost, even when the writer thread never ran.
+void TestLogFiles::queuedBeforeStartIsWritten()
+{
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    for (int i = 0; i < 50; ++i)
+        saver.append_message(QStringLiteral("event %1").arg(i));
+    QCOMPARE(saver.QueuedCount(), 50);
+    saver.LogStop();
+    const QStringList lines = Lines(kEventLog);
+    QCOMPARE(lines.size(), 2 + 50 + 2);
+    QCOMPARE(lines[51], QStringLiteral("event 49"));
+}
+
+// A stop that comes before the thread has even begun must still end it at once.
+void TestLogFiles::quickStartAndStop()
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 20; ++i) {
+        ORV_log_saver saver;
+        QVERIFY(saver.OpenLogs());
+        saver.start();
+        saver.append_message(QStringLiteral("run %1").arg(i));
+        saver.LogStop();
+        QVERIFY(saver.isFinished());
+    }
+    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+    const QStringList lines = Lines(kEventLog);
+    QCOMPARE(CountMatching(lines, QStringLiteral("Program started, .*")), 20);
+    QCOMPARE(CountMatching(lines, QStringLiteral("Program terminated, .*")), 20);
+    QCOMPARE(CountMatching(lines, QStringLiteral("run \\d+")), 20);
+}
+
+void TestLogFiles::idleWriterFlushes()
+{
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    saver.start();
+    saver.append_message(QStringLiteral("flushed while idle"));
+    // About 300 idle passes of 10 ms; the tests' clock makes them a hundred times shorter.
+    QTRY_VERIFY_WITH_TIMEOUT(Lines(kEventLog).contains(QStringLiteral("flushed while idle")), 10000);
+    QVERIFY(saver.isRunning());
+    saver.LogStop();
+}
+
+void TestLogFiles::secondWriterLeavesFilesAlone()
+{
+    ORV_log_saver first;
+    QVERIFY(first.OpenLogs());
+    first.start();
+    first.append_message(QStringLiteral("first before"));
+    {
+        ORV_log_saver second;
+        QVERIFY(!second.OpenLogs());
+        second.start();
+        second.append_message(QStringLiteral("second writer"));
+        second.WriteEventLine(QStringLiteral("second line"));
+        second.WriteConnErrorLine(QStringLiteral("second connection line"));
+        second.LogStop();
+        QVERIFY(first.OpenLogs()); // still the holder
+    }
+    first.append_message(QStringLiteral("first after"));
+    first.LogStop();
+
+    const QStringList lines = Lines(kEventLog);
+    QVERIFY(lines.contains(QStringLiteral("first before")));
+    QVERIFY(lines.contains(QStringLiteral("first after")));
+    QVERIFY(!lines.contains(QStringLiteral("second writer")));
+    QVERIFY(!lines.contains(QStringLiteral("second line")));
+    QVERIFY(!Lines(kConnLog).contains(QStringLiteral("second connection line")));
+    for (const QString& file : {kEventLog, kErrorLog, kConnLog}) {
+        QCOMPARE(CountMatching(Lines(file), QStringLiteral("Program started, .*")), 1);
+        QCOMPARE(CountMatching(Lines(file), QStringLiteral("Program terminated, .*")), 1);
+    }
+
+    // Released by the first writer's stop, the files go to the next one.
+    ORV_log_saver third;
+    QVERIFY(third.OpenLogs());
+    third.LogStop();
+    QCOMPARE(CountMatching(Lines(kEventLog), QStringLiteral("Program started, .*")), 2);
+}
+
+void TestLogFiles::suppressedWriter()
+{
+    {
+        ORV_log_saver suppressed(1);
+        QVERIFY(!suppressed.OpenLogs());
+        suppressed.append_message(QStringLiteral("dropped"));
+        QCOMPARE(suppressed.QueuedCount(), 0);
+        suppressed.LogStop();
+    }
+    QVERIFY(QDir(QStringLiteral("logs")).exists());
+    QVERIFY(!QFile::exists(kEventLog));
+    QVERIFY(!QFile::exists(kConnLog));
+
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    saver.LogStop();
+    QVERIFY(QFile::exists(kEventLog));
+}
+
+void TestLogFiles::openFailures_data()
+{
+    QTest::addColumn<QString>("obstacle"); // a folder or a file put where the log needs the other kind
+    QTest::addColumn<bool>("asFolder");
+
+    QTest::newRow("logs is a file") << "logs" << false;
+    QTest::newRow("event log is a folder") << kEventLog << true;
+    QTest::newRow("error log is a folder") << kErrorLog << true;
+    QTest::newRow("connection log is a folder") << kConnLog << true;
+}
+
+// A failed opening keeps nothing: no files held, no headerless files left behind.
+void TestLogFiles::openFailures()
+{
+    QFETCH(QString, obstacle);
+    QFETCH(bool, asFolder);
+
+    if (asFolder) {
+        QVERIFY(QDir().mkpath(obstacle));
+    } else {
+        QFile file(obstacle);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    {
+        ORV_log_saver saver;
+        QVERIFY(!saver.OpenLogs());
+        saver.append_message(QStringLiteral("lost"));
+        QCOMPARE(saver.QueuedCount(), 0);
+    }
+    if (asFolder)
+        QVERIFY(QDir(obstacle).removeRecursively());
+    else
+        QVERIFY(QFile::remove(obstacle));
+
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    saver.LogStop();
+    QVERIFY(Lines(kEventLog).value(0).startsWith(QStringLiteral("Log file created, ")));
+    QVERIFY(Lines(kErrorLog).value(0).startsWith(QStringLiteral("Error log file created, ")));
+    QVERIFY(Lines(kConnLog).value(0).startsWith(QStringLiteral("Connection error log file created, ")));
+}
+
+// A unit model may switch the locale codec; the files keep the one they were first opened with.
+void TestLogFiles::codecChosenAtOpening()
+{
+    const QString text = QStringLiteral("Напряжение в норме");
+    {
+        ORV_log_saver saver;
+        QVERIFY(saver.OpenLogs());
+        saver.start();
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("cp866"));
+        saver.append_message(text);
+        saver.LogStop();
+    }
+    {
+        ORV_log_saver saver;
+        QVERIFY(saver.OpenLogs());
+        saver.append_message(text + QStringLiteral(" 2"));
+        saver.LogStop();
+    }
+    const QByteArray content = ReadAll(kEventLog);
+    QVERIFY(content.contains(text.toUtf8() + "\r\n"));
+    QVERIFY(content.contains((text + QStringLiteral(" 2")).toUtf8() + "\r\n"));
+    QVERIFY(!content.contains(QTextCodec::codecForName("cp866")->fromUnicode(text)));
+}
+
+// The module signals, connected directly the way the stand operations connect them.
+void TestLogFiles::moduleExchanges()
+{
+    QVERIFY(testsupport::OpenStand());
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    T_M2_PowerSupply supply;
+    connect(&supply, &T_ORV_Module::orv_all_data, &saver, &ORV_log_saver::append_data, Qt::DirectConnection);
+    connect(&supply, &T_ORV_Module::orv_errorresponse_data, &saver, &ORV_log_saver::append_data_error_response,
+            Qt::DirectConnection);
+    saver.start();
+
+    // The module judges the answers itself; only what reaches the log matters here.
+    auto exchange = [&supply] {
+        try {
+            supply.RequestFirmwareVersion();
+        } catch (const ORV_Exception&) {
+        }
+    };
+    exchange();
+    StandSim_InjectFault(standframe::AddressPowerSupply, 'V', StandSimFaultStatus, 6, 1);
+    exchange();
+    StandSim_InjectFault(standframe::AddressPowerSupply, 'V', StandSimFaultWrongMode, 0, 1);
+    exchange();
+    saver.LogStop();
+
+    const QStringList events = Lines(kEventLog);
+    QCOMPARE(CountMatching(events, QStringLiteral("Device type: PowerSupply \\(\\d\\d:\\d\\d:\\d\\d\\);")), 3);
+    QCOMPARE(CountMatching(events, QStringLiteral("    Response: Success \\(.*\\)\\.")), 1);
+    QCOMPARE(CountMatching(events, QStringLiteral("    Response: Error \\(Exchange error, write error\\)\\.")), 1);
+    QCOMPARE(CountMatching(events, QStringLiteral("    Response: Error \\(Comand type mismatch\\)\\.")), 1);
+    QCOMPARE(CountMatching(Lines(kErrorLog), QStringLiteral("    Response: Error .*")), 2);
+    QCOMPARE(Lines(kConnLog).mid(2, 1), QStringList({"    Exchange error, write error;"}));
+}
+
+QTEST_GUILESS_MAIN(TestLogFiles)
+#include "tst_log_files.moc"
