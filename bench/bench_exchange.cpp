@@ -1,9 +1,12 @@
 // Exchanges per second through the stand library wrapper and the simulated stand (no line delay).
 // The program's own share of an exchange is the difference between the full path and the bare
 // library call, both measured here.
+#include "stand/modules/gateway.h"
 #include "stand/modules/module.h"
+#include "stand/modules/powersupply.h"
 #include "stand/orv_library.h"
 #include "stand/orvmessage.h"
+#include "stand/standclock.h"
 #include "tests/support/standsim.h"
 
 #include <benchmark/benchmark.h>
@@ -54,6 +57,31 @@ void BM_MessageExchange(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MessageExchange);
+
+// An object read of the unit's dictionary through the gateway class (device name, 0x1008/0), as the
+// unit identification and the values polls of many unit types do it.
+void BM_ObjectRead(benchmark::State& state)
+{
+    OpenStandOnce();
+    {
+        // Supply the units so that they answer; the supply's own pauses are not what is measured.
+        const double scale = StandClock::Scale();
+        StandClock::SetScale(0);
+        T_M2_PowerSupply powerSupply;
+        powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, 2400, 0, 0, 0, 0);
+        powerSupply.SwitchChannels(1, 1);
+        StandClock::SetScale(scale);
+    }
+    T_M2_GatewayCAN gateway;
+    gateway.EnableClientSdo(10);
+    for (auto _ : state) {
+        gateway.ReadObject(0x1008, 0);
+        benchmark::DoNotOptimize(gateway.ObjectDataLength());
+    }
+    StandSim_ClearTrace();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ObjectRead);
 
 // The simulated stand alone: the bare library export, as the wrapper calls it.
 void BM_LibraryExportOnly(benchmark::State& state)

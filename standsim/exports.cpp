@@ -3,6 +3,10 @@
 #include "standsim/simstand.h"
 #include "standsim/standsim_api.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 uint8_t ORV_Load()
 {
     return SimStand::Instance().Load();
@@ -82,4 +86,54 @@ int StandSim_TraceFrame(int index, uint8_t* buffer, int capacity, char* channel)
 void StandSim_ClearTrace()
 {
     SimStand::Instance().ClearTrace();
+}
+
+namespace {
+
+std::vector<uint8_t> VectorOf(const uint8_t* data, int length)
+{
+    return data != nullptr && length > 0 ? std::vector<uint8_t>(data, data + length) : std::vector<uint8_t>();
+}
+
+QByteArray BytesOf(const uint8_t* data, int length)
+{
+    return data != nullptr && length > 0 ? QByteArray(reinterpret_cast<const char*>(data), length) : QByteArray();
+}
+
+} // namespace
+
+void StandSim_InjectAnswer(int address, int command, const uint8_t* data, int length, int count)
+{
+    SimStand::Instance().InjectAnswer(address, command, VectorOf(data, length), count);
+}
+
+int StandSim_ModuleState(int address, const char* name, uint8_t* buffer, int capacity)
+{
+    return name == nullptr ? -1 : SimStand::Instance().ModuleState(address, name, buffer, capacity);
+}
+
+int StandSim_SetModuleState(int address, const char* name, const uint8_t* data, int length)
+{
+    return name != nullptr && SimStand::Instance().SetModuleState(address, name, VectorOf(data, length)) ? 1 : 0;
+}
+
+int StandSim_PushCanMessage(int address, int id, const uint8_t* data, int length)
+{
+    if (id < 0 || id > 0xFFFF)
+        return 0;
+    return SimStand::Instance().PushCanMessage(address, static_cast<uint16_t>(id), VectorOf(data, length)) ? 1 : 0;
+}
+
+void StandSim_ScriptUartPeer(const uint8_t* request, int requestLength, const uint8_t* reply, int replyLength)
+{
+    SimStand::Instance().ScriptUartPeer(BytesOf(request, requestLength), BytesOf(reply, replyLength));
+}
+
+int StandSim_Rs485Poll(const uint8_t* request, int length, uint8_t* answer, int capacity)
+{
+    QByteArray reply;
+    const int size = SimStand::Instance().Rs485Poll(BytesOf(request, length), &reply);
+    if (size > 0 && answer != nullptr && capacity > 0)
+        std::memcpy(answer, reply.constData(), static_cast<size_t>(std::min(size, capacity)));
+    return size;
 }

@@ -17,6 +17,7 @@ void SimModule::SetIdentity(const QByteArray& newName, uint8_t major, uint8_t mi
 
 bool SimModule::Answer(uint8_t code, const uint8_t* params, uint16_t count, SimAnswer& answer)
 {
+    reply = Reply::Normal;
     if (code == 'N') {
         answer.assign(name.begin(), name.end());
         return true;
@@ -26,4 +27,20 @@ bool SimModule::Answer(uint8_t code, const uint8_t* params, uint16_t count, SimA
         return true;
     }
     return Command(code, params, count, answer);
+}
+
+void SimModule::ErrorAnswer(SimAnswer& answer, char letter)
+{
+    answer = {static_cast<uint8_t>(letter)};
+    reply = Reply::Unterminated;
+}
+
+bool SimModule::State(const std::string&, std::vector<uint8_t>&) const
+{
+    return false;
+}
+
+bool SimModule::SetState(const std::string&, const std::vector<uint8_t>&)
+{
+    return false;
 }

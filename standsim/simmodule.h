@@ -4,6 +4,7 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class SimStand;
@@ -24,6 +25,15 @@ public:
     // this module does not know (the stand then answers '?'). 'N' and 'V' are answered here.
     bool Answer(uint8_t code, const uint8_t* params, uint16_t count, SimAnswer& answer);
 
+    // How the last answer goes out: whole, without its closing 0x0D (the module's own error answers),
+    // or not at all (the module waited in vain and the line stays silent).
+    enum class Reply { Normal, Unterminated, Silent };
+    Reply LastReply() const { return reply; }
+
+    // Named pieces of the module's state as bytes, for tests and scenarios; false for an unknown name.
+    virtual bool State(const std::string& name, std::vector<uint8_t>& value) const;
+    virtual bool SetState(const std::string& name, const std::vector<uint8_t>& value);
+
     // Back to the state after power-on.
     virtual void Reset() {}
     // A module that is switched off does not answer at all.
@@ -33,9 +43,15 @@ protected:
     // The commands of the module class; return false for an unknown code.
     virtual bool Command(uint8_t code, const uint8_t* params, uint16_t count, SimAnswer& answer) = 0;
 
+    // For Command: an error answer of the module, [code, letter] with no 0x0D.
+    void ErrorAnswer(SimAnswer& answer, char letter);
+    // For Command: nothing comes back.
+    void StaySilent() { reply = Reply::Silent; }
+
     SimStand& stand;
 
 private:
+    Reply reply = Reply::Normal;
     uint8_t address;
     QByteArray name;
     uint8_t versionMajor = 1;

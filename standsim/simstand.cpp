@@ -27,6 +27,8 @@ constexpr uint8_t kStatusWriteError = 6;
 constexpr uint8_t kStatusReadError = 7;
 constexpr uint8_t kStatusOutputTooSmall = 10;
 constexpr uint32_t kMaxFrame = 255;
+// Fault kind of InjectAnswer; the module still acts on the command, only its answer is replaced.
+constexpr int kFaultScriptedAnswer = 100;
 
 double TimeScale()
 {
@@ -269,10 +271,18 @@ uint8_t SimStand::Exchange(char channel, const uint8_t* request, uint32_t length
         answer = {0, mode, 0, 1, '?'};
         return kStatusOk;
     }
+    bool terminated = true;
+    if (module->LastReply() == SimModule::Reply::Silent)
+        return kStatusReadError;
+    if (module->LastReply() == SimModule::Reply::Unterminated)
+        terminated = false;
+    if (fault != nullptr && fault->kind == kFaultScriptedAnswer) {
+        data = fault->data;
+        terminated = true;
+    }
     if (data.size() > kMaxFrame - 6)
         data.resize(kMaxFrame - 6);
 
-    bool terminated = true;
     uint8_t echo = code;
     uint8_t answerMode = mode;
     uint8_t answerAddress = 0;
@@ -368,7 +378,59 @@ void SimStand::InjectFault(int address, int command, int kind, int value, int co
     std::lock_guard<std::mutex> lock(mutex);
     if (count == 0)
         return;
-    faults.push_back(Fault{address, command, kind, value, count < 0 ? -1 : count});
+    faults.push_back(Fault{address, command, kind, value, count < 0 ? -1 : count, {}});
+}
+
+void SimStand::InjectAnswer(int address, int command, const std::vector<uint8_t>& data, int count)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (count == 0)
+        return;
+    faults.push_back(Fault{address, command, kFaultScriptedAnswer, 0, count < 0 ? -1 : count, data});
+}
+
+int SimStand::ModuleState(int address, const std::string& name, uint8_t* buffer, int capacity)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    SimModule* module = address >= 0 && address <= 0xFF ? Module(static_cast<uint8_t>(address)) : nullptr;
+    std::vector<uint8_t> value;
+    if (module == nullptr || !module->State(name, value))
+        return -1;
+    if (buffer != nullptr && capacity > 0)
+        std::memcpy(buffer, value.data(), std::min<size_t>(value.size(), static_cast<size_t>(capacity)));
+    return static_cast<int>(value.size());
+}
+
+bool SimStand::SetModuleState(int address, const std::string& name, const std::vector<uint8_t>& value)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    SimModule* module = address >= 0 && address <= 0xFF ? Module(static_cast<uint8_t>(address)) : nullptr;
+    return module != nullptr && module->SetState(name, value);
+}
+
+bool SimStand::PushCanMessage(int address, uint16_t id, const std::vector<uint8_t>& data)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const SimCanMessage message{id, std::vector<uint8_t>(data.begin(), data.begin() + std::min<size_t>(data.size(), 8))};
+    if (address == 1)
+        static_cast<SimGateway*>(Module(1))->Receive(message);
+    else if (address == 4)
+        static_cast<SimM1*>(Module(4))->CanReceive(message);
+    else
+        return false;
+    return true;
+}
+
+void SimStand::ScriptUartPeer(const QByteArray& request, const QByteArray& reply)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    static_cast<SimM1*>(Module(4))->ScriptUartPeer(request, reply);
+}
+
+int SimStand::Rs485Poll(const QByteArray& request, QByteArray* answer)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return static_cast<SimM1*>(Module(4))->Rs485Poll(request, answer) ? answer->size() : -1;
 }
 
 void SimStand::ClearFaults()

@@ -39,6 +39,16 @@ public:
     void ClearFaults();
     void FailExport(const std::string& exportName, uint8_t status);
     void SetZeroHandle(char port, bool on);
+    // The next count answers of address to command carry data in place of the module's answer.
+    void InjectAnswer(int address, int command, const std::vector<uint8_t>& data, int count);
+    // Named module state (SimModule::State); -1 for an unknown address or name.
+    int ModuleState(int address, const std::string& name, uint8_t* buffer, int capacity);
+    bool SetModuleState(int address, const std::string& name, const std::vector<uint8_t>& value);
+    // A message a unit sent, put into the receive queue of the gateway (address 1) or M1's CAN2 (4).
+    bool PushCanMessage(int address, uint16_t id, const std::vector<uint8_t>& data);
+    void ScriptUartPeer(const QByteArray& request, const QByteArray& reply);
+    // The unit polls M1's emulated RS-485 slave; the answer's length, -1 when the slave stays quiet.
+    int Rs485Poll(const QByteArray& request, QByteArray* answer);
     int TraceCount();
     int TraceFrame(int index, uint8_t* buffer, int capacity, char* channel);
     void ClearTrace();
@@ -68,6 +78,7 @@ private:
         int kind;
         int value;
         int remaining;
+        std::vector<uint8_t> data; // the scripted answer of an injected answer
     };
     struct TraceEntry {
         char channel;

@@ -40,6 +40,24 @@ STANDSIM_EXPORT void StandSim_ClearFaults();
 STANDSIM_EXPORT void StandSim_FailExport(const char* exportName, uint8_t status);
 // Makes ORV_Open hand out handle 0 for port letter 'A' or 'B' (on non-zero).
 STANDSIM_EXPORT void StandSim_SetZeroHandle(char port, int on);
+// The next count answers (-1: until cleared) of address to command carry the length bytes of data
+// after the echoed code, closed by 0x0D; the module still acts on the command.
+STANDSIM_EXPORT void StandSim_InjectAnswer(int address, int command, const uint8_t* data, int length, int count);
+// Reads a named piece of a module's state as bytes into buffer (at most capacity); returns its full
+// length, -1 for an unknown address or name. The names are listed with each simulated module.
+STANDSIM_EXPORT int StandSim_ModuleState(int address, const char* name, uint8_t* buffer, int capacity);
+// Sets a named input of a module (an ADC channel, a PWM reading, bytes arriving on a line); 1 on success.
+STANDSIM_EXPORT int StandSim_SetModuleState(int address, const char* name, const uint8_t* data, int length);
+// A unit sent a CAN message: it joins the receive queue of the gateway (address 1) or of M1's CAN2
+// (address 4); at most 8 data bytes. 1 on success.
+STANDSIM_EXPORT int StandSim_PushCanMessage(int address, int id, const uint8_t* data, int length);
+// The peer on M1's serial line answers every transmission that begins with request (empty: any) with
+// reply, unless the powered unit answers it itself.
+STANDSIM_EXPORT void StandSim_ScriptUartPeer(const uint8_t* request, int requestLength, const uint8_t* reply,
+                                             int replyLength);
+// The unit, as RS-485 master, sends request to M1's emulated slave: returns the answer length (the
+// answer copied into answer, at most capacity bytes), -1 when the slave stays quiet.
+STANDSIM_EXPORT int StandSim_Rs485Poll(const uint8_t* request, int length, uint8_t* answer, int capacity);
 // The request frames received (through ORV_Send and ORV_Write), oldest first.
 STANDSIM_EXPORT int StandSim_TraceCount();
 // Copies frame index into buffer (at most capacity bytes); returns its full length, -1 for no such frame.

@@ -102,3 +102,50 @@ bool SimUnit::Powered() const
 {
     return stand.SupplyVoltage() >= 5.0;
 }
+
+bool SimUnit::AnswersOnCan() const
+{
+    return Powered() && !description.value(QStringLiteral("silent")).toBool(false);
+}
+
+bool SimUnit::SupportsLls() const
+{
+    return description.value(QStringLiteral("lls")).toBool(true);
+}
+
+void SimUnit::OnCanMessage(int bus, const SimCanMessage& message, std::vector<SimCanMessage>& replies)
+{
+    constexpr uint16_t kNodeSearchId = 0x07E0;
+    if (bus != SimCanBusGateway || message.id != kNodeSearchId || message.data.empty())
+        return;
+    const uint8_t step = message.data[0];
+    if (step >= 0x40 && step <= 0x42) {
+        // The three opening messages must come in order; anything else starts the selection over.
+        selectStep = step - 0x40 == selectStep ? selectStep + 1 : (step == 0x40 ? 1 : 0);
+        return;
+    }
+    if (step == 0x43) {
+        uint32_t serial = 0;
+        for (size_t i = 0; i < 4 && i + 1 < message.data.size(); ++i)
+            serial |= static_cast<uint32_t>(message.data[i + 1]) << (8 * i);
+        selected = selectStep == 3 && message.data.size() >= 5 && serial == serialNumber;
+        selectStep = 0;
+        return;
+    }
+    if (step == 0x01 && selected)
+        replies.push_back(SimCanMessage{kNodeSearchId, {nodeId}});
+}
+
+bool SimUnit::OnUart(const QByteArray&, QByteArray*)
+{
+    return false;
+}
+
+void SimUnit::OnPulses(int16_t, uint16_t)
+{
+}
+
+bool SimUnit::StandInput(uint8_t, int, double*) const
+{
+    return false;
+}

@@ -9,8 +9,16 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class SimStand;
+
+// One CAN message on a bus of the stand: the gateway's (the unit's main bus) or M1's CAN2.
+struct SimCanMessage {
+    uint16_t id = 0;
+    std::vector<uint8_t> data;
+};
+enum SimCanBus : int { SimCanBusGateway = 1, SimCanBusM1 = 2 };
 
 class SimUnit
 {
@@ -35,6 +43,24 @@ public:
 
     // The unit answers on CAN only while the stand supplies it.
     bool Powered() const;
+    // Powered and not made silent by its scenario entry ("silent": true, a unit that never answers).
+    virtual bool AnswersOnCan() const;
+    // Whether the unit takes part in the gateway's LLS node-id request ("lls": false: only the 0x07E0 dialogue).
+    bool SupportsLls() const;
+
+    // What reaches the unit from the stand. Families override these to follow the stand; each is
+    // called only while the unit is powered.
+    // A message on a CAN bus; replies go to that bus's receive queue. The base answers the node-id
+    // dialogue on the gateway's bus, so an override calls it for the messages it does not handle.
+    virtual void OnCanMessage(int bus, const SimCanMessage& message, std::vector<SimCanMessage>& replies);
+    // Bytes sent to the unit on M1's serial line; true (with the unit's reply, maybe empty) when it took them.
+    virtual bool OnUart(const QByteArray& sent, QByteArray* reply);
+    // A pulse output setting of M1: frequency (signed, as sent) and pulse count (0: no end).
+    virtual void OnPulses(int16_t frequency, uint16_t count);
+    // What the unit shows on a measuring input of a module: M1 ADC channels in volts, M3 channel
+    // voltages and M4 ADC channels as the module's ADC byte, M3 PWM as channels SimPwmPeriod.. (the
+    // answer bytes). False leaves the module's own setting.
+    virtual bool StandInput(uint8_t address, int channel, double* value) const;
 
 protected:
     SimStand& stand;
@@ -46,7 +72,13 @@ private:
     uint8_t nodeId;
     double powerWatts;
     QMap<uint32_t, QByteArray> objects;
+    // Progress of the node-id dialogue: 0x40, 0x41, 0x42 and 0x43 with the serial number select the unit.
+    int selectStep = 0;
+    bool selected = false;
 };
+
+// M3 PWM inputs of SimUnit::StandInput: period, width and duty cycle bytes.
+enum SimPwmChannel : int { SimPwmPeriod = 0x100, SimPwmWidth = 0x101, SimPwmDuty = 0x102 };
 
 // Registers the class of a unit family under the scenario's "family" name.
 using SimUnitCreator = std::unique_ptr<SimUnit> (*)(SimStand&, const QJsonObject&);

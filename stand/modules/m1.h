@@ -1,0 +1,99 @@
+#pragma once
+// Commands of the M1 module (ARM Cortex): supply connection, SPI relay chains, UART, RS-485, ADC/DAC and CAN2.
+
+#include "stand/modules/gateway.h"
+#include "stand/modules/module.h"
+
+#include <QDateTime>
+#include <QObject>
+
+#include <cstdint>
+
+// One M1 SPI frame [n, n data bytes, SPI code]: a relay bit (code 10), a 16-bit word (14) or a stand line mask (13).
+class T_M1_SPI : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Code : uint8_t { CodeBit = 10, CodeLines = 13, CodeWord = 14 };
+    static constexpr int kLineCodes = 48;
+    static constexpr uint8_t kMaskBytes = 8;
+
+    T_M1_SPI(uint8_t spiCode, int value, QObject* parent = nullptr);
+    ~T_M1_SPI() override;
+
+    void BuildFrame(uint8_t spiCode, int value);
+    // Copies the whole frame; returns its size.
+    uint8_t CopyFrame(uint8_t* destination) const;
+    uint8_t GetFrameSize() const { return frameSize; }
+    // False for an SPI code other than 10, 13 and 14, and for a relay bit number above 8: no frame then.
+    bool IsValid() const { return frameSize > 0; }
+
+    void SetBitValue(uint8_t value);
+    void SetWordValue(uint16_t value);
+
+    // ORs the stand lines of a line code into the 8 mask bytes; codes without lines add nothing.
+    static void SetLineBits(uint8_t* mask, uint8_t lineCode);
+
+private:
+    void BuildLineMask(uint8_t line1, uint8_t line2, uint8_t line3);
+    void Allocate(uint8_t dataBytes, uint8_t spiCode);
+
+    uint8_t* frame = nullptr;
+    uint8_t frameSize = 0;
+};
+
+class T_M1_Module : public T_ORV_Module
+{
+public:
+    // Frame limits of the variable-length commands (a payload holds at most 251 bytes).
+    static constexpr uint8_t kMaxUartData = 247;
+    static constexpr uint16_t kMaxRs485Data = 247;
+    static constexpr uint16_t kMaxLcdText = 249;
+
+    T_M1_Module();
+    ~T_M1_Module() override;
+
+    void SetPowerConnection(uint8_t connection);
+    // SPI codes other than 10, 13 and 14, and relay bits above 8, are refused.
+    void SendSPI(uint8_t spiCode, int value);
+    void SetupDps(uint16_t a, uint16_t b);
+    void SetUart4Rate(uint32_t rate, uint8_t x, uint8_t y);
+    // Sends n bytes (x 1) and/or collects up to y received bytes; n above 247 is refused.
+    void Uart4Exchange(uint8_t x, const uint8_t* data, uint8_t n, uint8_t y);
+    void SetUart4Mode(uint16_t a, uint8_t x, uint8_t y);
+    void RequestAdcValue(uint8_t channel);
+    void SetDac(uint8_t value);
+    void SetupCanMailbox(const uint8_t* settings);
+    void EnableCan(uint8_t on);
+    // A record with more than 8 data bytes is refused.
+    void SendCanMessage(const uint8_t* record);
+    void RequestCanMessages();
+    void SetOutputPort(uint8_t port, uint8_t state);
+    void SetCanRate(uint16_t rate);
+    void SetSinewave(uint16_t a, uint8_t b);
+    // The two byte sequences together may hold at most 247 bytes.
+    void SetRs485SlaveMode(uint8_t x, uint8_t firstCount, uint8_t secondCount, const uint8_t* first,
+                           const uint8_t* second);
+    void ReceiveBgarnData(uint8_t a, uint8_t b);
+    void SetResistance(uint8_t code);
+    void SetExternalDac(uint16_t value);
+    void Set48RcShort(uint8_t on);
+    void SetSinewave5V(uint8_t x, uint16_t a);
+    void ResetLcdCal();
+    // At most 249 characters.
+    void ShowLcdMessage(const char* text);
+    void ShowOutputConfig(uint8_t a);
+    // Sets the module's clock to the PC's current date and time.
+    void SetDateTime();
+    void SetDateTime(const QDateTime& when);
+
+    // Reading the last answer, bounded by the bytes received.
+    // UART exchange: [0x05, n, n bytes, 0x0D].
+    uint8_t UartDataLength() const;
+    const uint8_t* UartData() const { return GetAnswer() + 2; }
+    // CAN messages request: the same record layout as the gateway's.
+    CanRecordList ReceivedMessages() const;
+    // ADC channel value: whole volts and hundredths, as hundredths (0 when the answer is short).
+    uint16_t AdcHundredths() const;
+};
