@@ -1,0 +1,16 @@
+#include "operations/blocks/blort.h"
+
+BlockBLORT::BlockBLORT(const QString& name, int nodeId, int option)
+    : BlockTESMAR(name, nodeId, option)
+{
+}
+
+QString BlockBLORT::GetTypeName() const
+{
+    return QStringLiteral("BLORT");
+}
+
+uint BlockBLORT::GetModelNumber() const
+{
+    return NumberAfter(QStringLiteral("BLORT"));
+}

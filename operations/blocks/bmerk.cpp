@@ -1,0 +1,17 @@
+#include "operations/blocks/bmerk.h"
+
+BlockBMERK::BlockBMERK(const QString& name, int nodeId, int option)
+    : BlockTESMAR(name, nodeId, option)
+{
+}
+
+QString BlockBMERK::GetTypeName() const
+{
+    // BZELMA units are served by the BMERK model but keep their own type code.
+    return name.startsWith(QStringLiteral("BZELMA")) ? QStringLiteral("BZELMA") : QStringLiteral("BMERK");
+}
+
+uint BlockBMERK::GetModelNumber() const
+{
+    return NumberAfter(GetTypeName());
+}

@@ -1,0 +1,172 @@
+// Unit connection (power, node-id search, identification) and the unit factory.
+#include "operations/blocktesmar.h"
+#include "operations/operationorv.h"
+#include "operations/unitfactory.h"
+#include "stand/orv_exception.h"
+#include "stand/standclock.h"
+
+#include <QDebug>
+
+namespace {
+const QString kNotConnected = QStringLiteral("-- -- --");
+constexpr int kSearchAttempts = 14;
+constexpr int kIdentifyAttempts = 10;
+} // namespace
+
+QString OperationORV::ConnectBlock(uint serial, quint16 volts, bool seriesSupply, bool viaM3, bool highPower,
+                                   quint8 nodeId)
+{
+    qDebug() << "Reading NodeID...";
+    if (serial == 0)
+        return kNotConnected;
+
+    unitConnected = 1;
+    TurnOnBlock(TURN_OFF, 0, 0);
+
+    const quint16 V = static_cast<quint16>(volts * 100);
+    bool waited = true;
+    if (seriesSupply) {
+        TurnOnBlock(TURN_ON_BKORD_180V, V, 350);
+        waited = ConnectionWait(10000);
+    } else if (viaM3) {
+        TurnOnBlock(TURN_ON_STANDART_M3, V, 70);
+    } else if (highPower) {
+        TurnOnBlock(TURN_ON_STANDART, V, 350);
+        waited = ConnectionWait(50000);
+    } else {
+        TurnOnBlock(TURN_ON_STANDART, V, 70);
+    }
+
+    QString info;
+    int node = 0;
+    bool identified = false;
+    bool first = true;
+    for (int attempt = 0; waited && attempt < kSearchAttempts && unitConnected.load() != 0; ++attempt) {
+        if (nodeId != 0) {
+            node = nodeId;
+            info = ReadCanDeviceInfo(node);
+            identified = true;
+            break;
+        }
+        node = 0;
+        try {
+            gateway.WaitCanResponse();
+        } catch (const ORV_Exception&) {
+            ConnectionWait(7000);
+            continue;
+        }
+        if (!ConnectionWait(1000))
+            break;
+        try {
+            gateway.ReadNodeIdLls(serial);
+            node = gateway.AnswerByte(1);
+        } catch (const ORV_Exception&) {
+            if (first) {
+                uint8_t found = 0;
+                gateway.QueryNodeId(serial, &found, [this] { return unitConnected.load() == 0; });
+                node = found;
+            }
+            first = false;
+            ConnectionWait(5000);
+        }
+        // Node ids run from 1 to 127; a byte of 0x80 or more is no node.
+        if (node > 0 && node < 0x80) {
+            info = ReadCanDeviceInfo(static_cast<uint>(node));
+            identified = true;
+            break;
+        }
+    }
+
+    QString result = kNotConnected;
+    if (identified)
+        result = QString::number(node) + QLatin1Char(' ') + info;
+    if (unitConnected.load() == 0) {
+        // The search was stopped: leave no unit powered behind.
+        TurnOnBlock(TURN_OFF, 0, 0);
+        result = kNotConnected;
+    }
+    qDebug() << "NodeID read finished." << result;
+    return result;
+}
+
+QString OperationORV::ReadCanDeviceInfo(uint nodeId)
+{
+    if (nodeId < 1 || nodeId > 127)
+        return QStringLiteral("-- --");
+
+    try {
+        gateway.WaitCanResponse();
+    } catch (const ORV_Exception&) {
+    }
+    gateway.EnableClientSdo(static_cast<uint8_t>(nodeId));
+
+    // A failed read must not leave the previous unit's version in the answer.
+    versionText = QStringLiteral("0");
+    QString name = QStringLiteral("--");
+    for (int attempt = 0; attempt < kIdentifyAttempts; ++attempt) {
+        try {
+            ReadUnitObject(0x1008 * 256 + 0);
+            name = QString::fromLatin1(reinterpret_cast<const char*>(objectText)).remove(QLatin1Char('-'));
+        } catch (const ORV_Exception&) {
+            if (!StandClock::SleepMs(7000, [this] { return unitConnected.load() == 0; }))
+                break;
+            continue;
+        }
+        try {
+            ReadUnitObject(0x100A * 256 + 0);
+            versionText = QString::fromLatin1(reinterpret_cast<const char*>(objectText));
+            break;
+        } catch (const ORV_Exception&) {
+            if (!StandClock::SleepMs(7000, [this] { return unitConnected.load() == 0; }))
+                break;
+        }
+    }
+    std::fill(std::begin(objectText), std::end(objectText), 0);
+    return name + QLatin1Char(' ') + versionText;
+}
+
+void OperationORV::CreateBlock(const QString& unitName, quint8 nodeId)
+{
+    if (nodeId != 0)
+        gateway.EnableClientSdo(nodeId);
+
+    const UnitFactoryRow* row = FindUnitFactoryRow(unitName);
+    if (row == nullptr)
+        return;
+
+    if (row->turnOn != nullptr && row->turnOnFirst)
+        (this->*row->turnOn)();
+    if (row->make != nullptr) {
+        delete unit;
+        unit = row->make(unitName, row->keepsNodeId ? nodeId : 0);
+    }
+    if (row->turnOn != nullptr && !row->turnOnFirst)
+        (this->*row->turnOn)();
+
+    if (row->setParameters != nullptr)
+        SetParametersFunc = row->setParameters;
+    if (row->clearParameters != nullptr)
+        ClearParametersFunc = row->clearParameters;
+    if (row->getTestValues != nullptr)
+        GetTestValuesFunc = row->getTestValues;
+    if (row->request != nullptr)
+        RequestInfoFunc = row->request;
+    if (row->timer != nullptr)
+        TimerInfoFunc = row->timer;
+}
+
+void OperationORV::TurnOnStandard70()
+{
+    TurnOnBlock(TURN_ON_STANDART, 0, 70);
+}
+
+void OperationORV::TROVA_ConnectLines()
+{
+    TurnOnBlock(TURN_OFF, 0, 0);
+    TurnOnBlock(TURN_ON_STANDART, 0, 80);
+}
+
+void OperationORV::VORK_ConnectLines()
+{
+    m1.SendSPI(13, 43);
+}

@@ -1,0 +1,562 @@
+#include "operations/operationorv.h"
+
+#include "operations/blocktesmar.h"
+#include "stand/orv_exception.h"
+#include "stand/standclock.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QMessageBox>
+#include <QThread>
+
+std::atomic<int> CurrentSupplyPath{SupplyNone};
+
+namespace {
+
+const char* ModeName(int mode)
+{
+    static const char* const names[] = {
+        "TURN_OFF", "TURN_ON_STANDART", "TURN_ON_STANDART_M3", "TURN_ON_BKORD_60V", "TURN_ON_BKORD_180V",
+        "TURN_ON_BPALOR", "TURN_ON_BLORT", "TURN_ON_BTARP", "TURN_ON_BHUMRA_SPECIFIC", "TURN_OFF_BHUMRA_SPECIFIC",
+        "TURN_ON_SELTA_SPECIFIC", "TURN_OFF_SELTA_SPECIFIC", "TURN_ON_BGLIMA_SPECIFIC"};
+    return mode >= 0 && mode < int(sizeof names / sizeof names[0]) ? names[mode] : "UNKNOWN_MODE";
+}
+
+bool IsOneOf(const QString& type, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        if (type == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
+// Unit types supplied through channel 2 only, channel 0 only, and series-connected.
+const std::initializer_list<const char*> kChannel2Types = {"BHUMRA", "BHESP",   "BFELK",  "BJURT",
+                                                           "BPERVA", "BTIVEN",  "BSOMAR", "BJURTEN",
+                                                           "BGLIMB", "BGLIMD",  "BPALOR"};
+const std::initializer_list<const char*> kChannel0Types = {"BTARP", "BRONK", "BVORKA", "BVINTA", "BKIMOW"};
+
+} // namespace
+
+OperationORV::OperationORV(QObject* parent)
+    : QObject(parent)
+    , logSaver(0)
+    , m4()
+    , m1()
+    , gateway()
+    , m3()
+    , bdmLoader()
+{
+
+    if (logSaver.OpenLogs()) {
+        T_ORV_Module* logged[] = {&powerSupply, &m4, &m1, &gateway, &m3};
+        for (T_ORV_Module* module : logged)
+            connect(module, &T_ORV_Module::orv_all_data, &logSaver, &ORV_log_saver::append_data, Qt::DirectConnection);
+        for (T_ORV_Module* module : logged)
+            connect(module, &T_ORV_Module::orv_errorresponse_data, &logSaver,
+                    &ORV_log_saver::append_data_error_response, Qt::DirectConnection);
+        logSaver.start(QThread::InheritPriority);
+        logging = true;
+    } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
+               && QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        QMessageBox::critical(nullptr, QString(), tr("Unable to create log."));
+    } else {
+        // Only the window thread may show a message box; a tester's own instance says it here.
+        qWarning() << "Unable to create log.";
+    }
+    unitConnected = 0;
+}
+
+OperationORV::~OperationORV()
+{
+    if (logging) {
+        logSaver.LogStop();
+        logSaver.wait();
+    }
+    delete unit;
+    unit = nullptr;
+}
+
+void OperationORV::Pause(uint32_t ms)
+{
+    StandClock::SleepMs(ms);
+}
+
+bool OperationORV::ConnectionWait(uint32_t ms)
+{
+    return StandClock::SleepMs(ms, [this] { return unitConnected.load() == 0; });
+}
+
+// ---- module names and versions ----
+
+void OperationORV::ReadModuleInfo(T_ORV_Module* module, QString* name, quint16* version)
+{
+    name->clear();
+    *version = 0;
+    try {
+        module->RequestProgramName();
+        // Seven name bytes, but never more than the answer brought.
+        const int available = std::max(0, std::min(7, int(module->GetAnswerLength()) - 1));
+        *name = QString::fromUtf8(reinterpret_cast<const char*>(module->GetAnswer()) + 1, available);
+    } catch (const ORV_Exception&) {
+        qDebug() << "Error read block name";
+    }
+    Pause(100);
+    try {
+        module->RequestFirmwareVersion();
+        *version = static_cast<quint16>(module->AnswerByte(1) * 256 + module->AnswerByte(2));
+    } catch (const ORV_Exception&) {
+        qDebug() << "Error read block version";
+    }
+    Pause(100);
+}
+
+bool OperationORV::ReadModuleInfoByAddress(quint8 address, QString* name, quint16* version)
+{
+    name->clear();
+    *version = 0;
+    try {
+        switch (address) {
+        case 1: ReadModuleInfo(&gateway, name, version); break;
+        case 2:
+            powerSupply.EnableBdmController(1);
+            Pause(500);
+            ReadModuleInfo(&bdmLoader, name, version);
+            powerSupply.EnableBdmController(0);
+            break;
+        case 3: ReadModuleInfo(&powerSupply, name, version); break;
+        case 4: ReadModuleInfo(&m1, name, version); break;
+        case 5: ReadModuleInfo(&m3, name, version); break;
+        case 6: ReadModuleInfo(&m4, name, version); break;
+        default: return false;
+        }
+    } catch (const ORV_Exception&) {
+        return false;
+    }
+    return true;
+}
+
+void OperationORV::ReadM4Version()
+{
+    m4.RequestFirmwareVersion();
+    m4Version = static_cast<quint16>(m4.AnswerByte(1) * 256 + m4.AnswerByte(2));
+    qDebug() << "M4 Version:" << QStringLiteral("%1.%2").arg(m4.AnswerByte(1)).arg(m4.AnswerByte(2));
+}
+
+int OperationORV::CheckConnection()
+{
+    try {
+        gateway.RequestProgramName();
+        powerSupply.RequestProgramName();
+        ReadM4Version();
+    } catch (const ORV_Exception&) {
+        qDebug() << "ORV exchange error!";
+        return 0;
+    }
+    return 1;
+}
+
+// ---- supply ----
+
+void OperationORV::SetThree(int kind, quint16 value0, quint16 value1, quint16 value2)
+{
+    powerSupply.SetChannelValues(kind, 3, 0, value0, 1, value1, 2, value2);
+}
+
+void OperationORV::SwitchAll(bool on)
+{
+    powerSupply.SwitchChannels(on ? 1 : 0, 7);
+}
+
+void OperationORV::ReleaseM3()
+{
+    uint8_t zeros[6] = {};
+    m3.Sync(SYNC_POWER_LOAD, 2, zeros);
+    m3.Sync(SYNC_TEST, 2, zeros);
+    m3.Sync(SYNC_CONTACT, 6, zeros);
+    m3.SetGrounding(0);
+}
+
+void OperationORV::TurnOnBlock(int mode, quint16 V, quint16 L)
+{
+    using PS = T_M2_PowerSupply;
+    powerSupply.EnableBdmController(0);
+    gateway.EnableTerminator(1);
+    qDebug().nospace() << "TurnOnBlock(): " << ModeName(mode) << " (" << V << ", " << L << ")";
+    lastTurnOnMode = mode;
+
+    auto sync2 = [this](uint8_t first, uint8_t second) {
+        uint8_t bytes[2] = {first, second};
+        m3.Sync(SYNC_POWER_LOAD, 2, bytes);
+    };
+
+    switch (mode) {
+    case TURN_OFF: {
+        m4.SendLoadWord(0);
+        Pause(500);
+        SetThree(PS::Voltage, 0, 0, 0);
+        SwitchAll(false);
+        m4.SendSupplyWord(0);
+        Pause(500);
+        m1.SetPowerConnection(0);
+        Pause(500);
+        switch (CurrentSupplyPath.load()) {
+        case SupplyViaM3:
+            qDebug() << "Power off M3";
+            ReleaseM3();
+            break;
+        case SupplyViaM1:
+            qDebug() << "Power off M1";
+            m1.SetPowerConnection(0);
+            break;
+        case SupplyViaM1AndM3:
+            qDebug() << "Power off M1+M3";
+            ReleaseM3();
+            m1.SetPowerConnection(0);
+            break;
+        default:
+            qDebug() << "Power off - no disconnection necessary.";
+            break;
+        }
+        CurrentSupplyPath = SupplyNone;
+        break;
+    }
+    case TURN_ON_STANDART:
+        CurrentSupplyPath = SupplyViaM1;
+        powerSupply.SwitchChannels(1, 2);
+        SetThree(PS::CurrentLimit, 0, L, 0);
+        m4.SendLoadWord(6);
+        m1.SetPowerConnection(1);
+        SetThree(PS::Voltage, 0, V, 0);
+        break;
+    case TURN_ON_STANDART_M3:
+        CurrentSupplyPath = SupplyViaM3;
+        powerSupply.SwitchChannels(1, 2);
+        SetThree(PS::CurrentLimit, 0, L, 0);
+        SetThree(PS::Voltage, 0, V, 0);
+        m4.SendLoadWord(6);
+        m3.SetGrounding(1);
+        sync2(0x00, 0x30);
+        break;
+    case TURN_ON_BKORD_60V:
+        CurrentSupplyPath = SupplyViaM1;
+        SwitchAll(true);
+        SetThree(PS::Voltage, 0, 0, 0);
+        Pause(1000);
+        SetThree(PS::CurrentLimit, L / 3, L / 3, L / 3);
+        m4.SendLoadWord(9);
+        Pause(500);
+        m4.SendSupplyWord(26);
+        Pause(500);
+        m1.SetPowerConnection(3);
+        m1.SetPowerConnection(2);
+        SetThree(PS::Voltage, V, V, V);
+        break;
+    case TURN_ON_BKORD_180V:
+        CurrentSupplyPath = SupplyViaM1;
+        SwitchAll(true);
+        SetThree(PS::Voltage, 0, 0, 0);
+        Pause(1000);
+        SetThree(PS::CurrentLimit, L, L, L);
+        m4.SendLoadWord(10);
+        m4.SendSupplyWord(26);
+        Pause(500);
+        m1.SetPowerConnection(3);
+        Pause(500);
+        m1.SetPowerConnection(2);
+        SetThree(PS::Voltage, V / 3, V / 3, V / 3);
+        break;
+    case TURN_ON_BPALOR:
+        CurrentSupplyPath = SupplyViaM1;
+        SwitchAll(true);
+        SetThree(PS::CurrentLimit, 10, 10, L);
+        m4.SendLoadWord(15);
+        m1.SetPowerConnection(1);
+        SetThree(PS::Voltage, 0, 0, V);
+        break;
+    case TURN_ON_BLORT:
+        CurrentSupplyPath = SupplyViaM1;
+        SwitchAll(true);
+        powerSupply.SetChannelValues(PS::CurrentLimit, 2, 0, 10, 1, L, 0, 0);
+        m4.SendLoadWord(11);
+        m1.SetPowerConnection(1);
+        m4.SendSupplyWord(20);
+        m3.SetGrounding(1);
+        sync2(0x10, 0x3F);
+        powerSupply.SetChannelValues(PS::Voltage, 2, 0, 0, 1, V, 0, 0);
+        break;
+    case TURN_ON_BTARP:
+        CurrentSupplyPath = SupplyViaM1;
+        m4.SendTableWord(0, 1);
+        powerSupply.SwitchChannels(1, 1);
+        powerSupply.SetChannelValues(PS::CurrentLimit, 1, 0, L, 0, 0, 0, 0);
+        break;
+    case TURN_ON_BHUMRA_SPECIFIC:
+        CurrentSupplyPath = SupplyViaM3;
+        SwitchAll(true);
+        SetThree(PS::CurrentLimit, L, L, L / 5);
+        m4.SendLoadWord(15);
+        m4.SendSupplyWord(26);
+        m3.SetGrounding(1);
+        sync2(0x18, 0x3F);
+        SetThree(PS::Voltage, 0, 0, V);
+        break;
+    case TURN_OFF_BHUMRA_SPECIFIC:
+        CurrentSupplyPath = SupplyViaM3;
+        SwitchAll(false);
+        m4.SendLoadWord(0);
+        m4.SendSupplyWord(0);
+        m3.SetGrounding(0);
+        ReleaseM3();
+        break;
+    case TURN_ON_SELTA_SPECIFIC:
+        CurrentSupplyPath = SupplyViaM1AndM3;
+        qDebug() << "Power on M3+M1";
+        SwitchAll(true);
+        SetThree(PS::CurrentLimit, 350, 350, 350);
+        if (singleSupply) {
+            m4.SendLoadWord(15);
+            m4.SendSupplyWord(26);
+            m1.SetPowerConnection(2);
+            m3.SetGrounding(1);
+            sync2(0x00, 0x0F);
+        } else {
+            m4.SendLoadWord(10);
+            m4.SendSupplyWord(26);
+            m1.SetPowerConnection(2);
+            m3.SetGrounding(0);
+            sync2(0x00, 0x00);
+        }
+        SetVoltage(V);
+        break;
+    case TURN_OFF_SELTA_SPECIFIC:
+        CurrentSupplyPath = SupplyViaM1AndM3;
+        SwitchAll(false);
+        m4.SendLoadWord(0);
+        m4.SendSupplyWord(0);
+        m1.SetPowerConnection(0);
+        ReleaseM3();
+        break;
+    case TURN_ON_BGLIMA_SPECIFIC:
+        CurrentSupplyPath = SupplyViaM3;
+        SwitchAll(true);
+        SetThree(PS::Voltage, 0, 0, 0);
+        Pause(1000);
+        SetThree(PS::CurrentLimit, L, L, L);
+        m4.SendLoadWord(5);
+        Pause(500);
+        m4.SendSupplyWord(26);
+        Pause(500);
+        m1.SetPowerConnection(3);
+        m1.SetPowerConnection(1);
+        SetThree(PS::Voltage, V / 3, V / 3, V / 3);
+        sync2(0x10, 0xC8);
+        break;
+    default:
+        break;
+    }
+}
+
+void OperationORV::SetVoltage(int volts)
+{
+    using PS = T_M2_PowerSupply;
+    const quint16 V = static_cast<quint16>(volts * 100);
+    qDebug() << "Set voltage" << volts;
+    qDebug() << "Set voltage x100" << V;
+
+    auto onChannel = [this](uint8_t channel, quint16 value) {
+        powerSupply.SetChannelValues(PS::Voltage, 1, channel, value, 0, 0, 0, 0);
+    };
+
+    if (unit == nullptr) {
+        qDebug() << "Unit not set - default voltage control subroutine used";
+        // Without a unit model the connection's own wiring decides: in the series connection the
+        // three channels add up, so each gets a third; in the parallel one each gets the whole.
+        if (lastTurnOnMode == TURN_ON_BKORD_180V)
+            SetThree(PS::Voltage, V / 3, V / 3, V / 3);
+        else if (lastTurnOnMode == TURN_ON_BKORD_60V)
+            SetThree(PS::Voltage, V, V, V);
+        else
+            onChannel(1, V);
+        return;
+    }
+
+    qDebug() << "Unit detected";
+    const QString type = unit->GetTypeName();
+    if (IsOneOf(type, kChannel0Types)) {
+        qDebug() << type << "Unit";
+        onChannel(0, V);
+    } else if (IsOneOf(type, {"BLORT", "BGLIMC", "BLUSK"})) {
+        qDebug() << type << "Unit";
+        onChannel(1, V);
+    } else if (IsOneOf(type, kChannel2Types)) {
+        qDebug() << type << "Unit";
+        onChannel(2, V);
+    } else if (type == QLatin1String("BGLIMA")) {
+        qDebug() << type << "Unit";
+        SetThree(PS::Voltage, V / 3, V / 3, V / 3);
+    } else if (IsOneOf(type, {"BDREVK", "BKORD"})) {
+        qDebug() << type << "Unit";
+        quint16 perChannel = V;
+        if (V != seriesVoltage) {
+            if (seriesVoltage <= 6000 && V > 6000)
+                TurnOnBlock(TURN_ON_BKORD_180V, 0, 350);
+            else if (V <= 6000)
+                TurnOnBlock(TURN_ON_BKORD_60V, 0, 900);
+            seriesVoltage = V;
+        }
+        if (perChannel > 6000)
+            perChannel = perChannel / 3;
+        SetThree(PS::Voltage, perChannel, perChannel, perChannel);
+        // The BKORD voltage step of models 1, 11 and 12 comes with the BKORD handler set.
+    } else if (IsOneOf(type, {"BSELTA", "BNESTO"})) {
+        if (singleSupply) {
+            qDebug() << "Set voltage SELTA - single supply (alt)" << V;
+            onChannel(2, V);
+        } else {
+            qDebug() << "Set voltage SELTA - triple supply (norm)" << V;
+            SetThree(PS::Voltage, V / 3, V / 3, V / 3);
+        }
+    } else {
+        qDebug() << type << "Unknown unit - default voltage setup";
+        onChannel(1, V);
+    }
+}
+
+quint16 OperationORV::ReadSupplyValue(int kind, int channel)
+{
+    powerSupply.ReadChannelValues(kind, 1, static_cast<uint8_t>(channel), 0, 0);
+    return kind == T_M2_PowerSupply::Power
+               ? static_cast<quint16>(powerSupply.AnswerByte(1) * 10 + powerSupply.AnswerByte(2))
+               : static_cast<quint16>(powerSupply.AnswerByte(1) * 100 + powerSupply.AnswerByte(2));
+}
+
+quint16 OperationORV::ReadSupplySum(int kind, bool onlyChannel2)
+{
+    powerSupply.ReadChannelValues(kind, 3, 0, 1, 2);
+    const int scale = kind == T_M2_PowerSupply::Power ? 10 : 100;
+    quint16 sum = 0;
+    for (int channel = onlyChannel2 ? 2 : 0; channel < 3; ++channel) {
+        const uint16_t at = static_cast<uint16_t>(1 + 2 * channel);
+        sum = static_cast<quint16>(sum + powerSupply.AnswerByte(at) * scale + powerSupply.AnswerByte(at + 1));
+    }
+    return sum;
+}
+
+QString OperationORV::GetPowerSupplyInfo()
+{
+    using PS = T_M2_PowerSupply;
+    const QString type = unit != nullptr ? unit->GetTypeName() : QString();
+    quint16 current = 0;
+    quint16 power = 0;
+    if (unit != nullptr && IsOneOf(type, kChannel2Types)) {
+        current = ReadSupplyValue(PS::CurrentLimit, 2);
+        power = ReadSupplyValue(PS::Power, 2);
+    } else if (unit != nullptr && IsOneOf(type, {"BDREVK", "BKORD", "BGLIMA"})) {
+        current = ReadSupplySum(PS::CurrentLimit, false);
+        if (seriesVoltage > 6000)
+            current = static_cast<quint16>(current / 3);
+        power = ReadSupplySum(PS::Power, false);
+    } else if (unit != nullptr && IsOneOf(type, {"BSELTA", "BNESTO", "BZELMA", "BMERK"})) {
+        current = ReadSupplySum(PS::CurrentLimit, true);
+        power = ReadSupplySum(PS::Power, false);
+    } else if (unit != nullptr && IsOneOf(type, kChannel0Types)) {
+        current = ReadSupplyValue(PS::CurrentLimit, 0);
+        power = ReadSupplyValue(PS::Power, 0);
+    } else {
+        current = ReadSupplyValue(PS::CurrentLimit, 1);
+        power = ReadSupplyValue(PS::Power, 1);
+    }
+    return QString::number(current / 100.0, 'f', 2) + QLatin1Char(' ') + QString::number(power / 10.0, 'f', 1);
+}
+
+void OperationORV::PulseSupplyShort()
+{
+    using PS = T_M2_PowerSupply;
+    m1.Set48RcShort(1);
+    m1.SetPowerConnection(1);
+    m4.SendLoadWord(9);
+    SwitchAll(true);
+    SetThree(PS::Voltage, 0, 0, 0);
+    SetThree(PS::CurrentLimit, 30, 30, 30);
+    Pause(250);
+    SwitchAll(false);
+    Pause(250);
+    m4.SendLoadWord(0);
+    m1.SetPowerConnection(0);
+    m1.Set48RcShort(0);
+}
+
+QString OperationORV::ReadAdcText(quint8 channel)
+{
+    m1.RequestAdcValue(channel);
+    return QString::number((m1.AnswerByte(1) * 100 + m1.AnswerByte(2)) / 100.0, 'f', 1);
+}
+
+// ---- handler set ----
+
+void OperationORV::SetParameters(QString params)
+{
+    if (SetParametersFunc == nullptr)
+        return;
+    try {
+        (this->*SetParametersFunc)(params);
+    } catch (const ORV_Exception& error) {
+        qDebug() << "SetParameters" << error.moduleName;
+    }
+}
+
+void OperationORV::GetTestValues()
+{
+    if (GetTestValuesFunc == nullptr)
+        return;
+    try {
+        (this->*GetTestValuesFunc)();
+    } catch (const ORV_Exception& error) {
+        qDebug() << "GetTestValues" << error.moduleName;
+    }
+}
+
+int OperationORV::RequestInfo(QString args)
+{
+    if (RequestInfoFunc == nullptr)
+        return 0;
+    try {
+        return (this->*RequestInfoFunc)(args);
+    } catch (const ORV_Exception& error) {
+        qDebug() << "RequestInfo" << error.moduleName;
+        return 0;
+    }
+}
+
+void OperationORV::TimerInfo()
+{
+    if (TimerInfoFunc == nullptr)
+        return;
+    try {
+        (this->*TimerInfoFunc)();
+    } catch (const ORV_Exception& error) {
+        qDebug() << "TimerInfo" << error.moduleName;
+    }
+}
+
+void OperationORV::TurnOff()
+{
+    if (ClearParametersFunc != nullptr)
+        (this->*ClearParametersFunc)();
+    if (unit != nullptr && unit->nodeId != 0)
+        gateway.EnableClientSdo(0);
+}
+
+void OperationORV::ReadUnitObject(int code)
+{
+    // A reader must never see the bytes of the previous object.
+    std::fill(std::begin(objectText), std::end(objectText), 0);
+    gateway.ReadObject(static_cast<uint16_t>(code / 256), static_cast<uint8_t>(code % 256));
+    // [0x18, n, n data bytes, 0x0D]: at most 8 bytes, and only those that arrived before the 0x0D.
+    const int received = std::max(0, int(gateway.GetAnswerLength()) - 3);
+    const int count = std::min({int(gateway.AnswerByte(1)), 8, received});
+    for (int i = 0; i < count; ++i)
+        objectText[i] = gateway.AnswerByte(static_cast<uint16_t>(2 + i));
+}

@@ -1,0 +1,138 @@
+#pragma once
+// The stand operations of one unit test: supply paths, supply voltage and readings, unit connection,
+// the unit model and the handler set of the unit type under test.
+
+#include "stand/log/orv_log_saver.h"
+#include "stand/modules/bdmloader.h"
+#include "stand/modules/gateway.h"
+#include "stand/modules/m1.h"
+#include "stand/modules/m3.h"
+#include "stand/modules/m4.h"
+#include "stand/modules/powersupply.h"
+
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+
+class BlockTESMAR;
+
+// Which supply path the stand last closed: shared by every instance, since the stand is one device.
+enum SupplyPath { SupplyViaM1 = 0, SupplyViaM3 = 1, SupplyViaM1AndM3 = 2, SupplyNone = 3 };
+extern std::atomic<int> CurrentSupplyPath;
+
+class OperationORV : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum TurnOnMode {
+        TURN_OFF = 0,
+        TURN_ON_STANDART = 1,
+        TURN_ON_STANDART_M3 = 2,
+        TURN_ON_BKORD_60V = 3,
+        TURN_ON_BKORD_180V = 4,
+        TURN_ON_BPALOR = 5,
+        TURN_ON_BLORT = 6,
+        TURN_ON_BTARP = 7,
+        TURN_ON_BHUMRA_SPECIFIC = 8,
+        TURN_OFF_BHUMRA_SPECIFIC = 9,
+        TURN_ON_SELTA_SPECIFIC = 10,
+        TURN_OFF_SELTA_SPECIFIC = 11,
+        TURN_ON_BGLIMA_SPECIFIC = 12,
+    };
+    enum SyncType { SYNC_CONTACT = 0, SYNC_POWER_LOAD = 1, SYNC_TEST = 2 };
+
+    using SetParametersHandler = void (OperationORV::*)(QString);
+    using PlainHandler = void (OperationORV::*)();
+    using RequestHandler = int (OperationORV::*)(QString);
+
+    explicit OperationORV(QObject* parent = nullptr);
+    ~OperationORV() override;
+
+    // Module names and versions.
+    void ReadModuleInfo(T_ORV_Module* module, QString* name, quint16* version);
+    bool ReadModuleInfoByAddress(quint8 address, QString* name, quint16* version);
+    void ReadM4Version();
+    int CheckConnection();
+
+    void SetAnswerText(const QString& text) { answerText = text; }
+    QString& GetAnswerText() { return answerText; }
+
+    // Supply.
+    void TurnOnBlock(int mode, quint16 voltage, quint16 currentLimit);
+    void SetVoltage(int volts);
+    QString GetPowerSupplyInfo();
+    void PulseSupplyShort();
+    QString ReadAdcText(quint8 channel);
+
+    // The handler set of the unit type, each stand error caught and left as a debug line.
+    void SetParameters(QString params);
+    void GetTestValues();
+    int RequestInfo(QString args);
+    void TimerInfo();
+    void TurnOff();
+
+    // Reads object index/sub (code = index * 256 + sub) into objectText (at most 8 bytes).
+    void ReadUnitObject(int code);
+
+    // Unit connection and the unit factory.
+    QString ConnectBlock(uint serial, quint16 volts, bool seriesSupply, bool viaM3, bool highPower, quint8 nodeId);
+    QString ReadCanDeviceInfo(uint nodeId);
+    void CreateBlock(const QString& unitName, quint8 nodeId);
+
+    // Turn-on steps of the unit factory for units without a ConnectLines routine of their own.
+    void TurnOnStandard70();
+    void TROVA_ConnectLines();
+    void VORK_ConnectLines();
+
+    BlockTESMAR* Unit() const { return unit; }
+    const QString& VersionText() const { return versionText; }
+    quint16 M4Version() const { return m4Version; }
+    // True while the exchange log records this instance's exchanges.
+    bool IsLogging() const { return logging; }
+
+    quint8 singleSupply = 0;
+    // Cleared from another thread to end a node-id search and the waits of a connection.
+    std::atomic<quint8> unitConnected{0};
+
+    SetParametersHandler SetParametersFunc = nullptr;
+    PlainHandler ClearParametersFunc = nullptr;
+    PlainHandler GetTestValuesFunc = nullptr;
+    RequestHandler RequestInfoFunc = nullptr;
+    PlainHandler TimerInfoFunc = nullptr;
+    quint32 handlerState[8] = {};
+
+    ORV_log_saver logSaver;
+    T_M2_PowerSupply powerSupply;
+    T_M4_Module m4;
+    T_M1_Module m1;
+    T_M2_GatewayCAN gateway;
+    T_M3_Module m3;
+    T_M2_BDMLoader bdmLoader;
+
+    BlockTESMAR* unit = nullptr;
+    QString answerText;
+    uint8_t objectText[9] = {};
+    int seriesVoltage = 0;
+    QString versionText = QStringLiteral("0");
+    quint16 m4Version = 0;
+
+private:
+    // Writes voltages (kind 0) or current limits (kind 1) of channels 0, 1, 2.
+    void SetThree(int kind, quint16 value0, quint16 value1, quint16 value2);
+    void SwitchAll(bool on);
+    void ReleaseM3();
+    // A pause of the stand's settle time that a cleared unitConnected does not cut short.
+    static void Pause(uint32_t ms);
+    // A wait of a connection that ends as soon as unitConnected is cleared; false when cut short.
+    bool ConnectionWait(uint32_t ms);
+    // Reads kind of channels 0-2 in one request, or of the one channel given.
+    quint16 ReadSupplyValue(int kind, int channel);
+    quint16 ReadSupplySum(int kind, bool onlyChannel2);
+
+    bool logging = false;
+    // The last TurnOnBlock mode of this instance: a voltage change without unit model follows it.
+    int lastTurnOnMode = TURN_OFF;
+};

@@ -1,0 +1,52 @@
+#pragma once
+// The stand worker thread: executes the windows' text commands one per 100 ms pass and answers in text.
+
+#include "operations/operationorv.h"
+
+#include <QMutex>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+
+class ORVThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit ORVThread(QObject* parent = nullptr);
+    ~ORVThread() override;
+
+    // Set by the main window around the firmware loaders: the loop then only sleeps.
+    std::atomic<bool> suspended{false};
+
+    OperationORV& Operation() { return operation; }
+
+    static constexpr uint32_t kPassMs = 100;
+
+public slots:
+    void orv_receive_command(QString command);
+
+signals:
+    void orv_out_data(QString answer);
+
+protected:
+    void run() override;
+
+private:
+    void ProcessCommand(const QString& command);
+    void Poll();
+    void ProcessConnect(const QString& rest, bool seriesSupply, bool viaM3, bool highPower);
+    void ProcessTest(const QString& rest);
+
+    QStringList commands;
+    OperationORV operation;
+    int powerCountdown = 20;
+    int valuesCountdown = 10;
+    QString unitName;
+    std::atomic<bool> stopRequested{false};
+    bool powerInfoOn = false;
+    bool valuesOn = false;
+    bool timerOn = false;
+    QMutex commandLock;
+};

@@ -1,0 +1,317 @@
+// Stand operations against the simulated stand: supply sequences, voltages by unit type, readings,
+// module information and unit connection.
+#include "operations/blocks/bgarn.h"
+#include "operations/blocks/bkord.h"
+#include "operations/blocks/bmerk.h"
+#include "operations/blocks/bhumra.h"
+#include "operations/blocks/selta.h"
+#include "operations/blocks/btarp.h"
+#include "operations/blocks/bglima.h"
+#include "operations/operationorv.h"
+#include "stand/orv_exception.h"
+#include "tests/support/standsim.h"
+
+#include <QtTest>
+
+#include <functional>
+
+using testsupport::Bytes;
+using OperationCall = std::function<void(OperationORV&)>;
+Q_DECLARE_METATYPE(OperationCall)
+
+namespace {
+
+// "addr:hex" for every request frame since the last trace clear, e.g. "3:2102000102".
+QStringList TraceLines()
+{
+    QStringList lines;
+    for (const QByteArray& frame : testsupport::Trace())
+        lines << QString::number(uint8_t(frame[0])) + QLatin1Char(':') + QString::fromLatin1(frame.mid(4).toHex());
+    return lines;
+}
+
+// Compares the trace with expected "addr:hexprefix" lines (a frame matches a line it starts with).
+bool TraceMatches(const QStringList& actual, const QStringList& expected, QString* why)
+{
+    for (int i = 0; i < std::max(actual.size(), expected.size()); ++i) {
+        if (i >= actual.size() || i >= expected.size() || !actual[i].startsWith(expected[i])) {
+            *why = QStringLiteral("frame %1: got %2, expected %3\nall: %4")
+                       .arg(i)
+                       .arg(actual.value(i, QStringLiteral("(none)")), expected.value(i, QStringLiteral("(none)")),
+                            actual.join(QLatin1Char(' ')));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The frames of the common start of every mode: BDM controller off, CAN terminator on.
+const QStringList kCommonStart = {"3:0d00", "1:2201"};
+const QStringList kM3Release = {"5:050102", "5:050202", "5:050006", "5:0300"};
+
+} // namespace
+
+class TestOperation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void turnOnSequences_data();
+    void turnOnSequences();
+    void setVoltageByUnitType_data();
+    void setVoltageByUnitType();
+    void seriesVoltageSwitchesConnection();
+    void seriesConnectionVoltageWithoutUnit();
+    void powerSupplyInfo();
+    void checkConnection();
+    void moduleInfo();
+    void readUnitObjectBoundsTheCount();
+    void wrappersWithoutUnitDoNothing();
+    void connectBlock_data();
+    void connectBlock();
+    void connectWithStandAbsent();
+    void readCanDeviceInfoOutOfRange();
+
+private:
+    std::unique_ptr<OperationORV> operation;
+};
+
+void TestOperation::init()
+{
+    QVERIFY(testsupport::OpenStand());
+    // One exchange log writer at a time: the previous instance goes before the next one opens.
+    operation.reset();
+    operation.reset(new OperationORV);
+    CurrentSupplyPath = SupplyNone;
+    StandSim_ClearTrace();
+}
+
+void TestOperation::turnOnSequences_data()
+{
+    QTest::addColumn<int>("pathBefore");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("volts");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QStringList>("frames");
+    QTest::addColumn<int>("pathAfter");
+
+    const QStringList offHead = {"6:130002", "3:220300000001000002", "3:2103000102", "6:1100", "6:130102", "4:0100"};
+    QTest::newRow("off with nothing connected")
+        << int(SupplyNone) << 0 << 0 << 0 << kCommonStart + offHead << int(SupplyNone);
+    QTest::newRow("off after M1 path")
+        << int(SupplyViaM1) << 0 << 0 << 0 << kCommonStart + offHead + QStringList{"4:0100"} << int(SupplyNone);
+    QTest::newRow("off after M3 path")
+        << int(SupplyViaM3) << 0 << 0 << 0 << kCommonStart + offHead + kM3Release << int(SupplyNone);
+    QTest::newRow("off after M1+M3 path") << int(SupplyViaM1AndM3) << 0 << 0 << 0
+                                          << kCommonStart + offHead + kM3Release + QStringList{"4:0100"}
+                                          << int(SupplyNone);
+    QTest::newRow("standard") << int(SupplyNone) << 1 << 2400 << 70
+                              << kCommonStart + QStringList{"3:200101", "3:2303000000010046020000", "6:130002",
+                                                            "4:0101", "3:2203000000011800020000"}
+                              << int(SupplyViaM1);
+    QTest::newRow("standard M3") << int(SupplyNone) << 2 << 2400 << 70
+                                 << kCommonStart + QStringList{"3:200101", "3:2303000000010046020000",
+                                                               "3:2203000000011800020000", "6:130002", "5:0301",
+                                                               "5:0501020030"}
+                                 << int(SupplyViaM3);
+    QTest::newRow("BTARP") << int(SupplyNone) << 7 << 0 << 150
+                           << kCommonStart + QStringList{"6:130002", "3:200100", "3:2301000132"} << int(SupplyViaM1);
+    QTest::newRow("BHUMRA specific") << int(SupplyNone) << 8 << 2400 << 100
+                                     << kCommonStart + QStringList{"3:20030001 02", "3:2303000100010100020014"}
+                                     << int(SupplyViaM3);
+    QTest::newRow("unknown mode does only the common start") << int(SupplyViaM3) << 42 << 0 << 0 << kCommonStart
+                                                             << int(SupplyViaM3);
+}
+
+void TestOperation::turnOnSequences()
+{
+    QFETCH(int, pathBefore);
+    QFETCH(int, mode);
+    QFETCH(int, volts);
+    QFETCH(int, limit);
+    QFETCH(QStringList, frames);
+    QFETCH(int, pathAfter);
+
+    CurrentSupplyPath = pathBefore;
+    operation->TurnOnBlock(mode, static_cast<quint16>(volts), static_cast<quint16>(limit));
+    QStringList expected;
+    for (const QString& frame : frames)
+        expected << QString(frame).remove(QLatin1Char(' '));
+    QString why;
+    const QStringList actual = TraceLines();
+    // The rows name the frames they care about from the start; longer modes are checked up to there.
+    QVERIFY2(TraceMatches(actual.mid(0, expected.size()), expected, &why), qPrintable(why));
+    QCOMPARE(CurrentSupplyPath.load(), pathAfter);
+}
+
+void TestOperation::setVoltageByUnitType_data()
+{
+    QTest::addColumn<QString>("unitName");
+    QTest::addColumn<int>("volts");
+    QTest::addColumn<QString>("frame");
+
+    QTest::newRow("no unit: channel 1") << "" << 24 << "3:2201011800";
+    QTest::newRow("BGARN: default channel 1") << "BGARN22" << 24 << "3:2201011800";
+    QTest::newRow("BHUMRA: channel 2") << "BHUMRA3" << 27 << "3:2201021b00";
+    QTest::newRow("BTARP: channel 0") << "BTARP1" << 12 << "3:2201000c00";
+    QTest::newRow("BGLIMA: thirds") << "BGLIMA1" << 30 << "3:220300 0a00 01 0a00 02 0a00";
+    QTest::newRow("BSELTA triple supply") << "BSELTA1" << 60 << "3:220300 1400 01 1400 02 1400";
+    QTest::newRow("BZELMA takes the default") << "BZELMA4" << 24 << "3:2201011800";
+    QTest::newRow("BMERK takes the default") << "BMERK2" << 24 << "3:2201011800";
+}
+
+void TestOperation::setVoltageByUnitType()
+{
+    QFETCH(QString, unitName);
+    QFETCH(int, volts);
+    QFETCH(QString, frame);
+
+    if (unitName.startsWith(QLatin1String("BGARN")))
+        operation->unit = new BlockBGARN(unitName, 0, 0);
+    else if (unitName.startsWith(QLatin1String("BHUMRA")))
+        operation->unit = new BlockBHUMRA(unitName, 0, 0);
+    else if (unitName.startsWith(QLatin1String("BTARP")))
+        operation->unit = new BlockTARP(unitName, 0, 0);
+    else if (unitName.startsWith(QLatin1String("BGLIMA")))
+        operation->unit = new BlockBGLIMA(unitName, 0, 0);
+    else if (unitName.startsWith(QLatin1String("BSELTA")))
+        operation->unit = new BlockSELTA(unitName, 0, 0);
+    else if (!unitName.isEmpty())
+        operation->unit = new BlockBMERK(unitName, 0, 0);
+
+    operation->SetVoltage(volts);
+    QCOMPARE(TraceLines(), QStringList{QString(frame).remove(QLatin1Char(' '))});
+}
+
+void TestOperation::seriesVoltageSwitchesConnection()
+{
+    operation->unit = new BlockBKORD(QStringLiteral("BKORD2"), 0, 0);
+    operation->SetVoltage(100);
+    QCOMPARE(operation->seriesVoltage, 10000);
+    const QStringList lines = TraceLines();
+    // The 180 V series connection first (its 3.50 A limit on all three channels), then a third on
+    // each channel: 33.33 V.
+    QVERIFY2(lines.contains(QStringLiteral("3:2303000332010332020332")), qPrintable(lines.join(' ')));
+    QCOMPARE(lines.last(), QStringLiteral("3:2203002121012121022121"));
+
+    StandSim_ClearTrace();
+    operation->SetVoltage(48);
+    QCOMPARE(operation->seriesVoltage, 4800);
+    QCOMPARE(TraceLines().last(), QStringLiteral("3:2203003000013000023000"));
+
+    StandSim_ClearTrace();
+    operation->SetVoltage(48);
+    QCOMPARE(TraceLines(), QStringList{QStringLiteral("3:2203003000013000023000")});
+}
+
+void TestOperation::seriesConnectionVoltageWithoutUnit()
+{
+    // After the series connection the channels add up: a new voltage is shared in thirds.
+    operation->TurnOnBlock(OperationORV::TURN_ON_BKORD_180V, 0, 350);
+    StandSim_ClearTrace();
+    operation->SetVoltage(90);
+    QCOMPARE(TraceLines(), QStringList{QStringLiteral("3:2203001e00011e00021e00")});
+}
+
+void TestOperation::powerSupplyInfo()
+{
+    // The default scenario's first unit draws 3 W; at 24 V that is 0.125 A on channel 1.
+    operation->TurnOnBlock(OperationORV::TURN_ON_STANDART, 2400, 70);
+    StandSim_ClearTrace();
+    QCOMPARE(operation->GetPowerSupplyInfo(), QStringLiteral("0.13 3.0"));
+    QCOMPARE(TraceLines(), (QStringList{"3:260101", "3:270101"}));
+}
+
+void TestOperation::checkConnection()
+{
+    QCOMPARE(operation->CheckConnection(), 1);
+    QCOMPARE(TraceLines(), (QStringList{"1:4e", "3:4e", "6:56"}));
+    QCOMPARE(operation->M4Version(), quint16(1 * 256 + 2));
+
+    StandSim_ClearTrace();
+    StandSim_InjectFault(1, -1, StandSimFaultSilence, 0, -1);
+    QCOMPARE(operation->CheckConnection(), 0);
+    // The first module that fails ends the check.
+    QCOMPARE(TraceLines(), QStringList{"1:4e"});
+}
+
+void TestOperation::moduleInfo()
+{
+    const QStringList names = {"", "CANGATE", "BDMLOAD", "PWRSUPL", "ARM_M1 ", "SUPPLM3", "RELEM4 "};
+    const QList<quint16> versions = {0, 0x0203, 0x0107, 0x010C, 0x0301, 0x0104, 0x0102};
+    for (quint8 address = 0; address <= 7; ++address) {
+        QString name = QStringLiteral("old");
+        quint16 version = 99;
+        const bool ok = operation->ReadModuleInfoByAddress(address, &name, &version);
+        QCOMPARE(ok, address >= 1 && address <= 6);
+        QCOMPARE(name, names.value(address));
+        QCOMPARE(version, versions.value(address));
+    }
+    // The BDM controller is switched on only for the loader's own read.
+    QCOMPARE(TraceLines().filter(QStringLiteral("3:0d")), (QStringList{"3:0d01", "3:0d00"}));
+}
+
+void TestOperation::readUnitObjectBoundsTheCount()
+{
+    // An answer that claims 12 bytes but carries only 3 before its end.
+    StandSim_InjectFault(1, 0x18, StandSimFaultNoTerminator, 0, 0);
+    operation->objectText[0] = 'X';
+    StandSim_LoadScenario(nullptr);
+    operation->gateway.EnableClientSdo(10);
+    try {
+        operation->ReadUnitObject(0x1008 * 256);
+    } catch (const ORV_Exception&) {
+    }
+    QCOMPARE(int(operation->objectText[8]), 0);
+}
+
+void TestOperation::wrappersWithoutUnitDoNothing()
+{
+    operation->SetParameters(QStringLiteral("1 2 3"));
+    operation->GetTestValues();
+    QCOMPARE(operation->RequestInfo(QStringLiteral("x")), 0);
+    operation->TimerInfo();
+    operation->TurnOff();
+    QVERIFY(TraceLines().isEmpty());
+}
+
+void TestOperation::connectBlock_data()
+{
+    QTest::addColumn<uint>("serial");
+    QTest::addColumn<int>("nodeId");
+    QTest::addColumn<QString>("result");
+
+    QTest::newRow("serial 0 switches nothing") << 0u << 0 << "-- -- --";
+    QTest::newRow("found by serial") << 1001u << 0 << "11 BGARN22 2.10";
+    QTest::newRow("given node id") << 1002u << 12 << "12 BHUMRA3 1.20";
+    QTest::newRow("unknown serial") << 4242u << 0 << "-- -- --";
+}
+
+void TestOperation::connectBlock()
+{
+    QFETCH(uint, serial);
+    QFETCH(int, nodeId);
+    QFETCH(QString, result);
+
+    QCOMPARE(operation->ConnectBlock(serial, 24, false, false, false, static_cast<quint8>(nodeId)), result);
+    if (serial == 0)
+        QVERIFY(TraceLines().isEmpty());
+}
+
+void TestOperation::connectWithStandAbsent()
+{
+    StandSim_InjectFault(3, -1, StandSimFaultSilence, 0, -1);
+    QVERIFY_EXCEPTION_THROWN(operation->ConnectBlock(1001, 24, false, false, false, 0), ORV_Exception);
+}
+
+void TestOperation::readCanDeviceInfoOutOfRange()
+{
+    QCOMPARE(operation->ReadCanDeviceInfo(0), QStringLiteral("-- --"));
+    QCOMPARE(operation->ReadCanDeviceInfo(128), QStringLiteral("-- --"));
+    QVERIFY(TraceLines().isEmpty());
+}
+
+QTEST_MAIN(TestOperation)
+#include "tst_operation.moc"

@@ -1,0 +1,197 @@
+// The stand worker thread driven by its text protocol against the simulated stand, time scaled down.
+#include "operations/orvthread.h"
+#include "tests/support/standsim.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// Starts a worker thread and collects its answers.
+struct Worker {
+    ORVThread thread;
+    QSignalSpy answers{&thread, &ORVThread::orv_out_data};
+
+    Worker() { thread.start(QThread::InheritPriority); }
+    ~Worker()
+    {
+        if (thread.isRunning()) {
+            thread.orv_receive_command(QStringLiteral("TERMINATE"));
+            thread.wait(10000);
+        }
+    }
+    void Send(const QString& command) { thread.orv_receive_command(command); }
+    QStringList Texts() const
+    {
+        QStringList texts;
+        for (const QList<QVariant>& answer : answers)
+            texts << answer.value(0).toString();
+        return texts;
+    }
+    QStringList Starting(const QString& prefix) const
+    {
+        QStringList matching;
+        for (const QString& text : Texts()) {
+            if (text.startsWith(prefix))
+                matching << text;
+        }
+        return matching;
+    }
+};
+
+bool TraceHas(const QString& addressAndHexPrefix)
+{
+    for (const QByteArray& frame : testsupport::Trace()) {
+        const QString line = QString::number(uint8_t(frame[0])) + QLatin1Char(':') + QString::fromLatin1(frame.mid(4).toHex());
+        if (line.startsWith(addressAndHexPrefix))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestORVThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(testsupport::OpenStand()); }
+
+    void checkConnection_data();
+    void checkConnection();
+    void connectAnswers_data();
+    void connectAnswers();
+    void supplyInfoWhileVoltageOn();
+    void valuesAfterSetParam();
+    void standErrorAnswer();
+    void unknownCommandIsDropped();
+    void terminateAllSwitchesSupplyOff();
+    void terminateEndsConnectionSearch();
+};
+
+void TestORVThread::checkConnection_data()
+{
+    QTest::addColumn<bool>("silentGateway");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("stand answers") << false << "CHECK_ORV_CONNECTION 1";
+    QTest::newRow("gateway silent") << true << "CHECK_ORV_CONNECTION 0";
+}
+
+void TestORVThread::checkConnection()
+{
+    QFETCH(bool, silentGateway);
+    QFETCH(QString, answer);
+    if (silentGateway)
+        StandSim_InjectFault(1, -1, StandSimFaultSilence, 0, -1);
+    Worker worker;
+    worker.Send(QStringLiteral("CHECK_ORV_CONNECTION "));
+    QTRY_COMPARE(worker.Texts().value(0), answer);
+    QVERIFY(worker.Starting(QStringLiteral("ERROR ")).isEmpty());
+}
+
+void TestORVThread::connectAnswers_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("standard supply") << "CONNECT_BLOCK 1001 24" << "CONNECT_BLOCK 11 BGARN22 2.10";
+    QTest::newRow("through M3") << "CONNECT_BLOCK_M3 1002 27" << "CONNECT_BLOCK 12 BHUMRA3 1.20";
+    QTest::newRow("serial 0") << "CONNECT_BLOCK 0 24" << "CONNECT_BLOCK -- -- --";
+    QTest::newRow("unknown serial") << "CONNECT_BLOCK 777 24" << "CONNECT_BLOCK -- -- --";
+}
+
+void TestORVThread::connectAnswers()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    Worker worker;
+    worker.Send(command);
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("CONNECT_BLOCK ")).isEmpty(), 20000);
+    QCOMPARE(worker.Starting(QStringLiteral("CONNECT_BLOCK ")).value(0), answer);
+    // After a connect the supply is reported.
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("INFO_PS ")).isEmpty(), 10000);
+}
+
+void TestORVThread::supplyInfoWhileVoltageOn()
+{
+    Worker worker;
+    worker.Send(QStringLiteral("SET_VOLTAGE 24"));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("INFO_PS ")).isEmpty(), 10000);
+    const QString info = worker.Starting(QStringLiteral("INFO_PS ")).value(0);
+    QVERIFY2(QRegularExpression(QStringLiteral("^INFO_PS \\d+\\.\\d\\d \\d+\\.\\d$")).match(info).hasMatch(),
+             qPrintable(info));
+
+    worker.Send(QStringLiteral("SET_VOLTAGE 0"));
+    QTest::qWait(100);
+    const int reports = worker.Starting(QStringLiteral("INFO_PS ")).size();
+    QTest::qWait(300);
+    QCOMPARE(worker.Starting(QStringLiteral("INFO_PS ")).size(), reports);
+}
+
+void TestORVThread::valuesAfterSetParam()
+{
+    Worker worker;
+    worker.Send(QStringLiteral("TEST STOP"));
+    worker.Send(QStringLiteral("TEST SET_PARAM 1 2 3"));
+    QTRY_VERIFY_WITH_TIMEOUT(worker.Starting(QStringLiteral("TEST VALUES ")).size() >= 2, 10000);
+    worker.Send(QStringLiteral("TEST STOP"));
+    QTest::qWait(100);
+    const int values = worker.Starting(QStringLiteral("TEST VALUES ")).size();
+    QTest::qWait(300);
+    QCOMPARE(worker.Starting(QStringLiteral("TEST VALUES ")).size(), values);
+}
+
+void TestORVThread::standErrorAnswer()
+{
+    Worker worker;
+    StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 9, 1);
+    worker.Send(QStringLiteral("SET_VOLTAGE 24"));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("ERROR ")).isEmpty(), 10000);
+    QCOMPARE(worker.Starting(QStringLiteral("ERROR ")).value(0),
+             QStringLiteral("ERROR Error status 9; address 3 (Power supply (M2)); error code 34, 1."));
+    // The thread goes on after an error.
+    worker.Send(QStringLiteral("CHECK_ORV_CONNECTION "));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("CHECK_ORV_CONNECTION ")).isEmpty(), 10000);
+}
+
+void TestORVThread::unknownCommandIsDropped()
+{
+    Worker worker;
+    worker.Send(QStringLiteral("HELLO"));
+    worker.Send(QStringLiteral("TEST selta1 0"));
+    worker.Send(QStringLiteral("CHECK_ORV_CONNECTION "));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Texts().isEmpty(), 10000);
+    QCOMPARE(worker.Texts(), QStringList{QStringLiteral("CHECK_ORV_CONNECTION 1")});
+}
+
+void TestORVThread::terminateAllSwitchesSupplyOff()
+{
+    Worker worker;
+    worker.Send(QStringLiteral("SET_VOLTAGE 24"));
+    QTRY_VERIFY_WITH_TIMEOUT(TraceHas(QStringLiteral("3:22")), 10000);
+    StandSim_ClearTrace();
+    worker.Send(QStringLiteral("TERMINATEALL"));
+    QVERIFY(worker.thread.wait(10000));
+    // The supply channels were switched off.
+    QVERIFY(TraceHas(QStringLiteral("3:2103000102")));
+}
+
+void TestORVThread::terminateEndsConnectionSearch()
+{
+    // A unit that never answers keeps the search going for minutes of stand time.
+    StandSim_InjectFault(1, 0x16, StandSimFaultSilence, 0, -1);
+    StandSim_InjectFault(1, 0x1A, StandSimFaultSilence, 0, -1);
+    Worker worker;
+    worker.Send(QStringLiteral("CONNECT_BLOCK_HIPWR 1001 24"));
+    QTest::qWait(50);
+    QElapsedTimer timer;
+    timer.start();
+    worker.Send(QStringLiteral("TERMINATEALL"));
+    QVERIFY(worker.thread.wait(10000));
+    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    // Switched off after the search was cut short.
+    QVERIFY(TraceHas(QStringLiteral("3:2103000102")));
+}
+
+QTEST_MAIN(TestORVThread)
+#include "tst_orvthread.moc"
