@@ -73,6 +73,7 @@ private slots:
     void connectBlock();
     void connectWithStandAbsent();
     void readCanDeviceInfoOutOfRange();
+    void failedIdentificationForgetsPreviousUnit();
 
 private:
     std::unique_ptr<OperationORV> operation;
@@ -311,6 +312,16 @@ void TestOperation::readCanDeviceInfoOutOfRange()
     QCOMPARE(operation->ReadCanDeviceInfo(0), QStringLiteral("-- --"));
     QCOMPARE(operation->ReadCanDeviceInfo(128), QStringLiteral("-- --"));
     QVERIFY(TraceLines().isEmpty());
+}
+
+void TestOperation::failedIdentificationForgetsPreviousUnit()
+{
+    operation->TurnOnBlock(OperationORV::TURN_ON_STANDART, 2400, 70);
+    QCOMPARE(operation->ReadCanDeviceInfo(11), QStringLiteral("BGARN22 2.10"));
+    // The next unit does not answer its object reads: none of the first unit's answers may remain.
+    StandSim_InjectFault(1, 0x18, StandSimFaultSilence, 0, -1);
+    QCOMPARE(operation->ReadCanDeviceInfo(12), QStringLiteral("-- 0"));
+    QCOMPARE(int(operation->objectText[0]), 0);
 }
 
 QTEST_MAIN(TestOperation)
