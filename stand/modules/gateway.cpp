@@ -81,14 +81,7 @@ void T_M2_GatewayCAN::SetupMob(const uint8_t* settings)
 
 void T_M2_GatewayCAN::EnqueueCanMessage(const uint8_t* record)
 {
-    const uint8_t length = record[4];
-    uint8_t payload[2 + CanRecord::kHeaderSize + CanRecord::kMaxData] = {0x05, 0x01};
-    if (length > CanRecord::kMaxData) {
-        std::copy(record, record + CanRecord::kHeaderSize, payload + 2);
-        Refuse(payload, 2 + CanRecord::kHeaderSize);
-    }
-    std::copy(record, record + CanRecord::kHeaderSize + length, payload + 2);
-    SendCommand(payload, static_cast<uint16_t>(length + 7));
+    SendCanRecordCommand(0x05, record);
 }
 
 void T_M2_GatewayCAN::EnqueueCanMessage(const CanRecord& record)

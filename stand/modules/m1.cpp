@@ -250,14 +250,7 @@ void T_M1_Module::EnableCan(uint8_t on)
 
 void T_M1_Module::SendCanMessage(const uint8_t* record)
 {
-    const uint8_t length = record[4];
-    uint8_t payload[2 + CanRecord::kHeaderSize + CanRecord::kMaxData] = {0x0A, 0x01};
-    if (length > CanRecord::kMaxData) {
-        std::copy(record, record + CanRecord::kHeaderSize, payload + 2);
-        Refuse(payload, 2 + CanRecord::kHeaderSize);
-    }
-    std::copy(record, record + CanRecord::kHeaderSize + length, payload + 2);
-    SendCommand(payload, static_cast<uint16_t>(length + 7));
+    SendCanRecordCommand(0x0A, record);
 }
 
 void T_M1_Module::RequestCanMessages()

@@ -3,6 +3,7 @@
 #include "stand/orv_exception.h"
 #include "stand/standframe.h"
 
+#include <algorithm>
 #include <vector>
 
 T_ORV_Module::T_ORV_Module(char channel, uint8_t address, QObject* parent)
@@ -50,6 +51,20 @@ void T_ORV_Module::Refuse(const uint8_t* payload, uint16_t length)
 {
     message.SetPayload(payload, &length);
     throw ORV_Exception(ORV_Exception::StatusRefused, address, message.GetRequestData());
+}
+
+void T_ORV_Module::SendCanRecordCommand(uint8_t code, const uint8_t* record)
+{
+    constexpr int kRecordHeader = 5;
+    constexpr int kMaxData = 8;
+    const uint8_t length = record[4];
+    uint8_t payload[2 + kRecordHeader + kMaxData] = {code, 0x01};
+    if (length > kMaxData) {
+        std::copy(record, record + kRecordHeader, payload + 2);
+        Refuse(payload, 2 + kRecordHeader);
+    }
+    std::copy(record, record + kRecordHeader + length, payload + 2);
+    SendCommand(payload, static_cast<uint16_t>(2 + kRecordHeader + length));
 }
 
 uint8_t T_ORV_Module::AnswerByte(uint16_t index) const

@@ -43,6 +43,9 @@ protected:
     // Puts a command that will not be sent into the request buffer and throws the stand error
     // for it, so that the error shows the refused command like any failed one.
     [[noreturn]] void Refuse(const uint8_t* payload, uint16_t length);
+    // Sends [code, 1, one CAN record]: the record's five header bytes (its byte 4 the data length,
+    // at most 8) and its data. A longer data length is refused.
+    void SendCanRecordCommand(uint8_t code, const uint8_t* record);
 
 private:
     NetworkMessage message;

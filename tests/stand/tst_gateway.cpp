@@ -11,21 +11,13 @@
 #include <functional>
 
 using testsupport::Bytes;
+using testsupport::PayloadsTo;
 using GatewayCall = std::function<void(T_M2_GatewayCAN&)>;
 Q_DECLARE_METATYPE(GatewayCall)
 
 namespace {
 
 constexpr int kGateway = 1;
-
-// The payloads (frame header stripped) that reached an address.
-QList<QByteArray> PayloadsTo(int address)
-{
-    QList<QByteArray> payloads;
-    for (const QByteArray& frame : testsupport::TraceTo(address))
-        payloads << frame.mid(4);
-    return payloads;
-}
 
 QStringList Hex(const QList<QByteArray>& list)
 {

@@ -9,20 +9,13 @@
 #include <functional>
 
 using testsupport::Bytes;
+using testsupport::PayloadsTo;
 using M1Call = std::function<void(T_M1_Module&)>;
 Q_DECLARE_METATYPE(M1Call)
 
 namespace {
 
 constexpr int kM1 = 4;
-
-QList<QByteArray> PayloadsTo(int address)
-{
-    QList<QByteArray> payloads;
-    for (const QByteArray& frame : testsupport::TraceTo(address))
-        payloads << frame.mid(4);
-    return payloads;
-}
 
 void PowerUnits()
 {

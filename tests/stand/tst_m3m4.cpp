@@ -23,8 +23,8 @@ constexpr int kM4 = 6;
 QStringList PayloadsTo(int address)
 {
     QStringList payloads;
-    for (const QByteArray& frame : testsupport::TraceTo(address))
-        payloads << testsupport::Hex(frame.mid(4));
+    for (const QByteArray& payload : testsupport::PayloadsTo(address))
+        payloads << testsupport::Hex(payload);
     return payloads;
 }
 

@@ -44,6 +44,14 @@ QList<QByteArray> TraceTo(int address)
     return frames;
 }
 
+QList<QByteArray> PayloadsTo(int address)
+{
+    QList<QByteArray> payloads;
+    for (const QByteArray& frame : TraceTo(address))
+        payloads << frame.mid(4);
+    return payloads;
+}
+
 QString Hex(const QByteArray& bytes)
 {
     QStringList parts;

@@ -21,6 +21,8 @@ bool OpenStand();
 QList<QByteArray> Trace();
 // Only the frames sent to one address.
 QList<QByteArray> TraceTo(int address);
+// The payloads (frame header stripped) of the frames sent to one address.
+QList<QByteArray> PayloadsTo(int address);
 
 // "0x22 0x02 ..." style text of bytes, for readable failures.
 QString Hex(const QByteArray& bytes);
