@@ -65,6 +65,7 @@ private slots:
     void seriesVoltageSwitchesConnection();
     void seriesConnectionVoltageWithoutUnit();
     void powerSupplyInfo();
+    void powerSupplyInfoFromReadings();
     void checkConnection();
     void moduleInfo();
     void readUnitObjectBoundsTheCount();
@@ -120,7 +121,52 @@ void TestOperation::turnOnSequences_data()
     QTest::newRow("BTARP") << int(SupplyNone) << 7 << 0 << 150
                            << kCommonStart + QStringList{"6:130002", "3:200100", "3:2301000132"} << int(SupplyViaM1);
     QTest::newRow("BHUMRA specific") << int(SupplyNone) << 8 << 2400 << 100
-                                     << kCommonStart + QStringList{"3:20030001 02", "3:2303000100010100020014"}
+                                     << kCommonStart + QStringList{"3:20030001 02", "3:2303000100010100020014", "6:130002",
+                                                                   "6:11", "6:130102", "5:0301", "5:050102183f",
+                                                                   "3:2203000000010000021800"}
+                                     << int(SupplyViaM3);
+    QTest::newRow("BKORD 60 V") << int(SupplyNone) << 3 << 4800 << 900
+                                << kCommonStart + QStringList{"3:2003000102", "3:2203000000010000020000",
+                                                              "3:2303000300010300020300", "6:130002", "6:11",
+                                                              "6:130102", "4:0103", "4:0102",
+                                                              "3:2203003000013000023000"}
+                                << int(SupplyViaM1);
+    QTest::newRow("BKORD 180 V") << int(SupplyNone) << 4 << 9000 << 350
+                                 << kCommonStart + QStringList{"3:2003000102", "3:2203000000010000020000",
+                                                               "3:2303000332010332020332", "6:130002", "6:11",
+                                                               "6:130102", "4:0103", "4:0102",
+                                                               "3:2203001e00011e00021e00"}
+                                 << int(SupplyViaM1);
+    QTest::newRow("BPALOR") << int(SupplyNone) << 5 << 2700 << 100
+                            << kCommonStart + QStringList{"3:2003000102", "3:230300000a01000a020100", "6:130002",
+                                                          "4:0101", "3:2203000000010000021b00"}
+                            << int(SupplyViaM1);
+    QTest::newRow("BLORT") << int(SupplyNone) << 6 << 2400 << 150
+                           << kCommonStart + QStringList{"3:2003000102", "3:230200000a010132", "6:130002", "4:0101",
+                                                         "6:11", "6:130102", "5:0301", "5:050102103f",
+                                                         "3:22020000000118 00"}
+                           << int(SupplyViaM1);
+    QTest::newRow("BHUMRA specific off") << int(SupplyNone) << 9 << 0 << 0
+                                         << kCommonStart + QStringList{"3:2103000102", "6:130002", "6:11", "6:130102",
+                                                                       "5:0300"} + kM3Release
+                                         << int(SupplyViaM3);
+    QTest::newRow("SELTA specific, triple supply") << int(SupplyNone) << 10 << 0 << 0
+                                                   << kCommonStart + QStringList{"3:2003000102",
+                                                                                 "3:2303000332010332020332",
+                                                                                 "6:130002", "6:11", "6:130102",
+                                                                                 "4:0102", "5:0300", "5:0501020000",
+                                                                                 // no unit model: the default channel
+                                                                                 "3:2201010000"}
+                                                   << int(SupplyViaM1AndM3);
+    QTest::newRow("SELTA specific off") << int(SupplyNone) << 11 << 0 << 0
+                                        << kCommonStart + QStringList{"3:2103000102", "6:130002", "6:11",
+                                                                      "6:130102", "4:0100"} + kM3Release
+                                        << int(SupplyViaM1AndM3);
+    QTest::newRow("BGLIMA specific") << int(SupplyNone) << 12 << 3000 << 200
+                                     << kCommonStart + QStringList{"3:2003000102", "3:2203000000010000020000",
+                                                                   "3:2303000200010200020200", "6:130002", "6:11",
+                                                                   "6:130102", "4:0103", "4:0101",
+                                                                   "3:2203000a00010a00020a00", "5:05010210c8"}
                                      << int(SupplyViaM3);
     QTest::newRow("unknown mode does only the common start") << int(SupplyViaM3) << 42 << 0 << 0 << kCommonStart
                                                              << int(SupplyViaM3);
@@ -136,14 +182,14 @@ void TestOperation::turnOnSequences()
     QFETCH(int, pathAfter);
 
     CurrentSupplyPath = pathBefore;
+    // Mode rows list every frame of their sequence: nothing may follow.
     operation->TurnOnBlock(mode, static_cast<quint16>(volts), static_cast<quint16>(limit));
     QStringList expected;
     for (const QString& frame : frames)
         expected << QString(frame).remove(QLatin1Char(' '));
     QString why;
     const QStringList actual = TraceLines();
-    // The rows name the frames they care about from the start; longer modes are checked up to there.
-    QVERIFY2(TraceMatches(actual.mid(0, expected.size()), expected, &why), qPrintable(why));
+    QVERIFY2(TraceMatches(actual, expected, &why), qPrintable(why));
     QCOMPARE(CurrentSupplyPath.load(), pathAfter);
 }
 
@@ -225,6 +271,16 @@ void TestOperation::powerSupplyInfo()
     QCOMPARE(TraceLines(), (QStringList{"3:260101", "3:270101"}));
 }
 
+void TestOperation::powerSupplyInfoFromReadings()
+{
+    // Current 0 A 52 hundredths, power 24 W 9 tenths, on channel 1 (no unit model).
+    const uint8_t current[] = {0, 52};
+    const uint8_t power[] = {24, 9};
+    StandSim_InjectAnswer(3, 0x26, current, 2, 1);
+    StandSim_InjectAnswer(3, 0x27, power, 2, 1);
+    QCOMPARE(operation->GetPowerSupplyInfo(), QStringLiteral("0.52 24.9"));
+}
+
 void TestOperation::checkConnection()
 {
     QCOMPARE(operation->CheckConnection(), 1);
@@ -288,6 +344,7 @@ void TestOperation::connectBlock_data()
     QTest::newRow("found by serial") << 1001u << 0 << "11 BGARN22 2.10";
     QTest::newRow("given node id") << 1002u << 12 << "12 BHUMRA3 1.20";
     QTest::newRow("unknown serial") << 4242u << 0 << "-- -- --";
+    QTest::newRow("silent unit") << 1003u << 0 << "-- -- --";
 }
 
 void TestOperation::connectBlock()
@@ -296,6 +353,8 @@ void TestOperation::connectBlock()
     QFETCH(int, nodeId);
     QFETCH(QString, result);
 
+    if (serial == 1003)
+        QVERIFY(StandSim_LoadScenario(R"({"units": [{"type": "BFELK", "serial": 1003, "nodeId": 13, "silent": true}]})"));
     QCOMPARE(operation->ConnectBlock(serial, 24, false, false, false, static_cast<quint8>(nodeId)), result);
     if (serial == 0)
         QVERIFY(TraceLines().isEmpty());
