@@ -1,0 +1,140 @@
+#include "app/mainwindow.h"
+
+#include "app/librarylist.h"
+#include "app/settingsdialog.h"
+#include "app/settingsscope.h"
+#include "app/sleeppreventer.h"
+#include "app/unitnames.h"
+#include "stand/orv_library.h"
+#include "ui_mainwindow.h"
+
+#include <QLocale>
+#include <QResource>
+
+using namespace settingsscope;
+
+MainWindow::MainWindow(QWidget* parent)
+    : QMainWindow(parent)
+    , ui(new Ui::MainWindow)
+{
+    ui->setupUi(this);
+
+    aboutResource = new QResource(
+        QStringLiteral(":/translations/AboutText_") + QLocale::system().name() + QStringLiteral(".html"),
+        QLocale::system());
+    if (!aboutResource->isValid()) {
+        delete aboutResource;
+        aboutResource = new QResource(QStringLiteral(":/translations/AboutText_en.html"), QLocale());
+    }
+
+    QCheckBox* const tests[kTestButtonCount] = {
+        ui->TestCheckBox1, ui->TestCheckBox2, ui->TestCheckBox3,  ui->TestCheckBox4,
+        ui->TestCheckBox5, ui->TestCheckBox6, ui->TestCheckBox7,  ui->TestCheckBox8,
+        ui->TestCheckBox9, ui->TestCheckBox10, ui->TestCheckBox11, ui->TestCheckBox12,
+    };
+    QCheckBox* const options[kOptionButtonCount] = {
+        ui->TestParamCheckBox1, ui->TestParamCheckBox2, ui->TestParamCheckBox3,
+        ui->TestParamCheckBox4, ui->TestParamCheckBox5,
+    };
+    for (int i = 0; i < kTestButtonCount; ++i) {
+        testButtons[i] = tests[i];
+        testButtons[i]->hide();
+    }
+    for (int i = 0; i < kOptionButtonCount; ++i) {
+        optionButtons[i] = options[i];
+        optionButtons[i]->hide();
+    }
+
+    // The serial number travels to the stand as a 32-bit number and names report files.
+    ui->lineEdit_serialNumber->setValidator(new SerialNumberValidator(ui->lineEdit_serialNumber));
+
+    connect(ui->actionCANLoader, &QAction::triggered, this, &MainWindow::startCANLoader);
+    connect(ui->actionBDMLoader, &QAction::triggered, this, &MainWindow::startBDMLoader);
+    connect(ui->butConnectBlock, &QPushButton::clicked, this, &MainWindow::butConnectBlock_clicked);
+    connect(ui->DisconnectButton, &QPushButton::clicked, this, &MainWindow::butDisconnectBlock_clicked);
+
+    BuildUnitMenu();
+
+    connect(&busyTimer, &QTimer::timeout, this, &MainWindow::update_CAN_info);
+
+    ReadSettings();
+    // A library that cannot be opened shows nothing here: the first connection check reports it.
+    SetLibrary(ReadLibraryFileName());
+
+    sleepPreventer = new SleepPreventer(this);
+    sleepPreventer->start(QThread::InheritPriority);
+}
+
+MainWindow::~MainWindow()
+{
+    orv_thread_release();
+    WriteSettings();
+    sleepPreventer->Stop();
+    delete sleepPreventer;
+    delete aboutResource;
+    delete ui;
+}
+
+void MainWindow::ReadSettings()
+{
+    QSettings settings{QLatin1String(kOrganisation), QLatin1String(kApplication)};
+    const QString serial = settings.value(QLatin1String(kLastSerialNumber), 0).toString();
+    // A stored value that is no serial number is not shown: Connect then asks for one.
+    ui->lineEdit_serialNumber->setText(unitnames::IsSerialNumber(serial) ? serial : QString());
+    ui->lineEdit_nodeID->setText(settings.value(QLatin1String(kLastNodeID), QString()).toString());
+    ui->lineEdit_device_name->setText(settings.value(QLatin1String(kLastDeviceName), QString()).toString().toUpper());
+}
+
+void MainWindow::WriteSettings()
+{
+    QSettings settings{QLatin1String(kOrganisation), QLatin1String(kApplication)};
+    settings.setValue(QLatin1String(kLastSerialNumber), QVariant(ui->lineEdit_serialNumber->text()));
+    settings.setValue(QLatin1String(kLastNodeID), QVariant(ui->lineEdit_nodeID->text()));
+    settings.setValue(QLatin1String(kLastDeviceName), QVariant(ui->lineEdit_device_name->text()));
+}
+
+QString MainWindow::ReadLibraryFileName()
+{
+    QList<librarylist::Entry> entries;
+    if (!librarylist::Read(&entries))
+        return QString();
+    const int index = librarylist::ClampedIndex(Value(kLibraryType, 0).toInt(), entries.size());
+    return index < 0 ? QString() : entries.at(index).file;
+}
+
+bool MainWindow::SetLibrary(const QString& fileName)
+{
+    ORV_Library& library = ORV_Library::Instance();
+    library.CloseLibrary();
+    libraryFileName.clear();
+    if (fileName.isEmpty())
+        return false;
+    library.OpenLibrary(fileName);
+    if (!library.IsOpened())
+        return false;
+    libraryFileName = fileName;
+    return true;
+}
+
+void MainWindow::on_SettingsAction_triggered()
+{
+    SettingsDialog dialog(this);
+    dialog.exec();
+    const QString fileName = ReadLibraryFileName();
+    if (fileName == libraryFileName)
+        return;
+    // The stand thread must not exchange while its library is swapped underneath it.
+    orv_thread_suspend();
+    SetLibrary(fileName);
+    orv_thread_resume();
+}
+
+void MainWindow::ShowStatusPicture(const QString& resource)
+{
+    ui->label_CAN->setPixmap(QPixmap(resource));
+}
+
+void MainWindow::LogMessage(const QString& text)
+{
+    ui->textEdit_log->append(text);
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The program's home window: unit catalogue, connection to the unit, test selection and every launch.
+
+#include <QDomDocument>
+#include <QList>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+class ORVThread;
+class QAction;
+class QCheckBox;
+class QResource;
+class SleepPreventer;
+
+namespace Ui {
+class MainWindow;
+}
+
+class MainWindow : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent);
+    ~MainWindow() override;
+
+    static constexpr int kTestButtonCount = 12;
+    static constexpr int kOptionButtonCount = 5;
+
+    // The checked states of the shown test and option buttons, in list order.
+    QList<bool> GetTestSelection() const;
+    QList<bool> GetOptionSelection() const;
+
+    // Shows a tester's tests and options on the selection buttons, all tests chosen and no
+    // option; names beyond the buttons are left out. The start buttons are the caller's.
+    void ShowTesterLists(const QStringList& tests, const QStringList& options);
+
+signals:
+    // One command text for the stand worker thread.
+    void main_send_command(const QString& command);
+
+public slots:
+    // One answer text of the stand worker thread.
+    void main_in_data(const QString& answer);
+
+private slots:
+    // Stand connection (mainwindow_connection.cpp).
+    void orv_thread_activate();
+    void orv_thread_release();
+    void orv_thread_suspend();
+    void orv_thread_resume();
+    void butConnectBlock_clicked();
+    void butDisconnectBlock_clicked();
+    void SupplyConfigurationChanged();
+    void on_spinBox_voltage_valueChanged(int newvalue);
+    void update_CAN_info();
+    void ReadSettings();
+    void WriteSettings();
+    void on_SettingsAction_triggered();
+
+    // Unit catalogue and test selection (mainwindow_catalogue.cpp).
+    void PaintTestList(QAction* action);
+    void ClearTestList();
+    void InverseTestSelection();
+
+    // Launching the other windows (mainwindow_launch.cpp).
+    void ActivateManualDialog();
+    void on_AutotestButton_clicked();
+    void ActivateInfoDialog();
+    void ActivateSelfTestDialog();
+    void startCANLoader();
+    void startBDMLoader();
+
+    // Logs, reports and About (mainwindow_reports.cpp).
+    void on_ErrorLogAction_triggered();
+    void on_FullLogAction_triggered();
+    void on_ShowTestReportsAction_triggered();
+    void ShowAbout();
+
+private:
+    // The stand library named in the settings, or "" when the list or the entry is missing.
+    QString ReadLibraryFileName();
+    bool SetLibrary(const QString& fileName);
+    void BuildUnitMenu();
+    void RunExternalLoader(const QString& program);
+
+    // The stand worker thread's life, kept apart so that the connection logic does not depend on
+    // how the thread is made: EnsureStandThread creates, connects and starts it (false when none
+    // could be made), StopStandThread waits for it after its release command and deletes it,
+    // SuspendStandThread sets or clears its pause.
+    bool EnsureStandThread();
+    void StopStandThread();
+    void SuspendStandThread(bool suspended);
+    void SendStandCommand(const QString& command);
+
+    // Reads the test and option names of the unit's automatic tester; false when the unit type
+    // has no automatic test.
+    bool ReadTesterLists(const QString& unitName, const QString& serial, const QString& nodeId,
+                         QStringList* tests, QStringList* options);
+    // Opens the unit's manual test window modally; false when no window exists for the name.
+    bool RunManualWindow(uint deviceNumber, uint serial, uint nodeId, const QString& unitName);
+    // Runs the automatic test window; fills the statuses of the tests it ran and returns its result.
+    bool RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,
+                          bool* ranTester, QList<int>* statuses);
+    void RunSelfTestWindow();
+    void RunBuiltInLoader(bool canLoader);
+
+    // Tells the technician that a window of a subsystem is not part of this build.
+    void ShowNotInThisBuild(const QString& text);
+    // Asks for a missing serial number; false when the technician gave none.
+    bool AskSerialNumberIfEmpty();
+    void ShowStatusPicture(const QString& resource);
+    void LogMessage(const QString& text);
+
+    Ui::MainWindow* ui;
+    SleepPreventer* sleepPreventer = nullptr;
+    QTimer busyTimer;
+    QDomDocument catalogue;
+    QString libraryFileName;
+    bool powered = false;
+    ORVThread* standThread = nullptr;
+    QResource* aboutResource = nullptr;
+    QCheckBox* testButtons[kTestButtonCount] = {};
+    QCheckBox* optionButtons[kOptionButtonCount] = {};
+    // The busy indicator's picture, a quarter turn further at every tick.
+    QPixmap busyPicture;
+};

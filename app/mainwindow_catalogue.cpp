@@ -1,0 +1,135 @@
+// The main window's unit menu, built from the catalogue, and the test selection buttons.
+
+#include "app/mainwindow.h"
+
+#include "ui_mainwindow.h"
+
+#include <QFile>
+#include <QIcon>
+#include <QtDebug>
+
+void MainWindow::BuildUnitMenu()
+{
+    QFile file(QStringLiteral(":/xml/xmlORV.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    if (!catalogue.setContent(&file))
+        return;
+    const QDomElement blocks = catalogue.documentElement().firstChildElement(QStringLiteral("Blocks"));
+    if (blocks.isNull())
+        return;
+    for (QDomElement group = blocks.firstChildElement(); !group.isNull(); group = group.nextSiblingElement()) {
+        QMenu* submenu = ui->UnitMenu->addMenu(group.firstChildElement(QStringLiteral("name")).text());
+        const QDomElement types = group.firstChildElement(QStringLiteral("Types"));
+        for (QDomElement type = types.firstChildElement(); !type.isNull(); type = type.nextSiblingElement()) {
+            auto* action = new QAction(type.firstChildElement(QStringLiteral("name")).text(), this);
+            action->setData(QVariant(type.firstChildElement(QStringLiteral("devtype")).text()));
+            submenu->addAction(action);
+        }
+        connect(submenu, &QMenu::triggered, this, &MainWindow::PaintTestList);
+    }
+}
+
+bool MainWindow::ReadTesterLists(const QString& unitName, const QString& serial, const QString& nodeId,
+                                 QStringList* tests, QStringList* options)
+{
+    // The unit registry's automatic testers come with the test frameworks, which this build does
+    // not have yet. Once they exist: look the unit name up in the tester table, create the
+    // tester (with "B" in front of the name when the row says so, the NodeID text for the
+    // creator that takes one), read its test and option names, and delete it unstarted.
+    Q_UNUSED(unitName);
+    Q_UNUSED(serial);
+    Q_UNUSED(nodeId);
+    tests->clear();
+    options->clear();
+    return false;
+}
+
+void MainWindow::PaintTestList(QAction* action)
+{
+    const QString nodeId = ui->lineEdit_nodeID->text();
+    const QString serial = ui->lineEdit_serialNumber->text();
+    const QString unitName = action->data().toString();
+
+    QStringList tests;
+    QStringList options;
+    const bool hasTester = ReadTesterLists(unitName, serial, nodeId, &tests, &options);
+
+    ui->lineEdit_device_name->setText(unitName);
+    ShowTesterLists(tests, options);
+    ui->AutotestButton->setEnabled(hasTester);
+    ui->InverseSelectionButton->setEnabled(hasTester);
+}
+
+void MainWindow::ShowTesterLists(const QStringList& tests, const QStringList& options)
+{
+    for (QCheckBox* button : testButtons) {
+        button->hide();
+        button->setChecked(true);
+        button->setIcon(QIcon());
+    }
+    for (QCheckBox* button : optionButtons) {
+        button->hide();
+        button->setChecked(false);
+    }
+    if (tests.size() > kTestButtonCount || options.size() > kOptionButtonCount)
+        qWarning() << "The tester lists" << tests.size() << "tests and" << options.size()
+                   << "options; only the first" << kTestButtonCount << "and" << kOptionButtonCount << "are shown.";
+    for (int i = 0; i < tests.size() && i < kTestButtonCount; ++i) {
+        testButtons[i]->setText(tests.at(i));
+        testButtons[i]->setIcon(QIcon(QStringLiteral(":/img/unknown.png")));
+        testButtons[i]->show();
+    }
+    for (int i = 0; i < options.size() && i < kOptionButtonCount; ++i) {
+        optionButtons[i]->setText(options.at(i));
+        optionButtons[i]->show();
+    }
+}
+
+void MainWindow::ClearTestList()
+{
+    for (QCheckBox* button : testButtons) {
+        button->hide();
+        button->setChecked(true);
+        button->setIcon(QIcon());
+    }
+    for (QCheckBox* button : optionButtons) {
+        button->hide();
+        button->setChecked(false);
+    }
+    ui->AutotestButton->setEnabled(false);
+}
+
+void MainWindow::InverseTestSelection()
+{
+    for (QCheckBox* button : testButtons) {
+        if (!button->isHidden())
+            button->setChecked(!button->isChecked());
+    }
+    for (QCheckBox* button : optionButtons) {
+        if (!button->isHidden())
+            button->setChecked(!button->isChecked());
+    }
+}
+
+QList<bool> MainWindow::GetTestSelection() const
+{
+    QList<bool> selection;
+    for (const QCheckBox* button : testButtons) {
+        if (button->isHidden())
+            break;
+        selection.append(button->isChecked());
+    }
+    return selection;
+}
+
+QList<bool> MainWindow::GetOptionSelection() const
+{
+    QList<bool> selection;
+    for (const QCheckBox* button : optionButtons) {
+        if (button->isHidden())
+            break;
+        selection.append(button->isChecked());
+    }
+    return selection;
+}

@@ -1,0 +1,205 @@
+// The main window's launches: manual and automatic tests, module info, self test, firmware loaders.
+// One stand user at a time: the main window gives the stand up before every window that drives it.
+
+#include "app/mainwindow.h"
+
+#include "app/orvinfodialog.h"
+#include "app/settingsscope.h"
+#include "app/unitnames.h"
+#include "stand/orv_library.h"
+#include "ui_mainwindow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QProcess>
+#include <QtDebug>
+
+namespace {
+
+// The stand's own loader programs, in the working folder, when the settings name none.
+const char kDefaultCANLoader[] = "ORV_CAN_Loader";
+const char kDefaultBDMLoader[] = "ORV_BDM_Loader";
+
+} // namespace
+
+void MainWindow::ShowNotInThisBuild(const QString& text)
+{
+    QMessageBox::information(this, tr("Not available"), text);
+}
+
+// --- Windows that the subsystems still to come will provide ---------------------------------
+
+bool MainWindow::RunManualWindow(uint deviceNumber, uint serial, uint nodeId, const QString& unitName)
+{
+    // The manual test windows come with the test frameworks and the unit packages. Once they
+    // exist: look the name up in the window table; a required device number of 0 or a row
+    // without creator gives no window; else create it (with the name for the creator that takes
+    // it), exec() it, and delete it between the debug lines "Ready to delete" and
+    // "Dialog object released".
+    Q_UNUSED(deviceNumber);
+    Q_UNUSED(serial);
+    Q_UNUSED(nodeId);
+    Q_UNUSED(unitName);
+    ShowNotInThisBuild(tr("The manual test windows are not part of this build yet."));
+    return false;
+}
+
+bool MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,
+                                  bool* ranTester, QList<int>* statuses)
+{
+    // The automatic test window comes with the test frameworks. Once it exists: build it on the
+    // stack from the device name, serial number and NodeID texts, the firmware text and the two
+    // selections, connect its ProvideTestMessage to textEdit_log's append, exec() it, and hand
+    // back its tester's statuses and its result.
+    Q_UNUSED(firmware);
+    Q_UNUSED(tests);
+    Q_UNUSED(options);
+    *ranTester = false;
+    statuses->clear();
+    ShowNotInThisBuild(tr("The automatic test is not part of this build yet."));
+    return false;
+}
+
+void MainWindow::RunSelfTestWindow()
+{
+    // The self test window comes with the stand self test: build it with this window as
+    // parent, exec() it and delete it.
+    ShowNotInThisBuild(tr("The stand self test is not part of this build yet."));
+}
+
+void MainWindow::RunBuiltInLoader(bool canLoader)
+{
+    // The loader windows come with the firmware loaders: build DialogCAN or DialogBDM from the
+    // serial number and NodeID texts with this window as parent, exec() it and delete it.
+    Q_UNUSED(canLoader);
+    ShowNotInThisBuild(tr("The firmware loaders are not part of this build yet."));
+}
+
+// --- Launches --------------------------------------------------------------------------------
+
+void MainWindow::ActivateManualDialog()
+{
+    if (ui->lineEdit_device_name->text().isEmpty()) {
+        bool ok = false;
+        const QString answer = QInputDialog::getText(this, tr("Device ID request"),
+                                                     tr("No device ID entered. Enter device ID:"),
+                                                     QLineEdit::Normal, QStringLiteral("BGARN15"), &ok)
+                                   .trimmed()
+                                   .toUpper();
+        if (!ok || answer.isEmpty())
+            return;
+        // The name also names the unit's report folder and files.
+        if (!unitnames::IsFileSafeName(answer)) {
+            LogMessage(tr("A device name may hold only letters, digits, '-' and '_'."));
+            return;
+        }
+        ui->lineEdit_device_name->setText(answer);
+    }
+
+    const QString deviceName = ui->lineEdit_device_name->text();
+    if (unitnames::NeedsNodeId(deviceName) && ui->lineEdit_nodeID->text().isEmpty()) {
+        bool ok = false;
+        const int nodeId = QInputDialog::getInt(this, tr("NodeID request"), tr("No NodeID selected. Enter NodeID:"),
+                                                50, 0, 127, 1, &ok);
+        if (!ok)
+            return;
+        ui->lineEdit_nodeID->setText(QString::number(nodeId));
+    }
+
+    if (!AskSerialNumberIfEmpty())
+        return;
+
+    orv_thread_release();
+
+    const QString nodeIdText = ui->lineEdit_nodeID->text();
+    const QString serialText = ui->lineEdit_serialNumber->text();
+    const QString unitName = ui->lineEdit_device_name->text();
+    const uint deviceNumber = unitnames::DeviceNumber(unitName);
+    if (!RunManualWindow(deviceNumber, serialText.toUInt(), nodeIdText.toUInt(), unitName))
+        qDebug() << "No dialog";
+}
+
+void MainWindow::on_AutotestButton_clicked()
+{
+    orv_thread_release();
+    busyTimer.start(300);
+    const QList<bool> options = GetOptionSelection();
+    const QList<bool> tests = GetTestSelection();
+
+    bool ranTester = false;
+    QList<int> statuses;
+    const bool passed = RunAutomaticTest(tr("unknown"), tests, options, &ranTester, &statuses);
+    busyTimer.stop();
+
+    if (ranTester) {
+        // The statuses go to the buttons by position; there are no more buttons than that.
+        for (int i = 0; i < statuses.size() && i < kTestButtonCount; ++i) {
+            const int status = statuses.at(i);
+            const char* picture = status == 0   ? ":/img/accepted.png"
+                                  : status == 1 ? ":/img/cancel.png"
+                                                : ":/img/unknown.png";
+            testButtons[i]->setIcon(QIcon(QLatin1String(picture)));
+        }
+    }
+    ShowStatusPicture(passed ? QStringLiteral(":/img/tick_32.png") : QStringLiteral(":/img/Close.png"));
+}
+
+void MainWindow::ActivateInfoDialog()
+{
+    orv_thread_release();
+    setCursor(Qt::WaitCursor);
+    // Once, so that the wait cursor shows before the stand is read.
+    QCoreApplication::processEvents();
+    auto* dialog = new ORVInfoDialog(this);
+    dialog->exec();
+    unsetCursor();
+    delete dialog;
+}
+
+void MainWindow::ActivateSelfTestDialog()
+{
+    orv_thread_release();
+    RunSelfTestWindow();
+}
+
+void MainWindow::startCANLoader()
+{
+    orv_thread_suspend();
+    // The built-in loaders speak the protocol of the library variant with "STM" after its first character.
+    if (libraryFileName.indexOf(QLatin1String("STM")) >= 1)
+        RunBuiltInLoader(true);
+    else
+        RunExternalLoader(settingsscope::Value(settingsscope::kExternalCANLoader, QLatin1String(kDefaultCANLoader)).toString());
+    orv_thread_resume();
+}
+
+void MainWindow::startBDMLoader()
+{
+    orv_thread_suspend();
+    if (libraryFileName.indexOf(QLatin1String("STM")) >= 1)
+        RunBuiltInLoader(false);
+    else
+        RunExternalLoader(settingsscope::Value(settingsscope::kExternalBDMLoader, QLatin1String(kDefaultBDMLoader)).toString());
+    orv_thread_resume();
+}
+
+void MainWindow::RunExternalLoader(const QString& program)
+{
+    ORV_Library::Instance().CloseLibrary();
+    // A bare name means the program in the working folder, never one found on the search path.
+    const QString path = QDir::current().absoluteFilePath(program);
+    if (!QFileInfo(path).isExecutable() || QFileInfo(path).isDir()) {
+        QMessageBox::warning(this, tr("Firmware loader"), tr("The loader program %1 was not found.").arg(path));
+    } else {
+        QProcess loader;
+        loader.setWorkingDirectory(QDir::currentPath());
+        loader.start(path, QStringList(), QIODevice::ReadWrite);
+        loader.waitForFinished(-1);
+    }
+    if (!libraryFileName.isEmpty())
+        ORV_Library::Instance().OpenLibrary(libraryFileName);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Lists the stand's six micro-controllers with the program name and version each one reports.
+
+#include <QDialog>
+
+class QTextEdit;
+class QVBoxLayout;
+
+class ORVInfoDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Reads every micro-controller while it is built: the stand must have no other user meanwhile.
+    explicit ORVInfoDialog(QWidget* parent);
+    ~ORVInfoDialog() override;
+
+    // Reads one micro-controller and appends its line.
+    void AppendModuleInfo(quint8 address, const QString& module, const QString& protocol);
+
+private:
+    // Built in code: the dialog has no form description.
+    struct Widgets {
+        QVBoxLayout* verticalLayout = nullptr;
+        QTextEdit* textEdit = nullptr;
+    };
+    Widgets* ui;
+};

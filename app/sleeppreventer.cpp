@@ -1,0 +1,50 @@
+#include "app/sleeppreventer.h"
+
+#include "platform/pointer.h"
+#include "stand/standclock.h"
+
+#include <QMutexLocker>
+#include <QtDebug>
+
+SleepPreventer::SleepPreventer(QObject* parent)
+    : QThread(parent)
+{
+}
+
+bool SleepPreventer::StopRequested()
+{
+    QMutexLocker lock(&stopLock);
+    return stopRequested;
+}
+
+void SleepPreventer::run()
+{
+    const auto stop = [this] { return StopRequested(); };
+    while (!StopRequested()) {
+        platform::MovePointerBy(1, 1);
+        StandClock::SleepMs(kPauseMs, stop);
+        // Always move back, also when the stop came during the pause: the pointer ends where
+        // the technician left it.
+        platform::MovePointerBy(-1, -1);
+        if (!StandClock::SleepMs(kPauseMs, stop))
+            break;
+    }
+}
+
+void SleepPreventer::Stop()
+{
+    {
+        QMutexLocker lock(&stopLock);
+        stopRequested = true;
+    }
+    // The pauses look at the stop request in short slices, so this wait ends at once; the forced
+    // end is only a guard against a pointer move that never returns.
+    if (!wait(kPauseMs)) {
+        qWarning() << "SLEEPPREVENTER: thread stop error - termination forced.";
+        terminate();
+        wait();
+    }
+    // The last move back may still wait for the event loop, which has ended when the main
+    // window goes away.
+    platform::FlushPointerMoves();
+}

@@ -1,0 +1,93 @@
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMetaObject>
+#include <QMetaType>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleFactory>
+
+// Q_INIT_RESOURCE must be used outside any namespace.
+static void RegisterBundles()
+{
+    Q_INIT_RESOURCE(img);
+    Q_INIT_RESOURCE(translations);
+    Q_INIT_RESOURCE(xml);
+}
+
+namespace startup {
+
+namespace {
+// In the order of installation; only Russian files are built in.
+const char* const kTranslationPrefixes[] = {
+    "main_", "orv_logsaver_", "orv_reportsaver_", "qtbase_", "orv_bdm_loader_", "orv_can_loader_",
+};
+} // namespace
+
+void RegisterResources()
+{
+    RegisterBundles();
+}
+
+void ExtendLibraryPaths()
+{
+    QStringList paths = QCoreApplication::libraryPaths();
+    paths << QStringLiteral(".") << QStringLiteral("platforms");
+    QCoreApplication::setLibraryPaths(paths);
+}
+
+void RegisterIntegerTypeNames()
+{
+    QMetaType::registerNormalizedTypedef(QMetaObject::normalizedType("uint8_t"), QMetaType::UChar);
+    QMetaType::registerNormalizedTypedef(QMetaObject::normalizedType("uint16_t"), QMetaType::UShort);
+    QMetaType::registerNormalizedTypedef(QMetaObject::normalizedType("uint32_t"), QMetaType::UInt);
+    QMetaType::registerNormalizedTypedef(QMetaObject::normalizedType("int8_t"), QMetaType::SChar);
+    QMetaType::registerNormalizedTypedef(QMetaObject::normalizedType("int16_t"), QMetaType::Short);
+    QMetaType::registerNormalizedTypedef(QMetaObject::normalizedType("int32_t"), QMetaType::Int);
+}
+
+std::vector<std::unique_ptr<QTranslator>> InstallTranslators()
+{
+    const QString locale = QLocale::system().name();
+    std::vector<std::unique_ptr<QTranslator>> installed;
+    bool programTranslated = false;
+    for (const char* prefix : kTranslationPrefixes) {
+        auto translator = std::make_unique<QTranslator>();
+        const QString name = QLatin1String(prefix) + locale;
+        bool loaded = translator->load(QStringLiteral(":/translations/") + name);
+        if (loaded && qstrcmp(prefix, "main_") == 0)
+            programTranslated = true;
+        // Qt's own catalogue comes with the system's Qt rather than with the program; it is taken
+        // only in a language the program itself speaks, so that dialogs never mix two languages.
+        if (!loaded && programTranslated && qstrcmp(prefix, "qtbase_") == 0)
+            loaded = translator->load(name, QLibraryInfo::location(QLibraryInfo::TranslationsPath));
+        if (loaded && QCoreApplication::installTranslator(translator.get()))
+            installed.push_back(std::move(translator));
+    }
+    return installed;
+}
+
+void NameApplication()
+{
+    QCoreApplication::setOrganizationName(QApplication::translate("QApplication", "NORDEL Technology"));
+    QCoreApplication::setApplicationName(QApplication::translate("QApplication", "Unit test program"));
+    QCoreApplication::setApplicationVersion(QLatin1String(kProgramVersion));
+}
+
+void ApplyLook()
+{
+    QStyle* style = QStyleFactory::create(QStringLiteral("fusion"));
+    if (style != nullptr) {
+        QApplication::setStyle(style);
+        QApplication::setPalette(style->standardPalette());
+    }
+    QFont font = QApplication::font();
+    font.setPointSize(10);
+    font.setWeight(QFont::Bold);
+    QApplication::setFont(font);
+}
+
+} // namespace startup

@@ -1,0 +1,28 @@
+#pragma once
+// The steps that prepare the application object before the main window is shown.
+
+#include <QTranslator>
+
+#include <memory>
+#include <vector>
+
+namespace startup {
+
+// The program's version, shown in the About box and given to the application object.
+inline constexpr char kProgramVersion[] = "2.4.5";
+
+// Registers the built-in bundles: images, translations, catalogues, in this order.
+void RegisterResources();
+// Adds "." and "platforms" to the plug-in search paths; runs before the application object exists.
+void ExtendLibraryPaths();
+// Lets signal and slot signatures name the fixed-width integer types.
+void RegisterIntegerTypeNames();
+// Loads and installs the catalogues that match the system locale. The caller keeps them alive
+// for as long as any window may need them; destroying one uninstalls it.
+std::vector<std::unique_ptr<QTranslator>> InstallTranslators();
+// Organisation name, application name (translated, so translators must be installed first), version.
+void NameApplication();
+// One look for every window: the fusion style with its own palette and a bold 10-point font.
+void ApplyLook();
+
+} // namespace startup

@@ -1,0 +1,106 @@
+// The program on a Russian system: translators found, and the main window, its menus, the
+// settings dialog, the module info dialog, Qt's own buttons and the About box in Russian.
+
+#include "tests/app/appsupport.h"
+
+#include "app/mainwindow.h"
+#include "app/orvinfodialog.h"
+#include "app/settingsdialog.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTextEdit>
+
+using namespace apptest;
+
+class TestMainWindowRussian : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestMainWindowRussian(int installedTranslators)
+        : installed(installedTranslators)
+    {
+    }
+
+private:
+    int installed;
+
+private slots:
+    void init()
+    {
+        ClearSettings();
+    }
+
+    void russianCataloguesAreInstalled()
+    {
+        QVERIFY(QLocale::system().name().startsWith(QLatin1String("ru")));
+        // The program's own catalogue and Qt's; the others arrive with their subsystems.
+        QVERIFY(installed >= 2);
+        QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Программа проверки блоков"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Отмена"));
+    }
+
+    void mainWindowSpeaksRussian()
+    {
+        MainWindow window(nullptr);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Программа проверки блоков TESMAR"));
+        QStringList titles;
+        for (QAction* action : window.menuBar()->actions())
+            titles << action->text();
+        QCOMPARE(titles, (QStringList{"Файл", "Выбор блока", "Программирование", "Справка"}));
+        QCOMPARE(window.findChild<QAction*>(QStringLiteral("SettingsAction"))->text(), QStringLiteral("Настройки"));
+        QCOMPARE(window.findChild<QMenu*>(QStringLiteral("UnitProgrammingMenu"))->title(),
+                 QStringLiteral("Прошивка блоков"));
+        QCOMPARE(window.findChild<QAction*>(QStringLiteral("actionBDMLoader"))->text(), QStringLiteral("BDM"));
+        QCOMPARE(window.findChild<QAction*>(QStringLiteral("actionCANLoader"))->text(), QStringLiteral("CAN"));
+        QCOMPARE(window.findChild<QAction*>(QStringLiteral("ShowTestReportsAction"))->text(),
+                 QStringLiteral("Показать отчёт проверок"));
+        // The unit menu is the catalogue's, whatever the language.
+        QVERIFY(!window.findChild<QMenu*>(QStringLiteral("UnitMenu"))->actions().isEmpty());
+    }
+
+    void messagesOfTheWindowAreRussian()
+    {
+        MainWindow window(nullptr);
+        auto seen = CloseNextModal();
+        window.findChild<QAction*>(QStringLiteral("actionORV_self_test"))->trigger();
+        QVERIFY(seen->seen);
+        QCOMPARE(seen->title, QStringLiteral("Недоступно"));
+        QCOMPARE(seen->text, QStringLiteral("Проверка стенда в этой сборке пока не реализована."));
+    }
+
+    void aboutBoxUsesTheRussianText()
+    {
+        MainWindow window(nullptr);
+        auto seen = CloseNextModal();
+        window.findChild<QAction*>(QStringLiteral("AboutAction"))->trigger();
+        QVERIFY(seen->seen);
+        QCOMPARE(seen->title, QStringLiteral("О программе ORV_Common 2.4.5..."));
+        QVERIFY(seen->text.contains(QStringLiteral("Программа проверки блоков TESMAR")));
+        QVERIFY(seen->text.contains(QStringLiteral("Сборка от ")));
+    }
+
+    void dialogsSpeakRussian()
+    {
+        SettingsDialog settings(nullptr);
+        QCOMPARE(settings.windowTitle(), QStringLiteral("Настройки программы"));
+        QCOMPARE(settings.findChild<QWidget*>(QStringLiteral("pushButton_Close"))->property("text").toString(),
+                 QStringLiteral("Закрыть"));
+
+        ORVInfoDialog info(nullptr);
+        QCOMPARE(info.windowTitle(), QStringLiteral("Информация о модулях стенда"));
+        const QString text = info.findChild<QTextEdit*>(QStringLiteral("textEdit"))->toPlainText();
+        QVERIFY(text.startsWith(QStringLiteral("Адр.\tМодуль\tПротокол\tНазвание\tВерсия")));
+    }
+};
+
+int main(int argc, char** argv)
+{
+    apptest::AppFixture fixture(argc, argv, "ru_RU.UTF-8");
+    TestMainWindowRussian test(fixture.InstalledTranslators());
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow_ru.moc"
