@@ -5,6 +5,7 @@
 
 #include "app/settingsscope.h"
 #include "app/unitnames.h"
+#include "operations/orvthread.h"
 #include "stand/standclock.h"
 #include "ui_mainwindow.h"
 
@@ -20,6 +21,8 @@ namespace {
 // resumed, so that the stand settles before the next user.
 constexpr uint32_t kStandUserChangeMs = 1000;
 constexpr int kBusyTickMs = 300;
+// How long a released stand thread may take to switch the unit off and end.
+constexpr unsigned long kStandThreadStopMs = 10000;
 
 } // namespace
 
@@ -27,25 +30,35 @@ constexpr int kBusyTickMs = 300;
 
 bool MainWindow::EnsureStandThread()
 {
-    // The stand worker thread comes with the stand operations, which this build does not have
-    // yet. Once it exists this creates it without parent, connects main_send_command to its
-    // orv_receive_command and its orv_out_data to main_in_data (automatic connections: commands
-    // reach its queue directly, answers come back queued), starts it with InheritPriority and
-    // stores it in standThread.
-    ShowNotInThisBuild(tr("The stand connection is not part of this build yet."));
-    return standThread != nullptr;
+    if (standThread != nullptr)
+        return true;
+    standThread = new ORVThread();
+    // Commands reach the thread's queue directly; answers come back queued into this thread.
+    connect(this, &MainWindow::main_send_command, standThread, &ORVThread::orv_receive_command);
+    connect(standThread, &ORVThread::orv_out_data, this, &MainWindow::main_in_data);
+    standThread->start(QThread::InheritPriority);
+    return true;
 }
 
 void MainWindow::StopStandThread()
 {
-    // Once the thread exists: wait up to 10000 ms for it; when it has not ended, warn
-    // "ORVTHREAD: thread stop error - termination forced.", terminate it and wait without limit;
-    // then drop both connections, delete it and set standThread to null.
+    if (standThread == nullptr)
+        return;
+    if (!standThread->wait(kStandThreadStopMs)) {
+        qWarning() << "ORVTHREAD: thread stop error - termination forced.";
+        standThread->terminate();
+        standThread->wait();
+    }
+    disconnect(this, &MainWindow::main_send_command, standThread, &ORVThread::orv_receive_command);
+    disconnect(standThread, &ORVThread::orv_out_data, this, &MainWindow::main_in_data);
+    delete standThread;
+    standThread = nullptr;
 }
 
-void MainWindow::SuspendStandThread(bool /*suspended*/)
+void MainWindow::SuspendStandThread(bool suspended)
 {
-    // Once the thread exists: set or clear its suspended flag.
+    if (standThread != nullptr)
+        standThread->suspended = suspended;
 }
 
 void MainWindow::SendStandCommand(const QString& command)

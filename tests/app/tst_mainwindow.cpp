@@ -5,6 +5,7 @@
 
 #include "app/mainwindow.h"
 #include "stand/orv_library.h"
+#include "tests/support/standsim.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -337,16 +338,65 @@ private slots:
         QCOMPARE(commands.count(), 0);
     }
 
-    void connectSaysTheStandConnectionIsMissing()
+    // Connects through the real stand thread to the simulated stand and waits for the answer.
+    void ConnectTo(const QString& serial)
     {
-        QSignalSpy commands(window.get(), &MainWindow::main_send_command);
-        auto seen = CloseNextModal();
+        Field("lineEdit_serialNumber")->setText(serial);
         Find<QPushButton>(window.get(), "butConnectBlock")->click();
-        QVERIFY(seen->seen);
-        QCOMPARE(seen->text, QStringLiteral("The stand connection is not part of this build yet."));
-        QCOMPARE(commands.count(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(Field("lineEdit_nodeID")->text() != QStringLiteral("pending"), 20000);
+    }
+
+    void connectToASimulatedUnit()
+    {
+        QVERIFY(testsupport::OpenStand());
+        Field("lineEdit_nodeID")->setText(QStringLiteral("pending"));
+        ConnectTo(QStringLiteral("1001"));
+        QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("11"));
+        QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BGARN22"));
+        QCOMPARE(Field("lineEdit_softVersion")->text(), QStringLiteral("2.10"));
+        QCOMPARE(StoredValue(settingsscope::kLastSerialNumber).toString(), QStringLiteral("1001"));
+        QCOMPARE(StoredValue(settingsscope::kLastNodeID).toString(), QStringLiteral("11"));
+        QCOMPARE(StoredValue(settingsscope::kLastDeviceName).toString(), QStringLiteral("BGARN22"));
+
+        // The supply current arrives every twentieth pass of the stand thread.
+        QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_amper")->text().isEmpty(), 10000);
+        QVERIFY(Field("lineEdit_amper")->text() != QStringLiteral("0.00"));
+
+        // Disconnect switches every supply channel off before the thread ends.
+        StandSim_ClearTrace();
+        Find<QPushButton>(window.get(), "DisconnectButton")->click();
+        QVERIFY(testsupport::PayloadsTo(3).contains(testsupport::Bytes({0x21, 3, 0, 1, 2})));
         QVERIFY(Find<QPushButton>(window.get(), "butConnectBlock")->isEnabled());
-        QVERIFY(!Find<QPushButton>(window.get(), "DisconnectButton")->isEnabled());
+
+        Restart();
+        QCOMPARE(Field("lineEdit_serialNumber")->text(), QStringLiteral("1001"));
+        QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("11"));
+        QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BGARN22"));
+    }
+
+    void connectWithSerialZeroStoresNothing()
+    {
+        QVERIFY(testsupport::OpenStand());
+        Field("lineEdit_nodeID")->setText(QStringLiteral("pending"));
+        ConnectTo(QStringLiteral("0"));
+        QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("--"));
+        QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("--"));
+        QCOMPARE(Field("lineEdit_softVersion")->text(), QStringLiteral("--"));
+        QVERIFY(!HasKey(settingsscope::kLastSerialNumber));
+        QVERIFY(!HasKey(settingsscope::kLastDeviceName));
+    }
+
+    void connectWithoutStandSaysSo()
+    {
+        QVERIFY(testsupport::OpenStand());
+        StandSim_InjectFault(1, -1, StandSimFaultSilence, 0, -1);
+        auto seen = CloseNextModal(20000);
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("1001"));
+        Find<QPushButton>(window.get(), "butConnectBlock")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(seen->seen, 20000);
+        QCOMPARE(seen->text, QStringLiteral("ORV-02 connection test failed."));
+        QTRY_VERIFY(Find<QPushButton>(window.get(), "butConnectBlock")->isEnabled());
+        StandSim_ClearFaults();
     }
 
     void connectAsksForAMissingSerialNumber_data()
@@ -372,18 +422,18 @@ private slots:
             .setValue(QLatin1String(settingsscope::kLastSerialNumber), QStringLiteral("1234"));
         Field("lineEdit_serialNumber")->clear();
 
+        QSignalSpy commands(window.get(), &MainWindow::main_send_command);
         ModalChain chain;
         chain.steps << (answer.isEmpty() ? Dismiss() : AnswerText(answer));
-        if (reachesStand)
-            chain.steps << Dismiss();
         chain.Start();
         Find<QPushButton>(window.get(), "butConnectBlock")->click();
 
         QCOMPARE(chain.seen.size(), chain.steps.size());
         QCOMPARE(chain.seen.at(0).title, QStringLiteral("Device serial number request"));
         QCOMPARE(chain.seen.at(0).text, QStringLiteral("1234"));
+        QCOMPARE(commands.count() > 0, reachesStand);
         if (reachesStand)
-            QCOMPARE(chain.seen.at(1).text, QStringLiteral("The stand connection is not part of this build yet."));
+            QCOMPARE(commands.last().at(0).toString(), QStringLiteral("CONNECT_BLOCK ") + field + QStringLiteral(" 48"));
         QCOMPARE(Field("lineEdit_serialNumber")->text(), field);
         const bool refused = !answer.isEmpty() && !reachesStand;
         QCOMPARE(Find<QTextEdit>(window.get(), "textEdit_log")->toPlainText().contains(QLatin1String("4294967295")),
