@@ -232,7 +232,7 @@ void TestLogEvent::decoderChoice()
     }
     QVERIFY(event.GetRequestParser() != nullptr);
     QVERIFY(event.GetResponseParser() != nullptr);
-    // Until a module's own pair exists its frames are read by the generic pair or one of its subclasses.
+    // Each address has its module's own decoder pair; the class names say which one read the frame.
     if (!requestClass.isEmpty())
         QCOMPARE(QString::fromLatin1(event.GetRequestParser()->metaObject()->className()), requestClass);
     const QString requestName = QString::fromLatin1(event.GetRequestParser()->metaObject()->className());
