@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 class BlockTESMAR;
 
@@ -86,6 +87,44 @@ public:
     void TurnOnStandard70();
     void TROVA_ConnectLines();
     void VORK_ConnectLines();
+
+    // ---- BGARN handler set (operations/handlers/bgarn.cpp) ----
+    // The BGARN unit model of the factory row, with the socket state the routines below keep.
+    static BlockTESMAR* BGARN_MakeUnit(const QString& name, int nodeId);
+    void BGARN_ClearParameters();
+    void BGARN_SetParameters(QString params);
+    void BGARN_GetTestValues();
+    int BGARN_Request(QString args);
+    void BGARN_ConnectInterface(quint8 kind);
+    QString BGARN_ReadCanData();
+    // ---- end of the BGARN handler set ----
+
+    // BHUMRA and BFELK handler sets
+    // BHUMRA_ConnectLines is also the turn-on step of BSOMAR and BTIVEN, BPERVA_ConnectLines that of
+    // BFELK, and BHUMRA_ClearParameters is what the clear routines of several families do.
+    void BHUMRA_TurnOn();
+    void BHUMRA_ConnectLines();
+    void BHUMRA_ClearParameters();
+    void BHUMRA_SetParameters(QString text);
+    void BHUMRA_GetTestValues();
+    void BPERVA_ConnectLines();
+    void BFELK_ClearParameters();
+    void BFELK_SetParameters(QString text);
+    void BFELK_GetTestValues();
+    // The fields of a parameter text: blank-separated unsigned decimal numbers, the group first.
+    struct ParameterFields {
+        std::vector<quint32> values;
+        // How many of the values a blank follows (a last field may end the text without one).
+        int terminated = 0;
+        // False when a field is empty or not an unsigned decimal number of 32 bits.
+        bool readable = true;
+    };
+    static ParameterFields ReadParameterFields(const QString& text);
+    // Appends the test supply current and the voltage the stand measures, each with its blank.
+    void AppendTestSupplyFields();
+    // Writes one byte to the unit object code (index * 256 + sub-index).
+    void WriteObjectByte(int code, quint8 value);
+    // end of the BHUMRA and BFELK handler sets
 
     BlockTESMAR* Unit() const { return unit; }
     const QString& VersionText() const { return versionText; }

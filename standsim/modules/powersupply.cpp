@@ -49,10 +49,14 @@ double SimPowerSupply::OutputVoltage() const
 double SimPowerSupply::ChannelCurrent(int index) const
 {
     const Channel& channel = channels[static_cast<size_t>(index)];
+    const SimUnit* unit = stand.ActiveUnit();
+    // A unit whose channels feed more than its own supply (test supplies, loads) tells their currents.
+    double own = 0.0;
+    if (channel.enabled && unit != nullptr && unit->StandInput(3, index, &own))
+        return std::min(std::max(0.0, own), channel.currentLimit / 100.0);
     const double volts = OutputVoltage();
     if (!channel.enabled || volts <= 0.0 || channel.voltage / 100.0 < volts)
         return 0.0;
-    const SimUnit* unit = stand.ActiveUnit();
     if (unit == nullptr)
         return 0.0;
     // Channels at the output voltage share the unit's load.

@@ -59,7 +59,8 @@ public:
     virtual void OnPulses(int16_t frequency, uint16_t count);
     // What the unit shows on a measuring input of a module: M1 ADC channels in volts, M3 channel
     // voltages and M4 ADC channels as the module's ADC byte, M3 PWM as channels SimPwmPeriod.. (the
-    // answer bytes). False leaves the module's own setting.
+    // answer bytes), power supply channel currents (address 3) in amperes, asked whether or not the
+    // unit is powered. False leaves the module's own setting.
     virtual bool StandInput(uint8_t address, int channel, double* value) const;
 
 protected:

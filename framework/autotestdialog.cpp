@@ -1,0 +1,185 @@
+#include "framework/autotestdialog.h"
+
+#include "framework/autotester.h"
+#include "framework/reportsaver.h"
+#include "framework/unitregistry.h"
+#include "ui_autotestdialog.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QSettings>
+
+AutoTestDialog::AutoTestDialog(const QString& deviceName, const QString& serial, const QString& nodeId,
+                               const QString& firmware, QList<bool> tests, QList<bool> options, QWidget* parent)
+    : AutoTestDialog(deviceName, serial, nodeId, firmware, std::move(tests), std::move(options),
+                     [](const QString& name, const QString& serialText, const QString& nodeText) {
+                         return CreateUnitAutotester(name, serialText, nodeText);
+                     },
+                     parent)
+{
+}
+
+AutoTestDialog::AutoTestDialog(const QString& deviceName, const QString& serial, const QString& nodeId,
+                               const QString& firmware, QList<bool> tests, QList<bool> options,
+                               const TesterFactory& factory, QWidget* parent)
+    : QDialog(parent)
+    , tests(std::move(tests))
+    , options(std::move(options))
+    , deviceName(deviceName)
+    , serial(serial)
+    , firmware(firmware)
+    , nodeId(nodeId)
+    , ui(new Ui_AutoTestDialog)
+{
+    ui->setupUi(this);
+    ui->CloseButton->setText(tr("Cancel test"));
+    ui->SaveReportButton->setEnabled(false);
+    ui->ProgressBar->setValue(0);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    StartTest(factory);
+}
+
+AutoTestDialog::~AutoTestDialog()
+{
+    if (tester != nullptr) {
+        // Nothing of the run may reach this window or its writer while they go.
+        disconnect(tester, nullptr, this, nullptr);
+        tester->SetReportSaver(nullptr);
+    }
+    // Deleting the writer also releases a report piece the tester may be waiting to hand over.
+    delete reportSaver;
+    reportSaver = nullptr;
+    if (tester != nullptr) {
+        if (tester->isRunning())
+            tester->Stop();
+        delete tester;
+        tester = nullptr;
+    }
+    delete ui;
+}
+
+void AutoTestDialog::StartTest(const TesterFactory& factory)
+{
+    reportSaver = new ORV_report_saver(deviceName, serial, firmware, this);
+    AppendEventList(tr("Test started."));
+    tester = factory ? factory(deviceName, serial, nodeId) : nullptr;
+    if (tester != nullptr) {
+        tester->SetReportSaver(reportSaver);
+        connect(tester, &GenericAutotester::ProgressChanged, ui->ProgressBar, &QProgressBar::setValue);
+        connect(tester, &GenericAutotester::TestFinished, this, &AutoTestDialog::TestResultCheck);
+        connect(tester, &GenericAutotester::TestFactorChanged, this, &AutoTestDialog::AppendEventList);
+        connect(tester, &GenericAutotester::TestFactorStatusAdded, this, &AutoTestDialog::AppendTestFactorStatus);
+        connect(ui->ShowReportButton, &QPushButton::clicked, reportSaver, &ORV_report_saver::ShowReport);
+        tester->ApplySelection(tests, options);
+        tester->start(QThread::InheritPriority);
+    } else {
+        const QString text = tr("Error: the device is not supported.");
+        AppendEventList(text);
+        reportSaver->AppendString(text);
+        TestResultCheck();
+    }
+}
+
+void AutoTestDialog::AppendEventList(QString item)
+{
+    ui->EventList->addItem(item);
+    ui->EventList->scrollToBottom();
+    emit ProvideTestMessage(item);
+}
+
+void AutoTestDialog::AppendTestFactorStatus(QString text, bool testresult)
+{
+    AppendEventList(text);
+    QListWidgetItem* line = ui->EventList->item(ui->EventList->count() - 1);
+    line->setForeground(QBrush(testresult ? Qt::darkGreen : Qt::red, Qt::SolidPattern));
+}
+
+void AutoTestDialog::TestResultCheck()
+{
+    AppendEventList(tr("Test finished."));
+    ui->SaveReportButton->setEnabled(true);
+    ui->CloseButton->setText(tr("Close"));
+    finished = true;
+    const bool autoSave = QSettings(QStringLiteral("NORDEL Technology"), QStringLiteral("TESMAR unit tester"))
+                              .value(QStringLiteral("AutoSaveReport"), false)
+                              .toBool();
+    if (autoSave) {
+        SaveReport();
+        // A failed automatic save leaves the technician the button to try again.
+        if (reportSaved)
+            ui->SaveReportButton->setEnabled(false);
+    }
+}
+
+void AutoTestDialog::SaveReport()
+{
+    if (reportSaver == nullptr)
+        return;
+    AppendEventList(tr("Saving report..."));
+    ui->SaveReportButton->setEnabled(false);
+    ui->CloseButton->setEnabled(false);
+    ui->ShowReportButton->setEnabled(false);
+    finished = false;
+    repaint();
+    // Shows the line and the disabled buttons; the technician's input waits for the save.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    const bool ok = reportSaver->SaveReport();
+    if (ok) {
+        reportSaved = true;
+        AppendEventList(tr("Report saved."));
+    } else {
+        AppendEventList(tr("Error: unable to save report."));
+        if (!reportSaver->LastError().isEmpty())
+            AppendEventList(reportSaver->LastError());
+    }
+    ui->SaveReportButton->setEnabled(true);
+    ui->CloseButton->setEnabled(true);
+    ui->ShowReportButton->setEnabled(true);
+    finished = true;
+}
+
+bool AutoTestDialog::RunPassed() const
+{
+    if (tester == nullptr || tester->isRunning() || !tester->RunCompleted())
+        return false;
+    const QList<int> statuses = tester->GetTestStatuses();
+    const QList<bool> selection = tester->GetTestSelection();
+    int ran = 0;
+    for (int i = 0; i < statuses.size() && i < selection.size(); ++i) {
+        if (!selection.at(i))
+            continue;
+        if (statuses.at(i) != 0)
+            return false;
+        ++ran;
+    }
+    return ran > 0;
+}
+
+bool AutoTestDialog::ConfirmClose()
+{
+    if (finished && reportSaved)
+        return true;
+    QMessageBox box(QMessageBox::Question, QString(),
+                    finished ? tr("The report is not saved. Do you really want to finish the test?")
+                             : tr("Do you really want to cancel the test?"),
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void AutoTestDialog::closeEvent(QCloseEvent* event)
+{
+    if (!ConfirmClose()) {
+        event->ignore();
+        return;
+    }
+    setResult(RunPassed() ? 1 : 0);
+    event->accept();
+}
+
+void AutoTestDialog::reject()
+{
+    close();
+}

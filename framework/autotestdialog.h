@@ -1,0 +1,69 @@
+#pragma once
+// The window in which one automatic test runs: its event and status lines, its progress, and the
+// saving and showing of its report.
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class GenericAutotester;
+class ORV_report_saver;
+class Ui_AutoTestDialog;
+
+class AutoTestDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Makes the unit type's tester, not started, owned by the window; null when it has none.
+    using TesterFactory =
+        std::function<GenericAutotester*(const QString& deviceName, const QString& serial, const QString& nodeId)>;
+
+    // Finds the tester through the unit registry and starts the run at once.
+    AutoTestDialog(const QString& deviceName, const QString& serial, const QString& nodeId, const QString& firmware,
+                   QList<bool> tests, QList<bool> options, QWidget* parent = nullptr);
+    // The same with the tester made by the given factory.
+    AutoTestDialog(const QString& deviceName, const QString& serial, const QString& nodeId, const QString& firmware,
+                   QList<bool> tests, QList<bool> options, const TesterFactory& factory, QWidget* parent = nullptr);
+    ~AutoTestDialog() override;
+
+    // The tester of the run (null for a unit type without one) and the report writer.
+    GenericAutotester* Tester() const { return tester; }
+    ORV_report_saver* ReportSaver() const { return reportSaver; }
+    // The run ended by itself after every selected test ran, and each of them passed.
+    bool RunPassed() const;
+
+signals:
+    void ProvideTestMessage(QString message);
+
+public slots:
+    // Escape and the close button ask the same question.
+    void reject() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private slots:
+    void SaveReport();
+    void TestResultCheck();
+    void AppendEventList(QString item);
+    void AppendTestFactorStatus(QString text, bool testresult);
+
+private:
+    void StartTest(const TesterFactory& factory);
+    bool ConfirmClose();
+
+    QList<bool> tests;
+    QList<bool> options;
+    QString deviceName;
+    QString serial;
+    QString firmware;
+    QString nodeId;
+    Ui_AutoTestDialog* ui = nullptr;
+    ORV_report_saver* reportSaver = nullptr;
+    GenericAutotester* tester = nullptr;
+    bool finished = false;
+    bool reportSaved = false;
+};

@@ -1,0 +1,606 @@
+#include "framework/autotester.h"
+
+#include "operations/operationorv.h"
+#include "platform/beep.h"
+#include "stand/orv_exception.h"
+#include "stand/standclock.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum QuestionKind { MessageQuestion = 0, YesNoQuestion = 1, KeysParamsQuestion = 2 };
+
+} // namespace
+
+struct GenericAutotester::Question {
+    int kind = MessageQuestion;
+    QString text;
+    bool answered = false;
+    bool result = false;
+    QString params;
+};
+
+GenericAutotester::GenericAutotester(const QString& deviceName, const QString& serialText, QObject* parent,
+                                     const QString& nodeIdText)
+    : QThread(parent)
+    , deviceName(deviceName)
+{
+    bool ok = false;
+    serial = serialText.toUInt(&ok, 10);
+    if (!ok)
+        serial = 0;
+    nodeId = nodeIdText.toUInt(&ok, 10);
+    if (!ok)
+        nodeId = 0;
+    const int dash = deviceName.lastIndexOf(QLatin1Char('-'));
+    deviceType = dash >= 0 ? deviceName.left(dash) : deviceName;
+}
+
+GenericAutotester::~GenericAutotester()
+{
+    // The window stops a running tester first; a thread object destroyed while running would
+    // take the program down, so the stop is made here when it was forgotten.
+    if (isRunning())
+        Stop();
+    DeleteOperation();
+}
+
+// ---- window thread ----
+
+QStringList GenericAutotester::GetTestNames() const
+{
+    QStringList names;
+    for (const GenericAutotestActivity* activity : activities) {
+        if (!activity->isOption)
+            names << activity->name;
+    }
+    return names;
+}
+
+QStringList GenericAutotester::GetOptionNames() const
+{
+    QStringList names;
+    for (const GenericAutotestActivity* activity : activities) {
+        if (activity->isOption)
+            names << activity->name;
+    }
+    return names;
+}
+
+QList<bool> GenericAutotester::GetTestSelection() const
+{
+    QList<bool> selection;
+    for (const GenericAutotestActivity* activity : activities) {
+        if (!activity->isOption)
+            selection << activity->selected;
+    }
+    return selection;
+}
+
+QList<bool> GenericAutotester::GetOptionSelection() const
+{
+    QList<bool> selection;
+    for (const GenericAutotestActivity* activity : activities) {
+        if (activity->isOption)
+            selection << activity->selected;
+    }
+    return selection;
+}
+
+QList<int> GenericAutotester::GetTestStatuses() const
+{
+    QList<int> statuses;
+    for (const GenericAutotestActivity* activity : activities) {
+        if (!activity->isOption)
+            statuses << activity->status;
+    }
+    return statuses;
+}
+
+void GenericAutotester::ApplySelection(const QList<bool>& tests, const QList<bool>& options)
+{
+    if (tests.size() + options.size() != activities.size())
+        return;
+    int nextTest = 0;
+    int nextOption = 0;
+    for (GenericAutotestActivity* activity : activities) {
+        // A list too short for its kind leaves the rest as they are rather than reading past it.
+        if (activity->isOption) {
+            if (nextOption < options.size())
+                activity->selected = options.at(nextOption++);
+        } else if (nextTest < tests.size()) {
+            activity->selected = tests.at(nextTest++);
+        }
+    }
+}
+
+void GenericAutotester::SetReportSaver(ORV_report_saver* saver)
+{
+    // The old writer may be on its way out: nothing of the run may reach it any more.
+    if (reportSaver != nullptr)
+        disconnect(this, nullptr, reportSaver, nullptr);
+    reportSaver = saver;
+    if (saver == nullptr)
+        return;
+    connect(this, &GenericAutotester::TestFactorChanged, saver, &ORV_report_saver::AppendTestName,
+            Qt::BlockingQueuedConnection);
+    connect(this, &GenericAutotester::TestStringAdded, saver, &ORV_report_saver::AppendString,
+            Qt::BlockingQueuedConnection);
+    connect(this, &GenericAutotester::TestTableAdded, saver, &ORV_report_saver::AppendTable,
+            Qt::BlockingQueuedConnection);
+    // The restart of the report goes the same way, so it never overlaps a save or a show.
+    connect(this, &GenericAutotester::ReportResetRequested, saver, &ORV_report_saver::ResetReport,
+            Qt::BlockingQueuedConnection);
+}
+
+void GenericAutotester::Stop()
+{
+    {
+        QMutexLocker lock(&cancelMutex);
+        cancel = true;
+        stopRequested = true;
+    }
+    AnswerPendingQuestionsNo();
+    {
+        // Ends a node id search in progress after its current attempt.
+        QMutexLocker lock(&operationMutex);
+        if (operation != nullptr && operation->unitConnected.load() != 0)
+            operation->unitConnected = 0;
+    }
+    // A run blocked on handing a report piece to the writer waits for this thread: deliver those
+    // pieces while waiting, or the run could not end and would have to be terminated.
+    QElapsedTimer clock;
+    clock.start();
+    while (!wait(20)) {
+        if (clock.elapsed() >= qint64(kStopWaitMs))
+            break;
+        if (reportSaver != nullptr && reportSaver->thread() == QThread::currentThread())
+            QCoreApplication::sendPostedEvents(reportSaver, QEvent::MetaCall);
+    }
+    if (isFinished())
+        return;
+
+    qWarning() << "AUTOTESTER: thread stop error - termination forced.";
+    terminate();
+    wait();
+    outcome = Outcome::ForcedStop;
+    if (operation != nullptr) {
+        // Qt cannot pull an object out of a dead thread, and nothing here needs its event
+        // delivery: the switch-off below is made of direct, blocking stand calls.
+        try {
+            PowerOff();
+        } catch (const ORV_Exception& error) {
+            ReportStandError(error, true);
+            AddResult(tr("Overall test result: ") + tr("test failed") + QStringLiteral("."), false);
+            try {
+                operation->SetVoltage(0);
+            } catch (const ORV_Exception& again) {
+                ReportStandError(again, true);
+            }
+        }
+        DeleteOperation();
+    }
+    emit TestFinished();
+}
+
+// ---- services for the test bodies ----
+
+void GenericAutotester::AddResult(const QString& text, bool ok)
+{
+    // The writer lives in the window thread: a blocking call into it from there would wait for itself.
+    if (QThread::currentThread() == thread()) {
+        if (reportSaver != nullptr)
+            reportSaver->AppendString(text);
+    } else {
+        emit TestStringAdded(text);
+    }
+    emit TestFactorStatusAdded(text, ok);
+}
+
+void GenericAutotester::ReportResult(bool passed, int volts, bool alsoStatus)
+{
+    const QString line = tr("Result: ") + (passed ? tr("test passed") : tr("test failed")) + QStringLiteral(".");
+    emit TestStringAdded(line);
+    if (alsoStatus)
+        emit TestFactorStatusAdded(line, passed);
+    emit TestStringAdded(tr("Parameters: ") + tr("supply voltage ") + QString::number(volts) + tr(" volt."));
+}
+
+double GenericAutotester::GetPowerConsumption()
+{
+    if (operation == nullptr)
+        return 0.0;
+    const QString info = operation->GetPowerSupplyInfo();
+    const int blank = info.lastIndexOf(QLatin1Char(' '));
+    return (blank >= 0 ? info.mid(blank) : info).trimmed().toDouble();
+}
+
+double GenericAutotester::GetCurrentConsumption()
+{
+    if (operation == nullptr)
+        return 0.0;
+    const QString info = operation->GetPowerSupplyInfo();
+    const int blank = info.lastIndexOf(QLatin1Char(' '));
+    return (blank >= 0 ? info.left(blank) : info).trimmed().toDouble();
+}
+
+void GenericAutotester::ConnectUnit(int volts)
+{
+    if (operation == nullptr)
+        return;
+    qDebug() << "Self-power:" << (selfPower ? "true" : "false");
+    firmware = tr("Unknown");
+    if (skipIdentification) {
+        reportedName = deviceType;
+        unitNodeId = 0;
+    } else {
+        const QString reply = operation->ConnectBlock(serial, static_cast<quint16>(volts), selfPower, m3Supply,
+                                                      highPower, static_cast<quint8>(nodeId));
+        operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+        Sleep(500);
+        const QStringList words = reply.split(QLatin1Char(' '));
+        firmware = words.last();
+        reportedName = words.size() >= 2 ? words.at(words.size() - 2) : QString();
+        bool ok = false;
+        const uint node = words.size() >= 3 ? words.at(words.size() - 3).toUInt(&ok, 10) : 0;
+        unitNodeId = static_cast<quint8>(ok ? node & 0xFF : 0);
+        if (unitNodeId == 0)
+            unitNodeId = static_cast<quint8>(nodeId & 0xFF);
+    }
+    if (reportSaver != nullptr)
+        emit ReportResetRequested(QString::number(serial), firmware);
+    operation->CreateBlock(deviceType, unitNodeId);
+    operation->SetVoltage(volts);
+    Sleep(500);
+}
+
+void GenericAutotester::Repower(int volts, quint8 node, const QString& firmwareText)
+{
+    if (operation == nullptr)
+        return;
+    if (reportSaver != nullptr)
+        emit ReportResetRequested(QString::number(serial), firmwareText);
+    operation->CreateBlock(deviceType, node);
+    operation->SetVoltage(volts);
+}
+
+bool GenericAutotester::IsCancelled() const
+{
+    QMutexLocker lock(&cancelMutex);
+    return cancel;
+}
+
+bool GenericAutotester::Sleep(uint32_t ms)
+{
+    return StandClock::SleepMs(ms, [this] { return IsCancelled(); });
+}
+
+void GenericAutotester::WaitUserResponse(const QString& message)
+{
+    Ask(MessageQuestion, message, nullptr);
+}
+
+bool GenericAutotester::AskUser(const QString& question)
+{
+    return Ask(YesNoQuestion, question, nullptr);
+}
+
+bool GenericAutotester::WaitKeysTestParams(QString& params)
+{
+    return Ask(KeysParamsQuestion, QString(), &params);
+}
+
+void GenericAutotester::PowerOff()
+{
+    if (operation == nullptr)
+        return;
+    operation->TurnOff();
+    operation->SetVoltage(0);
+}
+
+void GenericAutotester::RefreshProgress()
+{
+    if (progress > 100)
+        progress = 100;
+    if (subProgress > 100)
+        subProgress = 100;
+    const uint count = activities.isEmpty() ? 1u : static_cast<uint>(activities.size());
+    emit ProgressChanged(static_cast<int>(progress + subProgress / count));
+}
+
+// ---- the run ----
+
+void GenericAutotester::run()
+{
+    progress = 0;
+    subProgress = 0;
+    {
+        // A stop that came before the thread got going still counts.
+        QMutexLocker lock(&cancelMutex);
+        cancel = stopRequested;
+    }
+    outcome = Outcome::Running;
+    try {
+        Sleep(100);
+        {
+            QMutexLocker lock(&operationMutex);
+            operation = new OperationORV(nullptr);
+        }
+        if (!operation->IsLogging())
+            emit TestFactorStatusAdded(QCoreApplication::translate("OperationORV", "Unable to create log."), false);
+        if (!IsCancelled()) {
+            ConnectUnit(supplyVoltage);
+            emit ProgressChanged(1);
+            emit TestFactorStatusAdded(tr("Connected to the unit. ") + QString::number(supplyVoltage) + tr(" V."), true);
+            if (Sleep(500) && selfPower)
+                Sleep(5000);
+            if (readyDelayMs > 100) {
+                emit TestFactorStatusAdded(tr("Waiting for the device to get ready for testing") + QStringLiteral(" (")
+                                               + QString::number(readyDelayMs) + tr(" ms") + QStringLiteral(")..."),
+                                           true);
+            }
+            Sleep(readyDelayMs);
+        }
+        qDebug() << "Tests started";
+
+        const int count = activities.size();
+        bool visitedAll = true;
+        for (int i = 0; i < count; ++i) {
+            progress = static_cast<uint>(i * 100 / count);
+            subProgress = 0;
+            RefreshProgress();
+            if (IsCancelled()) {
+                visitedAll = false;
+                break;
+            }
+            GenericAutotestActivity* activity = activities.at(i);
+            if (!activity->selected || activity->isOption) {
+                Sleep(100);
+                continue;
+            }
+            emit TestFactorChanged(activity->name);
+            if (!activity->Run()) {
+                visitedAll = false;
+                outcome = Outcome::EndedByTest;
+                break;
+            }
+            Sleep(100);
+        }
+        if (visitedAll) {
+            progress = 100;
+            subProgress = 0;
+            RefreshProgress();
+        }
+        // A cancel that came while the last test ran still makes this no complete run.
+        if (IsCancelled())
+            outcome = Outcome::Cancelled;
+        else if (visitedAll)
+            outcome = Outcome::Completed;
+        PowerOff();
+    } catch (const ORV_Exception& error) {
+        qDebug() << "Exception caught!";
+        outcome = Outcome::StandError;
+        ReportStandError(error, false);
+        AddResult(tr("Overall test result: ") + tr("test failed") + QStringLiteral("."), false);
+        BestEffortPowerOff();
+    }
+    DeleteOperation();
+    emit TestFinished();
+}
+
+QString GenericAutotester::StandErrorLine(const ORV_Exception& error, bool withModuleName) const
+{
+    const uint8_t first = error.data != nullptr ? error.data[0] : 0;
+    const uint8_t second = error.data != nullptr ? error.data[1] : 0;
+    QString line = tr("Error: status ") + QString::number(error.status) + QStringLiteral("; ") + tr("address ")
+                   + QString::number(error.address);
+    line += withModuleName ? QStringLiteral(" (") + error.moduleName + QStringLiteral("); ") : QStringLiteral("; ");
+    line += tr("error code ") + QString::number(first) + QStringLiteral(", ") + QString::number(second)
+            + QStringLiteral(".");
+    return line;
+}
+
+void GenericAutotester::ReportStandError(const ORV_Exception& error, bool withModuleName)
+{
+    emit TestFactorStatusAdded(StandErrorLine(error, withModuleName), false);
+}
+
+void GenericAutotester::BestEffortPowerOff()
+{
+    if (operation == nullptr)
+        return;
+    // The supply must not stay on after a failed run: the tester's own switch-off first, then,
+    // when that failed part way, at least the supply voltage.
+    try {
+        PowerOff();
+        return;
+    } catch (const ORV_Exception& error) {
+        ReportStandError(error, false);
+    }
+    try {
+        operation->SetVoltage(0);
+    } catch (const ORV_Exception& error) {
+        ReportStandError(error, false);
+    }
+}
+
+void GenericAutotester::DeleteOperation()
+{
+    OperationORV* gone = nullptr;
+    {
+        QMutexLocker lock(&operationMutex);
+        gone = operation;
+        operation = nullptr;
+    }
+    delete gone;
+}
+
+// ---- questions to the technician ----
+
+bool GenericAutotester::Ask(int kind, const QString& text, QString* params)
+{
+    auto question = std::make_shared<Question>();
+    question->kind = kind;
+    question->text = text;
+    if (QThread::currentThread() == thread()) {
+        // Not meant for the window thread, but answering in place is better than waiting for itself.
+        Answer(question);
+    } else {
+        {
+            std::lock_guard<std::mutex> lock(questionMutex);
+            if (questionsClosed) {
+                if (params != nullptr)
+                    params->clear();
+                return false;
+            }
+            pendingQuestion = question;
+        }
+        QMetaObject::invokeMethod(this, [this, question] { Answer(question); }, Qt::QueuedConnection);
+        std::unique_lock<std::mutex> lock(questionMutex);
+        questionAnswered.wait(lock, [&question] { return question->answered; });
+        pendingQuestion.reset();
+    }
+    std::lock_guard<std::mutex> lock(questionMutex);
+    if (params != nullptr)
+        *params = question->params;
+    return question->result;
+}
+
+void GenericAutotester::Answer(const std::shared_ptr<Question>& question)
+{
+    {
+        std::lock_guard<std::mutex> lock(questionMutex);
+        if (question->answered)
+            return;
+    }
+    bool result = false;
+    QString params;
+    switch (question->kind) {
+    case MessageQuestion:
+        WaitUserResponseSlot(question->text);
+        result = true;
+        break;
+    case YesNoQuestion:
+        result = AskUserSlot(question->text);
+        break;
+    default:
+        result = WaitKeysTestParamsSlot(params);
+        break;
+    }
+    {
+        std::lock_guard<std::mutex> lock(questionMutex);
+        if (!question->answered) {
+            question->answered = true;
+            question->result = result;
+            question->params = params;
+        }
+    }
+    questionAnswered.notify_all();
+}
+
+void GenericAutotester::AnswerPendingQuestionsNo()
+{
+    {
+        std::lock_guard<std::mutex> lock(questionMutex);
+        questionsClosed = true;
+        if (pendingQuestion && !pendingQuestion->answered) {
+            pendingQuestion->answered = true;
+            pendingQuestion->result = false;
+            pendingQuestion->params.clear();
+        }
+    }
+    questionAnswered.notify_all();
+    // A question on screen goes away with its answer already given.
+    if (auto* dialog = qobject_cast<QDialog*>(openQuestion.data()))
+        dialog->done(QDialog::Rejected);
+}
+
+void GenericAutotester::WaitUserResponseSlot(QString message)
+{
+    platform::Beep();
+    QMessageBox box(QMessageBox::Information, QString(), message, QMessageBox::Ok);
+    openQuestion = &box;
+    box.exec();
+}
+
+bool GenericAutotester::AskUserSlot(QString questiontext)
+{
+    platform::Beep();
+    QMessageBox box(QMessageBox::Question, QString(), questiontext, QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    openQuestion = &box;
+    return box.exec() == QMessageBox::Yes;
+}
+
+bool GenericAutotester::WaitKeysTestParamsSlot(QString& params)
+{
+    paramsResult = false;
+    paramsDialog = new QDialog(nullptr);
+    paramsDialog->setWindowTitle(tr("Isolated keys check params"));
+    auto* layout = new QVBoxLayout(paramsDialog);
+
+    auto* keysRow = new QHBoxLayout;
+    QList<QCheckBox*> keys;
+    for (const char* key : {"9", "10", "11", "12"}) {
+        auto* box = new QCheckBox(QLatin1String(key), paramsDialog);
+        box->setObjectName(QStringLiteral("checkBoxKey") + QLatin1String(key));
+        box->setChecked(true);
+        keysRow->addWidget(box);
+        keys << box;
+    }
+    layout->addLayout(keysRow);
+
+    auto* countRow = new QHBoxLayout;
+    countRow->addWidget(new QLabel(tr("Test count: "), paramsDialog));
+    auto* count = new QLineEdit(QStringLiteral("30"), paramsDialog);
+    count->setObjectName(QStringLiteral("lineEditTestCount"));
+    countRow->addWidget(count);
+    layout->addLayout(countRow);
+
+    auto* buttonRow = new QHBoxLayout;
+    auto* start = new QPushButton(tr("Start test"), paramsDialog);
+    start->setObjectName(QStringLiteral("buttonStartTest"));
+    auto* cancelButton = new QPushButton(tr("Cancel test"), paramsDialog);
+    cancelButton->setObjectName(QStringLiteral("buttonCancelTest"));
+    buttonRow->addWidget(start);
+    buttonRow->addWidget(cancelButton);
+    layout->addLayout(buttonRow);
+    connect(start, &QPushButton::clicked, this, &GenericAutotester::StartTestSlot);
+    connect(cancelButton, &QPushButton::clicked, this, &GenericAutotester::CancelTestSlot);
+
+    openQuestion = paramsDialog;
+    paramsDialog->exec();
+
+    params.clear();
+    for (QCheckBox* box : keys)
+        params += (box->isChecked() ? box->text() : QStringLiteral("0")) + QLatin1Char(' ');
+    params += count->text() + QLatin1Char(' ');
+    delete paramsDialog;
+    paramsDialog = nullptr;
+    return paramsResult;
+}
+
+void GenericAutotester::CancelTestSlot()
+{
+    paramsResult = false;
+    if (paramsDialog != nullptr)
+        paramsDialog->close();
+}
+
+void GenericAutotester::StartTestSlot()
+{
+    paramsResult = true;
+    if (paramsDialog != nullptr)
+        paramsDialog->close();
+}

@@ -1,0 +1,161 @@
+#pragma once
+// The base of every automatic tester: a thread that connects and powers the unit, runs the
+// selected test activities in order, reports progress, status lines and result tables, puts
+// questions to the technician in the window thread, and always switches the unit off at the end.
+
+#include "framework/reportsaver.h"
+
+#include <QList>
+#include <QMutex>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+class ORV_Exception;
+class OperationORV;
+class QDialog;
+class QWidget;
+
+class GenericAutotester : public QThread
+{
+    Q_OBJECT
+
+public:
+    // One test of a tester. Held by value in the tester subclass; the list only refers to it.
+    class GenericAutotestActivity
+    {
+    public:
+        // The test body: false when the run cannot go on (the technician cancelled, or the unit
+        // cannot be tested further).
+        virtual bool Run() = 0;
+
+        QString name;
+        bool selected = true;
+        bool isOption = false;
+        // 2 not run, 0 passed, 1 failed.
+        int status = 2;
+        GenericAutotester* owner = nullptr;
+
+    protected:
+        // Never deleted through the base: the subclass owns its activities as members.
+        ~GenericAutotestActivity() = default;
+    };
+
+    // How a run ended; only Completed can be a passed run.
+    enum class Outcome { NotRun, Running, Completed, Cancelled, EndedByTest, StandError, ForcedStop };
+
+    GenericAutotester(const QString& deviceName, const QString& serialText, QObject* parent = nullptr,
+                      const QString& nodeIdText = QString());
+    ~GenericAutotester() override;
+
+    // Window thread.
+    QStringList GetTestNames() const;
+    QStringList GetOptionNames() const;
+    QList<bool> GetTestSelection() const;
+    QList<bool> GetOptionSelection() const;
+    QList<int> GetTestStatuses() const;
+    void ApplySelection(const QList<bool>& tests, const QList<bool>& options);
+    void SetReportSaver(ORV_report_saver* saver);
+    // Ends a running tester: the cancel request, pending questions answered "no", the connection
+    // search cut short, then a bounded wait; a thread that does not end is terminated and the unit
+    // switched off from here.
+    void Stop();
+    Outcome RunOutcome() const { return outcome.load(); }
+    // The run visited every activity without cancel, stand error or a body that ended it.
+    bool RunCompleted() const { return outcome.load() == Outcome::Completed; }
+
+    // Services for the test bodies (tester thread).
+    void AddResult(const QString& text, bool ok);
+    void ReportResult(bool passed, int volts, bool alsoStatus);
+    double GetPowerConsumption();
+    double GetCurrentConsumption();
+    void ConnectUnit(int volts);
+    void Repower(int volts, quint8 nodeId, const QString& firmwareText);
+    bool IsCancelled() const;
+    // A wait in slices that look at the cancel request; false when it was cut short by it.
+    bool Sleep(uint32_t ms);
+    void WaitUserResponse(const QString& message);
+    bool AskUser(const QString& question);
+    bool WaitKeysTestParams(QString& params);
+    virtual void PowerOff();
+
+    // The fixed wait for the thread in Stop, in real milliseconds.
+    static constexpr unsigned long kStopWaitMs = 10000;
+
+    OperationORV* operation = nullptr;
+    bool selfPower = false;
+    bool skipIdentification = false;
+    bool m3Supply = false;
+    bool highPower = false;
+    uint serial = 0;
+    QString deviceName;
+    QString deviceType;
+    QString reportedName;
+    quint8 unitNodeId = 0;
+    QString firmware;
+    uint nodeId = 0;
+    int supplyVoltage = 48;
+    QList<GenericAutotestActivity*> activities;
+    uint subProgress = 0;
+    uint progress = 0;
+    uint readyDelayMs = 0;
+
+signals:
+    void ProgressChanged(int progress);
+    void TestFinished();
+    void TestFactorChanged(QString factor);
+    void TestStringAdded(QString teststring);
+    void TestTableAdded(ORVTable testtable);
+    void TestFactorStatusAdded(QString testtable, bool status);
+    // Restarts the report of the run in the window thread (the writer lives there).
+    void ReportResetRequested(QString serialnumber, QString fwversion);
+
+public slots:
+    void RefreshProgress();
+
+private slots:
+    void WaitUserResponseSlot(QString message);
+    bool AskUserSlot(QString questiontext);
+    bool WaitKeysTestParamsSlot(QString& params);
+    void CancelTestSlot();
+    void StartTestSlot();
+
+protected:
+    void run() override;
+
+private:
+    struct Question;
+
+    QString StandErrorLine(const ORV_Exception& error, bool withModuleName) const;
+    void ReportStandError(const ORV_Exception& error, bool withModuleName);
+    // Switches the unit off after a run that did not end its own way; every error is caught and shown.
+    void BestEffortPowerOff();
+    void DeleteOperation();
+    bool Ask(int kind, const QString& text, QString* params);
+    void Answer(const std::shared_ptr<Question>& question);
+    void AnswerPendingQuestionsNo();
+
+    QDialog* paramsDialog = nullptr;
+    bool paramsResult = false;
+    ORV_report_saver* reportSaver = nullptr;
+    bool cancel = false;
+    bool stopRequested = false;
+    mutable QMutex cancelMutex;
+    // Guards the operation pointer between the run, which makes and deletes it, and Stop.
+    QMutex operationMutex;
+    std::atomic<Outcome> outcome{Outcome::NotRun};
+
+    std::mutex questionMutex;
+    std::condition_variable questionAnswered;
+    std::shared_ptr<Question> pendingQuestion;
+    // After Stop every question is answered "no" at once.
+    bool questionsClosed = false;
+    // The question box or dialog on screen, closed by Stop (window thread only).
+    QPointer<QWidget> openQuestion;
+};

@@ -1,0 +1,338 @@
+#include "framework/reportsaver.h"
+
+#include "framework/reportviewers.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryFile>
+
+namespace {
+
+const char kOrganisation[] = "NORDEL Technology";
+const char kApplication[] = "TESMAR unit tester";
+const char kReportsFolder[] = "Reports";
+
+QString Now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+}
+
+bool WordReports()
+{
+    return QSettings(QLatin1String(kOrganisation), QLatin1String(kApplication))
+        .value(QStringLiteral("typeDoc"), false)
+        .toBool();
+}
+
+// prefix + extension is report 0; prefix + "_" + digits + extension is that report number.
+// Anything else (another serial number that starts alike, a copy) is not this unit's report.
+int ReportNumber(const QString& fileName, const QString& prefix, const QString& extension)
+{
+    const QRegularExpression pattern(QStringLiteral("^") + QRegularExpression::escape(prefix)
+                                     + QStringLiteral("(?:_([0-9]{1,9}))?") + QRegularExpression::escape(extension)
+                                     + QStringLiteral("$"));
+    const QRegularExpressionMatch match = pattern.match(fileName);
+    if (!match.hasMatch())
+        return -1;
+    return match.captured(1).isEmpty() ? 0 : match.captured(1).toInt();
+}
+
+} // namespace
+
+QString ReportExtension()
+{
+    return WordReports() ? QStringLiteral(".doc") : QStringLiteral(".html");
+}
+
+int FindReportFile(const QString& directory, const QString& prefix, bool askUser)
+{
+    const QString extension = ReportExtension();
+    if (askUser) {
+        const QString picked = PickReportFile(directory, prefix);
+        return picked.isEmpty() ? -1 : ReportNumber(QFileInfo(picked).fileName(), prefix, extension);
+    }
+    int highest = -1;
+    const QStringList files = QDir(directory).entryList({prefix + QStringLiteral("*") + extension}, QDir::Files);
+    for (const QString& name : files)
+        highest = std::max(highest, ReportNumber(name, prefix, extension));
+    return highest;
+}
+
+QString PickReportFile(const QString& directory, const QString& prefix)
+{
+    const QString extension = ReportExtension();
+    // Qt's own file dialog reads the patterns of a filter as separated by blanks: a ";" after the
+    // pattern would become part of it and hide every report.
+    const QString picked = QFileDialog::getOpenFileName(
+        nullptr, QStringLiteral("Выбор файла отчёта"), directory,
+        QStringLiteral("(") + prefix + QStringLiteral("*") + extension + QStringLiteral(")"));
+    if (picked.isEmpty())
+        return QString();
+    // The dialog lets the technician wander off; only this unit's own reports are its reports.
+    const QFileInfo info(picked);
+    if (info.absoluteDir() != QDir(QFileInfo(directory).absoluteFilePath())
+        || ReportNumber(info.fileName(), prefix, extension) < 0)
+        return QString();
+    return picked;
+}
+
+ORV_report_saver::ORV_report_saver(QString deviceName, QString serialNumber, QString firmwareVersion,
+                                   QObject* parent)
+    : QObject(parent)
+    , deviceName(std::move(deviceName))
+{
+    qRegisterMetaType<ORVTableRow>("ORVTableRow");
+    qRegisterMetaType<ORVTable>("ORVTable");
+    ResetReport(std::move(serialNumber), std::move(firmwareVersion));
+}
+
+QString ORV_report_saver::UnitType(const QString& unitName)
+{
+    if (unitName.isEmpty())
+        return unitName;
+    int last = unitName.size() - 1;
+    while (last > 0) {
+        const QChar c = unitName.at(last);
+        const bool digit = c.unicode() < 0x80 ? (c >= QLatin1Char('0') && c <= QLatin1Char('9')) : c.isDigit();
+        if (!digit)
+            break;
+        --last;
+    }
+    return unitName.left(last + 1);
+}
+
+QString ORV_report_saver::SafePathPart(const QString& text)
+{
+    QString safe;
+    safe.reserve(text.size());
+    for (const QChar c : text) {
+        const bool allowed = c.isLetter() || c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('_');
+        safe += allowed ? c : QLatin1Char('_');
+    }
+    return safe.isEmpty() ? QStringLiteral("_") : safe;
+}
+
+QString ORV_report_saver::ReportDirectory() const
+{
+    const QString unit = SafePathPart(deviceName);
+    return QLatin1String(kReportsFolder) + QLatin1Char('/') + UnitType(unit) + QLatin1Char('/') + unit + QLatin1Char('/');
+}
+
+QString ORV_report_saver::ReportPrefix() const
+{
+    return SafePathPart(deviceName) + QLatin1Char('_') + SafePathPart(serialNumber);
+}
+
+void ORV_report_saver::AppendTestName(QString testname)
+{
+    lines << QStringLiteral("<h3>") + testname + QStringLiteral("</h3>");
+}
+
+void ORV_report_saver::AppendString(QString inputstring)
+{
+    lines << QStringLiteral("<p>&nbsp &nbsp &nbsp &nbsp ") + inputstring + QStringLiteral("</p>");
+}
+
+void ORV_report_saver::AppendTable(ORVTable inputtable)
+{
+    lines << QStringLiteral("<div align=\"right\">") << QStringLiteral("<table class=\"reporttablestyle\">");
+    for (int row = 0; row < inputtable.size(); ++row) {
+        lines << QStringLiteral("<tr>");
+        for (const QString& cell : inputtable.at(row)) {
+            lines << (row == 0 ? QStringLiteral("<th align=center>") + cell + QStringLiteral("</th>")
+                               : QStringLiteral("<td align=center>") + cell + QStringLiteral("</td>"));
+        }
+        lines << QStringLiteral("</tr>");
+    }
+    lines << QStringLiteral("</table>") << QStringLiteral("</div>");
+}
+
+void ORV_report_saver::ResetReport(QString serialnumber, QString fwversion)
+{
+    serialNumber = std::move(serialnumber);
+    firmwareVersion = std::move(fwversion);
+    lines.clear();
+    lines << QStringLiteral("<hr noshade color=\"black\">");
+    lines << QStringLiteral("<p>") + tr("Unit test started ") + Now() + QStringLiteral(".</p>");
+    // The version comes from the unit: it must not be able to inject markup into the report.
+    lines << QStringLiteral("<p>") + tr("Firmware version: ") + firmwareVersion.toHtmlEscaped() + QStringLiteral(".</p>");
+}
+
+bool ORV_report_saver::WriteLine(QFile& file, const QString& line)
+{
+    const QByteArray bytes = line.toUtf8() + QByteArrayLiteral("\r\n");
+    return file.write(bytes) == bytes.size();
+}
+
+bool ORV_report_saver::WriteHtmlHead(QFile& file)
+{
+    static const char* const head[] = {
+        "<!DOCTYPE html>",
+        "<html lang=\"ru\">",
+        "<head>",
+        "<title>ORV unit test report</title>",
+        "<meta http-equiv=\"Content-Type\" content=\"text/html;charset=UTF-8\">",
+        "<style type=\"text/css\">",
+        "table.reporttablestyle {",
+        "border-width: 3px;",
+        "border-spacing: 0px;",
+        "border-style: solid;",
+        "border-color: black;",
+        "border-collapse: collapse;",
+        "}",
+        "table.reporttablestyle th {",
+        "border-width: 3px;",
+        "padding: 1px;",
+        "border-style: solid;",
+        "border-color: black;",
+        "}",
+        "table.reporttablestyle td {",
+        "border-width: 1px;",
+        "padding: 1px;",
+        "border-style: solid;",
+        "border-color: black;",
+        "}",
+        "</style>",
+        "<body>",
+    };
+    for (const char* line : head) {
+        if (!WriteLine(file, QLatin1String(line)))
+            return false;
+    }
+    return true;
+}
+
+bool ORV_report_saver::WriteUnitHeader(QFile& file)
+{
+    // The unit name and serial number are typed or read from the unit: shown, never interpreted.
+    return WriteLine(file, QStringLiteral("<div align=\"center\"><header>"))
+        && WriteLine(file, QStringLiteral("<h2>") + tr("Unit test report") + QStringLiteral("</h2>"))
+        && WriteLine(file, QStringLiteral("</header>"))
+        && WriteLine(file, tr("Unit type: ") + deviceName.toHtmlEscaped() + QStringLiteral(", ") + tr("serial number: ")
+                               + serialNumber.toHtmlEscaped())
+        && WriteLine(file, QStringLiteral("</div>"));
+}
+
+bool ORV_report_saver::WriteHtmlTail(QFile& file)
+{
+    return WriteLine(file, QStringLiteral("</body>")) && WriteLine(file, QStringLiteral("</html>"));
+}
+
+bool ORV_report_saver::WriteDocument(QFile& file, bool withHeader)
+{
+    if (!WriteHtmlHead(file) || (withHeader && !WriteUnitHeader(file)))
+        return false;
+    for (const QString& line : qAsConst(lines)) {
+        if (!WriteLine(file, line))
+            return false;
+    }
+    return WriteHtmlTail(file) && file.flush();
+}
+
+bool ORV_report_saver::MakeReportDirectories()
+{
+    const QString unit = SafePathPart(deviceName);
+    const QString levels[] = {QLatin1String(kReportsFolder),
+                              QLatin1String(kReportsFolder) + QLatin1Char('/') + UnitType(unit),
+                              QLatin1String(kReportsFolder) + QLatin1Char('/') + UnitType(unit) + QLatin1Char('/') + unit};
+    QDir current = QDir::current();
+    for (const QString& level : levels) {
+        const QFileInfo info(current.filePath(level));
+        if (info.exists() ? !info.isDir() : !current.mkdir(level)) {
+            lastError = tr("Error: the report folder cannot be created: ") + level;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ORV_report_saver::SaveReport()
+{
+    lastError.clear();
+    if (!MakeReportDirectories())
+        return false;
+    lines << QStringLiteral("<p>") + tr("Tests finished ") + Now() + QStringLiteral(".</p>");
+
+    const QString directory = ReportDirectory();
+    const QString prefix = ReportPrefix();
+    const int highest = FindReportFile(directory, prefix, false);
+    QString base = directory + prefix;
+    if (highest >= 0)
+        base += QLatin1Char('_') + QString::number(highest + 1);
+
+    const bool ok = WordReports() ? SaveWord(base) : SaveHtml(base);
+    if (!ok && lastError.isEmpty())
+        lastError = tr("Error: the report file cannot be written.");
+    return ok;
+}
+
+bool ORV_report_saver::SaveHtml(const QString& base)
+{
+    const QString target = base + QStringLiteral(".html");
+    const bool existed = QFileInfo::exists(target);
+    QFile file(target);
+    if (!file.open(existed ? QIODevice::Append : QIODevice::ReadWrite)) {
+        lastError = tr("Error: the report file cannot be opened: ") + target;
+        return false;
+    }
+    bool ok = WriteDocument(file, !existed);
+    file.close();
+    ok = ok && file.error() == QFileDevice::NoError;
+    if (ok)
+        lastSavedFile = target;
+    return ok;
+}
+
+bool ORV_report_saver::SaveWord(const QString& base)
+{
+    QTemporaryFile temporary(QStringLiteral("OrvReportTemp"));
+    if (!temporary.open()) {
+        lastError = tr("Error: the temporary report file cannot be made.");
+        return false;
+    }
+    const QString target = base + QStringLiteral(".doc");
+    const bool existed = QFileInfo::exists(target);
+    if (!WriteDocument(temporary, !existed))
+        return false;
+    temporary.close();
+    if (temporary.error() != QFileDevice::NoError)
+        return false;
+    qDebug() << "Processing" << temporary.fileName() << "into" << target;
+    DOCfileHTMLAppender appender(temporary.fileName(), target);
+    const bool ok = appender.Append();
+    if (ok)
+        lastSavedFile = target;
+    else
+        lastError = appender.ErrorText();
+    return ok;
+}
+
+void ORV_report_saver::ShowReport()
+{
+    const QString unit = SafePathPart(deviceName);
+    const QDir current = QDir::current();
+    if (!current.exists(QLatin1String(kReportsFolder)) || !current.exists(QLatin1String(kReportsFolder) + QLatin1Char('/') + UnitType(unit))
+        || !current.exists(ReportDirectory()))
+        return;
+    const QString directory = ReportDirectory();
+    const QString prefix = ReportPrefix();
+    const int number = FindReportFile(directory, prefix, false);
+    QString file = directory + prefix;
+    if (number > 0)
+        file += QLatin1Char('_') + QString::number(number);
+    const bool word = WordReports();
+    file += word ? QStringLiteral(".doc") : QStringLiteral(".html");
+    if (!QFileInfo::exists(file))
+        return;
+    const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
+    if (word)
+        OpenDocReport(path);
+    else
+        OpenHtmlReport(path);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The report of one automatic test run: collected as HTML lines, saved as a numbered HTML file or
+// Word document below "Reports", and shown with the desktop's viewer.
+
+#include <QList>
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class QFile;
+
+// One row of a result table, cells in column order; the first row of a table is its header.
+using ORVTableRow = QList<QString>;
+using ORVTable = QList<ORVTableRow>;
+
+class ORV_report_saver : public QObject
+{
+    Q_OBJECT
+
+public:
+    ORV_report_saver(QString deviceName, QString serialNumber, QString firmwareVersion, QObject* parent = nullptr);
+
+    // Writes everything collected so far into the next numbered report file; true only when the
+    // whole document was written, flushed and closed (HTML) or the Word document was made.
+    bool SaveReport();
+
+    // Why the last save failed (empty after a successful one).
+    QString LastError() const { return lastError; }
+    // The file the last successful save wrote.
+    QString LastSavedFile() const { return lastSavedFile; }
+    const QStringList& Lines() const { return lines; }
+
+    // "Reports/<type>/<unit>/" and "<unit>_<serial>", both safe to use as paths.
+    QString ReportDirectory() const;
+    QString ReportPrefix() const;
+
+    // The unit type of a unit name: the name without its trailing decimal digits, the first
+    // character always kept (BGARN22 gives BGARN).
+    static QString UnitType(const QString& unitName);
+    // A name that can stand in a path: every character other than a letter, a digit, '-' or '_'
+    // becomes '_', so no name can lead out of the report folder or act as a wildcard.
+    static QString SafePathPart(const QString& text);
+
+public slots:
+    void AppendTestName(QString testname);
+    void AppendString(QString inputstring);
+    void AppendTable(ORVTable inputtable);
+    void ResetReport(QString serialnumber, QString fwversion);
+    void ShowReport();
+
+private:
+    bool WriteLine(QFile& file, const QString& line);
+    bool WriteHtmlHead(QFile& file);
+    bool WriteUnitHeader(QFile& file);
+    bool WriteHtmlTail(QFile& file);
+    bool WriteDocument(QFile& file, bool withHeader);
+    bool MakeReportDirectories();
+    bool SaveHtml(const QString& base);
+    bool SaveWord(const QString& base);
+
+    QString deviceName;
+    QString serialNumber;
+    QString firmwareVersion;
+    QStringList lines;
+    QString lastError;
+    QString lastSavedFile;
+};
+
+
+// The number of a report file of the current type ("typeDoc") in directory whose name is prefix
+// (number 0) or prefix + "_" + number; other files that merely begin with prefix do not count.
+// askUser false: the highest number, -1 when there is no report. askUser true: the number of
+// the file the technician picks, -1 on cancel or when the pick is not one of these reports.
+int FindReportFile(const QString& directory, const QString& prefix, bool askUser);
+
+// Lets the technician pick one of these reports and gives its path exactly as picked (empty on
+// cancel or when the pick is not a report of this prefix in this directory), so that the caller
+// opens the very file that was chosen.
+QString PickReportFile(const QString& directory, const QString& prefix);
+
+// The report file extension that the settings choose: ".doc" or ".html".
+QString ReportExtension();

@@ -1,0 +1,47 @@
+#include "framework/reportviewers.h"
+
+#include "platform/desktop.h"
+#include "platform/wordprocessor.h"
+
+#include <QDebug>
+#include <QFileInfo>
+
+DOCfileHTMLAppender::DOCfileHTMLAppender(QString htmlFile, QString docFile)
+    : QObject(nullptr)
+    , htmlFile(std::move(htmlFile))
+    , docFile(std::move(docFile))
+{
+}
+
+bool DOCfileHTMLAppender::Append()
+{
+    errorText.clear();
+    const QFileInfo html(htmlFile);
+    if (!html.exists() || !html.isReadable()) {
+        errorText = tr("Error: the HTML report cannot be read: ") + htmlFile;
+        return false;
+    }
+    // A Word document is made afresh for each save (each save has its own number), so there is
+    // never a document to extend; one that is there already is someone else's and is left alone.
+    qDebug() << "Everything's ready to run the word processor";
+    if (!platform::ConvertHtmlToWord(html.absoluteFilePath(), docFile, &errorText))
+        return false;
+    qDebug() << "Word document finished" << docFile;
+    return true;
+}
+
+void DOCfileHTMLAppender::debugError(int errorCode, QString source, QString description, QString help)
+{
+    qDebug() << errorCode << source << description << help;
+}
+
+bool OpenDocReport(const QString& file)
+{
+    // The desktop hands a document to whichever word processor it has for the type.
+    return platform::OpenLocalFile(file);
+}
+
+bool OpenHtmlReport(const QString& file)
+{
+    return platform::OpenLocalFile(file);
+}

@@ -1,0 +1,399 @@
+#include "framework/standartinfodialog.h"
+
+#include "stand/orv_exception.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDebug>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QSpinBox>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+const QString kInfoPs = QStringLiteral("INFO_PS ");
+const QString kTest = QStringLiteral("TEST ");
+const QString kValues = QStringLiteral("VALUES ");
+const QString kRequest = QStringLiteral("REQUEST ");
+const QString kTimer = QStringLiteral("TIMER ");
+const QString kError = QStringLiteral("ERROR ");
+const QString kSetVoltage = QStringLiteral("SET_VOLTAGE ");
+const QString kSetParam = QStringLiteral("SET_PARAM ");
+
+constexpr unsigned long kStopWaitMs = 10000;
+
+struct LoadEntry {
+    const char* text; // UTF-8
+    int code;
+};
+
+// The stand's load steps: 26 for the highest resistance down to 1 for the lowest, 0 for none.
+const LoadEntry kLongList[] = {
+    {"1200 Om", 26}, {"1100 Om", 25}, {"1000 Om", 24}, {"900 Om", 23},  {"800 Om", 22},  {"700 Om", 21},
+    {"600 Om", 20},  {"500 Om", 19},  {"400 Om", 18},  {"300 Om", 17},  {"250 Om", 16},  {"200 Om", 15},
+    {"150 Om", 14},  {"100 Om", 13},  {"75 Om", 12},   {"50 Om", 11},   {"33 Om", 10},   {"25 Om", 9},
+    {"20 Om", 8},    {"16.6 Om", 7},  {"14.2 Om", 6},  {"12.5 Om", 5},  {"11.1 Om", 4},  {"10 Om", 3},
+    {"9 Om", 2},     {"8.3 Om", 1},   {"выкл", 0},     {"К.З.", 100500},
+};
+constexpr int kLongListSize = int(sizeof kLongList / sizeof kLongList[0]);
+
+// The short lists give the resistance in whole ohms, 0 for none.
+const LoadEntry kList2[] = {{"выкл", 0}, {"375 Ом", 375}, {"750 Ом", 750}};
+const LoadEntry kList3[] = {{"выкл", 0}, {"27.3 Ом", 27}, {"41 Ом", 41}};
+const LoadEntry kList4[] = {{"выкл", 0}, {"2.5 Ом", 2}, {"100 Ом", 100}};
+const LoadEntry kList5[] = {{"выкл", 0}, {"41 Ом", 41}};
+const LoadEntry kList6[] = {{"выкл", 0}, {"100 Ом", 100}, {"2.5 Ом", 2}};
+
+struct LoadList {
+    const LoadEntry* entries;
+    int count;
+};
+
+LoadList ListOfKind(uint kind)
+{
+    switch (kind) {
+    case 0: return {kLongList, kLongListSize};
+    case 1: return {kLongList, kLongListSize - 1}; // no short circuit
+    case 2: return {kList2, 3};
+    case 3: return {kList3, 3};
+    case 4: return {kList4, 3};
+    case 5: return {kList5, 2};
+    case 6: return {kList6, 3};
+    default: return {nullptr, 0};
+    }
+}
+
+} // namespace
+
+void ShowInformationMessage(const QString& text)
+{
+    QMessageBox box(QMessageBox::Information, QString(), text);
+    box.exec();
+}
+
+StandartInfoDialog::StandartInfoDialog(const QString& displayName, uint devNumber, uint serial, uint nodeId,
+                                       QWidget* parent)
+    : QDialog(parent)
+    , displayName(displayName)
+    , devNumber(devNumber)
+    , serial(serial)
+    , nodeId(nodeId)
+    , thread(nullptr)
+{
+    std::fill(std::begin(loadCodes), std::end(loadCodes), 0);
+    std::fill(std::begin(loadCodes2), std::end(loadCodes2), 0);
+    std::fill(std::begin(loadCodes3), std::end(loadCodes3), 0);
+    std::fill(std::begin(loadCodes4), std::end(loadCodes4), 0);
+    std::fill(std::begin(loadCodes5), std::end(loadCodes5), 0);
+    std::fill(std::begin(loadCodes6), std::end(loadCodes6), 0);
+
+    connect(this, &StandartInfoDialog::dialog_send_command, &thread, &ORVThread::orv_receive_command);
+    connect(&thread, &ORVThread::orv_out_data, this, &StandartInfoDialog::dialog_in_data);
+    // Seen in the worker thread itself, so that the stop can tell whether its switch-off failed
+    // without waiting for the queued answer.
+    connect(
+        &thread, &ORVThread::orv_out_data, this,
+        [this](const QString& answer) {
+            if (stopping.load() && answer.startsWith(kError))
+                errorWhileStopping = true;
+        },
+        Qt::DirectConnection);
+
+    thread.start(QThread::InheritPriority);
+    Send(kSetVoltage + QStringLiteral("0"));
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+}
+
+StandartInfoDialog::~StandartInfoDialog()
+{
+    // A unit window stops the thread first; this covers one that did not, so that the unit is
+    // never left supplied behind a closed window.
+    StopThread();
+}
+
+void StandartInfoDialog::Send(const QString& command)
+{
+    emit dialog_send_command(command);
+}
+
+// ---- services for the unit windows ----
+
+void StandartInfoDialog::SetupWindow(QGroupBox* unitBox)
+{
+    const QString unit = displayName + QLatin1Char('-') + QString::number(devNumber);
+    setWindowTitle(QStringLiteral("Окно проверки ") + unit + QStringLiteral(" # ") + QString::number(serial));
+    if (unitBox != nullptr)
+        unitBox->setTitle(unit);
+}
+
+int StandartInfoDialog::LoadListSize(uint kind)
+{
+    return ListOfKind(kind).count;
+}
+
+int* StandartInfoDialog::CodeTable(uint kind)
+{
+    switch (kind) {
+    case 0:
+    case 1: return loadCodes;
+    case 2: return loadCodes2;
+    case 3: return loadCodes3;
+    case 4: return loadCodes4;
+    case 5: return loadCodes5;
+    case 6: return loadCodes6;
+    default: return nullptr;
+    }
+}
+
+const int* StandartInfoDialog::CodeTable(uint kind) const
+{
+    return const_cast<StandartInfoDialog*>(this)->CodeTable(kind);
+}
+
+void StandartInfoDialog::FillResistanceCombo(QComboBox* combo, uint kind)
+{
+    const LoadList list = ListOfKind(kind);
+    int* table = CodeTable(kind);
+    if (combo == nullptr || list.entries == nullptr || table == nullptr)
+        return;
+    for (int i = 0; i < list.count; ++i) {
+        const QString text = QString::fromUtf8(list.entries[i].text);
+        if (kind <= 1)
+            combo->addItem(text);
+        else
+            combo->insertItem(i, text);
+        table[i] = list.entries[i].code;
+    }
+}
+
+int StandartInfoDialog::LoadCode(uint kind, int index) const
+{
+    const int* table = CodeTable(kind);
+    if (table == nullptr || index < 0 || index >= LoadListSize(kind))
+        return 0;
+    return table[index];
+}
+
+void StandartInfoDialog::SetVoltageRange(int normal, int min, int max, int limit)
+{
+    maxVoltage = max;
+    normalVoltage = normal;
+    minVoltage = min;
+    limitVoltage = limit == 0 ? max : limit;
+    if (voltageSpin != nullptr) {
+        voltageSpin->setMaximum(limitVoltage);
+        voltageSpin->setMinimum(minVoltage);
+        voltageSpin->setValue(normalVoltage);
+    }
+}
+
+void StandartInfoDialog::BindStandardControls(QSpinBox* voltage, QAbstractButton* turnOn,
+                                              QAbstractButton* turnOnTest, QLineEdit* current, QLineEdit* power,
+                                              QLedIndicator* led, QLabel* errorLabel)
+{
+    voltageSpin = voltage;
+    turnOnButton = turnOn;
+    turnOnTestButton = turnOnTest;
+    currentEdit = current;
+    powerEdit = power;
+    SetVoltageRange(normalVoltage, minVoltage, maxVoltage, 0);
+    ledIndicator = led;
+    this->errorLabel = errorLabel;
+    if (ledIndicator != nullptr)
+        ledIndicator->setCurrentMode(QLedIndicator::ModeOn);
+    if (this->errorLabel != nullptr)
+        this->errorLabel->setText(tr("Last error: ") + tr("none") + QStringLiteral("."));
+}
+
+void StandartInfoDialog::StartUnit(const QString& family)
+{
+    qDebug() << "Start unit" << family << devNumber << nodeId;
+    Send(kTest + family + QString::number(devNumber) + QLatin1Char(' ') + QString::number(nodeId));
+}
+
+void StandartInfoDialog::StopThread()
+{
+    if (threadStopped)
+        return;
+    threadStopped = true;
+    qDebug() << "Thread termination requested.";
+    stopping = true;
+    // Ends a long wait of the unit's handler set (a pulse burst, a CAN conversation) at once, so
+    // that the stop below is taken within a pass of the worker loop.
+    thread.requestInterruption();
+    Send(QStringLiteral("TERMINATE"));
+    bool forced = false;
+    if (!thread.wait(kStopWaitMs)) {
+        qWarning() << "ORVTHREAD: thread stop error - termination forced.";
+        thread.terminate();
+        thread.wait();
+        forced = true;
+    }
+    if (forced || errorWhileStopping.load())
+        SwitchSupplyOffHere();
+}
+
+void StandartInfoDialog::SwitchSupplyOffHere()
+{
+    // The worker has finished, so its stand operations are free to use from this thread.
+    try {
+        thread.Operation().SetVoltage(0);
+    } catch (const ORV_Exception& error) {
+        qWarning() << "Supply switch-off after the stop failed:" << error.moduleName << error.status;
+    }
+    // The unit type's clear routine, which the worker did not reach either.
+    try {
+        thread.Operation().TurnOff();
+    } catch (const ORV_Exception& error) {
+        qWarning() << "Unit clear after the stop failed:" << error.moduleName << error.status;
+    }
+}
+
+// ---- answers ----
+
+void StandartInfoDialog::dialog_in_data(QString answer)
+{
+    if (answer.startsWith(kInfoPs)) {
+        UpdatePowerInfo(answer.mid(kInfoPs.size()));
+        return;
+    }
+    if (answer.startsWith(kTest)) {
+        if (ledIndicator != nullptr) {
+            ledIndicator->setCurrentMode(QLedIndicator::ModeOn);
+            ledIndicator->update();
+        }
+        const QString rest = answer.mid(kTest.size());
+        if (rest.startsWith(kValues))
+            ParseTestValues(rest.mid(kValues.size()));
+        else if (rest.startsWith(kRequest))
+            OnRequestAnswer(rest.mid(kRequest.size()));
+        else if (rest.startsWith(kTimer))
+            OnTimerAnswer(rest.mid(kTimer.size()));
+        return;
+    }
+    if (answer.startsWith(kError)) {
+        if (ledIndicator == nullptr)
+            return;
+        ledIndicator->setCurrentMode(QLedIndicator::ModeError);
+        ledIndicator->update();
+        if (errorLabel != nullptr)
+            errorLabel->setText(tr("Last error: ") + answer);
+        return;
+    }
+    // Shown at the lamp's next repaint.
+    if (ledIndicator != nullptr)
+        ledIndicator->setCurrentMode(QLedIndicator::ModeUnexpected);
+}
+
+// ---- the six operations' default bodies ----
+
+void StandartInfoDialog::UpdatePowerInfo(const QString& info)
+{
+    // A window that never bound its switch counts as switched off: no reading is shown then.
+    const bool on = turnOnButton != nullptr && turnOnButton->isChecked();
+    const int blank = info.indexOf(QLatin1Char(' '));
+    if (currentEdit != nullptr)
+        currentEdit->setText(on ? (blank < 0 ? info : info.left(blank)) : QStringLiteral("0.00"));
+    if (powerEdit != nullptr)
+        powerEdit->setText(on ? (blank < 0 ? info : info.mid(blank + 1)) : QStringLiteral("0.0"));
+}
+
+QString StandartInfoDialog::TestOnParams(uint)
+{
+    return QString();
+}
+
+QString StandartInfoDialog::TestOffParams(uint)
+{
+    return QString();
+}
+
+void StandartInfoDialog::OnRequestAnswer(const QString&)
+{
+}
+
+void StandartInfoDialog::OnTimerAnswer(const QString&)
+{
+}
+
+// ---- supply block ----
+
+void StandartInfoDialog::on_button_normal_voltage_clicked()
+{
+    if (voltageSpin != nullptr)
+        voltageSpin->setValue(normalVoltage);
+}
+
+void StandartInfoDialog::on_button_max_voltage_clicked()
+{
+    if (voltageSpin != nullptr)
+        voltageSpin->setValue(maxVoltage);
+}
+
+void StandartInfoDialog::on_button_min_voltage_clicked()
+{
+    if (voltageSpin != nullptr)
+        voltageSpin->setValue(minVoltage);
+}
+
+void StandartInfoDialog::on_button_limit_clicked()
+{
+    if (voltageSpin != nullptr)
+        voltageSpin->setValue(limitVoltage);
+}
+
+void StandartInfoDialog::on_dial_voltage_valueChanged(int value)
+{
+    // The forms' dial runs 0 to 100 and covers 46 to 51 V whatever the window's own range.
+    if (voltageSpin != nullptr)
+        voltageSpin->setValue(value / 20 + 46);
+}
+
+void StandartInfoDialog::on_spinBox_voltage_valueChanged(int value)
+{
+    if (turnOnButton != nullptr && turnOnButton->isChecked())
+        Send(kSetVoltage + QString::number(value));
+}
+
+void StandartInfoDialog::on_radio_turn_on_toggled(bool checked)
+{
+    if (voltageSpin == nullptr)
+        return;
+    if (checked) {
+        Send(kSetVoltage + QString::number(voltageSpin->value()));
+        return;
+    }
+    Send(kSetVoltage + QStringLiteral("0"));
+    if (currentEdit != nullptr)
+        currentEdit->setText(QStringLiteral("0.00"));
+    if (powerEdit != nullptr)
+        powerEdit->setText(QStringLiteral("0.0"));
+}
+
+void StandartInfoDialog::on_radio_turn_on_test_toggled(bool checked)
+{
+    const QString first = checked ? TestOnParams(0) : TestOffParams(0);
+    const QString second = checked ? TestOnParams(1) : TestOffParams(1);
+    Send(kTest + kSetParam + first);
+    if (second != first)
+        Send(kTest + kSetParam + second);
+    if (!checked)
+        Send(kTest + QStringLiteral("STOP"));
+}
+
+void StandartInfoDialog::UpdateParametersPS()
+{
+    if (turnOnTestButton != nullptr && turnOnTestButton->isChecked())
+        Send(kTest + kSetParam + TestOnParams(0));
+}
+
+void StandartInfoDialog::UpdateParametersContact()
+{
+    if (turnOnTestButton != nullptr && turnOnTestButton->isChecked())
+        Send(kTest + kSetParam + TestOnParams(1));
+}

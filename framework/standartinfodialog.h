@@ -1,0 +1,110 @@
+#pragma once
+// The base of every manual test window: its own stand worker thread, the shared supply block of
+// the form, the status lamp, the load lists and the dispatch of the stand's answers.
+
+#include "framework/qledindicator.h"
+#include "operations/orvthread.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <atomic>
+
+class QAbstractButton;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+
+// The modal information box of the unit windows (instructions such as "... then press OK.").
+void ShowInformationMessage(const QString& text);
+
+class StandartInfoDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    StandartInfoDialog(const QString& displayName, uint devNumber, uint serial, uint nodeId,
+                       QWidget* parent = nullptr);
+    ~StandartInfoDialog() override;
+
+    // The number of entries of a load list kind (0 for an unknown kind) and the code table it fills.
+    static int LoadListSize(uint kind);
+
+signals:
+    void dialog_send_command(QString command);
+
+protected slots:
+    void on_radio_turn_on_toggled(bool checked);
+    void UpdateParametersContact();
+    void UpdateParametersPS();
+
+private slots:
+    void dialog_in_data(QString answer);
+    void on_button_normal_voltage_clicked();
+    void on_button_max_voltage_clicked();
+    void on_button_min_voltage_clicked();
+    void on_button_limit_clicked();
+    void on_dial_voltage_valueChanged(int value);
+    void on_spinBox_voltage_valueChanged(int value);
+    void on_radio_turn_on_test_toggled(bool checked);
+
+protected:
+    // The six operations a unit window gives the answers and the test switch.
+    virtual void ParseTestValues(const QString& values) = 0;
+    virtual void UpdatePowerInfo(const QString& info);
+    virtual QString TestOnParams(uint group);
+    virtual QString TestOffParams(uint group);
+    virtual void OnRequestAnswer(const QString& answer);
+    virtual void OnTimerAnswer(const QString& answer);
+
+    void SetupWindow(QGroupBox* unitBox);
+    void FillResistanceCombo(QComboBox* combo, uint kind);
+    void SetVoltageRange(int normal, int min, int max, int limit);
+    void BindStandardControls(QSpinBox* voltage, QAbstractButton* turnOn, QAbstractButton* turnOnTest,
+                              QLineEdit* current, QLineEdit* power, QLedIndicator* led, QLabel* errorLabel);
+    void StartUnit(const QString& family);
+    // Has the stand side switch the unit off and ends the worker thread; safe to call twice.
+    void StopThread();
+
+    // The code of the entry at index of a combo filled with the kind; 0 for an index or kind out of range.
+    int LoadCode(uint kind, int index) const;
+
+    int loadCodes[30];
+    int loadCodes2[4];
+    int loadCodes3[4];
+    int loadCodes4[4];
+    int loadCodes5[4];
+    int loadCodes6[4];
+    QString displayName;
+    uint devNumber;
+    uint serial;
+    uint nodeId;
+    int normalVoltage = 48;
+    int minVoltage = 46;
+    int maxVoltage = 51;
+    int limitVoltage = 51;
+    ORVThread thread;
+    QSpinBox* voltageSpin = nullptr;
+    QAbstractButton* turnOnButton = nullptr;
+    QAbstractButton* turnOnTestButton = nullptr;
+    QLineEdit* currentEdit = nullptr;
+    QLineEdit* powerEdit = nullptr;
+    QLedIndicator* ledIndicator = nullptr;
+    QLabel* errorLabel = nullptr;
+
+private:
+    // The code table a load list kind writes; null for an unknown kind.
+    int* CodeTable(uint kind);
+    const int* CodeTable(uint kind) const;
+    void Send(const QString& command);
+    // Switches the supply off from this thread when the worker could not do it itself.
+    void SwitchSupplyOffHere();
+
+    bool threadStopped = false;
+    // Set once the stop is under way; an error the worker reports from then on means that its own
+    // switch-off may not have happened.
+    std::atomic<bool> stopping{false};
+    std::atomic<bool> errorWhileStopping{false};
+};

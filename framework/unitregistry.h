@@ -1,0 +1,73 @@
+#pragma once
+// The unit registry: which manual test window and which automatic tester serve a unit name.
+
+#include <QString>
+
+#include <cstdint>
+
+class GenericAutotester;
+class StandartInfoDialog;
+class QWidget;
+
+using DialogCreator = StandartInfoDialog* (*)(uint devNumber, uint serial, uint nodeId, QWidget* parent);
+using DialogCreatorWithText = StandartInfoDialog* (*)(uint devNumber, uint serial, uint nodeId,
+                                                      QString unitName, QWidget* parent);
+using AutotesterCreator = GenericAutotester* (*)(QString unitName, QString serial);
+using AutotesterCreatorWithText = GenericAutotester* (*)(QString unitName, QString serial, QString nodeId);
+
+// One row of a registry table: the prefix, a flag, and at most one of the two creators. A row
+// with neither has no window or tester. Each table has its own creator types, so the record is
+// typed per table.
+template <class Creator, class CreatorWithText>
+struct UnitFactoryEntry {
+    const char* prefix;
+    // Window table: a non-zero model number is required. Tester table: "B" goes in front of the name.
+    uint8_t flag;
+    Creator create;
+    CreatorWithText createWithText;
+};
+using DialogEntry = UnitFactoryEntry<DialogCreator, DialogCreatorWithText>;
+using AutotesterEntry = UnitFactoryEntry<AutotesterCreator, AutotesterCreatorWithText>;
+
+// The first row whose prefix the unit name begins with (case-sensitive), or null.
+const DialogEntry* FindDialogEntry(const QString& unitName);
+const AutotesterEntry* FindAutotesterEntry(const QString& unitName);
+
+// The rows in their search order.
+const DialogEntry* DialogTable(int* count);
+const AutotesterEntry* AutotesterTable(int* count);
+
+// The manual test window of a unit name, owned by the caller; null when the registry has none for it
+// (no row, no creator yet, or a model number of 0 where the row needs one).
+StandartInfoDialog* CreateUnitDialog(const QString& unitName, uint devNumber, uint serial, uint nodeId,
+                                     QWidget* parent);
+// The automatic tester of a unit name, not started, owned by the caller; null when the unit type
+// has no automatic test (the caller then says DeviceNotSupportedText()).
+GenericAutotester* CreateUnitAutotester(const QString& unitName, const QString& serial, const QString& nodeId);
+
+// The unit packages sit above the framework, so they fill their rows at start-up: each names its
+// row by prefix and gives its creator (the other creator stays null). False when no row has that
+// prefix or a creator of the wrong kind is given for the row (a row keeps at most one creator).
+bool RegisterDialogCreator(const char* prefix, DialogCreator create, DialogCreatorWithText createWithText);
+bool RegisterAutotesterCreator(const char* prefix, AutotesterCreator create,
+                               AutotesterCreatorWithText createWithText);
+
+// The one creator of a window class and of a tester class, for the registrations above.
+template <class Window>
+StandartInfoDialog* CreateDialog(uint devNumber, uint serial, uint nodeId, QWidget* parent)
+{
+    return new Window(devNumber, serial, nodeId, parent);
+}
+template <class Window>
+StandartInfoDialog* CreateDialogWithText(uint devNumber, uint serial, uint nodeId, QString unitName, QWidget* parent)
+{
+    return new Window(devNumber, serial, nodeId, unitName, parent);
+}
+template <class Tester>
+GenericAutotester* CreateAutotester(QString unitName, QString serial)
+{
+    return new Tester(unitName, serial, nullptr);
+}
+
+// "Error: the device is not supported."
+QString DeviceNotSupportedText();

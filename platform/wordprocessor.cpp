@@ -1,0 +1,131 @@
+#include "platform/wordprocessor.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+namespace platform {
+
+namespace {
+
+// A first start builds a fresh profile, which takes a few seconds; a hung office must still not
+// hold the window thread for ever.
+constexpr int kStartTimeoutMs = 30000;
+constexpr int kConvertTimeoutMs = 180000;
+
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("WordProcessor", text);
+}
+
+void SetError(QString* error, const QString& text)
+{
+    qDebug() << "Word document:" << text;
+    if (error != nullptr)
+        *error = text;
+}
+
+// Ends a conversion that did not finish by itself, so that no office process outlives the call.
+void EndProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(3000)) {
+        process.kill();
+        process.waitForFinished(3000);
+    }
+}
+
+} // namespace
+
+QString WordProcessorProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("soffice"));
+}
+
+bool WordProcessorInstalled()
+{
+    return !WordProcessorProgram().isEmpty();
+}
+
+bool ConvertHtmlToWord(const QString& htmlPath, const QString& docPath, QString* error)
+{
+    const QString program = WordProcessorProgram();
+    if (program.isEmpty()) {
+        SetError(error, Tr("Error: no word processor is installed (LibreOffice Writer: soffice was not found)."));
+        return false;
+    }
+    if (QFileInfo::exists(docPath)) {
+        SetError(error, Tr("Error: the Word document already exists: ") + QDir::toNativeSeparators(docPath));
+        return false;
+    }
+
+    QTemporaryDir work(QDir::tempPath() + QStringLiteral("/orv-word-XXXXXX"));
+    if (!work.isValid()) {
+        SetError(error, Tr("Error: no folder for the Word conversion could be made."));
+        return false;
+    }
+    // The office picks its import filter by name and content: give it a plain ".html" copy.
+    const QString source = work.filePath(QStringLiteral("report.html"));
+    if (!QFile::copy(htmlPath, source)) {
+        SetError(error, Tr("Error: the HTML report could not be read: ") + QDir::toNativeSeparators(htmlPath));
+        return false;
+    }
+    const QString outDir = work.filePath(QStringLiteral("out"));
+    const QString converted = outDir + QStringLiteral("/report.doc");
+
+    // A profile of its own keeps the conversion away from an office the technician has open, and
+    // makes the started process the only one doing the work, so that waiting for it is enough.
+    const QStringList arguments = {
+        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
+        QStringLiteral("--headless"),
+        QStringLiteral("--norestore"),
+        QStringLiteral("--nolockcheck"),
+        QStringLiteral("--infilter=HTML (StarWriter)"),
+        QStringLiteral("--convert-to"),
+        QStringLiteral("doc:MS Word 97"),
+        QStringLiteral("--outdir"),
+        outDir,
+        source,
+    };
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted(kStartTimeoutMs)) {
+        EndProcess(process);
+        SetError(error, Tr("Error: the word processor could not be started: ") + process.errorString());
+        return false;
+    }
+    if (!process.waitForFinished(kConvertTimeoutMs)) {
+        EndProcess(process);
+        SetError(error, Tr("Error: the word processor did not finish the conversion in time."));
+        return false;
+    }
+    const QByteArray output = process.readAll();
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qDebug() << output;
+        SetError(error, Tr("Error: the word processor failed with exit code ") + QString::number(process.exitCode())
+                            + QLatin1Char('.'));
+        return false;
+    }
+    if (QFileInfo(converted).size() <= 0) {
+        qDebug() << output;
+        SetError(error, Tr("Error: the word processor did not write the document."));
+        return false;
+    }
+    if (!QFile::copy(converted, docPath) || QFileInfo(docPath).size() != QFileInfo(converted).size()) {
+        QFile::remove(docPath);
+        SetError(error, Tr("Error: the Word document could not be written: ") + QDir::toNativeSeparators(docPath));
+        return false;
+    }
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,521 @@
+// The automatic tester base on the simulated stand: the run's progress and lines, selection,
+// the ways a run ends (each with the supply switched off), questions to the technician, and stop.
+#include "framework/autotester.h"
+#include "platform/beep.h"
+#include "operations/operationorv.h"
+#include "stand/orv_exception.h"
+#include "tst_autotester_fixture.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <memory>
+#include <vector>
+
+using namespace autotestfixture;
+
+namespace {
+
+// A tester of n plain activities whose bodies a test may replace.
+class FakeTester : public GenericAutotester
+{
+public:
+    struct Step : GenericAutotestActivity {
+        std::function<bool(FakeTester&, Step&)> body;
+        int runs = 0;
+        bool Run() override
+        {
+            ++runs;
+            if (body)
+                return body(*static_cast<FakeTester*>(owner), *this);
+            status = 0;
+            return true;
+        }
+    };
+
+    explicit FakeTester(int count, const QString& name = "TROVA9", const QString& serial = "1000",
+                        const QString& node = QString())
+        : GenericAutotester(name, serial, nullptr, node)
+    {
+        skipIdentification = true;
+        for (int i = 0; i < count; ++i) {
+            steps.push_back(std::make_unique<Step>());
+            steps.back()->name = QString("Test %1").arg(i + 1);
+            steps.back()->owner = this;
+            activities << steps.back().get();
+        }
+    }
+    ~FakeTester() override
+    {
+        // The bodies belong to this class: the thread must be gone before they are.
+        if (isRunning())
+            Stop();
+    }
+    Step& step(int i) { return *steps[size_t(i)]; }
+    std::vector<std::unique_ptr<Step>> steps;
+};
+
+bool RunToEnd(FakeTester& tester, Recorder& recorder, int timeoutMs = 30000)
+{
+    tester.start(QThread::InheritPriority);
+    QElapsedTimer clock;
+    clock.start();
+    while ((recorder.finished == 0 || tester.isRunning()) && clock.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    QCoreApplication::processEvents();
+    return recorder.finished == 1 && tester.isFinished();
+}
+
+// A column of the current data row, for use inside an expression.
+template <class T>
+T Fetched(const char* name)
+{
+    return *static_cast<T*>(QTest::qData(name, ::qMetaTypeId<T>()));
+}
+
+} // namespace
+
+class TestAutotester : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void construction_data();
+    void construction();
+    void applySelection_data();
+    void applySelection();
+    void refreshProgress_data();
+    void refreshProgress();
+    void reportResultLines();
+    void fullRunProgressAndLines();
+    void readyDelayLine_data();
+    void readyDelayLine();
+    void runEndings_data();
+    void runEndings();
+    void reportPiecesReachTheWriter();
+    void questions_data();
+    void questions();
+    void keysTestParams_data();
+    void keysTestParams();
+    void stopAnswersPendingQuestionNo();
+    void stopCutsLongSleepShort();
+    void stopForcesABodyThatIgnoresIt();
+    void stopWhileAReportPieceWaits();
+};
+
+void TestAutotester::construction_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("serialText");
+    QTest::addColumn<QString>("nodeText");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<uint>("serial");
+    QTest::addColumn<uint>("node");
+    QTest::newRow("plain") << "BGARN22" << "1234" << "" << "BGARN22" << 1234u << 0u;
+    QTest::newRow("variant after the last dash") << "A-B-C" << "12" << "7" << "A-B" << 12u << 7u;
+    QTest::newRow("texts that are no numbers") << "TROVA" << "12a" << "x" << "TROVA" << 0u << 0u;
+}
+
+void TestAutotester::construction()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, serialText);
+    QFETCH(QString, nodeText);
+    FakeTester tester(2, name, serialText, nodeText);
+    QCOMPARE(tester.deviceType, Fetched<QString>("type"));
+    QCOMPARE(tester.serial, Fetched<uint>("serial"));
+    QCOMPARE(tester.nodeId, Fetched<uint>("node"));
+    QCOMPARE(tester.supplyVoltage, 48);
+    QCOMPARE(tester.GetTestStatuses(), (QList<int>{2, 2}));
+    QVERIFY(tester.operation == nullptr);
+    QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::NotRun);
+}
+
+void TestAutotester::applySelection_data()
+{
+    QTest::addColumn<QList<bool>>("tests");
+    QTest::addColumn<QList<bool>>("options");
+    QTest::addColumn<QList<bool>>("testSelection");
+    QTest::addColumn<QList<bool>>("optionSelection");
+    // Activities: test, option, test, test, option.
+    QTest::newRow("sizes add up") << QList<bool>{false, true, false} << QList<bool>{false, true}
+                                  << QList<bool>{false, true, false} << QList<bool>{false, true};
+    QTest::newRow("3 and 1 change nothing") << QList<bool>{false, false, false} << QList<bool>{false}
+                                            << QList<bool>{true, true, true} << QList<bool>{true, true};
+    QTest::newRow("right total, wrong split") << QList<bool>{false, false} << QList<bool>{false, false, false}
+                                              << QList<bool>{false, false, true} << QList<bool>{false, false};
+    QTest::newRow("empty lists") << QList<bool>{} << QList<bool>{} << QList<bool>{true, true, true}
+                                 << QList<bool>{true, true};
+}
+
+void TestAutotester::applySelection()
+{
+    QFETCH(QList<bool>, tests);
+    QFETCH(QList<bool>, options);
+    FakeTester tester(5);
+    tester.step(1).isOption = true;
+    tester.step(4).isOption = true;
+    tester.ApplySelection(tests, options);
+    QCOMPARE(tester.GetTestSelection(), Fetched<QList<bool>>("testSelection"));
+    QCOMPARE(tester.GetOptionSelection(), Fetched<QList<bool>>("optionSelection"));
+    QCOMPARE(tester.GetTestNames(), (QStringList{"Test 1", "Test 3", "Test 4"}));
+    QCOMPARE(tester.GetOptionNames(), (QStringList{"Test 2", "Test 5"}));
+}
+
+void TestAutotester::refreshProgress_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<uint>("progress");
+    QTest::addColumn<uint>("sub");
+    QTest::addColumn<int>("shown");
+    QTest::newRow("second of four, half way") << 4 << 25u << 50u << 37;
+    QTest::newRow("sub progress capped") << 4 << 25u << 400u << 50;
+    QTest::newRow("progress capped") << 1 << 250u << 0u << 100;
+}
+
+void TestAutotester::refreshProgress()
+{
+    QFETCH(int, count);
+    FakeTester tester(count);
+    QSignalSpy spy(&tester, &GenericAutotester::ProgressChanged);
+    tester.progress = Fetched<uint>("progress");
+    tester.subProgress = Fetched<uint>("sub");
+    tester.RefreshProgress();
+    QCOMPARE(spy.size(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), Fetched<int>("shown"));
+    QVERIFY(tester.progress <= 100 && tester.subProgress <= 100);
+}
+
+void TestAutotester::reportResultLines()
+{
+    FakeTester tester(1);
+    QSignalSpy strings(&tester, &GenericAutotester::TestStringAdded);
+    QSignalSpy statuses(&tester, &GenericAutotester::TestFactorStatusAdded);
+    tester.ReportResult(true, 51, true);
+    tester.ReportResult(false, 48, false);
+    QStringList lines;
+    for (const auto& args : strings)
+        lines << args.at(0).toString();
+    QCOMPARE(lines, (QStringList{"Result: test passed.", "Parameters: supply voltage 51 volt.", "Result: test failed.",
+                                 "Parameters: supply voltage 48 volt."}));
+    QCOMPARE(statuses.size(), 1);
+    QCOMPARE(statuses.at(0).at(0).toString(), QString("Result: test passed."));
+    QCOMPARE(statuses.at(0).at(1).toBool(), true);
+}
+
+void TestAutotester::fullRunProgressAndLines()
+{
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    FakeTester tester(5);
+    tester.step(2).selected = false;
+    tester.step(4).isOption = true;
+    Recorder recorder(&tester);
+    QVERIFY(RunToEnd(tester, recorder));
+
+    QCOMPARE(recorder.progress, (QList<int>{1, 0, 20, 40, 60, 80, 100}));
+    QCOMPARE(recorder.events, (QStringList{"green: Connected to the unit. 48 V.", "test: Test 1", "test: Test 2",
+                                           "test: Test 4"}));
+    QCOMPARE(tester.step(2).runs, 0);
+    QCOMPARE(tester.step(4).runs, 0);
+    QCOMPARE(tester.GetTestStatuses(), (QList<int>{0, 0, 2, 0}));
+    QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Completed);
+    QVERIFY(tester.operation == nullptr);
+    // Switched on at 48 V, and off at the end.
+    const QStringList supply = SupplyPayloads();
+    QVERIFY2(supply.contains("2201013000"), qPrintable(supply.join(' ')));
+    QCOMPARE(supply.last(), kSupplyOff);
+}
+
+void TestAutotester::readyDelayLine_data()
+{
+    QTest::addColumn<uint>("delay");
+    QTest::addColumn<bool>("line");
+    QTest::newRow("100 ms: no line") << 100u << false;
+    QTest::newRow("101 ms: the line") << 101u << true;
+}
+
+void TestAutotester::readyDelayLine()
+{
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    QFETCH(uint, delay);
+    FakeTester tester(1);
+    tester.readyDelayMs = delay;
+    Recorder recorder(&tester);
+    QVERIFY(RunToEnd(tester, recorder));
+    const QString line = QString("green: Waiting for the device to get ready for testing (%1 ms)...").arg(delay);
+    QCOMPARE(recorder.events.contains(line), Fetched<bool>("line"));
+}
+
+void TestAutotester::runEndings_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::addColumn<QList<int>>("statuses");
+    QTest::addColumn<QList<int>>("runs");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QStringList>("lastLines");
+
+    using O = GenericAutotester::Outcome;
+    QTest::newRow("body ends the run") << "false" << QList<int>{0, 1, 2} << QList<int>{1, 1, 0} << int(O::EndedByTest)
+                                       << QStringList{"test: Test 2"};
+    QTest::newRow("cancel inside a body") << "cancel" << QList<int>{0, 2, 2} << QList<int>{1, 1, 0}
+                                          << int(O::Cancelled) << QStringList{"test: Test 2"};
+    QTest::newRow("stand error in a body")
+        << "standerror" << QList<int>{0, 1, 2} << QList<int>{1, 1, 0} << int(O::StandError)
+        << QStringList{"test: Test 2", "red: Error: status 5; address 3; error code 34, 1.",
+                       "red: Overall test result: test failed."};
+}
+
+void TestAutotester::runEndings()
+{
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    QFETCH(QString, ending);
+    FakeTester tester(3);
+    tester.step(1).body = [ending](FakeTester& owner, FakeTester::Step& self) {
+        self.status = 1;
+        if (ending == "false")
+            return false;
+        if (ending == "cancel") {
+            self.status = 2;
+            // The technician cancels while the body waits; the body sees it and ends its wait early.
+            QMetaObject::invokeMethod(qApp, [&owner] { owner.Stop(); }, Qt::QueuedConnection);
+            owner.Sleep(1000000);
+            return !owner.IsCancelled();
+        }
+        StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 5, 1);
+        owner.operation->SetVoltage(51);
+        return true;
+    };
+    Recorder recorder(&tester);
+    QVERIFY(RunToEnd(tester, recorder));
+
+    QCOMPARE(tester.GetTestStatuses(), Fetched<QList<int>>("statuses"));
+    const QList<int> runs = Fetched<QList<int>>("runs");
+    for (int i = 0; i < runs.size(); ++i)
+        QCOMPARE(tester.step(i).runs, runs.at(i));
+    QCOMPARE(int(tester.RunOutcome()), Fetched<int>("outcome"));
+    const QStringList lastLines = Fetched<QStringList>("lastLines");
+    QCOMPARE(recorder.events.mid(recorder.events.size() - lastLines.size()), lastLines);
+    QVERIFY(!recorder.progress.contains(100));
+    QVERIFY(tester.operation == nullptr);
+    // However it ended, the unit's supply went off last.
+    QCOMPARE(SupplyPayloads().last(), kSupplyOff);
+}
+
+void TestAutotester::reportPiecesReachTheWriter()
+{
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    ORV_report_saver saver("TROVA9", "1000", "from the window", nullptr);
+    FakeTester tester(2);
+    tester.step(1).body = [](FakeTester& owner, FakeTester::Step& self) {
+        owner.AddResult("a line", true);
+        emit owner.TestTableAdded({{"H1", "H2"}, {"a", "b"}});
+        self.status = 0;
+        return true;
+    };
+    tester.SetReportSaver(&saver);
+    Recorder recorder(&tester);
+    saver.AppendString("discarded when the tester starts the report over");
+    QVERIFY(RunToEnd(tester, recorder));
+    QStringList lines = saver.Lines();
+    QCOMPARE(lines.at(2), QString("<p>Firmware version: Unknown.</p>"));
+    QCOMPARE(lines.mid(3), (QStringList{"<h3>Test 1</h3>", "<h3>Test 2</h3>", "<p>&nbsp &nbsp &nbsp &nbsp a line</p>",
+                                        "<div align=\"right\">", "<table class=\"reporttablestyle\">", "<tr>",
+                                        "<th align=center>H1</th>", "<th align=center>H2</th>", "</tr>", "<tr>",
+                                        "<td align=center>a</td>", "<td align=center>b</td>", "</tr>", "</table>",
+                                        "</div>"}));
+    tester.SetReportSaver(nullptr);
+}
+
+void TestAutotester::questions_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("answer");
+    QTest::newRow("yes") << "ask" << int(QMessageBox::Yes) << true;
+    QTest::newRow("no") << "ask" << int(QMessageBox::No) << false;
+    QTest::newRow("message acknowledged") << "wait" << int(QMessageBox::Ok) << true;
+}
+
+void TestAutotester::questions()
+{
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    QFETCH(QString, kind);
+    QFETCH(bool, answer);
+    FakeTester tester(1);
+    bool answered = !answer;
+    QThread* askedIn = nullptr;
+    tester.step(0).body = [&](FakeTester& owner, FakeTester::Step& self) {
+        askedIn = QThread::currentThread();
+        if (kind == "ask") {
+            answered = owner.AskUser("Is the lamp on?");
+        } else {
+            owner.WaitUserResponse("Switch the lamp on, then press OK.");
+            answered = true;
+        }
+        self.status = 0;
+        return true;
+    };
+    const int beeps = platform::BeepCount();
+    auto shown = AnswerMessageBox(QMessageBox::StandardButton(Fetched<int>("button")));
+    Recorder recorder(&tester);
+    QVERIFY(RunToEnd(tester, recorder));
+    QCOMPARE(answered, answer);
+    QCOMPARE(shown->text, kind == "ask" ? QString("Is the lamp on?") : QString("Switch the lamp on, then press OK."));
+    QVERIFY(askedIn == &tester);
+    QCOMPARE(platform::BeepCount(), beeps + 1);
+}
+
+void TestAutotester::keysTestParams_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("params");
+    QTest::addColumn<bool>("result");
+    QTest::newRow("defaults, start") << "start" << "9 10 11 12 30 " << true;
+    QTest::newRow("10 and 12, count 15, start") << "start-10-12" << "0 10 0 12 15 " << true;
+    QTest::newRow("cancel") << "cancel" << "9 10 11 12 30 " << false;
+    QTest::newRow("window closed") << "close" << "9 10 11 12 30 " << false;
+}
+
+void TestAutotester::keysTestParams()
+{
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    QFETCH(QString, action);
+    FakeTester tester(1);
+    QString params = "stale";
+    bool result = !Fetched<bool>("result");
+    tester.step(0).body = [&](FakeTester& owner, FakeTester::Step& self) {
+        result = owner.WaitKeysTestParams(params);
+        self.status = 0;
+        return true;
+    };
+    OnModal<QDialog>([action](QDialog* dialog) {
+        QCOMPARE(dialog->windowTitle(), QString("Isolated keys check params"));
+        if (action == "start-10-12") {
+            dialog->findChild<QCheckBox*>("checkBoxKey9")->setChecked(false);
+            dialog->findChild<QCheckBox*>("checkBoxKey11")->setChecked(false);
+            dialog->findChild<QLineEdit*>("lineEditTestCount")->setText("15");
+        }
+        if (action == "close")
+            dialog->close();
+        else
+            dialog->findChild<QPushButton*>(action == "cancel" ? "buttonCancelTest" : "buttonStartTest")->click();
+    });
+    Recorder recorder(&tester);
+    QVERIFY(RunToEnd(tester, recorder));
+    QCOMPARE(params, Fetched<QString>("params"));
+    QCOMPARE(result, Fetched<bool>("result"));
+}
+
+void TestAutotester::stopAnswersPendingQuestionNo()
+{
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    FakeTester tester(2);
+    bool answer = true;
+    tester.step(0).body = [&](FakeTester& owner, FakeTester::Step& self) {
+        answer = owner.AskUser("Is the lamp on?");
+        self.status = answer ? 0 : 1;
+        return answer;
+    };
+    Recorder recorder(&tester);
+    // Nobody answers: the question is still on screen when the run is stopped.
+    qint64 stopMs = -1;
+    OnModal<QMessageBox>([&](QMessageBox*) {
+        QElapsedTimer clock;
+        clock.start();
+        tester.Stop();
+        stopMs = clock.elapsed();
+    });
+    tester.start(QThread::InheritPriority);
+    QTRY_VERIFY_WITH_TIMEOUT(stopMs >= 0 && tester.isFinished(), 20000);
+    QVERIFY2(stopMs < 5000, "the stop had to wait for the thread");
+    QVERIFY(!answer);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QTRY_COMPARE(recorder.finished, 1);
+    QCOMPARE(tester.step(1).runs, 0);
+    QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Cancelled);
+    QCOMPARE(SupplyPayloads().last(), kSupplyOff);
+}
+
+void TestAutotester::stopCutsLongSleepShort()
+{
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    FakeTester tester(2);
+    tester.readyDelayMs = 100000000; // far longer than any test may take, even scaled down
+    Recorder recorder(&tester);
+    tester.start(QThread::InheritPriority);
+    QTRY_VERIFY_WITH_TIMEOUT(recorder.events.size() >= 2, 20000);
+    QElapsedTimer clock;
+    clock.start();
+    tester.Stop();
+    QVERIFY(clock.elapsed() < 5000);
+    QTRY_COMPARE(recorder.finished, 1);
+    QCOMPARE(tester.step(0).runs, 0);
+    QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Cancelled);
+    QVERIFY(!recorder.progress.contains(100));
+    QCOMPARE(SupplyPayloads().last(), kSupplyOff);
+}
+
+void TestAutotester::stopForcesABodyThatIgnoresIt()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    // Terminating a thread unwinds its stack behind AddressSanitizer's back, which then reports
+    // its own bookkeeping as an overflow; the plain build covers this path.
+    QSKIP("thread termination is not supported under AddressSanitizer");
+#endif
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    FakeTester tester(2);
+    bool entered = false;
+    tester.step(0).body = [&entered](FakeTester&, FakeTester::Step&) {
+        entered = true;
+        // A body that neither looks at the cancel request nor sleeps through the tester's clock.
+        for (int i = 0; i < 300; ++i)
+            QThread::msleep(100);
+        return true;
+    };
+    Recorder recorder(&tester);
+    tester.start(QThread::InheritPriority);
+    QTRY_VERIFY_WITH_TIMEOUT(entered, 20000);
+    QTest::ignoreMessage(QtWarningMsg, "AUTOTESTER: thread stop error - termination forced.");
+    tester.Stop();
+    QVERIFY(tester.isFinished());
+    QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::ForcedStop);
+    QVERIFY(tester.operation == nullptr);
+    QCOMPARE(recorder.finished, 1);
+    QCOMPARE(SupplyPayloads().last(), kSupplyOff);
+}
+
+void TestAutotester::stopWhileAReportPieceWaits()
+{
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    ORV_report_saver saver("TROVA9", "1000", "from the window", nullptr);
+    FakeTester tester(2);
+    tester.SetReportSaver(&saver);
+    tester.start(QThread::InheritPriority);
+    // The window thread stays away from its event loop: the run soon waits for it to take the
+    // restarted report, and only the stop can free it.
+    QThread::msleep(300);
+    QElapsedTimer clock;
+    clock.start();
+    tester.Stop();
+    QVERIFY2(clock.elapsed() < 5000, "the stop had to wait for the thread");
+    QVERIFY(tester.isFinished());
+    QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Cancelled);
+    QCOMPARE(tester.step(0).runs, 0);
+    QCOMPARE(saver.Lines().value(2), QString("<p>Firmware version: Unknown.</p>"));
+    tester.SetReportSaver(nullptr);
+}
+
+QTEST_MAIN(TestAutotester)
+#include "tst_autotester.moc"

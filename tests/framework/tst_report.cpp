@@ -1,0 +1,475 @@
+// The report writer: its HTML lines, the report document, file naming and numbering below
+// "Reports", finding and showing a unit's reports, and Word documents through the word processor.
+#include "framework/reportsaver.h"
+#include "framework/reportviewers.h"
+#include "platform/wordprocessor.h"
+#include "tst_autotester_fixture.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <QtTest>
+
+namespace {
+
+QSettings Settings()
+{
+    return QSettings(QStringLiteral("NORDEL Technology"), QStringLiteral("TESMAR unit tester"));
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void Touch(const QString& path)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+}
+
+const QStringList kHead = {
+    "<!DOCTYPE html>", "<html lang=\"ru\">", "<head>", "<title>ORV unit test report</title>",
+    "<meta http-equiv=\"Content-Type\" content=\"text/html;charset=UTF-8\">", "<style type=\"text/css\">",
+    "table.reporttablestyle {", "border-width: 3px;", "border-spacing: 0px;", "border-style: solid;",
+    "border-color: black;", "border-collapse: collapse;", "}", "table.reporttablestyle th {", "border-width: 3px;",
+    "padding: 1px;", "border-style: solid;", "border-color: black;", "}", "table.reporttablestyle td {",
+    "border-width: 1px;", "padding: 1px;", "border-style: solid;", "border-color: black;", "}", "</style>", "<body>",
+};
+
+// Drops the dated text of the start and end lines, which change with the clock.
+QStringList Undated(QStringList lines)
+{
+    static const QRegularExpression date(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d"));
+    for (QString& line : lines)
+        line.replace(date, QStringLiteral("<date>"));
+    return lines;
+}
+
+// Catches what the report viewers hand to the desktop, so that nothing is really opened.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+// Answers the next file dialog from the event loop: picks path, or cancels when it is empty.
+void AnswerFileDialog(const QString& path)
+{
+    QTimer::singleShot(50, [path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr)
+            return AnswerFileDialog(path);
+        if (path.isEmpty()) {
+            dialog->reject();
+        } else {
+            // Typed as the technician would type it; the dialog's model loads in the background.
+            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
+            QVERIFY(name != nullptr);
+            name->setText(path);
+            static_cast<QDialog*>(dialog)->accept();
+        }
+    });
+}
+
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { autotestfixture::IsolateSettings(); }
+    void init();
+    void cleanup();
+
+    void appendedLines_data();
+    void appendedLines();
+    void resetStartsOver();
+    void unitType_data();
+    void unitType();
+    void documentBytes();
+    void numbering_data();
+    void numbering();
+    void secondSaveHoldsTwoEndLines();
+    void namesCannotLeaveTheReportFolder();
+    void saveFailures_data();
+    void saveFailures();
+    void findReportFileAsks_data();
+    void findReportFileAsks();
+    void showReport();
+    void wordDocument();
+    void wordWithoutWordProcessor();
+    void wordProcessorFailures_data();
+    void wordProcessorFailures();
+
+private:
+    QTemporaryDir* dir = nullptr;
+    QString previousDir;
+    QByteArray previousTmp;
+};
+
+void TestReport::init()
+{
+    previousDir = QDir::currentPath();
+    dir = new QTemporaryDir;
+    QVERIFY(dir->isValid());
+    QVERIFY(QDir::setCurrent(dir->path()));
+    // The word processor works in a folder below the system's temporary folder: put that here,
+    // so that what it leaves behind is recognisably this test's.
+    previousTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(dir->path()));
+    Settings().clear();
+}
+
+void TestReport::cleanup()
+{
+    QDir::setCurrent(previousDir);
+    if (previousTmp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", previousTmp);
+    delete dir;
+    dir = nullptr;
+    Settings().clear();
+}
+
+void TestReport::appendedLines_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<ORVTable>("table");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("test name") << "name" << ORVTable{{"Power consumption test."}}
+                               << QStringList{"<h3>Power consumption test.</h3>"};
+    QTest::newRow("text line, markup kept") << "text" << ORVTable{{"a < b & c"}}
+                                            << QStringList{"<p>&nbsp &nbsp &nbsp &nbsp a < b & c</p>"};
+    QTest::newRow("empty table") << "table" << ORVTable{}
+                                 << QStringList{"<div align=\"right\">", "<table class=\"reporttablestyle\">",
+                                                "</table>", "</div>"};
+    QTest::newRow("header only") << "table" << ORVTable{{"A", "B"}}
+                                 << QStringList{"<div align=\"right\">", "<table class=\"reporttablestyle\">", "<tr>",
+                                                "<th align=center>A</th>", "<th align=center>B</th>", "</tr>",
+                                                "</table>", "</div>"};
+    QTest::newRow("rows of their own length")
+        << "table" << ORVTable{{"H"}, {"1", "2"}, {}}
+        << QStringList{"<div align=\"right\">", "<table class=\"reporttablestyle\">", "<tr>", "<th align=center>H</th>",
+                       "</tr>", "<tr>", "<td align=center>1</td>", "<td align=center>2</td>", "</tr>", "<tr>", "</tr>",
+                       "</table>", "</div>"};
+}
+
+void TestReport::appendedLines()
+{
+    QFETCH(QString, kind);
+    QFETCH(ORVTable, table);
+    QFETCH(QStringList, expected);
+    ORV_report_saver saver("BGARN22", "1234", "2.10", nullptr);
+    const int start = saver.Lines().size();
+    if (kind == "name")
+        saver.AppendTestName(table.value(0).value(0));
+    else if (kind == "text")
+        saver.AppendString(table.value(0).value(0));
+    else
+        saver.AppendTable(table);
+    QCOMPARE(saver.Lines().mid(start), expected);
+}
+
+void TestReport::resetStartsOver()
+{
+    ORV_report_saver saver("BGARN22", "1234", "2.10", nullptr);
+    QCOMPARE(Undated(saver.Lines()),
+             (QStringList{"<hr noshade color=\"black\">", "<p>Unit test started <date>.</p>", "<p>Firmware version: 2.10.</p>"}));
+    saver.AppendString("gone");
+    // The version is read from the unit: shown, never taken as markup.
+    saver.ResetReport("77", "<b>1&2</b>");
+    QCOMPARE(Undated(saver.Lines()),
+             (QStringList{"<hr noshade color=\"black\">", "<p>Unit test started <date>.</p>",
+                          "<p>Firmware version: &lt;b&gt;1&amp;2&lt;/b&gt;.</p>"}));
+    QCOMPARE(saver.ReportPrefix(), QString("BGARN22_77"));
+    QVERIFY(QMetaType::type("ORVTable") != QMetaType::UnknownType);
+    QVERIFY(QMetaType::type("ORVTableRow") != QMetaType::UnknownType);
+}
+
+void TestReport::unitType_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::newRow("model number") << "BGARN22" << "BGARN";
+    QTest::newRow("no digits") << "TROVA" << "TROVA";
+    QTest::newRow("digits inside") << "B2X3" << "B2X";
+    QTest::newRow("only digits keep the first") << "123" << "1";
+    QTest::newRow("other decimal digits") << QString("BGARN") + QChar(0x0663) << "BGARN";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestReport::unitType()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QCOMPARE(ORV_report_saver::UnitType(name), type);
+}
+
+void TestReport::documentBytes()
+{
+    ORV_report_saver saver("BGARN22", "1234", "2.10", nullptr);
+    saver.AppendTestName("Тест");
+    saver.AppendTable({{"A"}, {"1"}});
+    QVERIFY(saver.SaveReport());
+    QCOMPARE(saver.LastSavedFile(), QString("Reports/BGARN/BGARN22/BGARN22_1234.html"));
+
+    const QByteArray bytes = ReadAll(saver.LastSavedFile());
+    QVERIFY(!bytes.startsWith("\xEF\xBB\xBF"));
+    QVERIFY(bytes.endsWith("</html>\r\n"));
+    QStringList lines = QString::fromUtf8(bytes).split("\r\n");
+    QCOMPARE(lines.takeLast(), QString());
+    QStringList expected = kHead;
+    expected << "<div align=\"center\"><header>" << "<h2>Unit test report</h2>" << "</header>"
+             << "Unit type: BGARN22, serial number: 1234" << "</div>" << "<hr noshade color=\"black\">"
+             << "<p>Unit test started <date>.</p>" << "<p>Firmware version: 2.10.</p>" << "<h3>Тест</h3>"
+             << "<div align=\"right\">" << "<table class=\"reporttablestyle\">" << "<tr>" << "<th align=center>A</th>"
+             << "</tr>" << "<tr>" << "<td align=center>1</td>" << "</tr>" << "</table>" << "</div>"
+             << "<p>Tests finished <date>.</p>" << "</body>" << "</html>";
+    QCOMPARE(Undated(lines), expected);
+}
+
+void TestReport::numbering_data()
+{
+    QTest::addColumn<bool>("word");
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QString>("next");
+
+    const QString d = "Reports/BGARN/BGARN22/";
+    QTest::newRow("first report has no number") << false << QStringList{} << d + "BGARN22_1234.html";
+    QTest::newRow("second is _1") << false << QStringList{d + "BGARN22_1234.html"} << d + "BGARN22_1234_1.html";
+    QTest::newRow("after the highest") << false << QStringList{d + "BGARN22_1234_5.html", d + "BGARN22_1234_2.html"}
+                                       << d + "BGARN22_1234_6.html";
+    // Another serial number that starts alike is another unit's report.
+    QTest::newRow("other serial does not count") << false << QStringList{d + "BGARN22_12345.html", d + "BGARN22_12345_3.html"}
+                                                 << d + "BGARN22_1234.html";
+    QTest::newRow("copies do not count") << false << QStringList{d + "BGARN22_1234_copy.html", d + "BGARN22_1234_7.html.bak"}
+                                         << d + "BGARN22_1234.html";
+    QTest::newRow("a folder is not a report") << false << QStringList{d + "BGARN22_1234_4.html/x"} << d + "BGARN22_1234.html";
+    QTest::newRow("documents are numbered apart") << false << QStringList{d + "BGARN22_1234_3.doc"} << d + "BGARN22_1234.html";
+}
+
+void TestReport::numbering()
+{
+    QFETCH(bool, word);
+    QFETCH(QStringList, present);
+    QFETCH(QString, next);
+    Settings().setValue("typeDoc", word);
+    for (const QString& path : present)
+        Touch(path);
+    ORV_report_saver saver("BGARN22", "1234", "2.10", nullptr);
+    QVERIFY(saver.SaveReport());
+    QCOMPARE(saver.LastSavedFile(), next);
+    QVERIFY(QFileInfo(next).isFile());
+}
+
+void TestReport::secondSaveHoldsTwoEndLines()
+{
+    ORV_report_saver saver("TROVA", "1000", "Unknown", nullptr);
+    QVERIFY(saver.SaveReport());
+    QCOMPARE(saver.LastSavedFile(), QString("Reports/TROVA/TROVA/TROVA_1000.html"));
+    QVERIFY(saver.SaveReport());
+    QCOMPARE(saver.LastSavedFile(), QString("Reports/TROVA/TROVA/TROVA_1000_1.html"));
+    QCOMPARE(ReadAll(saver.LastSavedFile()).count("<p>Tests finished "), 2);
+    QCOMPARE(ReadAll("Reports/TROVA/TROVA/TROVA_1000.html").count("<p>Tests finished "), 1);
+}
+
+void TestReport::namesCannotLeaveTheReportFolder()
+{
+    ORV_report_saver saver("../../BG<b>", "1/../x*", "1", nullptr);
+    QVERIFY(saver.SaveReport());
+    QCOMPARE(saver.LastSavedFile(), QString("Reports/______BG_b_/______BG_b_/______BG_b__1____x_.html"));
+    const QStringList outside = QDir::current().entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QCOMPARE(outside, QStringList{"Reports"});
+    const QByteArray bytes = ReadAll(saver.LastSavedFile());
+    QVERIFY(bytes.contains("Unit type: ../../BG&lt;b&gt;, serial number: 1/../x*\r\n"));
+    QVERIFY(!bytes.contains("<b>"));
+}
+
+void TestReport::saveFailures_data()
+{
+    QTest::addColumn<QString>("blocker");
+    QTest::addColumn<bool>("lineAppended");
+    QTest::newRow("Reports is a file") << "Reports" << false;
+    QTest::newRow("unit folder is a file") << "Reports/BGARN/BGARN22" << false;
+    QTest::newRow("target is a folder") << "Reports/BGARN/BGARN22/BGARN22_1234.html/" << true;
+}
+
+void TestReport::saveFailures()
+{
+    QFETCH(QString, blocker);
+    QFETCH(bool, lineAppended);
+    if (blocker.endsWith('/')) {
+        QVERIFY(QDir().mkpath(blocker + "inner"));
+    } else {
+        Touch(blocker);
+    }
+    // A target folder named like the first report makes the writer aim at "_1"; block that too.
+    if (blocker.endsWith('/'))
+        QVERIFY(QDir().mkpath("Reports/BGARN/BGARN22/BGARN22_1234_1.html/inner"));
+    ORV_report_saver saver("BGARN22", "1234", "2.10", nullptr);
+    const int before = saver.Lines().size();
+    QVERIFY(!saver.SaveReport());
+    QVERIFY(!saver.LastError().isEmpty());
+    QCOMPARE(saver.Lines().size(), before + (lineAppended ? 1 : 0));
+}
+
+void TestReport::findReportFileAsks_data()
+{
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<int>("number");
+    const QString d = "Reports/BGARN/BGARN22/";
+    QTest::newRow("cancel") << QString() << -1;
+    QTest::newRow("first report") << d + "BGARN22_1234.html" << 0;
+    QTest::newRow("numbered report") << d + "BGARN22_1234_12.html" << 12;
+    QTest::newRow("another serial") << d + "BGARN22_12345.html" << -1;
+    QTest::newRow("elsewhere") << QString("Reports/BGARN22_1234_3.html") << -1;
+}
+
+void TestReport::findReportFileAsks()
+{
+    QFETCH(QString, pick);
+    QFETCH(int, number);
+    const QString d = "Reports/BGARN/BGARN22/";
+    for (const QString& name : {d + "BGARN22_1234.html", d + "BGARN22_1234_12.html", d + "BGARN22_12345.html",
+                                QString("Reports/BGARN22_1234_3.html")})
+        Touch(name);
+    AnswerFileDialog(pick.isEmpty() ? QString() : QFileInfo(pick).absoluteFilePath());
+    QCOMPARE(FindReportFile(d, "BGARN22_1234", true), number);
+    AnswerFileDialog(pick.isEmpty() ? QString() : QFileInfo(pick).absoluteFilePath());
+    const QString picked = PickReportFile(d, "BGARN22_1234");
+    QCOMPARE(picked.isEmpty(), number < 0);
+    if (number >= 0)
+        QCOMPARE(QFileInfo(picked).absoluteFilePath(), QFileInfo(pick).absoluteFilePath());
+    QCOMPARE(FindReportFile(d, "BGARN22_1234", false), 12);
+}
+
+void TestReport::showReport()
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    ORV_report_saver saver("BGARN22", "1234", "2.10", nullptr);
+    saver.ShowReport();
+    QVERIFY(catcher.opened.isEmpty());
+
+    QVERIFY(saver.SaveReport());
+    QVERIFY(saver.SaveReport());
+    saver.ShowReport();
+    QCOMPARE(catcher.opened.size(), 1);
+    QCOMPARE(catcher.opened.at(0).toLocalFile(),
+             QDir::current().absoluteFilePath("Reports/BGARN/BGARN22/BGARN22_1234_1.html"));
+
+    // Only reports of the current type are shown.
+    Settings().setValue("typeDoc", true);
+    saver.ShowReport();
+    QCOMPARE(catcher.opened.size(), 1);
+    Settings().setValue("typeDoc", false);
+
+    QVERIFY(QDir("Reports/BGARN/BGARN22").removeRecursively());
+    saver.ShowReport();
+    QCOMPARE(catcher.opened.size(), 1);
+    QDesktopServices::unsetUrlHandler("file");
+}
+
+void TestReport::wordDocument()
+{
+    if (!platform::WordProcessorInstalled())
+        QSKIP("LibreOffice Writer (soffice) is not installed here");
+    Settings().setValue("typeDoc", true);
+    ORV_report_saver saver("TROVA1", "1000", "Unknown", nullptr);
+    saver.AppendTestName("Power consumption test.");
+    saver.AppendTable({{"Parameter"}, {"Power consumption"}});
+    QVERIFY2(saver.SaveReport(), qPrintable(saver.LastError()));
+    QCOMPARE(saver.LastSavedFile(), QString("Reports/TROVA/TROVA1/TROVA1_1000.doc"));
+    const QByteArray doc = ReadAll(saver.LastSavedFile());
+    // A Word 97 document is a compound file; its text is stored as UTF-16.
+    QVERIFY(doc.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")));
+    const QString text("Power consumption test.");
+    QVERIFY(doc.contains(QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2)));
+    // Neither the temporary HTML file, nor the conversion's folder, nor a word processor is left behind.
+    QCOMPARE(QDir::current().entryList({"OrvReportTemp*", "orv-word-*"}, QDir::AllEntries), QStringList());
+    const QByteArray here = QFile::encodeName(QDir::currentPath());
+    for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        const QByteArray cmdline = ReadAll("/proc/" + pid + "/cmdline");
+        QVERIFY2(!cmdline.contains(here), cmdline.constData());
+    }
+
+    QVERIFY(saver.SaveReport());
+    QCOMPARE(saver.LastSavedFile(), QString("Reports/TROVA/TROVA1/TROVA1_1000_1.doc"));
+}
+
+void TestReport::wordWithoutWordProcessor()
+{
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(QDir::current().absoluteFilePath("nothing-here")));
+    Settings().setValue("typeDoc", true);
+    ORV_report_saver saver("TROVA1", "1000", "Unknown", nullptr);
+    const bool saved = saver.SaveReport();
+    qputenv("PATH", path);
+    QVERIFY(!saved);
+    QCOMPARE(saver.LastError(),
+             QString("Error: no word processor is installed (LibreOffice Writer: soffice was not found)."));
+    QCOMPARE(QDir("Reports/TROVA/TROVA1").entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir::current().entryList({"OrvReportTemp*"}, QDir::Files), QStringList());
+}
+
+void TestReport::wordProcessorFailures_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("error");
+    // Stand-ins for the office program: each records its arguments, then misbehaves its own way.
+    QTest::newRow("fails") << "exit 3" << "Error: the word processor failed with exit code 3.";
+    QTest::newRow("writes nothing") << "exit 0" << "Error: the word processor did not write the document.";
+    QTest::newRow("writes an empty file")
+        << "while [ \"$1\" != --outdir ]; do shift; done; mkdir -p \"$2\"; : > \"$2/report.doc\"; exit 0"
+        << "Error: the word processor did not write the document.";
+}
+
+void TestReport::wordProcessorFailures()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, error);
+    QVERIFY(QDir().mkpath("bin"));
+    QFile program("bin/soffice");
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write(("#!/bin/sh\necho \"$@\" > \"" + QDir::current().absoluteFilePath("arguments") + "\"\n" + script + "\n").toUtf8());
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(QDir::current().absoluteFilePath("bin")) + ":/usr/bin:/bin");
+    Settings().setValue("typeDoc", true);
+    ORV_report_saver saver("TROVA1", "1000", "Unknown", nullptr);
+    const bool saved = saver.SaveReport();
+    qputenv("PATH", path);
+
+    QVERIFY(!saved);
+    QCOMPARE(saver.LastError(), error);
+    QCOMPARE(QDir("Reports/TROVA/TROVA1").entryList(QDir::Files), QStringList());
+    const QString arguments = QString::fromUtf8(ReadAll("arguments"));
+    QVERIFY2(arguments.contains("--headless") && arguments.contains("--convert-to doc:MS Word 97")
+                 && arguments.contains("-env:UserInstallation=file:///"),
+             qPrintable(arguments));
+}
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"

@@ -1,0 +1,527 @@
+// The manual test window base against the simulated stand: what it sends, how it shows the answers,
+// its load lists, and that the unit's supply is off once the window has closed.
+
+#include "framework/qledindicator.h"
+#include "framework/standartinfodialog.h"
+
+#include <QComboBox>
+#include <QDial>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStringList>
+#include <QVBoxLayout>
+
+class ProbeDialog : public StandartInfoDialog
+{
+    Q_OBJECT
+
+public:
+    // rangeBeforeBinding: the window sets its voltages before binding (they are then overridden
+    // back to the maximum as limit).
+    ProbeDialog(const QString& family, uint devNumber, uint serial, uint nodeId, bool rangeBeforeBinding = false)
+        : StandartInfoDialog(family, devNumber, serial, nodeId)
+    {
+        auto* layout = new QVBoxLayout(this);
+        unitBox = Add<QGroupBox>(layout, "groupBox_unit");
+        voltage = Add<QSpinBox>(layout, "spinBox_voltage");
+        dial = Add<QDial>(layout, "dial_voltage");
+        dial->setRange(0, 100);
+        normal = Add<QPushButton>(layout, "button_normal_voltage");
+        max = Add<QPushButton>(layout, "button_max_voltage");
+        min = Add<QPushButton>(layout, "button_min_voltage");
+        limit = Add<QPushButton>(layout, "button_limit");
+        // Each switch and its partner share a parent, which makes them exclusive as on the forms.
+        auto* supply = Add<QWidget>(layout, "supplyBox");
+        auto* supplyLayout = new QVBoxLayout(supply);
+        turnOn = Add<QRadioButton>(supplyLayout, "radio_turn_on", supply);
+        turnOff = Add<QRadioButton>(supplyLayout, "radio_turn_off", supply);
+        turnOff->setChecked(true);
+        auto* test = Add<QWidget>(layout, "testBox");
+        auto* testLayout = new QVBoxLayout(test);
+        testOn = Add<QRadioButton>(testLayout, "radio_turn_on_test", test);
+        testOff = Add<QRadioButton>(testLayout, "radio_turn_off_test", test);
+        testOff->setChecked(true);
+        current = Add<QLineEdit>(layout, "lineEdit_current");
+        power = Add<QLineEdit>(layout, "lineEdit_power");
+        led = Add<QLedIndicator>(layout, "LedIndicator");
+        errLabel = Add<QLabel>(layout, "ErrLabel");
+        // What a form's set-up does: the base's slots by object name.
+        QMetaObject::connectSlotsByName(this);
+
+        SetupWindow(unitBox);
+        if (rangeBeforeBinding)
+            SetVoltageRange(48, 45, 55, 53);
+        BindStandardControls(voltage, turnOn, testOn, current, power, led, errLabel);
+        StartUnit(family);
+    }
+    ~ProbeDialog() override { StopThread(); }
+
+    // The parameter texts the window gives for groups 0 and 1, test on and off.
+    QString onTexts[2];
+    QString offTexts[2];
+    QStringList values;
+    QStringList requests;
+    QStringList timers;
+    QStringList powerInfos;
+    bool keepDefaultPowerInfo = true;
+
+    QGroupBox* unitBox;
+    QSpinBox* voltage;
+    QDial* dial;
+    QPushButton *normal, *max, *min, *limit;
+    QRadioButton *turnOn, *turnOff, *testOn, *testOff;
+    QLineEdit *current, *power;
+    QLedIndicator* led;
+    QLabel* errLabel;
+
+    void Fill(QComboBox* combo, uint kind) { FillResistanceCombo(combo, kind); }
+    int Code(uint kind, int index) const { return LoadCode(kind, index); }
+    const int* Codes(uint kind) const
+    {
+        switch (kind) {
+        case 0:
+        case 1: return loadCodes;
+        case 2: return loadCodes2;
+        case 3: return loadCodes3;
+        case 4: return loadCodes4;
+        case 5: return loadCodes5;
+        default: return loadCodes6;
+        }
+    }
+    void ResendPS() { UpdateParametersPS(); }
+    void ResendContact() { UpdateParametersContact(); }
+    ORVThread& Thread() { return thread; }
+
+protected:
+    void ParseTestValues(const QString& text) override { values << text; }
+    void OnRequestAnswer(const QString& text) override { requests << text; }
+    void OnTimerAnswer(const QString& text) override { timers << text; }
+    void UpdatePowerInfo(const QString& info) override
+    {
+        powerInfos << info;
+        StandartInfoDialog::UpdatePowerInfo(info);
+    }
+    QString TestOnParams(uint group) override { return group < 2 ? onTexts[group] : QString(); }
+    QString TestOffParams(uint group) override { return group < 2 ? offTexts[group] : QString(); }
+
+private:
+    template <class W, class L>
+    W* Add(L* layout, const char* name, QWidget* parent = nullptr)
+    {
+        auto* widget = new W(parent != nullptr ? parent : this);
+        widget->setObjectName(QString::fromLatin1(name));
+        layout->addWidget(widget);
+        return widget;
+    }
+};
+
+#include "stand/modules/m1.h"
+#include "tests/support/standsim.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// "address:payload hex" of every request frame the stand received, oldest first.
+QStringList TraceLines()
+{
+    QStringList lines;
+    for (const QByteArray& frame : testsupport::Trace())
+        lines << QString::number(uint8_t(frame[0])) + QLatin1Char(':') + QString::fromLatin1(frame.mid(4).toHex());
+    return lines;
+}
+
+int IndexOf(const QStringList& lines, const QString& prefix, int from = 0)
+{
+    for (int i = from; i < lines.size(); ++i) {
+        if (lines[i].startsWith(prefix))
+            return i;
+    }
+    return -1;
+}
+
+// The supply voltage of channel 1 (where a BGARN unit is supplied) set to 0 and to 48 V.
+const QString kVoltage0 = QStringLiteral("3:2201010000");
+const QString kVoltage48 = QStringLiteral("3:2201013000");
+
+QStringList Texts(const QSignalSpy& spy)
+{
+    QStringList texts;
+    for (const QList<QVariant>& signal : spy)
+        texts << signal.value(0).toString();
+    return texts;
+}
+
+void Answer(StandartInfoDialog* dialog, const QString& text)
+{
+    QVERIFY(QMetaObject::invokeMethod(dialog, "dialog_in_data", Qt::DirectConnection, Q_ARG(QString, text)));
+}
+
+} // namespace
+
+class TestStandartInfoDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(testsupport::OpenStand()); }
+    void cleanup() { probe.reset(); }
+
+    void constructionAnnouncesUnitAfterZeroVoltage();
+    void testSwitchTexts_data();
+    void testSwitchTexts();
+    void resendOnlyWhileTestOn();
+    void supplySwitchAndVoltageButtons();
+    void dialSetsVoltage_data();
+    void dialSetsVoltage();
+    void limitFollowsMaximumWhenBound();
+    void answerDispatch_data();
+    void answerDispatch();
+    void powerInfoOnlyWhileSupplyOn_data();
+    void powerInfoOnlyWhileSupplyOn();
+    void loadLists_data();
+    void loadLists();
+    void standErrorShownAsLastError();
+    void supplyOffAfterClose_data();
+    void supplyOffAfterClose();
+    void closingEndsAPulseBurst();
+
+private:
+    ProbeDialog* Open(bool rangeBeforeBinding = false)
+    {
+        probe.reset();
+        probe = std::make_unique<ProbeDialog>(QStringLiteral("BGARN"), 22, 1001, 11, rangeBeforeBinding);
+        return probe.get();
+    }
+
+    std::unique_ptr<ProbeDialog> probe;
+};
+
+void TestStandartInfoDialog::constructionAnnouncesUnitAfterZeroVoltage()
+{
+    ProbeDialog* dialog = Open();
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Окно проверки BGARN-22 # 1001"));
+    QCOMPARE(dialog->unitBox->title(), QStringLiteral("BGARN-22"));
+    QCOMPARE(dialog->errLabel->text(), QStringLiteral("Last error: none."));
+    QCOMPARE(dialog->led->getCurrentMode(), 0);
+    QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
+    QCOMPARE(dialog->voltage->value(), 48);
+    QCOMPARE(dialog->voltage->minimum(), 46);
+    QCOMPARE(dialog->voltage->maximum(), 51);
+
+    // The zero voltage reaches the stand before the unit is announced (which selects its node).
+    QTRY_VERIFY_WITH_TIMEOUT(IndexOf(TraceLines(), QStringLiteral("1:")) >= 0, 10000);
+    const QStringList lines = TraceLines();
+    const int zero = IndexOf(lines, kVoltage0);
+    QVERIFY2(zero >= 0 && zero < IndexOf(lines, QStringLiteral("1:")), qPrintable(lines.join(QLatin1Char(' '))));
+}
+
+void TestStandartInfoDialog::testSwitchTexts_data()
+{
+    QTest::addColumn<QStringList>("onTexts");
+    QTest::addColumn<QStringList>("offTexts");
+    QTest::addColumn<QStringList>("sentOn");
+    QTest::addColumn<QStringList>("sentOff");
+    QTest::newRow("group ignored: one text each way")
+        << QStringList{"X3 750 0 10 4", "X3 750 0 10 4"} << QStringList{"X0", "X0"}
+        << QStringList{"TEST SET_PARAM X3 750 0 10 4"} << QStringList{"TEST SET_PARAM X0", "TEST STOP"};
+    QTest::newRow("group written first: both, group 0 first")
+        << QStringList{"0 27 26 10 4", "1 0 0 0 0 0"} << QStringList{"0 0 0 0 0", "1 0 0 0 0 0"}
+        << QStringList{"TEST SET_PARAM 0 27 26 10 4", "TEST SET_PARAM 1 0 0 0 0 0"}
+        << QStringList{"TEST SET_PARAM 0 0 0 0 0", "TEST SET_PARAM 1 0 0 0 0 0", "TEST STOP"};
+    QTest::newRow("default texts") << QStringList{"", ""} << QStringList{"", ""}
+                                   << QStringList{"TEST SET_PARAM "}
+                                   << QStringList{"TEST SET_PARAM ", "TEST STOP"};
+}
+
+void TestStandartInfoDialog::testSwitchTexts()
+{
+    QFETCH(QStringList, onTexts);
+    QFETCH(QStringList, offTexts);
+    QFETCH(QStringList, sentOn);
+    QFETCH(QStringList, sentOff);
+    ProbeDialog* dialog = Open();
+    for (int group = 0; group < 2; ++group) {
+        dialog->onTexts[group] = onTexts[group];
+        dialog->offTexts[group] = offTexts[group];
+    }
+    QSignalSpy sent(dialog, &StandartInfoDialog::dialog_send_command);
+    dialog->testOn->setChecked(true);
+    QCOMPARE(Texts(sent), sentOn);
+    sent.clear();
+    dialog->testOff->setChecked(true);
+    QCOMPARE(Texts(sent), sentOff);
+}
+
+void TestStandartInfoDialog::resendOnlyWhileTestOn()
+{
+    ProbeDialog* dialog = Open();
+    dialog->onTexts[0] = QStringLiteral("0 27");
+    dialog->onTexts[1] = QStringLiteral("1 5");
+    QSignalSpy sent(dialog, &StandartInfoDialog::dialog_send_command);
+    dialog->ResendContact();
+    dialog->ResendPS();
+    QVERIFY(sent.isEmpty());
+
+    dialog->testOn->setChecked(true);
+    sent.clear();
+    dialog->ResendContact();
+    dialog->ResendPS();
+    QCOMPARE(Texts(sent), (QStringList{"TEST SET_PARAM 1 5", "TEST SET_PARAM 0 27"}));
+}
+
+void TestStandartInfoDialog::supplySwitchAndVoltageButtons()
+{
+    ProbeDialog* dialog = Open();
+    QSignalSpy sent(dialog, &StandartInfoDialog::dialog_send_command);
+    // The spin box changes nothing on the stand while the supply is off.
+    dialog->min->click();
+    dialog->normal->click();
+    QVERIFY(sent.isEmpty());
+
+    dialog->turnOn->setChecked(true);
+    dialog->max->click();
+    dialog->max->click();
+    dialog->min->click();
+    dialog->limit->click();
+    QCOMPARE(Texts(sent), (QStringList{"SET_VOLTAGE 48", "SET_VOLTAGE 51", "SET_VOLTAGE 46", "SET_VOLTAGE 51"}));
+
+    dialog->current->setText(QStringLiteral("0.25"));
+    dialog->power->setText(QStringLiteral("12.0"));
+    sent.clear();
+    dialog->turnOff->setChecked(true);
+    QCOMPARE(Texts(sent), QStringList{"SET_VOLTAGE 0"});
+    QCOMPARE(dialog->current->text(), QStringLiteral("0.00"));
+    QCOMPARE(dialog->power->text(), QStringLiteral("0.0"));
+}
+
+void TestStandartInfoDialog::dialSetsVoltage_data()
+{
+    QTest::addColumn<int>("dial");
+    QTest::addColumn<int>("volts");
+    QTest::newRow("0") << 0 << 46;
+    QTest::newRow("19") << 19 << 46;
+    QTest::newRow("39") << 39 << 47;
+    QTest::newRow("60") << 60 << 49;
+    QTest::newRow("100") << 100 << 51;
+}
+
+void TestStandartInfoDialog::dialSetsVoltage()
+{
+    QFETCH(int, dial);
+    QFETCH(int, volts);
+    ProbeDialog* dialog = Open();
+    dialog->dial->setValue(dial == 0 ? 1 : 0); // make sure the value below is a change
+    dialog->dial->setValue(dial);
+    QCOMPARE(dialog->voltage->value(), volts);
+}
+
+void TestStandartInfoDialog::limitFollowsMaximumWhenBound()
+{
+    // A range set before binding loses its own limit: binding applies the maximum as limit.
+    ProbeDialog* dialog = Open(true);
+    QCOMPARE(dialog->voltage->maximum(), 55);
+    QCOMPARE(dialog->voltage->minimum(), 45);
+    dialog->limit->click();
+    QCOMPARE(dialog->voltage->value(), 55);
+}
+
+void TestStandartInfoDialog::answerDispatch_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QStringList>("timers");
+    const QString none = QStringLiteral("Last error: none.");
+    const QStringList nothing;
+    QTest::newRow("values") << "TEST VALUES X3 1 40.1 " << 0 << none << QStringList{"X3 1 40.1 "} << nothing
+                            << nothing;
+    QTest::newRow("empty values") << "TEST VALUES " << 0 << none << QStringList{""} << nothing << nothing;
+    QTest::newRow("request") << "TEST REQUEST 50" << 0 << none << nothing << QStringList{"50"} << nothing;
+    QTest::newRow("timer") << "TEST TIMER 7 8" << 0 << none << nothing << nothing << QStringList{"7 8"};
+    QTest::newRow("other test answer") << "TEST VALUE" << 0 << none << nothing << nothing << nothing;
+    QTest::newRow("stand error") << "ERROR Error status 9; address 3 (Power supply (M2)); error code 34, 1." << 1
+                                 << "Last error: ERROR Error status 9; address 3 (Power supply (M2)); error code 34, 1."
+                                 << nothing << nothing << nothing;
+    QTest::newRow("not asked for") << "CONNECT_BLOCK 11 BGARN22 2.10" << 192 << none << nothing << nothing << nothing;
+    QTest::newRow("lower case") << "test VALUES 1" << 192 << none << nothing << nothing << nothing;
+}
+
+void TestStandartInfoDialog::answerDispatch()
+{
+    QFETCH(QString, answer);
+    QFETCH(int, mode);
+    QFETCH(QString, label);
+    QFETCH(QStringList, values);
+    QFETCH(QStringList, requests);
+    QFETCH(QStringList, timers);
+    ProbeDialog* dialog = Open();
+    dialog->led->setCurrentMode(12);
+    Answer(dialog, answer);
+    QCOMPARE(dialog->led->getCurrentMode(), mode);
+    QCOMPARE(dialog->errLabel->text(), label);
+    QCOMPARE(dialog->values, values);
+    QCOMPARE(dialog->requests, requests);
+    QCOMPARE(dialog->timers, timers);
+
+    // A good answer after an error turns the lamp back but keeps the error's text.
+    Answer(dialog, QStringLiteral("TEST VALUES 1"));
+    QCOMPARE(dialog->led->getCurrentMode(), 0);
+    QCOMPARE(dialog->errLabel->text(), label);
+}
+
+void TestStandartInfoDialog::powerInfoOnlyWhileSupplyOn_data()
+{
+    QTest::addColumn<bool>("supplyOn");
+    QTest::addColumn<QString>("info");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("power");
+    QTest::newRow("on") << true << "0.25 12.0" << "0.25" << "12.0";
+    QTest::newRow("on, one field") << true << "0.25" << "0.25" << "0.25";
+    QTest::newRow("off") << false << "0.25 12.0" << "0.00" << "0.0";
+}
+
+void TestStandartInfoDialog::powerInfoOnlyWhileSupplyOn()
+{
+    QFETCH(bool, supplyOn);
+    QFETCH(QString, info);
+    QFETCH(QString, current);
+    QFETCH(QString, power);
+    ProbeDialog* dialog = Open();
+    dialog->turnOn->setChecked(supplyOn);
+    dialog->led->setCurrentMode(1);
+    Answer(dialog, QStringLiteral("INFO_PS ") + info);
+    QCOMPARE(dialog->powerInfos, QStringList{info});
+    QCOMPARE(dialog->current->text(), current);
+    QCOMPARE(dialog->power->text(), power);
+    QCOMPARE(dialog->led->getCurrentMode(), 1); // supply reports leave the lamp alone
+}
+
+void TestStandartInfoDialog::loadLists_data()
+{
+    QTest::addColumn<uint>("kind");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QList<int>>("codes");
+    const QStringList longTexts{"1200 Om", "1100 Om", "1000 Om", "900 Om",  "800 Om",  "700 Om", "600 Om",
+                                "500 Om",  "400 Om",  "300 Om",  "250 Om",  "200 Om",  "150 Om", "100 Om",
+                                "75 Om",   "50 Om",   "33 Om",   "25 Om",   "20 Om",   "16.6 Om", "14.2 Om",
+                                "12.5 Om", "11.1 Om", "10 Om",   "9 Om",    "8.3 Om",  "выкл"};
+    QList<int> longCodes;
+    for (int code = 26; code >= 0; --code)
+        longCodes << code;
+    QTest::newRow("0") << 0u << (QStringList(longTexts) << "К.З.") << (QList<int>(longCodes) << 100500);
+    QTest::newRow("1") << 1u << longTexts << longCodes;
+    QTest::newRow("2") << 2u << QStringList{"выкл", "375 Ом", "750 Ом"} << QList<int>{0, 375, 750};
+    QTest::newRow("3") << 3u << QStringList{"выкл", "27.3 Ом", "41 Ом"} << QList<int>{0, 27, 41};
+    QTest::newRow("4") << 4u << QStringList{"выкл", "2.5 Ом", "100 Ом"} << QList<int>{0, 2, 100};
+    QTest::newRow("5") << 5u << QStringList{"выкл", "41 Ом"} << QList<int>{0, 41};
+    QTest::newRow("6") << 6u << QStringList{"выкл", "100 Ом", "2.5 Ом"} << QList<int>{0, 100, 2};
+    QTest::newRow("7: unknown") << 7u << QStringList{} << QList<int>{};
+}
+
+void TestStandartInfoDialog::loadLists()
+{
+    QFETCH(uint, kind);
+    QFETCH(QStringList, texts);
+    QFETCH(QList<int>, codes);
+    ProbeDialog* dialog = Open();
+    QComboBox combo;
+    dialog->Fill(&combo, kind);
+    QStringList shown;
+    for (int i = 0; i < combo.count(); ++i)
+        shown << combo.itemText(i);
+    QCOMPARE(shown, texts);
+    QCOMPARE(combo.currentIndex(), texts.isEmpty() ? -1 : 0);
+    for (int i = 0; i < codes.size(); ++i) {
+        QCOMPARE(dialog->Code(kind, i), codes[i]);
+        QCOMPARE(dialog->Codes(kind)[i], codes[i]);
+    }
+    // An index past the list reads as no load rather than a neighbour's code.
+    QCOMPARE(dialog->Code(kind, codes.size()), 0);
+    QCOMPARE(dialog->Code(kind, -1), 0);
+}
+
+void TestStandartInfoDialog::standErrorShownAsLastError()
+{
+    ProbeDialog* dialog = Open();
+    QTRY_VERIFY_WITH_TIMEOUT(IndexOf(TraceLines(), QStringLiteral("1:")) >= 0, 10000);
+    StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 9, 1);
+    dialog->turnOn->setChecked(true);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->errLabel->text(),
+                              QStringLiteral("Last error: ERROR Error status 9; address 3 (Power supply (M2)); "
+                                             "error code 34, 1."),
+                              10000);
+    QCOMPARE(dialog->led->getCurrentMode(), 1);
+}
+
+void TestStandartInfoDialog::supplyOffAfterClose_data()
+{
+    QTest::addColumn<bool>("failFirstSwitchOff");
+    QTest::newRow("the worker switches off") << false;
+    QTest::newRow("the worker's switch-off fails") << true;
+}
+
+void TestStandartInfoDialog::supplyOffAfterClose()
+{
+    QFETCH(bool, failFirstSwitchOff);
+    ProbeDialog* dialog = Open();
+    dialog->turnOn->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(IndexOf(TraceLines(), kVoltage48) >= 0, 10000);
+    StandSim_ClearTrace();
+    if (failFirstSwitchOff)
+        StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 9, 1);
+    probe.reset();
+    // However the worker fared, the last voltage the stand got for the unit is 0.
+    const QStringList lines = TraceLines();
+    QStringList voltages;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("3:22")))
+            voltages << line;
+    }
+    QVERIFY2(!voltages.isEmpty(), qPrintable(lines.join(QLatin1Char(' '))));
+    QCOMPARE(voltages.last(), kVoltage0);
+    QCOMPARE(voltages.size(), failFirstSwitchOff ? 2 : 1);
+    // The unit's clear routine ran once either way: every stand line open.
+    const T_M1_SPI linesOpen(T_M1_SPI::CodeLines, 0);
+    uint8_t frame[16] = {};
+    const QString openFrame = QStringLiteral("4:02")
+                              + QString::fromLatin1(QByteArray(reinterpret_cast<char*>(frame), linesOpen.CopyFrame(frame)).toHex());
+    QCOMPARE(lines.count(openFrame), 1);
+}
+
+void TestStandartInfoDialog::closingEndsAPulseBurst()
+{
+    // A BGARN unit with a pulse sensor board in X3, asked for a burst that takes 30001 s of stand time.
+    QVERIFY(StandSim_LoadScenario(R"({"units": [{"type": "BGARN", "family": "bgarn", "serial": 1001,
+        "nodeId": 11, "deviceName": "BGARN1", "version": "2.10"}]})") == 1);
+    probe = std::make_unique<ProbeDialog>(QStringLiteral("BGARN"), 1, 1001, 11);
+    ProbeDialog* dialog = probe.get();
+    dialog->onTexts[0] = dialog->onTexts[1] = QStringLiteral("X3 0 0 0 0");
+    dialog->turnOn->setChecked(true);
+    dialog->testOn->setChecked(true);
+    emit dialog->dialog_send_command(QStringLiteral("TEST REQUEST 1 30000"));
+    QTRY_VERIFY_WITH_TIMEOUT(IndexOf(TraceLines(), QStringLiteral("4:03ffff7530")) >= 0, 10000);
+    QTest::qWait(100);
+    StandSim_ClearTrace();
+
+    QElapsedTimer timer;
+    timer.start();
+    probe.reset();
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    const QStringList lines = TraceLines();
+    // Switched off, and the board's outputs reset by the unit's clear routine.
+    QVERIFY2(lines.contains(kVoltage0), qPrintable(lines.join(QLatin1Char(' '))));
+    QVERIFY2(lines.contains(QStringLiteral("4:0300000000")), qPrintable(lines.join(QLatin1Char(' '))));
+}
+
+QTEST_MAIN(TestStandartInfoDialog)
+#include "tst_standartinfodialog.moc"

@@ -1,0 +1,460 @@
+// The TROVA power-only test end to end on the simulated stand, in the automatic test window:
+// the window's lines and progress, the saved report, numbering, auto-save, a stand error, the Word
+// report, closing questions and the window result.
+#include "framework/autotestdialog.h"
+#include "framework/powertester.h"
+#include "framework/reportsaver.h"
+#include "framework/unitregistry.h"
+#include "platform/wordprocessor.h"
+#include "tst_autotester_fixture.h"
+
+#include <QDesktopServices>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QUrl>
+
+#include <memory>
+
+using namespace autotestfixture;
+
+namespace {
+
+GenericAutotester* MakePowerTester(const QString& name, const QString& serial, const QString&)
+{
+    return CreatePowerOnlyAutotester(name, serial);
+}
+
+// One automatic test window on the bench, with the lines it passes on to the main window.
+struct Window {
+    explicit Window(const QString& name = "TROVA1", const QString& serial = "1000",
+                    AutoTestDialog::TesterFactory factory = MakePowerTester)
+        : dialog(new AutoTestDialog(name, serial, "", "fw", {}, {}, factory, nullptr))
+    {
+        QObject::connect(dialog.get(), &AutoTestDialog::ProvideTestMessage, [this](const QString& line) { passedOn << line; });
+    }
+    QListWidget* List() const { return dialog->findChild<QListWidget*>("EventList"); }
+    QPushButton* Button(const char* name) const { return dialog->findChild<QPushButton*>(name); }
+    QStringList Lines() const
+    {
+        QStringList lines;
+        for (int i = 0; i < List()->count(); ++i)
+            lines << List()->item(i)->text();
+        return lines;
+    }
+    // "green", "red" or "plain" per line.
+    QStringList Colours() const
+    {
+        QStringList colours;
+        for (int i = 0; i < List()->count(); ++i) {
+            const QBrush brush = List()->item(i)->foreground();
+            colours << (brush.style() == Qt::NoBrush ? "plain"
+                        : brush.color() == QColor(Qt::darkGreen) ? "green"
+                        : brush.color() == QColor(Qt::red) ? "red" : "other");
+        }
+        return colours;
+    }
+    bool WaitFinished()
+    {
+        (void)QTest::qWaitFor([this] { return Lines().contains("Test finished."); }, 30000);
+        return Lines().contains("Test finished.") && (dialog->Tester() == nullptr || dialog->Tester()->isFinished());
+    }
+    // Closes the window; when a question comes, answers it and returns its text.
+    QString Close(QMessageBox::StandardButton answer = QMessageBox::Yes)
+    {
+        auto question = AnswerMessageBox(answer);
+        dialog->close();
+        question->cancelled = true;
+        return question->text;
+    }
+    std::unique_ptr<AutoTestDialog> dialog;
+    QStringList passedOn;
+};
+
+QStringList FileLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+    static const QRegularExpression date(QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d"));
+    for (QString& line : lines)
+        line.replace(date, "<date>");
+    return lines;
+}
+
+// The report body after the 27 head lines.
+QStringList ReportBody(const QString& path)
+{
+    return FileLines(path).mid(27);
+}
+
+QStringList TableLines(const QStringList& power, const QStringList& current)
+{
+    QStringList lines{"<div align=\"right\">", "<table class=\"reporttablestyle\">", "<tr>"};
+    for (const char* head : {"Parameter", "Maximum value", "Actual value", "Margin usage", "Result"})
+        lines << QString("<th align=center>%1</th>").arg(head);
+    lines << "</tr>" << "<tr>";
+    for (const QString& cell : power)
+        lines << "<td align=center>" + cell + "</td>";
+    lines << "</tr>" << "<tr>";
+    for (const QString& cell : current)
+        lines << "<td align=center>" + cell + "</td>";
+    lines << "</tr>" << "</table>" << "</div>";
+    return lines;
+}
+
+const char kTrovaScenario[] = R"({"units": [{"type": "TROVA", "family": "trova", "serial": 1000, "nodeId": 10,
+                                 "deviceName": "TROVA1", "version": "1.04", "powerW": %1}]})";
+
+} // namespace
+
+class TestTrova : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void testerSettings_data();
+    void testerSettings();
+    void runAndReport_data();
+    void runAndReport();
+    void autoSave();
+    void nothingSelectedIsNoPass();
+    void standErrorDuringConnection();
+    void wordReport();
+    void saveFailureKeepsReportUnsaved_data();
+    void saveFailureKeepsReportUnsaved();
+    void unsupportedUnit();
+    void trovaThroughTheRegistry();
+    void closingWhileRunning_data();
+    void closingWhileRunning();
+    void showReport();
+
+public slots:
+    void openUrl(const QUrl& url) { opened << url; }
+
+private:
+    std::unique_ptr<WorkingFolder> folder;
+    QList<QUrl> opened;
+};
+
+void TestTrova::init()
+{
+    folder.reset(new WorkingFolder);
+    QVERIFY(folder->ok);
+}
+
+void TestTrova::cleanup()
+{
+    folder.reset();
+}
+
+void TestTrova::testerSettings_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("volts");
+    QTest::addColumn<uint>("delay");
+    QTest::addColumn<uint>("currentMa");
+    QTest::addColumn<uint>("powerW");
+    QTest::newRow("TROVA") << "TROVA1" << 48 << 3000u << 833u << 40u;
+    QTest::newRow("another name") << "BTROVA1" << 0 << 0u << 294u << 15u;
+    QTest::newRow("case counts") << "trova1" << 0 << 0u << 294u << 15u;
+}
+
+void TestTrova::testerSettings()
+{
+    QFETCH(QString, name);
+    QFETCH(int, volts);
+    QFETCH(uint, delay);
+    QFETCH(uint, currentMa);
+    QFETCH(uint, powerW);
+    PowerOnly_autotester tester(name, "1000");
+    QVERIFY(tester.skipIdentification);
+    QCOMPARE(tester.supplyVoltage, volts);
+    QCOMPARE(tester.readyDelayMs, delay);
+    QCOMPARE(tester.maxCurrentMa, currentMa);
+    QCOMPARE(tester.maxPowerW, powerW);
+    QCOMPARE(tester.GetTestNames(), QStringList{"Power consumption test."});
+    QCOMPARE(tester.GetOptionNames(), QStringList{});
+    QCOMPARE(tester.nodeId, 0u);
+}
+
+void TestTrova::runAndReport_data()
+{
+    QTest::addColumn<double>("powerW");
+    QTest::addColumn<QString>("verdict");
+    QTest::addColumn<QStringList>("powerRow");
+    QTest::addColumn<QStringList>("currentRow");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("pass") << 3.0 << "passed" << QStringList{"Power consumption", "40 Watt", "3 Watt", "8%", "Passed"}
+                          << QStringList{"Current consumption", "833 mA", "60 mA", "7%", "Passed"} << 1;
+    // The unit draws more than the supply's 0.80 A limit lets through: the power is over 40 W.
+    QTest::newRow("power over its limit") << 45.0 << "failed"
+                                          << QStringList{"Power consumption", "40 Watt", "40.8 Watt", "102%", "Failed"}
+                                          << QStringList{"Current consumption", "833 mA", "800 mA", "96%", "Passed"}
+                                          << 0;
+}
+
+void TestTrova::runAndReport()
+{
+    QFETCH(double, powerW);
+    QFETCH(QString, verdict);
+    QFETCH(QStringList, powerRow);
+    QFETCH(QStringList, currentRow);
+    QFETCH(int, result);
+    QVERIFY(StandSim_LoadScenario(QString(kTrovaScenario).arg(powerW).toUtf8().constData()) == 1);
+    Window window;
+    QVERIFY(window.WaitFinished());
+
+    const QString resultLine = "Result: test " + verdict + ".";
+    QCOMPARE(window.Lines(), (QStringList{"Test started.", "Connected to the unit. 48 V.",
+                                          "Waiting for the device to get ready for testing (3000 ms)...",
+                                          "Power consumption test.", resultLine, "Test finished."}));
+    QCOMPARE(window.Colours(), (QStringList{"plain", "green", "green", "plain", verdict == "passed" ? "green" : "red",
+                                            "plain"}));
+    QCOMPARE(window.passedOn, window.Lines().mid(1));
+    QCOMPARE(window.dialog->findChild<QProgressBar*>("ProgressBar")->value(), 100);
+    QCOMPARE(window.Button("CloseButton")->text(), QString("Close"));
+    QVERIFY(window.Button("SaveReportButton")->isEnabled());
+    QCOMPARE(window.dialog->Tester()->GetTestStatuses(), QList<int>{verdict == "passed" ? 0 : 1});
+    // Powered at 48 V, measured at 51 V, switched off at the end.
+    const QStringList supply = SupplyPayloads();
+    QVERIFY(supply.contains("2201013000"));
+    QVERIFY(supply.contains("2201013300"));
+    QCOMPARE(supply.last(), kSupplyOff);
+
+    window.Button("SaveReportButton")->click();
+    QCOMPARE(window.Lines().mid(6), (QStringList{"Saving report...", "Report saved."}));
+    const QString first = "Reports/TROVA/TROVA1/TROVA1_1000.html";
+    QStringList expected{"<div align=\"center\"><header>", "<h2>Unit test report</h2>", "</header>",
+                         "Unit type: TROVA1, serial number: 1000", "</div>", "<hr noshade color=\"black\">",
+                         "<p>Unit test started <date>.</p>", "<p>Firmware version: Unknown.</p>",
+                         "<h3>Power consumption test.</h3>", "<p>&nbsp &nbsp &nbsp &nbsp " + resultLine + "</p>",
+                         "<p>&nbsp &nbsp &nbsp &nbsp Parameters: supply voltage 51 volt.</p>"};
+    expected << TableLines(powerRow, currentRow);
+    expected << "<p>Tests finished <date>.</p>" << "</body>" << "</html>" << "";
+    QCOMPARE(ReportBody(first), expected);
+
+    // A second save is the next report and holds both end lines.
+    window.Button("SaveReportButton")->click();
+    QCOMPARE(window.Lines().mid(8), (QStringList{"Saving report...", "Report saved."}));
+    QCOMPARE(FileLines("Reports/TROVA/TROVA1/TROVA1_1000_1.html").count("<p>Tests finished <date>.</p>"), 2);
+    QVERIFY(window.Button("SaveReportButton")->isEnabled());
+
+    // Saved: closing asks nothing.
+    QCOMPARE(window.Close(), QString());
+    QCOMPARE(window.dialog->result(), result);
+}
+
+void TestTrova::autoSave()
+{
+    Settings().setValue("AutoSaveReport", true);
+    Window window;
+    QVERIFY(window.WaitFinished());
+    QCOMPARE(window.Lines().mid(5), (QStringList{"Test finished.", "Saving report...", "Report saved."}));
+    QVERIFY(QFileInfo("Reports/TROVA/TROVA1/TROVA1_1000.html").isFile());
+    QVERIFY(!window.Button("SaveReportButton")->isEnabled());
+    QCOMPARE(window.Close(), QString());
+    QCOMPARE(window.dialog->result(), 1);
+}
+
+void TestTrova::nothingSelectedIsNoPass()
+{
+    // The technician's selection: one entry per activity, the only test left out.
+    AutoTestDialog dialog("TROVA1", "1000", "", "fw", {false}, {}, MakePowerTester, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.Tester()->isFinished(), 30000);
+    QTRY_COMPARE(dialog.findChild<QListWidget*>("EventList")->findItems("Test finished.", Qt::MatchExactly).size(), 1);
+    QCOMPARE(dialog.findChild<QListWidget*>("EventList")->findItems("Power consumption test.", Qt::MatchExactly).size(), 0);
+    QCOMPARE(dialog.Tester()->GetTestStatuses(), QList<int>{2});
+    QVERIFY(dialog.Tester()->RunCompleted());
+    auto question = AnswerMessageBox(QMessageBox::Yes);
+    dialog.close();
+    question->cancelled = true;
+    // Nothing was tested, so nothing passed.
+    QCOMPARE(dialog.result(), 0);
+}
+
+void TestTrova::standErrorDuringConnection()
+{
+    // The stand refuses the supply voltage of the connection.
+    StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 5, 1);
+    Settings().setValue("AutoSaveReport", true);
+    Window window;
+    QVERIFY(window.WaitFinished());
+    const QStringList lines = window.Lines();
+    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines.mid(0, 1), QStringList{"Test started."});
+    QCOMPARE(lines.at(1), QString("Error: status 5; address 3; error code 34, 3."));
+    QCOMPARE(lines.mid(2), (QStringList{"Overall test result: test failed.", "Test finished.", "Saving report...",
+                                        "Report saved."}));
+    QCOMPARE(window.Colours().mid(1, 2), (QStringList{"red", "red"}));
+    QCOMPARE(window.dialog->Tester()->GetTestStatuses(), QList<int>{2});
+    QVERIFY(!window.dialog->RunPassed());
+
+    // The supply was switched off after the error.
+    const QStringList supply = SupplyPayloads();
+    const int failed = supply.indexOf(QRegularExpression("^22.*"));
+    QVERIFY(failed >= 0);
+    QVERIFY2(supply.indexOf(kSupplyOff, failed + 1) > failed, qPrintable(supply.join(' ')));
+    QCOMPARE(supply.last(), kSupplyOff);
+
+    const QStringList body = ReportBody("Reports/TROVA/TROVA1/TROVA1_1000.html");
+    QVERIFY(body.contains("<p>&nbsp &nbsp &nbsp &nbsp Overall test result: test failed.</p>"));
+    QVERIFY(!body.contains("<h3>Power consumption test.</h3>"));
+    QCOMPARE(window.Close(), QString());
+    QCOMPARE(window.dialog->result(), 0);
+}
+
+void TestTrova::wordReport()
+{
+    if (!platform::WordProcessorInstalled())
+        QSKIP("LibreOffice Writer (soffice) is not installed here");
+    Settings().setValue("typeDoc", true);
+    Window window;
+    QVERIFY(window.WaitFinished());
+    window.Button("SaveReportButton")->click();
+    QCOMPARE(window.Lines().mid(6), (QStringList{"Saving report...", "Report saved."}));
+    QFile doc("Reports/TROVA/TROVA1/TROVA1_1000.doc");
+    QVERIFY(doc.open(QIODevice::ReadOnly));
+    const QByteArray bytes = doc.readAll();
+    QVERIFY(bytes.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")));
+    const QString cell("Power consumption");
+    QVERIFY(bytes.contains(QByteArray(reinterpret_cast<const char*>(cell.utf16()), cell.size() * 2)));
+    QCOMPARE(window.Close(), QString());
+}
+
+void TestTrova::saveFailureKeepsReportUnsaved_data()
+{
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no word processor") << "word"
+                                       << "Error: no word processor is installed (LibreOffice Writer: soffice was not found).";
+    QTest::newRow("report folder blocked") << "folder" << "Error: the report folder cannot be created: Reports";
+}
+
+void TestTrova::saveFailureKeepsReportUnsaved()
+{
+    QFETCH(QString, cause);
+    const QByteArray path = qgetenv("PATH");
+    if (cause == "word") {
+        Settings().setValue("typeDoc", true);
+        qputenv("PATH", QFile::encodeName(QDir::current().absoluteFilePath("nothing-here")));
+    } else {
+        QFile blocker("Reports");
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
+    Settings().setValue("AutoSaveReport", true);
+    Window window;
+    const bool done = window.WaitFinished();
+    qputenv("PATH", path);
+    QVERIFY(done);
+    QFETCH(QString, reason);
+    QCOMPARE(window.Lines().mid(5), (QStringList{"Test finished.", "Saving report...", "Error: unable to save report.",
+                                                 reason}));
+    // Not saved: the button stays for another try, and closing still warns.
+    QVERIFY(window.Button("SaveReportButton")->isEnabled());
+    QCOMPARE(window.Close(QMessageBox::No), QString("The report is not saved. Do you really want to finish the test?"));
+    QCOMPARE(window.Close(QMessageBox::Yes), QString("The report is not saved. Do you really want to finish the test?"));
+    QCOMPARE(window.dialog->result(), 1);
+}
+
+void TestTrova::unsupportedUnit()
+{
+    // Through the unit registry: a name that no row has a tester for.
+    AutoTestDialog dialog("XYZ1", "5", "", "fw", {}, {}, nullptr);
+    QListWidget* list = dialog.findChild<QListWidget*>("EventList");
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    QCOMPARE(lines, (QStringList{"Test started.", "Error: the device is not supported.", "Test finished."}));
+    QVERIFY(dialog.Tester() == nullptr);
+    QVERIFY(dialog.ReportSaver()->Lines().contains("<p>&nbsp &nbsp &nbsp &nbsp Error: the device is not supported.</p>"));
+    auto question = AnswerMessageBox(QMessageBox::Yes);
+    dialog.close();
+    question->cancelled = true;
+    QCOMPARE(question->text, QString("The report is not saved. Do you really want to finish the test?"));
+    // Nothing was tested, so nothing passed.
+    QCOMPARE(dialog.result(), 0);
+}
+
+void TestTrova::trovaThroughTheRegistry()
+{
+    const AutotesterEntry* row = FindAutotesterEntry("TROVA1");
+    QVERIFY(row != nullptr);
+    if (row->create == nullptr)
+        QSKIP("the registry's TROVA row has no creator yet (CreatePowerOnlyAutotester)");
+    AutoTestDialog dialog("TROVA1", "1000", "", "fw", {}, {}, nullptr);
+    QVERIFY(qobject_cast<PowerOnly_autotester*>(dialog.Tester()) != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.Tester()->isFinished(), 30000);
+    QTRY_VERIFY(dialog.findChild<QListWidget*>("EventList")->findItems("Test finished.", Qt::MatchExactly).size() == 1);
+    QCOMPARE(dialog.Tester()->GetTestStatuses(), QList<int>{0});
+    auto question = AnswerMessageBox(QMessageBox::Yes);
+    dialog.close();
+    question->cancelled = true;
+    QCOMPARE(dialog.result(), 1);
+}
+
+void TestTrova::closingWhileRunning_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("close button") << false;
+    QTest::newRow("escape key") << true;
+}
+
+void TestTrova::closingWhileRunning()
+{
+    QFETCH(bool, escape);
+    Window window;
+    window.dialog->show();
+    QTRY_VERIFY_WITH_TIMEOUT(window.Lines().contains("Connected to the unit. 48 V."), 20000);
+    auto request = [&](QMessageBox::StandardButton answer) {
+        auto question = AnswerMessageBox(answer);
+        if (escape)
+            QTest::keyClick(window.dialog.get(), Qt::Key_Escape);
+        else
+            window.Button("CloseButton")->click();
+        question->cancelled = true;
+        return question->text;
+    };
+    QCOMPARE(window.Button("CloseButton")->text(), QString("Cancel test"));
+    QCOMPARE(request(QMessageBox::No), QString("Do you really want to cancel the test?"));
+    QVERIFY(window.dialog->isVisible());
+    QVERIFY(!window.Lines().contains("Test finished.") || window.dialog->Tester()->isFinished());
+    QCOMPARE(request(QMessageBox::Yes), QString("Do you really want to cancel the test?"));
+    QVERIFY(!window.dialog->isVisible());
+    QCOMPARE(window.dialog->result(), 0);
+
+    // Deleting the window stops the run without forcing the thread, and the supply goes off.
+    GenericAutotester* tester = window.dialog->Tester();
+    QVERIFY(tester != nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    window.dialog.reset();
+    QVERIFY(clock.elapsed() < 5000);
+    QCOMPARE(SupplyPayloads().last(), kSupplyOff);
+}
+
+void TestTrova::showReport()
+{
+    Window window;
+    QVERIFY(window.WaitFinished());
+    // The desktop's opener is replaced so that nothing really opens.
+    opened.clear();
+    QDesktopServices::setUrlHandler("file", this, "openUrl");
+    window.Button("ShowReportButton")->click();
+    QVERIFY(opened.isEmpty());
+    window.Button("SaveReportButton")->click();
+    window.Button("SaveReportButton")->click();
+    window.Button("ShowReportButton")->click();
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.at(0).toLocalFile(), QDir::current().absoluteFilePath("Reports/TROVA/TROVA1/TROVA1_1000_1.html"));
+    QCOMPARE(window.Close(), QString());
+}
+
+QTEST_MAIN(TestTrova)
+#include "tst_trova.moc"

@@ -1,0 +1,323 @@
+// The BGARN handler set against the simulated stand: parameter texts in, request frames out, values
+// texts out, for every board kind a BGARN unit can carry, and the pulse counter request.
+#include "operations/operationorv.h"
+#include "stand/modules/m1.h"
+#include "tests/support/standsim.h"
+
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// "addr:hex" payloads of the frames sent to the given addresses since the last trace clear.
+QStringList Sent(std::initializer_list<int> addresses)
+{
+    QStringList lines;
+    for (const QByteArray& frame : testsupport::Trace()) {
+        const int address = uint8_t(frame[0]);
+        if (std::find(addresses.begin(), addresses.end(), address) != addresses.end())
+            lines << QString::number(address) + QLatin1Char(':') + QString::fromLatin1(frame.mid(4).toHex());
+    }
+    return lines;
+}
+
+// The M1 frame of an SPI command, as the module class builds it.
+QString Spi(int code, int value)
+{
+    const T_M1_SPI spi(static_cast<uint8_t>(code), value);
+    uint8_t frame[16] = {};
+    const uint8_t size = spi.CopyFrame(frame);
+    return QStringLiteral("4:02") + QString::fromLatin1(QByteArray(reinterpret_cast<char*>(frame), size).toHex());
+}
+
+// One BGARN unit of the given model on the bench, at the default bench's serial and node id.
+QByteArray Bench(int model)
+{
+    return QStringLiteral(R"({"units": [{"type": "BGARN", "family": "bgarn", "serial": 1001, "nodeId": 11,
+        "deviceName": "BGARN%1", "version": "2.10", "powerW": 4.8}]})")
+        .arg(model)
+        .toUtf8();
+}
+
+} // namespace
+
+class TestBGARN : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void factoryBindsTheHandlerSet();
+    void firstTextReadsVersionAndSelectsSocket();
+    void otherSocketClearsThePreviousOne();
+    void parameterFramesByKind_data();
+    void parameterFramesByKind();
+    void malformedTextsChangeNothing_data();
+    void malformedTextsChangeNothing();
+    void valuesTexts_data();
+    void valuesTexts();
+    void valueArithmetic_data();
+    void valueArithmetic();
+    void pulseRequest_data();
+    void pulseRequest();
+    void clearOpensLinesAndKeepsSocket();
+
+private:
+    // Makes the unit model and supplies the unit; the trace is cleared afterwards.
+    void StartUnit(int model);
+    QString Values();
+
+    std::unique_ptr<OperationORV> operation;
+};
+
+void TestBGARN::init()
+{
+    QVERIFY(testsupport::OpenStand());
+    operation.reset();
+    operation.reset(new OperationORV);
+    CurrentSupplyPath = SupplyNone;
+}
+
+void TestBGARN::cleanup()
+{
+    operation.reset();
+}
+
+void TestBGARN::StartUnit(int model)
+{
+    QVERIFY(StandSim_LoadScenario(Bench(model).constData()) == 1);
+    operation->CreateBlock(QStringLiteral("BGARN%1").arg(model), 11);
+    operation->SetVoltage(48);
+    StandSim_ClearTrace();
+}
+
+QString TestBGARN::Values()
+{
+    operation->GetTestValues();
+    return operation->GetAnswerText();
+}
+
+void TestBGARN::factoryBindsTheHandlerSet()
+{
+    StartUnit(1);
+    QVERIFY(operation->SetParametersFunc == &OperationORV::BGARN_SetParameters);
+    QVERIFY(operation->ClearParametersFunc == &OperationORV::BGARN_ClearParameters);
+    QVERIFY(operation->GetTestValuesFunc == &OperationORV::BGARN_GetTestValues);
+    QVERIFY(operation->RequestInfoFunc == &OperationORV::BGARN_Request);
+    QVERIFY(operation->TimerInfoFunc == nullptr);
+    // No socket yet: the socket text is empty and the kind 0.
+    QCOMPARE(Values(), QStringLiteral(" 0 "));
+}
+
+void TestBGARN::firstTextReadsVersionAndSelectsSocket()
+{
+    StartUnit(1);
+    operation->SetParameters(QLocale::system().toString(4.0, 'f', 1).prepend(QStringLiteral("X3 750 0 10 ")));
+    QCOMPARE(Sent({1, 4}), (QStringList{
+                               "1:18100a00",  // software version
+                               Spi(13, 0),    // the empty socket's clear: lines open
+                               Spi(13, 1),    // line 1 of X3
+                               Spi(14, 0x0800), // 750 Ohm on the +40 V output
+                               "4:0300000000", "4:03fff60000", // generator stopped, then 10 Hz
+                               "4:0728",      // 4.0 mA
+                           }));
+    QCOMPARE(operation->VersionText(), QStringLiteral("2.10"));
+
+    // The same socket again: no version read, no new line.
+    StandSim_ClearTrace();
+    operation->SetParameters(QStringLiteral("X3 375 65535 -20 12.5 "));
+    QCOMPARE(Sent({1, 4}), (QStringList{Spi(14, 0x1800 | 0x0400), "4:0300000000", "4:0300140000", "4:077d"}));
+}
+
+void TestBGARN::otherSocketClearsThePreviousOne()
+{
+    StartUnit(1);
+    operation->SetParameters(QStringLiteral("X3 750 0 10 4"));
+    StandSim_ClearTrace();
+    operation->SetParameters(QStringLiteral("X4 0 0 0 0"));
+    QCOMPARE(Sent({1, 4}), (QStringList{Spi(13, 0), Spi(14, 0), "4:0300000000", "4:0700", Spi(13, 2 << 8),
+                                        Spi(14, 0), "4:0300000000", "4:0300000000", "4:0700"}));
+}
+
+void TestBGARN::parameterFramesByKind_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("tail");
+    QTest::newRow("2 RS-485, 41 Ohm and 2.5 Ohm") << 6 << "X3 41 2" << QStringList{Spi(14, 0x50)};
+    QTest::newRow("2 RS-485, short and 100 Ohm") << 6 << "X3 65535 100" << QStringList{Spi(14, 0x88)};
+    QTest::newRow("2 RS-485, 27.3 Ohm, other") << 6 << "X3 27 5" << QStringList{Spi(14, 0x20)};
+    QTest::newRow("3 DARROT") << 22 << "X3  " << QStringList{Spi(13, 37), Spi(10, 2)};
+    QTest::newRow("4 1-Wire, short") << 6 << "X4 65535" << QStringList{"4:11010019", Spi(14, 0x80)};
+    QTest::newRow("4 1-Wire, 41 Ohm") << 6 << "X4 41" << QStringList{Spi(14, 0x40)};
+    QTest::newRow("5 current") << 12 << "X3 20.5" << QStringList{"4:071e"};
+    QTest::newRow("6 millivolts") << 3 << "X5 100.25" << QStringList{"4:1306f9"};
+    QTest::newRow("7 volts") << 8 << "X3 2.75" << QStringList{"4:1307ff"};
+    QTest::newRow("8 sine") << 7 << "X4 50 300" << QStringList{"4:0f2c8000"};
+    QTest::newRow("9 resistance") << 13 << "X4 470" << QStringList{"4:12d6"};
+    QTest::newRow("10 FSK") << 4 << "X3" << QStringList{Spi(13, 25), Spi(10, 3)};
+    QTest::newRow("11 RS-232") << 21 << "X5" << QStringList{Spi(13, 29 << 16), Spi(10, 1)};
+    QTest::newRow("no socket") << 1 << "X0" << QStringList{Spi(13, 0), Spi(13, 0)};
+    QTest::newRow("model above the table") << 30 << "X3 1 2 3" << QStringList{Spi(13, 0), Spi(13, 0)};
+}
+
+void TestBGARN::parameterFramesByKind()
+{
+    QFETCH(int, model);
+    QFETCH(QString, text);
+    QFETCH(QStringList, tail);
+    StartUnit(model);
+    operation->SetParameters(text);
+    const QStringList sent = Sent({4});
+    QVERIFY2(sent.size() >= tail.size(), qPrintable(sent.join(QLatin1Char(' '))));
+    QCOMPARE(sent.mid(sent.size() - tail.size()), tail);
+}
+
+void TestBGARN::malformedTextsChangeNothing_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << 1 << "";
+    QTest::newRow("blanks") << 1 << "   ";
+    QTest::newRow("word for a number") << 1 << "X3 750 0 ten 4";
+    QTest::newRow("field missing") << 1 << "X3 750 0 10";
+    QTest::newRow("field too many") << 1 << "X3 750 0 10 4 9";
+    QTest::newRow("frequency beyond int") << 1 << "X3 750 0 99999999999 4";
+    QTest::newRow("current beyond any scale") << 1 << "X3 750 0 10 1e300";
+    QTest::newRow("current not a number") << 1 << "X3 750 0 10 nan";
+    QTest::newRow("negative load") << 1 << "X3 -750 0 10 4";
+    QTest::newRow("resistance word") << 13 << "X4 abc";
+    QTest::newRow("sine frequency missing") << 7 << "X4 50";
+}
+
+void TestBGARN::malformedTextsChangeNothing()
+{
+    QFETCH(int, model);
+    QFETCH(QString, text);
+    StartUnit(model);
+    operation->SetParameters(text);
+    QCOMPARE(Sent({1, 2, 3, 4, 5, 6}), QStringList());
+    QCOMPARE(Values(), QStringLiteral(" 0 "));
+}
+
+void TestBGARN::valuesTexts_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("values");
+    QTest::newRow("1 generator running") << 1 << "X3 750 0 100 4" << "X3 1 39.3 24.0 100.0 4.00 0 ";
+    QTest::newRow("1 generator stopped: no count") << 1 << "X4 0 375 0 0" << "X4 1 40.0 23.1 0.0 0.00 ";
+    QTest::newRow("2 sensor answers") << 6 << "X3 41 2" << "X3 2 8.8 4.4 OK ";
+    QTest::newRow("4 sensor answers") << 6 << "X4 0" << "X4 4 5.0 OK ";
+    QTest::newRow("5 current") << 12 << "X3 20.5" << "X3 5 18 ";
+    QTest::newRow("7 volts") << 8 << "X3 2.75" << "X3 7 2.75 ";
+    QTest::newRow("8 sine") << 7 << "X4 50 300" << "X4 8 44.0 ";
+    QTest::newRow("9 resistance") << 13 << "X4 470" << "X4 9 214.00 ";
+    QTest::newRow("3 DARROT with CAN") << 22 << "X3 " << "X3 3 OK OK 018b:  01 ff\r\n020b: ";
+    QTest::newRow("10: no value fields") << 4 << "X3" << "X3 10 ";
+    QTest::newRow("no socket") << 22 << "X0" << "X0 0 ";
+    QTest::newRow("model above the table") << 30 << "X3" << "X3 0 ";
+}
+
+void TestBGARN::valuesTexts()
+{
+    QFETCH(int, model);
+    QFETCH(QString, text);
+    QFETCH(QString, values);
+    StartUnit(model);
+    operation->SetParameters(text);
+    QCOMPARE(Values(), values);
+}
+
+void TestBGARN::valueArithmetic_data()
+{
+    // Readings scripted into the unit's object answers: [length, bytes low first].
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("object");
+    QTest::addColumn<QString>("values");
+    const auto temp = [](int t) { return testsupport::Bytes({1, t}); };
+    QTest::newRow("temperature -54") << 6 << "X4 0" << temp(-54) << "X4 4 5.0 OK ";
+    QTest::newRow("temperature 1") << 6 << "X4 0" << temp(1) << "X4 4 5.0 OK ";
+    QTest::newRow("temperature 124") << 6 << "X4 0" << temp(124) << "X4 4 5.0 OK ";
+    QTest::newRow("temperature -55") << 6 << "X4 0" << temp(-55) << "X4 4 5.0 FALSE ";
+    QTest::newRow("temperature 0") << 6 << "X4 0" << temp(0) << "X4 4 5.0 FALSE ";
+    QTest::newRow("temperature 125") << 6 << "X4 0" << temp(125) << "X4 4 5.0 FALSE ";
+    QTest::newRow("current raw 425") << 12 << "X4 0" << testsupport::Bytes({2, 425 & 0xFF, 425 >> 8}) << "X4 5 0 ";
+    QTest::newRow("current raw 426") << 12 << "X4 0" << testsupport::Bytes({2, 426 & 0xFF, 426 >> 8}) << "X4 5 1 ";
+    QTest::newRow("current raw 65535") << 12 << "X4 0" << testsupport::Bytes({2, 0xFF, 0xFF}) << "X4 5 154 ";
+    QTest::newRow("millivolts full") << 3 << "X5 0" << testsupport::Bytes({2, 0xFF, 0xFF}) << "X5 6 154.00 ";
+    QTest::newRow("short answer reads as zero") << 13 << "X4 0" << testsupport::Bytes({2, 7}) << "X4 9 0.07 ";
+}
+
+void TestBGARN::valueArithmetic()
+{
+    QFETCH(int, model);
+    QFETCH(QString, text);
+    QFETCH(QByteArray, object);
+    QFETCH(QString, values);
+    StartUnit(model);
+    operation->SetParameters(text);
+    StandSim_InjectAnswer(1, 0x18, reinterpret_cast<const uint8_t*>(object.constData()), object.size(), 1);
+    QCOMPARE(Values(), values);
+}
+
+void TestBGARN::pulseRequest_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("socketText");
+    QTest::addColumn<QString>("request");
+    QTest::addColumn<QStringList>("burst");
+    QTest::addColumn<QString>("answer");
+    QTest::newRow("window form") << 1 << "X3 0 0 0 0" << "100 50" << QStringList{"4:03ff9c0032"} << "50";
+    QTest::newRow("tester form") << 1 << "X3 0 0 0 0" << "TEST REQUEST 100 50 " << QStringList{"4:03ff9c0032"}
+                                 << "50";
+    QTest::newRow("negative frequency") << 1 << "X5 0 0 0 0" << "-7 3" << QStringList{"4:0300070003"} << "3";
+    QTest::newRow("zero frequency: no wait") << 1 << "X4 0 0 0 0" << "0 9" << QStringList{"4:0300000009"} << "0";
+    // The count goes out as its 16-bit pattern, and the counter difference is read the same way.
+    QTest::newRow("negative count") << 1 << "X3 0 0 0 0" << "100 -5" << QStringList{"4:03ff9cfffb"} << "5";
+    QTest::newRow("other board") << 6 << "X4 0" << "100 50" << QStringList{} << "";
+    QTest::newRow("no socket") << 1 << "X0" << "100 50" << QStringList{} << "";
+    QTest::newRow("one number") << 1 << "X3 0 0 0 0" << "100" << QStringList{} << "";
+    QTest::newRow("words") << 1 << "X3 0 0 0 0" << "fast many" << QStringList{} << "";
+}
+
+void TestBGARN::pulseRequest()
+{
+    QFETCH(int, model);
+    QFETCH(QString, socketText);
+    QFETCH(QString, request);
+    QFETCH(QStringList, burst);
+    QFETCH(QString, answer);
+    StartUnit(model);
+    operation->SetParameters(socketText);
+    StandSim_ClearTrace();
+    operation->RequestInfo(request);
+    QCOMPARE(operation->GetAnswerText(), answer);
+    QStringList bursts;
+    for (const QString& line : Sent({4})) {
+        if (line.startsWith(QStringLiteral("4:03")) && line != QStringLiteral("4:0300000000"))
+            bursts << line;
+    }
+    QCOMPARE(bursts, burst);
+}
+
+void TestBGARN::clearOpensLinesAndKeepsSocket()
+{
+    StartUnit(1);
+    operation->SetParameters(QStringLiteral("X5 750 750 10 4"));
+    StandSim_ClearTrace();
+    operation->TurnOff();
+    QCOMPARE(Sent({4}), (QStringList{Spi(13, 0), Spi(14, 0), "4:0300000000", "4:0700"}));
+    // The socket stays selected: the next text for it does not close the line again.
+    StandSim_ClearTrace();
+    operation->SetParameters(QStringLiteral("X5 0 0 0 0"));
+    QVERIFY(!Sent({4}).contains(Spi(13, 3 << 16)));
+    QCOMPARE(Values().left(5), QStringLiteral("X5 1 "));
+}
+
+QTEST_MAIN(TestBGARN)
+#include "tst_bgarn.moc"
