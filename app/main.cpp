@@ -15,6 +15,7 @@ int main(int argc, char* argv[])
     const auto translators = startup::InstallTranslators();
     startup::NameApplication();
     startup::ApplyLook();
+    startup::RegisterUnitPackages();
 
     MainWindow window(nullptr);
     window.setMinimumSize(640, 480);

@@ -2,11 +2,15 @@
 
 #include "app/mainwindow.h"
 
+#include "framework/autotester.h"
+#include "framework/unitregistry.h"
 #include "ui_mainwindow.h"
 
 #include <QFile>
 #include <QIcon>
 #include <QtDebug>
+
+#include <memory>
 
 void MainWindow::BuildUnitMenu()
 {
@@ -33,16 +37,15 @@ void MainWindow::BuildUnitMenu()
 bool MainWindow::ReadTesterLists(const QString& unitName, const QString& serial, const QString& nodeId,
                                  QStringList* tests, QStringList* options)
 {
-    // The unit registry's automatic testers come with the test frameworks, which this build does
-    // not have yet. Once they exist: look the unit name up in the tester table, create the
-    // tester (with "B" in front of the name when the row says so, the NodeID text for the
-    // creator that takes one), read its test and option names, and delete it unstarted.
-    Q_UNUSED(unitName);
-    Q_UNUSED(serial);
-    Q_UNUSED(nodeId);
     tests->clear();
     options->clear();
-    return false;
+    // The tester is made only to read its lists, and deleted unstarted.
+    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(unitName, serial, nodeId));
+    if (!tester)
+        return false;
+    *tests = tester->GetTestNames();
+    *options = tester->GetOptionNames();
+    return true;
 }
 
 void MainWindow::PaintTestList(QAction* action)

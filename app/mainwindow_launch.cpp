@@ -6,6 +6,10 @@
 #include "app/orvinfodialog.h"
 #include "app/settingsscope.h"
 #include "app/unitnames.h"
+#include "framework/autotestdialog.h"
+#include "framework/autotester.h"
+#include "framework/standartinfodialog.h"
+#include "framework/unitregistry.h"
 #include "stand/orv_library.h"
 #include "ui_mainwindow.h"
 
@@ -17,6 +21,8 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QtDebug>
+
+#include <memory>
 
 namespace {
 
@@ -35,33 +41,36 @@ void MainWindow::ShowNotInThisBuild(const QString& text)
 
 bool MainWindow::RunManualWindow(uint deviceNumber, uint serial, uint nodeId, const QString& unitName)
 {
-    // The manual test windows come with the test frameworks and the unit packages. Once they
-    // exist: look the name up in the window table; a required device number of 0 or a row
-    // without creator gives no window; else create it (with the name for the creator that takes
-    // it), exec() it, and delete it between the debug lines "Ready to delete" and
-    // "Dialog object released".
-    Q_UNUSED(deviceNumber);
-    Q_UNUSED(serial);
-    Q_UNUSED(nodeId);
-    Q_UNUSED(unitName);
-    ShowNotInThisBuild(tr("The manual test windows are not part of this build yet."));
-    return false;
+    const DialogEntry* entry = FindDialogEntry(unitName);
+    if (entry == nullptr)
+        return false;
+    if (entry->create == nullptr && entry->createWithText == nullptr) {
+        ShowNotInThisBuild(tr("The manual test window of %1 is not part of this build yet.").arg(unitName));
+        return false;
+    }
+    std::unique_ptr<StandartInfoDialog> dialog(CreateUnitDialog(unitName, deviceNumber, serial, nodeId, this));
+    if (!dialog)
+        return false;
+    dialog->exec();
+    qDebug() << "Ready to delete";
+    // Deleting the window stops its stand thread, which switches the unit off.
+    dialog.reset();
+    qDebug() << "Dialog object released";
+    return true;
 }
 
 bool MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,
                                   bool* ranTester, QList<int>* statuses)
 {
-    // The automatic test window comes with the test frameworks. Once it exists: build it on the
-    // stack from the device name, serial number and NodeID texts, the firmware text and the two
-    // selections, connect its ProvideTestMessage to textEdit_log's append, exec() it, and hand
-    // back its tester's statuses and its result.
-    Q_UNUSED(firmware);
-    Q_UNUSED(tests);
-    Q_UNUSED(options);
-    *ranTester = false;
+    AutoTestDialog dialog(ui->lineEdit_device_name->text(), ui->lineEdit_serialNumber->text(),
+                          ui->lineEdit_nodeID->text(), firmware, tests, options, this);
+    connect(&dialog, &AutoTestDialog::ProvideTestMessage, ui->textEdit_log, &QTextEdit::append);
+    dialog.exec();
+    *ranTester = dialog.Tester() != nullptr;
     statuses->clear();
-    ShowNotInThisBuild(tr("The automatic test is not part of this build yet."));
-    return false;
+    if (dialog.Tester() != nullptr)
+        *statuses = dialog.Tester()->GetTestStatuses();
+    return dialog.result() != 0;
 }
 
 void MainWindow::RunSelfTestWindow()

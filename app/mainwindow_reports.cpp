@@ -5,6 +5,8 @@
 #include "app/settingsscope.h"
 #include "app/startup.h"
 #include "app/unitnames.h"
+#include "framework/reportsaver.h"
+#include "framework/reportviewers.h"
 #include "platform/desktop.h"
 #include "ui_mainwindow.h"
 
@@ -21,30 +23,13 @@ namespace {
 const char kReportsFolder[] = "Reports";
 const QString kReportCaption = QStringLiteral("Выбор файла отчёта");
 
-// Offers the reports of one prefix in a folder and gives the chosen report's number: what lies
-// between the prefix and its separator and the extension (0 when nothing does), -1 on cancel.
-// The test frameworks will offer this for every report user; the main window needs only this.
-int ChooseReportNumber(const QString& folder, const QString& prefix, const QString& extension)
-{
-    const QString chosen = QFileDialog::getOpenFileName(nullptr, kReportCaption, folder,
-                                                        QStringLiteral("(") + prefix + QStringLiteral("*")
-                                                            + extension + QStringLiteral(";)"));
-    if (chosen.isEmpty())
-        return -1;
-    const QString fileName = QFileInfo(chosen).fileName();
-    const int start = prefix.size() + 1;
-    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot <= start)
-        return 0;
-    return fileName.mid(start, dot - start).toInt();
-}
-
-// Opens a report with the viewer that the report type setting names. On this platform both
-// viewers are the desktop's default program for the file.
+// Opens a report with the viewer that the report type setting names.
 void OpenReport(const QString& path, bool wordDocument)
 {
-    Q_UNUSED(wordDocument);
-    platform::OpenLocalFile(path);
+    if (wordDocument)
+        OpenDocReport(path);
+    else
+        OpenHtmlReport(path);
 }
 
 void OpenLog(const QString& name)
@@ -81,7 +66,6 @@ void MainWindow::on_ShowTestReportsAction_triggered()
 
     QString folder = QLatin1String(kReportsFolder) + QLatin1Char('/');
     const bool wordDocument = settingsscope::Value(settingsscope::kTypeDoc, false).toBool();
-    const QString extension = wordDocument ? QStringLiteral(".doc") : QStringLiteral(".html");
 
     const QString unitType = unitnames::UnitType(deviceName);
     if (namesUnit && current.exists(folder + unitType)) {
@@ -89,17 +73,11 @@ void MainWindow::on_ShowTestReportsAction_triggered()
         if (current.exists(folder + deviceName)) {
             folder += deviceName + QLatin1Char('/');
             const QString prefix = deviceName + QLatin1Char('_') + serial;
-            const int number = ChooseReportNumber(folder, prefix, extension);
-            if (number < 0)
-                return;
-            QString file = folder + prefix;
-            if (number != 0)
-                file += QLatin1Char('_') + QString::number(number);
-            file += extension;
-            if (QFileInfo::exists(file)) {
-                OpenReport(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()), wordDocument);
-                return;
-            }
+            // Exactly the file that was picked, and only one of this unit's own reports.
+            const QString picked = PickReportFile(folder, prefix);
+            if (!picked.isEmpty())
+                OpenReport(QDir::toNativeSeparators(QFileInfo(picked).absoluteFilePath()), wordDocument);
+            return;
         }
     }
 

@@ -1,5 +1,7 @@
 #include "app/startup.h"
 
+#include "units/unitpackages.h"
+
 #include <QApplication>
 #include <QFont>
 #include <QLibraryInfo>
@@ -75,6 +77,11 @@ void NameApplication()
     QCoreApplication::setOrganizationName(QApplication::translate("QApplication", "NORDEL Technology"));
     QCoreApplication::setApplicationName(QApplication::translate("QApplication", "Unit test program"));
     QCoreApplication::setApplicationVersion(QLatin1String(kProgramVersion));
+}
+
+void RegisterUnitPackages()
+{
+    ::RegisterUnitPackages();
 }
 
 void ApplyLook()

@@ -22,6 +22,8 @@ void RegisterIntegerTypeNames();
 std::vector<std::unique_ptr<QTranslator>> InstallTranslators();
 // Organisation name, application name (translated, so translators must be installed first), version.
 void NameApplication();
+// Puts the unit packages' windows and testers into the unit registry, before the first lookup.
+void RegisterUnitPackages();
 // One look for every window: the fusion style with its own palette and a bold 10-point font.
 void ApplyLook();
 

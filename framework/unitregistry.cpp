@@ -1,5 +1,6 @@
 #include "framework/unitregistry.h"
 
+#include "framework/powertester.h"
 #include "framework/standartinfodialog.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,7 @@ AutotesterEntry kAutotesterRows[] = {
     {"BHUMRA", 0, nullptr, nullptr}, {"BJURT", 0, nullptr, nullptr},  {"BMOVR", 0, nullptr, nullptr},
     {"BNIRT", 0, nullptr, nullptr},  {"BKORD", 0, nullptr, nullptr},  {"BWERN", 0, nullptr, nullptr},
     {"BKIMO", 0, nullptr, nullptr},  {"RONK", 0, nullptr, nullptr},   {"BRUSK", 0, nullptr, nullptr},
-    {"TROVA", 0, nullptr, nullptr},
+    {"TROVA", 0, &CreatePowerOnlyAutotester, nullptr},
 };
 
 template <class Entry, size_t N, class Create, class CreateWithText>

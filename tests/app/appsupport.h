@@ -103,6 +103,7 @@ public:
         translators = startup::InstallTranslators();
         startup::NameApplication();
         startup::ApplyLook();
+        startup::RegisterUnitPackages();
     }
 
     QString ConfigPath() const { return configDir.path(); }

@@ -566,6 +566,24 @@ private slots:
         QVERIFY(!Find<QPushButton>(window.get(), "InverseSelectionButton")->isEnabled());
     }
 
+    void choosingAUnitWithATesterFillsTheSelection()
+    {
+        QAction* trova = nullptr;
+        for (QAction* group : Find<QMenu>(window.get(), "UnitMenu")->actions()) {
+            for (QAction* entry : group->menu()->actions()) {
+                if (entry->data().toString().startsWith(QLatin1String("TROVA")))
+                    trova = entry;
+            }
+        }
+        QVERIFY(trova != nullptr);
+        trova->trigger();
+        // The power-only tester's one test, on the first button, selected.
+        QCOMPARE(window->GetTestSelection(), QList<bool>{true});
+        QVERIFY(!TestButtons().first()->text().isEmpty());
+        QVERIFY(TestButtons().first()->isVisible() || !window->isVisible());
+        QVERIFY(Find<QPushButton>(window.get(), "AutotestButton")->isEnabled());
+    }
+
     void selectionButtonsShowTheTesterLists_data()
     {
         QTest::addColumn<int>("tests");
@@ -677,8 +695,10 @@ private slots:
         const QString deviceTitle = QStringLiteral("Device ID request");
         const QString nodeTitle = QStringLiteral("NodeID request");
         const QString notAvailable = QStringLiteral("Not available");
+        // The BGARN window itself, titled with the unit's display name and serial number.
+        const QString bgarnWindow = QStringLiteral("Окно проверки BGARN-22 # 4711");
         QTest::newRow("name and node asked") << "" << "" << QStringList{"text:bgarn22", "int:7", "close"}
-                                             << QStringList{deviceTitle, nodeTitle, notAvailable} << "BGARN22" << "7";
+                                             << QStringList{deviceTitle, nodeTitle, bgarnWindow} << "BGARN22" << "7";
         QTest::newRow("name cancelled") << "" << "" << QStringList{"cancel"} << QStringList{deviceTitle} << "" << "";
         QTest::newRow("name leaving the folder") << "" << "" << QStringList{"text:../bgarn22"}
                                                  << QStringList{deviceTitle} << "" << "";
@@ -688,7 +708,7 @@ private slots:
                                              << "RONKU2" << "";
         QTest::newRow("BKORD51 needs no node") << "BKORD51" << "" << QStringList{"close"}
                                                << QStringList{notAvailable} << "BKORD51" << "";
-        QTest::newRow("node present") << "BGARN22" << "9" << QStringList{"close"} << QStringList{notAvailable}
+        QTest::newRow("node present") << "BGARN22" << "9" << QStringList{"close"} << QStringList{bgarnWindow}
                                       << "BGARN22" << "9";
     }
 
@@ -727,7 +747,8 @@ private slots:
         if (titles.contains(QStringLiteral("NodeID request")))
             QCOMPARE(chain.seen.at(titles.indexOf(QStringLiteral("NodeID request"))).text, QStringLiteral("50"));
         if (titles.last() == QLatin1String("Not available"))
-            QCOMPARE(chain.seen.last().text, QStringLiteral("The manual test windows are not part of this build yet."));
+            QCOMPARE(chain.seen.last().text, QStringLiteral("The manual test window of ") + finalDevice
+                                                 + QStringLiteral(" is not part of this build yet."));
         QCOMPARE(Field("lineEdit_device_name")->text(), finalDevice);
         QCOMPARE(Field("lineEdit_nodeID")->text(), finalNode);
     }
@@ -813,6 +834,9 @@ private slots:
         QTest::newRow("report without number") << "BGARN22" << "47" << QStringList{"Reports/BGARN/BGARN22"}
                                                << "Reports/BGARN/BGARN22" << "BGARN22_47.html"
                                                << "Reports/BGARN/BGARN22/BGARN22_47.html";
+        // Another serial number's report begins with the same letters but is not this unit's.
+        QTest::newRow("another serial's report") << "BGARN22" << "47" << QStringList{"Reports/BGARN/BGARN22"}
+                                                 << "Reports/BGARN/BGARN22" << "BGARN22_470.html" << "";
         QTest::newRow("no reports folder yet") << "BGARN22" << "47" << QStringList{} << "Reports" << "" << "";
         QTest::newRow("no folder of the device") << "BGARN22" << "47" << QStringList{"Reports/BGARN"}
                                                  << "Reports/BGARN" << "" << "";
@@ -834,7 +858,7 @@ private slots:
         for (const QString& folder : folders)
             QVERIFY(QDir(work.path()).mkpath(folder));
         if (!folders.isEmpty() && folders.first().count(QLatin1Char('/')) == 2) {
-            for (const char* name : {"BGARN22_47.html", "BGARN22_47_3.html"}) {
+            for (const char* name : {"BGARN22_47.html", "BGARN22_47_3.html", "BGARN22_470.html"}) {
                 QFile report(work.path() + QLatin1Char('/') + folders.first() + QLatin1Char('/') + QLatin1String(name));
                 QVERIFY(report.open(QIODevice::WriteOnly));
             }
