@@ -13,19 +13,13 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include "tests/units/windowfixture.h"
+
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-
-QStringList Texts(const QSignalSpy& spy)
-{
-    QStringList texts;
-    for (const QList<QVariant>& signal : spy)
-        texts << signal.value(0).toString();
-    return texts;
-}
 
 // The switch boxes in the bit order of the switch mask.
 const char* const kSwitches[21] = {
@@ -37,7 +31,7 @@ const char* const kSwitches[21] = {
 
 } // namespace
 
-class TestDialogBFELK : public QObject
+class TestDialogBFELK : public QObject, protected WindowFixture<DialogBFELK>
 {
     Q_OBJECT
 
@@ -61,19 +55,8 @@ private slots:
 private:
     DialogBFELK* Open(uint model = 1)
     {
-        window.reset();
-        window.reset(new DialogBFELK(model, 1003, 13));
-        return window.get();
+        return OpenWindow(model, 1003, 13);
     }
-    template <class W>
-    W* Widget(const QString& name) const
-    {
-        W* widget = window->findChild<W*>(name);
-        if (widget == nullptr)
-            qWarning() << "no widget" << name;
-        return widget;
-    }
-    void SetTest(bool on) { Widget<QRadioButton>(on ? "radio_turn_on_test" : "radio_turn_off_test")->setChecked(true); }
     QString Params(uint group)
     {
         // The texts as the base sends them: switch the test on and take the last group's command.
@@ -83,12 +66,6 @@ private:
         SetTest(false);
         return texts.value(int(group)).mid(int(qstrlen("TEST SET_PARAM ")));
     }
-    void Answer(const QString& text)
-    {
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "dialog_in_data", Qt::DirectConnection, Q_ARG(QString, text)));
-    }
-
-    std::unique_ptr<DialogBFELK> window;
 };
 
 void TestDialogBFELK::testOnAndOffTexts()

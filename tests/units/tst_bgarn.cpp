@@ -14,19 +14,13 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include "tests/units/windowfixture.h"
+
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-
-QStringList Texts(const QSignalSpy& spy)
-{
-    QStringList texts;
-    for (const QList<QVariant>& signal : spy)
-        texts << signal.value(0).toString();
-    return texts;
-}
 
 QString Decimal(double value)
 {
@@ -43,7 +37,7 @@ QByteArray Bench(int model)
 
 } // namespace
 
-class TestDialogBGARN : public QObject
+class TestDialogBGARN : public QObject, protected WindowFixture<DialogBGARN>
 {
     Q_OBJECT
 
@@ -66,17 +60,7 @@ private slots:
 private:
     DialogBGARN* Open(uint model)
     {
-        window.reset();
-        window.reset(new DialogBGARN(model, 1001, 11));
-        return window.get();
-    }
-    template <class W>
-    W* Widget(const QString& name) const
-    {
-        W* widget = window->findChild<W*>(name);
-        if (widget == nullptr)
-            qWarning() << "no widget" << name;
-        return widget;
+        return OpenWindow(model, 1001, 11);
     }
     // Switches the test on with the socket chosen and returns the parameter texts sent on the way.
     QStringList TestOn(const QString& socket)
@@ -87,12 +71,6 @@ private:
         Widget<QRadioButton>(QStringLiteral("radio_turn_on_test"))->setChecked(true);
         return Texts(sent);
     }
-    void Answer(const QString& text)
-    {
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "dialog_in_data", Qt::DirectConnection, Q_ARG(QString, text)));
-    }
-
-    std::unique_ptr<DialogBGARN> window;
 };
 
 void TestDialogBGARN::groupsByModel_data()

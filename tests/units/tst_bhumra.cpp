@@ -13,19 +13,13 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include "tests/units/windowfixture.h"
+
 #include <QtTest>
 
 #include <memory>
 
 namespace {
-
-QStringList Texts(const QSignalSpy& spy)
-{
-    QStringList texts;
-    for (const QList<QVariant>& signal : spy)
-        texts << signal.value(0).toString();
-    return texts;
-}
 
 QString Plus(int line)
 {
@@ -39,7 +33,7 @@ QString Minus(int line)
 
 } // namespace
 
-class TestDialogBHUMRA : public QObject
+class TestDialogBHUMRA : public QObject, protected WindowFixture<DialogBHUMRA>
 {
     Q_OBJECT
 
@@ -60,29 +54,8 @@ private slots:
 private:
     DialogBHUMRA* Open(uint model = 3)
     {
-        window.reset();
-        window.reset(new DialogBHUMRA(model, 1002, 12));
-        return window.get();
+        return OpenWindow(model, 1002, 12);
     }
-    template <class W>
-    W* Widget(const QString& name) const
-    {
-        W* widget = window->findChild<W*>(name);
-        if (widget == nullptr)
-            qWarning() << "no widget" << name;
-        return widget;
-    }
-    void SetTest(bool on)
-    {
-        Widget<QRadioButton>(on ? QStringLiteral("radio_turn_on_test") : QStringLiteral("radio_turn_off_test"))
-            ->setChecked(true);
-    }
-    void Answer(const QString& text)
-    {
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "dialog_in_data", Qt::DirectConnection, Q_ARG(QString, text)));
-    }
-
-    std::unique_ptr<DialogBHUMRA> window;
 };
 
 void TestDialogBHUMRA::testOnAndOffTexts()
