@@ -309,4 +309,607 @@
         <translation>Закрыть</translation>
     </message>
 </context>
+<context>
+    <name>StandartInfoDialog</name>
+    <message>
+        <source>Last error: </source>
+        <translation>Последняя ошибка: </translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>отсутствует</translation>
+    </message>
+</context>
+<context>
+    <name>GenericAutotester</name>
+    <message>
+        <source>Connected to the unit. </source>
+        <translation>Подключение блока выполнено. </translation>
+    </message>
+    <message>
+        <source> V.</source>
+        <translation> В.</translation>
+    </message>
+    <message>
+        <source>Waiting for the device to get ready for testing</source>
+        <translation>Ожидание готовности блока к проверке</translation>
+    </message>
+    <message>
+        <source> ms</source>
+        <translation> мс</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Неизвестно</translation>
+    </message>
+    <message>
+        <source>Error: status </source>
+        <translation>Ошибка: статус </translation>
+    </message>
+    <message>
+        <source>address </source>
+        <translation>адрес </translation>
+    </message>
+    <message>
+        <source>error code </source>
+        <translation>код ошибки </translation>
+    </message>
+    <message>
+        <source>Overall test result: </source>
+        <translation>Итоговый результат проверки: </translation>
+    </message>
+    <message>
+        <source>test passed</source>
+        <translation>тест пройден</translation>
+    </message>
+    <message>
+        <source>test failed</source>
+        <translation>тест не пройден</translation>
+    </message>
+    <message>
+        <source>Result: </source>
+        <translation>Результат: </translation>
+    </message>
+    <message>
+        <source>Parameters: </source>
+        <translation>Параметры: </translation>
+    </message>
+    <message>
+        <source>supply voltage </source>
+        <translation>напряжение питания </translation>
+    </message>
+    <message>
+        <source> volt.</source>
+        <translation> вольт.</translation>
+    </message>
+    <message>
+        <source>Isolated keys check params</source>
+        <translation>Параметры проверки</translation>
+    </message>
+    <message>
+        <source>Test count: </source>
+        <translation>Количество включений</translation>
+    </message>
+    <message>
+        <source>Start test</source>
+        <translation>Начать проверку</translation>
+    </message>
+    <message>
+        <source>Cancel test</source>
+        <translation>Прервать проверку</translation>
+    </message>
+</context>
+<context>
+    <name>AutoTestDialog</name>
+    <message>
+        <source>Automatic unit test</source>
+        <translation>Автоматическая проверка блока</translation>
+    </message>
+    <message>
+        <source>Test progress: </source>
+        <translation>Проверено: </translation>
+    </message>
+    <message>
+        <source>Save report</source>
+        <translation>Сохранить отчёт</translation>
+    </message>
+    <message>
+        <source>Show report</source>
+        <translation>Показать отчёт</translation>
+    </message>
+    <message>
+        <source>Cancel test</source>
+        <translation>Прервать проверку</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Закрыть</translation>
+    </message>
+    <message>
+        <source>Test started.</source>
+        <translation>Проверка начата.</translation>
+    </message>
+    <message>
+        <source>Error: the device is not supported.</source>
+        <translation>Ошибка: данное устройство не поддерживается.</translation>
+    </message>
+    <message>
+        <source>Test finished.</source>
+        <translation>Проверка завершена.</translation>
+    </message>
+    <message>
+        <source>Saving report...</source>
+        <translation>Сохранение отчёта...</translation>
+    </message>
+    <message>
+        <source>Report saved.</source>
+        <translation>Отчёт сохранён.</translation>
+    </message>
+    <message>
+        <source>Error: unable to save report.</source>
+        <translation>Ошибка: не удалось сохранить отчёт.</translation>
+    </message>
+    <message>
+        <source>Do you really want to cancel the test?</source>
+        <translation>Вы уверенны, что хотите прервать проверку?</translation>
+    </message>
+    <message>
+        <source>The report is not saved. Do you really want to finish the test?</source>
+        <translation>Отчёт не сохранён. Вы уверенны, что хотите завершить проверку?</translation>
+    </message>
+</context>
+<context>
+    <name>PowerOnly_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBGARN</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBHUMRA</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBFELK</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>BGARN_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>DPS supply voltages check</source>
+        <translation>Проверка напряжений питания ДПС</translation>
+    </message>
+    <message>
+        <source>DPS signal check</source>
+        <translation>Проверка сигналов ДПС</translation>
+    </message>
+    <message>
+        <source>Current input check</source>
+        <translation>Проверка токового входа</translation>
+    </message>
+    <message>
+        <source>Voltage input check</source>
+        <translation>Проверка входа измерения напряжения</translation>
+    </message>
+    <message>
+        <source>Resistance input check</source>
+        <translation>Проверка входа сопротивления</translation>
+    </message>
+    <message>
+        <source>Sinusoidial signal input check</source>
+        <translation>Проверка входа синусоидального сигнала</translation>
+    </message>
+    <message>
+        <source>RS-485 sensor supply voltages check</source>
+        <translation>Проверка напряжений питания датчиков RS-485</translation>
+    </message>
+    <message>
+        <source>RS-485 interface check</source>
+        <translation>Проверка интерфейса RS-485</translation>
+    </message>
+    <message>
+        <source>1-Wire sensor supply voltages check</source>
+        <translation>Проверка напряжений питания датчиков 1-Wire</translation>
+    </message>
+    <message>
+        <source>1wire interface input check</source>
+        <translation>Проверка интерфейса 1-Wire</translation>
+    </message>
+    <message>
+        <source>RS-485 darrot interface check</source>
+        <translation>Проверка протокола DARROT RS-485</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Errors</source>
+        <translation>Ошибки</translation>
+    </message>
+    <message>
+        <source>Testing socket</source>
+        <translation>Проверка разъёма</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source>Expected value</source>
+        <translation>Ожидаемое значение</translation>
+    </message>
+    <message>
+        <source>Actual value (no load)</source>
+        <translation>Фактическое значение (без нагрузки)</translation>
+    </message>
+    <message>
+        <source>Actual value (load)</source>
+        <translation>Фактическое значение (под нагрузкой)</translation>
+    </message>
+    <message>
+        <source>Frequecies fed in</source>
+        <translation>Поданы частоты</translation>
+    </message>
+    <message>
+        <source>Measured frequencies</source>
+        <translation>Измерены частоты</translation>
+    </message>
+    <message>
+        <source>Pulse counter test</source>
+        <translation>Проверка счётчика импульсов</translation>
+    </message>
+    <message>
+        <source>Currents fed in</source>
+        <translation>Поданы токи</translation>
+    </message>
+    <message>
+        <source>Measured currents</source>
+        <translation>Измерены токи</translation>
+    </message>
+    <message>
+        <source>Voltages fed in</source>
+        <translation>Поданы напряжения</translation>
+    </message>
+    <message>
+        <source>Measured voltages</source>
+        <translation>Измерены напряжения</translation>
+    </message>
+    <message>
+        <source>Connected resistances</source>
+        <translation>Подключены сопротивления</translation>
+    </message>
+    <message>
+        <source>Measured resistances</source>
+        <translation>Измерены сопротивления</translation>
+    </message>
+    <message>
+        <source>Sinewave amplitudes</source>
+        <translation>Амплитуды сигналов</translation>
+    </message>
+    <message>
+        <source>Connection status</source>
+        <translation>Состояние соединения</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>Подключено</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Нет связи</translation>
+    </message>
+    <message>
+        <source>DARROT Connection status</source>
+        <translation>DARROT пакеты (RS485)</translation>
+    </message>
+    <message>
+        <source>CAN Connection status</source>
+        <translation>DARROT пакеты (CAN)</translation>
+    </message>
+    <message>
+        <source>DARROT Online</source>
+        <translation>Пакеты получены</translation>
+    </message>
+    <message>
+        <source>DARROT Offline</source>
+        <translation>Пакеты не получены</translation>
+    </message>
+    <message>
+        <source>CAN Online</source>
+        <translation>Пакеты получены</translation>
+    </message>
+    <message>
+        <source>CAN Offline</source>
+        <translation>Пакеты не получены</translation>
+    </message>
+</context>
+<context>
+    <name>BHUMRA_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Logic levels detection check.</source>
+        <translation>Проверка определения логических уровней.</translation>
+    </message>
+    <message>
+        <source>Key check with UVS present.</source>
+        <translation>Проверка коммутации ключей при наличии сигнала UVS.</translation>
+    </message>
+    <message>
+        <source>Key check with UVS absent.</source>
+        <translation>Проверка коммутации ключей при отсутствии сигнала UVS.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>Check K8.</source>
+        <translation>Проверять цепи ключа К8.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source>Test at supply voltage of </source>
+        <translation>Проверка при напряжении питания равном </translation>
+    </message>
+    <message>
+        <source>Test for logic levels of </source>
+        <translation>Проверка при логических уровнях равных </translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> и </translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
+        <source> V.</source>
+        <translation> В.</translation>
+    </message>
+    <message>
+        <source>Key number</source>
+        <translation>Номер ключа</translation>
+    </message>
+    <message>
+        <source>Output state (key on)</source>
+        <translation>Состояние выхода (ключ открыт)</translation>
+    </message>
+    <message>
+        <source>Output state (key off)</source>
+        <translation>Состояние выхода (ключ закрыт)</translation>
+    </message>
+    <message>
+        <source>Overall test result: </source>
+        <translation>Итоговый результат проверки: </translation>
+    </message>
+    <message>
+        <source>test passed</source>
+        <translation>тест пройден</translation>
+    </message>
+    <message>
+        <source>test failed</source>
+        <translation>тест не пройден</translation>
+    </message>
+</context>
 </TS>

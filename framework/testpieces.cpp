@@ -1,0 +1,213 @@
+#include "framework/testpieces.h"
+
+#include "operations/operationorv.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <cmath>
+
+namespace testpieces {
+
+QString Texts::operator()(const char* text) const
+{
+    return QCoreApplication::translate(context, text);
+}
+
+bool ForEachSupplyStep(GenericAutotester* tester, const SupplyLoop& loop,
+                       const std::function<bool(const SupplyStep&)>& body)
+{
+    static constexpr SupplyStep kSteps[] = {{1, 46}, {2, 51}, {3, 48}};
+    for (const SupplyStep& step : kSteps) {
+        // The option is read when its step comes, not once for the whole test.
+        if (step.number != 3 && (loop.rangeOption == nullptr || !loop.rangeOption->selected))
+            continue;
+        if (loop.cancelBeforeStep && tester->IsCancelled())
+            return false;
+        tester->operation->SetVoltage(step.volts);
+        tester->Sleep(500);
+        if (!body(step))
+            return false;
+        if (loop.stepProgress) {
+            tester->subProgress = static_cast<uint>(step.number * 33);
+            tester->RefreshProgress();
+        }
+    }
+    return true;
+}
+
+QString VoltsCell(const Texts& tr, int volts)
+{
+    return QString::number(volts) + tr(" volt");
+}
+
+long Percent(double value, double limit)
+{
+    return std::lround(value * 100.0 / limit);
+}
+
+bool RelativeErrorAbove(double measured, double fed, double limit)
+{
+    const double error = std::fabs(measured - fed);
+    if (fed == 0.0)
+        return error > 0.0;
+    return error / std::fabs(fed) > limit;
+}
+
+namespace {
+
+QString G6(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+} // namespace
+
+bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
+                  const PowerLimits& limits, const Texts& tr)
+{
+    ORVTable table;
+    table << ORVTableRow{tr("Parameter"), tr("Maximum value"), tr("Actual value"), tr("Margin usage"), tr("Result")};
+
+    tester->operation->SetVoltage(kPowerTestVolts);
+    tester->Sleep(500);
+
+    const double watts = tester->GetPowerConsumption();
+    const bool powerPassed = watts <= limits.maxWatts;
+    table << ORVTableRow{tr("Power consumption"), G6(limits.maxWatts) + tr(" Watt"), G6(watts) + tr(" Watt"),
+                         G6(Percent(watts, limits.maxWatts)) + QStringLiteral("%"),
+                         powerPassed ? tr("Passed") : tr("Failed")};
+
+    const double milliamps = tester->GetCurrentConsumption() * 1000.0;
+    const bool currentPassed = milliamps <= limits.maxMilliamps;
+    table << ORVTableRow{tr("Current consumption"), G6(limits.maxMilliamps) + tr(" mA"), G6(milliamps) + tr(" mA"),
+                         G6(Percent(milliamps, limits.maxMilliamps)) + QStringLiteral("%"),
+                         currentPassed ? tr("Passed") : tr("Failed")};
+
+    const bool passed = powerPassed && currentPassed;
+    activity->status = passed ? 0 : 1;
+    // The readings were taken at 51 V, and the report says so.
+    tester->ReportResult(passed, kPowerTestVolts, true);
+    emit tester->TestTableAdded(table);
+    return true;
+}
+
+void SplitDeviceInfo(const QString& info, QString* name, QString* firmware)
+{
+    const int blank = info.indexOf(QLatin1Char(' '));
+    if (blank < 0) {
+        name->clear();
+        firmware->clear();
+        return;
+    }
+    *name = info.left(blank);
+    *firmware = info.mid(blank + 1);
+}
+
+bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
+                const GenericAutotester::GenericAutotestActivity* rangeOption, const Texts& tr)
+{
+    ORVTable table;
+    table << ORVTableRow{tr("Input voltage"), tr("Expected name"), tr("Actual name"), tr("Firmware version"),
+                         tr("Result")};
+    bool passed = true;
+    SupplyLoop loop;
+    loop.rangeOption = rangeOption;
+    ForEachSupplyStep(tester, loop, [&](const SupplyStep& step) {
+        QString name;
+        QString firmware;
+        SplitDeviceInfo(tester->operation->ReadCanDeviceInfo(tester->unitNodeId), &name, &firmware);
+        const bool match = name == tester->deviceType;
+        table << ORVTableRow{VoltsCell(tr, step.volts), tester->deviceType, name, firmware,
+                             match ? tr("DeviceName match") : tr("DeviceName - no match")};
+        // "--" is what the stand reads from a node that never answered: no unit talked on the bus.
+        if (name.isEmpty() || name == QLatin1String("--"))
+            passed = false;
+        return true;
+    });
+
+    tester->subProgress = 0;
+    tester->RefreshProgress();
+    activity->status = passed ? 0 : 1;
+    tester->ReportResult(passed, 48, true);
+    emit tester->TestStringAdded(tr("Using NodeID = ") + QString::number(tester->unitNodeId) + QStringLiteral("."));
+    emit tester->TestTableAdded(table);
+    return true;
+}
+
+QString FormatField(const ParamField& field)
+{
+    struct Writer {
+        QString operator()(const uint32_t* value) const { return QString::number(*value); }
+        QString operator()(const int32_t* value) const { return QString::number(*value); }
+        QString operator()(const uint16_t* value) const { return QString::number(*value); }
+        QString operator()(const uint8_t* value) const { return QString::number(*value); }
+        QString operator()(const double* value) const
+        {
+            // The stand reads decimal fields in the system's number format; whole numbers read the
+            // same in every format.
+            if (std::trunc(*value) == *value)
+                return G6(*value);
+            QLocale locale = QLocale::system();
+            locale.setNumberOptions(QLocale::OmitGroupSeparator);
+            return locale.toString(*value, 'g', 6);
+        }
+    };
+    return std::visit(Writer{}, field);
+}
+
+void ReadField(const ValueField& field, const QString& text)
+{
+    switch (field.kind) {
+    case ValueField::Kind::Real:
+        *static_cast<double*>(field.target) = text.toDouble();
+        break;
+    case ValueField::Kind::Int16:
+        *static_cast<int16_t*>(field.target) = static_cast<int16_t>(text.toInt(nullptr, 10));
+        break;
+    case ValueField::Kind::UInt32:
+        *static_cast<uint32_t*>(field.target) = text.toUInt(nullptr, 10);
+        break;
+    case ValueField::Kind::FlagNotFalse:
+        *static_cast<bool*>(field.target) = text != QLatin1String("FALSE");
+        break;
+    case ValueField::Kind::FlagOk:
+        *static_cast<bool*>(field.target) = text == QLatin1String("OK");
+        break;
+    }
+}
+
+void ClearField(const ValueField& field)
+{
+    switch (field.kind) {
+    case ValueField::Kind::Real:
+        *static_cast<double*>(field.target) = 0.0;
+        break;
+    case ValueField::Kind::Int16:
+        *static_cast<int16_t*>(field.target) = 0;
+        break;
+    case ValueField::Kind::UInt32:
+        *static_cast<uint32_t*>(field.target) = 0;
+        break;
+    case ValueField::Kind::FlagNotFalse:
+    case ValueField::Kind::FlagOk:
+        *static_cast<bool*>(field.target) = false;
+        break;
+    }
+}
+
+QStringList CompleteFields(const QString& text)
+{
+    QStringList fields;
+    int start = 0;
+    for (;;) {
+        const int blank = text.indexOf(QLatin1Char(' '), start);
+        if (blank < 0)
+            break;
+        fields << text.mid(start, blank - start);
+        start = blank + 1;
+    }
+    return fields;
+}
+
+} // namespace testpieces

@@ -1,0 +1,112 @@
+#pragma once
+// The pieces that several automatic testers share: the supply-step loop, the power and CAN tests, and
+// the fields of the unit parameter and values texts. Each tester configures them with a small table of
+// its own (limits, field lists, translation context) instead of keeping a copy of the code.
+
+#include "framework/autotester.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <variant>
+
+namespace testpieces {
+
+// ---- translation ----
+
+// The user-visible texts of a shared piece are translated in the context of the tester class that
+// uses it, so each tester's translation table stays complete on its own.
+struct Texts {
+    const char* context;
+    QString operator()(const char* text) const;
+};
+
+// ---- supply steps ----
+
+// One supply voltage of a test: steps 1 and 2 (46 V, 51 V) check the input voltage range, step 3
+// (48 V) is the nominal supply and always runs.
+struct SupplyStep {
+    int number;
+    int volts;
+};
+
+struct SupplyLoop {
+    // The option that adds the range steps; read at the start of each of them, so a technician's
+    // choice is taken as it stands when the step comes.
+    const GenericAutotester::GenericAutotestActivity* rangeOption = nullptr;
+    // Look at the cancel request before touching the supply of a step (tests that may be cancelled
+    // between steps); tests that must finish a started step leave it off.
+    bool cancelBeforeStep = false;
+    // After each step: progress within the activity = step number x 33.
+    bool stepProgress = true;
+};
+
+// For every step: supply set, 500 ms settle, then the body. False as soon as the body returns false
+// (or a cancel is seen where the loop looks for it), true when every step ran.
+bool ForEachSupplyStep(GenericAutotester* tester, const SupplyLoop& loop,
+                       const std::function<bool(const SupplyStep&)>& body);
+
+// The first cell of a step's row: "48 volt".
+QString VoltsCell(const Texts& tr, int volts);
+
+// ---- power and CAN tests ----
+
+struct PowerLimits {
+    double maxWatts;
+    double maxMilliamps;
+};
+
+// The supply at which the power is measured and reported.
+constexpr int kPowerTestVolts = 51;
+
+// Power and current at 51 V against the unit's limits, as a table with the margin used; the result
+// lines name the 51 V the unit was measured at. Sets the activity's status; returns true.
+bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
+                  const PowerLimits& limits, const Texts& tr);
+
+// The device name and firmware read over CAN at every supply step, against the unit type. A unit that
+// gives no name, or the "--" of a node that never answered, fails; another unit's name is shown as no
+// match without failing. Sets the activity's status; returns true.
+bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
+                const GenericAutotester::GenericAutotestActivity* rangeOption, const Texts& tr);
+
+// Splits the CAN identity answer "name version" at its first blank; both empty without a blank.
+void SplitDeviceInfo(const QString& info, QString* name, QString* firmware);
+
+// ---- judging ----
+
+// Whole percent of a limit, halves away from zero.
+long Percent(double value, double limit);
+// |measured - fed| / |fed| > limit. The size of the fed value is the scale, so a step fed with a
+// negative value is judged like its positive twin; a fed value of 0 is judged on the error alone.
+bool RelativeErrorAbove(double measured, double fed, double limit);
+
+// ---- parameter and values text fields ----
+
+// A parameter field of a tester: written as a plain integer, or a floating-point number in the
+// shortest form with six significant digits (20 gives 20, 0.5 gives 0.5).
+using ParamField = std::variant<const uint32_t*, const int32_t*, const uint16_t*, const uint8_t*, const double*>;
+QString FormatField(const ParamField& field);
+
+// A value field of a tester, with how its text is read.
+struct ValueField {
+    enum class Kind {
+        Real,          // double, 0 when not a number
+        Int16,         // int16_t, decimal, 0 when not a number
+        UInt32,        // uint32_t, decimal, 0 when not a number
+        FlagNotFalse,  // bool: true for anything but "FALSE"
+        FlagOk,        // bool: true only for "OK"
+    };
+    Kind kind;
+    void* target;
+};
+void ReadField(const ValueField& field, const QString& text);
+// Back to "nothing read": 0 or false.
+void ClearField(const ValueField& field);
+
+// The fields of a values text: only a field followed by a blank counts; the text after the last
+// blank is not a field.
+QStringList CompleteFields(const QString& text);
+
+} // namespace testpieces

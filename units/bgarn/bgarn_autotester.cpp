@@ -1,0 +1,804 @@
+#include "units/bgarn/bgarn_autotester.h"
+
+#include "operations/blocktesmar.h"
+#include "operations/operationorv.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const testpieces::Texts Tr{"BGARN_autotester"};
+
+// Limits of the power test, at 51 V.
+constexpr testpieces::PowerLimits kPowerLimits{6.0, 118.0};
+
+QString G6(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString Fixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+// A list cell of a row: every entry followed by "; ".
+void AddEntry(QString* cell, const QString& entry)
+{
+    *cell += entry + QStringLiteral("; ");
+}
+
+QString PassCell(bool passed)
+{
+    return passed ? Tr("Passed") : Tr("Failed");
+}
+
+// The pulse bursts and generator frequencies of the pulse sensor board, with their direction.
+constexpr int kDpsFrequencies[] = {10, 700, 1500, -10, -700, -1500};
+
+} // namespace
+
+// ---- construction and test list ----
+
+BGARN_autotester::BGARN_autotester(const QString& deviceName, const QString& serial, QObject* parent)
+    : GenericAutotester(deviceName, serial, parent, QString())
+{
+    GenericAutotestActivity* all[] = {
+        &testPowerConsumption, &testCan, &testRS485_X3, &testRS485_X4, &testRS485_DARROT_X3,
+        &testRS485Voltages_X3, &testRS485Voltages_X4, &test1Wire_X3, &test1Wire_X4, &test1WireVoltages_X3,
+        &test1WireVoltages_X4, &testDPS_X3, &testDPS_X4, &testDPS_X5, &testDPSVoltages_X3,
+        &testDPSVoltages_X4, &testDPSVoltages_X5, &testRChan_X4, &testRChan_X5, &testIChan_X3,
+        &testIChan_X4, &testIChan_X5, &testIChanSpecial_X3, &testIChanSpecial_X4, &testUChan_X3,
+        &testUChan_X4, &testUChan_X5, &testSin, &testInputVoltageRange,
+    };
+    for (GenericAutotestActivity* activity : all)
+        activity->owner = this;
+
+    testPowerConsumption.name = Tr(QT_TRANSLATE_NOOP("BGARN_autotester", "Power consumption test."));
+    testCan.name = Tr(QT_TRANSLATE_NOOP("BGARN_autotester", "CAN bus exchange test."));
+    testInputVoltageRange.name = Tr(QT_TRANSLATE_NOOP("BGARN_autotester", "Input voltage range check."));
+    testInputVoltageRange.isOption = true;
+    activities << &testPowerConsumption << &testCan << &testInputVoltageRange;
+
+    const char* voltageInput = QT_TRANSLATE_NOOP("BGARN_autotester", "Voltage input check");
+    const char* resistanceInput = QT_TRANSLATE_NOOP("BGARN_autotester", "Resistance input check");
+    const char* currentInput = QT_TRANSLATE_NOOP("BGARN_autotester", "Current input check");
+    const char* sineInput = QT_TRANSLATE_NOOP("BGARN_autotester", "Sinusoidial signal input check");
+    const char* oneWireSupply = QT_TRANSLATE_NOOP("BGARN_autotester", "1-Wire sensor supply voltages check");
+    const char* oneWire = QT_TRANSLATE_NOOP("BGARN_autotester", "1wire interface input check");
+
+    switch (BlockTESMAR::ExtractNumber(deviceName)) {
+    case 1:
+    case 9:
+        AddDpsTriple(3);
+        AddDpsTriple(4);
+        AddDpsTriple(5);
+        break;
+    case 2:
+    case 10:
+        AddDpsTriple(3);
+        AddDpsTriple(4);
+        break;
+    case 3:
+        AddDpsTriple(3);
+        AddDpsTriple(4);
+        testUChan_X5.specialInput = true;
+        AddSocketTest(&testUChan_X5, voltageInput);
+        break;
+    case 4:
+    case 5:
+        AddDpsTriple(5);
+        break;
+    case 6:
+        AddRs485Pair(3);
+        AddSocketTest(&test1WireVoltages_X4, oneWireSupply);
+        AddSocketTest(&test1Wire_X4, oneWire);
+        AddDpsTriple(5);
+        break;
+    case 7:
+        AddRs485Pair(3);
+        AddSocketTest(&testSin, sineInput);
+        break;
+    case 8:
+        AddSocketTest(&testUChan_X3, voltageInput);
+        AddSocketTest(&testUChan_X4, voltageInput);
+        AddDpsTriple(5);
+        break;
+    case 12:
+        AddSocketTest(&testIChanSpecial_X3, currentInput);
+        AddSocketTest(&testIChanSpecial_X4, currentInput);
+        break;
+    case 13:
+        AddDpsTriple(3);
+        AddSocketTest(&testRChan_X4, resistanceInput);
+        AddSocketTest(&testRChan_X5, resistanceInput);
+        break;
+    case 14:
+        AddRs485Pair(3);
+        AddSocketTest(&testSin, sineInput);
+        AddDpsTriple(5);
+        break;
+    case 15:
+        AddSocketTest(&test1WireVoltages_X3, oneWireSupply);
+        AddSocketTest(&test1Wire_X3, oneWire);
+        AddSocketTest(&testRChan_X4, resistanceInput);
+        AddSocketTest(&testRChan_X5, resistanceInput);
+        break;
+    case 16:
+        AddDpsTriple(3);
+        AddDpsTriple(4);
+        AddSocketTest(&testRChan_X5, resistanceInput);
+        break;
+    case 17:
+        AddRs485Pair(3);
+        AddRs485Pair(4);
+        break;
+    case 22:
+        AddSocketTest(&testRS485_DARROT_X3, QT_TRANSLATE_NOOP("BGARN_autotester", "RS-485 darrot interface check"));
+        break;
+    default:
+        // Boards without a test, or no boards: only the whole-unit tests.
+        break;
+    }
+}
+
+BGARN_autotester::~BGARN_autotester()
+{
+    // The activities are members of this class: the thread must have ended before they go.
+    if (isRunning())
+        Stop();
+}
+
+void BGARN_autotester::AddSocketTest(SocketTest* test, const char* title)
+{
+    test->name = Tr(title) + QStringLiteral(" (X") + QString::number(test->SocketNumber()) + QStringLiteral(").");
+    activities << test;
+}
+
+void BGARN_autotester::AddDpsTriple(int socketNumber)
+{
+    SocketTest* voltages[] = {&testDPSVoltages_X3, &testDPSVoltages_X4, &testDPSVoltages_X5};
+    SocketTest* signal[] = {&testDPS_X3, &testDPS_X4, &testDPS_X5};
+    SocketTest* current[] = {&testIChan_X3, &testIChan_X4, &testIChan_X5};
+    const int i = socketNumber - 3;
+    AddSocketTest(voltages[i], QT_TRANSLATE_NOOP("BGARN_autotester", "DPS supply voltages check"));
+    AddSocketTest(signal[i], QT_TRANSLATE_NOOP("BGARN_autotester", "DPS signal check"));
+    AddSocketTest(current[i], QT_TRANSLATE_NOOP("BGARN_autotester", "Current input check"));
+}
+
+void BGARN_autotester::AddRs485Pair(int socketNumber)
+{
+    SocketTest* voltages[] = {&testRS485Voltages_X3, &testRS485Voltages_X4};
+    SocketTest* link[] = {&testRS485_X3, &testRS485_X4};
+    const int i = socketNumber - 3;
+    AddSocketTest(voltages[i], QT_TRANSLATE_NOOP("BGARN_autotester", "RS-485 sensor supply voltages check"));
+    AddSocketTest(link[i], QT_TRANSLATE_NOOP("BGARN_autotester", "RS-485 interface check"));
+}
+
+// ---- texts ----
+
+std::vector<testpieces::ParamField> BGARN_autotester::ParamFields(uint group) const
+{
+    switch (group) {
+    case 1: return {&load40V, &load24V, &generatorFrequency, &loopCurrent};
+    case 2: return {&load9V, &load5V};
+    case 4: return {&load1Wire};
+    case 5: return {&inputCurrent};
+    case 6: return {&millivoltLevel};
+    case 7: return {&voltageLevel};
+    case 8: return {&sineAmplitude, &sineFrequency};
+    case 9: return {&resistance};
+    default: return {};
+    }
+}
+
+std::vector<testpieces::ValueField> BGARN_autotester::ValueFields(uint group)
+{
+    using K = testpieces::ValueField::Kind;
+    switch (group) {
+    case 1:
+        return {{K::Real, &supply40V}, {K::Real, &supply24V}, {K::Real, &measuredFrequency},
+                {K::Real, &measuredLoopCurrent}, {K::Int16, &pulseCount}};
+    case 2: return {{K::Real, &sensorSupply}, {K::Real, &supply5V}, {K::FlagNotFalse, &linkOk}};
+    case 3: return {{K::FlagOk, &linkOk}, {K::FlagOk, &canLinkOk}};
+    case 4: return {{K::Real, &sensorSupply}, {K::FlagNotFalse, &oneWireOk}};
+    case 5: return {{K::UInt32, &measuredCurrent}};
+    case 6: return {{K::Real, &measuredMillivolts}};
+    case 7: return {{K::Real, &measuredVoltage}};
+    case 8: return {{K::Real, &measuredSineFrequency}};
+    case 9: return {{K::Real, &measuredResistance}};
+    default: return {};
+    }
+}
+
+QString BGARN_autotester::ParameterText(uint group) const
+{
+    if (socket < 3 || socket > 5 || group == 0 || group > 9)
+        return QString();
+    const std::vector<testpieces::ParamField> fields = ParamFields(group);
+    QString text = QStringLiteral("X") + QString::number(socket) + QLatin1Char(' ');
+    for (const testpieces::ParamField& field : fields)
+        text += testpieces::FormatField(field) + QLatin1Char(' ');
+    // The texts of the interface boards (types 1 to 4, and the sine input) close with one more blank;
+    // the one-number texts of the measuring inputs do not.
+    if (group <= 4 || group == 8)
+        text += QLatin1Char(' ');
+    return text;
+}
+
+void BGARN_autotester::SetTestParameters(uint group)
+{
+    if (socket < 3 || socket > 5)
+        return;
+    qDebug() << "Param group selected" << group;
+    const QString text = ParameterText(group);
+    if (text.isEmpty())
+        return;
+    requestedGroup = static_cast<int>(group);
+    operation->SetParameters(text);
+}
+
+bool BGARN_autotester::ParseValues(const QString& text, const QString& expectedSocket, int expectedGroup)
+{
+    const QStringList fields = testpieces::CompleteFields(text);
+    if (fields.isEmpty())
+        return false;
+    const uint group = fields.size() > 1 ? fields.at(1).toUInt(nullptr, 10) : 0u;
+    // A reading of another board than the one asked for says nothing about it.
+    if (!expectedSocket.isNull() && (fields.at(0) != expectedSocket || int(group) != expectedGroup || fields.size() < 2))
+        return false;
+    valuesSocket = fields.at(0);
+    const std::vector<testpieces::ValueField> values = ValueFields(group);
+    for (size_t i = 0; i < values.size() && int(i) + 2 < fields.size(); ++i)
+        testpieces::ReadField(values[i], fields.at(int(i) + 2));
+    return true;
+}
+
+bool BGARN_autotester::ReadTestValues()
+{
+    for (const testpieces::ValueField& field : ValueFields(static_cast<uint>(requestedGroup)))
+        testpieces::ClearField(field);
+    // The answer of an earlier request must not pass for this reading when the read fails.
+    operation->SetAnswerText(QString());
+    operation->GetTestValues();
+    const QString text = operation->GetAnswerText();
+    const bool fresh = ParseValues(text, QStringLiteral("X") + QString::number(socket), requestedGroup);
+    if (!fresh)
+        qDebug() << "Values not of socket" << socket << "group" << requestedGroup << ":" << text;
+    return fresh;
+}
+
+// ---- whole-unit tests ----
+
+bool BGARN_autotester::TTestPowerConsumption::Run()
+{
+    return testpieces::RunPowerTest(owner, this, kPowerLimits, Tr);
+}
+
+bool BGARN_autotester::TTestCAN::Run()
+{
+    auto* tester = static_cast<BGARN_autotester*>(owner);
+    return testpieces::RunCanTest(tester, this, &tester->testInputVoltageRange, Tr);
+}
+
+bool BGARN_autotester::SocketTest::Finish(bool passed, const ORVTable& table)
+{
+    BGARN_autotester* tester = Tester();
+    tester->subProgress = 0;
+    tester->RefreshProgress();
+    status = passed ? 0 : 1;
+    tester->ReportResult(passed, 48, true);
+    emit tester->TestStringAdded(Tr("Testing socket") + QStringLiteral(" X") + QString::number(SocketNumber()));
+    emit tester->TestTableAdded(table);
+    return true;
+}
+
+// ---- pulse sensor board ----
+
+bool BGARN_autotester::TTestDPSVoltages::Run()
+{
+    BGARN_autotester* tester = Tester();
+    ORVTable table;
+    table << ORVTableRow{Tr("Input voltage"), Tr("Expected value"), Tr("Actual value (no load)"),
+                         Tr("Actual value (load)"), Tr("Result")};
+    bool passed = true;
+    // Two stages per supply voltage: the +24 V output, then the +40 V output.
+    static constexpr int kStageVolts[] = {46, 46, 51, 51, 48, 48};
+    for (int stage = 1; stage <= 6; ++stage) {
+        if (stage <= 4 && !tester->testInputVoltageRange.selected)
+            continue;
+        if (tester->IsCancelled())
+            return false;
+        const int volts = kStageVolts[stage - 1];
+        if (stage % 2 == 1) {
+            tester->operation->SetVoltage(volts);
+            tester->Sleep(500);
+        }
+        ORVTableRow row{testpieces::VoltsCell(Tr, volts)};
+        if (tester->IsCancelled())
+            return false;
+        tester->socket = SocketNumber();
+        const bool output24 = stage % 2 == 1;
+        uint32_t& load = output24 ? tester->load24V : tester->load40V;
+        const double& reading = output24 ? tester->supply24V : tester->supply40V;
+        load = 0;
+        tester->SetTestParameters(1);
+        tester->Sleep(2000);
+        tester->ReadTestValues();
+        const int a = static_cast<int>(std::trunc(reading));
+        load = 750;
+        tester->SetTestParameters(1);
+        tester->Sleep(2000);
+        tester->ReadTestValues();
+        const int b = static_cast<int>(std::trunc(reading));
+        // The load goes out with the next parameter text of the board.
+        load = 0;
+        const int low = output24 ? 20 : 35;
+        const int high = output24 ? 29 : 47;
+        const bool ok = std::max(a, b) <= high && std::min(a, b) > low - 1;
+        row << QString::number(low) + QStringLiteral("...") + QString::number(high) << QString::number(a)
+            << QString::number(b) << PassCell(ok);
+        passed = passed && ok;
+        table << row;
+        tester->subProgress = static_cast<uint>(stage * 16);
+        tester->RefreshProgress();
+    }
+    return Finish(passed, table);
+}
+
+void BGARN_autotester::TTestDPS::SendInfoRequest(short frequency, uint count)
+{
+    owner->operation->RequestInfo(QStringLiteral("TEST REQUEST ") + QString::number(frequency) + QLatin1Char(' ')
+                                  + QString::number(count) + QLatin1Char(' '));
+}
+
+bool BGARN_autotester::TTestDPS::Run()
+{
+    BGARN_autotester* tester = Tester();
+    ORVTable table;
+    table << ORVTableRow{Tr("Input voltage"), Tr("Frequecies fed in"), Tr("Measured frequencies"), Tr("Errors"),
+                         Tr("Pulse counter test"), Tr("Result")};
+    if (tester->IsCancelled())
+        return false;
+    const uint model = BlockTESMAR::ExtractNumber(tester->deviceName);
+    // Model 9 with this firmware measures slowly: its frequency settles only after tens of seconds.
+    const bool slowMeter = model == 9 && tester->firmware == QLatin1String("03.07");
+    bool passed = true;
+
+    testpieces::SupplyLoop loop;
+    loop.rangeOption = &tester->testInputVoltageRange;
+    testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+        ORVTableRow row{testpieces::VoltsCell(Tr, step.volts)};
+        tester->socket = SocketNumber();
+        tester->generatorFrequency = 0;
+        tester->SetTestParameters(1);
+
+        bool pulseOk = true;
+        if (model != 9) {
+            tester->Sleep(2000);
+            int retries = 0;
+            for (int frequency : kDpsFrequencies) {
+                for (;;) {
+                    SendInfoRequest(static_cast<short>(frequency), 100);
+                    const uint counted = tester->operation->GetAnswerText().toUInt(nullptr, 10) & 0xFFFFu;
+                    if (std::abs(int(counted) - 100) <= 20) {
+                        tester->Sleep(1000);
+                        break;
+                    }
+                    // Repeats are shared by the whole stage; only a step that fails for good renews them.
+                    if (retries < 3) {
+                        ++retries;
+                        continue;
+                    }
+                    qDebug() << "pulseCount" << counted;
+                    pulseOk = false;
+                    retries = 0;
+                    tester->Sleep(1000);
+                    break;
+                }
+            }
+        }
+
+        bool freqOk = true;
+        QString fed;
+        QString measured;
+        QString errors;
+        for (size_t i = 0; i < std::size(kDpsFrequencies); ++i) {
+            const int frequency = kDpsFrequencies[i];
+            tester->generatorFrequency = frequency;
+            tester->SetTestParameters(1);
+            tester->Sleep(slowMeter ? (i == 3 ? 60000 : 40000) : 3000);
+            tester->ReadTestValues();
+            const double m = tester->measuredFrequency;
+            AddEntry(&fed, G6(frequency));
+            AddEntry(&measured, G6(m));
+            AddEntry(&errors, G6(m - frequency));
+            if (testpieces::RelativeErrorAbove(m, frequency, 0.01)) {
+                qDebug() << "FreqRead" << std::fabs(m);
+                qDebug() << "FreqFed" << std::abs(frequency);
+                freqOk = false;
+            }
+        }
+        row << fed << measured << errors << PassCell(pulseOk) << PassCell(pulseOk && freqOk);
+        passed = passed && pulseOk && freqOk;
+        table << row;
+        return true;
+    });
+    // The generator must not keep running into the next test.
+    tester->generatorFrequency = 0;
+    tester->SetTestParameters(1);
+    return Finish(passed, table);
+}
+
+bool BGARN_autotester::TTestIChan::Run()
+{
+    BGARN_autotester* tester = Tester();
+    ORVTable table;
+    table << ORVTableRow{Tr("Input voltage"), Tr("Currents fed in"), Tr("Measured currents"), Tr("Errors"),
+                         Tr("Result")};
+    bool passed = true;
+    testpieces::SupplyLoop loop;
+    loop.rangeOption = &tester->testInputVoltageRange;
+    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+        QString fed;
+        QString measured;
+        QString errors;
+        bool ok = true;
+        for (int current : {4, 8, 12, 16, 20}) {
+            if (tester->IsCancelled())
+                return false;
+            tester->socket = SocketNumber();
+            tester->loopCurrent = current;
+            tester->SetTestParameters(1);
+            tester->Sleep(2000);
+            tester->ReadTestValues();
+            const double m = tester->measuredLoopCurrent;
+            AddEntry(&fed, G6(current));
+            AddEntry(&measured, Fixed(m, 2));
+            AddEntry(&errors, Fixed(m - current, 2));
+            // Against the 20 mA full scale of the loop.
+            if (std::fabs(m - current) / 20.0 > 0.01)
+                ok = false;
+        }
+        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), fed, measured, errors, PassCell(ok)};
+        passed = passed && ok;
+        return true;
+    });
+    if (!goOn)
+        return false;
+    return Finish(passed, table);
+}
+
+// ---- analog input boards ----
+
+bool BGARN_autotester::TTestIChanSpecial::Run()
+{
+    BGARN_autotester* tester = Tester();
+    ORVTable table;
+    table << ORVTableRow{Tr("Input voltage"), Tr("Currents fed in"), Tr("Measured currents"), Tr("Errors"),
+                         Tr("Result")};
+    bool passed = true;
+    testpieces::SupplyLoop loop;
+    loop.rangeOption = &tester->testInputVoltageRange;
+    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+        QString fed;
+        QString measured;
+        QString errors;
+        bool ok = true;
+        for (int current : {4, 50, 100, 350, -4, -50, -100, -350}) {
+            if (tester->IsCancelled())
+                return false;
+            tester->socket = SocketNumber();
+            tester->inputCurrent = current;
+            tester->SetTestParameters(5);
+            tester->Sleep(2000);
+            tester->ReadTestValues();
+            const long m = static_cast<long>(tester->measuredCurrent);
+            AddEntry(&fed, QString::number(current));
+            AddEntry(&measured, QString::number(m));
+            AddEntry(&errors, QString::number(m - current));
+            if (testpieces::RelativeErrorAbove(double(m), current, 0.25))
+                ok = false;
+        }
+        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), fed, measured, errors, PassCell(ok)};
+        passed = passed && ok;
+        return true;
+    });
+    if (!goOn)
+        return false;
+    return Finish(passed, table);
+}
+
+bool BGARN_autotester::TTestUChan::Run()
+{
+    BGARN_autotester* tester = Tester();
+    ORVTable table;
+    table << ORVTableRow{Tr("Input voltage"), Tr("Voltages fed in"), Tr("Measured voltages"), Tr("Errors"),
+                         Tr("Result")};
+    // The voltage input board takes and measures volts, its steps are millivolts; the millivolt
+    // input takes and measures millivolts directly.
+    static constexpr int kVoltageSteps[] = {100, 2000, 6000, 10000};
+    static constexpr int kMillivoltSteps[] = {1, 3, 8, 12};
+    const int* steps = specialInput ? kMillivoltSteps : kVoltageSteps;
+    bool passed = true;
+    testpieces::SupplyLoop loop;
+    loop.rangeOption = &tester->testInputVoltageRange;
+    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+        QString fed;
+        QString measured;
+        QString errors;
+        bool ok = true;
+        for (int i = 0; i < 4; ++i) {
+            if (tester->IsCancelled())
+                return false;
+            const int level = steps[i];
+            tester->socket = SocketNumber();
+            long m = 0;
+            if (specialInput) {
+                tester->millivoltLevel = level;
+                tester->SetTestParameters(6);
+                tester->Sleep(2000);
+                tester->ReadTestValues();
+                m = std::lround(tester->measuredMillivolts);
+            } else {
+                tester->voltageLevel = level / 1000.0;
+                tester->SetTestParameters(7);
+                tester->Sleep(2000);
+                tester->ReadTestValues();
+                m = std::lround(tester->measuredVoltage * 1000.0);
+            }
+            AddEntry(&fed, QString::number(level));
+            AddEntry(&measured, QString::number(m));
+            AddEntry(&errors, QString::number(m - level));
+            if (testpieces::RelativeErrorAbove(double(m), level, 0.25))
+                ok = false;
+        }
+        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), fed, measured, errors, PassCell(ok)};
+        passed = passed && ok;
+        return true;
+    });
+    if (!goOn)
+        return false;
+    return Finish(passed, table);
+}
+
+bool BGARN_autotester::TTestRChan::Run()
+{
+    BGARN_autotester* tester = Tester();
+    ORVTable table;
+    table << ORVTableRow{Tr("Input voltage"), Tr("Connected resistances"), Tr("Measured resistances"), Tr("Errors"),
+                         Tr("Result")};
+    bool passed = true;
+    testpieces::SupplyLoop loop;
+    loop.rangeOption = &tester->testInputVoltageRange;
+    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+        QString fed;
+        QString measured;
+        QString errors;
+        bool ok = true;
+        for (int ohms : {80, 100, 120, 140}) {
+            if (tester->IsCancelled())
+                return false;
+            tester->socket = SocketNumber();
+            tester->resistance = ohms;
+            tester->SetTestParameters(9);
+            tester->Sleep(5000);
+            tester->ReadTestValues();
+            const double m = tester->measuredResistance;
+            AddEntry(&fed, G6(ohms));
+            AddEntry(&measured, Fixed(m, 2));
+            AddEntry(&errors, Fixed(std::trunc(m) - ohms, 2));
+            if (testpieces::RelativeErrorAbove(m, ohms, 0.05))
+                ok = false;
+        }
+        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), fed, measured, errors, PassCell(ok)};
+        passed = passed && ok;
+        return true;
+    });
+    if (!goOn)
+        return false;
+    tester->resistance = 0;
+    tester->SetTestParameters(9);
+    tester->Sleep(3000);
+    return Finish(passed, table);
+}
+
+bool BGARN_autotester::TTestSin::Run()
+{
+    BGARN_autotester* tester = Tester();
+    ORVTable table;
+    table << ORVTableRow{Tr("Input voltage"), Tr("Sinewave amplitudes"), Tr("Frequecies fed in"),
+                         Tr("Measured frequencies"), Tr("Errors"), Tr("Result")};
+    struct Step {
+        int amplitude;
+        int frequency;
+    };
+    static constexpr Step kSteps[] = {{25, 20}, {25, 80}, {25, 170}, {100, 20}, {100, 80}, {100, 170}};
+    bool passed = true;
+    testpieces::SupplyLoop loop;
+    loop.rangeOption = &tester->testInputVoltageRange;
+    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+        QString amplitudes;
+        QString fed;
+        QString measured;
+        QString errors;
+        bool ok = true;
+        for (const Step& sine : kSteps) {
+            if (tester->IsCancelled())
+                return false;
+            tester->socket = SocketNumber();
+            tester->sineFrequency = static_cast<uint8_t>(sine.frequency);
+            tester->sineAmplitude = sine.amplitude;
+            tester->SetTestParameters(8);
+            tester->Sleep(2000);
+            tester->ReadTestValues();
+            qDebug() << "SIN freq read = " << tester->measuredSineFrequency;
+            const long m = std::lround(tester->measuredSineFrequency);
+            AddEntry(&amplitudes, QString::number(sine.amplitude));
+            AddEntry(&fed, QString::number(sine.frequency));
+            AddEntry(&measured, QString::number(m));
+            AddEntry(&errors, QString::number(m - sine.frequency));
+            if (testpieces::RelativeErrorAbove(double(m), sine.frequency, 0.01))
+                ok = false;
+        }
+        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), amplitudes, fed, measured, errors, PassCell(ok)};
+        passed = passed && ok;
+        return true;
+    });
+    if (!goOn)
+        return false;
+    return Finish(passed, table);
+}
+
+// ---- serial interface boards ----
+
+bool BGARN_autotester::TTestRS485Voltages::Run()
+{
+    BGARN_autotester* tester = Tester();
+    ORVTable table;
+    table << ORVTableRow{Tr("Input voltage"), Tr("Expected value"), Tr("Actual value (no load)"),
+                         Tr("Actual value (load)"), Tr("Result")};
+    bool passed = true;
+    testpieces::SupplyLoop loop;
+    loop.rangeOption = &tester->testInputVoltageRange;
+    loop.cancelBeforeStep = true;
+    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+        if (tester->IsCancelled())
+            return false;
+        tester->socket = SocketNumber();
+        tester->load9V = 0;
+        tester->SetTestParameters(2);
+        tester->Sleep(2000);
+        tester->ReadTestValues();
+        const int a = static_cast<int>(std::trunc(tester->sensorSupply));
+        tester->load9V = 41;
+        tester->SetTestParameters(2);
+        tester->Sleep(2000);
+        tester->ReadTestValues();
+        const int b = static_cast<int>(std::trunc(tester->sensorSupply));
+        // The sensor supply is left unloaded.
+        tester->load9V = 0;
+        tester->SetTestParameters(2);
+        const bool ok = std::max(a, b) <= 14 && std::min(a, b) > 6;
+        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), QStringLiteral("7...14"), QString::number(a),
+                             QString::number(b), PassCell(ok)};
+        passed = passed && ok;
+        return true;
+    });
+    if (!goOn)
+        return false;
+    return Finish(passed, table);
+}
+
+bool BGARN_autotester::TTestRS485::Run()
+{
+    BGARN_autotester* tester = Tester();
+    ORVTable table;
+    table << ORVTableRow{Tr("Input voltage"), Tr("Connection status")};
+    bool passed = true;
+    testpieces::SupplyLoop loop;
+    loop.rangeOption = &tester->testInputVoltageRange;
+    testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+        tester->socket = SocketNumber();
+        tester->load9V = 0;
+        tester->load5V = 0;
+        tester->SetTestParameters(2);
+        // The board polls its sensor slowly: give it time for several polls.
+        tester->Sleep(14000);
+        tester->ReadTestValues();
+        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), tester->linkOk ? Tr("Online") : Tr("Offline")};
+        passed = passed && tester->linkOk;
+        return true;
+    });
+    return Finish(passed, table);
+}
+
+bool BGARN_autotester::TTest1WireVoltages::Run()
+{
+    BGARN_autotester* tester = Tester();
+    ORVTable table;
+    table << ORVTableRow{Tr("Input voltage"), Tr("Expected value"), Tr("Actual value (no load)"),
+                         Tr("Actual value (load)"), Tr("Result")};
+    bool passed = true;
+    testpieces::SupplyLoop loop;
+    loop.rangeOption = &tester->testInputVoltageRange;
+    loop.cancelBeforeStep = true;
+    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+        if (tester->IsCancelled())
+            return false;
+        tester->socket = SocketNumber();
+        tester->load1Wire = 0;
+        tester->SetTestParameters(4);
+        tester->Sleep(2000);
+        tester->ReadTestValues();
+        const double a = tester->sensorSupply;
+        tester->load1Wire = 41;
+        tester->SetTestParameters(4);
+        tester->Sleep(2000);
+        tester->ReadTestValues();
+        const double b = tester->sensorSupply;
+        tester->load1Wire = 0;
+        qDebug() << a;
+        qDebug() << b;
+        const bool ok = std::max(a, b) <= 5.5 && std::min(a, b) >= 4.5;
+        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts),
+                             Fixed(4.5, 1) + QStringLiteral("...") + Fixed(5.5, 1), Fixed(a, 1), Fixed(b, 1),
+                             PassCell(ok)};
+        passed = passed && ok;
+        return true;
+    });
+    if (!goOn)
+        return false;
+    return Finish(passed, table);
+}
+
+bool BGARN_autotester::TTest1Wire::Run()
+{
+    BGARN_autotester* tester = Tester();
+    ORVTable table;
+    table << ORVTableRow{Tr("Input voltage"), Tr("Connection status")};
+    bool passed = true;
+    testpieces::SupplyLoop loop;
+    loop.rangeOption = &tester->testInputVoltageRange;
+    testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+        tester->socket = SocketNumber();
+        tester->load1Wire = 0;
+        tester->SetTestParameters(4);
+        tester->Sleep(14000);
+        tester->ReadTestValues();
+        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), tester->oneWireOk ? Tr("Online") : Tr("Offline")};
+        passed = passed && tester->oneWireOk;
+        return true;
+    });
+    return Finish(passed, table);
+}
+
+bool BGARN_autotester::TTestRS485_DARROT::Run()
+{
+    BGARN_autotester* tester = Tester();
+    ORVTable table;
+    table << ORVTableRow{Tr("Input voltage"), Tr("DARROT Connection status"), Tr("CAN Connection status")};
+    bool passed = true;
+    testpieces::SupplyLoop loop;
+    loop.rangeOption = &tester->testInputVoltageRange;
+    testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+        tester->socket = SocketNumber();
+        tester->SetTestParameters(3);
+        tester->Sleep(500);
+        tester->ReadTestValues();
+        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts),
+                             tester->linkOk ? Tr("DARROT Online") : Tr("DARROT Offline"),
+                             tester->canLinkOk ? Tr("CAN Online") : Tr("CAN Offline")};
+        passed = passed && tester->linkOk && tester->canLinkOk;
+        return true;
+    });
+    return Finish(passed, table);
+}
+
+GenericAutotester* CreateBGARNAutotester(QString unitName, QString serial)
+{
+    return new BGARN_autotester(unitName, serial, nullptr);
+}
