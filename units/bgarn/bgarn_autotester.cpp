@@ -693,7 +693,8 @@ bool BGARN_autotester::TTestRS485Voltages::Run()
     return Finish(passed, table);
 }
 
-bool BGARN_autotester::TTestRS485::Run()
+bool BGARN_autotester::SocketTest::RunLinkTest(uint group, const std::function<void(BGARN_autotester*)>& prepare,
+                                               bool BGARN_autotester::*linkFlag)
 {
     BGARN_autotester* tester = Tester();
     ORVTable table;
@@ -703,17 +704,28 @@ bool BGARN_autotester::TTestRS485::Run()
     loop.rangeOption = &tester->testInputVoltageRange;
     testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
         tester->socket = SocketNumber();
-        tester->load9V = 0;
-        tester->load5V = 0;
-        tester->SetTestParameters(2);
+        prepare(tester);
+        tester->SetTestParameters(group);
         // The board polls its sensor slowly: give it time for several polls.
         tester->Sleep(14000);
         tester->ReadTestValues();
-        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), tester->linkOk ? Tr("Online") : Tr("Offline")};
-        passed = passed && tester->linkOk;
+        const bool online = tester->*linkFlag;
+        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), online ? Tr("Online") : Tr("Offline")};
+        passed = passed && online;
         return true;
     });
     return Finish(passed, table);
+}
+
+bool BGARN_autotester::TTestRS485::Run()
+{
+    return RunLinkTest(
+        2,
+        [](BGARN_autotester* tester) {
+            tester->load9V = 0;
+            tester->load5V = 0;
+        },
+        &BGARN_autotester::linkOk);
 }
 
 bool BGARN_autotester::TTest1WireVoltages::Run()
@@ -757,23 +769,8 @@ bool BGARN_autotester::TTest1WireVoltages::Run()
 
 bool BGARN_autotester::TTest1Wire::Run()
 {
-    BGARN_autotester* tester = Tester();
-    ORVTable table;
-    table << ORVTableRow{Tr("Input voltage"), Tr("Connection status")};
-    bool passed = true;
-    testpieces::SupplyLoop loop;
-    loop.rangeOption = &tester->testInputVoltageRange;
-    testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
-        tester->socket = SocketNumber();
-        tester->load1Wire = 0;
-        tester->SetTestParameters(4);
-        tester->Sleep(14000);
-        tester->ReadTestValues();
-        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), tester->oneWireOk ? Tr("Online") : Tr("Offline")};
-        passed = passed && tester->oneWireOk;
-        return true;
-    });
-    return Finish(passed, table);
+    return RunLinkTest(
+        4, [](BGARN_autotester* tester) { tester->load1Wire = 0; }, &BGARN_autotester::oneWireOk);
 }
 
 bool BGARN_autotester::TTestRS485_DARROT::Run()

@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class BGARN_autotester : public GenericAutotester
@@ -50,6 +51,11 @@ public:
         BGARN_autotester* Tester() const { return static_cast<BGARN_autotester*>(owner); }
         // The common end of a board test: status, result lines, socket line, table; returns true.
         bool Finish(bool passed, const ORVTable& table);
+        // A sensor link test (RS-485, 1-Wire): at each supply step the board's loads are set by
+        // prepare, parameter group goes out, the board polls its sensor for a while, and the link
+        // flag of the values says online or offline.
+        bool RunLinkTest(uint group, const std::function<void(BGARN_autotester*)>& prepare,
+                         bool BGARN_autotester::*linkFlag);
     };
     template <class Test, int Socket>
     class OnSocket : public Test
