@@ -123,6 +123,7 @@ private:
 #include "tests/support/standsim.h"
 
 #include <QSignalSpy>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -456,10 +457,11 @@ void TestStandartInfoDialog::standErrorShownAsLastError()
     QTRY_VERIFY_WITH_TIMEOUT(IndexOf(TraceLines(), QStringLiteral("1:")) >= 0, 10000);
     StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 9, 1);
     dialog->turnOn->setChecked(true);
-    QTRY_COMPARE_WITH_TIMEOUT(dialog->errLabel->text(),
-                              QStringLiteral("Last error: ERROR Error status 9; address 3 (Power supply (M2)); "
-                                             "error code 34, 1."),
-                              10000);
+    // The failing voltage command is the unit's turn-on (three channels) or the window's own (one),
+    // whichever reaches the stand first after the fault is set: the count byte may be either.
+    const QRegularExpression expected(QStringLiteral(
+        "^Last error: ERROR Error status 9; address 3 \\(Power supply \\(M2\\)\\); error code 34, [13]\\.$"));
+    QTRY_VERIFY_WITH_TIMEOUT(expected.match(dialog->errLabel->text()).hasMatch(), 10000);
     QCOMPARE(dialog->led->getCurrentMode(), 1);
 }
 
