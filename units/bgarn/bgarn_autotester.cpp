@@ -433,12 +433,13 @@ bool BGARN_autotester::TTestDPS::Run()
     return Finish(passed, table);
 }
 
-bool BGARN_autotester::TTestIChan::Run()
+bool BGARN_autotester::SocketTest::RunFedSeries(const ORVTableRow& header, int count,
+                                                const std::function<FedReading(BGARN_autotester*, int)>& feed,
+                                                const std::function<void(BGARN_autotester*)>& afterSeries)
 {
     BGARN_autotester* tester = Tester();
     ORVTable table;
-    table << ORVTableRow{Tr("Input voltage"), Tr("Currents fed in"), Tr("Measured currents"), Tr("Errors"),
-                         Tr("Result")};
+    table << header;
     bool passed = true;
     testpieces::SupplyLoop loop;
     loop.rangeOption = &tester->testInputVoltageRange;
@@ -447,21 +448,15 @@ bool BGARN_autotester::TTestIChan::Run()
         QString measured;
         QString errors;
         bool ok = true;
-        for (int current : {4, 8, 12, 16, 20}) {
+        for (int i = 0; i < count; ++i) {
             if (tester->IsCancelled())
                 return false;
             tester->socket = SocketNumber();
-            tester->loopCurrent = current;
-            tester->SetTestParameters(1);
-            tester->Sleep(2000);
-            tester->ReadTestValues();
-            const double m = tester->measuredLoopCurrent;
-            AddEntry(&fed, G6(current));
-            AddEntry(&measured, Fixed(m, 2));
-            AddEntry(&errors, Fixed(m - current, 2));
-            // Against the 20 mA full scale of the loop.
-            if (std::fabs(m - current) / 20.0 > 0.01)
-                ok = false;
+            const FedReading reading = feed(tester, i);
+            AddEntry(&fed, reading.fed);
+            AddEntry(&measured, reading.measured);
+            AddEntry(&errors, reading.error);
+            ok = ok && reading.ok;
         }
         table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), fed, measured, errors, PassCell(ok)};
         passed = passed && ok;
@@ -469,75 +464,60 @@ bool BGARN_autotester::TTestIChan::Run()
     });
     if (!goOn)
         return false;
+    if (afterSeries)
+        afterSeries(tester);
     return Finish(passed, table);
+}
+
+bool BGARN_autotester::TTestIChan::Run()
+{
+    static constexpr int kCurrents[] = {4, 8, 12, 16, 20};
+    return RunFedSeries(
+        ORVTableRow{Tr("Input voltage"), Tr("Currents fed in"), Tr("Measured currents"), Tr("Errors"), Tr("Result")},
+        int(std::size(kCurrents)), [](BGARN_autotester* tester, int i) {
+            const int current = kCurrents[i];
+            tester->loopCurrent = current;
+            tester->SetTestParameters(1);
+            tester->Sleep(2000);
+            tester->ReadTestValues();
+            const double m = tester->measuredLoopCurrent;
+            // Against the 20 mA full scale of the loop.
+            return FedReading{G6(current), Fixed(m, 2), Fixed(m - current, 2), std::fabs(m - current) / 20.0 <= 0.01};
+        });
 }
 
 // ---- analog input boards ----
 
 bool BGARN_autotester::TTestIChanSpecial::Run()
 {
-    BGARN_autotester* tester = Tester();
-    ORVTable table;
-    table << ORVTableRow{Tr("Input voltage"), Tr("Currents fed in"), Tr("Measured currents"), Tr("Errors"),
-                         Tr("Result")};
-    bool passed = true;
-    testpieces::SupplyLoop loop;
-    loop.rangeOption = &tester->testInputVoltageRange;
-    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
-        QString fed;
-        QString measured;
-        QString errors;
-        bool ok = true;
-        for (int current : {4, 50, 100, 350, -4, -50, -100, -350}) {
-            if (tester->IsCancelled())
-                return false;
-            tester->socket = SocketNumber();
+    static constexpr int kCurrents[] = {4, 50, 100, 350, -4, -50, -100, -350};
+    return RunFedSeries(
+        ORVTableRow{Tr("Input voltage"), Tr("Currents fed in"), Tr("Measured currents"), Tr("Errors"), Tr("Result")},
+        int(std::size(kCurrents)), [](BGARN_autotester* tester, int i) {
+            const int current = kCurrents[i];
             tester->inputCurrent = current;
             tester->SetTestParameters(5);
             tester->Sleep(2000);
             tester->ReadTestValues();
             const long m = static_cast<long>(tester->measuredCurrent);
-            AddEntry(&fed, QString::number(current));
-            AddEntry(&measured, QString::number(m));
-            AddEntry(&errors, QString::number(m - current));
-            if (testpieces::RelativeErrorAbove(double(m), current, 0.25))
-                ok = false;
-        }
-        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), fed, measured, errors, PassCell(ok)};
-        passed = passed && ok;
-        return true;
-    });
-    if (!goOn)
-        return false;
-    return Finish(passed, table);
+            return FedReading{QString::number(current), QString::number(m), QString::number(m - current),
+                              !testpieces::RelativeErrorAbove(double(m), current, 0.25)};
+        });
 }
 
 bool BGARN_autotester::TTestUChan::Run()
 {
-    BGARN_autotester* tester = Tester();
-    ORVTable table;
-    table << ORVTableRow{Tr("Input voltage"), Tr("Voltages fed in"), Tr("Measured voltages"), Tr("Errors"),
-                         Tr("Result")};
     // The voltage input board takes and measures volts, its steps are millivolts; the millivolt
     // input takes and measures millivolts directly.
     static constexpr int kVoltageSteps[] = {100, 2000, 6000, 10000};
     static constexpr int kMillivoltSteps[] = {1, 3, 8, 12};
-    const int* steps = specialInput ? kMillivoltSteps : kVoltageSteps;
-    bool passed = true;
-    testpieces::SupplyLoop loop;
-    loop.rangeOption = &tester->testInputVoltageRange;
-    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
-        QString fed;
-        QString measured;
-        QString errors;
-        bool ok = true;
-        for (int i = 0; i < 4; ++i) {
-            if (tester->IsCancelled())
-                return false;
-            const int level = steps[i];
-            tester->socket = SocketNumber();
+    const bool millivolts = specialInput;
+    return RunFedSeries(
+        ORVTableRow{Tr("Input voltage"), Tr("Voltages fed in"), Tr("Measured voltages"), Tr("Errors"), Tr("Result")},
+        4, [millivolts](BGARN_autotester* tester, int i) {
+            const int level = millivolts ? kMillivoltSteps[i] : kVoltageSteps[i];
             long m = 0;
-            if (specialInput) {
+            if (millivolts) {
                 tester->millivoltLevel = level;
                 tester->SetTestParameters(6);
                 tester->Sleep(2000);
@@ -550,60 +530,33 @@ bool BGARN_autotester::TTestUChan::Run()
                 tester->ReadTestValues();
                 m = std::lround(tester->measuredVoltage * 1000.0);
             }
-            AddEntry(&fed, QString::number(level));
-            AddEntry(&measured, QString::number(m));
-            AddEntry(&errors, QString::number(m - level));
-            if (testpieces::RelativeErrorAbove(double(m), level, 0.25))
-                ok = false;
-        }
-        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), fed, measured, errors, PassCell(ok)};
-        passed = passed && ok;
-        return true;
-    });
-    if (!goOn)
-        return false;
-    return Finish(passed, table);
+            return FedReading{QString::number(level), QString::number(m), QString::number(m - level),
+                              !testpieces::RelativeErrorAbove(double(m), level, 0.25)};
+        });
 }
 
 bool BGARN_autotester::TTestRChan::Run()
 {
-    BGARN_autotester* tester = Tester();
-    ORVTable table;
-    table << ORVTableRow{Tr("Input voltage"), Tr("Connected resistances"), Tr("Measured resistances"), Tr("Errors"),
-                         Tr("Result")};
-    bool passed = true;
-    testpieces::SupplyLoop loop;
-    loop.rangeOption = &tester->testInputVoltageRange;
-    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
-        QString fed;
-        QString measured;
-        QString errors;
-        bool ok = true;
-        for (int ohms : {80, 100, 120, 140}) {
-            if (tester->IsCancelled())
-                return false;
-            tester->socket = SocketNumber();
+    static constexpr int kResistances[] = {80, 100, 120, 140};
+    return RunFedSeries(
+        ORVTableRow{Tr("Input voltage"), Tr("Connected resistances"), Tr("Measured resistances"), Tr("Errors"),
+                    Tr("Result")},
+        int(std::size(kResistances)),
+        [](BGARN_autotester* tester, int i) {
+            const int ohms = kResistances[i];
             tester->resistance = ohms;
             tester->SetTestParameters(9);
             tester->Sleep(5000);
             tester->ReadTestValues();
             const double m = tester->measuredResistance;
-            AddEntry(&fed, G6(ohms));
-            AddEntry(&measured, Fixed(m, 2));
-            AddEntry(&errors, Fixed(std::trunc(m) - ohms, 2));
-            if (testpieces::RelativeErrorAbove(m, ohms, 0.05))
-                ok = false;
-        }
-        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), fed, measured, errors, PassCell(ok)};
-        passed = passed && ok;
-        return true;
-    });
-    if (!goOn)
-        return false;
-    tester->resistance = 0;
-    tester->SetTestParameters(9);
-    tester->Sleep(3000);
-    return Finish(passed, table);
+            return FedReading{G6(ohms), Fixed(m, 2), Fixed(std::trunc(m) - ohms, 2),
+                              !testpieces::RelativeErrorAbove(m, ohms, 0.05)};
+        },
+        [](BGARN_autotester* tester) {
+            tester->resistance = 0;
+            tester->SetTestParameters(9);
+            tester->Sleep(3000);
+        });
 }
 
 bool BGARN_autotester::TTestSin::Run()

@@ -56,6 +56,20 @@ public:
         // flag of the values says online or offline.
         bool RunLinkTest(uint group, const std::function<void(BGARN_autotester*)>& prepare,
                          bool BGARN_autotester::*linkFlag);
+
+        // One fed value of an input board test, as its table shows it, and its verdict.
+        struct FedReading {
+            QString fed;
+            QString measured;
+            QString error;
+            bool ok;
+        };
+        // An input board test: at each supply step the values 0..count-1 are fed one by one (feed
+        // sets the stand, waits, reads and judges) and one table row lists them with the verdict.
+        // afterSeries runs once the series has completed, before the result is written.
+        bool RunFedSeries(const ORVTableRow& header, int count,
+                          const std::function<FedReading(BGARN_autotester*, int)>& feed,
+                          const std::function<void(BGARN_autotester*)>& afterSeries = {});
     };
     template <class Test, int Socket>
     class OnSocket : public Test
