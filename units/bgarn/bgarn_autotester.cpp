@@ -621,19 +621,10 @@ bool BGARN_autotester::TTestRS485Voltages::Run()
     const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
         if (tester->IsCancelled())
             return false;
-        tester->socket = SocketNumber();
-        tester->load9V = 0;
-        tester->SetTestParameters(2);
-        tester->Sleep(2000);
-        tester->ReadTestValues();
-        const int a = static_cast<int>(std::trunc(tester->sensorSupply));
-        tester->load9V = 41;
-        tester->SetTestParameters(2);
-        tester->Sleep(2000);
-        tester->ReadTestValues();
-        const int b = static_cast<int>(std::trunc(tester->sensorSupply));
+        const auto [unloaded, loaded] = SensorSupplyWithoutAndWithLoad(2, &BGARN_autotester::load9V);
+        const int a = static_cast<int>(std::trunc(unloaded));
+        const int b = static_cast<int>(std::trunc(loaded));
         // The sensor supply is left unloaded.
-        tester->load9V = 0;
         tester->SetTestParameters(2);
         const bool ok = std::max(a, b) <= 14 && std::min(a, b) > 6;
         table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), QStringLiteral("7...14"), QString::number(a),
@@ -644,6 +635,23 @@ bool BGARN_autotester::TTestRS485Voltages::Run()
     if (!goOn)
         return false;
     return Finish(passed, table);
+}
+
+std::pair<double, double> BGARN_autotester::SocketTest::SensorSupplyWithoutAndWithLoad(
+    uint group, uint32_t BGARN_autotester::*load)
+{
+    BGARN_autotester* tester = Tester();
+    tester->socket = SocketNumber();
+    double readings[2] = {};
+    for (uint32_t ohms : {0u, 41u}) {
+        tester->*load = ohms;
+        tester->SetTestParameters(group);
+        tester->Sleep(2000);
+        tester->ReadTestValues();
+        readings[ohms == 0 ? 0 : 1] = tester->sensorSupply;
+    }
+    tester->*load = 0;
+    return {readings[0], readings[1]};
 }
 
 bool BGARN_autotester::SocketTest::RunLinkTest(uint group, const std::function<void(BGARN_autotester*)>& prepare,
@@ -694,18 +702,7 @@ bool BGARN_autotester::TTest1WireVoltages::Run()
     const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
         if (tester->IsCancelled())
             return false;
-        tester->socket = SocketNumber();
-        tester->load1Wire = 0;
-        tester->SetTestParameters(4);
-        tester->Sleep(2000);
-        tester->ReadTestValues();
-        const double a = tester->sensorSupply;
-        tester->load1Wire = 41;
-        tester->SetTestParameters(4);
-        tester->Sleep(2000);
-        tester->ReadTestValues();
-        const double b = tester->sensorSupply;
-        tester->load1Wire = 0;
+        const auto [a, b] = SensorSupplyWithoutAndWithLoad(4, &BGARN_autotester::load1Wire);
         qDebug() << a;
         qDebug() << b;
         const bool ok = std::max(a, b) <= 5.5 && std::min(a, b) >= 4.5;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class BGARN_autotester : public GenericAutotester
@@ -56,6 +57,10 @@ public:
         // flag of the values says online or offline.
         bool RunLinkTest(uint group, const std::function<void(BGARN_autotester*)>& prepare,
                          bool BGARN_autotester::*linkFlag);
+
+        // The sensor supply measured without and then with the 41-ohm load on it (load is the load
+        // field of parameter group); the load field is left at 0 and not sent again.
+        std::pair<double, double> SensorSupplyWithoutAndWithLoad(uint group, uint32_t BGARN_autotester::*load);
 
         // One fed value of an input board test, as its table shows it, and its verdict.
         struct FedReading {
