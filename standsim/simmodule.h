@@ -45,6 +45,8 @@ protected:
 
     // For Command: an error answer of the module, [code, letter] with no 0x0D.
     void ErrorAnswer(SimAnswer& answer, char letter);
+    // For Command: an answer of raw data, which carries no closing 0x0D.
+    void RawAnswer() { reply = Reply::Unterminated; }
     // For Command: nothing comes back.
     void StaySilent() { reply = Reply::Silent; }
 

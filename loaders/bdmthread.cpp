@@ -1,0 +1,557 @@
+#include "loaders/bdmthread.h"
+
+#include "stand/orv_library.h"
+#include "stand/standclock.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QString CommandName(uint8_t code)
+{
+    switch (code) {
+    case 0x02: return QStringLiteral("Перезапуск Блока");
+    case 0x03: return QStringLiteral("Чтение слова из FLASH Блока");
+    case 0x04: return QStringLiteral("Запись слова во FLASH Блока");
+    case 0x05: return QStringLiteral("Вырезать страницу FLASH Блока");
+    case 0x06: return QStringLiteral("Запись страницы во FLASH Блока");
+    case 0x07: return QStringLiteral("Чтение страницы FLASH Блока");
+    case 0x08: return QStringLiteral("Установка страницы памяти и номера FLASH Блока");
+    case 0x09: return QStringLiteral("Установка режима разрешения при полной перепрошивке Блока");
+    case 0x0A: return QStringLiteral("Установка данных(4 байта) в EEPROM");
+    case 0x0B: return QStringLiteral("Чтение NodeID из EEPROM");
+    case 'N': return QStringLiteral("Запрос имя устройства");
+    case 'S': return QStringLiteral("Вход в загручик");
+    default: return QStringLiteral("Неизвестная команда");
+    }
+}
+
+QString Now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
+}
+
+constexpr uint8_t kPowerSupplyAddress = 3;
+
+} // namespace
+
+BdmThread::BdmThread(const JobParameterBlock* block, int job, QObject* parent)
+    : QThread(parent)
+    , job(job)
+    , block(block)
+    , reader([this](const QString& text, const QColor& color) { Log(text, color); })
+{
+}
+
+BdmThread::~BdmThread() = default;
+
+QString BdmThread::Field(int index) const
+{
+    return block != nullptr && index < block->size() ? block->at(index) : QString();
+}
+
+uint8_t BdmThread::ModuleAddress() const
+{
+    return static_cast<uint8_t>(Field(FieldAddress).toUInt() & 0xFF);
+}
+
+std::array<uint8_t, 4> BdmThread::NodeIdRecord(uint8_t nodeId)
+{
+    std::array<uint8_t, 4> record{0x4C, nodeId, 0x03, 0};
+    record[3] = firmware::Crc8(record.data(), 3);
+    return record;
+}
+
+// ---- exchange ----
+
+bool BdmThread::SendCommand(const uint8_t* frame)
+{
+    ORV_Library& library = ORV_Library::Instance();
+    if (!library.IsOpened())
+        return false;
+    if (stopRequested && !finishing) {
+        if (!stopLogged)
+            Log(QStringLiteral("Работа прервана"), Qt::red);
+        stopLogged = true;
+        return false;
+    }
+    const uint16_t total = static_cast<uint16_t>(frame[2] * 256 + frame[3] + 4);
+    const QByteArray letter = Field(FieldNetwork).toUtf8().left(1);
+    const char channel[2] = {letter.isEmpty() ? '\0' : letter[0], '\0'};
+    std::vector<uint8_t> request(frame, frame + total);
+    if (library.Write(channel, request.data(), &total) != 0) {
+        Log(QStringLiteral("Не удалось послать данные"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Послали команду: ") + CommandName(frame[4]), Qt::black);
+    const bool ok = Exchange();
+    Log(ok ? QStringLiteral("Все данные прочитаны") : QStringLiteral("Ответ не верен или отсутствует"),
+        ok ? Qt::black : Qt::red);
+    return ok;
+}
+
+bool BdmThread::Exchange()
+{
+    ORV_Library& library = ORV_Library::Instance();
+    if (!library.IsOpened())
+        return false;
+    const QByteArray letter = Field(FieldNetwork).toUtf8().left(1);
+    const char channel[2] = {letter.isEmpty() ? '\0' : letter[0], '\0'};
+    uint8_t buffer[256] = {};
+    uint32_t received = sizeof buffer;
+    if (library.Read(channel, buffer, &received) != 0) {
+        Log(QStringLiteral("Не удалось прочитать данные"), Qt::red);
+        return false;
+    }
+    received = std::min<uint32_t>(received, sizeof buffer);
+    if (received < 5 || static_cast<uint32_t>(buffer[2] * 256 + buffer[3] + 4) != received) {
+        Log(QStringLiteral("Ответ не пришел"), Qt::red);
+        return false;
+    }
+    answerText = QStringLiteral("Ответ от устройства: ");
+    for (uint32_t i = 0; i < received; ++i)
+        answerText += QString::number(buffer[i]) + QLatin1Char(' ');
+    Log(answerText, Qt::black);
+    if (buffer[0] != 0) {
+        Log(QStringLiteral("Не совпадает адрес"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Адрес верен"), Qt::black);
+    if (buffer[1] != 2) {
+        Log(QStringLiteral("Не верная команда"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Команда работы подтверждена"), Qt::black);
+    Log(QStringLiteral("Длина пакета верная"), Qt::black);
+    const uint8_t echo = buffer[4];
+    if (echo != 0x07 && echo != 'N' && buffer[received - 1] != 0x0D) {
+        Log(QStringLiteral("Ошибка выполнения команды"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Успешное выполнение команды"), Qt::black);
+    if (echo == 0x03 && received >= 7) {
+        answerData[0] = buffer[5];
+        answerData[1] = buffer[6];
+        answerDataLength = 2;
+    } else if (echo == 0x07) {
+        answerDataLength = static_cast<int>(received - 5);
+        std::copy(buffer + 5, buffer + received, answerData.begin());
+    } else if (echo == 0x0B && received >= 6) {
+        answerData[0] = buffer[5];
+        answerDataLength = 1;
+    }
+    return true;
+}
+
+bool BdmThread::Command(uint8_t address, const uint8_t* payload, int length)
+{
+    std::vector<uint8_t> frame{address, 2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length & 0xFF)};
+    frame.insert(frame.end(), payload, payload + length);
+    const bool ok = SendCommand(frame.data());
+    Log(ok ? QStringLiteral("Послали команду и получили ответ") : QStringLiteral("Ошибка приема-передачи"),
+        ok ? Qt::black : Qt::red);
+    return ok;
+}
+
+bool BdmThread::Command(uint8_t address, std::initializer_list<uint8_t> payload)
+{
+    return Command(address, payload.begin(), static_cast<int>(payload.size()));
+}
+
+// ---- commands ----
+
+bool BdmThread::RequestProgramName(uint8_t address)
+{
+    return Command(address, {'N'});
+}
+
+bool BdmThread::ResetUnit(uint8_t address, uint8_t mode)
+{
+    return Command(address, {0x02, mode});
+}
+
+bool BdmThread::LeaveBdm(uint8_t address)
+{
+    const bool ok = ResetUnit(address, 2);
+    Log(ok ? QStringLiteral("Выход из режима BDM") : QStringLiteral("Ошибка выхода из режима BDM"),
+        ok ? Qt::green : Qt::red);
+    return ok;
+}
+
+bool BdmThread::ReadMemoryWord(uint8_t address, uint16_t memory)
+{
+    return Command(address, {0x03, 0xE8, static_cast<uint8_t>(memory >> 8), static_cast<uint8_t>(memory)});
+}
+
+uint8_t BdmThread::ReadMemoryByte(uint8_t address, uint16_t memory)
+{
+    if (!Command(address, {0x03, 0xE0, static_cast<uint8_t>(memory >> 8), static_cast<uint8_t>(memory)}))
+        return 0;
+    return (memory & 1) != 0 ? answerData[1] : answerData[0];
+}
+
+bool BdmThread::WriteMemoryByte(uint8_t address, uint16_t memory, uint8_t value)
+{
+    const uint16_t word = (memory & 1) != 0 ? value : static_cast<uint16_t>(value << 8);
+    return WriteMemoryByteRaw(address, memory, word);
+}
+
+bool BdmThread::WriteMemoryByteRaw(uint8_t address, uint16_t memory, uint16_t word)
+{
+    return Command(address, {0x04, 0xC0, static_cast<uint8_t>(memory >> 8), static_cast<uint8_t>(memory),
+                             static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)});
+}
+
+bool BdmThread::WriteMemoryWord(uint8_t address, uint16_t memory, uint16_t word)
+{
+    return Command(address, {0x04, 0xC8, static_cast<uint8_t>(memory >> 8), static_cast<uint8_t>(memory),
+                             static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word)});
+}
+
+bool BdmThread::EraseSector(uint8_t address, uint16_t memory, uint8_t cpu)
+{
+    return Command(address, {0x05, static_cast<uint8_t>(memory >> 8), static_cast<uint8_t>(memory), cpu});
+}
+
+bool BdmThread::LoadFlashPage(uint8_t address, uint16_t memory, const uint8_t* page, uint8_t cpu)
+{
+    std::vector<uint8_t> payload{0x06, static_cast<uint8_t>(memory >> 8), static_cast<uint8_t>(memory), cpu};
+    payload.insert(payload.end(), page, page + firmware::kPageSize);
+    return Command(address, payload.data(), static_cast<int>(payload.size()));
+}
+
+bool BdmThread::ReadFlashPage(uint8_t address, uint16_t memory)
+{
+    return Command(address, {0x07, static_cast<uint8_t>(memory >> 8), static_cast<uint8_t>(memory)});
+}
+
+bool BdmThread::SetFlashBank(uint8_t address, uint8_t ppage, uint8_t flashBlock)
+{
+    return Command(address, {0x08, ppage, flashBlock});
+}
+
+bool BdmThread::SetEepromData(uint8_t address, uint8_t tag, uint8_t value)
+{
+    return Command(address, {0x0A, tag, value});
+}
+
+bool BdmThread::ReadNodeId(uint8_t address)
+{
+    if (!Command(address, {0x0B}))
+        return false;
+    emit sendNodeID(answerData[0]);
+    return true;
+}
+
+bool BdmThread::SetRabLamp(uint8_t address, uint8_t state)
+{
+    return Command(address, {0x0C, state});
+}
+
+bool BdmThread::SetObmLamp(uint8_t address, uint8_t state)
+{
+    return Command(address, {0x0D, state});
+}
+
+bool BdmThread::SwitchBdmPower(uint8_t address, uint8_t on)
+{
+    return Command(address, {0x0D, on});
+}
+
+bool BdmThread::WritePageVerified(uint8_t address, uint16_t writeAddress, uint16_t readAddress, const uint8_t* page,
+                                  uint8_t cpu)
+{
+    if (!LoadFlashPage(address, writeAddress, page, cpu)) {
+        Log(QStringLiteral("FLASH write error"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("FLASH page written successfuly"), Qt::black);
+    // Only what this read brings back counts: a failed or short read never verifies a page.
+    answerDataLength = 0;
+    if (!ReadFlashPage(address, readAddress) || answerDataLength < firmware::kPageSize) {
+        Log(QStringLiteral("FLASH read error"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("FLASH page read successfuly"), Qt::black);
+    if (!std::equal(page, page + firmware::kPageSize, answerData.begin())) {
+        Log(QStringLiteral("FLASH verify error"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("FLASH page verify successful"), Qt::black);
+    if (reader.PageCount() != 0) {
+        emit sendPercent(static_cast<int>((pagesWritten + 2) * 100 / reader.PageCount()));
+        ++pagesWritten;
+    }
+    return true;
+}
+
+bool BdmThread::Pause(uint32_t ms)
+{
+    return StandClock::SleepMs(ms, [this] { return stopRequested.load() && !finishing; });
+}
+
+// ---- jobs ----
+
+void BdmThread::run()
+{
+    const QString start = QStringLiteral("Работа с устройством ") + QStringLiteral(": ") + Now();
+    Log(start, Qt::blue);
+    emit logTrans(start, 2);
+    if (RunJob()) {
+        static const int codes[] = {1, 2, 3, 4, -1, -1, 6, -1};
+        if (job >= 0 && job < 8 && codes[job] > 0)
+            emit resultProg(codes[job]);
+    } else {
+        emit resultProg(0);
+    }
+    const QString end = QStringLiteral("Работа с устройством ") + QStringLiteral(" завершена: ") + Now();
+    Log(end, Qt::blue);
+    emit logTrans(end, 2);
+}
+
+bool BdmThread::Fail(const QString& redLine, const QString& reason)
+{
+    Log(redLine, Qt::red);
+    emit logTrans(QStringLiteral("FALSE"), 1);
+    emit logTrans(reason, 3);
+    return false;
+}
+
+void BdmThread::SwitchOff(uint8_t address, bool leaveBdm)
+{
+    finishing = true;
+    if (leaveBdm)
+        LeaveBdm(address);
+    // Best effort: the BDM supply goes off even when the unit did not answer.
+    const bool off = SwitchBdmPower(kPowerSupplyAddress, 0);
+    Log(off ? QStringLiteral("Питание BDM выключено") : QStringLiteral("Ошибка выключения питания BDM Блока"),
+        off ? Qt::green : Qt::red);
+    emit sendBdmPower(false);
+}
+
+bool BdmThread::RunJob()
+{
+    const uint8_t address = ModuleAddress();
+    if (!RequestProgramName(address)) {
+        Fail(QStringLiteral("Ошибка соединения с блоком BDMLoader"), QStringLiteral("Нет связи с блоком BDMLoader"));
+        SwitchOff(address, false);
+        return false;
+    }
+    Log(QStringLiteral("Соединение с блоком BDMLoader установлено"), Qt::black);
+
+    if (job == JobOnBdm) {
+        const bool on = Field(FieldValue).toInt() > 0;
+        if (SwitchBdmPower(address, on ? 1 : 0)) {
+            Log(on ? QStringLiteral("Питание BDM влючено") : QStringLiteral("Питание BDM выключено"), Qt::green);
+            emit logTrans(QStringLiteral("OK"), 1);
+            return true;
+        }
+        const QString text = on ? QStringLiteral("Ошибка включения питания BDM Блока")
+                                : QStringLiteral("Ошибка выключения питания BDM Блока");
+        Fail(text, text);
+        if (on)
+            SwitchOff(address, false);
+        return false;
+    }
+
+    struct Step {
+        const char* caption;
+        const char* green;
+        const char* red;
+        const char* reason;
+    };
+    auto runStep = [&](const Step& step, bool ok) {
+        if (!ok) {
+            // A step that knows its cause better (a refused file) keeps its own reason.
+            Fail(QString::fromUtf8(step.red), stepReason.isEmpty() ? QString::fromUtf8(step.reason) : stepReason);
+            SwitchOff(address, true);
+            return false;
+        }
+        Log(QString::fromUtf8(step.green), Qt::green);
+        emit logTrans(QStringLiteral("OK"), 1);
+        return true;
+    };
+
+    bool ok = true;
+    switch (job) {
+    case JobUpdateBoot: {
+        processorCode = static_cast<uint8_t>(Field(FieldCpu).toUInt());
+        emit logTrans(QStringLiteral("Обновление BootROM..."), 0);
+        ok = runStep({"", "Обновление BootROM Блока выполнено", "Ошибка обновления BootROM Блока",
+                      "Ошибка обновления BootROM"},
+                     UpdateBootRom(address));
+        break;
+    }
+    case JobReadSerial:
+        emit logTrans(QStringLiteral("Чтение параметров блока..."), 0);
+        ok = runStep({"", "Чтение Серийного номера и NodeID Блока выполнено", "Ошибка чтения параметров блока",
+                      "Ошибка чтения параметров блока"},
+                     ReadUnitData(address));
+        break;
+    case JobWriteNodeId:
+        emit logTrans(QStringLiteral("Запись NodeID..."), 0);
+        ok = runStep({"", "Запись NodeID Блока выполнено", "Ошибка записи NodeID блока", "Ошибка записи NodeID блока"},
+                     WriteNodeIdRecord(address));
+        break;
+    case JobProgram:
+        processorCode = static_cast<uint8_t>(Field(FieldCpu).toUInt());
+        emit logTrans(QStringLiteral("Программирование Блока..."), 0);
+        ok = runStep({"", "Программирование Блока выполнено", "Ошибка прошивки Блока", "Ошибка прошивки Блока"},
+                     ProgramUnit(address));
+        break;
+    case JobReset:
+        emit logTrans(QStringLiteral("Перезапуск Блока..."), 0);
+        ok = runStep({"", "Перезапуск Блока выполнен", "Ошибка перезапуска Блока", "Ошибка перезапуска Блока"},
+                     LeaveBdm(address));
+        break;
+    case JobRab:
+    case JobObm: {
+        if (!ResetUnit(address, 1)) {
+            Fail(QStringLiteral("Ошибка входа в режим BDM"), QStringLiteral("Ошибка входа в режим BDM"));
+            SwitchOff(address, true);
+            return false;
+        }
+        Log(QStringLiteral("Вход в режим BDM выполнен"), Qt::green);
+        const uint8_t state = static_cast<uint8_t>(Field(FieldValue).toUInt() & 0xFF);
+        if (job == JobRab)
+            ok = runStep({"", "Команда РАБ выполнена", "Ошибка команды РАБ", "Ошибка команды РАБ"},
+                         SetRabLamp(address, state));
+        else
+            ok = runStep({"", "Команда ОБМ выполнена", "Ошибка команды ОБМ", "Ошибка команды ОБМ"},
+                         SetObmLamp(address, state));
+        break;
+    }
+    default:
+        break;
+    }
+    if (!ok)
+        return false;
+    Log(QStringLiteral("Работа успешна завершена"), Qt::green);
+    return true;
+}
+
+bool BdmThread::ReadUnitData(uint8_t address)
+{
+    emit sendPercent(15);
+    if (!ResetUnit(address, 1)) {
+        Log(QStringLiteral("Ошибка перехода в режим BDM"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Выполнен переход в режим BDM"), Qt::green);
+    uint8_t words[3][2];
+    for (int i = 0; i < 3; ++i) {
+        if (!ReadMemoryWord(address, static_cast<uint16_t>(0xF014 + 2 * i))) {
+            Log(QStringLiteral("Ошибка чтения из FLASH Блока"), Qt::red);
+            return false;
+        }
+        words[i][0] = answerData[0];
+        words[i][1] = answerData[1];
+        Log(QStringLiteral("Чтение слова из FLASH Блока выполнено"), Qt::black);
+        emit sendPercent(15 * (i + 1));
+    }
+    const uint serial = static_cast<uint>(words[0][1]) << 24 | static_cast<uint>(words[1][0]) << 16
+                        | static_cast<uint>(words[1][1]) << 8 | words[2][0];
+    emit sendSerial(serial);
+    Log(QStringLiteral("Прочитан Серийный номер Блока"), Qt::green);
+    if (!ReadNodeId(address)) {
+        Log(QStringLiteral("Ошибка чтения NodeID Блока"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Прочитан NodeID Блока"), Qt::green);
+    emit sendPercent(75);
+    if (!ResetUnit(address, 2)) {
+        Log(QStringLiteral("Ошибка выхода из режима BDM"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Выход из режима BDM"), Qt::green);
+    if (!ReadMemoryWord(address, 0x001A)) {
+        Log(QStringLiteral("Ошибка считывания типа МК"), Qt::red);
+        emit logTrans(QStringLiteral("FALSE"), 1);
+        emit logTrans(QStringLiteral("Ошибка считывания типа МК"), 3);
+        Log(QStringLiteral("Тип МК не известен"), Qt::red);
+        emit sendTypeCPU(0);
+        return false;
+    }
+    Log(QStringLiteral("Считали тип МК"), Qt::green);
+    emit sendPercent(100);
+    const uint8_t family = answerData[0] >> 4;
+    if (family == 0) {
+        Log(QStringLiteral("Тип МК: HCS12"), Qt::green);
+        emit sendTypeCPU(1);
+    } else if (family == 0xC) {
+        Log(QStringLiteral("Тип МК: HCS12X"), Qt::green);
+        emit sendTypeCPU(2);
+    } else {
+        Log(QStringLiteral("Тип МК не известен"), Qt::red);
+        emit sendTypeCPU(0);
+    }
+    return true;
+}
+
+bool BdmThread::WriteNodeIdRecord(uint8_t address)
+{
+    emit sendPercent(25);
+    if (!ResetUnit(address, 1)) {
+        Log(QStringLiteral("Ошибка перехода в режим BDM"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Выполнен переход в режим BDM"), Qt::green);
+    const auto record = NodeIdRecord(static_cast<uint8_t>(Field(FieldValue).toUInt() & 0xFF));
+    if (!EepromCommand(address, 0x0400, static_cast<uint16_t>(record[0] << 8 | record[1]), 0x60)) {
+        Log(QStringLiteral("Ошибка записи в EEPROM"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Запись в EEPROM выполнена"), Qt::green);
+    emit sendPercent(50);
+    if (!EepromCommand(address, 0x0401, static_cast<uint16_t>(record[2] << 8 | record[3]), 0x20)) {
+        Log(QStringLiteral("Ошибка записи в EEPROM"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Запись в EEPROM выполнена"), Qt::green);
+    if (!Pause(1000))
+        return false;
+    emit sendPercent(75);
+    if (!Pause(1000))
+        return false;
+    if (ReadMemoryByte(address, 0x001C) == 0x25) {
+        WriteMemoryByte(address, 0x0012, 0x01);
+        WriteMemoryByte(address, 0x0010, 0x01);
+    } else {
+        WriteMemoryByte(address, 0x0012, 0x09);
+        WriteMemoryByte(address, 0x0010, 0x20);
+    }
+    emit sendPercent(100);
+    if (!ResetUnit(address, 2)) {
+        Log(QStringLiteral("Ошибка выхода из режима BDM"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Выход из режима BDM"), Qt::green);
+    return true;
+}
+
+bool BdmThread::EepromCommand(uint8_t address, uint16_t wordAddress, uint16_t data, uint8_t command)
+{
+    const bool written = WriteMemoryByte(address, 0x0110, 0x5F) && WriteMemoryByte(address, 0x0113, 0x00)
+                         && WriteMemoryByte(address, 0x0114, 0xFF) && WriteMemoryByte(address, 0x0115, 0x30)
+                         && WriteMemoryWord(address, 0x011A, data) && WriteMemoryWord(address, 0x0118, wordAddress)
+                         && WriteMemoryByte(address, 0x0116, command) && WriteMemoryByte(address, 0x0115, 0x80);
+    if (!written)
+        return false;
+    // The controller sets bit 7 or 6 of its status when the command is done; a read that fails,
+    // or a controller that never gets there, fails the command.
+    for (int read = 0; read < kEepromWaitReads; ++read) {
+        answerDataLength = 0;
+        const uint8_t status = ReadMemoryByte(address, 0x0115);
+        if (answerDataLength == 0)
+            return false;
+        if ((status & 0xC0) != 0)
+            return true;
+        if (!Pause(10))
+            return false;
+    }
+    Log(QStringLiteral("Истекло время ожидания EEPROM"), Qt::red);
+    return false;
+}

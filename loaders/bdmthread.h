@@ -1,0 +1,147 @@
+#pragma once
+// The BDM loader's worker: runs one job against the unit's HCS12/HCS12X processor through the
+// stand's BDM loader module, building and checking the stand frames itself.
+
+#include "loaders/firmware.h"
+
+#include <QColor>
+#include <QStringList>
+#include <QThread>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+// The texts a caller fills for one job: serial number, network letter, module address, value
+// (lamp state, NodeID), firmware file path, micro-controller type (0 HCS12, 1 HCS12X), unused.
+using JobParameterBlock = QStringList;
+
+class BdmThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    enum Job {
+        JobUpdateBoot = 0,
+        JobReadSerial = 1,
+        JobProgram = 2,
+        JobReset = 3,
+        JobRab = 4,
+        JobObm = 5,
+        JobWriteNodeId = 6,
+        JobOnBdm = 7,
+    };
+    // Block fields.
+    enum Field { FieldSerial = 0, FieldNetwork, FieldAddress, FieldValue, FieldFile, FieldCpu, FieldSpare, FieldCount };
+
+    // The boot loader image, in the working folder.
+    static constexpr const char* kBootImageFile = "fix_boot.tsk";
+    // Reads of the EEPROM status before its command counts as failed.
+    static constexpr int kEepromWaitReads = 50;
+
+    BdmThread(const JobParameterBlock* block, int job, QObject* parent);
+    ~BdmThread() override;
+
+    // Asks the running job to end: the next command is refused, the unit leaves BDM mode and the
+    // BDM supply goes off.
+    void RequestStop() { stopRequested = true; }
+
+    // The NodeID record: 0x4C, NodeID, 0x03, CRC-8 of the three.
+    static std::array<uint8_t, 4> NodeIdRecord(uint8_t nodeId);
+    // Where an S-record page goes: page register value, FLASH block and local address; false when
+    // no entry of the table maps it.
+    static bool MapSRecordPage(uint32_t pageAddress, uint8_t* ppage, uint8_t* block, uint16_t* local);
+    // Pages that are never written (the boot loader's area).
+    static bool IsBootArea(uint32_t pageAddress) { return pageAddress >= 0x7FF000 && pageAddress <= 0x7FFEFF; }
+
+signals:
+    void sendData(QString text, QColor color);
+    void resultProg(int code);
+    void logTrans(QString text, int flag);
+    void sendSerial(uint serial);
+    void sendNodeID(uchar nodeId);
+    void sendPercent(int percent);
+    void sendTypeCPU(uchar type);
+    // The BDM supply was switched after a failed or stopped job (false: off).
+    void sendBdmPower(bool on);
+
+protected:
+    void run() override;
+
+private:
+    QString Field(int index) const;
+    uint8_t ModuleAddress() const;
+    void Log(const QString& text, const QColor& color) { emit sendData(text, color); }
+    bool Fail(const QString& redLine, const QString& reason);
+
+    bool RunJob();
+    bool ReadUnitData(uint8_t address);
+    bool WriteNodeIdRecord(uint8_t address);
+    bool EepromCommand(uint8_t address, uint16_t wordAddress, uint16_t data, uint8_t command);
+    // After a failed or stopped job: the unit leaves BDM mode and the BDM supply goes off.
+    void SwitchOff(uint8_t address, bool leaveBdm);
+
+    // Exchange.
+    bool SendCommand(const uint8_t* frame);
+    bool Exchange();
+    bool Command(uint8_t address, std::initializer_list<uint8_t> payload);
+    bool Command(uint8_t address, const uint8_t* payload, int length);
+
+public:
+    // The commands; each returns true on success and logs its own line.
+    bool RequestProgramName(uint8_t address);
+    bool ResetUnit(uint8_t address, uint8_t mode);
+    bool LeaveBdm(uint8_t address);
+    bool ReadMemoryWord(uint8_t address, uint16_t memory);
+    uint8_t ReadMemoryByte(uint8_t address, uint16_t memory);
+    bool WriteMemoryByte(uint8_t address, uint16_t memory, uint8_t value);
+    bool WriteMemoryByteRaw(uint8_t address, uint16_t memory, uint16_t word);
+    bool WriteMemoryWord(uint8_t address, uint16_t memory, uint16_t word);
+    bool EraseSector(uint8_t address, uint16_t memory, uint8_t cpu);
+    bool LoadFlashPage(uint8_t address, uint16_t memory, const uint8_t* page, uint8_t cpu);
+    bool ReadFlashPage(uint8_t address, uint16_t memory);
+    bool SetFlashBank(uint8_t address, uint8_t ppage, uint8_t block);
+    bool SetEepromData(uint8_t address, uint8_t tag, uint8_t value);
+    bool ReadNodeId(uint8_t address);
+    bool SetRabLamp(uint8_t address, uint8_t state);
+    bool SetObmLamp(uint8_t address, uint8_t state);
+    bool SwitchBdmPower(uint8_t address, uint8_t on);
+    bool WritePageVerified(uint8_t address, uint16_t writeAddress, uint16_t readAddress, const uint8_t* page,
+                           uint8_t cpu);
+
+    // Programming and boot update.
+    bool ProgramUnit(uint8_t address);
+    bool EraseFlashAndEeprom(uint8_t address);
+    bool SetProgrammingMode(uint8_t address);
+    bool WriteMainFirmware(uint8_t address);
+    bool WriteFirmwareFile(uint8_t address);
+    bool LoadBootImage();
+    bool UpdateBootRom(uint8_t address);
+
+private:
+    bool Pause(uint32_t ms);
+    // One register write of a sequence (width 1 byte, 2 word) or, with width 0, a pause of value ms.
+    struct RegisterStep {
+        uint16_t address;
+        uint16_t width;
+        uint16_t value;
+    };
+    bool WriteSequence(uint8_t address, std::initializer_list<RegisterStep> steps);
+    bool WriteWindow(uint8_t address, int row, qint64 fileOffset, bool anyByte);
+
+    std::array<uint8_t, 512> answerData{};
+    int answerDataLength = 0;
+    int job;
+    QString answerText;
+    const JobParameterBlock* block;
+    firmware::Reader reader;
+    std::array<uint8_t, 4096> bootImage{};
+    bool bootImageLoaded = false;
+    uint32_t pagesWritten = 0;
+    uint8_t processorCode = 0;
+    std::atomic<bool> stopRequested{false};
+    // Set while a failed job puts the unit into a safe state: those commands go out despite a stop.
+    bool finishing = false;
+    bool stopLogged = false;
+    QString stepReason;
+};

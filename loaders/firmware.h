@@ -1,0 +1,85 @@
+#pragma once
+// Firmware files of both loaders: the three file types, 128-byte pages, the S-record reader, the
+// image readers, the page count, and the whole-file check made before a unit is erased.
+
+#include <QColor>
+#include <QString>
+#include <QVector>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QTextStream;
+
+namespace firmware {
+
+constexpr int kPageSize = 128;
+constexpr qint64 kWindowSize = 0x4000;
+constexpr qint64 kMemoryMapSize = 0x10000;
+
+// One page as it goes into FLASH: unsupplied bytes stay 0xFF, the erased state.
+struct Page {
+    uint32_t address = 0;
+    std::array<uint8_t, kPageSize> bytes;
+    Page() { bytes.fill(0xFF); }
+};
+
+enum class Format { None, MemoryImage, BankImage, SRecords };
+
+// The file type by its last three characters, in any letter case ("tsk", "bnk", "glo").
+Format FormatOf(const QString& path);
+
+// The loader's CRC-8 (polynomial 0x8C shifted left, start 0, no final inversion), also the check
+// byte of the CAN boot loader's messages.
+uint8_t Crc8(const uint8_t* data, int length);
+
+// Whether a loader can place a page of an S-record file; each loader has its own address table.
+using PageMapper = std::function<bool(uint32_t pageAddress)>;
+
+class Reader
+{
+public:
+    using LogFn = std::function<void(const QString&, const QColor&)>;
+
+    explicit Reader(LogFn log = {});
+
+    void SetFile(const QString& path) { filePath = path; }
+    QString File() const { return filePath; }
+    Format FileFormat() const { return FormatOf(filePath); }
+
+    // Fills one page from the S-record stream; sets end when the records ended. Always true.
+    bool ReadSRecords(QTextStream& in, uint32_t& pageAddress, uint8_t* page, bool& end);
+    void ClearPending() { pendingRecord.clear(); }
+    const QString& PendingRecord() const { return pendingRecord; }
+
+    // 128 bytes from offset; true when one of them is not 0xFF. Bytes past the end read as 0xFF.
+    bool ReadPage(qint64 offset, uint8_t* page) const;
+    // The same, true when one byte holds data (neither 0x00 nor 0xFF).
+    bool ReadPageWithData(qint64 offset, uint8_t* page) const;
+    // True when a byte of the 16 KB window from offset is not 0xFF.
+    bool WindowHasData(qint64 offset) const;
+
+    // Counts the pages that drive the progress; false when the file cannot be opened.
+    bool CountPages();
+    uint32_t PageCount() const { return pageCount; }
+    void SetPageCount(uint32_t count) { pageCount = count; }
+
+    // Checks the whole file before anything is erased: the type, the size of an image, and for
+    // S-records every line, the pages they make and an end record. Empty when the file may be
+    // written, else why not (naming the line).
+    QString Check(const PageMapper& maps) const;
+    // Every page of an S-record file once, in the order of the file: reads of the same page are
+    // merged, so that no page is written twice in one job. False when the file cannot be opened.
+    bool ReadAllPages(QVector<Page>* pages);
+
+private:
+    QString CheckSRecords(const PageMapper& maps) const;
+
+    LogFn log;
+    QString filePath;
+    QString pendingRecord;
+    uint32_t pageCount = 0;
+};
+
+} // namespace firmware

@@ -1,0 +1,339 @@
+// The BDM loader's worker against the simulated stand: the frames of each job in the stand's
+// trace, the unit's memory afterwards, and the failures with their lines, result and switch-off.
+
+#include "loaders/bdmthread.h"
+#include "stand/orv_library.h"
+#include "tests/support/firmwarefiles.h"
+#include "tests/support/loaderjob.h"
+#include "tests/support/standsim.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace testsupport;
+
+namespace {
+
+QString Scenario(const QString& target)
+{
+    return QStringLiteral(R"({"modules": {}, "units": [], "bdmTarget": %1})").arg(target);
+}
+
+void SwitchBdmController(bool on)
+{
+    uint8_t frame[] = {3, 2, 0, 2, 0x0D, static_cast<uint8_t>(on ? 1 : 0)};
+    const uint16_t length = sizeof frame;
+    ORV_Library::Instance().Write("B", frame, &length);
+    uint8_t answer[256];
+    uint32_t count = sizeof answer;
+    ORV_Library::Instance().Read("B", answer, &count);
+}
+
+QByteArray State(int address, const char* name, int size = 128)
+{
+    QByteArray value(size, 0);
+    const int length = StandSim_ModuleState(address, name, reinterpret_cast<uint8_t*>(value.data()), size);
+    return length < 0 ? QByteArray() : value.left(length);
+}
+
+QStringList Block(int job, const QString& file = QString(), const QString& value = QString(), const QString& cpu = "1")
+{
+    return {QStringLiteral("123456"), QStringLiteral("B"), job == BdmThread::JobOnBdm ? "3" : "2", value, file, cpu, QString()};
+}
+
+// The payloads sent to the BDM loader module, as hex text.
+QStringList BdmPayloads()
+{
+    QStringList payloads;
+    for (const QByteArray& payload : PayloadsTo(2))
+        payloads << Hex(payload);
+    return payloads;
+}
+
+bool EndsWithBdmOff()
+{
+    const QList<QByteArray> supply = PayloadsTo(3);
+    return !supply.isEmpty() && supply.last() == Bytes({0x0D, 0x00});
+}
+
+} // namespace
+
+class TestBdmThread : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString oldCurrent;
+
+    void Prepare(const QString& target, bool bdmOn = true)
+    {
+        QVERIFY(OpenStand());
+        QVERIFY(StandSim_LoadScenario(Scenario(target).toUtf8().constData()));
+        if (bdmOn)
+            SwitchBdmController(true);
+        StandSim_ClearTrace();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        oldCurrent = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        // The boot loader image made by the build lies beside the program.
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/fix_boot.tsk", "fix_boot.tsk"));
+    }
+    void cleanupTestCase()
+    {
+        QDir::setCurrent(oldCurrent);
+        ORV_Library::Instance().CloseLibrary();
+    }
+
+    void readSerial_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<int>("cpuType");
+        QTest::newRow("HCS12X") << R"({"cpu": "HCS12X", "partId": "0xC080", "serial": 123456, "nodeId": 7})" << 2;
+        QTest::newRow("HCS12") << R"({"cpu": "HCS12", "partId": "0x0012", "serial": 123456, "nodeId": 7})" << 1;
+        QTest::newRow("unknown part still succeeds") << R"({"partId": "0x3000", "serial": 123456, "nodeId": 7})" << 0;
+    }
+    void readSerial()
+    {
+        QFETCH(QString, target);
+        QFETCH(int, cpuType);
+        Prepare(target);
+        const LoaderJobReport report = RunLoaderJob<BdmThread>(Block(BdmThread::JobReadSerial), BdmThread::JobReadSerial);
+        QCOMPARE(report.results, QList<int>{2});
+        QCOMPARE(report.serials, QList<uint>{123456});
+        QCOMPARE(report.nodeIds, QList<int>{7});
+        QCOMPARE(report.cpuTypes, QList<int>{cpuType});
+        QCOMPARE(report.percents, (QList<int>{15, 15, 30, 45, 75, 100}));
+        QCOMPARE(BdmPayloads(), (QStringList{"4e", "02 01", "03 e8 f0 14", "03 e8 f0 16", "03 e8 f0 18", "0b", "02 02",
+                                             "03 e8 00 1a"}));
+        QVERIFY(report.HasLine("Работа успешна завершена", Qt::green));
+    }
+
+    void writeNodeId()
+    {
+        Prepare("{}");
+        const LoaderJobReport report =
+            RunLoaderJob<BdmThread>(Block(BdmThread::JobWriteNodeId, QString(), "127", QString()), BdmThread::JobWriteNodeId);
+        QCOMPARE(report.results, QList<int>{6});
+        QCOMPARE(State(2, "eeprom"), Bytes({0x4C, 0x7F, 0x03, 0xC0}));
+        const QStringList payloads = BdmPayloads();
+        QVERIFY(payloads.contains("04 c8 01 1a 4c 7f"));
+        QVERIFY(payloads.contains("04 c8 01 18 04 00"));
+        QVERIFY(payloads.contains("04 c8 01 1a 03 c0"));
+        QVERIFY(payloads.contains("04 c0 01 16 60 00"));
+        QVERIFY(payloads.contains("04 c0 01 10 5f 00"));
+        QVERIFY(payloads.contains("04 c0 01 15 00 30"));
+        QCOMPARE(payloads.last(), QString("02 02"));
+        // The unit reports the NodeID it now holds.
+        StandSim_ClearTrace();
+        QCOMPARE(RunLoaderJob<BdmThread>(Block(BdmThread::JobReadSerial), BdmThread::JobReadSerial).nodeIds, QList<int>{127});
+    }
+
+    void lamps()
+    {
+        Prepare("{}");
+        const LoaderJobReport report = RunLoaderJob<BdmThread>(Block(BdmThread::JobRab, QString(), "1"), BdmThread::JobRab);
+        QVERIFY(report.results.isEmpty());
+        QCOMPARE(BdmPayloads(), (QStringList{"4e", "02 01", "0c 01"}));
+        QCOMPARE(State(2, "lamps"), Bytes({1, 0}));
+        QCOMPARE(State(2, "bdm"), Bytes({1})); // stays stopped in BDM mode
+        QVERIFY(report.HasLine("Послали команду: Неизвестная команда", Qt::black));
+    }
+
+    void otherJobOnlyConnects()
+    {
+        Prepare("{}");
+        const LoaderJobReport report = RunLoaderJob<BdmThread>(Block(8), 8);
+        QVERIFY(report.results.isEmpty());
+        QCOMPARE(BdmPayloads(), QStringList{"4e"});
+        QVERIFY(report.HasLine("Работа успешна завершена", Qt::green));
+    }
+
+    void programSRecords()
+    {
+        Prepare(R"({"cpu": "HCS12X"})");
+        // 12 records of one page (two reads of the reader), a record across a page end, a page in
+        // another bank, the boot loader's area and the vectors that are never written.
+        QStringList lines;
+        for (int i = 0; i < 12; ++i)
+            lines << S2(0x7F4000 + 8 * i, Counting(8, 1 + 8 * i));
+        lines << S2(0x7F40F0, Counting(32, 0x80)) << S2(0x7D0000, Counting(4, 0x40)) << S2(0x7FF800, Counting(4))
+              << S2(0x7FFF80, Counting(4)) << S9();
+        QVERIFY(WriteLines("fw.glo", lines));
+        const LoaderJobReport report = RunLoaderJob<BdmThread>(Block(BdmThread::JobProgram, "fw.glo", "33"), BdmThread::JobProgram);
+        QVERIFY2(report.results == QList<int>{3}, qPrintable(report.Dump()));
+        QCOMPARE(State(2, "page:FD:0000").left(96), Counting(96, 1));
+        QCOMPARE(State(2, "page:FD:00F0").left(32), Counting(32, 0x80));
+        QCOMPARE(State(2, "page:E4:0000").left(4), Counting(4, 0x40));
+        QCOMPARE(State(2, "tags"), Bytes({0xFF, 33}));
+        QCOMPARE(State(2, "massErases"), Bytes({1}));
+        // The boot loader with the serial number and the configuration bytes.
+        const QByteArray boot = State(2, "mem:F000");
+        QCOMPARE(boot.mid(0x15, 4), Bytes({0x00, 0x01, 0xE2, 0x40}));
+        QCOMPARE(State(2, "mem:FF00").mid(0x0D, 3), Bytes({0xCF, 0xFF, 0xFE}));
+        // Every page once: three firmware pages (one of them in two pieces) and 32 of the boot loader.
+        int loads = 0;
+        for (const QString& payload : BdmPayloads())
+            loads += payload.startsWith("06 ") ? 1 : 0;
+        QCOMPARE(loads, 4 + 32);
+        QVERIFY(BdmPayloads().contains("08 fd 00"));
+        QVERIFY(BdmPayloads().contains("08 e4 01"));
+        QCOMPARE(BdmPayloads().last(), QString("02 02"));
+        QVERIFY(report.HasLine("BootROM программа загружена", Qt::green));
+    }
+
+    void programMemoryImage()
+    {
+        Prepare(R"({"cpu": "HCS12"})");
+        QByteArray vectors(128, static_cast<char>(0xFF));
+        vectors.replace(0, 4, Bytes({0x12, 0x34, 0x56, 0x78}));
+        QVERIFY(WriteFile("fw.tsk", Image(0x10000, {{0x4000, Counting(16)}, {0xC100, Counting(8, 0x20)}, {0xFF80, vectors}})));
+        const LoaderJobReport report = RunLoaderJob<BdmThread>(Block(BdmThread::JobProgram, "fw.tsk", "5", "0"), BdmThread::JobProgram);
+        QVERIFY2(report.results == QList<int>{3}, qPrintable(report.Dump()));
+        const QStringList payloads = BdmPayloads();
+        // The page at file offset 0x4000 goes in at 0x8000 and is read back at 0x4000.
+        QVERIFY(payloads.contains("07 40 00"));
+        QVERIFY(std::any_of(payloads.begin(), payloads.end(), [](const QString& p) { return p.startsWith("06 80 00 00 01 02"); }));
+        QCOMPARE(State(2, "mem:4000").left(16), Counting(16));
+        QCOMPARE(State(2, "mem:C100").left(8), Counting(8, 0x20));
+        QCOMPARE(State(2, "mem:EF00").left(64), QByteArray(64, static_cast<char>(0xFF)));
+        QCOMPARE(State(2, "mem:EF40").left(6), Bytes({0x06, 0x12, 0x34, 0x06, 0x56, 0x78}));
+        // The firmware's own vectors never reach 0xFF80: the boot loader's stay there.
+        QCOMPARE(State(2, "mem:FF80").left(2), Bytes({0xEF, 0x40}));
+    }
+
+    void bootUpdate()
+    {
+        Prepare(R"({"cpu": "HCS12X"})");
+        const LoaderJobReport report = RunLoaderJob<BdmThread>(Block(BdmThread::JobUpdateBoot), BdmThread::JobUpdateBoot);
+        QCOMPARE(report.results, QList<int>{1});
+        QFile image("fix_boot.tsk");
+        QVERIFY(image.open(QIODevice::ReadOnly));
+        QByteArray expected = image.readAll().mid(0xF000, 128);
+        expected.replace(0x09, 16, Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x01, 0xE2, 0x40}));
+        QCOMPARE(State(2, "mem:F000"), expected);
+        const QStringList payloads = BdmPayloads();
+        QCOMPARE(payloads.mid(0, 4), (QStringList{"4e", "02 01", "04 c0 01 04 ff 00", "03 e8 01 04"}));
+        QVERIFY(payloads.contains("08 fe 00"));
+        QVERIFY(payloads.contains("05 ff 00 01"));
+        QCOMPARE(State(2, "massErases"), Bytes({0}));
+        QCOMPARE(report.percents.last(), 103); // (31 + 2) * 100 / 32: the window shows 100
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("bdmOn");
+        QTest::addColumn<int>("job");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("redLine");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("erased");
+        const QStringList good{S2(0x7F4000, Counting(8)), S9()};
+        QTest::newRow("flipped byte on verify") << R"({"flipReadAt": "0x8000"})" << true << 2 << "fw.glo" << good
+                                                << "FLASH verify error" << "Ошибка прошивки Блока" << true;
+        QTest::newRow("silent unit") << R"({"present": false})" << true << 1 << "" << QStringList()
+                                     << "Ошибка чтения параметров блока" << "Ошибка чтения параметров блока" << false;
+        QTest::newRow("no BDM supply") << "{}" << false << 1 << "" << QStringList() << "Ошибка соединения с блоком BDMLoader"
+                                       << "Нет связи с блоком BDMLoader" << false;
+        QTest::newRow("wrong file ending") << "{}" << true << 2 << "fw.s19" << good << "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): fw.s19"
+                                           << "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): fw.s19" << false;
+        QStringList broken = good;
+        broken.prepend("S2087F400001020304FF");
+        QTest::newRow("broken S-record") << "{}" << true << 2 << "fw.glo" << broken
+                                         << "Строка 1 файла прошивки: неверная контрольная сумма"
+                                         << "Строка 1 файла прошивки: неверная контрольная сумма" << false;
+        QTest::newRow("EEPROM never ready") << R"({"eepromStuck": true})" << true << 6 << "" << QStringList()
+                                            << "Истекло время ожидания EEPROM" << "Ошибка записи NodeID блока" << false;
+    }
+    void failures()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, bdmOn);
+        QFETCH(int, job);
+        QFETCH(QString, file);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, redLine);
+        QFETCH(QString, reason);
+        QFETCH(bool, erased);
+        Prepare(target, bdmOn);
+        if (!file.isEmpty())
+            QVERIFY(WriteLines(file, lines));
+        const LoaderJobReport report = RunLoaderJob<BdmThread>(Block(job, file, "5"), job);
+        QCOMPARE(report.results, QList<int>{0});
+        QVERIFY2(report.HasLine(redLine, Qt::red), qPrintable(report.Dump()));
+        QCOMPARE(report.Reason(), reason);
+        QCOMPARE(State(2, "massErases"), Bytes({erased ? 1 : 0}));
+        // The BDM supply goes off after every failed job.
+        QVERIFY(EndsWithBdmOff());
+    }
+
+    void shortReadBackNeverVerifies()
+    {
+        Prepare("{}");
+        QVERIFY(WriteLines("fw.glo", {S2(0x7F4000, Counting(8)), S9()}));
+        // The page read brings 10 bytes only; the bytes of an earlier read must not count.
+        const QByteArray tenBytes = Counting(10);
+        StandSim_InjectAnswer(2, 0x07, reinterpret_cast<const uint8_t*>(tenBytes.constData()), tenBytes.size(), -1);
+        const LoaderJobReport report = RunLoaderJob<BdmThread>(Block(BdmThread::JobProgram, "fw.glo"), BdmThread::JobProgram);
+        StandSim_ClearFaults();
+        QCOMPARE(report.results, QList<int>{0});
+        QVERIFY(report.HasLine("FLASH read error", Qt::red));
+    }
+
+    void missingBootImageRefusedBeforeErase()
+    {
+        Prepare("{}");
+        QVERIFY(WriteLines("fw.glo", {S2(0x7F4000, Counting(8)), S9()}));
+        QVERIFY(QFile::rename("fix_boot.tsk", "fix_boot.keep"));
+        QVERIFY(WriteFile("fix_boot.tsk", QByteArray(0x8000, 1))); // too short to hold the boot loader
+        const LoaderJobReport report = RunLoaderJob<BdmThread>(Block(BdmThread::JobProgram, "fw.glo"), BdmThread::JobProgram);
+        QFile::remove("fix_boot.tsk");
+        QVERIFY(QFile::rename("fix_boot.keep", "fix_boot.tsk"));
+        QCOMPARE(report.results, QList<int>{0});
+        QVERIFY(report.Reason().contains("fix_boot.tsk"));
+        QCOMPARE(State(2, "massErases"), Bytes({0}));
+    }
+
+    void stopEndsTheJobAndSwitchesOff()
+    {
+        Prepare("{}");
+        QVERIFY(WriteLines("fw.glo", {S2(0x7F4000, Counting(8)), S9()}));
+        const QStringList block = Block(BdmThread::JobProgram, "fw.glo");
+        BdmThread worker(&block, BdmThread::JobProgram, nullptr);
+        QList<int> results;
+        connect(&worker, &BdmThread::resultProg, [&](int code) { results << code; });
+        worker.start();
+        QTest::qWait(5);
+        worker.RequestStop();
+        QVERIFY(worker.wait(5000));
+        QCoreApplication::processEvents();
+        QCOMPARE(results, QList<int>{0});
+        QVERIFY(EndsWithBdmOff());
+    }
+
+    void bdmPowerJob()
+    {
+        Prepare("{}", false);
+        LoaderJobReport report = RunLoaderJob<BdmThread>(Block(BdmThread::JobOnBdm, QString(), "1"), BdmThread::JobOnBdm);
+        QVERIFY(report.results.isEmpty());
+        QVERIFY(report.HasLine("Питание BDM влючено", Qt::green));
+        QCOMPARE(PayloadsTo(3), (QList<QByteArray>{Bytes({'N'}), Bytes({0x0D, 0x01})}));
+        QVERIFY(RunLoaderJob<BdmThread>(Block(1), 1).results == QList<int>{2});
+    }
+
+    void nodeIdRecord()
+    {
+        const auto record = BdmThread::NodeIdRecord(5);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(record.data()), 4), Bytes({0x4C, 0x05, 0x03, 0xB0}));
+    }
+};
+
+QTEST_MAIN(TestBdmThread)
+#include "tst_bdmthread.moc"

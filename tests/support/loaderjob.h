@@ -1,0 +1,88 @@
+#pragma once
+// Runs one job of a firmware loader worker to its end and keeps everything it reported.
+
+#include <QColor>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+
+#include <type_traits>
+
+namespace testsupport {
+
+struct LoaderJobReport {
+    QList<QPair<QString, QColor>> lines; // sendData
+    QList<QPair<QString, int>> trans;    // logTrans
+    QList<int> results;                  // resultProg
+    QList<int> percents;
+    QList<uint> serials;
+    QList<int> nodeIds;
+    QList<int> cpuTypes;
+    QStringList unitTypes;
+
+    bool HasLine(const QString& text, const QColor& color) const
+    {
+        for (const auto& line : lines) {
+            if (line.first == text && line.second == color)
+                return true;
+        }
+        return false;
+    }
+    QString Reason() const
+    {
+        QString reason;
+        for (const auto& entry : trans) {
+            if (entry.second == 3)
+                reason = entry.first;
+        }
+        return reason;
+    }
+    QString Dump() const
+    {
+        QStringList text;
+        for (const auto& line : lines)
+            text << line.second.name() + QLatin1Char(' ') + line.first;
+        return text.join(QLatin1Char('\n'));
+    }
+};
+
+template <class W, class = void>
+struct HasSerialSignal : std::false_type {};
+template <class W>
+struct HasSerialSignal<W, std::void_t<decltype(&W::sendSerial)>> : std::true_type {};
+template <class W, class = void>
+struct HasTypeSignal : std::false_type {};
+template <class W>
+struct HasTypeSignal<W, std::void_t<decltype(&W::sendTypeBlock)>> : std::true_type {};
+
+// Worker is BdmThread or CanThread; their signals are caught in the worker's thread.
+template <class Worker>
+LoaderJobReport RunLoaderJob(const QStringList& block, int job)
+{
+    LoaderJobReport report;
+    Worker worker(&block, job, nullptr);
+    QObject::connect(&worker, &Worker::sendData, &worker, [&](QString text, QColor color) { report.lines.append({text, color}); },
+                     Qt::DirectConnection);
+    QObject::connect(&worker, &Worker::logTrans, &worker, [&](QString text, int flag) { report.trans.append({text, flag}); },
+                     Qt::DirectConnection);
+    QObject::connect(&worker, &Worker::resultProg, &worker, [&](int code) { report.results.append(code); }, Qt::DirectConnection);
+    QObject::connect(&worker, &Worker::sendPercent, &worker, [&](int percent) { report.percents.append(percent); },
+                     Qt::DirectConnection);
+    QObject::connect(&worker, &Worker::sendNodeID, &worker, [&](uchar node) { report.nodeIds.append(node); },
+                     Qt::DirectConnection);
+    if constexpr (HasSerialSignal<Worker>::value) {
+        QObject::connect(&worker, &Worker::sendSerial, &worker, [&](uint serial) { report.serials.append(serial); },
+                         Qt::DirectConnection);
+        QObject::connect(&worker, &Worker::sendTypeCPU, &worker, [&](uchar type) { report.cpuTypes.append(type); },
+                         Qt::DirectConnection);
+    }
+    if constexpr (HasTypeSignal<Worker>::value)
+        QObject::connect(&worker, &Worker::sendTypeBlock, &worker, [&](QString type) { report.unitTypes.append(type); },
+                         Qt::DirectConnection);
+    worker.start();
+    worker.wait();
+    return report;
+}
+
+} // namespace testsupport
