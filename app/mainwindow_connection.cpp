@@ -6,6 +6,7 @@
 #include "app/settingsscope.h"
 #include "app/unitnames.h"
 #include "operations/orvthread.h"
+#include "operations/standprotocol.h"
 #include "stand/standclock.h"
 #include "ui_mainwindow.h"
 
@@ -72,7 +73,7 @@ void MainWindow::orv_thread_activate()
         return;
     if (!EnsureStandThread())
         return;
-    SendStandCommand(QStringLiteral("CHECK_ORV_CONNECTION "));
+    SendStandCommand(standprotocol::CheckConnection());
 }
 
 void MainWindow::orv_thread_release()
@@ -80,8 +81,8 @@ void MainWindow::orv_thread_release()
     if (standThread == nullptr)
         return;
     try {
-        // No blank: the thread reads "TERMINATE" and switches the unit's supply paths off for "ALL".
-        SendStandCommand(QStringLiteral("TERMINATE") + QStringLiteral("ALL"));
+        // The thread has no unit: for "ALL" it switches every supply path of the connection off.
+        SendStandCommand(standprotocol::TerminateAll());
         StopStandThread();
     } catch (const QException&) {
         // The release goes on; the stand error has nobody left to tell.
@@ -137,17 +138,16 @@ void MainWindow::butConnectBlock_clicked()
     if (standThread == nullptr)
         return;
 
-    QString command;
+    using standprotocol::Supply;
+    Supply supply = Supply::M1;
     if (ui->SelfSupplyRadioButton->isChecked())
-        command = QStringLiteral("CONNECT_BLOCK_SS ");
+        supply = Supply::Series;
     else if (ui->M3SupplyRadioButton->isChecked())
-        command = QStringLiteral("CONNECT_BLOCK_M3 ");
+        supply = Supply::M3;
     else if (ui->M1SupplyHIPWRRadioButton->isChecked())
-        command = QStringLiteral("CONNECT_BLOCK_HIPWR ");
-    else
-        command = QStringLiteral("CONNECT_BLOCK ");
-    SendStandCommand(command + ui->lineEdit_serialNumber->text() + QLatin1Char(' ')
-                     + QString::number(ui->spinBox_voltage->value()));
+        supply = Supply::HighPower;
+    SendStandCommand(
+        standprotocol::Connect(supply, ui->lineEdit_serialNumber->text(), ui->spinBox_voltage->value()));
 
     ui->butConnectBlock->setEnabled(false);
     ui->DisconnectButton->setEnabled(true);
@@ -165,16 +165,14 @@ void MainWindow::butDisconnectBlock_clicked()
 
 // --- Answers ------------------------------------------------------------------------------------
 
-void MainWindow::main_in_data(const QString& answer)
+void MainWindow::main_in_data(const QString& text)
 {
-    static const QString checkPrefix = QStringLiteral("CHECK_ORV_CONNECTION ");
-    static const QString supplyPrefix = QStringLiteral("INFO_PS ");
-    static const QString connectPrefix = QStringLiteral("CONNECT_BLOCK ");
-    static const QString errorPrefix = QStringLiteral("ERROR ");
+    using standprotocol::AnswerKind;
+    const standprotocol::Answer answer = standprotocol::ReadAnswer(text);
 
-    if (answer.startsWith(checkPrefix)) {
+    if (answer.kind == AnswerKind::Check) {
         // Unreadable counts as 0: no stand.
-        if (answer.mid(checkPrefix.size()).trimmed().toUInt() == 0) {
+        if (!standprotocol::StandAnswered(answer.payload)) {
             QMessageBox box(QMessageBox::Critical, QString(), tr("ORV-02 connection test failed."));
             box.exec();
             orv_thread_release();
@@ -184,42 +182,30 @@ void MainWindow::main_in_data(const QString& answer)
             ui->butConnectBlock->setEnabled(true);
             ui->DisconnectButton->setEnabled(false);
         }
+        return;
     }
 
-    if (answer.startsWith(supplyPrefix)) {
+    if (answer.kind == AnswerKind::Supply) {
         // The current's first four characters, e.g. "12.3" of "12.34".
-        ui->lineEdit_amper->setText(answer.mid(supplyPrefix.size(), 4));
+        ui->lineEdit_amper->setText(answer.payload.left(4));
         powered = ui->lineEdit_amper->text() != QLatin1String("0.00");
         return;
     }
 
-    if (answer.startsWith(connectPrefix)) {
-        qDebug() << answer;
+    if (answer.kind == AnswerKind::Connect) {
+        qDebug() << text;
         busyTimer.stop();
-        // "<node id> <device name> <version>" after the prefix; the words are taken from the end.
-        QString nodeId = QStringLiteral("--");
-        QString deviceName = QStringLiteral("--");
-        QString version = QStringLiteral("--");
-        bool complete = false;
-        const int last = answer.lastIndexOf(QLatin1Char(' '));
-        const int second = last > 0 ? answer.lastIndexOf(QLatin1Char(' '), last - 1) : -1;
-        const int third = second > 0 ? answer.lastIndexOf(QLatin1Char(' '), second - 1) : -1;
-        if (third >= connectPrefix.size() - 1) {
-            version = answer.mid(last + 1);
-            deviceName = answer.mid(second + 1, last - second - 1);
-            nodeId = answer.mid(third + 1, second - third - 1);
-            complete = true;
-        }
-        ui->lineEdit_softVersion->setText(version);
-        ui->lineEdit_device_name->setText(deviceName);
-        ui->lineEdit_nodeID->setText(nodeId);
+        const standprotocol::ConnectResult unit = standprotocol::ReadConnectResult(answer.payload);
+        ui->lineEdit_softVersion->setText(unit.version);
+        ui->lineEdit_device_name->setText(unit.deviceName);
+        ui->lineEdit_nodeID->setText(unit.nodeId);
         ui->butConnectBlock->setEnabled(true);
         ui->DisconnectButton->setEnabled(true);
-        if (complete && !answer.contains(QLatin1String("--"))) {
+        if (unit.found) {
             ShowStatusPicture(QStringLiteral(":/img/tick_32.png"));
-            QAction unit(this);
-            unit.setData(QVariant(ui->lineEdit_device_name->text()));
-            PaintTestList(&unit);
+            QAction action(this);
+            action.setData(QVariant(ui->lineEdit_device_name->text()));
+            PaintTestList(&action);
             WriteSettings();
         } else {
             ShowStatusPicture(QStringLiteral(":/img/Close.png"));
@@ -227,8 +213,8 @@ void MainWindow::main_in_data(const QString& answer)
         return;
     }
 
-    if (answer.startsWith(errorPrefix)) {
-        LogMessage(answer);
+    if (answer.kind == AnswerKind::Error) {
+        LogMessage(text);
         busyTimer.stop();
         ShowStatusPicture(QStringLiteral(":/img/Close.png"));
         ui->DisconnectButton->setEnabled(true);
@@ -252,7 +238,7 @@ void MainWindow::SupplyConfigurationChanged()
 void MainWindow::on_spinBox_voltage_valueChanged(int newvalue)
 {
     if (powered)
-        SendStandCommand(QStringLiteral("SET_VOLTAGE ") + QString::number(newvalue));
+        SendStandCommand(standprotocol::SetVoltage(newvalue));
 }
 
 void MainWindow::update_CAN_info()

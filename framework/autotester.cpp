@@ -1,6 +1,7 @@
 #include "framework/autotester.h"
 
 #include "operations/operationorv.h"
+#include "operations/standprotocol.h"
 #include "platform/beep.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
@@ -221,18 +222,14 @@ double GenericAutotester::GetPowerConsumption()
 {
     if (operation == nullptr)
         return 0.0;
-    const QString info = operation->GetPowerSupplyInfo();
-    const int blank = info.lastIndexOf(QLatin1Char(' '));
-    return (blank >= 0 ? info.mid(blank) : info).trimmed().toDouble();
+    return standprotocol::ReadSupply(operation->GetPowerSupplyInfo()).Watts();
 }
 
 double GenericAutotester::GetCurrentConsumption()
 {
     if (operation == nullptr)
         return 0.0;
-    const QString info = operation->GetPowerSupplyInfo();
-    const int blank = info.lastIndexOf(QLatin1Char(' '));
-    return (blank >= 0 ? info.left(blank) : info).trimmed().toDouble();
+    return standprotocol::ReadSupply(operation->GetPowerSupplyInfo()).Amperes();
 }
 
 void GenericAutotester::ConnectUnit(int volts)

@@ -1,5 +1,6 @@
 #include "framework/standartinfodialog.h"
 
+#include "operations/standprotocol.h"
 #include "stand/orv_exception.h"
 
 #include <QAbstractButton>
@@ -16,14 +17,7 @@
 
 namespace {
 
-const QString kInfoPs = QStringLiteral("INFO_PS ");
-const QString kTest = QStringLiteral("TEST ");
-const QString kValues = QStringLiteral("VALUES ");
-const QString kRequest = QStringLiteral("REQUEST ");
-const QString kTimer = QStringLiteral("TIMER ");
-const QString kError = QStringLiteral("ERROR ");
-const QString kSetVoltage = QStringLiteral("SET_VOLTAGE ");
-const QString kSetParam = QStringLiteral("SET_PARAM ");
+namespace protocol = standprotocol;
 
 constexpr unsigned long kStopWaitMs = 10000;
 
@@ -99,13 +93,13 @@ StandartInfoDialog::StandartInfoDialog(const QString& displayName, uint devNumbe
     connect(
         &thread, &ORVThread::orv_out_data, this,
         [this](const QString& answer) {
-            if (stopping.load() && answer.startsWith(kError))
+            if (stopping.load() && protocol::ReadAnswer(answer).kind == protocol::AnswerKind::Error)
                 errorWhileStopping = true;
         },
         Qt::DirectConnection);
 
     thread.start(QThread::InheritPriority);
-    Send(kSetVoltage + QStringLiteral("0"));
+    Send(protocol::SetVoltage(0));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
 
@@ -213,7 +207,7 @@ void StandartInfoDialog::BindStandardControls(QSpinBox* voltage, QAbstractButton
 void StandartInfoDialog::StartUnit(const QString& family)
 {
     qDebug() << "Start unit" << family << devNumber << nodeId;
-    Send(kTest + family + QString::number(devNumber) + QLatin1Char(' ') + QString::number(nodeId));
+    Send(protocol::StartUnit(family + QString::number(devNumber), nodeId));
 }
 
 void StandartInfoDialog::StopThread()
@@ -226,7 +220,7 @@ void StandartInfoDialog::StopThread()
     // Ends a long wait of the unit's handler set (a pulse burst, a CAN conversation) at once, so
     // that the stop below is taken within a pass of the worker loop.
     thread.requestInterruption();
-    Send(QStringLiteral("TERMINATE"));
+    Send(protocol::Terminate());
     bool forced = false;
     if (!thread.wait(kStopWaitMs)) {
         qWarning() << "ORVTHREAD: thread stop error - termination forced.";
@@ -256,33 +250,34 @@ void StandartInfoDialog::SwitchSupplyOffHere()
 
 // ---- answers ----
 
-void StandartInfoDialog::dialog_in_data(QString answer)
+void StandartInfoDialog::dialog_in_data(QString text)
 {
-    if (answer.startsWith(kInfoPs)) {
-        UpdatePowerInfo(answer.mid(kInfoPs.size()));
+    using protocol::AnswerKind;
+    const protocol::Answer answer = protocol::ReadAnswer(text);
+    if (answer.kind == AnswerKind::Supply) {
+        UpdatePowerInfo(answer.payload);
         return;
     }
-    if (answer.startsWith(kTest)) {
+    if (protocol::IsTestAnswer(answer.kind)) {
         if (ledIndicator != nullptr) {
             ledIndicator->setCurrentMode(QLedIndicator::ModeOn);
             ledIndicator->update();
         }
-        const QString rest = answer.mid(kTest.size());
-        if (rest.startsWith(kValues))
-            ParseTestValues(rest.mid(kValues.size()));
-        else if (rest.startsWith(kRequest))
-            OnRequestAnswer(rest.mid(kRequest.size()));
-        else if (rest.startsWith(kTimer))
-            OnTimerAnswer(rest.mid(kTimer.size()));
+        if (answer.kind == AnswerKind::Values)
+            ParseTestValues(answer.payload);
+        else if (answer.kind == AnswerKind::Request)
+            OnRequestAnswer(answer.payload);
+        else if (answer.kind == AnswerKind::Timer)
+            OnTimerAnswer(answer.payload);
         return;
     }
-    if (answer.startsWith(kError)) {
+    if (answer.kind == AnswerKind::Error) {
         if (ledIndicator == nullptr)
             return;
         ledIndicator->setCurrentMode(QLedIndicator::ModeError);
         ledIndicator->update();
         if (errorLabel != nullptr)
-            errorLabel->setText(tr("Last error: ") + answer);
+            errorLabel->setText(tr("Last error: ") + text);
         return;
     }
     // Shown at the lamp's next repaint.
@@ -296,11 +291,11 @@ void StandartInfoDialog::UpdatePowerInfo(const QString& info)
 {
     // A window that never bound its switch counts as switched off: no reading is shown then.
     const bool on = turnOnButton != nullptr && turnOnButton->isChecked();
-    const int blank = info.indexOf(QLatin1Char(' '));
+    const protocol::SupplyReading reading = protocol::ReadSupply(info);
     if (currentEdit != nullptr)
-        currentEdit->setText(on ? (blank < 0 ? info : info.left(blank)) : QStringLiteral("0.00"));
+        currentEdit->setText(on ? reading.current : QStringLiteral("0.00"));
     if (powerEdit != nullptr)
-        powerEdit->setText(on ? (blank < 0 ? info : info.mid(blank + 1)) : QStringLiteral("0.0"));
+        powerEdit->setText(on ? reading.power : QStringLiteral("0.0"));
 }
 
 QString StandartInfoDialog::TestOnParams(uint)
@@ -357,7 +352,7 @@ void StandartInfoDialog::on_dial_voltage_valueChanged(int value)
 void StandartInfoDialog::on_spinBox_voltage_valueChanged(int value)
 {
     if (turnOnButton != nullptr && turnOnButton->isChecked())
-        Send(kSetVoltage + QString::number(value));
+        Send(protocol::SetVoltage(value));
 }
 
 void StandartInfoDialog::on_radio_turn_on_toggled(bool checked)
@@ -365,10 +360,10 @@ void StandartInfoDialog::on_radio_turn_on_toggled(bool checked)
     if (voltageSpin == nullptr)
         return;
     if (checked) {
-        Send(kSetVoltage + QString::number(voltageSpin->value()));
+        Send(protocol::SetVoltage(voltageSpin->value()));
         return;
     }
-    Send(kSetVoltage + QStringLiteral("0"));
+    Send(protocol::SetVoltage(0));
     if (currentEdit != nullptr)
         currentEdit->setText(QStringLiteral("0.00"));
     if (powerEdit != nullptr)
@@ -379,21 +374,21 @@ void StandartInfoDialog::on_radio_turn_on_test_toggled(bool checked)
 {
     const QString first = checked ? TestOnParams(0) : TestOffParams(0);
     const QString second = checked ? TestOnParams(1) : TestOffParams(1);
-    Send(kTest + kSetParam + first);
+    Send(protocol::SetParameters(first));
     if (second != first)
-        Send(kTest + kSetParam + second);
+        Send(protocol::SetParameters(second));
     if (!checked)
-        Send(kTest + QStringLiteral("STOP"));
+        Send(protocol::Stop());
 }
 
 void StandartInfoDialog::UpdateParametersPS()
 {
     if (turnOnTestButton != nullptr && turnOnTestButton->isChecked())
-        Send(kTest + kSetParam + TestOnParams(0));
+        Send(protocol::SetParameters(TestOnParams(0)));
 }
 
 void StandartInfoDialog::UpdateParametersContact()
 {
     if (turnOnTestButton != nullptr && turnOnTestButton->isChecked())
-        Send(kTest + kSetParam + TestOnParams(1));
+        Send(protocol::SetParameters(TestOnParams(1)));
 }

@@ -1,32 +1,14 @@
 #include "operations/orvthread.h"
 
+#include "operations/standprotocol.h"
+
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 
 #include <QDebug>
 #include <QMutexLocker>
 
-namespace {
-
-const QString kCheck = QStringLiteral("CHECK_ORV_CONNECTION ");
-const QString kConnect = QStringLiteral("CONNECT_BLOCK ");
-const QString kConnectHighPower = QStringLiteral("CONNECT_BLOCK_HIPWR ");
-const QString kConnectSeries = QStringLiteral("CONNECT_BLOCK_SS ");
-const QString kConnectM3 = QStringLiteral("CONNECT_BLOCK_M3 ");
-const QString kTerminate = QStringLiteral("TERMINATE");
-const QString kSetVoltage = QStringLiteral("SET_VOLTAGE ");
-const QString kTest = QStringLiteral("TEST ");
-const QString kSetParam = QStringLiteral("SET_PARAM ");
-const QString kRequest = QStringLiteral("REQUEST ");
-const QString kTimer = QStringLiteral("TIMER ");
-const QString kValues = QStringLiteral("VALUES ");
-
-uint ToUInt(const QString& text)
-{
-    return text.trimmed().toUInt(nullptr, 10);
-}
-
-} // namespace
+namespace protocol = standprotocol;
 
 ORVThread::ORVThread(QObject* parent)
     : QThread(parent)
@@ -46,7 +28,7 @@ void ORVThread::orv_receive_command(QString command)
 {
     // A stop must not wait behind a connection search that can take minutes: it ends the
     // search's waits now, and the queued command then switches the unit off.
-    if (command.startsWith(kTerminate))
+    if (command.startsWith(protocol::kTerminate))
         operation.unitConnected = 0;
     QMutexLocker lock(&commandLock);
     commands.append(command);
@@ -86,11 +68,11 @@ void ORVThread::run()
             failed = true;
             const int byte0 = error.data != nullptr ? error.data[0] : 0;
             const int byte1 = error.data != nullptr ? error.data[1] : 0;
-            emit orv_out_data(QStringLiteral("ERROR ") + tr("Error status ") + QString::number(error.status)
-                              + QStringLiteral("; ") + tr("address ") + QString::number(error.address)
-                              + QStringLiteral(" (") + error.moduleName + QStringLiteral("); ")
-                              + tr("error code ") + QString::number(byte0) + QStringLiteral(", ")
-                              + QString::number(byte1) + QStringLiteral("."));
+            emit orv_out_data(protocol::ErrorAnswer(
+                tr("Error status ") + QString::number(error.status) + QStringLiteral("; ") + tr("address ")
+                + QString::number(error.address) + QStringLiteral(" (") + error.moduleName + QStringLiteral("); ")
+                + tr("error code ") + QString::number(byte0) + QStringLiteral(", ") + QString::number(byte1)
+                + QStringLiteral(".")));
         }
 
         if (!failed)
@@ -101,19 +83,27 @@ void ORVThread::run()
     qDebug() << "Thread termination request accepted.";
 }
 
-void ORVThread::ProcessCommand(const QString& command)
+void ORVThread::ProcessCommand(const QString& text)
 {
-    if (command.startsWith(kCheck)) {
-        emit orv_out_data(kCheck + QString::number(operation.CheckConnection()));
-    } else if (command.startsWith(kConnect)) {
-        ProcessConnect(command.mid(kConnect.size()), false, false, false);
-    } else if (command.startsWith(kConnectHighPower)) {
-        ProcessConnect(command.mid(kConnectHighPower.size()), false, false, true);
-    } else if (command.startsWith(kConnectSeries)) {
-        ProcessConnect(command.mid(kConnectSeries.size()), true, false, false);
-    } else if (command.startsWith(kConnectM3)) {
-        ProcessConnect(command.mid(kConnectM3.size()), false, true, false);
-    } else if (command.startsWith(kTerminate)) {
+    using protocol::CommandKind;
+    const protocol::Command command = protocol::ReadCommand(text);
+    switch (command.kind) {
+    case CommandKind::Check:
+        emit orv_out_data(protocol::CheckAnswer(operation.CheckConnection()));
+        break;
+    case CommandKind::Connect:
+        ProcessConnect(command.rest, false, false, false);
+        break;
+    case CommandKind::ConnectHighPower:
+        ProcessConnect(command.rest, false, false, true);
+        break;
+    case CommandKind::ConnectSeries:
+        ProcessConnect(command.rest, true, false, false);
+        break;
+    case CommandKind::ConnectM3:
+        ProcessConnect(command.rest, false, true, false);
+        break;
+    case CommandKind::Terminate:
         stopRequested = true;
         powerInfoOn = false;
         if (!unitName.isEmpty()) {
@@ -122,70 +112,70 @@ void ORVThread::ProcessCommand(const QString& command)
             operation.TurnOff();
         } else {
             qDebug() << "Generic ORV_THREAD termiante requested";
-            const QString rest = command.mid(kTerminate.size());
-            qDebug() << QStringLiteral("Requested for '") + rest + QStringLiteral("'");
-            if (rest.contains(QStringLiteral("ALL"))) {
+            qDebug() << QStringLiteral("Requested for '") + command.rest + QStringLiteral("'");
+            if (command.rest.contains(protocol::kAll)) {
                 qDebug() << "OperationORV turn off request";
                 operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
             }
         }
-    } else if (command.startsWith(kSetVoltage)) {
-        const uint volts = ToUInt(command.mid(kSetVoltage.size()));
+        break;
+    case CommandKind::SetVoltage: {
+        const uint volts = protocol::Number(command.rest);
         operation.SetVoltage(static_cast<int>(volts));
         powerInfoOn = volts != 0;
-    } else if (command.startsWith(kTest)) {
-        ProcessTest(command.mid(kTest.size()));
+        break;
+    }
+    case CommandKind::Unit: {
+        const protocol::UnitFields unit = protocol::ReadUnitFields(command.rest);
+        unitName = unit.unitName;
+        operation.CreateBlock(unitName, static_cast<quint8>(unit.nodeId));
+        break;
+    }
+    case CommandKind::Stop:
+        valuesOn = false;
+        timerOn = false;
+        break;
+    case CommandKind::SetParameters:
+        operation.SetParameters(command.rest);
+        valuesOn = true;
+        valuesCountdown = 10;
+        break;
+    case CommandKind::Request:
+        operation.RequestInfo(command.rest);
+        emit orv_out_data(protocol::RequestAnswer(operation.GetAnswerText()));
+        break;
+    case CommandKind::Timer:
+        operation.TimerInfo();
+        timerOn = true;
+        emit orv_out_data(protocol::TimerAnswer(operation.GetAnswerText()));
+        break;
+    case CommandKind::None:
+        break;
     }
 }
 
 void ORVThread::ProcessConnect(const QString& rest, bool seriesSupply, bool viaM3, bool highPower)
 {
-    const int blank = rest.indexOf(QLatin1Char(' '));
-    const uint serial = ToUInt(blank < 0 ? rest : rest.left(blank));
-    const uint volts = blank < 0 ? 0 : ToUInt(rest.mid(blank));
-    const QString result =
-        operation.ConnectBlock(serial, static_cast<quint16>(volts), seriesSupply, viaM3, highPower, 0);
-    emit orv_out_data(kConnect + result);
+    const protocol::ConnectFields fields = protocol::ReadConnectFields(rest);
+    const QString result = operation.ConnectBlock(fields.serial, static_cast<quint16>(fields.volts), seriesSupply,
+                                                  viaM3, highPower, 0);
+    emit orv_out_data(protocol::ConnectAnswer(result));
     powerInfoOn = true;
-}
-
-void ORVThread::ProcessTest(const QString& rest)
-{
-    if (rest.startsWith(QLatin1Char('B'))) {
-        const int blank = rest.lastIndexOf(QLatin1Char(' '));
-        unitName = blank < 0 ? rest : rest.left(blank);
-        const uint nodeId = blank < 0 ? 0 : ToUInt(rest.mid(blank + 1));
-        operation.CreateBlock(unitName, static_cast<quint8>(nodeId));
-    } else if (rest.startsWith(QStringLiteral("STOP"))) {
-        valuesOn = false;
-        timerOn = false;
-    } else if (rest.startsWith(kSetParam)) {
-        operation.SetParameters(rest.mid(kSetParam.size()));
-        valuesOn = true;
-        valuesCountdown = 10;
-    } else if (rest.startsWith(kRequest)) {
-        operation.RequestInfo(rest.mid(kRequest.size()));
-        emit orv_out_data(kTest + kRequest + operation.GetAnswerText());
-    } else if (rest.startsWith(kTimer)) {
-        operation.TimerInfo();
-        timerOn = true;
-        emit orv_out_data(kTest + kTimer + operation.GetAnswerText());
-    }
 }
 
 void ORVThread::Poll()
 {
     if (timerOn) {
         operation.TimerInfo();
-        emit orv_out_data(kTest + kTimer + operation.GetAnswerText());
+        emit orv_out_data(protocol::TimerAnswer(operation.GetAnswerText()));
     }
     if (powerInfoOn && --powerCountdown <= 0) {
         powerCountdown = 20;
-        emit orv_out_data(QStringLiteral("INFO_PS ") + operation.GetPowerSupplyInfo());
+        emit orv_out_data(protocol::SupplyAnswer(operation.GetPowerSupplyInfo()));
     }
     if (valuesOn && --valuesCountdown <= 0) {
         valuesCountdown = 10;
         operation.GetTestValues();
-        emit orv_out_data(kTest + kValues + operation.GetAnswerText());
+        emit orv_out_data(protocol::ValuesAnswer(operation.GetAnswerText()));
     }
 }

@@ -34,11 +34,10 @@ protected:
     void run() override;
 
 private:
-    void ProcessCommand(const QString& command);
+    void ProcessCommand(const QString& text);
     void Poll();
     void ProcessConnect(const QString& rest, bool seriesSupply, bool viaM3, bool highPower);
-    void ProcessTest(const QString& rest);
-
+    
     QStringList commands;
     OperationORV operation;
     int powerCountdown = 20;

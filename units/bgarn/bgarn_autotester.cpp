@@ -2,6 +2,7 @@
 
 #include "operations/blocktesmar.h"
 #include "operations/operationorv.h"
+#include "operations/standprotocol.h"
 
 #include <QDebug>
 
@@ -351,8 +352,9 @@ bool BGARN_autotester::TTestDPSVoltages::Run()
 
 void BGARN_autotester::TTestDPS::SendInfoRequest(short frequency, uint count)
 {
-    owner->operation->RequestInfo(QStringLiteral("TEST REQUEST ") + QString::number(frequency) + QLatin1Char(' ')
-                                  + QString::number(count) + QLatin1Char(' '));
+    // Handed over whole, words included: the handler reads the last two numbers of either form.
+    owner->operation->RequestInfo(
+        standprotocol::Request(QString::number(frequency) + QLatin1Char(' ') + QString::number(count) + QLatin1Char(' ')));
 }
 
 bool BGARN_autotester::TTestDPS::Run()

@@ -1,5 +1,6 @@
 #include "units/bgarn/dialogbgarn.h"
 
+#include "operations/standprotocol.h"
 #include "ui_dialogbgarn.h"
 
 #include <QDebug>
@@ -295,7 +296,7 @@ void DialogBGARN::SendImpulses(int socket)
     if (count == nullptr || frequency == nullptr || pulses == nullptr)
         return;
     count->clear();
-    emit dialog_send_command(QStringLiteral("TEST REQUEST ") + frequency->text() + QLatin1Char(' ') + pulses->text());
+    emit dialog_send_command(standprotocol::Request(frequency->text() + QLatin1Char(' ') + pulses->text()));
 }
 
 void DialogBGARN::on_pushButton_send_impulses_X3_group_1_clicked()

@@ -1,0 +1,256 @@
+#include "operations/standprotocol.h"
+
+namespace standprotocol {
+
+namespace {
+
+QString Join(QLatin1String prefix, const QString& text)
+{
+    return prefix + text;
+}
+
+QString Join(QLatin1String prefix, QLatin1String word, const QString& text)
+{
+    return prefix + word + text;
+}
+
+} // namespace
+
+// ---- commands ---------------------------------------------------------------------------------
+
+QString CheckConnection()
+{
+    return QString(kCheckConnection);
+}
+
+QString Connect(Supply supply, const QString& serial, int volts)
+{
+    QLatin1String prefix = kConnect;
+    switch (supply) {
+    case Supply::M1: prefix = kConnect; break;
+    case Supply::HighPower: prefix = kConnectHighPower; break;
+    case Supply::Series: prefix = kConnectSeries; break;
+    case Supply::M3: prefix = kConnectM3; break;
+    }
+    return prefix + serial + QLatin1Char(' ') + QString::number(volts);
+}
+
+QString Terminate()
+{
+    return QString(kTerminate);
+}
+
+QString TerminateAll()
+{
+    return kTerminate + QString(kAll);
+}
+
+QString SetVoltage(int volts)
+{
+    return Join(kSetVoltage, QString::number(volts));
+}
+
+QString StartUnit(const QString& unitName, uint nodeId)
+{
+    return Join(kTest, unitName + QLatin1Char(' ') + QString::number(nodeId));
+}
+
+QString SetParameters(const QString& parameterText)
+{
+    return Join(kTest, kSetParam, parameterText);
+}
+
+QString Stop()
+{
+    return kTest + QString(kStop);
+}
+
+QString Request(const QString& requestText)
+{
+    return Join(kTest, kRequest, requestText);
+}
+
+QString Timer(const QString& text)
+{
+    return Join(kTest, kTimer, text);
+}
+
+Command ReadCommand(const QString& text)
+{
+    struct Prefix {
+        QLatin1String word;
+        CommandKind kind;
+    };
+    // The thread's order. "CONNECT_BLOCK " cannot swallow the other connect words: they go on
+    // with '_' where it has its blank.
+    static constexpr Prefix kTop[] = {
+        {kCheckConnection, CommandKind::Check},       {kConnect, CommandKind::Connect},
+        {kConnectHighPower, CommandKind::ConnectHighPower}, {kConnectSeries, CommandKind::ConnectSeries},
+        {kConnectM3, CommandKind::ConnectM3},         {kTerminate, CommandKind::Terminate},
+        {kSetVoltage, CommandKind::SetVoltage},
+    };
+    static constexpr Prefix kAfterTest[] = {
+        {kStop, CommandKind::Stop},
+        {kSetParam, CommandKind::SetParameters},
+        {kRequest, CommandKind::Request},
+        {kTimer, CommandKind::Timer},
+    };
+
+    for (const Prefix& prefix : kTop) {
+        if (text.startsWith(prefix.word))
+            return {prefix.kind, text.mid(prefix.word.size())};
+    }
+    if (!text.startsWith(kTest))
+        return {};
+    const QString rest = text.mid(kTest.size());
+    // The unit name keeps its letter: it is part of the name.
+    if (rest.startsWith(kUnitLetter))
+        return {CommandKind::Unit, rest};
+    for (const Prefix& prefix : kAfterTest) {
+        if (rest.startsWith(prefix.word))
+            return {prefix.kind, rest.mid(prefix.word.size())};
+    }
+    return {};
+}
+
+uint Number(const QString& field)
+{
+    return field.trimmed().toUInt(nullptr, 10);
+}
+
+ConnectFields ReadConnectFields(const QString& rest)
+{
+    const int blank = rest.indexOf(QLatin1Char(' '));
+    ConnectFields fields;
+    fields.serial = Number(blank < 0 ? rest : rest.left(blank));
+    fields.volts = blank < 0 ? 0 : Number(rest.mid(blank));
+    return fields;
+}
+
+UnitFields ReadUnitFields(const QString& rest)
+{
+    const int blank = rest.lastIndexOf(QLatin1Char(' '));
+    UnitFields fields;
+    fields.unitName = blank < 0 ? rest : rest.left(blank);
+    fields.nodeId = blank < 0 ? 0 : Number(rest.mid(blank + 1));
+    return fields;
+}
+
+// ---- answers ----------------------------------------------------------------------------------
+
+QString CheckAnswer(int result)
+{
+    return Join(kCheckConnection, QString::number(result));
+}
+
+QString ConnectAnswer(const QString& result)
+{
+    return Join(kConnect, result);
+}
+
+QString SupplyAnswer(const QString& info)
+{
+    return Join(kSupplyInfo, info);
+}
+
+QString ValuesAnswer(const QString& valuesText)
+{
+    return Join(kTest, kValues, valuesText);
+}
+
+QString RequestAnswer(const QString& answerText)
+{
+    return Join(kTest, kRequest, answerText);
+}
+
+QString TimerAnswer(const QString& answerText)
+{
+    return Join(kTest, kTimer, answerText);
+}
+
+QString ErrorAnswer(const QString& description)
+{
+    return Join(kError, description);
+}
+
+Answer ReadAnswer(const QString& text)
+{
+    struct Prefix {
+        QLatin1String word;
+        AnswerKind kind;
+    };
+    static constexpr Prefix kTop[] = {
+        {kCheckConnection, AnswerKind::Check},
+        {kSupplyInfo, AnswerKind::Supply},
+        {kConnect, AnswerKind::Connect},
+        {kError, AnswerKind::Error},
+    };
+    static constexpr Prefix kAfterTest[] = {
+        {kValues, AnswerKind::Values},
+        {kRequest, AnswerKind::Request},
+        {kTimer, AnswerKind::Timer},
+    };
+
+    for (const Prefix& prefix : kTop) {
+        if (text.startsWith(prefix.word))
+            return {prefix.kind, text.mid(prefix.word.size())};
+    }
+    if (!text.startsWith(kTest))
+        return {};
+    const QString rest = text.mid(kTest.size());
+    for (const Prefix& prefix : kAfterTest) {
+        if (rest.startsWith(prefix.word))
+            return {prefix.kind, rest.mid(prefix.word.size())};
+    }
+    return {AnswerKind::Test, rest};
+}
+
+bool IsTestAnswer(AnswerKind kind)
+{
+    return kind == AnswerKind::Values || kind == AnswerKind::Request || kind == AnswerKind::Timer
+           || kind == AnswerKind::Test;
+}
+
+bool StandAnswered(const QString& payload)
+{
+    return Number(payload) != 0;
+}
+
+ConnectResult ReadConnectResult(const QString& payload)
+{
+    // The blank in front stands for the one after the answer word, so that a node id at the very
+    // start is found the same way as the other two words.
+    const QString text = QLatin1Char(' ') + payload;
+    ConnectResult result;
+    const int last = text.lastIndexOf(QLatin1Char(' '));
+    const int second = last > 0 ? text.lastIndexOf(QLatin1Char(' '), last - 1) : -1;
+    const int third = second > 0 ? text.lastIndexOf(QLatin1Char(' '), second - 1) : -1;
+    if (third < 0)
+        return result;
+    result.version = text.mid(last + 1);
+    result.deviceName = text.mid(second + 1, last - second - 1);
+    result.nodeId = text.mid(third + 1, second - third - 1);
+    result.complete = true;
+    result.found = !payload.contains(QLatin1String("--"));
+    return result;
+}
+
+double SupplyReading::Amperes() const
+{
+    return current.trimmed().toDouble();
+}
+
+double SupplyReading::Watts() const
+{
+    return power.trimmed().toDouble();
+}
+
+SupplyReading ReadSupply(const QString& payload)
+{
+    const int blank = payload.indexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return {payload, payload};
+    return {payload.left(blank), payload.mid(blank + 1)};
+}
+
+} // namespace standprotocol

@@ -1,0 +1,151 @@
+#pragma once
+// The text protocol between the windows and the stand worker thread: its words, and the helpers
+// that build and read its commands and answers. Everyone who speaks it uses these, never own copies.
+
+#include <QLatin1String>
+#include <QString>
+
+namespace standprotocol {
+
+// A protocol word as a compile-time constant (no start-up order to worry about).
+template <int N>
+constexpr QLatin1String Word(const char (&text)[N])
+{
+    return QLatin1String(text, N - 1);
+}
+
+// ---- words ------------------------------------------------------------------------------------
+
+// Commands, window to thread. The connect words are answered with kConnect whatever the variant.
+inline constexpr QLatin1String kCheckConnection = Word("CHECK_ORV_CONNECTION ");
+inline constexpr QLatin1String kConnect = Word("CONNECT_BLOCK ");
+inline constexpr QLatin1String kConnectHighPower = Word("CONNECT_BLOCK_HIPWR ");
+inline constexpr QLatin1String kConnectSeries = Word("CONNECT_BLOCK_SS ");
+inline constexpr QLatin1String kConnectM3 = Word("CONNECT_BLOCK_M3 ");
+inline constexpr QLatin1String kTerminate = Word("TERMINATE");
+// Follows kTerminate without a blank: the thread without a unit then switches every supply path off.
+inline constexpr QLatin1String kAll = Word("ALL");
+inline constexpr QLatin1String kSetVoltage = Word("SET_VOLTAGE ");
+inline constexpr QLatin1String kTest = Word("TEST ");
+// After kTest: a unit name starts with this letter on this interface.
+inline constexpr QLatin1String kUnitLetter = Word("B");
+inline constexpr QLatin1String kStop = Word("STOP");
+inline constexpr QLatin1String kSetParam = Word("SET_PARAM ");
+inline constexpr QLatin1String kRequest = Word("REQUEST ");
+inline constexpr QLatin1String kTimer = Word("TIMER ");
+
+// Answers, thread to window (kCheckConnection, kConnect, and after kTest: kValues, kRequest, kTimer).
+inline constexpr QLatin1String kValues = Word("VALUES ");
+inline constexpr QLatin1String kSupplyInfo = Word("INFO_PS ");
+inline constexpr QLatin1String kError = Word("ERROR ");
+
+// ---- commands ---------------------------------------------------------------------------------
+
+// The four ways the stand can supply a unit while connecting it.
+enum class Supply { M1, HighPower, Series, M3 };
+
+QString CheckConnection();
+// serial is the technician's text, sent as it is.
+QString Connect(Supply supply, const QString& serial, int volts);
+QString Terminate();
+QString TerminateAll();
+QString SetVoltage(int volts);
+// The unit command: "TEST " + unit name + " " + node id.
+QString StartUnit(const QString& unitName, uint nodeId);
+QString SetParameters(const QString& parameterText);
+QString Stop();
+QString Request(const QString& requestText);
+QString Timer(const QString& text = QString());
+
+enum class CommandKind {
+    None, // matches no prefix: dropped
+    Check,
+    Connect,
+    ConnectHighPower,
+    ConnectSeries,
+    ConnectM3,
+    Terminate,
+    SetVoltage,
+    Unit,
+    Stop,
+    SetParameters,
+    Request,
+    Timer,
+};
+
+// A command split into its kind and the text after its prefix ("ALL" for TERMINATEALL, the unit
+// name and node id for a unit command, the parameter text for SET_PARAM, ...).
+struct Command {
+    CommandKind kind = CommandKind::None;
+    QString rest;
+};
+
+// Tries the prefixes in the thread's order; the first that matches decides.
+Command ReadCommand(const QString& text);
+
+// A numeric field: base 10, blanks around it skipped, unreadable text reading as 0.
+uint Number(const QString& field);
+
+struct ConnectFields {
+    uint serial = 0;
+    uint volts = 0;
+};
+// The rest of a connect command: the serial before the first blank, the volts from there on.
+ConnectFields ReadConnectFields(const QString& rest);
+
+struct UnitFields {
+    QString unitName;
+    uint nodeId = 0;
+};
+// The rest of a unit command: the name up to the last blank, the node id after it.
+UnitFields ReadUnitFields(const QString& rest);
+
+// ---- answers ----------------------------------------------------------------------------------
+
+QString CheckAnswer(int result);
+QString ConnectAnswer(const QString& result);
+QString SupplyAnswer(const QString& info);
+QString ValuesAnswer(const QString& valuesText);
+QString RequestAnswer(const QString& answerText);
+QString TimerAnswer(const QString& answerText);
+QString ErrorAnswer(const QString& description);
+
+// Test: "TEST " followed by none of the answer words after it.
+enum class AnswerKind { None, Check, Connect, Supply, Values, Request, Timer, Test, Error };
+
+// An answer split into its kind and its payload (the text after every prefix word).
+struct Answer {
+    AnswerKind kind = AnswerKind::None;
+    QString payload;
+};
+
+Answer ReadAnswer(const QString& text);
+// Every answer that starts with kTest.
+bool IsTestAnswer(AnswerKind kind);
+
+// The check's payload: true when the stand answered (a number other than 0).
+bool StandAnswered(const QString& payload);
+
+// The connect result: node id, device name and software version, the words taken from the end.
+// Fewer than three words leave every field "--" and complete false.
+struct ConnectResult {
+    QString nodeId = QStringLiteral("--");
+    QString deviceName = QStringLiteral("--");
+    QString version = QStringLiteral("--");
+    bool complete = false;
+    // Complete and no "--" anywhere in the result: a unit was found.
+    bool found = false;
+};
+ConnectResult ReadConnectResult(const QString& payload);
+
+// The supply payload: current in amperes and power in watts, split at the blank. A text without
+// blank gives itself for both.
+struct SupplyReading {
+    QString current;
+    QString power;
+    double Amperes() const;
+    double Watts() const;
+};
+SupplyReading ReadSupply(const QString& payload);
+
+} // namespace standprotocol

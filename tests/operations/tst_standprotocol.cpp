@@ -1,0 +1,242 @@
+// The stand thread's text protocol: the texts the builders make, and how commands and answers are
+// read back, word for word as the windows and the thread exchange them.
+#include "operations/standprotocol.h"
+
+#include <QtTest>
+
+using namespace standprotocol;
+
+Q_DECLARE_METATYPE(standprotocol::CommandKind)
+Q_DECLARE_METATYPE(standprotocol::AnswerKind)
+
+class TestStandProtocol : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void builtTexts_data();
+    void builtTexts();
+    void commandsRead_data();
+    void commandsRead();
+    void commandFields_data();
+    void commandFields();
+    void answersRead_data();
+    void answersRead();
+    void connectResults_data();
+    void connectResults();
+    void supplyReadings_data();
+    void supplyReadings();
+};
+
+void TestStandProtocol::builtTexts_data()
+{
+    QTest::addColumn<QString>("built");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("kind"); // -1: an answer, read back with ReadAnswer; else the command kind
+    QTest::addColumn<QString>("rest");
+    auto command = [](const char* name, const QString& built, const char* expected, CommandKind kind,
+                      const char* rest) {
+        QTest::newRow(name) << built << QString::fromUtf8(expected) << int(kind) << QString::fromUtf8(rest);
+    };
+    command("check", CheckConnection(), "CHECK_ORV_CONNECTION ", CommandKind::Check, "");
+    command("connect M1", Connect(Supply::M1, "1001", 48), "CONNECT_BLOCK 1001 48", CommandKind::Connect, "1001 48");
+    command("connect high power", Connect(Supply::HighPower, "7", 60), "CONNECT_BLOCK_HIPWR 7 60",
+            CommandKind::ConnectHighPower, "7 60");
+    command("connect series", Connect(Supply::Series, "4294967295", 150), "CONNECT_BLOCK_SS 4294967295 150",
+            CommandKind::ConnectSeries, "4294967295 150");
+    command("connect M3", Connect(Supply::M3, "0", 12), "CONNECT_BLOCK_M3 0 12", CommandKind::ConnectM3, "0 12");
+    command("terminate", Terminate(), "TERMINATE", CommandKind::Terminate, "");
+    command("terminate all", TerminateAll(), "TERMINATEALL", CommandKind::Terminate, "ALL");
+    command("set voltage", SetVoltage(51), "SET_VOLTAGE 51", CommandKind::SetVoltage, "51");
+    command("set voltage 0", SetVoltage(0), "SET_VOLTAGE 0", CommandKind::SetVoltage, "0");
+    command("unit", StartUnit("BGARN22", 5), "TEST BGARN22 5", CommandKind::Unit, "BGARN22 5");
+    command("parameters", SetParameters("0 10 26 25 15 "), "TEST SET_PARAM 0 10 26 25 15 ",
+            CommandKind::SetParameters, "0 10 26 25 15 ");
+    command("stop", Stop(), "TEST STOP", CommandKind::Stop, "");
+    command("request", Request("100 50"), "TEST REQUEST 100 50", CommandKind::Request, "100 50");
+    command("timer", Timer(), "TEST TIMER ", CommandKind::Timer, "");
+
+    auto answer = [](const char* name, const QString& built, const char* expected) {
+        QTest::newRow(name) << built << QString::fromUtf8(expected) << -1 << QString();
+    };
+    answer("check answer", CheckAnswer(1), "CHECK_ORV_CONNECTION 1");
+    answer("connect answer", ConnectAnswer("-- -- --"), "CONNECT_BLOCK -- -- --");
+    answer("supply answer", SupplyAnswer("0.12 5.8"), "INFO_PS 0.12 5.8");
+    answer("values answer", ValuesAnswer("X3 1 40.0 "), "TEST VALUES X3 1 40.0 ");
+    answer("request answer", RequestAnswer("118"), "TEST REQUEST 118");
+    answer("timer answer", TimerAnswer(""), "TEST TIMER ");
+    answer("error answer", ErrorAnswer("Error status 7; address 3 (PS); error code 34, 1."),
+           "ERROR Error status 7; address 3 (PS); error code 34, 1.");
+}
+
+void TestStandProtocol::builtTexts()
+{
+    QFETCH(QString, built);
+    QFETCH(QString, expected);
+    QFETCH(int, kind);
+    QFETCH(QString, rest);
+    QCOMPARE(built, expected);
+    if (kind < 0)
+        return;
+    // The thread reads every built command back as what it was built for.
+    const Command read = ReadCommand(built);
+    QCOMPARE(int(read.kind), kind);
+    QCOMPARE(read.rest, rest);
+}
+
+void TestStandProtocol::commandsRead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<CommandKind>("kind");
+    QTest::addColumn<QString>("rest");
+    QTest::newRow("unit without B is no unit") << "TEST SELTA1 0" << CommandKind::None << "";
+    QTest::newRow("any rest with B is a unit") << "TEST Bx" << CommandKind::Unit << "Bx";
+    QTest::newRow("words are case-sensitive") << "test STOP" << CommandKind::None << "";
+    QTest::newRow("stop word after test only") << "STOP" << CommandKind::None << "";
+    QTest::newRow("voltage word needs its blank") << "SET_VOLTAGE48" << CommandKind::None << "";
+    QTest::newRow("stop with trailing text") << "TEST STOPPED" << CommandKind::Stop << "PED";
+    QTest::newRow("terminate with anything") << "TERMINATE now ALL" << CommandKind::Terminate << " now ALL";
+    QTest::newRow("parameter text kept whole") << "TEST SET_PARAM  1  2 " << CommandKind::SetParameters
+                                               << " 1  2 ";
+    QTest::newRow("connect rest without volts") << "CONNECT_BLOCK_M3 55" << CommandKind::ConnectM3 << "55";
+    QTest::newRow("test alone") << "TEST " << CommandKind::None << "";
+    QTest::newRow("empty") << "" << CommandKind::None << "";
+    QTest::newRow("an answer is no command") << "INFO_PS 1.00 48.0" << CommandKind::None << "";
+}
+
+void TestStandProtocol::commandsRead()
+{
+    QFETCH(QString, text);
+    QFETCH(CommandKind, kind);
+    QFETCH(QString, rest);
+    const Command read = ReadCommand(text);
+    QCOMPARE(read.kind, kind);
+    QCOMPARE(read.rest, rest);
+}
+
+void TestStandProtocol::commandFields_data()
+{
+    // The rest of a connect command, and of a unit command, with what the thread makes of them.
+    QTest::addColumn<QString>("connectRest");
+    QTest::addColumn<uint>("serial");
+    QTest::addColumn<uint>("volts");
+    QTest::addColumn<QString>("unitRest");
+    QTest::addColumn<QString>("unitName");
+    QTest::addColumn<uint>("nodeId");
+    QTest::newRow("both fields") << "1001 48" << 1001u << 48u << "BGARN22 5" << "BGARN22" << 5u;
+    QTest::newRow("no blank") << "1001" << 1001u << 0u << "BHUMRA3" << "BHUMRA3" << 0u;
+    QTest::newRow("blanks around") << " 7   60 " << 0u << 0u << "BFELK1  13" << "BFELK1 " << 13u;
+    QTest::newRow("unreadable reads 0") << "x1 4y" << 0u << 0u << "BGARN1 n" << "BGARN1" << 0u;
+    QTest::newRow("highest serial") << "4294967295 12" << 4294967295u << 12u << "B 255" << "B" << 255u;
+    QTest::newRow("beyond 32 bits reads 0") << "4294967296 12" << 0u << 12u << "BTIVEN 1 2" << "BTIVEN 1" << 2u;
+    QTest::newRow("empty") << "" << 0u << 0u << "" << "" << 0u;
+}
+
+void TestStandProtocol::commandFields()
+{
+    QFETCH(QString, connectRest);
+    QFETCH(uint, serial);
+    QFETCH(uint, volts);
+    QFETCH(QString, unitRest);
+    QFETCH(QString, unitName);
+    QFETCH(uint, nodeId);
+    const ConnectFields connect = ReadConnectFields(connectRest);
+    QCOMPARE(connect.serial, serial);
+    QCOMPARE(connect.volts, volts);
+    const UnitFields unit = ReadUnitFields(unitRest);
+    QCOMPARE(unit.unitName, unitName);
+    QCOMPARE(unit.nodeId, nodeId);
+}
+
+void TestStandProtocol::answersRead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<AnswerKind>("kind");
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<bool>("testAnswer");
+    QTest::newRow("check 1") << "CHECK_ORV_CONNECTION 1" << AnswerKind::Check << "1" << false;
+    QTest::newRow("connect") << "CONNECT_BLOCK 5 BGARN22 2.10" << AnswerKind::Connect << "5 BGARN22 2.10" << false;
+    QTest::newRow("supply") << "INFO_PS 0.12 5.8" << AnswerKind::Supply << "0.12 5.8" << false;
+    QTest::newRow("values") << "TEST VALUES 1 2 3 " << AnswerKind::Values << "1 2 3 " << true;
+    QTest::newRow("request") << "TEST REQUEST 118" << AnswerKind::Request << "118" << true;
+    QTest::newRow("timer") << "TEST TIMER 12:00" << AnswerKind::Timer << "12:00" << true;
+    QTest::newRow("other test answer") << "TEST SOMETHING" << AnswerKind::Test << "SOMETHING" << true;
+    QTest::newRow("error") << "ERROR Error status 3" << AnswerKind::Error << "Error status 3" << false;
+    QTest::newRow("error word needs its blank") << "ERRORS" << AnswerKind::None << "" << false;
+    QTest::newRow("connect variant is no answer") << "CONNECT_BLOCK_SS 1 2" << AnswerKind::None << "" << false;
+    QTest::newRow("lower case") << "info_ps 1 2" << AnswerKind::None << "" << false;
+    QTest::newRow("empty") << "" << AnswerKind::None << "" << false;
+}
+
+void TestStandProtocol::answersRead()
+{
+    QFETCH(QString, text);
+    QFETCH(AnswerKind, kind);
+    QFETCH(QString, payload);
+    QFETCH(bool, testAnswer);
+    const Answer read = ReadAnswer(text);
+    QCOMPARE(read.kind, kind);
+    QCOMPARE(read.payload, payload);
+    QCOMPARE(IsTestAnswer(read.kind), testAnswer);
+}
+
+void TestStandProtocol::connectResults_data()
+{
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<QStringList>("fields"); // node id, device name, version
+    QTest::addColumn<bool>("complete");
+    QTest::addColumn<bool>("found");
+    QTest::newRow("unit found") << "5 BGARN22 2.10" << QStringList{"5", "BGARN22", "2.10"} << true << true;
+    QTest::newRow("no unit") << "-- -- --" << QStringList{"--", "--", "--"} << true << false;
+    QTest::newRow("a field missing") << "5 2.10" << QStringList{"--", "--", "--"} << false << false;
+    QTest::newRow("one word") << "5" << QStringList{"--", "--", "--"} << false << false;
+    QTest::newRow("empty") << "" << QStringList{"--", "--", "--"} << false << false;
+    QTest::newRow("words taken from the end") << "x 5 BHUMRA3 1.0" << QStringList{"5", "BHUMRA3", "1.0"} << true
+                                              << true;
+    QTest::newRow("unknown version") << "5 BGARN22 --" << QStringList{"5", "BGARN22", "--"} << true << false;
+    QTest::newRow("empty version") << "5 BGARN22 " << QStringList{"5", "BGARN22", ""} << true << true;
+}
+
+void TestStandProtocol::connectResults()
+{
+    QFETCH(QString, payload);
+    QFETCH(QStringList, fields);
+    QFETCH(bool, complete);
+    QFETCH(bool, found);
+    const ConnectResult result = ReadConnectResult(payload);
+    QCOMPARE((QStringList{result.nodeId, result.deviceName, result.version}), fields);
+    QCOMPARE(result.complete, complete);
+    QCOMPARE(result.found, found);
+}
+
+void TestStandProtocol::supplyReadings_data()
+{
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QString>("power");
+    QTest::addColumn<double>("amperes");
+    QTest::addColumn<double>("watts");
+    QTest::newRow("reading") << "0.12 5.8" << "0.12" << "5.8" << 0.12 << 5.8;
+    QTest::newRow("nothing drawn") << "0.00 0.0" << "0.00" << "0.0" << 0.0 << 0.0;
+    QTest::newRow("large") << "12.34 592.3" << "12.34" << "592.3" << 12.34 << 592.3;
+    QTest::newRow("no blank gives itself twice") << "1.5" << "1.5" << "1.5" << 1.5 << 1.5;
+    QTest::newRow("unreadable reads 0") << "a b" << "a" << "b" << 0.0 << 0.0;
+    QTest::newRow("empty") << "" << "" << "" << 0.0 << 0.0;
+}
+
+void TestStandProtocol::supplyReadings()
+{
+    QFETCH(QString, payload);
+    QFETCH(QString, current);
+    QFETCH(QString, power);
+    QFETCH(double, amperes);
+    QFETCH(double, watts);
+    const SupplyReading reading = ReadSupply(payload);
+    QCOMPARE(reading.current, current);
+    QCOMPARE(reading.power, power);
+    QCOMPARE(reading.Amperes(), amperes);
+    QCOMPARE(reading.Watts(), watts);
+}
+
+QTEST_APPLESS_MAIN(TestStandProtocol)
+#include "tst_standprotocol.moc"
