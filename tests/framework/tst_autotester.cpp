@@ -4,7 +4,7 @@
 #include "platform/beep.h"
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
-#include "tst_autotester_fixture.h"
+#include "tests/support/autotesterfixture.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

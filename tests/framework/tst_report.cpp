@@ -3,7 +3,7 @@
 #include "framework/reportsaver.h"
 #include "framework/reportviewers.h"
 #include "platform/wordprocessor.h"
-#include "tst_autotester_fixture.h"
+#include "tests/support/autotesterfixture.h"
 
 #include <QApplication>
 #include <QDesktopServices>

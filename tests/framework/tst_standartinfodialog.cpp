@@ -121,6 +121,7 @@ private:
 
 #include "stand/modules/m1.h"
 #include "tests/support/standsim.h"
+#include "tests/support/windowfixture.h"
 
 #include <QSignalSpy>
 #include <QRegularExpression>
@@ -128,42 +129,14 @@ private:
 
 #include <memory>
 
+using testsupport::IndexOf;
+using testsupport::TraceLines;
+
 namespace {
-
-// "address:payload hex" of every request frame the stand received, oldest first.
-QStringList TraceLines()
-{
-    QStringList lines;
-    for (const QByteArray& frame : testsupport::Trace())
-        lines << QString::number(uint8_t(frame[0])) + QLatin1Char(':') + QString::fromLatin1(frame.mid(4).toHex());
-    return lines;
-}
-
-int IndexOf(const QStringList& lines, const QString& prefix, int from = 0)
-{
-    for (int i = from; i < lines.size(); ++i) {
-        if (lines[i].startsWith(prefix))
-            return i;
-    }
-    return -1;
-}
 
 // The supply voltage of channel 1 (where a BGARN unit is supplied) set to 0 and to 48 V.
 const QString kVoltage0 = QStringLiteral("3:2201010000");
 const QString kVoltage48 = QStringLiteral("3:2201013000");
-
-QStringList Texts(const QSignalSpy& spy)
-{
-    QStringList texts;
-    for (const QList<QVariant>& signal : spy)
-        texts << signal.value(0).toString();
-    return texts;
-}
-
-void Answer(StandartInfoDialog* dialog, const QString& text)
-{
-    QVERIFY(QMetaObject::invokeMethod(dialog, "dialog_in_data", Qt::DirectConnection, Q_ARG(QString, text)));
-}
 
 } // namespace
 

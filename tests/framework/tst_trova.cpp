@@ -6,7 +6,7 @@
 #include "framework/reportsaver.h"
 #include "framework/unitregistry.h"
 #include "platform/wordprocessor.h"
-#include "tst_autotester_fixture.h"
+#include "tests/support/autotesterfixture.h"
 
 #include <QDesktopServices>
 #include <QListWidget>
@@ -385,8 +385,8 @@ void TestTrova::trovaThroughTheRegistry()
 {
     const AutotesterEntry* row = FindAutotesterEntry("TROVA1");
     QVERIFY(row != nullptr);
-    if (row->create == nullptr)
-        QSKIP("the registry's TROVA row has no creator yet (CreatePowerOnlyAutotester)");
+    // The power-only tester is TROVA's: a row without it would leave TROVA units untested.
+    QVERIFY2(row->create != nullptr, "the registry's TROVA row has no tester creator");
     AutoTestDialog dialog("TROVA1", "1000", "", "fw", {}, {}, nullptr);
     QVERIFY(qobject_cast<PowerOnly_autotester*>(dialog.Tester()) != nullptr);
     QTRY_VERIFY_WITH_TIMEOUT(dialog.Tester()->isFinished(), 30000);

@@ -10,19 +10,9 @@
 
 #include <memory>
 
-namespace {
+using testsupport::Sent;
 
-// "addr:hex" payload lines of the frames sent to the given addresses since the last trace clear.
-QStringList Sent(std::initializer_list<int> addresses)
-{
-    QStringList lines;
-    for (const QByteArray& frame : testsupport::Trace()) {
-        const int address = uint8_t(frame[0]);
-        if (std::find(addresses.begin(), addresses.end(), address) != addresses.end())
-            lines << QString::number(address) + QLatin1Char(':') + QString::fromLatin1(frame.mid(4).toHex());
-    }
-    return lines;
-}
+namespace {
 
 // The two threshold writes of the eight inputs, as the gateway receives them.
 QStringList ThresholdWrites(int high, int low)

@@ -8,19 +8,9 @@
 
 #include <memory>
 
-namespace {
+using testsupport::Sent;
 
-// "addr:hex" payloads of the frames sent to the given addresses since the last trace clear.
-QStringList Sent(std::initializer_list<int> addresses)
-{
-    QStringList lines;
-    for (const QByteArray& frame : testsupport::Trace()) {
-        const int address = uint8_t(frame[0]);
-        if (std::find(addresses.begin(), addresses.end(), address) != addresses.end())
-            lines << QString::number(address) + QLatin1Char(':') + QString::fromLatin1(frame.mid(4).toHex());
-    }
-    return lines;
-}
+namespace {
 
 // The M1 frame of an SPI command, as the module class builds it.
 QString Spi(int code, int value)

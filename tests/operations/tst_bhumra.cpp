@@ -6,25 +6,16 @@
 #include "operations/unitfactory.h"
 #include "stand/orv_exception.h"
 #include "tests/support/standsim.h"
+#include "tests/support/standthread.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
 
-namespace {
+using testsupport::Sent;
 
-// "addr:hex" payload lines of the frames sent to the given addresses since the last trace clear.
-QStringList Sent(std::initializer_list<int> addresses)
-{
-    QStringList lines;
-    for (const QByteArray& frame : testsupport::Trace()) {
-        const int address = uint8_t(frame[0]);
-        if (std::find(addresses.begin(), addresses.end(), address) != addresses.end())
-            lines << QString::number(address) + QLatin1Char(':') + QString::fromLatin1(frame.mid(4).toHex());
-    }
-    return lines;
-}
+namespace {
 
 // The two threshold writes of inputs first to last, as the gateway receives them.
 QStringList ThresholdWrites(int first, int last, int high, int low)
@@ -423,22 +414,11 @@ void TestBHUMRA::windowProtocolShowsLiveValues()
 {
     // The stand thread holds its own operations object: one exchange log writer at a time.
     operation.reset();
-    ORVThread thread;
-    QSignalSpy answers(&thread, &ORVThread::orv_out_data);
-    thread.start(QThread::InheritPriority);
+    testsupport::StandThread thread;
     // What the manual window sends when it opens and switches its test on.
-    const char* const commands[] = {"SET_VOLTAGE 0", "TEST BHUMRA3 12", "SET_VOLTAGE 48",
-                                    "TEST SET_PARAM 0 10 26 25 15 ", "TEST SET_PARAM 1 0 1 0 0 7"};
-    for (const char* command : commands)
-        thread.orv_receive_command(QString::fromLatin1(command));
-    auto lastValues = [&answers] {
-        QString last;
-        for (const QList<QVariant>& answer : answers) {
-            if (answer.value(0).toString().startsWith(QLatin1String("TEST VALUES ")))
-                last = answer.value(0).toString().mid(12);
-        }
-        return last;
-    };
+    thread.Send({"SET_VOLTAGE 0", "TEST BHUMRA3 12", "SET_VOLTAGE 48", "TEST SET_PARAM 0 10 26 25 15 ",
+                 "TEST SET_PARAM 1 0 1 0 0 7"});
+    auto lastValues = [&thread] { return thread.LastAfter(QStringLiteral("TEST VALUES ")); };
     QTRY_VERIFY_WITH_TIMEOUT(!lastValues().isEmpty(), 20000);
     // 10 V over 1200 ohms on W1, below its 25 V level.
     QString expected = QStringLiteral("0.010 10.0 0 9.7 ");
@@ -447,8 +427,7 @@ void TestBHUMRA::windowProtocolShowsLiveValues()
     QCOMPARE(lastValues(), expected);
 
     StandSim_ClearTrace();
-    thread.orv_receive_command(QStringLiteral("TERMINATE"));
-    QVERIFY(thread.wait(10000));
+    QVERIFY(thread.Stop());
     // Closing returns the unit's lines to rest: the M3 contacts end released.
     QVERIFY(Sent({5}).contains(QStringLiteral("5:050006000000000000")));
     uint8_t contacts[6] = {1};

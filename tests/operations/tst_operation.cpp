@@ -16,19 +16,11 @@
 #include <functional>
 
 using testsupport::Bytes;
+using testsupport::TraceLines;
 using OperationCall = std::function<void(OperationORV&)>;
 Q_DECLARE_METATYPE(OperationCall)
 
 namespace {
-
-// "addr:hex" for every request frame since the last trace clear, e.g. "3:2102000102".
-QStringList TraceLines()
-{
-    QStringList lines;
-    for (const QByteArray& frame : testsupport::Trace())
-        lines << QString::number(uint8_t(frame[0])) + QLatin1Char(':') + QString::fromLatin1(frame.mid(4).toHex());
-    return lines;
-}
 
 // Compares the trace with expected "addr:hexprefix" lines (a frame matches a line it starts with).
 bool TraceMatches(const QStringList& actual, const QStringList& expected, QString* why)

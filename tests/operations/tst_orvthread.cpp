@@ -1,55 +1,13 @@
 // The stand worker thread driven by its text protocol against the simulated stand, time scaled down.
 #include "operations/orvthread.h"
 #include "tests/support/standsim.h"
+#include "tests/support/standthread.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
-
-// Starts a worker thread and collects its answers.
-struct Worker {
-    ORVThread thread;
-    QSignalSpy answers{&thread, &ORVThread::orv_out_data};
-
-    Worker() { thread.start(QThread::InheritPriority); }
-    ~Worker()
-    {
-        if (thread.isRunning()) {
-            thread.orv_receive_command(QStringLiteral("TERMINATE"));
-            thread.wait(10000);
-        }
-    }
-    void Send(const QString& command) { thread.orv_receive_command(command); }
-    QStringList Texts() const
-    {
-        QStringList texts;
-        for (const QList<QVariant>& answer : answers)
-            texts << answer.value(0).toString();
-        return texts;
-    }
-    QStringList Starting(const QString& prefix) const
-    {
-        QStringList matching;
-        for (const QString& text : Texts()) {
-            if (text.startsWith(prefix))
-                matching << text;
-        }
-        return matching;
-    }
-};
-
-bool TraceHas(const QString& addressAndHexPrefix)
-{
-    for (const QByteArray& frame : testsupport::Trace()) {
-        const QString line = QString::number(uint8_t(frame[0])) + QLatin1Char(':') + QString::fromLatin1(frame.mid(4).toHex());
-        if (line.startsWith(addressAndHexPrefix))
-            return true;
-    }
-    return false;
-}
-
-} // namespace
+using testsupport::StandThread;
+using testsupport::TraceHas;
 
 class TestORVThread : public QObject
 {
@@ -84,9 +42,9 @@ void TestORVThread::checkConnection()
     QFETCH(QString, answer);
     if (silentGateway)
         StandSim_InjectFault(1, -1, StandSimFaultSilence, 0, -1);
-    Worker worker;
+    StandThread worker;
     worker.Send(QStringLiteral("CHECK_ORV_CONNECTION "));
-    QTRY_COMPARE(worker.Texts().value(0), answer);
+    QTRY_COMPARE(worker.Answers().value(0), answer);
     QVERIFY(worker.Starting(QStringLiteral("ERROR ")).isEmpty());
 }
 
@@ -104,7 +62,7 @@ void TestORVThread::connectAnswers()
 {
     QFETCH(QString, command);
     QFETCH(QString, answer);
-    Worker worker;
+    StandThread worker;
     worker.Send(command);
     QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("CONNECT_BLOCK ")).isEmpty(), 20000);
     QCOMPARE(worker.Starting(QStringLiteral("CONNECT_BLOCK ")).value(0), answer);
@@ -114,7 +72,7 @@ void TestORVThread::connectAnswers()
 
 void TestORVThread::supplyInfoWhileVoltageOn()
 {
-    Worker worker;
+    StandThread worker;
     worker.Send(QStringLiteral("SET_VOLTAGE 24"));
     QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("INFO_PS ")).isEmpty(), 10000);
     const QString info = worker.Starting(QStringLiteral("INFO_PS ")).value(0);
@@ -130,7 +88,7 @@ void TestORVThread::supplyInfoWhileVoltageOn()
 
 void TestORVThread::valuesAfterSetParam()
 {
-    Worker worker;
+    StandThread worker;
     worker.Send(QStringLiteral("TEST STOP"));
     worker.Send(QStringLiteral("TEST SET_PARAM 1 2 3"));
     QTRY_VERIFY_WITH_TIMEOUT(worker.Starting(QStringLiteral("TEST VALUES ")).size() >= 2, 10000);
@@ -143,7 +101,7 @@ void TestORVThread::valuesAfterSetParam()
 
 void TestORVThread::standErrorAnswer()
 {
-    Worker worker;
+    StandThread worker;
     StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 9, 1);
     worker.Send(QStringLiteral("SET_VOLTAGE 24"));
     QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("ERROR ")).isEmpty(), 10000);
@@ -156,17 +114,17 @@ void TestORVThread::standErrorAnswer()
 
 void TestORVThread::unknownCommandIsDropped()
 {
-    Worker worker;
+    StandThread worker;
     worker.Send(QStringLiteral("HELLO"));
     worker.Send(QStringLiteral("TEST selta1 0"));
     worker.Send(QStringLiteral("CHECK_ORV_CONNECTION "));
-    QTRY_VERIFY_WITH_TIMEOUT(!worker.Texts().isEmpty(), 10000);
-    QCOMPARE(worker.Texts(), QStringList{QStringLiteral("CHECK_ORV_CONNECTION 1")});
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Answers().isEmpty(), 10000);
+    QCOMPARE(worker.Answers(), QStringList{QStringLiteral("CHECK_ORV_CONNECTION 1")});
 }
 
 void TestORVThread::terminateAllSwitchesSupplyOff()
 {
-    Worker worker;
+    StandThread worker;
     worker.Send(QStringLiteral("SET_VOLTAGE 24"));
     QTRY_VERIFY_WITH_TIMEOUT(TraceHas(QStringLiteral("3:22")), 10000);
     StandSim_ClearTrace();
@@ -181,7 +139,7 @@ void TestORVThread::terminateEndsConnectionSearch()
     // A unit that never answers keeps the search going for minutes of stand time.
     StandSim_InjectFault(1, 0x16, StandSimFaultSilence, 0, -1);
     StandSim_InjectFault(1, 0x1A, StandSimFaultSilence, 0, -1);
-    Worker worker;
+    StandThread worker;
     worker.Send(QStringLiteral("CONNECT_BLOCK_HIPWR 1001 24"));
     QTest::qWait(50);
     QElapsedTimer timer;

@@ -1,6 +1,6 @@
 // The BDM loader's frames as the exchange log reads them.
 
-#include "tests/fuzz/decoder_golden.h"
+#include "tests/support/decodergolden.h"
 
 #include <QtTest>
 

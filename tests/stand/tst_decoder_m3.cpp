@@ -1,6 +1,6 @@
 // Module M3's frames as the exchange log reads them.
 
-#include "tests/fuzz/decoder_golden.h"
+#include "tests/support/decodergolden.h"
 
 #include <QtTest>
 

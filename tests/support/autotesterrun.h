@@ -4,7 +4,7 @@
 
 #include "framework/autotester.h"
 #include "framework/reportsaver.h"
-#include "tests/framework/tst_autotester_fixture.h"
+#include "tests/support/autotesterfixture.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace testsupport {
 
 void ResetStand()
@@ -50,6 +52,62 @@ QList<QByteArray> PayloadsTo(int address)
     for (const QByteArray& frame : TraceTo(address))
         payloads << frame.mid(4);
     return payloads;
+}
+
+namespace {
+
+QString Line(const QByteArray& frame)
+{
+    return QString::number(uint8_t(frame[0])) + QLatin1Char(':') + QString::fromLatin1(frame.mid(4).toHex());
+}
+
+} // namespace
+
+QStringList TraceLines()
+{
+    QStringList lines;
+    for (const QByteArray& frame : Trace()) {
+        if (!frame.isEmpty())
+            lines << Line(frame);
+    }
+    return lines;
+}
+
+QStringList Sent(std::initializer_list<int> addresses)
+{
+    QStringList lines;
+    for (const QByteArray& frame : Trace()) {
+        if (frame.isEmpty())
+            continue;
+        const int address = uint8_t(frame[0]);
+        if (std::find(addresses.begin(), addresses.end(), address) != addresses.end())
+            lines << Line(frame);
+    }
+    return lines;
+}
+
+bool TraceHas(const QString& prefix)
+{
+    return IndexOf(TraceLines(), prefix) >= 0;
+}
+
+int IndexOf(const QStringList& lines, const QString& prefix, int from)
+{
+    for (int i = std::max(from, 0); i < lines.size(); ++i) {
+        if (lines[i].startsWith(prefix))
+            return i;
+    }
+    return -1;
+}
+
+QStringList SupplyVoltageCommands()
+{
+    QStringList commands;
+    for (const QByteArray& payload : PayloadsTo(3)) {
+        if (payload.startsWith('\x22'))
+            commands << QString::fromLatin1(payload.toHex());
+    }
+    return commands;
 }
 
 QString Hex(const QByteArray& bytes)

@@ -6,6 +6,9 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <initializer_list>
 
 namespace testsupport {
 
@@ -23,6 +26,17 @@ QList<QByteArray> Trace();
 QList<QByteArray> TraceTo(int address);
 // The payloads (frame header stripped) of the frames sent to one address.
 QList<QByteArray> PayloadsTo(int address);
+
+// "address:payload hex" of every request frame, oldest first, e.g. "3:2201013000".
+QStringList TraceLines();
+// The same lines of the frames sent to the given addresses only.
+QStringList Sent(std::initializer_list<int> addresses);
+// Whether a trace line starts with the given "address:hex" prefix.
+bool TraceHas(const QString& prefix);
+// The index of the first line from `from` on that starts with prefix; -1 when none does.
+int IndexOf(const QStringList& lines, const QString& prefix, int from = 0);
+// The payloads (hex) of the voltage commands the power supply received, oldest first.
+QStringList SupplyVoltageCommands();
 
 // "0x22 0x02 ..." style text of bytes, for readable failures.
 QString Hex(const QByteArray& bytes);

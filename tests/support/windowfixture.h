@@ -4,8 +4,12 @@
 
 #include "framework/standartinfodialog.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QtTest>
 
 #include <memory>
@@ -17,6 +21,34 @@ inline QStringList Texts(const QSignalSpy& spy)
     for (const QList<QVariant>& signal : spy)
         texts << signal.value(0).toString();
     return texts;
+}
+
+// Hands an answer to a window as its stand thread would.
+inline void Answer(StandartInfoDialog* window, const QString& text)
+{
+    QVERIFY(QMetaObject::invokeMethod(window, "dialog_in_data", Qt::DirectConnection, Q_ARG(QString, text)));
+}
+
+// Sets one widget of a window from "name=value": a combo's index, a button's checked state (0 or
+// 1), a spin box's value. False (with a warning) when the window has no such widget.
+inline bool SetWidget(QWidget* window, const QString& setting)
+{
+    const QString name = setting.section(QLatin1Char('='), 0, 0);
+    const QString value = setting.section(QLatin1Char('='), 1);
+    QObject* widget = window->findChild<QObject*>(name);
+    if (auto* combo = qobject_cast<QComboBox*>(widget))
+        combo->setCurrentIndex(value.toInt());
+    else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        button->setChecked(value.toInt() != 0);
+    else if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget))
+        spin->setValue(value.toDouble());
+    else if (auto* spin = qobject_cast<QSpinBox*>(widget))
+        spin->setValue(value.toInt());
+    else {
+        qWarning() << "no widget to set:" << setting;
+        return false;
+    }
+    return true;
 }
 
 template <class Dialog>
@@ -43,10 +75,7 @@ protected:
         Widget<QRadioButton>(on ? QStringLiteral("radio_turn_on_test") : QStringLiteral("radio_turn_off_test"))
             ->setChecked(true);
     }
-    void Answer(const QString& text)
-    {
-        QVERIFY(QMetaObject::invokeMethod(window.get(), "dialog_in_data", Qt::DirectConnection, Q_ARG(QString, text)));
-    }
+    void Answer(const QString& text) { ::Answer(window.get(), text); }
 
     std::unique_ptr<Dialog> window;
 };

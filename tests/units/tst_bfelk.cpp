@@ -1,6 +1,5 @@
-// The BFELK manual test window: its parameter texts of both groups, the analog test control,
-// the readouts of a values text, and a session on the simulated stand.
-#include "framework/unitregistry.h"
+// The BFELK manual test window: its parameter texts of both groups, the analog test control and
+// the readouts of a values text (its session on the stand is a row of tst_windowsessions).
 #include "tests/support/standsim.h"
 #include "units/bfelk/dialogbfelk.h"
 #include "units/unitpackages.h"
@@ -13,7 +12,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include "tests/units/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 #include <QtTest>
 
@@ -40,7 +39,7 @@ private slots:
     void init() { QVERIFY(testsupport::OpenStand()); }
     void cleanup() { window.reset(); }
 
-    void testOnAndOffTexts();
+    void contactPicture();
     void groupOneMasks_data();
     void groupOneMasks();
     void loadResendsGroupZero();
@@ -50,7 +49,6 @@ private slots:
     void valuesShown_data();
     void valuesShown();
     void otherGroups();
-    void sessionOnTheStand();
 
 private:
     DialogBFELK* Open(uint model = 1)
@@ -68,17 +66,10 @@ private:
     }
 };
 
-void TestDialogBFELK::testOnAndOffTexts()
+void TestDialogBFELK::contactPicture()
 {
     Open();
-    QCOMPARE(window->windowTitle(), QStringLiteral("Окно проверки BFELK-1 # 1003"));
     QVERIFY(!Widget<QLabel>("label_contact")->pixmap(Qt::ReturnByValue).isNull());
-    QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
-    SetTest(true);
-    QCOMPARE(Texts(sent), (QStringList{"TEST SET_PARAM 0 0 10 26 25 15", "TEST SET_PARAM 1 0 0 0 0 0"}));
-    sent.clear();
-    SetTest(false);
-    QCOMPARE(Texts(sent), (QStringList{"TEST SET_PARAM 0 0 0 26 25 15", "TEST SET_PARAM 1 0 0 0 0 0", "TEST STOP"}));
 }
 
 void TestDialogBFELK::groupOneMasks_data()
@@ -226,33 +217,6 @@ void TestDialogBFELK::otherGroups()
     };
     QCOMPARE(Access::On(window.get(), 5), QStringLiteral("5 "));
     QCOMPARE(Access::Off(window.get(), 5), QStringLiteral("5 "));
-}
-
-void TestDialogBFELK::sessionOnTheStand()
-{
-    StandartInfoDialog* created = CreateUnitDialog(QStringLiteral("BFELK1"), 1, 1003, 13, nullptr);
-    QVERIFY(created != nullptr);
-    window.reset(qobject_cast<DialogBFELK*>(created));
-    QVERIFY(window);
-    Widget<QRadioButton>("radio_turn_on")->setChecked(true);
-    Widget<QSpinBox>("spinBox_voltage_test")->setValue(24);
-    SetTest(true);
-    // A values text of the simulated unit arrives: the test supply current is filled in.
-    auto* current = Widget<QLineEdit>("lineEdit_current_test");
-    QTRY_VERIFY_WITH_TIMEOUT(current->text() != QStringLiteral("0.00"), 15000);
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\.\\d{3}$")).match(current->text()).hasMatch(),
-             qPrintable(current->text()));
-    QCOMPARE(window->findChild<QLedIndicator*>("LedIndicator")->getCurrentMode(), 0);
-
-    StandSim_ClearTrace();
-    window.reset();
-    QStringList voltages;
-    for (const QByteArray& frame : testsupport::TraceTo(3)) {
-        if (frame.mid(4, 1) == QByteArray("\x22", 1))
-            voltages << QString::fromLatin1(frame.mid(4).toHex());
-    }
-    // The unit's supply (channel 2 for BFELK) is set to 0 on close.
-    QVERIFY2(voltages.contains(QStringLiteral("2201020000")), qPrintable(voltages.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestDialogBFELK)

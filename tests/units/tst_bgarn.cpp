@@ -1,5 +1,5 @@
 // The BGARN manual test window: its socket groups by model, the parameter texts it sends, the
-// readouts it fills, pulse bursts, and a whole session on the simulated stand.
+// readouts it fills and pulse bursts (its session on the stand is a row of tst_windowsessions).
 #include "framework/unitregistry.h"
 #include "tests/support/standsim.h"
 #include "units/bgarn/dialogbgarn.h"
@@ -14,7 +14,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include "tests/units/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 #include <QtTest>
 
@@ -55,7 +55,7 @@ private slots:
     void valuesFillTheSocketPolled();
     void darrotListing();
     void pulseBurst();
-    void sessionOnTheStand();
+    void liveReadingsAndPulseBurst();
 
 private:
     DialogBGARN* Open(uint model)
@@ -156,20 +156,8 @@ void TestDialogBGARN::parameterTexts()
     QFETCH(QStringList, settings);
     QFETCH(QString, text);
     Open(model);
-    for (const QString& setting : settings) {
-        const QString name = setting.section(QLatin1Char('='), 0, 0);
-        const QString value = setting.section(QLatin1Char('='), 1);
-        QObject* widget = window->findChild<QObject*>(name);
-        QVERIFY2(widget != nullptr, qPrintable(name));
-        if (auto* combo = qobject_cast<QComboBox*>(widget))
-            combo->setCurrentIndex(value.toInt());
-        else if (auto* box = qobject_cast<QCheckBox*>(widget))
-            box->setChecked(value.toInt() != 0);
-        else if (auto* spin = qobject_cast<QDoubleSpinBox*>(widget))
-            spin->setValue(value.toDouble());
-        else if (auto* spin = qobject_cast<QSpinBox*>(widget))
-            spin->setValue(value.toInt());
-    }
+    for (const QString& setting : settings)
+        QVERIFY(SetWidget(window.get(), setting));
     const QStringList sent = TestOn(socket);
     QCOMPARE(sent.value(sent.size() - 1), QStringLiteral("TEST SET_PARAM ") + text);
 }
@@ -275,7 +263,7 @@ void TestDialogBGARN::pulseBurst()
     QCOMPARE(count->text(), QStringLiteral("118"));
 }
 
-void TestDialogBGARN::sessionOnTheStand()
+void TestDialogBGARN::liveReadingsAndPulseBurst()
 {
     QVERIFY(StandSim_LoadScenario(Bench(1).constData()) == 1);
     StandartInfoDialog* created = CreateUnitDialog(QStringLiteral("BGARN1"), 1, 1001, 11, nullptr);
@@ -299,15 +287,6 @@ void TestDialogBGARN::sessionOnTheStand()
     Widget<QPushButton>(QStringLiteral("pushButton_send_impulses_X3_group_1"))->click();
     QTRY_COMPARE_WITH_TIMEOUT(Widget<QLineEdit>(QStringLiteral("lineEdit_count_X3_group_1"))->text(),
                               QStringLiteral("120"), 15000);
-
-    StandSim_ClearTrace();
-    window.reset();
-    QStringList voltages;
-    for (const QByteArray& frame : testsupport::TraceTo(3)) {
-        if (frame.mid(4, 1) == QByteArray("\x22", 1))
-            voltages << QString::fromLatin1(frame.mid(4).toHex());
-    }
-    QCOMPARE(voltages.value(voltages.size() - 1), QStringLiteral("2201010000"));
 }
 
 QTEST_MAIN(TestDialogBGARN)

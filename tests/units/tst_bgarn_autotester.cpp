@@ -3,7 +3,7 @@
 // failing for each test, compared with the report's lines and table cells.
 #include "units/bgarn/bgarn_autotester.h"
 #include "framework/unitregistry.h"
-#include "tests/units/autotester_run.h"
+#include "tests/support/autotesterrun.h"
 
 using namespace unitrun;
 

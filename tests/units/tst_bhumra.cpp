@@ -1,6 +1,6 @@
 // The BHUMRA manual test window: parameter texts of both groups, the masks of contacts, relays and
-// keys, the readouts of a values text, the scheme picture, and a session on the simulated stand.
-#include "framework/unitregistry.h"
+// keys, the readouts of a values text and the scheme picture (its session on the stand is a row of
+// tst_windowsessions).
 #include "tests/support/standsim.h"
 #include "units/bhumra/dialogbhumra.h"
 #include "units/unitpackages.h"
@@ -13,7 +13,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include "tests/units/windowfixture.h"
+#include "tests/support/windowfixture.h"
 
 #include <QtTest>
 
@@ -42,14 +42,12 @@ private slots:
     void init() { QVERIFY(testsupport::OpenStand()); }
     void cleanup() { window.reset(); }
 
-    void testOnAndOffTexts();
     void groupOneMasks_data();
     void groupOneMasks();
     void resendsWhileTestOn();
     void valuesShown_data();
     void valuesShown();
     void schemePicture();
-    void sessionOnTheStand();
 
 private:
     DialogBHUMRA* Open(uint model = 3)
@@ -57,18 +55,6 @@ private:
         return OpenWindow(model, 1002, 12);
     }
 };
-
-void TestDialogBHUMRA::testOnAndOffTexts()
-{
-    Open();
-    QCOMPARE(window->windowTitle(), QStringLiteral("Окно проверки BHUMRA-3 # 1002"));
-    QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
-    SetTest(true);
-    QCOMPARE(Texts(sent), (QStringList{"TEST SET_PARAM 0 10 26 25 15 ", "TEST SET_PARAM 1 0 0 0 0 0"}));
-    sent.clear();
-    SetTest(false);
-    QCOMPARE(Texts(sent), (QStringList{"TEST SET_PARAM 0 0 26 25 15", "TEST SET_PARAM 1 0 0 0 0 0", "TEST STOP"}));
-}
 
 void TestDialogBHUMRA::groupOneMasks_data()
 {
@@ -165,30 +151,6 @@ void TestDialogBHUMRA::schemePicture()
     // Model 24 has no scheme.
     Open(24);
     QVERIFY(Widget<QLabel>(QStringLiteral("label_image_bhumra"))->pixmap(Qt::ReturnByValue).isNull());
-}
-
-void TestDialogBHUMRA::sessionOnTheStand()
-{
-    StandartInfoDialog* created = CreateUnitDialog(QStringLiteral("BHUMRA3"), 3, 1002, 12, nullptr);
-    QVERIFY(created != nullptr);
-    window.reset(qobject_cast<DialogBHUMRA*>(created));
-    QVERIFY(window);
-    Widget<QRadioButton>(QStringLiteral("radio_turn_on"))->setChecked(true);
-    Widget<QCheckBox>(Plus(1))->setChecked(true);
-    SetTest(true);
-    auto* current = Widget<QLineEdit>(QStringLiteral("lineEdit_current_test"));
-    QTRY_VERIFY_WITH_TIMEOUT(current->text() != QStringLiteral("0.00"), 15000);
-    QVERIFY2(QRegularExpression(QStringLiteral("^\\d+\\.\\d{3}$")).match(current->text()).hasMatch(),
-             qPrintable(current->text()));
-
-    StandSim_ClearTrace();
-    window.reset();
-    QStringList voltages;
-    for (const QByteArray& frame : testsupport::TraceTo(3)) {
-        if (frame.mid(4, 1) == QByteArray("\x22", 1))
-            voltages << QString::fromLatin1(frame.mid(4).toHex());
-    }
-    QVERIFY2(voltages.contains(QStringLiteral("2201020000")), qPrintable(voltages.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestDialogBHUMRA)

@@ -3,7 +3,7 @@
 // and table cells.
 #include "units/bhumra/bhumra_autotester.h"
 #include "framework/unitregistry.h"
-#include "tests/units/autotester_run.h"
+#include "tests/support/autotesterrun.h"
 
 using namespace unitrun;
 

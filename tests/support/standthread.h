@@ -1,0 +1,62 @@
+#pragma once
+// A stand worker thread for tests: started at once, every answer it sends kept in order, and
+// stopped with "TERMINATE" when it goes out of scope.
+
+#include "operations/orvthread.h"
+
+#include <QSignalSpy>
+#include <QStringList>
+
+#include <initializer_list>
+
+namespace testsupport {
+
+class StandThread
+{
+public:
+    StandThread() { thread.start(QThread::InheritPriority); }
+    ~StandThread() { Stop(); }
+
+    void Send(const QString& command) { thread.orv_receive_command(command); }
+    void Send(std::initializer_list<const char*> commands)
+    {
+        for (const char* command : commands)
+            Send(QString::fromUtf8(command));
+    }
+    // Sends "TERMINATE" and waits for the loop to end; false when it did not end within 10 s.
+    bool Stop()
+    {
+        if (!thread.isRunning())
+            return true;
+        Send(QStringLiteral("TERMINATE"));
+        return thread.wait(10000);
+    }
+
+    QStringList Answers() const
+    {
+        QStringList texts;
+        for (const QList<QVariant>& answer : answers)
+            texts << answer.value(0).toString();
+        return texts;
+    }
+    QStringList Starting(const QString& prefix) const
+    {
+        QStringList matching;
+        for (const QString& text : Answers()) {
+            if (text.startsWith(prefix))
+                matching << text;
+        }
+        return matching;
+    }
+    // The text after prefix of the last answer that starts with it; empty when none did.
+    QString LastAfter(const QString& prefix) const
+    {
+        const QStringList matching = Starting(prefix);
+        return matching.isEmpty() ? QString() : matching.last().mid(prefix.size());
+    }
+
+    ORVThread thread;
+    QSignalSpy answers{&thread, &ORVThread::orv_out_data};
+};
+
+} // namespace testsupport
