@@ -472,7 +472,7 @@ private slots:
 
         // The device name is shown upper-cased; a stored serial that is no number is not shown.
         {
-            QSettings settings(QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication));
+            QSettings settings{QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication)};
             settings.setValue(QLatin1String(settingsscope::kLastDeviceName), QStringLiteral("bhumra3"));
             settings.setValue(QLatin1String(settingsscope::kLastSerialNumber), QStringLiteral("../12"));
         }

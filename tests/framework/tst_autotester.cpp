@@ -22,7 +22,7 @@ namespace {
 class FakeTester : public GenericAutotester
 {
 public:
-    struct Step : GenericAutotestActivity {
+    struct Step final : GenericAutotestActivity {
         std::function<bool(FakeTester&, Step&)> body;
         int runs = 0;
         bool Run() override
