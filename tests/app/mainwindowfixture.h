@@ -1,0 +1,159 @@
+#pragma once
+// What the main window tests share: a fresh window on fresh settings for every test, its widgets
+// by name, the pictures it shows, and answering chains of the dialogs it opens.
+
+#include "tests/app/appsupport.h"
+
+#include "app/mainwindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPixmap>
+
+#include <memory>
+
+namespace mainwindowtest {
+
+template <typename T>
+T* Find(QWidget* window, const char* name)
+{
+    T* child = window->findChild<T*>(QLatin1String(name));
+    if (child == nullptr)
+        qFatal("no child %s", name);
+    return child;
+}
+
+inline QImage LabelImage(QLabel* label)
+{
+    return label->pixmap(Qt::ReturnByValue).toImage();
+}
+
+inline QImage Picture(const char* resource)
+{
+    return QPixmap(QLatin1String(resource)).toImage();
+}
+
+// The texts of a menu's entries, with "-" for separators and "[title]" for submenus.
+inline QStringList MenuEntries(QMenu* menu)
+{
+    QStringList entries;
+    for (QAction* action : menu->actions()) {
+        if (action->isSeparator())
+            entries << QStringLiteral("-");
+        else if (action->menu() != nullptr)
+            entries << QLatin1Char('[') + action->menu()->title() + QLatin1Char(']');
+        else
+            entries << action->text();
+    }
+    return entries;
+}
+
+// Answers a chain of modal dialogs, one step per dialog, and records what each one was.
+struct ModalChain {
+    struct Step {
+        QString className;
+        QString title;
+        QString text;
+    };
+    QList<Step> seen;
+    QList<std::function<void(QWidget*)>> steps;
+
+    void Start() { Next(0); }
+
+private:
+    void Next(int index)
+    {
+        if (index >= steps.size())
+            return;
+        apptest::WhenModal([this, index](QWidget* modal) {
+            Step step;
+            step.className = QLatin1String(modal->metaObject()->className());
+            step.title = modal->windowTitle();
+            if (auto* input = qobject_cast<QInputDialog*>(modal))
+                step.text = input->inputMode() == QInputDialog::IntInput ? QString::number(input->intValue())
+                                                                          : input->textValue();
+            else
+                step.text = modal->property("text").toString();
+            seen.append(step);
+            Next(index + 1);
+            steps.at(index)(modal);
+        });
+    }
+};
+
+inline std::function<void(QWidget*)> AnswerText(const QString& text)
+{
+    return [text](QWidget* modal) {
+        auto* input = qobject_cast<QInputDialog*>(modal);
+        QVERIFY(input != nullptr);
+        input->setTextValue(text);
+        input->accept();
+    };
+}
+
+inline std::function<void(QWidget*)> AnswerInt(int value)
+{
+    return [value](QWidget* modal) {
+        auto* input = qobject_cast<QInputDialog*>(modal);
+        QVERIFY(input != nullptr);
+        QCOMPARE(input->intMinimum(), 0);
+        QCOMPARE(input->intMaximum(), 127);
+        input->setIntValue(value);
+        input->accept();
+    };
+}
+
+inline std::function<void(QWidget*)> Dismiss()
+{
+    return [](QWidget* modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+    };
+}
+
+// One main window per test, made on cleared settings; the test class calls Open() from its init()
+// and Close() from its cleanup().
+class MainWindowFixture
+{
+protected:
+    void Open()
+    {
+        apptest::ClearSettings();
+        Restart();
+    }
+    void Close()
+    {
+        window.reset();
+        QDir::setCurrent(QCoreApplication::applicationDirPath() + QStringLiteral("/../tests"));
+    }
+    void Restart()
+    {
+        window.reset();
+        window = std::make_unique<MainWindow>(nullptr);
+    }
+    QLineEdit* Field(const char* name) { return Find<QLineEdit>(window.get(), name); }
+    QList<QCheckBox*> TestButtons()
+    {
+        QList<QCheckBox*> buttons;
+        for (int i = 1; i <= 12; ++i)
+            buttons << Find<QCheckBox>(window.get(), QByteArray("TestCheckBox" + QByteArray::number(i)).constData());
+        return buttons;
+    }
+    QList<QCheckBox*> OptionButtons()
+    {
+        QList<QCheckBox*> buttons;
+        for (int i = 1; i <= 5; ++i)
+            buttons << Find<QCheckBox>(window.get(), QByteArray("TestParamCheckBox" + QByteArray::number(i)).constData());
+        return buttons;
+    }
+    QAction* Action(const char* name) { return Find<QAction>(window.get(), name); }
+
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace mainwindowtest

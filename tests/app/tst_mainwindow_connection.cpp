@@ -1,0 +1,243 @@
+// The main window's stand connection: the stand thread's answers, supply readings and voltage
+// changes, Connect and Disconnect through the real stand thread, the serial number prompt and the
+// busy indicator.
+
+#include "tests/app/mainwindowfixture.h"
+
+#include "stand/orv_library.h"
+#include "tests/support/standsim.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QUrl>
+
+#include <memory>
+
+using namespace apptest;
+using namespace mainwindowtest;
+
+class TestMainWindowConnection : public QObject, protected MainWindowFixture
+{
+    Q_OBJECT
+
+private:
+    // Connects through the real stand thread to the simulated stand and waits for the answer.
+    void ConnectTo(const QString& serial)
+    {
+        Field("lineEdit_serialNumber")->setText(serial);
+        Find<QPushButton>(window.get(), "butConnectBlock")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(Field("lineEdit_nodeID")->text() != QStringLiteral("pending"), 20000);
+    }
+
+private slots:
+    void init() { Open(); }
+    void cleanup() { Close(); }
+
+    void answersOfTheStandThread_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("nodeId");
+        QTest::addColumn<QString>("deviceName");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("logLine");
+
+        QTest::newRow("unit found") << "CONNECT_BLOCK 5 BGARN22 1.07" << "5" << "BGARN22" << "1.07"
+                                    << ":/img/tick_32.png" << true << "";
+        QTest::newRow("unit not found") << "CONNECT_BLOCK -- -- --" << "--" << "--" << "--" << ":/img/Close.png" << false
+                                        << "";
+        QTest::newRow("answer cut short") << "CONNECT_BLOCK 7 BGARN22" << "--" << "--" << "--" << ":/img/Close.png"
+                                          << false << "";
+        QTest::newRow("stand error") << "ERROR 7 3 PowerSupply 0x22 0x01" << "" << "" << "" << ":/img/Close.png" << false
+                                     << "ERROR 7 3 PowerSupply 0x22 0x01";
+        QTest::newRow("other answer") << "TEST VALUES 1 2" << "" << "" << "" << ":/img/info_32.png" << false << "";
+    }
+
+    void answersOfTheStandThread()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, nodeId);
+        QFETCH(QString, deviceName);
+        QFETCH(QString, version);
+        QFETCH(QString, picture);
+        QFETCH(bool, stored);
+        QFETCH(QString, logLine);
+
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("4711"));
+        window->main_in_data(answer);
+
+        QCOMPARE(Field("lineEdit_nodeID")->text(), nodeId);
+        QCOMPARE(Field("lineEdit_device_name")->text(), deviceName);
+        QCOMPARE(Field("lineEdit_softVersion")->text(), version);
+        QCOMPARE(LabelImage(Find<QLabel>(window.get(), "label_CAN")), Picture(picture.toLatin1().constData()));
+        QCOMPARE(HasKey(settingsscope::kLastDeviceName), stored);
+        if (stored) {
+            QCOMPARE(StoredValue(settingsscope::kLastSerialNumber).toString(), QStringLiteral("4711"));
+            QCOMPARE(StoredValue(settingsscope::kLastNodeID).toString(), nodeId);
+            QCOMPARE(StoredValue(settingsscope::kLastDeviceName).toString(), deviceName);
+        }
+        const QString log = Find<QTextEdit>(window.get(), "textEdit_log")->toPlainText();
+        QCOMPARE(log, logLine);
+        if (answer.startsWith(QLatin1String("CONNECT_BLOCK ")) || answer.startsWith(QLatin1String("ERROR ")))
+            QVERIFY(Find<QPushButton>(window.get(), "DisconnectButton")->isEnabled());
+    }
+
+    void supplyReadingsDecideWhetherVoltageChangesAreSent()
+    {
+        QSignalSpy commands(window.get(), &MainWindow::main_send_command);
+        auto* voltage = Find<QSpinBox>(window.get(), "spinBox_voltage");
+
+        // Not powered: changes stay in the window.
+        voltage->setValue(30);
+        QCOMPARE(commands.count(), 0);
+
+        window->main_in_data(QStringLiteral("INFO_PS 12.34 560.2"));
+        QCOMPARE(Field("lineEdit_amper")->text(), QStringLiteral("12.3"));
+
+        Find<QRadioButton>(window.get(), "SelfSupplyRadioButton")->setChecked(true);
+        QCOMPARE(voltage->maximum(), 150);
+        QCOMPARE(voltage->value(), 12);
+        Find<QRadioButton>(window.get(), "M3SupplyRadioButton")->setChecked(true);
+        QCOMPARE(voltage->maximum(), 60);
+        QCOMPARE(voltage->value(), 48);
+        // One command per change of value, none from the clamp of the smaller maximum.
+        QStringList sent;
+        for (const QList<QVariant>& call : commands)
+            sent << call.at(0).toString();
+        QCOMPARE(sent, (QStringList{"SET_VOLTAGE 12", "SET_VOLTAGE 48"}));
+
+        window->main_in_data(QStringLiteral("INFO_PS 0.00 0.0"));
+        QCOMPARE(Field("lineEdit_amper")->text(), QStringLiteral("0.00"));
+        commands.clear();
+        voltage->setValue(20);
+        QCOMPARE(commands.count(), 0);
+    }
+
+    void connectToASimulatedUnit()
+    {
+        QVERIFY(testsupport::OpenStand());
+        Field("lineEdit_nodeID")->setText(QStringLiteral("pending"));
+        ConnectTo(QStringLiteral("1001"));
+        QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("11"));
+        QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BGARN22"));
+        QCOMPARE(Field("lineEdit_softVersion")->text(), QStringLiteral("2.10"));
+        QCOMPARE(StoredValue(settingsscope::kLastSerialNumber).toString(), QStringLiteral("1001"));
+        QCOMPARE(StoredValue(settingsscope::kLastNodeID).toString(), QStringLiteral("11"));
+        QCOMPARE(StoredValue(settingsscope::kLastDeviceName).toString(), QStringLiteral("BGARN22"));
+
+        // The supply current arrives every twentieth pass of the stand thread.
+        QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_amper")->text().isEmpty(), 10000);
+        QVERIFY(Field("lineEdit_amper")->text() != QStringLiteral("0.00"));
+
+        // Disconnect switches every supply channel off before the thread ends.
+        StandSim_ClearTrace();
+        Find<QPushButton>(window.get(), "DisconnectButton")->click();
+        QVERIFY(testsupport::PayloadsTo(3).contains(testsupport::Bytes({0x21, 3, 0, 1, 2})));
+        QVERIFY(Find<QPushButton>(window.get(), "butConnectBlock")->isEnabled());
+
+        Restart();
+        QCOMPARE(Field("lineEdit_serialNumber")->text(), QStringLiteral("1001"));
+        QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("11"));
+        QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BGARN22"));
+    }
+
+    void connectWithSerialZeroStoresNothing()
+    {
+        QVERIFY(testsupport::OpenStand());
+        Field("lineEdit_nodeID")->setText(QStringLiteral("pending"));
+        ConnectTo(QStringLiteral("0"));
+        QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("--"));
+        QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("--"));
+        QCOMPARE(Field("lineEdit_softVersion")->text(), QStringLiteral("--"));
+        QVERIFY(!HasKey(settingsscope::kLastSerialNumber));
+        QVERIFY(!HasKey(settingsscope::kLastDeviceName));
+    }
+
+    void connectWithoutStandSaysSo()
+    {
+        QVERIFY(testsupport::OpenStand());
+        StandSim_InjectFault(1, -1, StandSimFaultSilence, 0, -1);
+        auto seen = CloseNextModal(20000);
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("1001"));
+        Find<QPushButton>(window.get(), "butConnectBlock")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(seen->seen, 20000);
+        QCOMPARE(seen->text, QStringLiteral("ORV-02 connection test failed."));
+        QTRY_VERIFY(Find<QPushButton>(window.get(), "butConnectBlock")->isEnabled());
+        StandSim_ClearFaults();
+    }
+
+    void connectAsksForAMissingSerialNumber_data()
+    {
+        QTest::addColumn<QString>("answer"); // empty: cancelled
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("reachesStand");
+
+        QTest::newRow("cancelled") << QString() << QString() << false;
+        QTest::newRow("letters refused") << "12a" << QString() << false;
+        QTest::newRow("above 32 bits refused") << "4294967296" << QString() << false;
+        QTest::newRow("largest serial") << "4294967295" << "4294967295" << true;
+        QTest::newRow("zero") << "0" << "0" << true;
+    }
+
+    void connectAsksForAMissingSerialNumber()
+    {
+        QFETCH(QString, answer);
+        QFETCH(QString, field);
+        QFETCH(bool, reachesStand);
+
+        QSettings(QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication))
+            .setValue(QLatin1String(settingsscope::kLastSerialNumber), QStringLiteral("1234"));
+        Field("lineEdit_serialNumber")->clear();
+
+        QSignalSpy commands(window.get(), &MainWindow::main_send_command);
+        ModalChain chain;
+        chain.steps << (answer.isEmpty() ? Dismiss() : AnswerText(answer));
+        chain.Start();
+        Find<QPushButton>(window.get(), "butConnectBlock")->click();
+
+        QCOMPARE(chain.seen.size(), chain.steps.size());
+        QCOMPARE(chain.seen.at(0).title, QStringLiteral("Device serial number request"));
+        QCOMPARE(chain.seen.at(0).text, QStringLiteral("1234"));
+        QCOMPARE(commands.count() > 0, reachesStand);
+        if (reachesStand)
+            QCOMPARE(commands.last().at(0).toString(), QStringLiteral("CONNECT_BLOCK ") + field + QStringLiteral(" 48"));
+        QCOMPARE(Field("lineEdit_serialNumber")->text(), field);
+        const bool refused = !answer.isEmpty() && !reachesStand;
+        QCOMPARE(Find<QTextEdit>(window.get(), "textEdit_log")->toPlainText().contains(QLatin1String("4294967295")),
+                 refused);
+    }
+
+    void busyIndicatorTurnsAQuarterPerTick()
+    {
+        auto* label = Find<QLabel>(window.get(), "label_CAN");
+        const QImage redo = Picture(":/img/Redo.png");
+        QMetaObject::invokeMethod(window.get(), "update_CAN_info");
+        QCOMPARE(LabelImage(label), redo);
+        QMetaObject::invokeMethod(window.get(), "update_CAN_info");
+        QCOMPARE(LabelImage(label), redo.transformed(QTransform().rotate(90)));
+        QMetaObject::invokeMethod(window.get(), "update_CAN_info");
+        QCOMPARE(LabelImage(label), redo.transformed(QTransform().rotate(180)));
+    }
+};
+
+ORV_APP_TEST_MAIN(TestMainWindowConnection, "en_US.UTF-8")
+
+#include "tst_mainwindow_connection.moc"

@@ -1,0 +1,163 @@
+// What the main window launches: the manual test window with the prompts for what is missing,
+// the windows of later subsystems, an external loader that is missing, and the module info.
+
+#include "tests/app/mainwindowfixture.h"
+
+#include "stand/orv_library.h"
+#include "tests/support/standsim.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QUrl>
+
+#include <memory>
+
+using namespace apptest;
+using namespace mainwindowtest;
+
+class TestMainWindowLaunch : public QObject, protected MainWindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Open(); }
+    void cleanup() { Close(); }
+
+    void manualTestAsksForWhatIsMissing_data()
+    {
+        QTest::addColumn<QString>("deviceName");   // in the field before the launch
+        QTest::addColumn<QString>("nodeId");       // in the field before the launch
+        QTest::addColumn<QStringList>("answers");  // "text:..", "int:..", "cancel", "close"
+        QTest::addColumn<QStringList>("titles");   // of the dialogs seen
+        QTest::addColumn<QString>("finalDevice");
+        QTest::addColumn<QString>("finalNode");
+
+        const QString deviceTitle = QStringLiteral("Device ID request");
+        const QString nodeTitle = QStringLiteral("NodeID request");
+        const QString notAvailable = QStringLiteral("Not available");
+        // The BGARN window itself, titled with the unit's display name and serial number.
+        const QString bgarnWindow = QStringLiteral("Окно проверки BGARN-22 # 4711");
+        QTest::newRow("name and node asked") << "" << "" << QStringList{"text:bgarn22", "int:7", "close"}
+                                             << QStringList{deviceTitle, nodeTitle, bgarnWindow} << "BGARN22" << "7";
+        QTest::newRow("name cancelled") << "" << "" << QStringList{"cancel"} << QStringList{deviceTitle} << "" << "";
+        QTest::newRow("name leaving the folder") << "" << "" << QStringList{"text:../bgarn22"}
+                                                 << QStringList{deviceTitle} << "" << "";
+        QTest::newRow("node cancelled") << "BKORD11" << "" << QStringList{"cancel"} << QStringList{nodeTitle}
+                                        << "BKORD11" << "";
+        QTest::newRow("RONKU needs no node") << "RONKU2" << "" << QStringList{"close"} << QStringList{notAvailable}
+                                             << "RONKU2" << "";
+        QTest::newRow("BKORD51 needs no node") << "BKORD51" << "" << QStringList{"close"}
+                                               << QStringList{notAvailable} << "BKORD51" << "";
+        QTest::newRow("node present") << "BGARN22" << "9" << QStringList{"close"} << QStringList{bgarnWindow}
+                                      << "BGARN22" << "9";
+    }
+
+    void manualTestAsksForWhatIsMissing()
+    {
+        QFETCH(QString, deviceName);
+        QFETCH(QString, nodeId);
+        QFETCH(QStringList, answers);
+        QFETCH(QStringList, titles);
+        QFETCH(QString, finalDevice);
+        QFETCH(QString, finalNode);
+
+        Field("lineEdit_device_name")->setText(deviceName);
+        Field("lineEdit_nodeID")->setText(nodeId);
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("4711"));
+
+        ModalChain chain;
+        for (const QString& answer : answers) {
+            if (answer.startsWith(QLatin1String("text:")))
+                chain.steps << AnswerText(answer.mid(5));
+            else if (answer.startsWith(QLatin1String("int:")))
+                chain.steps << AnswerInt(answer.mid(4).toInt());
+            else
+                chain.steps << Dismiss();
+        }
+        chain.Start();
+        Find<QPushButton>(window.get(), "pushButton_manual")->click();
+        QTRY_COMPARE(chain.seen.size(), titles.size());
+
+        QStringList seenTitles;
+        for (const ModalChain::Step& step : chain.seen)
+            seenTitles << step.title;
+        QCOMPARE(seenTitles, titles);
+        if (titles.first() == QLatin1String("Device ID request"))
+            QCOMPARE(chain.seen.first().text, QStringLiteral("BGARN15"));
+        if (titles.contains(QStringLiteral("NodeID request")))
+            QCOMPARE(chain.seen.at(titles.indexOf(QStringLiteral("NodeID request"))).text, QStringLiteral("50"));
+        if (titles.last() == QLatin1String("Not available"))
+            QCOMPARE(chain.seen.last().text, QStringLiteral("The manual test window of ") + finalDevice
+                                                 + QStringLiteral(" is not part of this build yet."));
+        QCOMPARE(Field("lineEdit_device_name")->text(), finalDevice);
+        QCOMPARE(Field("lineEdit_nodeID")->text(), finalNode);
+    }
+
+    void windowsOfLaterSubsystemsSaySo_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("self test") << "actionORV_self_test" << "The stand self test is not part of this build yet.";
+        QTest::newRow("CAN loader") << "actionCANLoader" << "The firmware loaders are not part of this build yet.";
+        QTest::newRow("BDM loader") << "actionBDMLoader" << "The firmware loaders are not part of this build yet.";
+    }
+
+    void windowsOfLaterSubsystemsSaySo()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, text);
+        auto seen = CloseNextModal();
+        Action(action.toLatin1().constData())->trigger();
+        QVERIFY(seen->seen);
+        QCOMPARE(seen->text, text);
+    }
+
+    void externalLoaderThatIsMissingIsReportedAndTheLibraryComesBack()
+    {
+        window.reset();
+        QSettings(QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication))
+            .setValue(QLatin1String(settingsscope::kLibraryType), 1);
+        QTemporaryDir work;
+        QDir::setCurrent(work.path());
+        Restart();
+        QVERIFY(ORV_Library::Instance().IsOpened());
+        auto seen = CloseNextModal();
+        Action("actionCANLoader")->trigger();
+        QVERIFY(seen->seen);
+        QVERIFY2(seen->text.contains(QLatin1String("ORV_CAN_Loader")) && seen->text.contains(QLatin1String("not found")),
+                 qPrintable(seen->text));
+        QVERIFY(ORV_Library::Instance().IsOpened());
+        QVERIFY(ORV_Library::Instance().fileName().endsWith(QLatin1String("libORVLibraryATM.so")));
+    }
+
+    void moduleInfoOpensFromTheMenu()
+    {
+        auto seen = CloseNextModal(30000);
+        Action("actionORV_module_info")->trigger();
+        QVERIFY(seen->seen);
+        QCOMPARE(seen->className, QStringLiteral("ORVInfoDialog"));
+        QCOMPARE(seen->title, QStringLiteral("ORV module info"));
+        QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+    }
+};
+
+ORV_APP_TEST_MAIN(TestMainWindowLaunch, "en_US.UTF-8")
+
+#include "tst_mainwindow_launch.moc"

@@ -1,0 +1,183 @@
+// The main window's logs, reports and About: log files and reports handed to the desktop's
+// default program, the report picked from the unit's own folder, and the About box.
+
+#include "tests/app/mainwindowfixture.h"
+
+#include "stand/orv_library.h"
+#include "tests/support/standsim.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QUrl>
+
+#include <memory>
+
+using namespace apptest;
+using namespace mainwindowtest;
+
+namespace {
+
+// Catches what the window hands to the desktop's default program.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
+    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+
+public slots:
+    void Open(const QUrl& url) { opened.append(url); }
+};
+
+} // namespace
+
+class TestMainWindowReports : public QObject, protected MainWindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Open(); }
+    void cleanup() { Close(); }
+
+    void logsOpenWithTheDesktopViewer_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("error log") << "ErrorLogAction" << "logs/erroreventlog.txt";
+        QTest::newRow("full log") << "FullLogAction" << "logs/eventlog.txt";
+    }
+
+    void logsOpenWithTheDesktopViewer()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, file);
+        UrlCatcher catcher;
+        Action(action.toLatin1().constData())->trigger();
+        QCOMPARE(catcher.opened.size(), 1);
+        QVERIFY(catcher.opened.first().isLocalFile());
+        QCOMPARE(catcher.opened.first().toLocalFile(), QDir::current().absoluteFilePath(file));
+    }
+
+    void reportsAreFoundInTheUnitsFolder_data()
+    {
+        QTest::addColumn<QString>("deviceName");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QStringList>("folders");  // made below the working folder
+        QTest::addColumn<QString>("dialogFolder");  // where the dialog opens ("" none)
+        QTest::addColumn<QString>("choose");        // file chosen in it ("" cancel)
+        QTest::addColumn<QString>("opened");        // what reaches the viewer ("" nothing)
+
+        QTest::newRow("numbered report") << "BGARN22" << "47" << QStringList{"Reports/BGARN/BGARN22"}
+                                         << "Reports/BGARN/BGARN22" << "BGARN22_47_3.html"
+                                         << "Reports/BGARN/BGARN22/BGARN22_47_3.html";
+        QTest::newRow("report without number") << "BGARN22" << "47" << QStringList{"Reports/BGARN/BGARN22"}
+                                               << "Reports/BGARN/BGARN22" << "BGARN22_47.html"
+                                               << "Reports/BGARN/BGARN22/BGARN22_47.html";
+        // Another serial number's report begins with the same letters but is not this unit's.
+        QTest::newRow("another serial's report") << "BGARN22" << "47" << QStringList{"Reports/BGARN/BGARN22"}
+                                                 << "Reports/BGARN/BGARN22" << "BGARN22_470.html" << "";
+        QTest::newRow("no reports folder yet") << "BGARN22" << "47" << QStringList{} << "Reports" << "" << "";
+        QTest::newRow("no folder of the device") << "BGARN22" << "47" << QStringList{"Reports/BGARN"}
+                                                 << "Reports/BGARN" << "" << "";
+        QTest::newRow("name leaving the folder") << "../../BGARN22" << "47" << QStringList{} << "" << "" << "";
+        QTest::newRow("name with a wildcard") << "BGARN*" << "47" << QStringList{"Reports/BGARN"} << "" << "" << "";
+    }
+
+    void reportsAreFoundInTheUnitsFolder()
+    {
+        QFETCH(QString, deviceName);
+        QFETCH(QString, serial);
+        QFETCH(QStringList, folders);
+        QFETCH(QString, dialogFolder);
+        QFETCH(QString, choose);
+        QFETCH(QString, opened);
+
+        QTemporaryDir work;
+        QVERIFY(QDir::setCurrent(work.path()));
+        for (const QString& folder : folders)
+            QVERIFY(QDir(work.path()).mkpath(folder));
+        if (!folders.isEmpty() && folders.first().count(QLatin1Char('/')) == 2) {
+            for (const char* name : {"BGARN22_47.html", "BGARN22_47_3.html", "BGARN22_470.html"}) {
+                QFile report(work.path() + QLatin1Char('/') + folders.first() + QLatin1Char('/') + QLatin1String(name));
+                QVERIFY(report.open(QIODevice::WriteOnly));
+            }
+        }
+        Field("lineEdit_device_name")->setText(deviceName);
+        Field("lineEdit_serialNumber")->setText(serial);
+
+        UrlCatcher catcher;
+        QString seenFolder;
+        bool dialogSeen = false;
+        WhenModal(
+            [&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                QVERIFY(dialog != nullptr);
+                dialogSeen = true;
+                seenFolder = QDir(work.path()).relativeFilePath(dialog->directory().absolutePath());
+                if (choose.isEmpty()) {
+                    dialog->reject();
+                } else {
+                    // Typed, as the technician would: selectFile() loses a name that prefixes another one.
+                    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    QVERIFY(name != nullptr);
+                    name->setText(choose);
+                    static_cast<QDialog*>(dialog)->accept();
+                    if (dialog->isVisible())
+                        dialog->reject();
+                }
+            },
+            dialogFolder.isEmpty() ? 300 : 10000);
+        Action("ShowTestReportsAction")->trigger();
+        QTest::qWait(dialogFolder.isEmpty() ? 400 : 0);
+
+        QCOMPARE(dialogSeen, !dialogFolder.isEmpty());
+        if (dialogSeen)
+            QCOMPARE(seenFolder, dialogFolder);
+        if (opened.isEmpty()) {
+            QVERIFY(catcher.opened.isEmpty());
+        } else {
+            QCOMPARE(catcher.opened.size(), 1);
+            QCOMPARE(QFileInfo(catcher.opened.first().toLocalFile()).canonicalFilePath(),
+                     QFileInfo(work.path() + QLatin1Char('/') + opened).canonicalFilePath());
+        }
+        if (dialogFolder.isEmpty()) {
+            QVERIFY(Find<QTextEdit>(window.get(), "textEdit_log")->toPlainText().contains(QLatin1String("report file")));
+            QCOMPARE(QDir(work.path()).exists(QStringLiteral("Reports")), !folders.isEmpty());
+        } else {
+            QVERIFY(QDir(work.path()).exists(QStringLiteral("Reports")));
+        }
+    }
+
+    void aboutBoxNamesTheProgramAndItsBuild()
+    {
+        auto seen = CloseNextModal();
+        Action("AboutAction")->trigger();
+        QVERIFY(seen->seen);
+        QCOMPARE(seen->title, QStringLiteral("About TESMAR unit tester 2.4.5..."));
+        QVERIFY(seen->text.contains(QLatin1String("TESMAR unit tester")));
+        QVERIFY(seen->text.contains(QLatin1String("Built ")));
+    }
+};
+
+ORV_APP_TEST_MAIN(TestMainWindowReports, "en_US.UTF-8")
+
+#include "tst_mainwindow_reports.moc"
