@@ -122,9 +122,36 @@ bool SimGateway::Command(uint8_t code, const uint8_t* params, uint16_t count, Si
                                std::vector<uint8_t>(params + 6, params + 6 + length)});
         return true;
     }
+    case 0x06:
+    case 0x07:
+        canEnabled = code == 0x06;
+        return true;
     case 0x08:
         queue.clear();
         return true;
+    case 0x0D:
+    case 0x10: {
+        // Page loads for the unit's boot loader (0x10 its RAM program, 0x0D its FLASH): the
+        // gateway passes the page on and answers with the unit's status.
+        const uint16_t header = code == 0x0D ? 4 : 2;
+        SimUnit* unit = canEnabled ? stand.ActiveUnit() : nullptr;
+        if (count < header + 128 || unit == nullptr || !unit->AnswersOnCan()) {
+            ErrorAnswer(answer, 'T');
+            return true;
+        }
+        uint8_t status = 0;
+        if (code == 0x0D) {
+            const uint32_t target = static_cast<uint32_t>(param(0)) << 24 | static_cast<uint32_t>(param(1)) << 16
+                                    | static_cast<uint32_t>(param(2)) << 8 | param(3);
+            status = unit->Boot().FlashPage(target, params + header);
+        } else {
+            status = unit->Boot().RamPage(static_cast<uint16_t>(param(0) << 8 | param(1)), params + header);
+        }
+        // Taken: the echo and 0x0D; refused: the unit's status letter before the 0x0D.
+        if (status != 0x0D)
+            answer = {status};
+        return true;
+    }
     case 0x0A:
         AnswerMessages(answer);
         return true;
@@ -209,6 +236,8 @@ bool SimGateway::State(const std::string& name, std::vector<uint8_t>& value) con
         value = {static_cast<uint8_t>(std::min<size_t>(queue.size(), 255))};
     else if (name == "mob")
         value.assign(mob.begin(), mob.end());
+    else if (name.rfind("boot:", 0) == 0 && stand.ActiveUnit() != nullptr)
+        return stand.ActiveUnit()->Boot().State(name, value);
     else
         return false;
     return true;

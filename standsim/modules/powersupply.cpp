@@ -2,6 +2,8 @@
 
 #include "standsim/simstand.h"
 
+#include <QJsonArray>
+
 #include <algorithm>
 #include <cmath>
 
@@ -34,6 +36,17 @@ void SimPowerSupply::Reset()
 {
     channels = {};
     bdmOn = false;
+    // "supply": [volts of channel 0, 1, 2] of the scenario: a unit already powered, as after a
+    // connection from the main window; channels above 0 V are on.
+    const QJsonArray supply = stand.Scenario().value(QStringLiteral("supply")).toArray();
+    for (int i = 0; i < supply.size() && i < static_cast<int>(channels.size()); ++i) {
+        const double volts = supply.at(i).toDouble();
+        if (volts > 0) {
+            channels[static_cast<size_t>(i)].enabled = true;
+            channels[static_cast<size_t>(i)].voltage = static_cast<uint16_t>(std::lround(volts * 100));
+            channels[static_cast<size_t>(i)].currentLimit = 300;
+        }
+    }
 }
 
 double SimPowerSupply::OutputVoltage() const

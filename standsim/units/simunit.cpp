@@ -51,6 +51,7 @@ SimUnit::SimUnit(SimStand& stand, const QJsonObject& description)
     , nodeId(static_cast<uint8_t>(description.value(QStringLiteral("nodeId")).toInt(1)))
     , powerWatts(description.value(QStringLiteral("powerW")).toDouble(2.4))
 {
+    boot.Configure(description.value(QStringLiteral("boot")).toObject());
     objects[ObjectKey(0x1008, 0)] = description.value(QStringLiteral("deviceName")).toString(type).toLatin1();
     objects[ObjectKey(0x100A, 0)] = description.value(QStringLiteral("version")).toString(QStringLiteral("1.00")).toLatin1();
 
@@ -116,6 +117,10 @@ bool SimUnit::SupportsLls() const
 void SimUnit::OnCanMessage(int bus, const SimCanMessage& message, std::vector<SimCanMessage>& replies)
 {
     constexpr uint16_t kNodeSearchId = 0x07E0;
+    if (bus == SimCanBusGateway && message.id == SimCanBoot::kBootId) {
+        boot.OnMessage(message.data);
+        return;
+    }
     if (bus != SimCanBusGateway || message.id != kNodeSearchId || message.data.empty())
         return;
     const uint8_t step = message.data[0];

@@ -2,6 +2,8 @@
 // A simulated unit on the bench: identity, CAN object dictionary and supply draw. Unit families
 // derive from it to follow the stand's settings the way the real unit does.
 
+#include "standsim/units/canboot.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QMap>
@@ -63,6 +65,10 @@ public:
     // unit is powered. False leaves the module's own setting.
     virtual bool StandInput(uint8_t address, int channel, double* value) const;
 
+    // The unit's CAN boot loader, which the CAN firmware loader talks to.
+    SimCanBoot& Boot() { return boot; }
+    const SimCanBoot& Boot() const { return boot; }
+
 protected:
     SimStand& stand;
     QJsonObject description;
@@ -76,6 +82,7 @@ private:
     // Progress of the node-id dialogue: 0x40, 0x41, 0x42 and 0x43 with the serial number select the unit.
     int selectStep = 0;
     bool selected = false;
+    SimCanBoot boot;
 };
 
 // M3 PWM inputs of SimUnit::StandInput: period, width and duty cycle bytes.

@@ -1,0 +1,713 @@
+#include "loaders/canthread.h"
+
+#include "stand/orv_library.h"
+#include "stand/standclock.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+QString CommandName(uint8_t code)
+{
+    switch (code) {
+    case 0x02: return QStringLiteral("Установка МОбов");
+    case 0x05: return QStringLiteral("Посылка CAN-сообщений");
+    case 0x06: return QStringLiteral("Включение CAN-контроллера");
+    case 0x07: return QStringLiteral("Выключение CAN-контроллера");
+    case 0x08: return QStringLiteral("Очистка МОбов");
+    case 0x0A: return QStringLiteral("Прием CAN-сообщений");
+    case 0x0B: return QStringLiteral("Включение терминатора");
+    case 0x0C: return QStringLiteral("Выключение терминатора");
+    case 0x0D: return QStringLiteral("Помещение 128 байт в буфер для записи во FLASH");
+    case 0x10: return QStringLiteral("Помещение 128 байт в буфер для записи в RAM");
+    case 0x16: return QStringLiteral("Чтение NodeID из EEPROM");
+    case 0x17: return QStringLiteral("Инициализация/деинициализация SDO клиента");
+    case 0x18: return QStringLiteral("Чтение по SDO из ОД Блока");
+    case 0x1A: return QStringLiteral("Ожидание, когда в CAN придет сообщение от блока (таймаут 5 секунд)");
+    case 'A': return QStringLiteral("Установка адреса");
+    case 'B': return QStringLiteral("Загрузить страницу памяти");
+    case 'E': return QStringLiteral("Перазапуск устройства");
+    case 'N': return QStringLiteral("Соединение с Stm32 (Gateway)");
+    case 'S': return QStringLiteral("Вход в загручик");
+    case 'T': return QStringLiteral("Установка типа загрузчика");
+    case 'e': return QStringLiteral("Стирание памяти FLASH");
+    case 'g': return QStringLiteral("Чтение страницы памяти");
+    default: return QStringLiteral("Неизвестная команда");
+    }
+}
+
+QString Now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
+}
+
+constexpr uint8_t kPowerSupplyAddress = 3;
+const char kSupplyChannel[2] = {'B', '\0'};
+
+} // namespace
+
+CanThread::CanThread(const QStringList* block, int job, QObject* parent)
+    : QThread(parent)
+    , reader([this](const QString& text, const QColor& color) { Log(text, color); })
+    , block(block)
+    , job(job)
+{
+}
+
+CanThread::~CanThread() = default;
+
+QString CanThread::Field(int index) const
+{
+    return block != nullptr && index < block->size() ? block->at(index) : QString();
+}
+
+uint8_t CanThread::ModuleAddress() const
+{
+    return static_cast<uint8_t>(Field(FieldAddress).toUInt() & 0xFF);
+}
+
+bool CanThread::MapSRecordPage(uint32_t pageAddress, uint32_t* target)
+{
+    const uint8_t g = static_cast<uint8_t>(pageAddress >> 16);
+    const uint8_t p = static_cast<uint8_t>((pageAddress >> 14) & 3);
+    uint8_t page = 0;
+    switch (g) {
+    case 0x7F: page = static_cast<uint8_t>(0xFC + p); break;
+    case 0x7E: page = static_cast<uint8_t>(0xF8 + p); break;
+    case 0x7D: page = static_cast<uint8_t>(0xE4 + p); break;
+    case 0x78: page = static_cast<uint8_t>(0xE0 + p); break;
+    default: return false;
+    }
+    *target = static_cast<uint32_t>(page) * 0x10000 + 0x8000 + (pageAddress & 0x3FFF);
+    return true;
+}
+
+// ---- exchange ----
+
+bool CanThread::Refused()
+{
+    if (!stopRequested || finishing)
+        return false;
+    if (!stopLogged)
+        Log(QStringLiteral("Работа прервана"), Qt::red);
+    stopLogged = true;
+    return true;
+}
+
+bool CanThread::SendCommand(const uint8_t* frame)
+{
+    ORV_Library& library = ORV_Library::Instance();
+    if (!library.IsOpened() || Refused())
+        return false;
+    const uint16_t length = static_cast<uint16_t>(frame[2] * 256 + frame[3] + 4);
+    const QByteArray letter = Field(FieldNetwork).toUtf8().left(1);
+    const char channel[2] = {letter.isEmpty() ? '\0' : letter[0], '\0'};
+    std::vector<uint8_t> request(frame, frame + length);
+    if (library.Write(channel, request.data(), &length) != 0) {
+        Log(QStringLiteral("Не удалось послать данные"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Послали команду: ") + CommandName(frame[4]), Qt::black);
+    const bool ok = Exchange();
+    Log(ok ? QStringLiteral("Все данные прочитаны") : QStringLiteral("Ответ не верен или отсутствует"),
+        ok ? Qt::black : Qt::red);
+    return ok;
+}
+
+bool CanThread::Exchange()
+{
+    ORV_Library& library = ORV_Library::Instance();
+    if (!library.IsOpened())
+        return false;
+    const QByteArray letter = Field(FieldNetwork).toUtf8().left(1);
+    const char channel[2] = {letter.isEmpty() ? '\0' : letter[0], '\0'};
+    uint8_t buffer[256] = {};
+    uint32_t received = sizeof buffer;
+    if (library.Read(channel, buffer, &received) != 0) {
+        Log(QStringLiteral("Не удалось прочитать данные"), Qt::red);
+        return false;
+    }
+    received = std::min<uint32_t>(received, sizeof buffer);
+    if (received < 5 || static_cast<uint32_t>(buffer[2] * 256 + buffer[3] + 4) != received) {
+        Log(QStringLiteral("Ответ не пришел"), Qt::red);
+        return false;
+    }
+    answerText = QStringLiteral("Ответ от устройства: ");
+    for (uint32_t i = 0; i < received; ++i)
+        answerText += QString::number(buffer[i]) + QLatin1Char(' ');
+    Log(answerText, Qt::black);
+    if (buffer[0] != 0) {
+        Log(QStringLiteral("Не совпадает адрес"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Адрес верен"), Qt::black);
+    if (buffer[1] != 2) {
+        Log(QStringLiteral("Не верная команда"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Команда работы с загрузчиком подтверждена"), Qt::black);
+    Log(QStringLiteral("Длина верная"), Qt::black);
+    const uint8_t echo = buffer[4];
+    // A gateway answer is complete only with its closing 0x0D; the program name carries none.
+    if (echo != 'N' && buffer[received - 1] != 0x0D) {
+        Log(QStringLiteral("Ошибка выполнения команды"), Qt::red);
+        return false;
+    }
+    switch (echo) {
+    case 0x0D:
+    case 0x10:
+        // The page load's status: 0x0D when the unit took the page.
+        answerData[0] = received > 5 ? buffer[5] : 0xFF;
+        break;
+    case 0x16:
+        answerData[0] = received > 6 ? buffer[5] : 0xFF;
+        break;
+    case 0x18: {
+        const uint32_t k = received > 6 ? buffer[5] : 0;
+        // Only the bytes that arrived before the closing 0x0D.
+        const uint32_t n = std::min<uint32_t>(k, received > 7 ? received - 7 : 0);
+        std::copy(buffer + 6, buffer + 6 + n, answerData.begin());
+        answerData[n] = 0;
+        break;
+    }
+    default:
+        break;
+    }
+    return true;
+}
+
+bool CanThread::Command(uint8_t address, const uint8_t* payload, int length)
+{
+    std::vector<uint8_t> frame{address, 2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length & 0xFF)};
+    frame.insert(frame.end(), payload, payload + length);
+    const bool ok = SendCommand(frame.data());
+    Log(ok ? QStringLiteral("Послали команду и получили ответ") : QStringLiteral("Ошибка приема-передачи"),
+        ok ? Qt::black : Qt::red);
+    return ok;
+}
+
+bool CanThread::Command(uint8_t address, std::initializer_list<uint8_t> payload)
+{
+    return Command(address, payload.begin(), static_cast<int>(payload.size()));
+}
+
+bool CanThread::ConnectGateway(uint8_t address)
+{
+    return Command(address, {'N'});
+}
+
+bool CanThread::ReinitCanController(uint8_t address)
+{
+    return Command(address, {0x08});
+}
+
+bool CanThread::EnableCanController(uint8_t address)
+{
+    return Command(address, {0x06});
+}
+
+bool CanThread::DisableCanController(uint8_t address)
+{
+    return Command(address, {0x07});
+}
+
+bool CanThread::SetupMobs(uint8_t address, const uint8_t* descriptors)
+{
+    std::vector<uint8_t> payload{0x02};
+    payload.insert(payload.end(), descriptors, descriptors + 1 + 7 * descriptors[0]);
+    return Command(address, payload.data(), static_cast<int>(payload.size()));
+}
+
+bool CanThread::OpenCanController(uint8_t address)
+{
+    if (!ReinitCanController(address)) {
+        Log(QStringLiteral("Ошибка очистки МОбов"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("МОбы очищены"), Qt::black);
+    static const uint8_t mobs[] = {2, 0x00, 0x07, 0xE5, 0x00, 0x01, 0x00, 0x08, 0x01, 0x07, 0xE4, 0x00, 0x07, 0x00, 0x08};
+    if (!SetupMobs(address, mobs)) {
+        Log(QStringLiteral("Ошибка настройки МОбов"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("МОбы настроены"), Qt::black);
+    const bool ok = EnableCanController(address);
+    Log(ok ? QStringLiteral("CAN-контроллер включен") : QStringLiteral("Ошибка включения CAN-контроллера"),
+        ok ? Qt::black : Qt::red);
+    return ok;
+}
+
+bool CanThread::CloseCanController(uint8_t address)
+{
+    if (!ReinitCanController(address)) {
+        Log(QStringLiteral("Ошибка очистки МОбов"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("МОбы очищены"), Qt::black);
+    const bool ok = DisableCanController(address);
+    Log(ok ? QStringLiteral("CAN-контроллер выключен") : QStringLiteral("Ошибка выключения CAN-контроллера"),
+        ok ? Qt::black : Qt::red);
+    return ok;
+}
+
+bool CanThread::EnqueueCanMessage(uint8_t address, const uint8_t* bytes, int length)
+{
+    std::vector<uint8_t> payload{0x05};
+    payload.insert(payload.end(), bytes, bytes + length);
+    return Command(address, payload.data(), static_cast<int>(payload.size()));
+}
+
+bool CanThread::SendUnitMessage(uint8_t address, std::array<uint8_t, 8> data)
+{
+    uint8_t bytes[14] = {0x01, 0x00, 0x07, 0xE5, 0x00, 0x08};
+    std::copy(data.begin(), data.end(), bytes + 6);
+    const bool ok = EnqueueCanMessage(address, bytes, sizeof bytes);
+    Log(ok ? QStringLiteral("CAN-сообщение отправлено") : QStringLiteral("Ошибка отправки CAN-сообщения"),
+        ok ? Qt::black : Qt::red);
+    return ok;
+}
+
+bool CanThread::EraseFlash(uint8_t address)
+{
+    if (!SendUnitMessage(address, {0x80, 0xAB, 0, 0, 0, 0, 0, 0}))
+        return false;
+    return Pause(5000);
+}
+
+bool CanThread::SetProgramFlag(uint8_t address, uint8_t value)
+{
+    const uint8_t f = value == 0xFF ? 0x42 : 0x4C;
+    const uint8_t checked[3] = {f, value, 0x03};
+    return SendUnitMessage(address, {0x80, 0xAC, f, value, 0x03, firmware::Crc8(checked, 3), 0, 0});
+}
+
+bool CanThread::JumpToRam(uint8_t address, uint16_t target)
+{
+    const uint8_t checked[2] = {static_cast<uint8_t>(target), static_cast<uint8_t>(target >> 8)};
+    return SendUnitMessage(address, {0x80, 0x83, checked[0], checked[1], firmware::Crc8(checked, 2), 0, 0, 0});
+}
+
+bool CanThread::RestartUnit(uint8_t address)
+{
+    return SendUnitMessage(address, {0x04, 0, 0, 0, 0, 0, 0, 0});
+}
+
+bool CanThread::ReadNodeId(uint8_t address, uint32_t serial, uint8_t& nodeId)
+{
+    if (!Command(address, {0x16, static_cast<uint8_t>(serial), static_cast<uint8_t>(serial >> 8),
+                           static_cast<uint8_t>(serial >> 16), static_cast<uint8_t>(serial >> 24)}))
+        return false;
+    if (answerData[0] >= 0x80)
+        return false;
+    nodeId = answerData[0];
+    emit sendNodeID(nodeId);
+    return true;
+}
+
+bool CanThread::ReadUnitType(uint8_t address, uint8_t nodeId)
+{
+    if (!Command(address, {0x1A}) || !Command(address, {0x17, nodeId}) || !Command(address, {0x18, 0x10, 0x08, 0x00}))
+        return false;
+    const auto end = std::find(answerData.begin(), answerData.end(), 0);
+    emit sendTypeBlock(QString::fromUtf8(reinterpret_cast<const char*>(answerData.data()),
+                                         static_cast<int>(end - answerData.begin())));
+    return true;
+}
+
+bool CanThread::LoadFlashPage(uint8_t address, uint32_t target, const uint8_t* page)
+{
+    std::vector<uint8_t> payload{0x0D, static_cast<uint8_t>(target >> 24), static_cast<uint8_t>(target >> 16),
+                                 static_cast<uint8_t>(target >> 8), static_cast<uint8_t>(target)};
+    payload.insert(payload.end(), page, page + firmware::kPageSize);
+    answerData[0] = 0;
+    if (!Command(address, payload.data(), static_cast<int>(payload.size())))
+        return false;
+    if (answerData[0] != 0x0D) {
+        Log(QStringLiteral("Ошибка приема-передачи CAN-сообщений"), Qt::red);
+        return false;
+    }
+    if (reader.PageCount() != 0) {
+        const int percent = static_cast<int>((static_cast<uint32_t>(pagesWritten) + 2) * 100 / reader.PageCount());
+        ++pagesWritten;
+        emit sendPercent(percent);
+    }
+    return true;
+}
+
+bool CanThread::SupplyCommand(const uint8_t* payload, int length, uint8_t* data)
+{
+    ORV_Library& library = ORV_Library::Instance();
+    if (!library.IsOpened() || Refused())
+        return false;
+    std::vector<uint8_t> frame{kPowerSupplyAddress, 2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+    frame.insert(frame.end(), payload, payload + length);
+    const uint16_t total = static_cast<uint16_t>(frame.size());
+    if (library.Write(kSupplyChannel, frame.data(), &total) != 0) {
+        Log(QStringLiteral("Не удалось послать данные"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Послали запрос напряжения ист. питания"), Qt::red);
+    uint8_t buffer[256] = {};
+    uint32_t received = sizeof buffer;
+    if (library.Read(kSupplyChannel, buffer, &received) != 0) {
+        Log(QStringLiteral("Не удалось прочитать данные"), Qt::red);
+        return false;
+    }
+    received = std::min<uint32_t>(received, sizeof buffer);
+    const int k = received >= 4 ? buffer[2] * 256 + buffer[3] - 2 : -1;
+    // The readings must lie within what arrived.
+    if (received < 6 || buffer[received - 1] != 0x0D || k < 0 || k > 6 || static_cast<uint32_t>(k) + 6 > received) {
+        Log(QStringLiteral("Ошибка выполнения команды"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Успешное выполнение команды"), Qt::black);
+    if (data != nullptr)
+        std::copy(buffer + 5, buffer + 5 + k, data);
+    return true;
+}
+
+bool CanThread::ReadSupplyVoltages(uint8_t* readings)
+{
+    static const uint8_t payload[] = {0x25, 0x03, 0x00, 0x01, 0x02};
+    return SupplyCommand(payload, sizeof payload, readings);
+}
+
+bool CanThread::SetSupplyVoltages(const uint8_t* values)
+{
+    const uint8_t payload[] = {0x22, 0x03, 0x00, values[0], values[1], 0x01, values[2], values[3], 0x02, values[4], values[5]};
+    uint8_t ignored[6];
+    return SupplyCommand(payload, sizeof payload, ignored);
+}
+
+bool CanThread::CheckSupply(bool powerCycle)
+{
+    emit logTrans(QStringLiteral("Проверка питания..."), 0);
+    uint8_t readings[6] = {};
+    if (!ReadSupplyVoltages(readings)) {
+        const QString text = QStringLiteral("Не удалось получить напряжения источников питания");
+        Log(text, Qt::red);
+        emit logTrans(text, 3);
+        return false;
+    }
+    if (readings[0] <= 5 && readings[2] <= 5 && readings[4] <= 5) {
+        emit logTrans(QStringLiteral("Отсутствует питание на блоке!!!"), 3);
+        return false;
+    }
+    if (!powerCycle)
+        return true;
+    emit logTrans(QStringLiteral("Сброс питания..."), 0);
+    const uint8_t zeros[6] = {};
+    if (!SetSupplyVoltages(zeros)) {
+        const QString text = QStringLiteral("Не удалось установить напряжения источников питания в 0");
+        Log(text, Qt::red);
+        emit logTrans(text, 3);
+        return false;
+    }
+    if (!Pause(5000))
+        return false;
+    emit logTrans(QStringLiteral("Восстановление питания..."), 0);
+    if (!SetSupplyVoltages(readings)) {
+        const QString text = QStringLiteral("Не удалось установить напряжения источников питания");
+        Log(text, Qt::red);
+        emit logTrans(text, 3);
+        return false;
+    }
+    return true;
+}
+
+void CanThread::SwitchSupplyOff()
+{
+    finishing = true;
+    // Best effort: the channels go off even when the voltages could not be set.
+    static const uint8_t zeroVolts[] = {0x22, 0x03, 0x00, 0, 0, 0x01, 0, 0, 0x02, 0, 0};
+    static const uint8_t disable[] = {0x21, 0x03, 0x00, 0x01, 0x02};
+    const bool zero = SupplyCommand(zeroVolts, sizeof zeroVolts, nullptr);
+    const bool off = SupplyCommand(disable, sizeof disable, nullptr);
+    Log(zero && off ? QStringLiteral("Питание Блока выключено") : QStringLiteral("Ошибка выключения питания Блока"),
+        zero && off ? Qt::black : Qt::red);
+}
+
+bool CanThread::Pause(uint32_t ms)
+{
+    return StandClock::SleepMs(ms, [this] { return stopRequested.load() && !finishing; });
+}
+
+// ---- jobs ----
+
+void CanThread::run()
+{
+    const QString start = QStringLiteral("Работа с Блоком ( № ") + Field(FieldSerial) + QStringLiteral("): ") + Now();
+    Log(start, Qt::blue);
+    emit logTrans(start, 2);
+    if (job == JobSupplyOff) {
+        SwitchSupplyOff();
+    } else if (RunJob()) {
+        if (job == JobProgram)
+            emit resultProg(1);
+        else if (job == JobReadUnit)
+            emit resultProg(2);
+    } else {
+        finishing = true;
+        const bool closed = CloseCanController(ModuleAddress());
+        Log(closed ? QStringLiteral("Работа с CAN-контроллером завершена") : QStringLiteral("Ошибка завершения CAN-контроллера"),
+            closed ? Qt::black : Qt::red);
+        SwitchSupplyOff();
+        emit resultProg(0);
+    }
+    const QString end = QStringLiteral("Работа с Блоком ( № ") + Field(FieldSerial) + QStringLiteral(") завершена: ") + Now();
+    Log(end, Qt::blue);
+    emit logTrans(end, 2);
+}
+
+bool CanThread::Fail(const QString& redLine, const QString& reason)
+{
+    Log(redLine, Qt::red);
+    emit logTrans(QStringLiteral("FALSE"), 1);
+    emit logTrans(reason, 3);
+    return false;
+}
+
+bool CanThread::RunJob()
+{
+    const uint8_t address = ModuleAddress();
+    if (!ConnectGateway(address))
+        return Fail(QStringLiteral("Ошибка соединения с Stm32(Gateway)"), QStringLiteral("Нет связи с ORV"));
+    Log(QStringLiteral("Соединение с Stm32(Gateway) установлено"), Qt::black);
+    if (!OpenCanController(address))
+        return Fail(QStringLiteral("Ошибка настройки CAN-контроллера"), QStringLiteral("Ошибка настройки CAN-контроллера"));
+    Log(QStringLiteral("Настройка CAN-контроллера выполнена"), Qt::black);
+    emit logTrans(QStringLiteral("OK"), 1);
+    Log(QStringLiteral("Соединение с ORV установлено"), Qt::green);
+    if (Field(FieldPowerCycle).toInt() > 0 && !CheckSupply(true)) {
+        emit logTrans(QStringLiteral("FALSE"), 1);
+        return false;
+    }
+    if (job == JobProgram) {
+        if (!ProgramUnit())
+            return false;
+        Log(QStringLiteral("Программирование выполнено"), Qt::green);
+    } else if (job == JobReadUnit) {
+        if (!IdentifyUnit()) {
+            Log(QStringLiteral("Ошибка чтения данных Блока"), Qt::red);
+            return false;
+        }
+        Log(QStringLiteral("Чтение данных Блока выполнено"), Qt::green);
+    }
+    if (!CloseCanController(address)) {
+        Log(QStringLiteral("Ошибка завершения CAN-контроллера"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Работа с CAN-контроллером завершена"), Qt::black);
+    Log(QStringLiteral("Работа успешна завершена"), Qt::green);
+    return true;
+}
+
+bool CanThread::IdentifyUnit()
+{
+    const uint8_t address = ModuleAddress();
+    emit sendPercent(10);
+    emit logTrans(QStringLiteral("Чтение NodeID Блока..."), 0);
+    uint8_t node = 0;
+    if (!ReadNodeId(address, Field(FieldSerial).toUInt(), node))
+        return Fail(QStringLiteral("Ошибка чтения NodeID"), QStringLiteral("Ошибка чтения NodeID"));
+    Log(QStringLiteral("Считали NodeID Блока"), Qt::black);
+    emit logTrans(QStringLiteral("OK"), 1);
+    emit sendPercent(40);
+    emit logTrans(QStringLiteral("Перезапуск Блока..."), 0);
+    if (!RestartUnit(address))
+        return Fail(QStringLiteral("Ошибка перезапуска Блока"), QStringLiteral("Ошибка перезапуска Блока"));
+    Log(QStringLiteral("Блок перезапушен"), Qt::black);
+    emit logTrans(QStringLiteral("OK"), 1);
+    emit logTrans(QStringLiteral("Чтение типа Блока..."), 0);
+    if (node <= 126) {
+        emit sendPercent(70);
+        if (!ReadUnitType(address, node))
+            return Fail(QStringLiteral("Ошибка считывания типа Блока"), QStringLiteral("Ошибка считывания типа Блока"));
+        Log(QStringLiteral("Тип Блока считан "), Qt::black);
+        emit logTrans(QStringLiteral("OK"), 1);
+    }
+    emit sendPercent(100);
+    return true;
+}
+
+bool CanThread::ProgramUnit()
+{
+    const uint8_t address = ModuleAddress();
+    // The whole file is checked before the unit is touched.
+    reader.SetFile(Field(FieldFile));
+    const QString refused = reader.Check([](uint32_t page) {
+        uint32_t target = 0;
+        return IsBootArea(page) || MapSRecordPage(page, &target);
+    });
+    if (!refused.isEmpty())
+        return Fail(refused, refused);
+
+    emit sendPercent(10);
+    emit logTrans(QStringLiteral("Поиск Блока..."), 0);
+    uint8_t node = static_cast<uint8_t>(Field(FieldNodeId).toUInt());
+    // Only the unit with this serial number is programmed.
+    if (!ReadNodeId(address, Field(FieldSerial).toUInt(), node))
+        return Fail(QStringLiteral("БЛОК не найден"), QStringLiteral("Блок не найден"));
+    Log(QStringLiteral("Нашли БЛОК"), Qt::black);
+    emit logTrans(QStringLiteral("OK"), 1);
+
+    emit sendPercent(20);
+    emit logTrans(QStringLiteral("Загрузка RAM-программы..."), 0);
+    if (!UploadRamProgram(address))
+        return Fail(QStringLiteral("Ошибка загрузки транзитной программы"), QStringLiteral("Ошибка загрузки программы"));
+    Log(QStringLiteral("Загрузили транзитную программу"), Qt::black);
+
+    emit sendPercent(40);
+    emit logTrans(QStringLiteral("Переход в RAM..."), 0);
+    if (!JumpToRam(address, kRamEntry))
+        return Fail(QStringLiteral("Ошибка передачи управления в RAM"), QStringLiteral("Ошибка загрузки транзитной программы"));
+    Log(QStringLiteral("Передали управление в RAM"), Qt::black);
+
+    emit sendPercent(60);
+    emit logTrans(QStringLiteral("Установка флага записи программы..."), 0);
+    if (!SetProgramFlag(address, 0xFF))
+        return Fail(QStringLiteral("Ошибка установки флага"), QStringLiteral("Ошибка загрузки транзитной программы"));
+    Log(QStringLiteral("Флаг установлен"), Qt::black);
+    emit logTrans(QStringLiteral("OK"), 1);
+
+    emit sendPercent(80);
+    emit logTrans(QStringLiteral("Стирание FLASH..."), 0);
+    reader.CountPages();
+    if (!EraseFlash(address))
+        return Fail(QStringLiteral("Ошибка стирания FLASH"), QStringLiteral("Ошибка стирания FLASH"));
+    Log(QStringLiteral("FLASH стерто"), Qt::black);
+    emit logTrans(QStringLiteral("OK"), 1);
+
+    emit sendPercent(0);
+    emit logTrans(QStringLiteral("Запись FLASH..."), 0);
+    if (!WriteFlashPages(address))
+        return Fail(QStringLiteral("Ошибка записи FLASH"), QStringLiteral("Ошибка записи программы"));
+    Log(QStringLiteral("FLASH записано и проверено"), Qt::black);
+
+    if (!SetProgramFlag(address, static_cast<uint8_t>(Field(FieldNodeId).toUInt() & 0xFF)))
+        return Fail(QStringLiteral("Ошибка установки флага"), QStringLiteral("Ошибка установки флага записи программы"));
+    Log(QStringLiteral("Флаг установлен"), Qt::black);
+    emit logTrans(QStringLiteral("OK"), 1);
+
+    emit logTrans(QStringLiteral("Перезапуск..."), 0);
+    if (!RestartUnit(address))
+        return Fail(QStringLiteral("Ошибка перезапуска Блока"), QStringLiteral("Ошибка перезапуска Блока"));
+    Log(QStringLiteral("Блок перезапущен"), Qt::black);
+    emit logTrans(QStringLiteral("OK"), 1);
+    return true;
+}
+
+bool CanThread::ReadRamImagePage(int offset, uint8_t* page)
+{
+    QFile file(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kRamImageFile)));
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(0x2200 + offset))
+        return false;
+    return file.read(reinterpret_cast<char*>(page), firmware::kPageSize) == firmware::kPageSize;
+}
+
+bool CanThread::UploadRamProgram(uint8_t address)
+{
+    for (int offset = 0; offset < 0x800; offset += firmware::kPageSize) {
+        uint8_t page[firmware::kPageSize];
+        if (!ReadRamImagePage(offset, page))
+            return false;
+        std::vector<uint8_t> frame{address, 0x02, 0x00, 0x83, 0x10, static_cast<uint8_t>(offset >> 8),
+                                   static_cast<uint8_t>(offset)};
+        frame.insert(frame.end(), page, page + firmware::kPageSize);
+        answerData[0] = 0;
+        if (!SendCommand(frame.data())) {
+            Log(QStringLiteral("Ошибка приема-передачи"), Qt::red);
+            return false;
+        }
+        Log(QStringLiteral("Послали команду и получили ответ"), Qt::black);
+        if (answerData[0] != 0x0D) {
+            Log(QStringLiteral("Ошибка приема-передачи CAN-сообщений"), Qt::red);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CanThread::WriteImagePage(uint8_t address, uint32_t target, const uint8_t* page)
+{
+    if (!LoadFlashPage(address, target, page)) {
+        Log(QStringLiteral("Ошибка записи страницы FLASH"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Страница во FLASH записана"), Qt::black);
+    return true;
+}
+
+bool CanThread::WriteFlashPages(uint8_t address)
+{
+    pagesWritten = 0;
+    uint8_t page[firmware::kPageSize];
+    switch (reader.FileFormat()) {
+    case firmware::Format::MemoryImage: {
+        for (int range = 0; range < 2; ++range) {
+            const int first = range == 0 ? 0x4000 : 0xC000;
+            const int last = range == 0 ? 0x7F80 : 0xEE80;
+            for (int offset = first; offset <= last; offset += firmware::kPageSize) {
+                if (reader.ReadPage(offset, page) && !WriteImagePage(address, static_cast<uint32_t>(offset), page))
+                    return false;
+            }
+        }
+        if (reader.ReadPage(0xFF80, page)) {
+            uint8_t table[256];
+            std::fill(table, table + 64, 0xFF);
+            for (int k = 0; k < 64; ++k) {
+                table[64 + 3 * k] = 0x06;
+                table[65 + 3 * k] = page[2 * k];
+                table[66 + 3 * k] = page[2 * k + 1];
+            }
+            if (!WriteImagePage(address, 0xEF00, table) || !WriteImagePage(address, 0xEF80, table + 128))
+                return false;
+        }
+        if (QFile(reader.File()).size() > firmware::kMemoryMapSize) {
+            for (qint64 window = 0x308000; window <= 0x3D8000; window += 0x10000) {
+                if (!reader.WindowHasData(window))
+                    continue;
+                for (qint64 offset = window; offset < window + firmware::kWindowSize; offset += firmware::kPageSize) {
+                    if (reader.ReadPage(offset, page) && !WriteImagePage(address, static_cast<uint32_t>(offset), page))
+                        return false;
+                }
+            }
+        }
+        return true;
+    }
+    case firmware::Format::BankImage:
+        for (int k = 0; k < 16; ++k) {
+            const qint64 window = static_cast<qint64>(k) * firmware::kWindowSize;
+            if (!reader.WindowHasData(window))
+                continue;
+            for (int offset = 0; offset < firmware::kWindowSize; offset += firmware::kPageSize) {
+                const uint32_t target = 0x308000u + static_cast<uint32_t>(k) * 0x10000u + static_cast<uint32_t>(offset);
+                if (reader.ReadPage(window + offset, page) && !WriteImagePage(address, target, page))
+                    return false;
+            }
+        }
+        return true;
+    case firmware::Format::SRecords: {
+        QVector<firmware::Page> pages;
+        if (!reader.ReadAllPages(&pages))
+            return false;
+        for (const firmware::Page& each : pages) {
+            uint32_t target = 0;
+            if (IsBootArea(each.address))
+                continue;
+            if (!MapSRecordPage(each.address, &target) || !WriteImagePage(address, target, each.bytes.data()))
+                return false;
+        }
+        return true;
+    }
+    case firmware::Format::None:
+        break;
+    }
+    return false; // refused before anything was erased
+}

@@ -1,0 +1,113 @@
+#pragma once
+// The CAN loader's worker: runs one job through the stand's CAN gateway (and its power supply):
+// finds the unit by its serial number, loads the RAM program into it and programs its FLASH.
+
+#include "loaders/firmware.h"
+
+#include <QColor>
+#include <QStringList>
+#include <QThread>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+
+class CanThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    enum Job {
+        JobProgram = 0,
+        JobReadUnit = 1,
+        // Our own: switches the unit's supply off (the window's close), nothing else.
+        JobSupplyOff = 9,
+    };
+    // Block fields: serial number, network letter, module address, NodeID, firmware file, power cycle.
+    enum Field { FieldSerial = 0, FieldNetwork, FieldAddress, FieldNodeId, FieldFile, FieldPowerCycle, FieldCount };
+
+    // The RAM program image, in the program's folder; its 2 KB from 0x2200 run at 0x28F2.
+    static constexpr const char* kRamImageFile = "ram_fls.tsk";
+    static constexpr uint16_t kRamEntry = 0x28F2;
+
+    CanThread(const QStringList* block, int job, QObject* parent);
+    ~CanThread() override;
+
+    // Asks the running job to end: the next exchange is refused, the CAN controller is closed and
+    // the unit's supply goes off.
+    void RequestStop() { stopRequested = true; }
+
+    // Where an S-record page goes in the unit; false when no entry of the table maps it.
+    static bool MapSRecordPage(uint32_t pageAddress, uint32_t* target);
+    static bool IsBootArea(uint32_t pageAddress) { return pageAddress >= 0x7FF000 && pageAddress <= 0x7FFEFF; }
+
+signals:
+    void sendData(QString text, QColor color);
+    void resultProg(int code);
+    void logTrans(QString text, int flag);
+    void sendPercent(int percent);
+    void sendNodeID(uchar nodeId);
+    void sendTypeBlock(QString type);
+
+protected:
+    void run() override;
+
+private:
+    QString Field(int index) const;
+    uint8_t ModuleAddress() const;
+    void Log(const QString& text, const QColor& color) { emit sendData(text, color); }
+    bool Fail(const QString& redLine, const QString& reason);
+
+    bool RunJob();
+    bool ProgramUnit();
+    bool IdentifyUnit();
+    bool UploadRamProgram(uint8_t address);
+    bool ReadRamImagePage(int offset, uint8_t* page);
+    bool WriteFlashPages(uint8_t address);
+    bool WriteImagePage(uint8_t address, uint32_t target, const uint8_t* page);
+    // After a failed or stopped job: every supply channel to 0 V and off.
+    void SwitchSupplyOff();
+
+    // Exchange.
+    bool SendCommand(const uint8_t* frame);
+    bool Exchange();
+    bool Command(uint8_t address, std::initializer_list<uint8_t> payload);
+    bool Command(uint8_t address, const uint8_t* payload, int length);
+    bool SupplyCommand(const uint8_t* payload, int length, uint8_t* data);
+    bool Refused();
+
+public:
+    bool ConnectGateway(uint8_t address);
+    bool ReinitCanController(uint8_t address);
+    bool EnableCanController(uint8_t address);
+    bool DisableCanController(uint8_t address);
+    bool SetupMobs(uint8_t address, const uint8_t* descriptors);
+    bool OpenCanController(uint8_t address);
+    bool CloseCanController(uint8_t address);
+    bool EnqueueCanMessage(uint8_t address, const uint8_t* bytes, int length);
+    bool EraseFlash(uint8_t address);
+    bool SetProgramFlag(uint8_t address, uint8_t value);
+    bool JumpToRam(uint8_t address, uint16_t target);
+    bool RestartUnit(uint8_t address);
+    bool ReadNodeId(uint8_t address, uint32_t serial, uint8_t& nodeId);
+    bool ReadUnitType(uint8_t address, uint8_t nodeId);
+    bool LoadFlashPage(uint8_t address, uint32_t target, const uint8_t* page);
+    bool ReadSupplyVoltages(uint8_t* readings);
+    bool SetSupplyVoltages(const uint8_t* values);
+    bool CheckSupply(bool powerCycle);
+
+private:
+    bool SendUnitMessage(uint8_t address, std::array<uint8_t, 8> data);
+    bool Pause(uint32_t ms);
+
+    firmware::Reader reader;
+    const QStringList* block;
+    std::array<uint8_t, 512> answerData{};
+    QString answerText;
+    int job;
+    int pagesWritten = 0;
+    std::atomic<bool> stopRequested{false};
+    bool finishing = false;
+    bool stopLogged = false;
+};

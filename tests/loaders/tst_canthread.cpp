@@ -1,0 +1,253 @@
+// The CAN loader's worker against the simulated stand: gateway and supply frames in the stand's
+// trace, what the unit's boot loader took, and the failures with their lines, result and switch-off.
+
+#include "loaders/canthread.h"
+#include "stand/orv_library.h"
+#include "tests/support/firmwarefiles.h"
+#include "tests/support/loaderjob.h"
+#include "tests/support/standsim.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace testsupport;
+
+namespace {
+
+QString Scenario(const QString& unitExtra, bool powered = true)
+{
+    return QStringLiteral(R"({"modules": {}, %1 "units": [{"type": "BGARN", "family": "bgarn", "serial": 4711,
+        "nodeId": 21, "deviceName": "BGARN22" %2}]})")
+        .arg(powered ? QStringLiteral(R"("supply": [0, 24, 0],)") : QString(), unitExtra);
+}
+
+QByteArray State(const std::string& name, int size = 256)
+{
+    QByteArray value(size, 0);
+    const int length = StandSim_ModuleState(1, name.c_str(), reinterpret_cast<uint8_t*>(value.data()), size);
+    return length < 0 ? QByteArray() : value.left(length);
+}
+
+int Number(const std::string& name)
+{
+    const QByteArray value = State(name);
+    int number = 0;
+    for (char byte : value)
+        number = number << 8 | static_cast<uint8_t>(byte);
+    return number;
+}
+
+QStringList Block(const QString& file = QString(), const QString& powerCycle = "0", const QString& node = "21")
+{
+    return {QStringLiteral("4711"), QStringLiteral("A"), QStringLiteral("1"), node, file, powerCycle};
+}
+
+QStringList GatewayPayloads()
+{
+    QStringList payloads;
+    for (const QByteArray& payload : PayloadsTo(1))
+        payloads << Hex(payload.left(16));
+    return payloads;
+}
+
+int CountStarting(const QStringList& payloads, const QString& start)
+{
+    return static_cast<int>(std::count_if(payloads.begin(), payloads.end(), [&](const QString& p) { return p.startsWith(start); }));
+}
+
+const QByteArray kSupplyOff = Bytes({0x22, 3, 0, 0, 0, 1, 0, 0, 2, 0, 0});
+const QByteArray kChannelsOff = Bytes({0x21, 3, 0, 1, 2});
+
+} // namespace
+
+class TestCanThread : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString oldCurrent;
+
+    void Prepare(const QString& scenario)
+    {
+        QVERIFY(OpenStand());
+        QVERIFY(StandSim_LoadScenario(scenario.toUtf8().constData()));
+        StandSim_ClearTrace();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        oldCurrent = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+    }
+    void cleanupTestCase()
+    {
+        QDir::setCurrent(oldCurrent);
+        ORV_Library::Instance().CloseLibrary();
+    }
+
+    void readUnit()
+    {
+        Prepare(Scenario(QString()));
+        const LoaderJobReport report = RunLoaderJob<CanThread>(Block(), CanThread::JobReadUnit);
+        QVERIFY2(report.results == QList<int>{2}, qPrintable(report.Dump()));
+        QCOMPARE(report.nodeIds, QList<int>{21});
+        QCOMPARE(report.unitTypes, QStringList{"BGARN22"});
+        QCOMPARE(report.percents, (QList<int>{10, 40, 70, 100}));
+        QCOMPARE(GatewayPayloads(),
+                 (QStringList{"4e", "08", "02 02 00 07 e5 00 01 00 08 01 07 e4 00 07 00 08", "06", "16 67 12 00 00",
+                              "05 01 00 07 e5 00 08 04 00 00 00 00 00 00 00", "1a", "17 15", "18 10 08 00", "08", "07"}));
+        QVERIFY(PayloadsTo(3).isEmpty()); // no power cycle asked for
+        QVERIFY(report.HasLine("Ответ от устройства: 0 2 0 2 6 13 ", Qt::black));
+    }
+
+    void nodeId127SkipsTheType()
+    {
+        Prepare(Scenario(QString()).replace("\"nodeId\": 21", "\"nodeId\": 127"));
+        const LoaderJobReport report = RunLoaderJob<CanThread>(Block(), CanThread::JobReadUnit);
+        QCOMPARE(report.results, QList<int>{2});
+        QCOMPARE(report.percents.last(), 100);
+        QCOMPARE(CountStarting(GatewayPayloads(), "18"), 0);
+    }
+
+    void programSRecords()
+    {
+        Prepare(Scenario(QString()));
+        QStringList lines;
+        for (int i = 0; i < 12; ++i)
+            lines << S2(0x7F4000 + 8 * i, Counting(8, 1 + 8 * i));
+        lines << S2(0x780000, Counting(4, 0x40)) << S2(0x7FF800, Counting(4)) << S9();
+        QVERIFY(WriteLines("fw.glo", lines));
+        const LoaderJobReport report = RunLoaderJob<CanThread>(Block("fw.glo", "1"), CanThread::JobProgram);
+        QVERIFY2(report.results == QList<int>{1}, qPrintable(report.Dump()));
+        QCOMPARE(report.nodeIds, QList<int>{21});
+        // The power cycle: readings, 0 V on all three, the readings back.
+        QCOMPARE(PayloadsTo(3), (QList<QByteArray>{Bytes({0x25, 3, 0, 1, 2}), kSupplyOff,
+                                                   Bytes({0x22, 3, 0, 0, 0, 1, 24, 0, 2, 0, 0})}));
+        // The RAM program from "ram_fls.tsk", 16 pages, and the jump into it.
+        QFile ramImage(QCoreApplication::applicationDirPath() + "/ram_fls.tsk");
+        QVERIFY(ramImage.open(QIODevice::ReadOnly));
+        QCOMPARE(State("boot:ram", 4096), ramImage.readAll().mid(0x2200, 0x800));
+        const QStringList payloads = GatewayPayloads();
+        QVERIFY(payloads.contains("05 01 00 07 e5 00 08 80 83 f2 28 20 00 00 00"));
+        QVERIFY(payloads.contains("05 01 00 07 e5 00 08 80 ac 42 ff 03 28 00 00"));
+        QVERIFY(payloads.contains("05 01 00 07 e5 00 08 80 ab 00 00 00 00 00 00"));
+        // Each page once, at its mapped target; the boot loader's area never.
+        QCOMPARE(Number("boot:writes"), 2);
+        QCOMPARE(State("boot:flash:FD8000").left(96), Counting(96, 1));
+        QCOMPARE(State("boot:flash:E08000").left(4), Counting(4, 0x40));
+        QCOMPARE(State("boot:flag"), Bytes({21, 1}));
+        QCOMPARE(Number("boot:restarts"), 1);
+        QVERIFY(report.HasLine("Работа успешна завершена", Qt::green));
+    }
+
+    void programMemoryImage()
+    {
+        Prepare(Scenario(QString()));
+        QByteArray vectors(128, static_cast<char>(0xFF));
+        vectors.replace(0, 4, Bytes({0x12, 0x34, 0x56, 0x78}));
+        // Ends at 0x10000: nothing paged; a page with one 0x00 byte counts as data here.
+        QVERIFY(WriteFile("fw.tsk", Image(0x10000, {{0x4000, Counting(16)}, {0xC080, QByteArray(1, 0)}, {0xFF80, vectors}})));
+        const LoaderJobReport report = RunLoaderJob<CanThread>(Block("fw.tsk"), CanThread::JobProgram);
+        QVERIFY2(report.results == QList<int>{1}, qPrintable(report.Dump()));
+        QCOMPARE(State("boot:flash:4000").left(16), Counting(16));
+        QCOMPARE(State("boot:flash:C080").left(1), QByteArray(1, 0));
+        QCOMPARE(State("boot:flash:EF00").mid(0x40, 6), Bytes({0x06, 0x12, 0x34, 0x06, 0x56, 0x78}));
+        QCOMPARE(Number("boot:writes"), 4);
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("scenario");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("redLine");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("unitTouched");
+        const QStringList good{S2(0x7F4000, Counting(8)), S9()};
+        QTest::newRow("page fails to verify") << Scenario(R"(, "boot": {"failPage": "0xFD8000"})") << "fw.glo" << good
+                                              << "Ошибка приема-передачи CAN-сообщений" << "Ошибка записи программы" << true;
+        QTest::newRow("silent unit") << Scenario(R"(, "silent": true)") << "fw.glo" << good << "БЛОК не найден"
+                                     << "Блок не найден" << false;
+        QTest::newRow("no supply") << Scenario(QString(), false) << "fw.glo" << good << "" << "Отсутствует питание на блоке!!!"
+                                   << false;
+        QTest::newRow("wrong file ending") << Scenario(QString()) << "fw.s19" << good
+                                           << "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): fw.s19"
+                                           << "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): fw.s19" << false;
+        QTest::newRow("broken S-record") << Scenario(QString()) << "fw.glo" << QStringList{S2(0x7F4000, Counting(8)), "S2047F40"}
+                                         << "Строка 2 файла прошивки: счётчик байт 4 не совпадает с длиной записи"
+                                         << "Строка 2 файла прошивки: счётчик байт 4 не совпадает с длиной записи" << false;
+        QTest::newRow("page no table entry maps") << Scenario(QString()) << "fw.glo" << QStringList{S2(0x7C0000, Counting(8)), S9()}
+                                                  << "Строка 1 файла прошивки: адрес 0x7C0000 не попадает ни в одну страницу памяти Блока"
+                                                  << "Строка 1 файла прошивки: адрес 0x7C0000 не попадает ни в одну страницу памяти Блока" << false;
+    }
+    void failures()
+    {
+        QFETCH(QString, scenario);
+        QFETCH(QString, file);
+        QFETCH(QStringList, lines);
+        QFETCH(QString, redLine);
+        QFETCH(QString, reason);
+        QFETCH(bool, unitTouched);
+        Prepare(scenario);
+        QVERIFY(WriteLines(file, lines));
+        const LoaderJobReport report = RunLoaderJob<CanThread>(Block(file, "1"), CanThread::JobProgram);
+        QCOMPARE(report.results, QList<int>{0});
+        if (!redLine.isEmpty())
+            QVERIFY2(report.HasLine(redLine, Qt::red), qPrintable(report.Dump()));
+        QCOMPARE(report.Reason(), reason);
+        const QStringList payloads = GatewayPayloads();
+        QCOMPARE(CountStarting(payloads, "10 ") > 0, unitTouched);
+        QCOMPARE(CountStarting(payloads, "05 01 00 07 e5 00 08 80 ab") > 0, unitTouched);
+        // The CAN controller is closed and the unit's supply is off after every failure.
+        QCOMPARE(payloads.last(), QString("07"));
+        const QList<QByteArray> supply = PayloadsTo(3);
+        QVERIFY(supply.size() >= 2);
+        QCOMPARE(supply.mid(supply.size() - 2), (QList<QByteArray>{kSupplyOff, kChannelsOff}));
+    }
+
+    void answerWithoutTerminatorFails()
+    {
+        Prepare(Scenario(QString()));
+        StandSim_InjectFault(1, 0x06, StandSimFaultNoTerminator, 0, 1);
+        const LoaderJobReport report = RunLoaderJob<CanThread>(Block(), CanThread::JobReadUnit);
+        QCOMPARE(report.results, QList<int>{0});
+        QVERIFY(report.HasLine("Ошибка выполнения команды", Qt::red));
+        QVERIFY(report.HasLine("Ошибка настройки CAN-контроллера", Qt::red));
+    }
+
+    void otherJobOnlyOpensAndCloses()
+    {
+        Prepare(Scenario(QString()));
+        const LoaderJobReport report = RunLoaderJob<CanThread>(Block(), 5);
+        QVERIFY(report.results.isEmpty());
+        QCOMPARE(GatewayPayloads(), (QStringList{"4e", "08", "02 02 00 07 e5 00 01 00 08 01 07 e4 00 07 00 08", "06", "08", "07"}));
+        QVERIFY(report.HasLine("Работа успешна завершена", Qt::green));
+    }
+
+    void supplyOffJob()
+    {
+        Prepare(Scenario(QString()));
+        RunLoaderJob<CanThread>(Block(), CanThread::JobSupplyOff);
+        QCOMPARE(PayloadsTo(3), (QList<QByteArray>{kSupplyOff, kChannelsOff}));
+        QVERIFY(PayloadsTo(1).isEmpty());
+    }
+
+    void progressOverPageCount()
+    {
+        Prepare(Scenario(QString()));
+        // Five runs of 128 bytes: the page count is 4, so the pages report 50, 75, 100, 125, 150.
+        QStringList lines;
+        for (int i = 0; i < 5; ++i)
+            lines << S2(0x7F4000 + 0x80 * i, Counting(4, i + 1));
+        QVERIFY(WriteLines("p.glo", lines << S9()));
+        const LoaderJobReport report = RunLoaderJob<CanThread>(Block("p.glo"), CanThread::JobProgram);
+        QCOMPARE(report.results, QList<int>{1});
+        QCOMPARE(report.percents, (QList<int>{10, 20, 40, 60, 80, 0, 50, 75, 100, 125, 150}));
+    }
+};
+
+QTEST_MAIN(TestCanThread)
+#include "tst_canthread.moc"
