@@ -10,6 +10,8 @@
 #include "framework/autotester.h"
 #include "framework/standartinfodialog.h"
 #include "framework/unitregistry.h"
+#include "loaders/dialogbdm.h"
+#include "loaders/dialogcan.h"
 #include "stand/orv_library.h"
 #include "ui_mainwindow.h"
 
@@ -82,10 +84,15 @@ void MainWindow::RunSelfTestWindow()
 
 void MainWindow::RunBuiltInLoader(bool canLoader)
 {
-    // The loader windows come with the firmware loaders: build DialogCAN or DialogBDM from the
-    // serial number and NodeID texts with this window as parent, exec() it and delete it.
-    Q_UNUSED(canLoader);
-    ShowNotInThisBuild(tr("The firmware loaders are not part of this build yet."));
+    // The loaders exchange with the stand themselves while this window's stand thread is suspended.
+    const QString serial = ui->lineEdit_serialNumber->text();
+    const QString nodeId = ui->lineEdit_nodeID->text();
+    std::unique_ptr<QDialog> loader;
+    if (canLoader)
+        loader = std::make_unique<DialogCAN>(serial, nodeId, this);
+    else
+        loader = std::make_unique<DialogBDM>(serial, nodeId, this);
+    loader->exec();
 }
 
 // --- Launches --------------------------------------------------------------------------------

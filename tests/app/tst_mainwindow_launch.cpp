@@ -115,8 +115,6 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("text");
         QTest::newRow("self test") << "actionORV_self_test" << "The stand self test is not part of this build yet.";
-        QTest::newRow("CAN loader") << "actionCANLoader" << "The firmware loaders are not part of this build yet.";
-        QTest::newRow("BDM loader") << "actionBDMLoader" << "The firmware loaders are not part of this build yet.";
     }
 
     void windowsOfLaterSubsystemsSaySo()
@@ -127,6 +125,24 @@ private slots:
         Action(action.toLatin1().constData())->trigger();
         QVERIFY(seen->seen);
         QCOMPARE(seen->text, text);
+    }
+
+    void builtInLoaderWindowsOpenFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("window");
+        QTest::newRow("CAN loader") << "actionCANLoader" << "DialogCAN";
+        QTest::newRow("BDM loader") << "actionBDMLoader" << "DialogBDM";
+    }
+
+    void builtInLoaderWindowsOpenFromTheMenu()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, window);
+        auto seen = CloseNextModal();
+        Action(action.toLatin1().constData())->trigger();
+        QVERIFY(seen->seen);
+        QCOMPARE(seen->className, window);
     }
 
     void externalLoaderThatIsMissingIsReportedAndTheLibraryComesBack()

@@ -1,0 +1,178 @@
+#include "loaders/dialogbdm.h"
+
+#include "loaders/bdmthread.h"
+#include "ui_dialogbdm.h"
+
+namespace {
+
+const char kFilter[] = "TSK&BNK&GLO Files(*.tsk *.bnk *.glo);;TSK Files(*.tsk);;BNK Files(*.bnk);;GLO Files(*.glo)";
+
+} // namespace
+
+DialogBDM::DialogBDM(const QString& serial, const QString& nodeId, QWidget* parent)
+    : LoaderWindow(QStringLiteral("logs/LogLoaderBDM.html"), QStringLiteral("logs/ExtLogLoaderBDM.html"), serial, nodeId,
+                   parent)
+    , ui(new Ui::DialogBDM)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    Bind({ui->label_FileName, ui->lineEdit_Serial, ui->lineEdit_NodeID, ui->progressBar, ui->label_Img, ui->label_Info,
+          ui->statusBar});
+    if (OpenLogs()) {
+        ui->comboBoxCPUType->addItems({QString(), QStringLiteral("HCS12"), QStringLiteral("HCS12X")});
+        ui->lineEdit_Serial->setText(serialText);
+        ui->lineEdit_NodeID->setText(nodeIdText);
+        ShowResultIcon(QString());
+    }
+}
+
+DialogBDM::~DialogBDM()
+{
+    delete ui;
+}
+
+void DialogBDM::SetButtonsEnabled(bool enabled)
+{
+    for (QWidget* widget : std::initializer_list<QWidget*>{ui->groupBoxParam, ui->pushButton_OpenFile, ui->pushButton_ReadSerial,
+                                                           ui->pushButton_Reset, ui->pushButton_UpdateBoot,
+                                                           ui->pushButton_WriteNodeID, ui->pushButton_Program,
+                                                           ui->pushButton_Close})
+        widget->setEnabled(enabled);
+}
+
+QString DialogBDM::CpuField() const
+{
+    return ui->comboBoxCPUType->currentIndex() == 2 ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QStringList DialogBDM::Block(const QString& serial, const QString& address, const QString& value, const QString& file,
+                             const QString& cpu) const
+{
+    return {serial, QStringLiteral("B"), address, value, file, cpu, QString()};
+}
+
+bool DialogBDM::CheckCpuType()
+{
+    if (ui->comboBoxCPUType->currentIndex() > 0)
+        return true;
+    success = false;
+    ShowResultIcon(QStringLiteral("Тип МК не задан !!!"));
+    return false;
+}
+
+void DialogBDM::on_pushButton_OpenFile_clicked()
+{
+    ChooseFirmwareFile(QString::fromUtf8(kFilter));
+}
+
+void DialogBDM::on_pushButton_UpdateBoot_clicked()
+{
+    if (JobRunning() || !CheckSerial() || !CheckCpuType())
+        return;
+    RunButtonJob<BdmThread>(Block(ui->lineEdit_Serial->text(), "2", QString(), QString(), CpuField()), BdmThread::JobUpdateBoot,
+                            QStringLiteral("Обновление BootROM завершено!"), [this](BdmThread* worker) {
+                                connect(worker, &BdmThread::sendPercent, this, &LoaderWindow::readPercent);
+                                connect(worker, &BdmThread::sendBdmPower, this, &DialogBDM::readBdmPower);
+                            });
+}
+
+void DialogBDM::on_pushButton_ReadSerial_clicked()
+{
+    if (JobRunning())
+        return;
+    RunButtonJob<BdmThread>(Block(QString(), "2", QString(), QString(), QString()), BdmThread::JobReadSerial,
+                            QStringLiteral("Серийный номер и NodeID считаны!"), [this](BdmThread* worker) {
+                                connect(worker, &BdmThread::sendPercent, this, &LoaderWindow::readPercent);
+                                connect(worker, &BdmThread::sendSerial, this, &DialogBDM::readSerial);
+                                connect(worker, &BdmThread::sendNodeID, this, &LoaderWindow::readNodeID);
+                                connect(worker, &BdmThread::sendTypeCPU, this, &DialogBDM::readTypeCPU);
+                                connect(worker, &BdmThread::sendBdmPower, this, &DialogBDM::readBdmPower);
+                            });
+}
+
+void DialogBDM::on_pushButton_Program_clicked()
+{
+    if (JobRunning() || !CheckSerial() || !CheckNodeID() || !CheckFirmwareFile() || !CheckCpuType())
+        return;
+    RunButtonJob<BdmThread>(Block(ui->lineEdit_Serial->text(), "2", ui->lineEdit_NodeID->text(), firmwarePath, CpuField()),
+                            BdmThread::JobProgram, QStringLiteral("Прошивка загружена!"), [this](BdmThread* worker) {
+                                connect(worker, &BdmThread::sendPercent, this, &LoaderWindow::readPercent);
+                                connect(worker, &BdmThread::sendBdmPower, this, &DialogBDM::readBdmPower);
+                            });
+}
+
+void DialogBDM::on_pushButton_Reset_clicked()
+{
+    if (JobRunning())
+        return;
+    RunButtonJob<BdmThread>(Block(QString(), "2", QString(), QString(), QString()), BdmThread::JobReset,
+                            QStringLiteral("Блок перезапущен!"), [this](BdmThread* worker) {
+                                connect(worker, &BdmThread::sendBdmPower, this, &DialogBDM::readBdmPower);
+                            });
+}
+
+void DialogBDM::on_pushButton_WriteNodeID_clicked()
+{
+    if (JobRunning() || !CheckNodeID() || !CheckCpuType())
+        return;
+    RunButtonJob<BdmThread>(Block(ui->lineEdit_Serial->text(), "2", ui->lineEdit_NodeID->text(), QString(), QString()),
+                            BdmThread::JobWriteNodeId, QStringLiteral("NodeID записан!"), [this](BdmThread* worker) {
+                                connect(worker, &BdmThread::sendPercent, this, &LoaderWindow::readPercent);
+                                connect(worker, &BdmThread::sendNodeID, this, &LoaderWindow::readNodeID);
+                                connect(worker, &BdmThread::sendTypeCPU, this, &DialogBDM::readTypeCPU);
+                                connect(worker, &BdmThread::sendBdmPower, this, &DialogBDM::readBdmPower);
+                            });
+}
+
+void DialogBDM::on_pushButton_Close_clicked()
+{
+    close();
+}
+
+void DialogBDM::RunCheckBoxJob(int job, const QString& address, int state)
+{
+    if (JobRunning())
+        return;
+    // One job at a time: the controls wait for this one too.
+    SetButtonsEnabled(false);
+    RunQuietJob<BdmThread>(Block(QString(), address, state > 0 ? "1" : "0", QString(), QString()), job);
+    SetButtonsEnabled(true);
+}
+
+void DialogBDM::on_checkBox_RAB_stateChanged(int state)
+{
+    RunCheckBoxJob(BdmThread::JobRab, QStringLiteral("2"), state);
+}
+
+void DialogBDM::on_checkBox_OBM_stateChanged(int state)
+{
+    RunCheckBoxJob(BdmThread::JobObm, QStringLiteral("2"), state);
+}
+
+void DialogBDM::on_checkBox_OnBDM_stateChanged(int state)
+{
+    RunCheckBoxJob(BdmThread::JobOnBdm, QStringLiteral("3"), state);
+}
+
+void DialogBDM::RunCloseJob()
+{
+    RunQuietJob<BdmThread>(Block(QString(), QStringLiteral("3"), QStringLiteral("0"), QString(), QString()),
+                           BdmThread::JobOnBdm);
+}
+
+void DialogBDM::readSerial(uint ser_num)
+{
+    ui->lineEdit_Serial->setText(QString::number(ser_num));
+}
+
+void DialogBDM::readTypeCPU(uchar partID)
+{
+    ui->comboBoxCPUType->setCurrentIndex(partID <= 2 ? partID : 0);
+}
+
+void DialogBDM::readBdmPower(bool on)
+{
+    // Shows the supply as it is now, without running the switch job again.
+    const QSignalBlocker blocker(ui->checkBox_OnBDM);
+    ui->checkBox_OnBDM->setChecked(on);
+}

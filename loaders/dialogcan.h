@@ -1,0 +1,51 @@
+#pragma once
+// The CAN firmware loader window: finds the unit on CAN by its serial number, programs its FLASH
+// and reads its NodeID and type, one worker job per action.
+
+#include "loaders/loaderwindow.h"
+
+#include <QVector>
+
+namespace Ui {
+class DialogCAN;
+}
+
+class DialogCAN : public LoaderWindow
+{
+    Q_OBJECT
+
+public:
+    // One entry of the unit type list ("type.ini" beside the program).
+    struct UnitType {
+        QString name;
+        QString ind;
+        QStringList rc;
+    };
+    static constexpr const char* kTypeListFile = "type.ini";
+
+    DialogCAN(const QString& serial, const QString& nodeId, QWidget* parent);
+    ~DialogCAN() override;
+
+    // The file dialog's filter for the chosen unit type and the model number.
+    QString FileFilter() const;
+
+private slots:
+    void on_pushButton_OpenFile_clicked();
+    void on_pushButton_Program_clicked();
+    void on_pushButton_ReadSerial_clicked();
+    void on_pushButton_Close_clicked();
+
+public slots:
+    void readTypeBlock(QString type);
+
+protected:
+    void SetButtonsEnabled(bool enabled) override;
+    void RunCloseJob() override;
+
+private:
+    QStringList Block(const QString& file) const;
+
+    uint modelNumber = 0;
+    QVector<UnitType> unitTypes;
+    Ui::DialogCAN* ui;
+};

@@ -1,0 +1,302 @@
+#include "loaderwindow.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTextCodec>
+#include <QTextEdit>
+
+namespace {
+
+const char kOrganisation[] = "NORDEL Technology";
+const char kApplication[] = "TESMAR unit tester";
+
+QString Now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
+}
+
+} // namespace
+
+LoaderWindow::LoaderWindow(const QString& logName, const QString& extendedLogName, const QString& serial,
+                           const QString& nodeId, QWidget* parent)
+    : QDialog(parent)
+    , logFile(logName)
+    , extendedLogFile(extendedLogName)
+    , logView(std::make_unique<QTextEdit>())
+    , extendedLogView(std::make_unique<QTextEdit>())
+    , serialText(serial)
+    , nodeIdText(nodeId)
+{
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+}
+
+LoaderWindow::~LoaderWindow() = default;
+
+int LoaderWindow::exec()
+{
+    if (!logsOpened)
+        return QDialog::Rejected;
+    return QDialog::exec();
+}
+
+bool LoaderWindow::OpenLogs()
+{
+    QDir().mkpath(QStringLiteral("logs"));
+    for (QFile* file : {&logFile, &extendedLogFile}) {
+        if (!file->open(file->exists() ? QIODevice::Append : QIODevice::WriteOnly)) {
+            logFile.close();
+            extendedLogFile.close();
+            QMessageBox box;
+            box.setText(QStringLiteral("Ошибка открытия лог-файла"));
+            box.exec();
+            return false;
+        }
+    }
+    logFile.close();
+    extendedLogFile.close();
+    firmwarePath.clear();
+    logsOpened = true;
+    return true;
+}
+
+void LoaderWindow::AppendLine(QTextEdit* view, const QString& text, const QColor& color)
+{
+    view->setTextColor(color);
+    view->append(text);
+}
+
+void LoaderWindow::updateData(QString str, QColor color)
+{
+    AppendLine(extendedLogView.get(), str, color);
+}
+
+void LoaderWindow::logRec(QString strLog, int flagLog)
+{
+    switch (flagLog) {
+    case 0:
+        w.status->setText(strLog);
+        break;
+    case 1:
+        AppendLine(logView.get(), w.status->text(), strLog == QLatin1String("OK") ? Qt::darkGreen : Qt::red);
+        break;
+    case 2:
+        AppendLine(logView.get(), strLog, Qt::blue);
+        w.status->clear();
+        break;
+    default:
+        lastError = strLog;
+        break;
+    }
+}
+
+void LoaderWindow::answerProg(int ans)
+{
+    success = ans != 0;
+    switch (ans) {
+    case 0: AppendLine(logView.get(), QStringLiteral("ОШИБКА ПРИ РАБОТЕ С БЛОКОМ"), Qt::red); break;
+    case 1:
+    case 3: AppendLine(logView.get(), QStringLiteral("ПРОГРАММА ЗАГРУЖЕНА"), Qt::darkGreen); break;
+    case 2: AppendLine(logView.get(), QStringLiteral("ДАННЫЕ СЧИТАНЫ"), Qt::darkGreen); break;
+    case 4: AppendLine(logView.get(), QStringLiteral("БЛОК ПЕРЕЗАПУЩЕН"), Qt::darkGreen); break;
+    case 6: AppendLine(logView.get(), QStringLiteral("ДАННЫЕ ЗАПИСАНЫ"), Qt::darkGreen); break;
+    default: break;
+    }
+}
+
+void LoaderWindow::readPercent(int per)
+{
+    if (per > 99) {
+        w.progress->setValue(100);
+        return;
+    }
+    if (w.progress->isHidden()) {
+        w.progress->setEnabled(true);
+        w.progress->show();
+    }
+    w.progress->setValue(per);
+}
+
+void LoaderWindow::readNodeID(uchar nID)
+{
+    w.nodeId->setText(QString::number(nID));
+}
+
+void LoaderWindow::ShowResultIcon(const QString& text)
+{
+    w.progress->hide();
+    if (text.isEmpty()) {
+        w.image->hide();
+        w.info->hide();
+        w.image->clear();
+        w.info->clear();
+        return;
+    }
+    w.image->show();
+    w.info->show();
+    if (success) {
+        w.image->setPixmap(QPixmap(QStringLiteral(":/img/tick_32.png")));
+        w.info->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0)"));
+        success = false;
+    } else {
+        w.image->setPixmap(QPixmap(QStringLiteral(":/img/block_32.png")));
+        w.info->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0)"));
+    }
+    w.info->setText(text);
+}
+
+bool LoaderWindow::CheckSerial()
+{
+    const QString text = w.serial->text();
+    QString message;
+    bool ok = false;
+    if (text.isEmpty())
+        message = QStringLiteral("Серийный номер блока не задан !!!");
+    else if (text.toUInt(&ok) == 0 || !ok)
+        message = QStringLiteral("Серийный номер блока задан не верно !!!");
+    if (message.isEmpty())
+        return true;
+    success = false;
+    ShowResultIcon(message);
+    w.serial->setFocus();
+    return false;
+}
+
+bool LoaderWindow::CheckNodeID()
+{
+    const QString text = w.nodeId->text();
+    QString message;
+    if (text.isEmpty()) {
+        message = QStringLiteral("Node ID не задан !!!");
+    } else {
+        bool ok = false;
+        const int node = text.toInt(&ok);
+        if (!ok || node < 1 || node > 127)
+            message = QStringLiteral("Node ID задан не верно !!! (1-127)");
+    }
+    if (message.isEmpty())
+        return true;
+    success = false;
+    ShowResultIcon(message);
+    w.nodeId->setFocus();
+    return false;
+}
+
+bool LoaderWindow::CheckFirmwareFile()
+{
+    if (!firmwarePath.isEmpty())
+        return true;
+    success = false;
+    ShowResultIcon(QStringLiteral("Файл прошивки не выбран !!!"));
+    return false;
+}
+
+void LoaderWindow::ChooseFirmwareFile(const QString& filter)
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Выбор файла прошивки"), QString(), filter);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        firmwarePath = path;
+        w.fileName->setText(path);
+        file.close();
+    } else {
+        w.fileName->setText(QStringLiteral("Ошибка открытия файла"));
+    }
+}
+
+bool LoaderWindow::AppendDocument(QFile& file, QTextEdit* view)
+{
+    if (!file.open(QIODevice::Append))
+        return false;
+    QTextCodec* codec = QTextCodec::codecForLocale();
+    const QByteArray bytes = codec != nullptr ? codec->fromUnicode(view->toHtml()) : view->toHtml().toLocal8Bit();
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    return written;
+}
+
+void LoaderWindow::WriteLogMark(bool start)
+{
+    QFont font = logView->font();
+    font.setPointSize(10);
+    logView->setFont(font);
+    logView->setTextColor(Qt::darkGreen);
+    extendedLogView->setTextColor(Qt::darkGreen);
+    if (start) {
+        logView->clear();
+        extendedLogView->clear();
+        AppendLine(extendedLogView.get(), QStringLiteral("Запуск программы: ") + Now(), Qt::darkGreen);
+        AppendLine(logView.get(), QStringLiteral("Запуск программы: ") + Now(), Qt::darkGreen);
+        return;
+    }
+    AppendLine(extendedLogView.get(), QStringLiteral("Программа завершена:") + Now(), Qt::darkGreen);
+    AppendLine(logView.get(), QStringLiteral("Программа завершена:") + Now(), Qt::darkGreen);
+    AppendLine(extendedLogView.get(), QStringLiteral(" \n"), Qt::darkGreen);
+    AppendLine(logView.get(), QStringLiteral(" \n"), Qt::darkGreen);
+
+    // A log that cannot be written is named in the window; the other one is still written.
+    QStringList failed;
+    const bool extended = QSettings(QLatin1String(kOrganisation), QLatin1String(kApplication))
+                              .value(QStringLiteral("ExtendedLog"), false)
+                              .toBool();
+    if (extended && !AppendDocument(extendedLogFile, extendedLogView.get()))
+        failed << extendedLogFile.fileName();
+    if (!AppendDocument(logFile, logView.get()))
+        failed << logFile.fileName();
+    if (!failed.isEmpty())
+        w.status->setText(QStringLiteral("Ошибка записи лог-файла: ") + failed.join(QStringLiteral(", ")));
+}
+
+void LoaderWindow::RunWorker(QThread* worker, std::function<void()> stop)
+{
+    const QPointer<QThread> outer = activeWorker;
+    const std::function<void()> outerStop = stopActive;
+    activeWorker = worker;
+    stopActive = std::move(stop);
+    worker->start(QThread::InheritPriority);
+    while (!worker->isFinished())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    QCoreApplication::processEvents();
+    activeWorker = outer;
+    stopActive = outerStop;
+}
+
+void LoaderWindow::done(int r)
+{
+    if (closing)
+        return;
+    if (JobRunning()) {
+        QMessageBox box(QMessageBox::Warning, tr("Warning"), tr("Process is not completed !"));
+        box.setInformativeText(tr("Do you really want to cancel the process ?"));
+        QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::ActionRole);
+        QPushButton* no = box.addButton(tr("No"), QMessageBox::ActionRole);
+        box.setDefaultButton(no);
+        box.exec();
+        if (box.clickedButton() != yes)
+            return;
+        // The job ends at its next exchange and puts the unit into a safe state itself.
+        closing = true;
+        if (stopActive)
+            stopActive();
+        QElapsedTimer waited;
+        waited.start();
+        while (JobRunning() && waited.elapsed() < kStopWaitMs)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    closing = true;
+    if (!JobRunning())
+        RunCloseJob();
+    closing = false;
+    QDialog::done(r);
+}

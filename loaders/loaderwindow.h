@@ -1,0 +1,120 @@
+#pragma once
+// What both firmware loader windows share: one job at a time in a worker thread, the result
+// display, the input checks, the firmware file choice and the two HTML logs of each job.
+
+#include <QColor>
+#include <QDialog>
+#include <QFile>
+#include <QPointer>
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QTextEdit;
+
+class LoaderWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    LoaderWindow(const QString& logName, const QString& extendedLogName, const QString& serial, const QString& nodeId,
+                 QWidget* parent);
+    ~LoaderWindow() override;
+
+    // A window whose logs could not be opened does not open at all.
+    int exec() override;
+    void done(int r) override;
+
+    // Waits this long (real time) for a cancelled job to end when the window closes.
+    static constexpr int kStopWaitMs = 10000;
+
+    bool JobRunning() const { return !activeWorker.isNull() && !activeWorker->isFinished(); }
+
+public slots:
+    void updateData(QString str, QColor color);
+    void answerProg(int ans);
+    void logRec(QString strLog, int flagLog);
+    void readPercent(int per);
+    void readNodeID(uchar nID);
+
+protected:
+    // The shared widgets of both forms, bound by the window after its form is built.
+    struct Widgets {
+        QLabel* fileName = nullptr;
+        QLineEdit* serial = nullptr;
+        QLineEdit* nodeId = nullptr;
+        QProgressBar* progress = nullptr;
+        QLabel* image = nullptr;
+        QLabel* info = nullptr;
+        QLabel* status = nullptr;
+    };
+    void Bind(const Widgets& bound) { w = bound; }
+
+    // The folder "logs", both files; false (after the message) when one cannot be opened.
+    bool OpenLogs();
+    void WriteLogMark(bool start);
+    void ShowResultIcon(const QString& text);
+    bool CheckSerial();
+    bool CheckNodeID();
+    bool CheckFirmwareFile();
+    void ChooseFirmwareFile(const QString& filter);
+
+    virtual void SetButtonsEnabled(bool enabled) = 0;
+    // A job of the window's own at closing time (switching the supply off); none by default.
+    virtual void RunCloseJob() {}
+
+    // Runs one worker to its end while the window keeps processing events.
+    void RunWorker(QThread* worker, std::function<void()> stop);
+    // The whole sequence of a button job around the worker (marks, enabling, result display).
+    template <class Worker>
+    void RunButtonJob(const QStringList& block, int job, const QString& successText,
+                      const std::function<void(Worker*)>& connectMore)
+    {
+        WriteLogMark(true);
+        SetButtonsEnabled(false);
+        ShowResultIcon(QString());
+        Worker worker(&block, job, nullptr);
+        connect(&worker, &Worker::sendData, this, &LoaderWindow::updateData);
+        connect(&worker, &Worker::resultProg, this, &LoaderWindow::answerProg);
+        connect(&worker, &Worker::logTrans, this, &LoaderWindow::logRec);
+        if (connectMore)
+            connectMore(&worker);
+        RunWorker(&worker, [&worker] { worker.RequestStop(); });
+        ShowResultIcon(success ? successText : lastError);
+        WriteLogMark(false);
+        SetButtonsEnabled(true);
+    }
+    // A job that shows nothing (check boxes, switching off).
+    template <class Worker>
+    void RunQuietJob(const QStringList& block, int job)
+    {
+        Worker worker(&block, job, nullptr);
+        RunWorker(&worker, [&worker] { worker.RequestStop(); });
+    }
+
+    Widgets w;
+    QFile logFile;
+    QFile extendedLogFile;
+    std::unique_ptr<QTextEdit> logView;
+    std::unique_ptr<QTextEdit> extendedLogView;
+    bool success = false;
+    QString lastError;
+    QString firmwarePath;
+    QString serialText;
+    QString nodeIdText;
+    bool logsOpened = false;
+
+private:
+    void AppendLine(QTextEdit* view, const QString& text, const QColor& color);
+    // Appends the view's document to the file; false when it cannot be written.
+    static bool AppendDocument(QFile& file, QTextEdit* view);
+
+    QPointer<QThread> activeWorker;
+    std::function<void()> stopActive;
+    bool closing = false;
+};

@@ -1,0 +1,33 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru_RU">
+<context>
+    <name>DialogBDM</name>
+    <message><source>BDM firmware loader</source><translation>Загрузчик прошивок BDM</translation></message>
+    <message><source>Working with the unit</source><translation>Работа с Блоком</translation></message>
+    <message><source>Parameters</source><translation>Параметры</translation></message>
+    <message><source>No file chosen</source><translation>Файл не выбран</translation></message>
+    <message><source>Node ID</source><translation>Node ID</translation></message>
+    <message><source>Serial number</source><translation>Серийный номер</translation></message>
+    <message><source>RAB lamp</source><translation>Лампа РАБ</translation></message>
+    <message><source>OBM lamp</source><translation>Лампа ОБМ</translation></message>
+    <message><source>MCU type</source><translation>Тип МК</translation></message>
+    <message><source>Unit supply from BDM</source><translation>Питание Блока от BDM</translation></message>
+    <message><source>Progress</source><translation>Окно процесса</translation></message>
+    <message><source>Choose firmware file</source><translation>Выбор файла прошивки</translation></message>
+    <message><source>Program the unit</source><translation>Прошивка Блока</translation></message>
+    <message><source>Read parameters</source><translation>Чтение параметров</translation></message>
+    <message><source>Write NodeID</source><translation>Запись NodeID</translation></message>
+    <message><source>Update BootROM</source><translation>Обновление BootROM</translation></message>
+    <message><source>Restart the unit</source><translation>Перезагрузить Блок</translation></message>
+    <message><source>Close</source><translation>Закрыть</translation></message>
+</context>
+<context>
+    <name>LoaderWindow</name>
+    <message><source>Warning</source><translation>Предупреждение</translation></message>
+    <message><source>Process is not completed !</source><translation>Процесс не завершён !</translation></message>
+    <message><source>Do you really want to cancel the process ?</source><translation>Вы действительно ходите прервать процесс ?</translation></message>
+    <message><source>Yes</source><translation>Да</translation></message>
+    <message><source>No</source><translation>Нет</translation></message>
+</context>
+</TS>

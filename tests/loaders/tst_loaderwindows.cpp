@@ -1,0 +1,288 @@
+// Both loader windows: the input checks, what a job leaves in the window and in the HTML logs,
+// the unit type list, the file filter, one job at a time, and the supply off when a window closes.
+
+#include "loaders/dialogbdm.h"
+#include "loaders/dialogcan.h"
+#include "stand/orv_library.h"
+#include "tests/support/standsim.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTranslator>
+
+using namespace testsupport;
+
+namespace {
+
+const char kBdmScenario[] = R"({"modules": {}, "supply": [0, 24, 0], "bdmTarget": {"cpu": "HCS12X", "serial": 123456, "nodeId": 7},
+    "units": [{"type": "BGARN", "serial": 4711, "nodeId": 21, "deviceName": "BGARN22"}]})";
+
+template <class T>
+T* Find(QWidget* window, const char* name)
+{
+    T* widget = window->findChild<T*>(QLatin1String(name));
+    if (widget == nullptr)
+        qFatal("no widget %s", name);
+    return widget;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void SetExtendedLog(bool on)
+{
+    QSettings("NORDEL Technology", "TESMAR unit tester").setValue("ExtendedLog", on);
+}
+
+} // namespace
+
+class TestLoaderWindows : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString oldCurrent;
+
+    void Prepare()
+    {
+        QVERIFY(OpenStand());
+        QVERIFY(StandSim_LoadScenario(kBdmScenario));
+        StandSim_ClearTrace();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(img);
+        QCoreApplication::setOrganizationName("NORDEL Technology test");
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
+        oldCurrent = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+    }
+    void cleanupTestCase()
+    {
+        QDir::setCurrent(oldCurrent);
+        ORV_Library::Instance().CloseLibrary();
+    }
+
+    void checks_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("nodeId");
+        QTest::addColumn<int>("cpu");
+        QTest::addColumn<QString>("message"); // empty: the checks pass
+        QTest::newRow("node id empty") << "pushButton_WriteNodeID" << "1" << "" << 2 << "Node ID не задан !!!";
+        for (const char* bad : {"0", "128", "-5", "12a", "abc"})
+            QTest::newRow(qPrintable(QStringLiteral("node id %1").arg(bad))) << "pushButton_WriteNodeID" << "1" << bad << 2
+                                                                            << "Node ID задан не верно !!! (1-127)";
+        QTest::newRow("node id 1") << "pushButton_WriteNodeID" << "" << "1" << 2 << "";
+        QTest::newRow("node id 127") << "pushButton_WriteNodeID" << "" << "127" << 2 << "";
+        QTest::newRow("serial empty") << "pushButton_UpdateBoot" << "" << "" << 2 << "Серийный номер блока не задан !!!";
+        for (const char* bad : {"0", "abc", "-1", "4294967296"})
+            QTest::newRow(qPrintable(QStringLiteral("serial %1").arg(bad))) << "pushButton_UpdateBoot" << bad << "" << 2
+                                                                           << "Серийный номер блока задан не верно !!!";
+        QTest::newRow("serial 4294967295") << "pushButton_UpdateBoot" << "4294967295" << "" << 2 << "";
+        QTest::newRow("program: serial first") << "pushButton_Program" << "" << "" << 2 << "Серийный номер блока не задан !!!";
+        QTest::newRow("program: no file") << "pushButton_Program" << "5" << "5" << 2 << "Файл прошивки не выбран !!!";
+        QTest::newRow("write node id: blank type") << "pushButton_WriteNodeID" << "" << "5" << 0 << "Тип МК не задан !!!";
+    }
+    void checks()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, serial);
+        QFETCH(QString, nodeId);
+        QFETCH(int, cpu);
+        QFETCH(QString, message);
+        Prepare();
+        DialogBDM window(serial, nodeId, nullptr);
+        Find<QComboBox>(&window, "comboBoxCPUType")->setCurrentIndex(cpu);
+        const QByteArray logBefore = ReadAll("logs/LogLoaderBDM.html");
+        Find<QPushButton>(&window, button.toLatin1().constData())->click();
+        QLabel* info = Find<QLabel>(&window, "label_Info");
+        if (message.isEmpty()) {
+            QVERIFY(!info->text().contains("!!!"));
+            QVERIFY(ReadAll("logs/LogLoaderBDM.html").size() > logBefore.size());
+        } else {
+            QCOMPARE(info->text(), message);
+            QCOMPARE(info->styleSheet(), QString("color: rgb(255, 0, 0)"));
+            QCOMPARE(ReadAll("logs/LogLoaderBDM.html"), logBefore); // no job, no mark
+        }
+    }
+
+    void bdmReadJobFillsTheWindowAndTheLogs()
+    {
+        Prepare();
+        SetExtendedLog(false);
+        DialogBDM window("", "", nullptr);
+        Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true); // the BDM supply on
+        const QByteArray extendedBefore = ReadAll("logs/ExtLogLoaderBDM.html");
+        const QByteArray before = ReadAll("logs/LogLoaderBDM.html");
+        Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+        QCOMPARE(Find<QLineEdit>(&window, "lineEdit_Serial")->text(), QString("123456"));
+        QCOMPARE(Find<QLineEdit>(&window, "lineEdit_NodeID")->text(), QString("7"));
+        QCOMPARE(Find<QComboBox>(&window, "comboBoxCPUType")->currentText(), QString("HCS12X"));
+        QCOMPARE(Find<QLabel>(&window, "label_Info")->text(), QString("Серийный номер и NodeID считаны!"));
+        QCOMPARE(Find<QLabel>(&window, "label_Info")->styleSheet(), QString("color: rgb(0, 128, 0)"));
+        const QString added = QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(before.size()));
+        QCOMPARE(added.count("<!DOCTYPE HTML"), 1);
+        QVERIFY(added.contains("Запуск программы: "));
+        QVERIFY(added.contains("ДАННЫЕ СЧИТАНЫ"));
+        QVERIFY(added.contains("Программа завершена:"));
+        QCOMPARE(ReadAll("logs/ExtLogLoaderBDM.html"), extendedBefore);
+
+        SetExtendedLog(true);
+        Find<QPushButton>(&window, "pushButton_Reset")->click();
+        QVERIFY(QString::fromLocal8Bit(ReadAll("logs/ExtLogLoaderBDM.html")).contains("Соединение с блоком BDMLoader установлено"));
+        SetExtendedLog(false);
+    }
+
+    void bdmFailedJobShowsItsReasonAndTheSupplyGoesOff()
+    {
+        Prepare();
+        StandSim_LoadScenario(R"({"modules": {}, "units": [], "bdmTarget": {"present": false}})");
+        DialogBDM window("1", "5", nullptr);
+        QCheckBox* supply = Find<QCheckBox>(&window, "checkBox_OnBDM");
+        supply->setChecked(true);
+        Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+        QCOMPARE(Find<QLabel>(&window, "label_Info")->text(), QString("Ошибка чтения параметров блока"));
+        QCOMPARE(Find<QLabel>(&window, "label_Info")->styleSheet(), QString("color: rgb(255, 0, 0)"));
+        QVERIFY(!supply->isChecked());
+        QCOMPARE(PayloadsTo(3).last(), Bytes({0x0D, 0x00}));
+        QVERIFY(QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html")).contains("ОШИБКА ПРИ РАБОТЕ С БЛОКОМ"));
+    }
+
+    void closingAnIdleBdmWindowSwitchesTheSupplyOff()
+    {
+        Prepare();
+        {
+            DialogBDM window("", "", nullptr);
+            window.show();
+            window.close();
+        }
+        QCOMPARE(PayloadsTo(3), (QList<QByteArray>{Bytes({'N'}), Bytes({0x0D, 0x00})}));
+    }
+
+    void aRunningJobTakesNoSecondAndCloseWaitsForIt()
+    {
+        Prepare();
+        DialogBDM window("1", "5", nullptr);
+        Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
+        window.show();
+        // Every answer of the BDM loader comes late, so the job is still running below.
+        StandSim_InjectFault(2, -1, StandSimFaultDelay, 3000, -1);
+        bool disabled = false;
+        bool running = false;
+        QTimer::singleShot(50, [&] {
+            disabled = !Find<QPushButton>(&window, "pushButton_Program")->isEnabled()
+                       && !Find<QCheckBox>(&window, "checkBox_RAB")->isEnabled();
+            running = window.JobRunning();
+            StandSim_ClearTrace();
+            Find<QCheckBox>(&window, "checkBox_RAB")->setChecked(true); // disabled: no job
+            // The technician closes and confirms the cancel.
+            QTimer::singleShot(0, [&] {
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (auto* box = qobject_cast<QMessageBox*>(top)) {
+                        for (QAbstractButton* button : box->buttons()) {
+                            if (button->text() == "Yes")
+                                button->click();
+                        }
+                    }
+                }
+            });
+            window.close();
+        });
+        Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+        StandSim_ClearFaults();
+        QVERIFY(disabled);
+        QVERIFY(running);
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.JobRunning());
+        const QList<QByteArray> toLoader = PayloadsTo(2);
+        QVERIFY(!toLoader.contains(Bytes({0x0C, 0x01})));
+        QCOMPARE(PayloadsTo(3).last(), Bytes({0x0D, 0x00}));
+    }
+
+    void canUnitTypesAndFilter()
+    {
+        Prepare();
+        DialogCAN window("", "", nullptr);
+        QComboBox* types = Find<QComboBox>(&window, "comboBox_TypeBlock");
+        QVERIFY(types->count() >= 3);
+        QCOMPARE(types->itemText(0), QString());
+        QCOMPARE(window.FileFilter(), QString("Все загружаемые файлы (*.tsk *.bnk *.glo);;TSK-файлы (*.tsk);;BNK-файлы (*.bnk);;GLO-файлы (*.glo)"));
+        window.readTypeBlock("BGARN22");
+        QCOMPARE(types->currentText(), QString("Блок BGARN"));
+        QCOMPARE(window.FileFilter(), QString("BGARN*-22.tsk BGARN*-22.bnk BGARN*-22.glo bgarn*-22.tsk bgarn*-22.bnk bgarn*-22.glo "
+                                              ";;TSK-файлы (*.tsk);;BNK-файлы (*.bnk);;GLO-файлы (*.glo)"));
+        window.readTypeBlock("BHUMRA3");
+        QCOMPARE(types->currentText(), QString("Блок BHUMRA"));
+        QVERIFY(window.FileFilter().startsWith("BHUMRA*-3.tsk "));
+        window.readTypeBlock("BGARN00");
+        QVERIFY(window.FileFilter().startsWith("BGARN*.tsk "));
+        window.readTypeBlock("UNKNOWN7");
+        QCOMPARE(types->currentText(), QString("Блок BGARN")); // no entry matches: kept
+    }
+
+    void canReadJobAndCloseLeaveTheSupplyOff()
+    {
+        Prepare();
+        {
+            DialogCAN window("4711", "", nullptr);
+            window.show();
+            Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+            QCOMPARE(Find<QLineEdit>(&window, "lineEdit_NodeID")->text(), QString("21"));
+            QCOMPARE(Find<QComboBox>(&window, "comboBox_TypeBlock")->currentText(), QString("Блок BGARN"));
+            QCOMPARE(Find<QLabel>(&window, "label_Info")->text(), QString("Серийный номер и NodeID считаны!"));
+            QVERIFY(QString::fromLocal8Bit(ReadAll("logs/LogLoaderCAN.html")).contains("ДАННЫЕ СЧИТАНЫ"));
+            window.close();
+        }
+        QCOMPARE(PayloadsTo(3).mid(PayloadsTo(3).size() - 2),
+                 (QList<QByteArray>{Bytes({0x22, 3, 0, 0, 0, 1, 0, 0, 2, 0, 0}), Bytes({0x21, 3, 0, 1, 2})}));
+    }
+
+    void windowsFitTheScreenInBothLanguages()
+    {
+        Q_INIT_RESOURCE(translations);
+        for (bool russian : {false, true}) {
+            QTranslator bdm;
+            QTranslator can;
+            if (russian) {
+                QVERIFY(bdm.load(":/translations/orv_bdm_loader_ru"));
+                QVERIFY(can.load(":/translations/orv_can_loader_ru"));
+                QApplication::installTranslator(&bdm);
+                QApplication::installTranslator(&can);
+            }
+            DialogBDM bdmWindow("", "", nullptr);
+            DialogCAN canWindow("", "", nullptr);
+            for (QDialog* window : std::initializer_list<QDialog*>{&bdmWindow, &canWindow}) {
+                const QSize size = window->sizeHint().expandedTo(window->minimumSizeHint());
+                QVERIFY2(size.width() <= 1280 && size.height() <= 800, qPrintable(window->objectName()));
+            }
+            if (russian) {
+                QCOMPARE(bdmWindow.windowTitle(), QString("Загрузчик прошивок BDM"));
+                QCOMPARE(Find<QPushButton>(&canWindow, "pushButton_Program")->text(), QString("Прошивка Блока"));
+                QApplication::removeTranslator(&bdm);
+                QApplication::removeTranslator(&can);
+            }
+        }
+    }
+};
+
+QTEST_MAIN(TestLoaderWindows)
+#include "tst_loaderwindows.moc"
