@@ -134,39 +134,26 @@ void OperationORV::CreateBlock(const QString& unitName, quint8 nodeId)
     if (row == nullptr)
         return;
 
-    if (row->turnOn != nullptr && row->turnOnFirst)
-        (this->*row->turnOn)();
+    const UnitHandlerSet* set = row->handlers;
+    if (set != nullptr && set->connectLines != nullptr && set->connectLinesFirst)
+        set->connectLines(*this);
     if (row->make != nullptr) {
         delete unit;
         unit = row->make(unitName, row->keepsNodeId ? nodeId : 0);
     }
-    if (row->turnOn != nullptr && !row->turnOnFirst)
-        (this->*row->turnOn)();
+    if (set == nullptr)
+        return;
+    if (set->connectLines != nullptr && !set->connectLinesFirst)
+        set->connectLines(*this);
 
-    if (row->setParameters != nullptr)
-        SetParametersFunc = row->setParameters;
-    if (row->clearParameters != nullptr)
-        ClearParametersFunc = row->clearParameters;
-    if (row->getTestValues != nullptr)
-        GetTestValuesFunc = row->getTestValues;
-    if (row->request != nullptr)
-        RequestInfoFunc = row->request;
-    if (row->timer != nullptr)
-        TimerInfoFunc = row->timer;
-}
-
-void OperationORV::TurnOnStandard70()
-{
-    TurnOnBlock(TURN_ON_STANDART, 0, 70);
-}
-
-void OperationORV::TROVA_ConnectLines()
-{
-    TurnOnBlock(TURN_OFF, 0, 0);
-    TurnOnBlock(TURN_ON_STANDART, 0, 80);
-}
-
-void OperationORV::VORK_ConnectLines()
-{
-    m1.SendSPI(13, 43);
+    if (set->setParameters != nullptr)
+        SetParametersFunc = set->setParameters;
+    if (set->clearParameters != nullptr)
+        ClearParametersFunc = set->clearParameters;
+    if (set->getTestValues != nullptr)
+        GetTestValuesFunc = set->getTestValues;
+    if (set->request != nullptr)
+        RequestInfoFunc = set->request;
+    if (set->timerInfo != nullptr)
+        TimerInfoFunc = set->timerInfo;
 }

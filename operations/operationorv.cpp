@@ -501,7 +501,7 @@ void OperationORV::SetParameters(QString params)
     if (SetParametersFunc == nullptr)
         return;
     try {
-        (this->*SetParametersFunc)(params);
+        SetParametersFunc(*this, params);
     } catch (const ORV_Exception& error) {
         qDebug() << "SetParameters" << error.moduleName;
     }
@@ -512,7 +512,7 @@ void OperationORV::GetTestValues()
     if (GetTestValuesFunc == nullptr)
         return;
     try {
-        (this->*GetTestValuesFunc)();
+        GetTestValuesFunc(*this);
     } catch (const ORV_Exception& error) {
         qDebug() << "GetTestValues" << error.moduleName;
     }
@@ -523,7 +523,7 @@ int OperationORV::RequestInfo(QString args)
     if (RequestInfoFunc == nullptr)
         return 0;
     try {
-        return (this->*RequestInfoFunc)(args);
+        return RequestInfoFunc(*this, args);
     } catch (const ORV_Exception& error) {
         qDebug() << "RequestInfo" << error.moduleName;
         return 0;
@@ -535,7 +535,7 @@ void OperationORV::TimerInfo()
     if (TimerInfoFunc == nullptr)
         return;
     try {
-        (this->*TimerInfoFunc)();
+        TimerInfoFunc(*this);
     } catch (const ORV_Exception& error) {
         qDebug() << "TimerInfo" << error.moduleName;
     }
@@ -544,7 +544,7 @@ void OperationORV::TimerInfo()
 void OperationORV::TurnOff()
 {
     if (ClearParametersFunc != nullptr)
-        (this->*ClearParametersFunc)();
+        ClearParametersFunc(*this);
     if (unit != nullptr && unit->nodeId != 0)
         gateway.EnableClientSdo(0);
 }

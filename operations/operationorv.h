@@ -2,6 +2,7 @@
 // The stand operations of one unit test: supply paths, supply voltage and readings, unit connection,
 // the unit model and the handler set of the unit type under test.
 
+#include "operations/handlers/handlersets.h"
 #include "stand/log/orv_log_saver.h"
 #include "stand/modules/bdmloader.h"
 #include "stand/modules/gateway.h"
@@ -45,9 +46,6 @@ public:
     };
     enum SyncType { SYNC_CONTACT = 0, SYNC_POWER_LOAD = 1, SYNC_TEST = 2 };
 
-    using SetParametersHandler = void (OperationORV::*)(QString);
-    using PlainHandler = void (OperationORV::*)();
-    using RequestHandler = int (OperationORV::*)(QString);
 
     explicit OperationORV(QObject* parent = nullptr);
     ~OperationORV() override;
@@ -83,49 +81,6 @@ public:
     QString ReadCanDeviceInfo(uint nodeId);
     void CreateBlock(const QString& unitName, quint8 nodeId);
 
-    // Turn-on steps of the unit factory for units without a ConnectLines routine of their own.
-    void TurnOnStandard70();
-    void TROVA_ConnectLines();
-    void VORK_ConnectLines();
-
-    // ---- BGARN handler set (operations/handlers/bgarn.cpp) ----
-    // The BGARN unit model of the factory row, with the socket state the routines below keep.
-    static BlockTESMAR* BGARN_MakeUnit(const QString& name, int nodeId);
-    void BGARN_ClearParameters();
-    void BGARN_SetParameters(QString params);
-    void BGARN_GetTestValues();
-    int BGARN_Request(QString args);
-    void BGARN_ConnectInterface(quint8 kind);
-    QString BGARN_ReadCanData();
-    // ---- end of the BGARN handler set ----
-
-    // BHUMRA and BFELK handler sets
-    // BHUMRA_ConnectLines is also the turn-on step of BSOMAR and BTIVEN, BPERVA_ConnectLines that of
-    // BFELK, and BHUMRA_ClearParameters is what the clear routines of several families do.
-    void BHUMRA_TurnOn();
-    void BHUMRA_ConnectLines();
-    void BHUMRA_ClearParameters();
-    void BHUMRA_SetParameters(QString text);
-    void BHUMRA_GetTestValues();
-    void BPERVA_ConnectLines();
-    void BFELK_ClearParameters();
-    void BFELK_SetParameters(QString text);
-    void BFELK_GetTestValues();
-    // The fields of a parameter text: blank-separated unsigned decimal numbers, the group first.
-    struct ParameterFields {
-        std::vector<quint32> values;
-        // How many of the values a blank follows (a last field may end the text without one).
-        int terminated = 0;
-        // False when a field is empty or not an unsigned decimal number of 32 bits.
-        bool readable = true;
-    };
-    static ParameterFields ReadParameterFields(const QString& text);
-    // Appends the test supply current and the voltage the stand measures, each with its blank.
-    void AppendTestSupplyFields();
-    // Writes one byte to the unit object code (index * 256 + sub-index).
-    void WriteObjectByte(int code, quint8 value);
-    // end of the BHUMRA and BFELK handler sets
-
     BlockTESMAR* Unit() const { return unit; }
     const QString& VersionText() const { return versionText; }
     quint16 M4Version() const { return m4Version; }
@@ -136,11 +91,12 @@ public:
     // Cleared from another thread to end a node-id search and the waits of a connection.
     std::atomic<quint8> unitConnected{0};
 
-    SetParametersHandler SetParametersFunc = nullptr;
-    PlainHandler ClearParametersFunc = nullptr;
-    PlainHandler GetTestValuesFunc = nullptr;
-    RequestHandler RequestInfoFunc = nullptr;
-    PlainHandler TimerInfoFunc = nullptr;
+    // The handler slots, bound by CreateBlock from the unit's handler set (operations/handlers/).
+    UnitHandlerSet::TextRoutine SetParametersFunc = nullptr;
+    UnitHandlerSet::Routine ClearParametersFunc = nullptr;
+    UnitHandlerSet::Routine GetTestValuesFunc = nullptr;
+    UnitHandlerSet::RequestRoutine RequestInfoFunc = nullptr;
+    UnitHandlerSet::Routine TimerInfoFunc = nullptr;
     quint32 handlerState[8] = {};
 
     ORV_log_saver logSaver;

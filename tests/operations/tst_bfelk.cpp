@@ -1,6 +1,7 @@
 // The BFELK handler set against the simulated stand: parameter texts in, request frames out, values
 // texts out, with the simulated unit's logic inputs, keys and analog inputs and outputs behind them.
 #include "operations/blocks/bfelk.h"
+#include "operations/handlers/shared.h"
 #include "operations/operationorv.h"
 #include "operations/unitfactory.h"
 #include "stand/orv_exception.h"
@@ -41,8 +42,10 @@ private slots:
     void groupZero();
     void groupOne_data();
     void groupOne();
-    void malformedTextsChangeNothing_data();
-    void malformedTextsChangeNothing();
+    void supplyIndexOutsideItsTableChangesNothing_data();
+    void supplyIndexOutsideItsTableChangesNothing();
+    void oddFieldsReadAsTheirValues_data();
+    void oddFieldsReadAsTheirValues();
     void analogInputsAreCounts();
     void valuesShowTheLiveTerminals();
     void analogOutputsReachTheStand_data();
@@ -91,12 +94,12 @@ void TestBFELK::factoryRowAndTurnOn()
 {
     const UnitFactoryRow* row = FindUnitFactoryRow(QStringLiteral("BFELK1"));
     QVERIFY(row != nullptr);
-    QVERIFY(row->turnOn == &OperationORV::BPERVA_ConnectLines);
-    QVERIFY(!row->turnOnFirst);
-    QVERIFY(row->setParameters == &OperationORV::BFELK_SetParameters);
-    QVERIFY(row->clearParameters == &OperationORV::BFELK_ClearParameters);
-    QVERIFY(row->getTestValues == &OperationORV::BFELK_GetTestValues);
-    QVERIFY(row->request == nullptr && row->timer == nullptr);
+    QVERIFY(row->handlers == &BFELK_Handlers);
+    const UnitHandlerSet& set = BFELK_Handlers;
+    QVERIFY(set.connectLines == &BPERVA_ConnectLines);
+    QVERIFY(!set.connectLinesFirst);
+    QVERIFY(set.setParameters && set.clearParameters && set.getTestValues);
+    QVERIFY(set.request == nullptr && set.timerInfo == nullptr);
 
     // The turn-on keeps BHUMRA's state word alone.
     operation->handlerState[1] = 7;
@@ -166,29 +169,68 @@ void TestBFELK::groupOne()
     QCOMPARE(Sent({1, 3, 5, 6}), frames);
 }
 
-void TestBFELK::malformedTextsChangeNothing_data()
+void TestBFELK::supplyIndexOutsideItsTableChangesNothing_data()
 {
     QTest::addColumn<QString>("text");
 
-    // Texts that hold no group the unit has, or a field that cannot be what its place needs.
-    const char* const texts[] = {
-        "", " ", "x", "0", "0 0 10 26 25", "0 0 10 26 25 ", "0 0 10 26 25 15 7", "0 0 10 27 25 15",
-        "0 0 512 26 25 15", "0 0 10 26 147 15", "0 0 10 26 25 147", "0 0 10 26 25 1a", "0 0 10 -26 25 15",
-        "0 0 10 26 25  15", "1 0 0 0 0", "1 2 0 0 0 0", "1 0 4294967296 0 0 0", "1 0 0 74 0 0", "1 0 0 0 74 0",
-        "1 0 0 0 0 1024", "1 0 0 0 0 0 0", "1 0 0 0 0 5x",
-        // Groups the unit has no use for.
-        "2 ", "9 9 9",
-    };
+    // A supply index past M4's word table, and groups the unit has no use for.
+    const char* const texts[] = {"0 0 10 27 25 15", "0 1 10 4294967295 25 15", "2 ", "9 9 9"};
     for (const char* text : texts)
         QTest::newRow(QByteArray("\"").append(text).append('"').constData()) << QString::fromLatin1(text);
 }
 
-void TestBFELK::malformedTextsChangeNothing()
+void TestBFELK::supplyIndexOutsideItsTableChangesNothing()
 {
     QFETCH(QString, text);
     StartUnit();
     operation->SetParameters(text);
     QCOMPARE(testsupport::Trace().size(), 0);
+}
+
+void TestBFELK::oddFieldsReadAsTheirValues_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sameAs");
+
+    // A missing or unreadable field reads as 0; values are cut to the widths the stand takes.
+    const char* const rows[][2] = {
+        {"", "0 0 0 0 0 0"},
+        {" ", "0 0 0 0 0 0"},
+        {"x", "0 0 0 0 0 0"},
+        {"0", "0 0 0 0 0 0"},
+        {"0 0 10 26 25", "0 0 10 26 25 0"},
+        {"0 0 10 26 25 ", "0 0 10 26 25 0"},
+        {"0 0 10 26 25 15 7", "0 0 10 26 25 15"},
+        {"0 0 32778 26 25 15", "0 0 10 26 25 15"},
+        {"0 0 10 26 147 15", "0 0 10 26 0 15"},
+        {"0 0 10 26 25 147", "0 0 10 26 25 0"},
+        {"0 0 10 26 25 1a", "0 0 10 26 25 0"},
+        {"0 0 10 -26 25 15", "0 0 10 0 25 15"},
+        {"0 0 10 26 25  15", "0 0 10 26 25 0"},
+        {"1 0 0 0 0", "1 0 0 0 0 0"},
+        {"1 2 0 0 0 0", "1 0 0 0 0 0"},
+        {"1 0 4294967296 0 0 0", "1 0 0 0 0 0"},
+        {"1 0 0 0 0 1027", "1 0 0 0 0 3"},
+        {"1 0 0 0 0 0 0", "1 0 0 0 0 0"},
+        {"1 0 0 0 0 5x", "1 0 0 0 0 0"},
+        {"1 0 0 0 0 5 ", "1 0 0 0 0 5"},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(QByteArray("\"").append(row[0]).append('"').constData())
+            << QString::fromLatin1(row[0]) << QString::fromLatin1(row[1]);
+}
+
+void TestBFELK::oddFieldsReadAsTheirValues()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, sameAs);
+    StartUnit();
+    operation->SetParameters(sameAs);
+    const QStringList expected = Sent({1, 3, 5, 6});
+    QVERIFY(!expected.isEmpty());
+    StandSim_ClearTrace();
+    operation->SetParameters(text);
+    QCOMPARE(Sent({1, 3, 5, 6}), expected);
 }
 
 void TestBFELK::analogInputsAreCounts()
@@ -257,7 +299,7 @@ void TestBFELK::standErrorsReachTheWrapper()
     StartUnit();
     // The unit refuses a threshold: the routine ends there, the supply settings before it stay.
     StandSim_InjectFault(1, 0x19, StandSimFaultStatus, 4, 1);
-    QVERIFY_EXCEPTION_THROWN(operation->BFELK_SetParameters(QStringLiteral("0 0 10 26 25 15")), ORV_Exception);
+    QVERIFY_EXCEPTION_THROWN(BFELK_Handlers.setParameters(*operation, QStringLiteral("0 0 10 26 25 15")), ORV_Exception);
     QCOMPARE(Sent({1, 3, 6}), (QStringList{"3:20020001", "6:1101", "6:1301028002", "3:2202000500010500",
                                            "1:192101010 12b000000"}.replaceInStrings(" ", "")));
     // Through the wrapper the error stays inside, and the answer keeps the fields read before it.

@@ -45,8 +45,8 @@ private slots:
     void otherSocketClearsThePreviousOne();
     void parameterFramesByKind_data();
     void parameterFramesByKind();
-    void malformedTextsChangeNothing_data();
-    void malformedTextsChangeNothing();
+    void oddFieldsReadAsTheirValues_data();
+    void oddFieldsReadAsTheirValues();
     void valuesTexts_data();
     void valuesTexts();
     void valueArithmetic_data();
@@ -93,10 +93,12 @@ QString TestBGARN::Values()
 void TestBGARN::factoryBindsTheHandlerSet()
 {
     StartUnit(1);
-    QVERIFY(operation->SetParametersFunc == &OperationORV::BGARN_SetParameters);
-    QVERIFY(operation->ClearParametersFunc == &OperationORV::BGARN_ClearParameters);
-    QVERIFY(operation->GetTestValuesFunc == &OperationORV::BGARN_GetTestValues);
-    QVERIFY(operation->RequestInfoFunc == &OperationORV::BGARN_Request);
+    QVERIFY(operation->SetParametersFunc == BGARN_Handlers.setParameters);
+    QVERIFY(operation->ClearParametersFunc == BGARN_Handlers.clearParameters);
+    QVERIFY(operation->GetTestValuesFunc == BGARN_Handlers.getTestValues);
+    QVERIFY(operation->RequestInfoFunc == BGARN_Handlers.request);
+    QVERIFY(operation->SetParametersFunc && operation->ClearParametersFunc && operation->GetTestValuesFunc
+            && operation->RequestInfoFunc);
     QVERIFY(operation->TimerInfoFunc == nullptr);
     // No socket yet: the socket text is empty and the kind 0.
     QCOMPARE(Values(), QStringLiteral(" 0 "));
@@ -166,31 +168,44 @@ void TestBGARN::parameterFramesByKind()
     QCOMPARE(sent.mid(sent.size() - tail.size()), tail);
 }
 
-void TestBGARN::malformedTextsChangeNothing_data()
+void TestBGARN::oddFieldsReadAsTheirValues_data()
 {
     QTest::addColumn<int>("model");
     QTest::addColumn<QString>("text");
-    QTest::newRow("empty") << 1 << "";
-    QTest::newRow("blanks") << 1 << "   ";
-    QTest::newRow("word for a number") << 1 << "X3 750 0 ten 4";
-    QTest::newRow("field missing") << 1 << "X3 750 0 10";
-    QTest::newRow("field too many") << 1 << "X3 750 0 10 4 9";
-    QTest::newRow("frequency beyond int") << 1 << "X3 750 0 99999999999 4";
-    QTest::newRow("current beyond any scale") << 1 << "X3 750 0 10 1e300";
-    QTest::newRow("current not a number") << 1 << "X3 750 0 10 nan";
-    QTest::newRow("negative load") << 1 << "X3 -750 0 10 4";
-    QTest::newRow("resistance word") << 13 << "X4 abc";
-    QTest::newRow("sine frequency missing") << 7 << "X4 50";
+    QTest::addColumn<QString>("sameAs");
+
+    // A missing or unreadable field reads as 0, a double blank leaves an empty field, a last field
+    // is the rest of the text, and numbers are cut to the widths the stand takes.
+    QTest::newRow("empty: nothing") << 1 << "" << "";
+    QTest::newRow("blanks: the version read only") << 1 << "   " << " ";
+    QTest::newRow("word for a number") << 1 << "X3 750 0 ten 4" << "X3 750 0 0 4";
+    QTest::newRow("field missing") << 1 << "X3 750 0 10" << "X3 750 0 10 0";
+    QTest::newRow("rest of the text unreadable") << 1 << "X3 750 0 10 4 9" << "X3 750 0 10 0";
+    QTest::newRow("double blank") << 1 << "X3 750  0 10 4" << "X3 750 0 0 0";
+    QTest::newRow("frequency beyond int") << 1 << "X3 750 0 99999999999 4" << "X3 750 0 0 4";
+    QTest::newRow("frequency cut to 16 bits") << 1 << "X3 750 0 65546 4" << "X3 750 0 10 4";
+    QTest::newRow("current beyond any scale") << 1 << "X3 750 0 10 1e300" << "X3 750 0 10 0";
+    QTest::newRow("current not a number") << 1 << "X3 750 0 10 nan" << "X3 750 0 10 0";
+    QTest::newRow("negative load") << 1 << "X3 -750 0 10 4" << "X3 0 0 10 4";
+    QTest::newRow("RS-485 selection missing") << 6 << "X3 41" << "X3 41 0";
+    QTest::newRow("resistance word") << 13 << "X4 abc" << "X4 0";
+    QTest::newRow("sine frequency missing") << 7 << "X4 50" << "X4 50 0";
+    QTest::newRow("sine frequency with a closing blank") << 7 << "X4 50 300 " << "X4 50 300";
 }
 
-void TestBGARN::malformedTextsChangeNothing()
+void TestBGARN::oddFieldsReadAsTheirValues()
 {
     QFETCH(int, model);
     QFETCH(QString, text);
+    QFETCH(QString, sameAs);
+    StartUnit(model);
+    operation->SetParameters(sameAs);
+    const QStringList expected = Sent({1, 2, 3, 4, 5, 6});
+    operation.reset();
+    operation.reset(new OperationORV);
     StartUnit(model);
     operation->SetParameters(text);
-    QCOMPARE(Sent({1, 2, 3, 4, 5, 6}), QStringList());
-    QCOMPARE(Values(), QStringLiteral(" 0 "));
+    QCOMPARE(Sent({1, 2, 3, 4, 5, 6}), expected);
 }
 
 void TestBGARN::valuesTexts_data()

@@ -1,6 +1,7 @@
 // The BHUMRA handler set against the simulated stand: parameter texts in, request frames out, values
 // texts out, with the simulated unit's inputs, thresholds, hysteresis, relays and keys behind them.
 #include "operations/blocks/bhumra.h"
+#include "operations/handlers/shared.h"
 #include "operations/operationorv.h"
 #include "operations/orvthread.h"
 #include "operations/unitfactory.h"
@@ -52,8 +53,10 @@ private slots:
     void sameSupplyIndexSwitchesThePathOnce();
     void groupOne_data();
     void groupOne();
-    void malformedTextsChangeNothing_data();
-    void malformedTextsChangeNothing();
+    void indexesOutsideTheirTablesChangeNothing_data();
+    void indexesOutsideTheirTablesChangeNothing();
+    void oddFieldsReadAsTheirValues_data();
+    void oddFieldsReadAsTheirValues();
     void inputSelection_data();
     void inputSelection();
     void valuesShowTheLiveInputs();
@@ -119,17 +122,21 @@ void TestBHUMRA::factoryRows()
     QFETCH(bool, connectLinesOnly);
     const UnitFactoryRow* row = FindUnitFactoryRow(name);
     QVERIFY(row != nullptr);
-    QVERIFY(!row->turnOnFirst);
-    QVERIFY(row->request == nullptr);
-    QVERIFY(row->timer == nullptr);
+    QVERIFY(row->handlers != nullptr);
+    const UnitHandlerSet& set = *row->handlers;
+    QVERIFY(!set.connectLinesFirst);
+    QVERIFY(set.request == nullptr);
+    QVERIFY(set.timerInfo == nullptr);
     if (connectLinesOnly) {
-        QVERIFY(row->turnOn == &OperationORV::BHUMRA_ConnectLines);
+        QVERIFY(set.connectLines == &BHUMRA_ConnectLines);
+        QVERIFY(set.setParameters == nullptr && set.clearParameters == nullptr && set.getTestValues == nullptr);
         return;
     }
-    QVERIFY(row->turnOn == &OperationORV::BHUMRA_TurnOn);
-    QVERIFY(row->setParameters == &OperationORV::BHUMRA_SetParameters);
-    QVERIFY(row->clearParameters == &OperationORV::BHUMRA_ClearParameters);
-    QVERIFY(row->getTestValues == &OperationORV::BHUMRA_GetTestValues);
+    QVERIFY(row->handlers == &BHUMRA_Handlers);
+    QVERIFY(set.connectLines != nullptr);
+    QVERIFY(set.setParameters != nullptr);
+    QVERIFY(set.clearParameters == &BHUMRA_ClearParameters);
+    QVERIFY(set.getTestValues != nullptr);
 }
 
 void TestBHUMRA::connectLinesPowersTheInputStage()
@@ -221,26 +228,20 @@ void TestBHUMRA::groupOne()
     QCOMPARE(Sent({1, 3, 5, 6}), frames);
 }
 
-void TestBHUMRA::malformedTextsChangeNothing_data()
+void TestBHUMRA::indexesOutsideTheirTablesChangeNothing_data()
 {
     QTest::addColumn<QString>("text");
 
-    // Texts that hold no group the unit has, or a field that cannot be what its place needs.
+    // A supply index past M4's word table, an input number that is no input, a group the unit lacks.
     const char* const texts[] = {
-        "", " ", "x", "  ", "-0 24 26 25 15 ", "0", "0 24 26 25", "0 24 26 25 ", "0 24 27 25 15 ",
-        "0 24 4294967295 25 15 ", "0 24 26 147 15 ", "0 24 26 25 147 ", "0 24 26 25 15 0 ", "0 24 26 25 15 25 ",
-        "0 512 26 25 15 ", "0 -1 26 25 15 ", "0 +24 26 25 15 ", "0 24 26 25 15x ", "0  24 26 25 15 ",
-        "0 99999999999 26 25 15 ", "0 24 26 25 15 0x7 ", "0 2.4 26 25 15 ", "0\t24 26 25 15 ",
-        "\xd9\xa3 24 26 25 15 ", "1 0 0 0 0", "1 0 0 0 0 ", "1 2 0 0 0 0", "1 0 65536 0 0 0", "1 0 0 65536 0 0",
-        "1 0 0 0 65536 0", "1 0 0 0 0 524288", "1 0 0 0 0 5 7", "1 0 0 0 0 0x10", "1 0 0 0 0 -1",
-        // Groups the unit has no use for.
-        "2 ", "7 1 2 3", "4294967295 0",
+        "0 24 27 25 15 ", "0 24 4294967295 25 15 ", "0 24 26 25 15 0 ", "0 24 26 25 15 25 ",
+        "0 24 26 25 15 0x7 ", "0 24 26 25 15  ", "2 ", "7 1 2 3", "4294967295 0",
     };
     for (const char* text : texts)
         QTest::newRow(QByteArray("\"").append(text).append('"').constData()) << QString::fromUtf8(text);
 }
 
-void TestBHUMRA::malformedTextsChangeNothing()
+void TestBHUMRA::indexesOutsideTheirTablesChangeNothing()
 {
     QFETCH(QString, text);
     StartUnit();
@@ -249,6 +250,64 @@ void TestBHUMRA::malformedTextsChangeNothing()
     operation->SetParameters(text);
     QCOMPARE(testsupport::Trace().size(), 0);
     QCOMPARE(operation->handlerState[1], 26u);
+}
+
+void TestBHUMRA::oddFieldsReadAsTheirValues_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("sameAs");
+
+    // A missing or unreadable field reads as 0; values are cut to the widths the stand takes.
+    const char* const rows[][2] = {
+        {"", "0 0 0 0 0"},
+        {" ", "0 0 0 0 0"},
+        {"x", "0 0 0 0 0"},
+        {"0", "0 0 0 0 0"},
+        {"-0 24 26 25 15 ", "0 24 26 25 15 "},
+        {"0 24 26 25", "0 24 26 25 0"},
+        {"0 24 26 25 ", "0 24 26 25 0"},
+        {"0 24 26 147 15 ", "0 24 26 0 15 "},
+        {"0 24 26 25 147 ", "0 24 26 25 0 "},
+        {"0 32792 26 25 15 ", "0 24 26 25 15 "},
+        {"0 -1 26 25 15 ", "0 0 26 25 15 "},
+        {"0 +24 26 25 15 ", "0 0 26 25 15 "},
+        {"0 2.4 26 25 15 ", "0 0 26 25 15 "},
+        {"0 99999999999 26 25 15 ", "0 0 26 25 15 "},
+        {"0 24 26 25 15x ", "0 24 26 25 0 "},
+        {"0  24 26 25 15 ", "0 0 24 26 25 15 "},
+        {"0\t24 26 25 15 ", "0 26 25 15 0 "},
+        {"\xd9\xa3 24 26 25 15 ", "0 24 26 25 15 "},
+        {"1 0 0 0 0", "1 0 0 0 0 0"},
+        {"1 0 0 0 0 ", "1 0 0 0 0 0"},
+        {"1 2 0 0 0 0", "1 0 0 0 0 0"},
+        {"1 3 0 0 0 0", "1 1 0 0 0 0"},
+        {"1 0 65537 0 0 0", "1 0 1 0 0 0"},
+        {"1 0 0 0 0 524295", "1 0 0 0 0 7"},
+        {"1 0 0 0 0 5 7", "1 0 0 0 0 0"},
+        {"1 0 0 0 0 0x10", "1 0 0 0 0 0"},
+        {"1 0 0 0 0 -1", "1 0 0 0 0 0"},
+    };
+    for (const auto& row : rows)
+        QTest::newRow(QByteArray("\"").append(row[0]).append('"').constData())
+            << QString::fromUtf8(row[0]) << QString::fromUtf8(row[1]);
+}
+
+void TestBHUMRA::oddFieldsReadAsTheirValues()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, sameAs);
+    StartUnit();
+    operation->SetParameters(QStringLiteral("0 24 26 25 15 "));
+    StandSim_ClearTrace();
+    operation->SetParameters(sameAs);
+    const QStringList expected = Sent({1, 3, 5, 6});
+    QVERIFY(!expected.isEmpty());
+
+    // The same handler state as before the first text.
+    operation->handlerState[1] = 26;
+    StandSim_ClearTrace();
+    operation->SetParameters(text);
+    QCOMPARE(Sent({1, 3, 5, 6}), expected);
 }
 
 void TestBHUMRA::inputSelection_data()
@@ -370,7 +429,7 @@ void TestBHUMRA::standErrorsReachTheWrapper()
     StartUnit();
     // M4 refuses the supply word: the routine ends there, the channels stay at 0 V, no threshold is written.
     StandSim_InjectFault(6, 0x13, StandSimFaultStatus, 4, 1);
-    QVERIFY_EXCEPTION_THROWN(operation->BHUMRA_SetParameters(QStringLiteral("0 24 26 25 15 ")), ORV_Exception);
+    QVERIFY_EXCEPTION_THROWN(BHUMRA_Handlers.setParameters(*operation, QStringLiteral("0 24 26 25 15 ")), ORV_Exception);
     QCOMPARE(Sent({1, 3}), QStringList{"3:2202000000010000"});
     // The wrapper keeps the error to itself and the next text goes through.
     StandSim_InjectFault(1, 0x19, StandSimFaultSilence, 0, 1);

@@ -1,0 +1,5 @@
+// The BSOMAR handler set: so far its turn-on, the shared input-stage routine.
+#include "operations/handlers/handlersets.h"
+#include "operations/handlers/shared.h"
+
+const UnitHandlerSet BSOMAR_Handlers = UnitHandlerSet().ConnectLines(&BHUMRA_ConnectLines);

@@ -1,0 +1,58 @@
+#pragma once
+// The handler set of a unit family: the routines an OperationORV runs for that family's units, and
+// the list of every family's handler set (one line per family, defined in its own handler file).
+
+#include <QString>
+
+class OperationORV;
+
+struct UnitHandlerSet {
+    using Routine = void (*)(OperationORV&);
+    using TextRoutine = void (*)(OperationORV&, const QString&);
+    using RequestRoutine = int (*)(OperationORV&, const QString&);
+
+    // Run once by CreateBlock: switches the stand's lines for the unit type.
+    Routine connectLines = nullptr;
+    // Whether connectLines runs before the unit model is made rather than after it.
+    bool connectLinesFirst = false;
+    TextRoutine setParameters = nullptr;
+    Routine clearParameters = nullptr;
+    Routine getTestValues = nullptr;
+    RequestRoutine request = nullptr;
+    Routine timerInfo = nullptr;
+
+    // Named columns for the constant of a handler file:
+    //   const UnitHandlerSet BXXX_Handlers = UnitHandlerSet().ConnectLines(&BXXX_ConnectLines)
+    //                                            .SetParameters(&BXXX_SetParameters)...;
+    constexpr UnitHandlerSet ConnectLines(Routine routine) const { return With(&UnitHandlerSet::connectLines, routine); }
+    constexpr UnitHandlerSet ConnectLinesBeforeModel(Routine routine) const
+    {
+        UnitHandlerSet set = With(&UnitHandlerSet::connectLines, routine);
+        set.connectLinesFirst = true;
+        return set;
+    }
+    constexpr UnitHandlerSet SetParameters(TextRoutine routine) const { return With(&UnitHandlerSet::setParameters, routine); }
+    constexpr UnitHandlerSet ClearParameters(Routine routine) const { return With(&UnitHandlerSet::clearParameters, routine); }
+    constexpr UnitHandlerSet GetTestValues(Routine routine) const { return With(&UnitHandlerSet::getTestValues, routine); }
+    constexpr UnitHandlerSet Request(RequestRoutine routine) const { return With(&UnitHandlerSet::request, routine); }
+    constexpr UnitHandlerSet TimerInfo(Routine routine) const { return With(&UnitHandlerSet::timerInfo, routine); }
+
+private:
+    template <class Slot>
+    constexpr UnitHandlerSet With(Slot UnitHandlerSet::*slot, Slot routine) const
+    {
+        UnitHandlerSet set = *this;
+        set.*slot = routine;
+        return set;
+    }
+};
+
+// One line per family; its factory row in operations/unitfactory.cpp names it.
+extern const UnitHandlerSet BFELK_Handlers;
+extern const UnitHandlerSet BGARN_Handlers;
+extern const UnitHandlerSet BHUMRA_Handlers;
+extern const UnitHandlerSet BSOMAR_Handlers;
+extern const UnitHandlerSet BTIVEN_Handlers;
+extern const UnitHandlerSet BVORK_Handlers;
+extern const UnitHandlerSet BWOLK_Handlers;
+extern const UnitHandlerSet TROVA_Handlers;

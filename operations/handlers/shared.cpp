@@ -1,0 +1,125 @@
+#include "operations/handlers/shared.h"
+#include "operations/operationorv.h"
+
+#include <QDebug>
+
+namespace {
+
+// The supply index field of the last group-0 text that no index equals.
+constexpr quint32 kNoSupplyIndex = 255;
+
+} // namespace
+
+ParameterText::ParameterText(const QString& parameterText)
+    : text(parameterText)
+{
+    int position = 0;
+    for (;;) {
+        starts.push_back(position);
+        const int blank = text.indexOf(QLatin1Char(' '), position);
+        if (blank < 0)
+            break;
+        position = blank + 1;
+    }
+}
+
+QStringRef ParameterText::Text(int n) const
+{
+    if (n < 1 || n > int(starts.size()))
+        return QStringRef();
+    const int start = starts[size_t(n - 1)];
+    const int blank = text.indexOf(QLatin1Char(' '), start);
+    return blank < 0 ? text.midRef(start) : text.midRef(start, blank - start);
+}
+
+QString ParameterText::RestText(int n) const
+{
+    if (n < 1 || n > int(starts.size()))
+        return QString();
+    QString rest = text.mid(starts[size_t(n - 1)]);
+    while (rest.endsWith(QLatin1Char(' ')))
+        rest.chop(1);
+    return rest;
+}
+
+bool ParameterText::Closed(int n) const
+{
+    return n >= 1 && n < int(starts.size());
+}
+
+quint32 ParameterText::Number(const QString& field)
+{
+    // Digits only: no sign, no blanks, nothing but a plain unsigned decimal number.
+    if (field.isEmpty() || field.size() > 10)
+        return 0;
+    for (const QChar c : field) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return 0;
+    }
+    const qulonglong value = field.toULongLong(nullptr, 10);
+    return value > 0xFFFFFFFFull ? 0 : static_cast<quint32>(value);
+}
+
+quint32 ParameterText::Field(int n) const
+{
+    return Number(Text(n).toString());
+}
+
+quint32 ParameterText::Rest(int n) const
+{
+    return Number(RestText(n));
+}
+
+void WriteObjectByte(OperationORV& op, int code, quint8 value)
+{
+    op.gateway.WriteObject(static_cast<uint16_t>(code / 256), static_cast<uint8_t>(code % 256), 1, &value);
+}
+
+void AppendTestSupplyFields(OperationORV& op)
+{
+    // The two test supply channels are in series: their mean current is the test current.
+    op.powerSupply.ReadChannelValues(T_M2_PowerSupply::CurrentLimit, 2, 0, 1, 0);
+    const int whole = op.powerSupply.AnswerByte(1) + op.powerSupply.AnswerByte(3);
+    const int hundredths = op.powerSupply.AnswerByte(2) + op.powerSupply.AnswerByte(4);
+    op.answerText = QString::number((whole * 100 + hundredths) / 200.0, 'f', 3) + QLatin1Char(' ');
+
+    op.m3.RequestChannelVoltage(1, 0);
+    const int minus = op.m3.AnswerByte(1);
+    op.m3.RequestChannelVoltage(0, 0);
+    const int plus = op.m3.AnswerByte(1);
+    op.answerText += QString::number((plus - minus) * 2.56 * 100 / 3 / 255, 'f', 1) + QLatin1Char(' ');
+}
+
+quint16 HalfVoltsField(quint32 volts)
+{
+    return static_cast<quint16>(volts * 50u);
+}
+
+quint8 VoltsCount(quint32 volts, quint32 fullScale)
+{
+    return static_cast<quint8>(volts * 255u / fullScale);
+}
+
+void TurnOnStandard70(OperationORV& op)
+{
+    op.TurnOnBlock(OperationORV::TURN_ON_STANDART, 0, 70);
+}
+
+void BHUMRA_ConnectLines(OperationORV& op)
+{
+    op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+    qDebug() << "Turn on BHUMRA specific";
+    op.TurnOnBlock(OperationORV::TURN_ON_BHUMRA_SPECIFIC, 0, 350);
+    op.handlerState[1] = kNoSupplyIndex;
+}
+
+void BPERVA_ConnectLines(OperationORV& op)
+{
+    op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+    op.TurnOnBlock(OperationORV::TURN_ON_BHUMRA_SPECIFIC, 0, 350);
+}
+
+void BHUMRA_ClearParameters(OperationORV& op)
+{
+    op.TurnOnBlock(OperationORV::TURN_OFF_BHUMRA_SPECIFIC, 0, 0);
+}

@@ -1,0 +1,61 @@
+#pragma once
+// What several handler sets share: reading a unit parameter text, one-byte object writes, the test
+// supply fields of a values text, and the connect and clear routines that other families reuse.
+
+#include <QString>
+#include <QStringRef>
+
+#include <vector>
+
+class OperationORV;
+
+// The fields of a unit parameter text: decimal fields separated by single blanks, read left to right.
+// A field that is missing, empty or not an unsigned 32-bit decimal number reads as 0, so a short
+// text such as a window's switch-off text reads as its zeros.
+class ParameterText
+{
+public:
+    explicit ParameterText(const QString& text);
+
+    // Field n (1 = the group) as an unsigned number; 0 when missing or unreadable.
+    quint32 Field(int n) const;
+    // Field n and everything after it (a field that is "the rest of the text"), read as one number.
+    quint32 Rest(int n) const;
+    // The text of field n up to its blank (empty when missing).
+    QStringRef Text(int n) const;
+    // The text of field n to the end, trailing blanks left out.
+    QString RestText(int n) const;
+    // True when a blank follows field n: senders close an optional field with one.
+    bool Closed(int n) const;
+
+    // Reads a decimal field as an unsigned 32-bit number, 0 when it is not one.
+    static quint32 Number(const QString& field);
+
+private:
+    QString text;
+    // Start of each field; a field ends at the next blank or at the end of the text.
+    std::vector<int> starts;
+};
+
+// Writes one byte to the unit object code (index * 256 + sub-index).
+void WriteObjectByte(OperationORV& op, int code, quint8 value);
+// Appends the test supply current and the voltage the stand measures, each with its blank, in
+// place of the answer text.
+void AppendTestSupplyFields(OperationORV& op);
+
+// Power supply values of the two test channels in series: each gives half the volts asked for,
+// in hundredths of a volt, cut to the 16 bits of the frame field.
+quint16 HalfVoltsField(quint32 volts);
+// Volts given as the 8-bit count of a unit whose count 255 stands for fullScale volts
+// (unsigned integer division, low 8 bits kept).
+quint8 VoltsCount(quint32 volts, quint32 fullScale);
+
+// The highest index of M4's supply word table.
+constexpr quint32 kMaxSupplyIndex = 26;
+
+// Turn-on steps shared by several families.
+void TurnOnStandard70(OperationORV& op);
+void BHUMRA_ConnectLines(OperationORV& op);
+void BPERVA_ConnectLines(OperationORV& op);
+// The rest state of the input stage: the clear routine of BHUMRA and of the families that reuse it.
+void BHUMRA_ClearParameters(OperationORV& op);
