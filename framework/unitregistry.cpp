@@ -4,6 +4,7 @@
 #include "framework/standartinfodialog.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 
 namespace {
 
@@ -134,4 +135,28 @@ bool RegisterAutotesterCreator(const char* prefix, AutotesterCreator create, Aut
 QString DeviceNotSupportedText()
 {
     return QCoreApplication::translate("AutoTestDialog", "Error: the device is not supported.");
+}
+
+void RegisterUnitWindow(const char* prefix, DialogCreator create)
+{
+    if (!RegisterDialogCreator(prefix, create, nullptr))
+        qWarning() << "Unit registry: no window row for" << prefix;
+}
+
+void RegisterUnitWindowWithText(const char* prefix, DialogCreatorWithText create)
+{
+    if (!RegisterDialogCreator(prefix, nullptr, create))
+        qWarning() << "Unit registry: no window row for" << prefix;
+}
+
+void RegisterUnitTester(const char* prefix, AutotesterCreator create)
+{
+    if (!RegisterAutotesterCreator(prefix, create, nullptr))
+        qWarning() << "Unit registry: no tester row for" << prefix;
+}
+
+void RegisterUnitTesterWithText(const char* prefix, AutotesterCreatorWithText create)
+{
+    if (!RegisterAutotesterCreator(prefix, nullptr, create))
+        qWarning() << "Unit registry: no tester row for" << prefix;
 }

@@ -52,6 +52,13 @@ bool RegisterDialogCreator(const char* prefix, DialogCreator create, DialogCreat
 bool RegisterAutotesterCreator(const char* prefix, AutotesterCreator create,
                                AutotesterCreatorWithText createWithText);
 
+// What a unit package's registration function calls: the same, with a warning that names a prefix
+// the registry has no row for.
+void RegisterUnitWindow(const char* prefix, DialogCreator create);
+void RegisterUnitWindowWithText(const char* prefix, DialogCreatorWithText create);
+void RegisterUnitTester(const char* prefix, AutotesterCreator create);
+void RegisterUnitTesterWithText(const char* prefix, AutotesterCreatorWithText create);
+
 // The one creator of a window class and of a tester class, for the registrations above.
 template <class Window>
 StandartInfoDialog* CreateDialog(uint devNumber, uint serial, uint nodeId, QWidget* parent)

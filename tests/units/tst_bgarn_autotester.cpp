@@ -508,7 +508,7 @@ void TestBGARNAutotester::pulseCounterLimits()
 void TestBGARNAutotester::throughTheRegistry()
 {
     // The row the program start fills with this family's creator.
-    QVERIFY(RegisterAutotesterCreator("BGARN", &CreateBGARNAutotester, nullptr));
+    QVERIFY(RegisterAutotesterCreator("BGARN", &CreateAutotester<BGARN_autotester>, nullptr));
     std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester("BGARN5-1", "3001", ""));
     QVERIFY(qobject_cast<BGARN_autotester*>(tester.get()) != nullptr);
     QCOMPARE(tester->deviceType, QString("BGARN5"));

@@ -376,7 +376,7 @@ void TestBHUMRAAutotester::model39WithoutK8()
 void TestBHUMRAAutotester::throughTheRegistry()
 {
     // The row the program start fills with this family's creator.
-    QVERIFY(RegisterAutotesterCreator("BHUMRA", &CreateBHUMRAAutotester, nullptr));
+    QVERIFY(RegisterAutotesterCreator("BHUMRA", &CreateAutotester<BHUMRA_autotester>, nullptr));
     std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester("BHUMRA39", "2039", ""));
     QVERIFY(qobject_cast<BHUMRA_autotester*>(tester.get()) != nullptr);
     QCOMPARE(tester->GetOptionNames(), (QStringList{kRange, kK8}));
