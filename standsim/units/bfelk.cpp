@@ -41,7 +41,7 @@ uint32_t SimBFELK::SwitchMask() const
 
 std::array<double, SimBFELK::kInputs> SimBFELK::InputVolts() const
 {
-    const double test = simhumra::TestVolts(stand);
+    const double test = testsupply::TestVolts(stand);
     std::array<double, kInputs> fed{};
     for (int k = 0; k < kInputs; ++k) {
         if (Switch(2 * k) && !Switch(2 * k + 1))
@@ -68,7 +68,7 @@ void SimBFELK::Sample() const
 {
     const std::array<double, kInputs> volts = InputVolts();
     for (size_t i = 0; i < inputs.size(); ++i)
-        inputs[i].Sample(simhumra::Count(volts[i], simhumra::kInputScale));
+        inputs[i].Sample(testsupply::Count(volts[i], testsupply::kInputScale));
 }
 
 QByteArray SimBFELK::ReadObject(uint16_t index, uint8_t sub) const
@@ -91,10 +91,10 @@ QByteArray SimBFELK::ReadObject(uint16_t index, uint8_t sub) const
     }
     case 0x6401: {
         // Inputs 1 and 2 read W19 and W22 from the test supply, 3 and 4 the unit's own analog outputs.
-        const double test = simhumra::TestVolts(stand);
+        const double test = testsupply::TestVolts(stand);
         switch (sub) {
-        case 1: return QByteArray(1, static_cast<char>(Switch(kAnalogIn1Plus) ? simhumra::Count(test, kAnalogScale) : 0));
-        case 2: return QByteArray(1, static_cast<char>(Switch(kAnalogIn2Plus) ? simhumra::Count(test, kAnalogScale) : 0));
+        case 1: return QByteArray(1, static_cast<char>(Switch(kAnalogIn1Plus) ? testsupply::Count(test, kAnalogScale) : 0));
+        case 2: return QByteArray(1, static_cast<char>(Switch(kAnalogIn2Plus) ? testsupply::Count(test, kAnalogScale) : 0));
         case 3: return QByteArray(1, static_cast<char>(analogOutputs[0]));
         case 4: return QByteArray(1, static_cast<char>(analogOutputs[1]));
         default: return {};
@@ -147,16 +147,16 @@ bool SimBFELK::StandInput(uint8_t address, int channel, double* value) const
 {
     if (address == 3) {
         const auto inputs = InputVolts();
-        return simhumra::SupplyChannelCurrent(stand, *this, channel, inputs.data(), kInputs, value);
+        return testsupply::SupplyChannelCurrent(stand, *this, channel, inputs.data(), kInputs, value);
     }
     if (address == 5 && (channel == 0 || channel == 1)) {
         // The stand's measuring input sees an analog output routed to it, else the test supply.
-        double volts = simhumra::TestVolts(stand);
+        double volts = testsupply::TestVolts(stand);
         if (Switch(kAnalogOut1ToStand))
             volts = AnalogOutputVolts(0);
         else if (Switch(kAnalogOut2ToStand))
             volts = AnalogOutputVolts(1);
-        *value = channel == 0 ? simhumra::M3Byte(volts) : 0.0;
+        *value = channel == 0 ? testsupply::M3Byte(volts) : 0.0;
         return true;
     }
     return false;

@@ -28,7 +28,7 @@ private:
     double AnalogOutputVolts(int output) const;
     void Sample() const;
 
-    mutable std::array<simhumra::Input, kInputs> inputs{};
+    mutable std::array<testsupply::Input, kInputs> inputs{};
     std::array<uint8_t, 2> analogOutputs{};
     std::array<uint8_t, 2> relays{};
     uint8_t keyByte = 0;

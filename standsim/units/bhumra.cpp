@@ -12,116 +12,6 @@
 #include <cmath>
 #include <memory>
 
-namespace simhumra {
-
-double TestVolts(const SimStand& stand)
-{
-    double volts = 0.0;
-    for (int channel = 0; channel < 2; ++channel) {
-        const SimPowerSupply::Channel& state = stand.PowerSupply().ChannelState(channel);
-        if (state.enabled)
-            volts += state.voltage / 100.0;
-    }
-    return volts;
-}
-
-double LoadOhms(const SimStand& stand)
-{
-    // The load box behind M4's supply relays: the relay word of each load, from 1200 ohms down to 8.3.
-    struct Load {
-        uint16_t word;
-        double ohms;
-    };
-    static constexpr Load kLoads[] = {
-        {0x8002, 1200}, {0x4001, 1100}, {0x8008, 1000}, {0x4004, 900}, {0x8020, 800}, {0x4010, 700},
-        {0x8200, 600},  {0x0012, 500},  {0x0048, 400},  {0x0006, 300}, {0x1201, 250}, {0x8848, 200},
-        {0x0604, 150},  {0xA060, 100},  {0x4606, 75},   {0x000B, 50},  {0x002D, 33},  {0x340D, 25},
-        {0x003F, 20},   {0x023F, 16.6}, {0x033F, 14.2}, {0x0B3F, 12.5}, {0x0F3F, 11.1}, {0x2F3F, 10},
-        {0x3F3F, 9},    {0x7F3F, 8.3},
-    };
-    const auto* m4 = static_cast<const SimM4*>(stand.Module(6));
-    const uint16_t word = m4 != nullptr ? m4->Word(1) : 0;
-    for (const Load& load : kLoads) {
-        if (load.word == word)
-            return load.ohms;
-    }
-    return 0.0;
-}
-
-namespace {
-
-const SimM3* M3Of(const SimStand& stand)
-{
-    return static_cast<const SimM3*>(stand.Module(5));
-}
-
-bool ContactBit(const SimStand& stand, int line, int bit)
-{
-    const SimM3* m3 = M3Of(stand);
-    if (m3 == nullptr || line < 1 || line > 24)
-        return false;
-    const int index = line - 1;
-    return (m3->Contacts()[static_cast<size_t>(5 - index / 4)] >> (2 * (index % 4) + bit) & 1) != 0;
-}
-
-} // namespace
-
-bool PlusContact(const SimStand& stand, int line)
-{
-    return ContactBit(stand, line, 0);
-}
-
-bool MinusContact(const SimStand& stand, int line)
-{
-    return ContactBit(stand, line, 1);
-}
-
-bool UvsOn(const SimStand& stand)
-{
-    const SimM3* m3 = M3Of(stand);
-    return m3 != nullptr && (m3->TestWord() & 0x80) != 0;
-}
-
-bool SupplyChannelCurrent(const SimStand& stand, const SimUnit& unit, int channel, const double* inputVolts,
-                          int inputs, double* amps)
-{
-    if (channel == 0 || channel == 1) {
-        const double ohms = LoadOhms(stand);
-        double total = ohms > 0.0 ? TestVolts(stand) / ohms : 0.0;
-        for (int i = 0; i < inputs; ++i)
-            total += inputVolts[i] / kInputOhms;
-        *amps = total;
-        return true;
-    }
-    if (channel == 2) {
-        const SimPowerSupply::Channel& own = stand.PowerSupply().ChannelState(2);
-        *amps = own.enabled ? unit.SupplyCurrent(own.voltage / 100.0) : 0.0;
-        return true;
-    }
-    return false;
-}
-
-uint8_t Count(double volts, double scale)
-{
-    return static_cast<uint8_t>(std::lround(std::clamp(volts * 255.0 / scale, 0.0, 255.0)));
-}
-
-uint8_t M3Byte(double volts)
-{
-    // M3 reads 2.56 V over a 1:100 divider in thirds of its 8-bit range.
-    return static_cast<uint8_t>(std::lround(std::clamp(volts * 3.0 * 255.0 / 256.0, 0.0, 255.0)));
-}
-
-void Input::Sample(uint8_t count)
-{
-    if (count >= high)
-        state = true;
-    else if (count <= low)
-        state = false;
-}
-
-} // namespace simhumra
-
 namespace {
 
 // The keys of the model on the default bench; other models take theirs from the scenario ("keys").
@@ -177,16 +67,16 @@ std::vector<SimBHUMRA::Key> SimBHUMRA::ParseKeys(const QString& text)
 
 std::array<double, SimBHUMRA::kLines> SimBHUMRA::LineVolts() const
 {
-    const double test = simhumra::TestVolts(stand);
+    const double test = testsupply::TestVolts(stand);
     std::array<double, kLines> fed{};
     for (int line = 1; line <= kLines; ++line) {
-        if (simhumra::PlusContact(stand, line) && !simhumra::MinusContact(stand, line))
+        if (testsupply::PlusContact(stand, line) && !testsupply::MinusContact(stand, line))
             fed[static_cast<size_t>(line - 1)] = test;
     }
     // Keys work only through their relay (relay 1 for K1-K4, 2 for K5-K8, 3 for K9-K12), and pass on
     // what the contacts feed; a key that reads 0 on its own fed line shorts it.
     std::array<double, kLines> volts = fed;
-    const bool uvs = simhumra::UvsOn(stand);
+    const bool uvs = testsupply::UvsOn(stand);
     for (const Key& key : keys) {
         if ((relays >> ((key.key - 1) / 4) & 1) == 0)
             continue;
@@ -194,7 +84,7 @@ std::array<double, SimBHUMRA::kLines> SimBHUMRA::LineVolts() const
         const bool reads = uvs ? (on ? key.onUvs : key.offUvs) : (on ? key.onNoUvs : key.offNoUvs);
         const size_t from = static_cast<size_t>(key.from - 1);
         const size_t to = static_cast<size_t>(key.to - 1);
-        if (simhumra::MinusContact(stand, key.to))
+        if (testsupply::MinusContact(stand, key.to))
             continue;
         if (reads && fed[from] > 0.0)
             volts[to] = std::max(volts[to], fed[from]);
@@ -209,7 +99,7 @@ void SimBHUMRA::Sample() const
     DropHysteresis();
     const std::array<double, kLines> volts = LineVolts();
     for (size_t i = 0; i < inputs.size(); ++i)
-        inputs[i].Sample(simhumra::Count(volts[i], simhumra::kInputScale));
+        inputs[i].Sample(testsupply::Count(volts[i], testsupply::kInputScale));
 }
 
 QByteArray SimBHUMRA::ReadObject(uint16_t index, uint8_t sub) const
@@ -225,7 +115,7 @@ QByteArray SimBHUMRA::ReadObject(uint16_t index, uint8_t sub) const
         if (!line)
             return {};
         Sample();
-        return QByteArray(1, static_cast<char>(simhumra::Count(LineVolts()[sub - 1u], simhumra::kInputScale)));
+        return QByteArray(1, static_cast<char>(testsupply::Count(LineVolts()[sub - 1u], testsupply::kInputScale)));
     case 0x6000: {
         if (sub < 1 || sub > 3)
             return {};
@@ -275,11 +165,11 @@ bool SimBHUMRA::StandInput(uint8_t address, int channel, double* value) const
 {
     if (address == 3) {
         const auto lines = LineVolts();
-        return simhumra::SupplyChannelCurrent(stand, *this, channel, lines.data(), kLines, value);
+        return testsupply::SupplyChannelCurrent(stand, *this, channel, lines.data(), kLines, value);
     }
     if (address == 5 && (channel == 0 || channel == 1)) {
         // The stand measures the test supply between its plus (channel 0) and minus (channel 1) rails.
-        *value = channel == 0 ? simhumra::M3Byte(simhumra::TestVolts(stand)) : 0.0;
+        *value = channel == 0 ? testsupply::M3Byte(testsupply::TestVolts(stand)) : 0.0;
         return true;
     }
     return false;
@@ -293,7 +183,7 @@ void SimBHUMRA::DropHysteresis() const
         const int index = line.toInt() - 1;
         if (index < 0 || index >= kLines)
             continue;
-        simhumra::Input& input = inputs[static_cast<size_t>(index)];
+        testsupply::Input& input = inputs[static_cast<size_t>(index)];
         input.low = static_cast<uint8_t>(input.high > 0 ? input.high - 1 : 0);
     }
 }
