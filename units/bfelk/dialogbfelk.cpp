@@ -1,5 +1,7 @@
 #include "units/bfelk/dialogbfelk.h"
 
+#include "framework/valuesfields.h"
+
 #include "ui_dialogbfelk.h"
 
 namespace {
@@ -147,14 +149,7 @@ QString DialogBFELK::TestOffParams(uint group)
 
 void DialogBFELK::ParseTestValues(const QString& values)
 {
-    int start = 0;
-    for (int field = 0; field < 7; ++field) {
-        // Only fields followed by a blank count.
-        const int blank = values.indexOf(QLatin1Char(' '), start);
-        if (blank < 0)
-            return;
-        const QString text = values.mid(start, blank - start);
-        start = blank + 1;
+    TakeValueFields(values, 7, [this](int field, const QString& text) {
         switch (field) {
         case 0: ui->lineEdit_current_test->setText(text); break;
         case 1:
@@ -175,5 +170,6 @@ void DialogBFELK::ParseTestValues(const QString& values)
         }
         default: analogEdits[field - 3]->setText(text); break;
         }
-    }
+        return true;
+    });
 }

@@ -1,6 +1,11 @@
 #include "units/bgarn/dialogbgarn.h"
 
+#include "framework/valuesfields.h"
+#include "operations/blocks/bgarn.h"
 #include "operations/standprotocol.h"
+
+#include <climits>
+
 #include "ui_dialogbgarn.h"
 
 #include <QDebug>
@@ -318,19 +323,12 @@ void DialogBGARN::on_pushButton_send_impulses_X5_group_1_clicked()
 
 void DialogBGARN::ParseTestValues(const QString& values)
 {
-    int start = 0;
-    int field = 0;
-    for (;;) {
-        // Only fields followed by a blank count.
-        const int blank = values.indexOf(QLatin1Char(' '), start);
-        if (blank < 0)
-            return;
-        const QString text = values.mid(start, blank - start);
-        start = blank + 1;
+    bool canListing = false;
+    const int end = TakeValueFields(values, INT_MAX, [&](int field, const QString& text) {
         if (field == 0) {
-            const int socket = text == QLatin1String("X3") ? 0 : text == QLatin1String("X4") ? 1 : text == QLatin1String("X5") ? 2 : -1;
+            const int socket = BlockBGARN::SocketNumberOf(text);
             if (socket < 0)
-                return;
+                return false;
             currentValueEdits = socket;
         } else if (field >= 2) {
             const int entry = field - 2;
@@ -338,12 +336,14 @@ void DialogBGARN::ParseTestValues(const QString& values)
                 socketValueEdits[currentValueEdits][entry]->setText(text);
             // The DARROT board's CAN listing follows its two words, line breaks and all.
             if (field == 3 && devNumber == 22) {
-                ui->plainTextEdit_CAN_X3_group_11->setPlainText(values.mid(start));
-                return;
+                canListing = true;
+                return false;
             }
         }
-        ++field;
-    }
+        return true;
+    });
+    if (canListing)
+        ui->plainTextEdit_CAN_X3_group_11->setPlainText(values.mid(end));
 }
 
 void DialogBGARN::OnRequestAnswer(const QString& answer)

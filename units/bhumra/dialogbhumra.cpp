@@ -1,5 +1,7 @@
 #include "units/bhumra/dialogbhumra.h"
 
+#include "framework/valuesfields.h"
+
 #include "ui_dialogbhumra.h"
 
 #include <QPainter>
@@ -137,14 +139,7 @@ QString DialogBHUMRA::TestOffParams(uint group)
 
 void DialogBHUMRA::ParseTestValues(const QString& values)
 {
-    int start = 0;
-    for (int field = 0; field < 27; ++field) {
-        // Only fields followed by a blank count.
-        const int blank = values.indexOf(QLatin1Char(' '), start);
-        if (blank < 0)
-            return;
-        const QString text = values.mid(start, blank - start);
-        start = blank + 1;
+    TakeValueFields(values, 27, [this](int field, const QString& text) {
         if (field == 0) {
             ui->lineEdit_current_test->setText(text);
         } else if (field == 1) {
@@ -158,5 +153,6 @@ void DialogBHUMRA::ParseTestValues(const QString& values)
         } else if (voltageEdits[field - 3] != nullptr) {
             voltageEdits[field - 3]->setText(text);
         }
-    }
+        return true;
+    });
 }
