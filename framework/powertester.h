@@ -3,6 +3,7 @@
 // against fixed limits in one result table.
 
 #include "framework/autotester.h"
+#include "framework/testpieces.h"
 
 class PowerOnly_autotester : public GenericAutotester
 {
@@ -12,22 +13,12 @@ public:
     PowerOnly_autotester(const QString& name, const QString& serial, QObject* parent = nullptr);
     ~PowerOnly_autotester() override;
 
-    class AutotestActivity : public GenericAutotestActivity
-    {
-    };
-
-    class TTestPowerConsumption : public AutotestActivity
-    {
-    public:
-        bool Run() override;
-    };
-
     // The test supply of the measurement, in volts.
-    static constexpr int kTestVolts = 51;
+    static constexpr int kTestVolts = testpieces::kPowerTestVolts;
 
     uint maxCurrentMa = 0;
     uint maxPowerW = 0;
-    TTestPowerConsumption testPowerConsumption;
+    testpieces::PowerTestActivity testPowerConsumption;
 };
 
 // The registry's creator of this tester: (unit name, serial-number text), not started, owned by the caller.

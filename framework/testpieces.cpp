@@ -64,13 +64,16 @@ QString G6(double value)
 } // namespace
 
 bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
-                  const PowerLimits& limits, const Texts& tr)
+                  const PowerTestRow& row, const Texts& tr)
 {
+    const PowerLimits& limits = row.limits;
     ORVTable table;
     table << ORVTableRow{tr("Parameter"), tr("Maximum value"), tr("Actual value"), tr("Margin usage"), tr("Result")};
 
     tester->operation->SetVoltage(kPowerTestVolts);
-    tester->Sleep(500);
+    // A cancel during the settle wait either ends the run here or is left to the next activity.
+    if (!tester->Sleep(row.settleMs) && row.settleCancels)
+        return false;
 
     const double watts = tester->GetPowerConsumption();
     const bool powerPassed = watts <= limits.maxWatts;
@@ -208,6 +211,43 @@ QStringList CompleteFields(const QString& text)
         start = blank + 1;
     }
     return fields;
+}
+
+// ---- shared activities ----
+
+PowerTestActivity::PowerTestActivity(GenericAutotester* tester, const Texts& tr, const char* activityName,
+                                     const PowerTestRow& powerRow)
+    : row(powerRow)
+    , texts(tr)
+{
+    owner = tester;
+    name = texts(activityName);
+}
+
+bool PowerTestActivity::Run()
+{
+    return RunPowerTest(owner, this, row, texts);
+}
+
+CanTestActivity::CanTestActivity(GenericAutotester* tester, const Texts& tr, const char* activityName,
+                                 const GenericAutotester::GenericAutotestActivity* option)
+    : texts(tr)
+    , rangeOption(option)
+{
+    owner = tester;
+    name = texts(activityName);
+}
+
+bool CanTestActivity::Run()
+{
+    return RunCanTest(owner, this, rangeOption, texts);
+}
+
+OptionActivity::OptionActivity(GenericAutotester* tester, const Texts& tr, const char* activityName)
+{
+    owner = tester;
+    name = tr(activityName);
+    isOption = true;
 }
 
 } // namespace testpieces

@@ -62,14 +62,61 @@ constexpr int kPowerTestVolts = 51;
 
 // Power and current at 51 V against the unit's limits, as a table with the margin used; the result
 // lines name the 51 V the unit was measured at. Sets the activity's status; returns true.
+struct PowerTestRow;
 bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
-                  const PowerLimits& limits, const Texts& tr);
+                  const PowerTestRow& row, const Texts& tr);
 
 // The device name and firmware read over CAN at every supply step, against the unit type. A unit that
 // gives no name, or the "--" of a node that never answered, fails; another unit's name is shown as no
 // match without failing. Sets the activity's status; returns true.
 bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
                 const GenericAutotester::GenericAutotestActivity* rangeOption, const Texts& tr);
+
+// ---- shared activities ----
+// A tester lists these with a row of its own instead of declaring a class per test.
+
+// The power test of a unit: its limits, how long the supply settles before the readings, and
+// whether a cancel during that wait ends the run without a verdict.
+struct PowerTestRow {
+    PowerLimits limits;
+    uint settleMs = 500;
+    bool settleCancels = false;
+};
+
+class PowerTestActivity : public GenericAutotester::GenericAutotestActivity
+{
+public:
+    // name: the activity's name, translated in the tester's context.
+    PowerTestActivity(GenericAutotester* tester, const Texts& texts, const char* name, const PowerTestRow& row);
+    bool Run() override;
+
+    PowerTestRow row;
+
+private:
+    Texts texts;
+};
+
+// The CAN identity test at every supply step; the range option adds the 46 V and 51 V steps.
+class CanTestActivity : public GenericAutotester::GenericAutotestActivity
+{
+public:
+    CanTestActivity(GenericAutotester* tester, const Texts& texts, const char* name,
+                    const GenericAutotester::GenericAutotestActivity* rangeOption);
+    bool Run() override;
+
+private:
+    Texts texts;
+    const GenericAutotester::GenericAutotestActivity* rangeOption;
+};
+
+// An option of the test list that other activities read (such as the input voltage range): it is
+// listed and selected like a test but never runs.
+class OptionActivity : public GenericAutotester::GenericAutotestActivity
+{
+public:
+    OptionActivity(GenericAutotester* tester, const Texts& texts, const char* name);
+    bool Run() override { return false; }
+};
 
 // Splits the CAN identity answer "name version" at its first blank; both empty without a blank.
 void SplitDeviceInfo(const QString& info, QString* name, QString* firmware);

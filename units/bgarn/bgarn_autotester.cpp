@@ -1,5 +1,6 @@
 #include "units/bgarn/bgarn_autotester.h"
 
+#include "operations/blocks/bgarn.h"
 #include "operations/blocktesmar.h"
 #include "operations/operationorv.h"
 #include "operations/standprotocol.h"
@@ -14,7 +15,7 @@ namespace {
 const testpieces::Texts Tr{"BGARN_autotester"};
 
 // Limits of the power test, at 51 V.
-constexpr testpieces::PowerLimits kPowerLimits{6.0, 118.0};
+const testpieces::PowerTestRow kPowerRow{{6.0, 118.0}};
 
 QString G6(double value)
 {
@@ -37,6 +38,9 @@ QString PassCell(bool passed)
     return passed ? Tr("Passed") : Tr("Failed");
 }
 
+// Models whose boards this tester has no tests for, whatever their sockets carry.
+constexpr uint kModelsWithoutSocketTests[] = {18, 23};
+
 // The pulse bursts and generator frequencies of the pulse sensor board, with their direction.
 constexpr int kDpsFrequencies[] = {10, 700, 1500, -10, -700, -1500};
 
@@ -46,102 +50,74 @@ constexpr int kDpsFrequencies[] = {10, 700, 1500, -10, -700, -1500};
 
 BGARN_autotester::BGARN_autotester(const QString& deviceName, const QString& serial, QObject* parent)
     : GenericAutotester(deviceName, serial, parent, QString())
+    , testPowerConsumption(this, Tr, QT_TRANSLATE_NOOP("BGARN_autotester", "Power consumption test."), kPowerRow)
+    , testCan(this, Tr, QT_TRANSLATE_NOOP("BGARN_autotester", "CAN bus exchange test."), &testInputVoltageRange)
+    , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BGARN_autotester", "Input voltage range check."))
 {
     GenericAutotestActivity* all[] = {
-        &testPowerConsumption, &testCan, &testRS485_X3, &testRS485_X4, &testRS485_DARROT_X3,
+        &testRS485_X3, &testRS485_X4, &testRS485_DARROT_X3,
         &testRS485Voltages_X3, &testRS485Voltages_X4, &test1Wire_X3, &test1Wire_X4, &test1WireVoltages_X3,
         &test1WireVoltages_X4, &testDPS_X3, &testDPS_X4, &testDPS_X5, &testDPSVoltages_X3,
         &testDPSVoltages_X4, &testDPSVoltages_X5, &testRChan_X4, &testRChan_X5, &testIChan_X3,
         &testIChan_X4, &testIChan_X5, &testIChanSpecial_X3, &testIChanSpecial_X4, &testUChan_X3,
-        &testUChan_X4, &testUChan_X5, &testSin, &testInputVoltageRange,
+        &testUChan_X4, &testUChan_X5, &testSin,
     };
     for (GenericAutotestActivity* activity : all)
         activity->owner = this;
 
-    testPowerConsumption.name = Tr(QT_TRANSLATE_NOOP("BGARN_autotester", "Power consumption test."));
-    testCan.name = Tr(QT_TRANSLATE_NOOP("BGARN_autotester", "CAN bus exchange test."));
-    testInputVoltageRange.name = Tr(QT_TRANSLATE_NOOP("BGARN_autotester", "Input voltage range check."));
-    testInputVoltageRange.isOption = true;
     activities << &testPowerConsumption << &testCan << &testInputVoltageRange;
 
-    const char* voltageInput = QT_TRANSLATE_NOOP("BGARN_autotester", "Voltage input check");
-    const char* resistanceInput = QT_TRANSLATE_NOOP("BGARN_autotester", "Resistance input check");
-    const char* currentInput = QT_TRANSLATE_NOOP("BGARN_autotester", "Current input check");
-    const char* sineInput = QT_TRANSLATE_NOOP("BGARN_autotester", "Sinusoidial signal input check");
-    const char* oneWireSupply = QT_TRANSLATE_NOOP("BGARN_autotester", "1-Wire sensor supply voltages check");
-    const char* oneWire = QT_TRANSLATE_NOOP("BGARN_autotester", "1wire interface input check");
+    // The socket tests follow the boards that the unit model gives each socket, X3 to X5.
+    const uint model = BlockTESMAR::ExtractNumber(deviceName);
+    if (std::find(std::begin(kModelsWithoutSocketTests), std::end(kModelsWithoutSocketTests), model)
+        != std::end(kModelsWithoutSocketTests))
+        return;
+    const BlockBGARN::SocketRow sockets = BlockBGARN::SocketsOf(model);
+    for (int number = 0; number < BlockBGARN::kSockets; ++number)
+        AddBoardTests(sockets.kind[number], number + 3);
+}
 
-    switch (BlockTESMAR::ExtractNumber(deviceName)) {
-    case 1:
-    case 9:
-        AddDpsTriple(3);
-        AddDpsTriple(4);
-        AddDpsTriple(5);
+void BGARN_autotester::AddBoardTests(int kind, int socketNumber)
+{
+    const int i = socketNumber - 3;
+    // Each board test's variant per socket; null where the socket never carries that board.
+    SocketTest* const voltageInput[] = {&testUChan_X3, &testUChan_X4, &testUChan_X5};
+    SocketTest* const currentInput[] = {&testIChanSpecial_X3, &testIChanSpecial_X4, nullptr};
+    SocketTest* const resistanceInput[] = {nullptr, &testRChan_X4, &testRChan_X5};
+    SocketTest* const oneWireSupply[] = {&test1WireVoltages_X3, &test1WireVoltages_X4, nullptr};
+    SocketTest* const oneWire[] = {&test1Wire_X3, &test1Wire_X4, nullptr};
+    SocketTest* const sine[] = {nullptr, &testSin, nullptr};
+    SocketTest* const darrot[] = {&testRS485_DARROT_X3, nullptr, nullptr};
+    auto add = [this, i](SocketTest* const variants[], const char* title) {
+        if (variants[i] != nullptr)
+            AddSocketTest(variants[i], title);
+    };
+
+    switch (kind) {
+    case BlockBGARN::KindPulseSensor: AddDpsTriple(socketNumber); break;
+    case BlockBGARN::KindRs485:
+        if (i < 2)
+            AddRs485Pair(socketNumber);
         break;
-    case 2:
-    case 10:
-        AddDpsTriple(3);
-        AddDpsTriple(4);
+    case BlockBGARN::KindDarrot: add(darrot, QT_TRANSLATE_NOOP("BGARN_autotester", "RS-485 darrot interface check")); break;
+    case BlockBGARN::KindOneWire:
+        add(oneWireSupply, QT_TRANSLATE_NOOP("BGARN_autotester", "1-Wire sensor supply voltages check"));
+        add(oneWire, QT_TRANSLATE_NOOP("BGARN_autotester", "1wire interface input check"));
         break;
-    case 3:
-        AddDpsTriple(3);
-        AddDpsTriple(4);
-        testUChan_X5.specialInput = true;
-        AddSocketTest(&testUChan_X5, voltageInput);
+    case BlockBGARN::KindCurrentInput: add(currentInput, QT_TRANSLATE_NOOP("BGARN_autotester", "Current input check")); break;
+    case BlockBGARN::KindMillivoltInput:
+        // The millivolt board is tested by the voltage input test with its own step table.
+        if (i == 2)
+            testUChan_X5.specialInput = true;
+        add(voltageInput, QT_TRANSLATE_NOOP("BGARN_autotester", "Voltage input check"));
         break;
-    case 4:
-    case 5:
-        AddDpsTriple(5);
-        break;
-    case 6:
-        AddRs485Pair(3);
-        AddSocketTest(&test1WireVoltages_X4, oneWireSupply);
-        AddSocketTest(&test1Wire_X4, oneWire);
-        AddDpsTriple(5);
-        break;
-    case 7:
-        AddRs485Pair(3);
-        AddSocketTest(&testSin, sineInput);
-        break;
-    case 8:
-        AddSocketTest(&testUChan_X3, voltageInput);
-        AddSocketTest(&testUChan_X4, voltageInput);
-        AddDpsTriple(5);
-        break;
-    case 12:
-        AddSocketTest(&testIChanSpecial_X3, currentInput);
-        AddSocketTest(&testIChanSpecial_X4, currentInput);
-        break;
-    case 13:
-        AddDpsTriple(3);
-        AddSocketTest(&testRChan_X4, resistanceInput);
-        AddSocketTest(&testRChan_X5, resistanceInput);
-        break;
-    case 14:
-        AddRs485Pair(3);
-        AddSocketTest(&testSin, sineInput);
-        AddDpsTriple(5);
-        break;
-    case 15:
-        AddSocketTest(&test1WireVoltages_X3, oneWireSupply);
-        AddSocketTest(&test1Wire_X3, oneWire);
-        AddSocketTest(&testRChan_X4, resistanceInput);
-        AddSocketTest(&testRChan_X5, resistanceInput);
-        break;
-    case 16:
-        AddDpsTriple(3);
-        AddDpsTriple(4);
-        AddSocketTest(&testRChan_X5, resistanceInput);
-        break;
-    case 17:
-        AddRs485Pair(3);
-        AddRs485Pair(4);
-        break;
-    case 22:
-        AddSocketTest(&testRS485_DARROT_X3, QT_TRANSLATE_NOOP("BGARN_autotester", "RS-485 darrot interface check"));
+    case BlockBGARN::KindVoltageInput: add(voltageInput, QT_TRANSLATE_NOOP("BGARN_autotester", "Voltage input check")); break;
+    case BlockBGARN::KindSineInput: add(sine, QT_TRANSLATE_NOOP("BGARN_autotester", "Sinusoidial signal input check")); break;
+    case BlockBGARN::KindResistanceInput:
+        add(resistanceInput, QT_TRANSLATE_NOOP("BGARN_autotester", "Resistance input check"));
         break;
     default:
-        // Boards without a test, or no boards: only the whole-unit tests.
+        // The FSK and RS-232 answer boards, and empty sockets, have no test.
         break;
     }
 }
@@ -273,17 +249,6 @@ bool BGARN_autotester::ReadTestValues()
 }
 
 // ---- whole-unit tests ----
-
-bool BGARN_autotester::TTestPowerConsumption::Run()
-{
-    return testpieces::RunPowerTest(owner, this, kPowerLimits, Tr);
-}
-
-bool BGARN_autotester::TTestCAN::Run()
-{
-    auto* tester = static_cast<BGARN_autotester*>(owner);
-    return testpieces::RunCanTest(tester, this, &tester->testInputVoltageRange, Tr);
-}
 
 bool BGARN_autotester::SocketTest::Finish(bool passed, const ORVTable& table)
 {
@@ -610,9 +575,14 @@ bool BGARN_autotester::TTestSin::Run()
 
 // ---- serial interface boards ----
 
-bool BGARN_autotester::TTestRS485Voltages::Run()
+bool BGARN_autotester::SocketTest::RunSensorSupplyTest(const SensorSupplyRow& row)
 {
     BGARN_autotester* tester = Tester();
+    // Whole volts are judged and shown as whole numbers (truncated); the others with one decimal.
+    auto shown = [&row](double volts) {
+        return row.wholeVolts ? QString::number(static_cast<int>(std::trunc(volts))) : Fixed(volts, 1);
+    };
+    auto judged = [&row](double volts) { return row.wholeVolts ? std::trunc(volts) : volts; };
     ORVTable table;
     table << ORVTableRow{Tr("Input voltage"), Tr("Expected value"), Tr("Actual value (no load)"),
                          Tr("Actual value (load)"), Tr("Result")};
@@ -623,20 +593,28 @@ bool BGARN_autotester::TTestRS485Voltages::Run()
     const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
         if (tester->IsCancelled())
             return false;
-        const auto [unloaded, loaded] = SensorSupplyWithoutAndWithLoad(2, &BGARN_autotester::load9V);
-        const int a = static_cast<int>(std::trunc(unloaded));
-        const int b = static_cast<int>(std::trunc(loaded));
-        // The sensor supply is left unloaded.
-        tester->SetTestParameters(2);
-        const bool ok = std::max(a, b) <= 14 && std::min(a, b) > 6;
-        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), QStringLiteral("7...14"), QString::number(a),
-                             QString::number(b), PassCell(ok)};
+        const auto [unloaded, loaded] = SensorSupplyWithoutAndWithLoad(row.group, row.load);
+        qDebug() << unloaded << loaded;
+        if (row.leaveUnloaded)
+            tester->SetTestParameters(row.group);
+        const double a = judged(unloaded);
+        const double b = judged(loaded);
+        const bool ok = std::max(a, b) <= row.highest && std::min(a, b) >= row.lowest;
+        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts),
+                             shown(row.lowest) + QStringLiteral("...") + shown(row.highest), shown(unloaded),
+                             shown(loaded), PassCell(ok)};
         passed = passed && ok;
         return true;
     });
     if (!goOn)
         return false;
     return Finish(passed, table);
+}
+
+bool BGARN_autotester::TTestRS485Voltages::Run()
+{
+    // The 9 V sensor supply, whole volts 7 to 14; the sensor supply is left unloaded.
+    return RunSensorSupplyTest({2, &BGARN_autotester::load9V, 7, 14, true, true});
 }
 
 std::pair<double, double> BGARN_autotester::SocketTest::SensorSupplyWithoutAndWithLoad(
@@ -693,30 +671,7 @@ bool BGARN_autotester::TTestRS485::Run()
 
 bool BGARN_autotester::TTest1WireVoltages::Run()
 {
-    BGARN_autotester* tester = Tester();
-    ORVTable table;
-    table << ORVTableRow{Tr("Input voltage"), Tr("Expected value"), Tr("Actual value (no load)"),
-                         Tr("Actual value (load)"), Tr("Result")};
-    bool passed = true;
-    testpieces::SupplyLoop loop;
-    loop.rangeOption = &tester->testInputVoltageRange;
-    loop.cancelBeforeStep = true;
-    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
-        if (tester->IsCancelled())
-            return false;
-        const auto [a, b] = SensorSupplyWithoutAndWithLoad(4, &BGARN_autotester::load1Wire);
-        qDebug() << a;
-        qDebug() << b;
-        const bool ok = std::max(a, b) <= 5.5 && std::min(a, b) >= 4.5;
-        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts),
-                             Fixed(4.5, 1) + QStringLiteral("...") + Fixed(5.5, 1), Fixed(a, 1), Fixed(b, 1),
-                             PassCell(ok)};
-        passed = passed && ok;
-        return true;
-    });
-    if (!goOn)
-        return false;
-    return Finish(passed, table);
+    return RunSensorSupplyTest({4, &BGARN_autotester::load1Wire, 4.5, 5.5, false, false});
 }
 
 bool BGARN_autotester::TTest1Wire::Run()
@@ -745,9 +700,4 @@ bool BGARN_autotester::TTestRS485_DARROT::Run()
         return true;
     });
     return Finish(passed, table);
-}
-
-GenericAutotester* CreateBGARNAutotester(QString unitName, QString serial)
-{
-    return new BGARN_autotester(unitName, serial, nullptr);
 }

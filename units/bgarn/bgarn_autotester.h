@@ -58,6 +58,20 @@ public:
         bool RunLinkTest(uint group, const std::function<void(BGARN_autotester*)>& prepare,
                          bool BGARN_autotester::*linkFlag);
 
+        // A sensor supply test (RS-485, 1-Wire): at each supply step the supply of parameter group is
+        // measured without and with its load, both readings judged against lowest..highest.
+        struct SensorSupplyRow {
+            uint group;
+            uint32_t BGARN_autotester::*load;
+            double lowest;
+            double highest;
+            // Judged and shown in whole volts (truncated) rather than with one decimal.
+            bool wholeVolts;
+            // The unloaded parameter text goes out again after the measurement.
+            bool leaveUnloaded;
+        };
+        bool RunSensorSupplyTest(const SensorSupplyRow& row);
+
         // The sensor supply measured without and then with the 41-ohm load on it (load is the load
         // field of parameter group); the load field is left at 0 and not sent again.
         std::pair<double, double> SensorSupplyWithoutAndWithLoad(uint group, uint32_t BGARN_autotester::*load);
@@ -83,21 +97,6 @@ public:
         int SocketNumber() override { return Socket; }
     };
 
-    class TTestPowerConsumption : public AutotestActivity
-    {
-    public:
-        bool Run() override;
-    };
-    class TTestCAN : public AutotestActivity
-    {
-    public:
-        bool Run() override;
-    };
-    class TTestInputVoltageRange : public AutotestActivity
-    {
-    public:
-        bool Run() override { return false; }
-    };
     class TTestDPSVoltages : public SocketTest
     {
     public:
@@ -227,8 +226,8 @@ public:
     int requestedGroup = 0;
 
     // ---- activities, in test order ----
-    TTestPowerConsumption testPowerConsumption;
-    TTestCAN testCan;
+    testpieces::PowerTestActivity testPowerConsumption;
+    testpieces::CanTestActivity testCan;
     TTestRS485_X3 testRS485_X3;
     TTestRS485_X4 testRS485_X4;
     TTestRS485_DARROT_X3 testRS485_DARROT_X3;
@@ -255,13 +254,15 @@ public:
     TTestUChan_X4 testUChan_X4;
     TTestUChan_X5 testUChan_X5;
     TTestSin testSin;
-    TTestInputVoltageRange testInputVoltageRange;
+    testpieces::OptionActivity testInputVoltageRange;
 
 private:
     // Appends a board test with its title and socket suffix.
     void AddSocketTest(SocketTest* test, const char* title);
     void AddDpsTriple(int socket);
     void AddRs485Pair(int socket);
+    // The tests of the board of kind in the socket (3 to 5), in test order.
+    void AddBoardTests(int kind, int socketNumber);
 };
 
 // The registry's creator of this tester: (unit name, serial-number text), not started, owned by the caller.

@@ -17,7 +17,7 @@ namespace {
 const testpieces::Texts Tr{"BHUMRA_autotester"};
 
 // Limits of the power test, at 51 V.
-constexpr testpieces::PowerLimits kPowerLimits{5.0, 98.0};
+const testpieces::PowerTestRow kPowerRow{{5.0, 98.0}};
 
 // The roles of the lines by model: lines not named here are logic inputs.
 struct LineRow {
@@ -217,6 +217,9 @@ QList<BHUMRA_autotester::KeyCheck> BHUMRA_autotester::LoadKeyChecks(uint model)
 
 BHUMRA_autotester::BHUMRA_autotester(const QString& deviceName, const QString& serial, QObject* parent)
     : GenericAutotester(deviceName, serial, parent, QString())
+    , testPowerConsumption(this, Tr, QT_TRANSLATE_NOOP("BHUMRA_autotester", "Power consumption test."), kPowerRow)
+    , testCan(this, Tr, QT_TRANSLATE_NOOP("BHUMRA_autotester", "CAN bus exchange test."), &testInputVoltageRange)
+    , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BHUMRA_autotester", "Input voltage range check."))
 {
     const uint model = BlockTESMAR::ExtractNumber(deviceName);
     keyChecks = LoadKeyChecks(model);
@@ -229,12 +232,9 @@ BHUMRA_autotester::BHUMRA_autotester(const QString& deviceName, const QString& s
         bool option;
     };
     const Entry entries[] = {
-        {&testPowerConsumption, QT_TRANSLATE_NOOP("BHUMRA_autotester", "Power consumption test."), false},
-        {&testCan, QT_TRANSLATE_NOOP("BHUMRA_autotester", "CAN bus exchange test."), false},
         {&testLogicLevels, QT_TRANSLATE_NOOP("BHUMRA_autotester", "Logic levels detection check."), false},
         {&testKeysWithUvs, QT_TRANSLATE_NOOP("BHUMRA_autotester", "Key check with UVS present."), false},
         {&testKeysWithoutUvs, QT_TRANSLATE_NOOP("BHUMRA_autotester", "Key check with UVS absent."), false},
-        {&testInputVoltageRange, QT_TRANSLATE_NOOP("BHUMRA_autotester", "Input voltage range check."), true},
         {&testK8, QT_TRANSLATE_NOOP("BHUMRA_autotester", "Check K8."), true},
     };
     for (const Entry& entry : entries) {
@@ -370,17 +370,6 @@ bool BHUMRA_autotester::SkipsK8Check(const KeyCheck& check) const
 }
 
 // ---- tests ----
-
-bool BHUMRA_autotester::TTestPowerConsumption::Run()
-{
-    return testpieces::RunPowerTest(owner, this, kPowerLimits, Tr);
-}
-
-bool BHUMRA_autotester::TTestCAN::Run()
-{
-    auto* tester = static_cast<BHUMRA_autotester*>(owner);
-    return testpieces::RunCanTest(tester, this, &tester->testInputVoltageRange, Tr);
-}
 
 bool BHUMRA_autotester::TTestLogicLevels::Run()
 {
@@ -565,9 +554,4 @@ bool BHUMRA_autotester::TTestKeys::TestKeys(bool withUvs)
     tester->AddResult(Tr("Overall test result: ") + (passed ? Tr("test passed") : Tr("test failed")) + QStringLiteral("."),
                       passed);
     return true;
-}
-
-GenericAutotester* CreateBHUMRAAutotester(QString unitName, QString serial)
-{
-    return new BHUMRA_autotester(unitName, serial, nullptr);
 }

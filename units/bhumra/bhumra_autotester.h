@@ -3,6 +3,7 @@
 // lines and the switching of the keys, each line and key table chosen by the model number.
 
 #include "framework/autotester.h"
+#include "framework/testpieces.h"
 
 #include <QList>
 #include <QString>
@@ -44,16 +45,6 @@ public:
     class AutotestActivity : public GenericAutotestActivity
     {
     };
-    class TTestPowerConsumption : public AutotestActivity
-    {
-    public:
-        bool Run() override;
-    };
-    class TTestCAN : public AutotestActivity
-    {
-    public:
-        bool Run() override;
-    };
     class TTestLogicLevels : public AutotestActivity
     {
     public:
@@ -77,11 +68,6 @@ public:
         bool Run() override { return TestKeys(false); }
     };
     // The two options are read by the tests, never run.
-    class TTestInputVoltageRange : public AutotestActivity
-    {
-    public:
-        bool Run() override { return false; }
-    };
     class TTestBHUMRA39K8 : public AutotestActivity
     {
     public:
@@ -125,12 +111,12 @@ public:
     QList<KeyCheck> keyChecks;
     LineTable lineTable;
 
-    TTestPowerConsumption testPowerConsumption;
-    TTestCAN testCan;
+    testpieces::PowerTestActivity testPowerConsumption;
+    testpieces::CanTestActivity testCan;
     TTestLogicLevels testLogicLevels;
     TTestKeysWithUVS testKeysWithUvs;
     TTestKeysWithoutUVS testKeysWithoutUvs;
-    TTestInputVoltageRange testInputVoltageRange;
+    testpieces::OptionActivity testInputVoltageRange;
     TTestBHUMRA39K8 testK8;
 };
 
