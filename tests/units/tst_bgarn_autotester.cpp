@@ -148,7 +148,12 @@ void TestBGARNAutotester::testList_data()
     QTest::newRow("BGARN17") << "BGARN17" << Rs485Pair("X3") + Rs485Pair("X4") << false;
     QTest::newRow("BGARN22") << "BGARN22" << QStringList{"RS-485 darrot interface check (X3)."} << false;
     QTest::newRow("with serial suffix") << "BGARN22-0001" << QStringList{"RS-485 darrot interface check (X3)."} << false;
-    for (const char* name : {"BGARN11", "BGARN23", "BGARN", "BGARN0", "BGARN18", "BGARN21", "BGARN99"})
+    // The twins of the models above, and the models whose boards have no test.
+    QTest::newRow("BGARN2") << "BGARN2" << DpsTriple("X3") + DpsTriple("X4") << false;
+    QTest::newRow("BGARN4") << "BGARN4" << DpsTriple("X5") << false;
+    QTest::newRow("BGARN9") << "BGARN9" << DpsTriple("X3") + DpsTriple("X4") + DpsTriple("X5") << false;
+    for (const char* name : {"BGARN11", "BGARN23", "BGARN", "BGARN0", "BGARN18", "BGARN19", "BGARN20", "BGARN21",
+                             "BGARN24", "BGARN25", "BGARN99"})
         QTest::newRow(name) << name << QStringList{} << false;
 }
 

@@ -265,5 +265,3 @@ private:
     void AddBoardTests(int kind, int socketNumber);
 };
 
-// The registry's creator of this tester: (unit name, serial-number text), not started, owned by the caller.
-GenericAutotester* CreateBGARNAutotester(QString unitName, QString serial);

@@ -120,5 +120,3 @@ public:
     TTestBHUMRA39K8 testK8;
 };
 
-// The registry's creator of this tester: (unit name, serial-number text), not started, owned by the caller.
-GenericAutotester* CreateBHUMRAAutotester(QString unitName, QString serial);
