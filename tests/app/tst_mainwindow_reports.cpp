@@ -5,6 +5,7 @@
 
 #include "stand/orv_library.h"
 #include "tests/support/standsim.h"
+#include "tests/support/urlcatcher.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -32,23 +33,7 @@
 using namespace apptest;
 using namespace mainwindowtest;
 
-namespace {
-
-// Catches what the window hands to the desktop's default program.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    UrlCatcher() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "Open"); }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
-
-public slots:
-    void Open(const QUrl& url) { opened.append(url); }
-};
-
-} // namespace
+using testsupport::UrlCatcher;
 
 class TestMainWindowReports : public QObject, protected MainWindowFixture
 {

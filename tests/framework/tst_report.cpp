@@ -4,6 +4,7 @@
 #include "framework/reportviewers.h"
 #include "platform/wordprocessor.h"
 #include "tests/support/autotesterfixture.h"
+#include "tests/support/urlcatcher.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -18,12 +19,9 @@
 #include <QUrl>
 #include <QtTest>
 
-namespace {
+using autotestfixture::Settings;
 
-QSettings Settings()
-{
-    return QSettings(QStringLiteral("NORDEL Technology"), QStringLiteral("TESMAR unit tester"));
-}
+namespace {
 
 QByteArray ReadAll(const QString& path)
 {
@@ -57,17 +55,6 @@ QStringList Undated(QStringList lines)
         line.replace(date, QStringLiteral("<date>"));
     return lines;
 }
-
-// Catches what the report viewers hand to the desktop, so that nothing is really opened.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
 
 // Answers the next file dialog from the event loop: picks path, or cancels when it is empty.
 void AnswerFileDialog(const QString& path)
@@ -365,8 +352,7 @@ void TestReport::findReportFileAsks()
 
 void TestReport::showReport()
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "open");
+    testsupport::UrlCatcher catcher;
     ORV_report_saver saver("BGARN22", "1234", "2.10", nullptr);
     saver.ShowReport();
     QVERIFY(catcher.opened.isEmpty());
@@ -387,7 +373,6 @@ void TestReport::showReport()
     QVERIFY(QDir("Reports/BGARN/BGARN22").removeRecursively());
     saver.ShowReport();
     QCOMPARE(catcher.opened.size(), 1);
-    QDesktopServices::unsetUrlHandler("file");
 }
 
 void TestReport::wordDocument()

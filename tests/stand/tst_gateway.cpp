@@ -15,26 +15,12 @@ using testsupport::PayloadsTo;
 using GatewayCall = std::function<void(T_M2_GatewayCAN&)>;
 Q_DECLARE_METATYPE(GatewayCall)
 
+using testsupport::Hex;
+using testsupport::PowerUnits;
+
 namespace {
 
 constexpr int kGateway = 1;
-
-QStringList Hex(const QList<QByteArray>& list)
-{
-    QStringList texts;
-    for (const QByteArray& bytes : list)
-        texts << testsupport::Hex(bytes);
-    return texts;
-}
-
-// Supplies the units on the bench (24 V on channel 0), so that they answer on CAN.
-void PowerUnits()
-{
-    T_M2_PowerSupply powerSupply;
-    powerSupply.SetChannelValues(T_M2_PowerSupply::CurrentLimit, 1, 0, 200, 0, 0, 0, 0);
-    powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, 2400, 0, 0, 0, 0);
-    powerSupply.SwitchChannels(1, 1);
-}
 
 // A 13-byte answer record: [0, id high, id low, 0, length, 8 data places].
 QByteArray Record(int id, QByteArray data)

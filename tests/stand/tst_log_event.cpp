@@ -8,22 +8,10 @@
 
 using testsupport::Bytes;
 
+using testsupport::Data;
+using testsupport::FrameBuffer;
+
 namespace {
-
-// A frame in a 255-byte buffer, as the modules hold them; the bytes past the frame are filler that
-// nothing may read.
-QByteArray Buffer(int address, int mode, const QByteArray& payload, int claimedLength = -1)
-{
-    const int length = claimedLength < 0 ? payload.size() : claimedLength;
-    QByteArray buffer = Bytes({address, mode, length >> 8, length & 0xFF}) + payload;
-    buffer.append(QByteArray(255 - buffer.size(), char(0xEE)));
-    return buffer;
-}
-
-const uint8_t* Data(const QByteArray& bytes)
-{
-    return bytes.isNull() ? nullptr : reinterpret_cast<const uint8_t*>(bytes.constData());
-}
 
 } // namespace
 
@@ -65,31 +53,31 @@ void TestLogEvent::exchangeFrames_data()
     QTest::addColumn<int>("requestLength"); // -1: no request decoder
     QTest::addColumn<int>("answerLength");  // -1: no response decoder
 
-    const QByteArray request = Buffer(0, 2, Bytes({'X', 1}));
-    const QByteArray answer = Buffer(0, 2, Bytes({'X', 0x0D}));
+    const QByteArray request = FrameBuffer(0, 2, Bytes({'X', 1}));
+    const QByteArray answer = FrameBuffer(0, 2, Bytes({'X', 0x0D}));
     QTest::newRow("whole exchange") << request << answer << 6 << 0 << 0 << 2 << 2 << 2;
     QTest::newRow("no request") << QByteArray() << answer << 6 << 5 << 255 << 255 << -1 << -1;
     QTest::newRow("no answer") << request << QByteArray() << 0 << 5 << 255 << 255 << -1 << -1;
-    QTest::newRow("answer from another address") << request << Buffer(3, 2, Bytes({'X', 0x0D})) << 6 << 1 << 0 << 2 << 2
+    QTest::newRow("answer from another address") << request << FrameBuffer(3, 2, Bytes({'X', 0x0D})) << 6 << 1 << 0 << 2 << 2
                                                  << -1;
-    QTest::newRow("answer in another mode") << request << Buffer(0, 1, Bytes({'X', 0x0D})) << 6 << 2 << 0 << 2 << 2 << -1;
-    QTest::newRow("address above 6") << Buffer(7, 2, Bytes({'X'})) << answer << 6 << 3 << 7 << 2 << -1 << -1;
-    QTest::newRow("mode 0") << Buffer(3, 0, Bytes({'X'})) << Buffer(0, 0, Bytes({'X', 0x0D})) << 6 << 4 << 3 << 0 << -1
+    QTest::newRow("answer in another mode") << request << FrameBuffer(0, 1, Bytes({'X', 0x0D})) << 6 << 2 << 0 << 2 << 2 << -1;
+    QTest::newRow("address above 6") << FrameBuffer(7, 2, Bytes({'X'})) << answer << 6 << 3 << 7 << 2 << -1 << -1;
+    QTest::newRow("mode 0") << FrameBuffer(3, 0, Bytes({'X'})) << FrameBuffer(0, 0, Bytes({'X', 0x0D})) << 6 << 4 << 3 << 0 << -1
                             << -1;
-    QTest::newRow("boot loader at any address") << Buffer(200, 1, Bytes({'P'})) << Buffer(0, 1, Bytes({'P', 0x0D})) << 6
+    QTest::newRow("boot loader at any address") << FrameBuffer(200, 1, Bytes({'P'})) << FrameBuffer(0, 1, Bytes({'P', 0x0D})) << 6
                                                 << 0 << 200 << 1 << 1 << 2;
     // The answer's header may claim more than arrived; only what arrived is read.
-    QTest::newRow("header claims more than received") << request << Buffer(0, 2, Bytes({'X', 0x0D}), 200) << 6 << 0 << 0
+    QTest::newRow("header claims more than received") << request << FrameBuffer(0, 2, Bytes({'X', 0x0D}), 200) << 6 << 0 << 0
                                                       << 2 << 2 << 2;
-    QTest::newRow("header claims less than received") << request << Buffer(0, 2, Bytes({'X', 0x0D}), 1) << 6 << 0 << 0
+    QTest::newRow("header claims less than received") << request << FrameBuffer(0, 2, Bytes({'X', 0x0D}), 1) << 6 << 0 << 0
                                                       << 2 << 2 << 1;
-    QTest::newRow("header claims past any buffer") << request << Buffer(0, 2, Bytes({'X'}), 0xFFFF) << 255 << 0 << 0
+    QTest::newRow("header claims past any buffer") << request << FrameBuffer(0, 2, Bytes({'X'}), 0xFFFF) << 255 << 0 << 0
                                                    << 2 << 2 << 251;
-    QTest::newRow("header only") << request << Buffer(0, 2, QByteArray(), 5) << 4 << 0 << 0 << 2 << 2 << 0;
-    QTest::newRow("answer without its length bytes") << request << Buffer(0, 2, QByteArray(), 5) << 3 << 0 << 0 << 2 << 2
+    QTest::newRow("header only") << request << FrameBuffer(0, 2, QByteArray(), 5) << 4 << 0 << 0 << 2 << 2 << 0;
+    QTest::newRow("answer without its length bytes") << request << FrameBuffer(0, 2, QByteArray(), 5) << 3 << 0 << 0 << 2 << 2
                                                      << 0;
     QTest::newRow("answer without its mode byte") << request << answer << 1 << 5 << 0 << 2 << 2 << -1;
-    QTest::newRow("request header past its buffer") << Buffer(0, 2, Bytes({'X'}), 0xFFFF) << answer << 6 << 0 << 0 << 2
+    QTest::newRow("request header past its buffer") << FrameBuffer(0, 2, Bytes({'X'}), 0xFFFF) << answer << 6 << 0 << 0 << 2
                                                     << 251 << 2;
 }
 
@@ -129,12 +117,12 @@ void TestLogEvent::linkErrors_data()
     QTest::addColumn<QString>("device");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("write error") << Buffer(3, 2, Bytes({'V'})) << 6 << true << "PowerSupply" << "Exchange error, write error";
+    QTest::newRow("write error") << FrameBuffer(3, 2, Bytes({'V'})) << 6 << true << "PowerSupply" << "Exchange error, write error";
     QTest::newRow("no request") << QByteArray() << 6 << false << "Unknown device type (unknown mode)"
                                 << "Incorrect pointer received";
-    QTest::newRow("unknown address") << Buffer(9, 2, Bytes({'V'})) << 7 << false << "Unknown device type"
+    QTest::newRow("unknown address") << FrameBuffer(9, 2, Bytes({'V'})) << 7 << false << "Unknown device type"
                                      << "Incorrect address";
-    QTest::newRow("boot loader") << Buffer(1, 1, Bytes({'P'})) << 9 << true << "Gateway (BootLoader mode)"
+    QTest::newRow("boot loader") << FrameBuffer(1, 1, Bytes({'P'})) << 9 << true << "Gateway (BootLoader mode)"
                                  << "Exchange error, CRC error";
 }
 
@@ -222,8 +210,8 @@ void TestLogEvent::decoderChoice()
     QFETCH(QString, device);
     QFETCH(QString, requestClass);
 
-    const QByteArray request = Buffer(address, mode, Bytes({'V'}));
-    const ORV_log_event event(Data(request), Data(Buffer(0, mode, Bytes({'V', 0x0D}))), 6);
+    const QByteArray request = FrameBuffer(address, mode, Bytes({'V'}));
+    const ORV_log_event event(Data(request), Data(FrameBuffer(0, mode, Bytes({'V', 0x0D}))), 6);
     QCOMPARE(event.GetDeviceText(), device);
     if (requestClass == QLatin1String("-")) {
         QVERIFY(event.GetRequestParser() == nullptr);
@@ -242,8 +230,8 @@ void TestLogEvent::decoderChoice()
 
 void TestLogEvent::successHasNoErrorText()
 {
-    const QByteArray request = Buffer(0, 2, Bytes({'X'}));
-    const ORV_log_event event(Data(request), Data(Buffer(0, 2, Bytes({'X', 0x0D}))), 6);
+    const QByteArray request = FrameBuffer(0, 2, Bytes({'X'}));
+    const ORV_log_event event(Data(request), Data(FrameBuffer(0, 2, Bytes({'X', 0x0D}))), 6);
     QVERIFY(event.IsSuccess());
     QVERIFY(event.CommandsMatch());
     QCOMPARE(event.GetErrorText(), QStringLiteral("No error"));
@@ -256,8 +244,8 @@ void TestLogEvent::successHasNoErrorText()
 // The module reuses its buffers for the next exchange while the event waits in the queue.
 void TestLogEvent::framesAreCopied()
 {
-    QByteArray request = Buffer(4, 1, Bytes({'A', 0x12, 0x34}));
-    QByteArray answer = Buffer(0, 1, Bytes({'A', 0x0D}));
+    QByteArray request = FrameBuffer(4, 1, Bytes({'A', 0x12, 0x34}));
+    QByteArray answer = FrameBuffer(0, 1, Bytes({'A', 0x0D}));
     const ORV_log_event event(Data(request), Data(answer), 6);
     request.fill(char(0xFF));
     answer.fill(char(0xFF));

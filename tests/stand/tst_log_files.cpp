@@ -18,6 +18,9 @@
 
 using testsupport::Bytes;
 
+using testsupport::Data;
+using testsupport::FrameBuffer;
+
 namespace {
 
 const QString kEventLog = QStringLiteral("logs/eventlog.txt");
@@ -51,19 +54,6 @@ int CountMatching(const QStringList& lines, const QString& pattern)
     for (const QString& line : lines)
         count += Matches(line, pattern) ? 1 : 0;
     return count;
-}
-
-// A frame in a 255-byte buffer, as the modules hold them.
-QByteArray Buffer(int address, int mode, const QByteArray& payload)
-{
-    QByteArray buffer = Bytes({address, mode, payload.size() >> 8, payload.size() & 0xFF}) + payload;
-    buffer.append(QByteArray(255 - buffer.size(), '\0'));
-    return buffer;
-}
-
-const uint8_t* Data(const QByteArray& bytes)
-{
-    return reinterpret_cast<const uint8_t*>(bytes.constData());
 }
 
 } // namespace
@@ -255,8 +245,8 @@ void TestLogFiles::burstFromSeveralThreads()
 {
     constexpr int kThreads = 4;
     constexpr int kEach = 5000;
-    const QByteArray request = Buffer(0, 2, Bytes({'X'}));
-    const QByteArray answer = Buffer(0, 2, Bytes({'X', 0x0D}));
+    const QByteArray request = FrameBuffer(0, 2, Bytes({'X'}));
+    const QByteArray answer = FrameBuffer(0, 2, Bytes({'X', 0x0D}));
 
     ORV_log_saver saver;
     QVERIFY(saver.OpenLogs());

@@ -10,21 +10,10 @@
 
 using testsupport::Bytes;
 
+using testsupport::Data;
+using testsupport::FrameBuffer;
+
 namespace {
-
-// A frame in a 255-byte buffer, as the modules hold them.
-QByteArray Buffer(int address, int mode, const QByteArray& payload, int claimedLength = -1)
-{
-    const int length = claimedLength < 0 ? payload.size() : claimedLength;
-    QByteArray buffer = Bytes({address, mode, length >> 8, length & 0xFF}) + payload;
-    buffer.append(QByteArray(255 - buffer.size(), char(0xEE)));
-    return buffer;
-}
-
-const uint8_t* Data(const QByteArray& bytes)
-{
-    return bytes.isNull() ? nullptr : reinterpret_cast<const uint8_t*>(bytes.constData());
-}
 
 // The record lines of a log file: what lies between its start line and its end line, with the time of
 // each record's first line written as T.
@@ -122,7 +111,7 @@ void TestLogRecords::records_data()
                                 "    Response: Success (0x58, 0x0d)."};
         const QStringList ru = {"Тип устройства: ARM_ORV (T);", "    Запрос: не реализовано (0x58, 0x01);",
                                 "    Ответ: Успешно (0x58, 0x0d)."};
-        AddRecord("success, raw frames", Buffer(0, 2, Bytes({'X', 1})), Buffer(0, 2, Bytes({'X', 0x0D})), 6, -1, en,
+        AddRecord("success, raw frames", FrameBuffer(0, 2, Bytes({'X', 1})), FrameBuffer(0, 2, Bytes({'X', 0x0D})), 6, -1, en,
                   none, none, ru, none, none);
     }
     {
@@ -132,7 +121,7 @@ void TestLogRecords::records_data()
         const QStringList ru = {"Тип устройства: PowerSupply (режим BootLoader) (T);",
                                 "    Запрос: Установка адреса FLASH (0x12, 0x05);",
                                 "    Ответ: Успешно (Адрес FLASH установлен)."};
-        AddRecord("success, boot-loader mode", Buffer(3, 1, Bytes({'A', 0x12, 0x05})), Buffer(0, 1, Bytes({'A', 0x0D})),
+        AddRecord("success, boot-loader mode", FrameBuffer(3, 1, Bytes({'A', 0x12, 0x05})), FrameBuffer(0, 1, Bytes({'A', 0x0D})),
                   6, -1, en, none, none, ru, none, none);
     }
     {
@@ -142,7 +131,7 @@ void TestLogRecords::records_data()
         const QStringList ru = {"Тип устройства: BDMLoad (режим BootLoader) (T);",
                                 "    Запрос: Вход в режим программирования (без операнда);",
                                 "    Ответ (коды комманд не совпадают): Успешно (Режим программирования не задействован)."};
-        AddRecord("mismatched command code", Buffer(2, 1, Bytes({'P'})), Buffer(0, 1, Bytes({'L', 0x0D})), 6, -1, en, en,
+        AddRecord("mismatched command code", FrameBuffer(2, 1, Bytes({'P'})), FrameBuffer(0, 1, Bytes({'L', 0x0D})), 6, -1, en, en,
                   none, ru, ru, none);
     }
     {
@@ -150,7 +139,7 @@ void TestLogRecords::records_data()
                                 "    Response: Error (0x58, 0x01)."};
         const QStringList ru = {"Тип устройства: ARM_ORV (T);", "    Запрос: не реализовано (0x58);",
                                 "    Ответ: Ошибка (0x58, 0x01)."};
-        AddRecord("error answer without its 0x0D", Buffer(0, 2, Bytes({'X'})), Buffer(0, 2, Bytes({'X', 0x01})), 6, -1,
+        AddRecord("error answer without its 0x0D", FrameBuffer(0, 2, Bytes({'X'})), FrameBuffer(0, 2, Bytes({'X', 0x01})), 6, -1,
                   en, en, none, ru, ru, none);
     }
     {
@@ -160,15 +149,15 @@ void TestLogRecords::records_data()
         const QStringList ru = {"Тип устройства: Gateway (режим BootLoader) (T);",
                                 "    Запрос: Загрузка страницы в память (0x00, 0x80);",
                                 "    Ответ: Ошибка (тип устройства не установлен или некорректен)."};
-        AddRecord("error answer refusing the command", Buffer(1, 1, Bytes({'B', 0x00, 0x80})),
-                  Buffer(0, 1, Bytes({'B', 'N'})), 6, -1, en, en, none, ru, ru, none);
+        AddRecord("error answer refusing the command", FrameBuffer(1, 1, Bytes({'B', 0x00, 0x80})),
+                  FrameBuffer(0, 1, Bytes({'B', 'N'})), 6, -1, en, en, none, ru, ru, none);
     }
     {
         const QStringList en = {"Device type: BHUMRASupply (BootLoader mode) (T);", "    Request: Unknown command (0x5a);",
                                 "    Response: Error (command not identified)."};
         const QStringList ru = {"Тип устройства: BHUMRASupply (режим BootLoader) (T);",
                                 "    Запрос: Неизвестная комманда (0x5a);", "    Ответ: Ошибка (команда не была опознана)."};
-        AddRecord("unknown command answered with ?", Buffer(5, 1, Bytes({'Z'})), Buffer(0, 1, Bytes({'?'})), 5, -1, en,
+        AddRecord("unknown command answered with ?", FrameBuffer(5, 1, Bytes({'Z'})), FrameBuffer(0, 1, Bytes({'?'})), 5, -1, en,
                   en, none, ru, ru, none);
     }
     {
@@ -176,7 +165,7 @@ void TestLogRecords::records_data()
                                 "    Response: Error (Comand type mismatch)."};
         const QStringList ru = {"Тип устройства: ARM_ORV (T);", "    Запрос: не реализовано (0x58);",
                                 "    Ответ: Ошибка (Несовпадение типа команды)."};
-        AddRecord("answer in another mode", Buffer(0, 2, Bytes({'X'})), Buffer(0, 1, Bytes({'X', 0x0D})), 6, -1, en, en,
+        AddRecord("answer in another mode", FrameBuffer(0, 2, Bytes({'X'})), FrameBuffer(0, 1, Bytes({'X', 0x0D})), 6, -1, en, en,
                   none, ru, ru, none);
     }
     {
@@ -184,7 +173,7 @@ void TestLogRecords::records_data()
                                 "    Response: Error (Incorrect response address)."};
         const QStringList ru = {"Тип устройства: ARM_ORV (T);", "    Запрос: не реализовано (0x58);",
                                 "    Ответ: Ошибка (Некорректный адрес в ответе)."};
-        AddRecord("answer not addressed to the PC", Buffer(0, 2, Bytes({'X'})), Buffer(5, 2, Bytes({'X', 0x0D})), 6, -1,
+        AddRecord("answer not addressed to the PC", FrameBuffer(0, 2, Bytes({'X'})), FrameBuffer(5, 2, Bytes({'X', 0x0D})), 6, -1,
                   en, en, none, ru, ru, none);
     }
     {
@@ -192,7 +181,7 @@ void TestLogRecords::records_data()
                                 "    Response: Error (Exchange error, write error)."};
         const QStringList ru = {"Тип устройства: ARM_ORV (T);", "    Запрос: не реализовано (0x58);",
                                 "    Ответ: Ошибка (Ошибка обмена, ошибка записи)."};
-        AddRecord("library error", Buffer(0, 2, Bytes({'X'})), QByteArray(), 0, 6, en, en,
+        AddRecord("library error", FrameBuffer(0, 2, Bytes({'X'})), QByteArray(), 0, 6, en, en,
                   {"    Exchange error, write error;"}, ru, ru, {"    Ошибка обмена, ошибка записи;"});
     }
     {
@@ -202,7 +191,7 @@ void TestLogRecords::records_data()
         const QStringList ru = {"Тип устройства: PowerSupply (режим BootLoader) (T);",
                                 "    Запрос: Запрос кода микроконтроллера (без операнда);",
                                 "    Ответ: Ошибка (Ошибка обмена, неизвестная ошибка)."};
-        AddRecord("library error without a text", Buffer(3, 1, Bytes({'t'})), QByteArray(), 0, 8, en, en,
+        AddRecord("library error without a text", FrameBuffer(3, 1, Bytes({'t'})), QByteArray(), 0, 8, en, en,
                   {"    Exchange error, unknown error;"}, ru, ru, {"    Ошибка обмена, неизвестная ошибка;"});
     }
     {
@@ -219,7 +208,7 @@ void TestLogRecords::records_data()
                                 "    Response: Error (Incorrect address)."};
         const QStringList ru = {"Тип устройства: Неизвестный тип устройства (T);",
                                 "    Запрос: Запрос отсутствует (без операнда);", "    Ответ: Ошибка (Некорректный адрес)."};
-        AddRecord("unknown device", Buffer(9, 2, Bytes({'X'})), Buffer(0, 2, Bytes({'X', 0x0D})), 6, -1, en, en, none,
+        AddRecord("unknown device", FrameBuffer(9, 2, Bytes({'X'})), FrameBuffer(0, 2, Bytes({'X', 0x0D})), 6, -1, en, en, none,
                   ru, ru, none);
     }
     {
@@ -228,7 +217,7 @@ void TestLogRecords::records_data()
         const QStringList ru = {"Тип устройства: PowerSupply (неизвестный режим) (T);",
                                 "    Запрос: Запрос отсутствует (без операнда);",
                                 "    Ответ: Ошибка (Некорректный тип команды)."};
-        AddRecord("unknown mode", Buffer(3, 3, Bytes({'X'})), Buffer(0, 3, Bytes({'X', 0x0D})), 6, -1, en, en, none, ru,
+        AddRecord("unknown mode", FrameBuffer(3, 3, Bytes({'X'})), FrameBuffer(0, 3, Bytes({'X', 0x0D})), 6, -1, en, en, none, ru,
                   ru, none);
     }
     {
@@ -237,8 +226,8 @@ void TestLogRecords::records_data()
                                 "    Response: Success (0x58, 0x0d)."};
         const QStringList ru = {"Тип устройства: ARM_ORV (T);", "    Запрос: не реализовано (0x58);",
                                 "    Ответ: Успешно (0x58, 0x0d)."};
-        AddRecord("answer shorter than its header claims", Buffer(0, 2, Bytes({'X'})),
-                  Buffer(0, 2, Bytes({'X', 0x0D}), 200), 6, -1, en, none, none, ru, none, none);
+        AddRecord("answer shorter than its header claims", FrameBuffer(0, 2, Bytes({'X'})),
+                  FrameBuffer(0, 2, Bytes({'X', 0x0D}), 200), 6, -1, en, none, none, ru, none, none);
     }
 }
 

@@ -13,28 +13,13 @@ using testsupport::PayloadsTo;
 using M1Call = std::function<void(T_M1_Module&)>;
 Q_DECLARE_METATYPE(M1Call)
 
+using testsupport::Data;
+using testsupport::ModuleState;
+using testsupport::PowerUnits;
+
 namespace {
 
 constexpr int kM1 = 4;
-
-void PowerUnits()
-{
-    T_M2_PowerSupply powerSupply;
-    powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, 2400, 0, 0, 0, 0);
-    powerSupply.SwitchChannels(1, 1);
-}
-
-const uint8_t* Data(const QByteArray& bytes)
-{
-    return reinterpret_cast<const uint8_t*>(bytes.constData());
-}
-
-QByteArray ModuleState(int address, const char* name)
-{
-    uint8_t buffer[256];
-    const int length = StandSim_ModuleState(address, name, buffer, sizeof buffer);
-    return length < 0 ? QByteArray("unknown") : QByteArray(reinterpret_cast<const char*>(buffer), length);
-}
 
 QByteArray Repeat(int count, char byte)
 {

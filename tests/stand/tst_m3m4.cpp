@@ -15,6 +15,9 @@ using M4Call = std::function<void(T_M4_Module&)>;
 Q_DECLARE_METATYPE(M3Call)
 Q_DECLARE_METATYPE(M4Call)
 
+using testsupport::Hex;
+using testsupport::ModuleState;
+
 namespace {
 
 constexpr int kM3 = 5;
@@ -26,21 +29,6 @@ QStringList PayloadsTo(int address)
     for (const QByteArray& payload : testsupport::PayloadsTo(address))
         payloads << testsupport::Hex(payload);
     return payloads;
-}
-
-QStringList Hex(const QList<QByteArray>& list)
-{
-    QStringList texts;
-    for (const QByteArray& bytes : list)
-        texts << testsupport::Hex(bytes);
-    return texts;
-}
-
-QByteArray ModuleState(int address, const char* name)
-{
-    uint8_t buffer[64];
-    const int length = StandSim_ModuleState(address, name, buffer, sizeof buffer);
-    return length < 0 ? QByteArray("unknown") : QByteArray(reinterpret_cast<const char*>(buffer), length);
 }
 
 // The module on its other wiring, which no command selects.

@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+using testsupport::PowerUnits;
+
 namespace {
 
 // Three units besides the default ones' kind: one that knows LLS, one that answers only the dialogue,
@@ -21,13 +23,6 @@ const char kBench[] = R"json({
 })json";
 
 enum Path { Lls, Dialogue };
-
-void PowerUnits()
-{
-    T_M2_PowerSupply powerSupply;
-    powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, 2400, 0, 0, 0, 0);
-    powerSupply.SwitchChannels(1, 1);
-}
 
 // The node id found, or -1 when the search ended in a stand error.
 int Search(T_M2_GatewayCAN& gateway, Path path, uint32_t serial)

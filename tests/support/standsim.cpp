@@ -1,5 +1,6 @@
 #include "tests/support/standsim.h"
 
+#include "stand/modules/powersupply.h"
 #include "stand/orv_library.h"
 
 #include <QStringList>
@@ -124,6 +125,42 @@ QByteArray Bytes(std::initializer_list<int> values)
     for (int value : values)
         bytes.append(static_cast<char>(value & 0xFF));
     return bytes;
+}
+
+QStringList Hex(const QList<QByteArray>& list)
+{
+    QStringList texts;
+    for (const QByteArray& bytes : list)
+        texts << Hex(bytes);
+    return texts;
+}
+
+QByteArray ModuleState(int address, const char* name)
+{
+    uint8_t buffer[256];
+    const int length = StandSim_ModuleState(address, name, buffer, sizeof buffer);
+    return length < 0 ? QByteArray("unknown") : QByteArray(reinterpret_cast<const char*>(buffer), std::min(length, 256));
+}
+
+void PowerUnits()
+{
+    T_M2_PowerSupply powerSupply;
+    powerSupply.SetChannelValues(T_M2_PowerSupply::CurrentLimit, 1, 0, 200, 0, 0, 0, 0);
+    powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, 2400, 0, 0, 0, 0);
+    powerSupply.SwitchChannels(1, 1);
+}
+
+QByteArray FrameBuffer(int address, int mode, const QByteArray& payload, int claimedLength)
+{
+    const int length = claimedLength < 0 ? payload.size() : claimedLength;
+    QByteArray buffer = Bytes({address, mode, length >> 8, length & 0xFF}) + payload;
+    buffer.append(QByteArray(255 - buffer.size(), char(0xEE)));
+    return buffer;
+}
+
+const uint8_t* Data(const QByteArray& bytes)
+{
+    return bytes.isNull() ? nullptr : reinterpret_cast<const uint8_t*>(bytes.constData());
 }
 
 } // namespace testsupport

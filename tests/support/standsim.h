@@ -40,7 +40,21 @@ QStringList SupplyVoltageCommands();
 
 // "0x22 0x02 ..." style text of bytes, for readable failures.
 QString Hex(const QByteArray& bytes);
+// The same text for each of a list of byte strings.
+QStringList Hex(const QList<QByteArray>& list);
 // Bytes from a list of numbers.
 QByteArray Bytes(std::initializer_list<int> values);
+
+// A module's state as the simulated stand reports it; "unknown" for a name it does not know.
+QByteArray ModuleState(int address, const char* name);
+// Supplies the units on the bench (24 V on channel 0, 2 A limit), so that they answer on CAN.
+void PowerUnits();
+
+// A frame in a 255-byte buffer, as the modules hold them: [address, mode, length high, length low]
+// and the payload; the length claims claimedLength when given. The bytes past the frame are filler
+// (0xEE) that nothing may read.
+QByteArray FrameBuffer(int address, int mode, const QByteArray& payload, int claimedLength = -1);
+// The bytes of a byte string for a C interface; null for a null byte string.
+const uint8_t* Data(const QByteArray& bytes);
 
 } // namespace testsupport
