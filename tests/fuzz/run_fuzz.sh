@@ -38,3 +38,12 @@ echo "run_fuzz.sh: $(ls "$seeds" | wc -l) seeds from the golden exchanges"
 # New inputs go to the corpus, which persists between runs.
 "$folder/bin/fuzz_decoders" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
   -artifact_prefix="$work/" "$corpus" "$seeds"
+
+# The loaders' S-record reader, seeded with a few small firmware files of its own.
+srecords="$folder/fuzz-srecords"
+mkdir -p "$srecords/corpus" "$srecords/seeds"
+printf 'S00600004844521B\nS2147F4000000102030405060708090A0B0C0D0E0FB4\nS9030000FC\n' >"$srecords/seeds/good.glo"
+printf 'S2147F40700102030405060708090A0B0C0D0E0F1034\nS2087FFF40010203042F\nS10500000102F7\nS804000000FB\n' >"$srecords/seeds/edges.glo"
+cmake --build "$folder" -j"$(nproc)" --target fuzz_srecords >>"$folder/fuzz-build.log" 2>&1 || { cat "$folder/fuzz-build.log" >&2; exit 1; }
+"$folder/bin/fuzz_srecords" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  -artifact_prefix="$srecords/" "$srecords/corpus" "$srecords/seeds"

@@ -152,6 +152,23 @@ private slots:
         SetExtendedLog(false);
     }
 
+    void aLogThatCannotBeWrittenIsNamedAndTheOtherIsStillWritten()
+    {
+        Prepare();
+        SetExtendedLog(true);
+        DialogBDM window("", "", nullptr);
+        Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
+        // The extended log's name is taken by a folder now, so it cannot be opened.
+        QFile::remove("logs/ExtLogLoaderBDM.html");
+        QVERIFY(QDir().mkpath("logs/ExtLogLoaderBDM.html"));
+        const QByteArray before = ReadAll("logs/LogLoaderBDM.html");
+        Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+        QDir("logs/ExtLogLoaderBDM.html").removeRecursively();
+        SetExtendedLog(false);
+        QCOMPARE(Find<QLabel>(&window, "statusBar")->text(), QString("Ошибка записи лог-файла: logs/ExtLogLoaderBDM.html"));
+        QVERIFY(QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(before.size())).contains("ДАННЫЕ СЧИТАНЫ"));
+    }
+
     void bdmFailedJobShowsItsReasonAndTheSupplyGoesOff()
     {
         Prepare();
