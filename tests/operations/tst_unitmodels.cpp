@@ -1,5 +1,6 @@
 // Unit models: type codes and model numbers, and the unit factory's choice of model.
 #include "operations/blocks/bgarn.h"
+#include "operations/blocks/bwern.h"
 #include "operations/blocks/ronk.h"
 #include "operations/blocktesmar.h"
 #include "operations/unitfactory.h"
@@ -18,6 +19,9 @@ private slots:
     void factoryModels_data();
     void factoryModels();
     void ronkModel();
+    void ronkSensorRequests_data();
+    void ronkSensorRequests();
+    void bwernSequencesAndObjects();
     void tableOrder();
 };
 
@@ -99,6 +103,51 @@ void TestUnitModels::ronkModel()
     QCOMPARE(unit->GetTypeName(), QStringLiteral("BRONK"));
     QCOMPARE(unit->GetModelNumber(), 2u);
     QCOMPARE(unit->nodeId, 0);
+}
+
+void TestUnitModels::ronkSensorRequests_data()
+{
+    QTest::addColumn<uint>("sensorType");
+    QTest::addColumn<int>("rate");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<int>("answerSize");
+
+    QTest::newRow("type 1") << 1u << 9600 << QByteArray("\x01\x01\x10\x23", 4) << 12;
+    QTest::newRow("type 2") << 2u << 2400 << QByteArray("\x01\x01\x00\x00\x84\x41", 6) << 15;
+    QTest::newRow("type 3") << 3u << 19200 << QByteArray("\x31\xFF\x06\x29", 4) << 9;
+    // Type 4 builds its exchanges as it goes; only its first byte is fixed.
+    QTest::newRow("type 4") << 4u << 9600 << QByteArray() << 0;
+    QTest::newRow("unknown type") << 5u << 0 << QByteArray() << 0;
+}
+
+void TestUnitModels::ronkSensorRequests()
+{
+    QFETCH(uint, sensorType);
+    QFETCH(int, rate);
+    QFETCH(QByteArray, request);
+    QFETCH(int, answerSize);
+
+    const BlockRONK sensor(sensorType);
+    QCOMPARE(sensor.GetBaudRate(), rate);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(sensor.GetRequest()), sensor.GetRequestSize()), request);
+    QCOMPARE(sensor.GetAnswerSize(), answerSize);
+    if (sensorType == 4)
+        QCOMPARE(sensor.GetRequest()[0], uint8_t(0xFA));
+}
+
+void TestUnitModels::bwernSequencesAndObjects()
+{
+    const BlockBWERN unit(QStringLiteral("BWERN1"), 0);
+    QCOMPARE(unit.GetBaudRate(), 115200);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(unit.GetRequest1()), unit.GetRequest1Size()),
+             QByteArray("\x54\x0A\x0B\xDC\xAE", 5));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(unit.GetRequest2()), unit.GetRequest2Size()),
+             QByteArray("\x40\x41\x42\x4B\xD6", 5));
+    QCOMPARE(unit.GetCanId(0, 3), 0x400000);
+    QCOMPARE(unit.GetCanId(1, 2), 0x270002);
+    QCOMPARE(unit.GetCanId(2, 6), 0x270106);
+    QCOMPARE(BlockBWERN(QStringLiteral("BWERN7M"), 0).GetCanId(1, 2), 0x280002);
+    QCOMPARE(BlockBWERN(QStringLiteral("BWERN7M1"), 0).GetCanId(1, 2), 0x270002);
 }
 
 void TestUnitModels::tableOrder()
