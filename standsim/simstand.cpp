@@ -334,6 +334,7 @@ bool SimStand::ApplyScenario(const QJsonObject& description)
 {
     scenario = description;
     lineSpeed = description.value(QStringLiteral("lineSpeed")).toInt(0);
+    selfTestBench.Reset(description);
 
     for (auto& [address, module] : modules) {
         module->Reset();

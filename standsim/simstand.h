@@ -2,6 +2,7 @@
 // The simulated stand: one module per address behind two networks, the units on the bench,
 // injected faults and the trace of received requests.
 
+#include "standsim/selftestbench.h"
 #include "standsim/simmodule.h"
 #include "standsim/units/simunit.h"
 
@@ -65,6 +66,8 @@ public:
     // The voltage the stand applies to the unit under test, in volts.
     double SupplyVoltage() const;
     const QJsonObject& Scenario() const { return scenario; }
+    // What the stand's self test finds plugged in.
+    SimSelfTestBench& SelfTestBench() { return selfTestBench; }
 
     static constexpr uint32_t kHandleA = 0x0A;
     static constexpr uint32_t kHandleB = 0x0B;
@@ -97,6 +100,7 @@ private:
     std::mutex mutex;
     QJsonObject scenario;
     std::map<uint8_t, std::unique_ptr<SimModule>> modules;
+    SimSelfTestBench selfTestBench{*this};
     std::vector<std::unique_ptr<SimUnit>> units;
     SimUnit* activeUnit = nullptr;
     std::vector<Fault> faults;

@@ -144,7 +144,9 @@ void SimM1::UartExchange(const uint8_t* params, uint16_t count, SimAnswer& answe
         uartSent = QByteArray(reinterpret_cast<const char*>(params + 3), n);
         QByteArray reply;
         SimUnit* unit = PoweredUnit();
-        if (unit == nullptr || !unit->OnUart(uartSent, &reply)) {
+        // The stand's own fixture sits on the connectors that the self test wires up.
+        const bool fixture = stand.SelfTestBench().OnUart(settings, uartSent, &reply);
+        if (!fixture && (unit == nullptr || !unit->OnUart(uartSent, &reply))) {
             for (const UartRule& rule : uartRules) {
                 if (uartSent.startsWith(rule.request)) {
                     reply = rule.reply;

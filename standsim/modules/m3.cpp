@@ -54,6 +54,8 @@ bool SimM3::ContactClosed(int contact) const
 uint8_t SimM3::ChannelCode(uint8_t channel) const
 {
     double value = channel < kChannels ? channelCodes[channel] : 0.0;
+    if (stand.SelfTestBench().MeterInput(powerLoad, channel, &value))
+        return ByteOf(value);
     const SimUnit* unit = stand.ActiveUnit();
     if (unit != nullptr && unit->Powered())
         unit->StandInput(5, channel, &value);
@@ -103,6 +105,11 @@ bool SimM3::Command(uint8_t code, const uint8_t* params, uint16_t count, SimAnsw
     }
     case 0x06: {
         answer.assign(pwm.begin(), pwm.end());
+        for (int i = 0; i < 3; ++i) {
+            double value = 0.0;
+            if (stand.SelfTestBench().MeterInput(powerLoad, SimPwmPeriod + i, &value))
+                answer[static_cast<size_t>(i)] = ByteOf(value);
+        }
         const SimUnit* unit = stand.ActiveUnit();
         if (unit != nullptr && unit->Powered()) {
             for (int i = 0; i < 3; ++i) {

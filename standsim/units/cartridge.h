@@ -1,0 +1,18 @@
+#pragma once
+// The stand's test cartridge: a unit on CAN that polls the stand's cartridge interface (M1's
+// RS-485 slave) and reports in its check word, object 0x4000/0, whether the stand answered it.
+
+#include "standsim/units/simunit.h"
+
+class SimCartridge : public SimUnit
+{
+public:
+    SimCartridge(SimStand& stand, const QJsonObject& description);
+
+    // The check word is read fresh: 1 while the stand answers the cartridge's request as it
+    // expects, 0 otherwise. "rs485": false in the scenario makes its line dead.
+    QByteArray ReadObject(uint16_t index, uint8_t sub) const override;
+
+private:
+    bool ExchangeWorks() const;
+};
