@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -21,6 +22,11 @@ double ScaleFromEnvironment()
         return 1.0;
     return value;
 }
+
+// The hook of this thread's waits (StandClock::WaitHook), empty for none.
+thread_local std::function<void()> waitHook;
+// How long a hooked wait sleeps between two calls of its hook, in real milliseconds.
+constexpr qint64 kHookSliceMs = 10;
 
 std::atomic<double>& ScaleValue()
 {
@@ -56,8 +62,21 @@ uint32_t StandClock::ScaledMs(uint32_t ms)
 void StandClock::SleepMs(uint32_t ms)
 {
     const uint32_t real = ScaledMs(ms);
-    if (real > 0)
+    if (real == 0)
+        return;
+    if (!waitHook) {
         QThread::msleep(real);
+        return;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        waitHook();
+        const qint64 elapsed = timer.elapsed();
+        if (elapsed >= real)
+            return;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(kHookSliceMs, real - elapsed)));
+    }
 }
 
 bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs)
@@ -69,9 +88,23 @@ bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested
     for (;;) {
         if (stopRequested && stopRequested())
             return false;
+        if (waitHook)
+            waitHook();
         const qint64 elapsed = timer.elapsed();
         if (elapsed >= total)
             return true;
-        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(slice, total - elapsed)));
+        const qint64 step = waitHook ? std::min<qint64>(slice, kHookSliceMs) : slice;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(step, total - elapsed)));
     }
+}
+
+StandClock::WaitHook::WaitHook(std::function<void()> hook)
+    : previous(std::move(waitHook))
+{
+    waitHook = std::move(hook);
+}
+
+StandClock::WaitHook::~WaitHook()
+{
+    waitHook = std::move(previous);
 }

@@ -20,4 +20,19 @@ public:
 
     // The scaled length of a wait, in real milliseconds (at least 1 for a non-zero wait).
     static uint32_t ScaledMs(uint32_t ms);
+
+    // While one lives, the waits of the thread that made it are taken in short slices with the
+    // hook called between them: a window thread that waits for the stand stays painted. Other
+    // threads are not affected; hooks nest, the innermost one is called.
+    class WaitHook
+    {
+    public:
+        explicit WaitHook(std::function<void()> hook);
+        ~WaitHook();
+        WaitHook(const WaitHook&) = delete;
+        WaitHook& operator=(const WaitHook&) = delete;
+
+    private:
+        std::function<void()> previous;
+    };
 };
