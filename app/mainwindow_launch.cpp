@@ -12,6 +12,7 @@
 #include "framework/unitregistry.h"
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
+#include "selftest/selftestdialog.h"
 #include "stand/orv_library.h"
 #include "ui_mainwindow.h"
 
@@ -77,9 +78,9 @@ bool MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& te
 
 void MainWindow::RunSelfTestWindow()
 {
-    // The self test window comes with the stand self test: build it with this window as
-    // parent, exec() it and delete it.
-    ShowNotInThisBuild(tr("The stand self test is not part of this build yet."));
+    // The window drives the stand itself through its own stand operations.
+    SelfTestDialog dialog(this);
+    dialog.exec();
 }
 
 void MainWindow::RunBuiltInLoader(bool canLoader)

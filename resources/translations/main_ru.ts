@@ -180,10 +180,6 @@
         <translation>Автоматическая проверка в этой сборке пока не реализована.</translation>
     </message>
     <message>
-        <source>The stand self test is not part of this build yet.</source>
-        <translation>Проверка стенда в этой сборке пока не реализована.</translation>
-    </message>
-    <message>
         <source>The firmware loaders are not part of this build yet.</source>
         <translation>Прошивка блоков в этой сборке пока не реализована.</translation>
     </message>
@@ -910,6 +906,174 @@
     <message>
         <source>test failed</source>
         <translation>тест не пройден</translation>
+    </message>
+</context>
+<context>
+    <name>SelfTestDialog</name>
+    <message>
+        <source>ORV self test</source>
+        <translation>Проверка стенда ORV</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Проверка</translation>
+    </message>
+    <message>
+        <source>Result: none</source>
+        <translation>Результат: отсутствует</translation>
+    </message>
+    <message>
+        <source>Finish</source>
+        <translation>Завершить проверку</translation>
+    </message>
+    <message>
+        <source>Module presence test</source>
+        <translation>Проверка комплектности модулей</translation>
+    </message>
+    <message>
+        <source>RS-232 interface test</source>
+        <translation>Проверка интерфейса RS-232</translation>
+    </message>
+    <message>
+        <source>RS-485 interface test</source>
+        <translation>Проверка интерфейса RS-485</translation>
+    </message>
+    <message>
+        <source>1wire interface test</source>
+        <translation>Проверка интерфейса 1wire</translation>
+    </message>
+    <message>
+        <source>UART interface test</source>
+        <translation>Проверка интерфейса UART</translation>
+    </message>
+    <message>
+        <source>CAN interface test</source>
+        <translation>Проверка интерфейса CAN</translation>
+    </message>
+    <message>
+        <source>BDM interface test</source>
+        <translation>Проверка интерфейса BDM</translation>
+    </message>
+    <message>
+        <source>Cartridge interface test</source>
+        <translation>Проверка интерфейса картриджа</translation>
+    </message>
+    <message>
+        <source>Current source test</source>
+        <translation>Проверка источника тока</translation>
+    </message>
+    <message>
+        <source>-1...+1V voltage source test</source>
+        <translation>Проверка источника напряжения -1...+1В</translation>
+    </message>
+    <message>
+        <source>0...+5V voltage source test</source>
+        <translation>Проверка источника напряжения 0...+5В</translation>
+    </message>
+    <message>
+        <source>DPS signal test</source>
+        <translation>Проверка сигнала ДПС</translation>
+    </message>
+    <message>
+        <source>Sin signal test</source>
+        <translation>Проверка синусоидального сигнала</translation>
+    </message>
+    <message>
+        <source>0...+60V voltage source test</source>
+        <translation>Проверка источника питания в диапазоне 0...+60В</translation>
+    </message>
+    <message>
+        <source>0...+120V voltage source test</source>
+        <translation>Проверка источника питания в диапазоне 0...+120В</translation>
+    </message>
+    <message>
+        <source>0...+180V voltage source test</source>
+        <translation>Проверка источника питания в диапазоне 0...+180В</translation>
+    </message>
+    <message>
+        <source>Load resistances test</source>
+        <translation>Проверка сопротивлений нагрузки</translation>
+    </message>
+    <message>
+        <source>0...+50V voltage measurement check</source>
+        <translation>Проверка измерения напряжений 0...+50В</translation>
+    </message>
+    <message>
+        <source>Resistance meter test</source>
+        <translation>Проверка измерения сопротивления</translation>
+    </message>
+    <message>
+        <source>PWM signal meter check</source>
+        <translation>Проверка измерения параметров ШИМ сигнала</translation>
+    </message>
+    <message>
+        <source>Buzzer test</source>
+        <translation>Проверка звукового излучателя</translation>
+    </message>
+    <message>
+        <source>Result: passed</source>
+        <translation>Результат: пройден</translation>
+    </message>
+    <message>
+        <source>Result: failed</source>
+        <translation>Результат: не пройден</translation>
+    </message>
+    <message>
+        <source>NodeID request</source>
+        <translation>Запрос NodeID</translation>
+    </message>
+    <message>
+        <source>No NodeID selected. Enter NodeID:</source>
+        <translation>NodeID не выбран. Введите NodeID:</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source> V</source>
+        <translation> В</translation>
+    </message>
+    <message>
+        <source> Hz</source>
+        <translation> Гц</translation>
+    </message>
+    <message>
+        <source> mА</source>
+        <translation> мА</translation>
+    </message>
+</context>
+<context>
+    <name>ValueInputTestDialog</name>
+    <message>
+        <source>Choose value: </source>
+        <translation>Выберите значение: </translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>Установить</translation>
+    </message>
+</context>
+<context>
+    <name>ValueReadTestDialog</name>
+    <message>
+        <source>Value: </source>
+        <translation>Значение: </translation>
+    </message>
+</context>
+<context>
+    <name>ValueReadValueWriteTestDialog</name>
+    <message>
+        <source>Choose value: </source>
+        <translation>Выберите значение: </translation>
+    </message>
+    <message>
+        <source>Value: </source>
+        <translation>Значение: </translation>
+    </message>
+    <message>
+        <source>Set</source>
+        <translation>Установить</translation>
     </message>
 </context>
 </TS>

@@ -1,5 +1,5 @@
 // What the main window launches: the manual test window with the prompts for what is missing,
-// the windows of later subsystems, an external loader that is missing, and the module info.
+// the stand self test, the windows of later subsystems, an external loader that is missing, and the module info.
 
 #include "tests/app/mainwindowfixture.h"
 
@@ -110,23 +110,6 @@ private slots:
         QCOMPARE(Field("lineEdit_nodeID")->text(), finalNode);
     }
 
-    void windowsOfLaterSubsystemsSaySo_data()
-    {
-        QTest::addColumn<QString>("action");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("self test") << "actionORV_self_test" << "The stand self test is not part of this build yet.";
-    }
-
-    void windowsOfLaterSubsystemsSaySo()
-    {
-        QFETCH(QString, action);
-        QFETCH(QString, text);
-        auto seen = CloseNextModal();
-        Action(action.toLatin1().constData())->trigger();
-        QVERIFY(seen->seen);
-        QCOMPARE(seen->text, text);
-    }
-
     void builtInLoaderWindowsOpenFromTheMenu_data()
     {
         QTest::addColumn<QString>("action");
@@ -143,6 +126,33 @@ private slots:
         Action(action.toLatin1().constData())->trigger();
         QVERIFY(seen->seen);
         QCOMPARE(seen->className, window);
+    }
+
+    void selfTestOpensAfterTheStandThreadIsReleased()
+    {
+        QVERIFY(testsupport::OpenStand());
+        Field("lineEdit_nodeID")->setText(QStringLiteral("pending"));
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("1001"));
+        Find<QPushButton>(window.get(), "butConnectBlock")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(Field("lineEdit_nodeID")->text() != QStringLiteral("pending"), 20000);
+        QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("11"));
+
+        StandSim_ClearTrace();
+        QList<QByteArray> supplyBeforeWindow;
+        auto seen = std::make_shared<SeenDialog>();
+        WhenModal([seen, &supplyBeforeWindow](QWidget* modal) {
+            seen->seen = true;
+            seen->title = modal->windowTitle();
+            seen->className = QLatin1String(modal->metaObject()->className());
+            supplyBeforeWindow = testsupport::PayloadsTo(3);
+            modal->close();
+        }, 30000);
+        Action("actionORV_self_test")->trigger();
+        QVERIFY(seen->seen);
+        QCOMPARE(seen->className, QStringLiteral("SelfTestDialog"));
+        QCOMPARE(seen->title, QStringLiteral("ORV self test"));
+        // The connection's stand thread switched the unit off and ended before the window opened.
+        QVERIFY(supplyBeforeWindow.contains(testsupport::Bytes({0x21, 3, 0, 1, 2})));
     }
 
     void externalLoaderThatIsMissingIsReportedAndTheLibraryComesBack()

@@ -61,14 +61,14 @@ private slots:
         QVERIFY(!window.findChild<QMenu*>(QStringLiteral("UnitMenu"))->actions().isEmpty());
     }
 
-    void messagesOfTheWindowAreRussian()
+    void selfTestWindowIsRussian()
     {
         MainWindow window(nullptr);
-        auto seen = CloseNextModal();
+        auto seen = CloseNextModal(30000);
         window.findChild<QAction*>(QStringLiteral("actionORV_self_test"))->trigger();
         QVERIFY(seen->seen);
-        QCOMPARE(seen->title, QStringLiteral("Недоступно"));
-        QCOMPARE(seen->text, QStringLiteral("Проверка стенда в этой сборке пока не реализована."));
+        QCOMPARE(seen->className, QStringLiteral("SelfTestDialog"));
+        QCOMPARE(seen->title, QStringLiteral("Проверка стенда ORV"));
     }
 
     void aboutBoxUsesTheRussianText()

@@ -1,0 +1,269 @@
+// The checks of the stand's exchange paths (rows 1 to 8): the window judges them itself.
+
+#include "selftest/selftestdialog.h"
+
+#include "operations/blocks/bwern.h"
+#include "operations/blocks/ronk.h"
+#include "stand/checksum.h"
+#include "stand/orv_exception.h"
+
+#include <QInputDialog>
+#include <QtDebug>
+
+#include <memory>
+
+namespace {
+
+// What the loop-backs send and expect back.
+const uint8_t kLoopBackPattern[10] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09};
+
+// The sensor on the stand's RS-485 line, made at the first RS-485 check and kept for the program's life.
+const BlockRONK& RonkSensor()
+{
+    static const BlockRONK sensor(2);
+    return sensor;
+}
+
+QString Decimal(const uint8_t* bytes, int count)
+{
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QString::number(bytes[i]) + QLatin1Char(' ');
+    return text;
+}
+
+void DebugError(const ORV_Exception& error)
+{
+    qDebug() << "--- ORV Error (status address message):" << error.status << error.address
+             << static_cast<const void*>(error.data);
+}
+
+} // namespace
+
+SelfTestDialog::Steps SelfTestDialog::SerialPortOff(bool uartModeToo)
+{
+    Steps steps{[this] { m1->SetRs485SlaveMode(0, 0, 0, nullptr, nullptr); }};
+    if (uartModeToo)
+        steps.push_back([this] { m1->SetUart4Mode(0, 0, 0); });
+    return steps;
+}
+
+void SelfTestDialog::Test1()
+{
+    RunCheck(1, [this] {
+        setCursor(Qt::WaitCursor);
+        unsetCursor();
+        return Outcome::Passed;
+    }, {});
+}
+
+bool SelfTestDialog::UartLoopBack(bool debugWhenPassed)
+{
+    m1->SetUart4Rate(115200, 0, 0);
+    m1->SetRs485SlaveMode(0, 0, 0, nullptr, nullptr);
+    m1->SetUart4Mode(1, 0, 0);
+    qDebug() << "Ready to send data...";
+    m1->Uart4Exchange(1, kLoopBackPattern, sizeof kLoopBackPattern, sizeof kLoopBackPattern);
+    qDebug() << "Data exchange was successfull!";
+
+    // Only the bytes that really arrived count, whatever the count byte claims.
+    const int received = m1->UartDataLength();
+    const uint8_t* data = m1->UartData();
+    bool passed = false;
+    if (received == 0) {
+        qDebug() << "Received an empty response! Check connections and try again!";
+    } else if (received == int(sizeof kLoopBackPattern)) {
+        passed = true;
+        for (int i = 0; i < received; ++i) {
+            if (data[i] != kLoopBackPattern[i]) {
+                qDebug() << "Incorrect response!";
+                passed = false;
+                break;
+            }
+        }
+    } else {
+        qDebug() << "Incorrect response size!";
+    }
+    if (!passed || debugWhenPassed) {
+        qDebug() << "Response size: " << received;
+        qDebug() << "Data received: " << Decimal(data, received);
+    }
+    return passed;
+}
+
+void SelfTestDialog::Test2()
+{
+    Steps cleanUp = SerialPortOff(true);
+    cleanUp.push_back([this] { m1->SendSPI(10, 0); });
+    cleanUp.push_back([this] { m1->SendSPI(13, 0); });
+    RunCheck(2, [this, cleanUp] {
+        operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+        m1->SendSPI(13, 27);
+        m1->SendSPI(10, 1);
+        const bool passed = UartLoopBack(true);
+        RunSteps(cleanUp);
+        return passed ? Outcome::Passed : Outcome::Failed;
+    }, cleanUp);
+}
+
+bool SelfTestDialog::RonkAttempt()
+{
+    const BlockRONK& sensor = RonkSensor();
+    m1->Uart4Exchange(1, sensor.GetRequest(), static_cast<uint8_t>(sensor.GetRequestSize()),
+                      static_cast<uint8_t>(sensor.GetAnswerSize()));
+    qDebug() << "Requiest sent...";
+    const int received = m1->UartDataLength();
+    const uint8_t* data = m1->UartData();
+    qDebug() << "Response size: " << received;
+    qDebug() << "Data received: " << Decimal(data, received);
+
+    // A byte the answer did not bring reads as 0.
+    uint8_t answer[15] = {};
+    for (int i = 0; i < received && i < int(sizeof answer); ++i)
+        answer[i] = data[i];
+    if (received < 1 || answer[0] != 1)
+        return false;
+    const uint16_t computed = Crc16(0, answer, 13, 0x1021);
+    const uint16_t carried = static_cast<uint16_t>(answer[13] + 256 * answer[14]);
+    qDebug() << "crc" << carried << computed;
+    if (carried != computed)
+        return false;
+    if (received == sensor.GetAnswerSize()) {
+        qDebug() << "Success!!!";
+        return true;
+    }
+    qDebug() << "Incorrect data size! Got" << received << ", expected" << sensor.GetAnswerSize() << "!";
+    return false;
+}
+
+void SelfTestDialog::Test3()
+{
+    Steps cleanUp = SerialPortOff(true);
+    cleanUp.push_back([this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); });
+    cleanUp.push_back([this] { m1->SendSPI(13, 0); });
+    cleanUp.push_back([this] { m1->SendSPI(10, 0); });
+    RunCheck(3, [this, cleanUp] {
+        const BlockRONK& sensor = RonkSensor();
+        try {
+            operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+            operation.TurnOnBlock(OperationORV::TURN_ON_BTARP, 0, 30);
+            Wait(500);
+            m1->SendSPI(13, 35);
+            Wait(500);
+            m1->SendSPI(10, 2);
+            Wait(1500);
+            m1->SetUart4Rate(static_cast<uint32_t>(sensor.GetBaudRate()), 0, 0);
+            m1->SetRs485SlaveMode(0, 0, 0, nullptr, nullptr);
+            m1->SetUart4Mode(4, 0, 10);
+            powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, 900, 0, 0, 0, 0);
+            Wait(14000);
+
+            int sound = 0;
+            for (int attempt = 0; attempt < 5; ++attempt) {
+                Wait(1000);
+                qDebug() << "---- Attempt N" << attempt << "----";
+                try {
+                    if (RonkAttempt())
+                        ++sound;
+                } catch (const ORV_Exception& error) {
+                    DebugError(error);
+                }
+            }
+            RunSteps(cleanUp);
+            return sound >= 2 ? Outcome::Passed : Outcome::Failed;
+        } catch (const ORV_Exception& error) {
+            DebugError(error);
+            throw;
+        }
+    }, cleanUp);
+}
+
+void SelfTestDialog::Test4()
+{
+}
+
+void SelfTestDialog::Test5()
+{
+    Steps cleanUp = SerialPortOff(true);
+    cleanUp.push_back([this] { m1->SendSPI(10, 0); });
+    RunCheck(5, [this, cleanUp] {
+        m1->SendSPI(13, 0);
+        m1->SendSPI(10, 8);
+        const bool passed = UartLoopBack(false);
+        RunSteps(cleanUp);
+        return passed ? Outcome::Passed : Outcome::Failed;
+    }, cleanUp);
+}
+
+void SelfTestDialog::Test6()
+{
+    RunCheck(6, [this] {
+        operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+        operation.TurnOnBlock(OperationORV::TURN_ON_STANDART, 0, 80);
+        operation.SetVoltage(48);
+        AdvanceProgress(33);
+        Wait(2000);
+        AdvanceProgress(33);
+        // The gateway answers once a unit speaks on the bus; a silent bus is a stand error.
+        gateway->WaitCanResponse();
+        operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+        AdvanceProgress(33);
+        return Outcome::Passed;
+    }, {});
+}
+
+void SelfTestDialog::Test7()
+{
+}
+
+void SelfTestDialog::Test8()
+{
+    const Steps cleanUp{[this] { gateway->EnableClientSdo(0); },
+                        [this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
+                        [this] { m1->SetRs485SlaveMode(0, 0, 0, nullptr, nullptr); },
+                        [this] { m1->SendSPI(10, 0); },
+                        [this] { m1->SendSPI(13, 0); }};
+    RunCheck(8, [this, cleanUp] {
+        // 0 and every value from 128 up mean that no NodeID is known yet.
+        if (static_cast<int8_t>(nodeId) <= 0) {
+            bool ok = false;
+            const int entered = QInputDialog::getInt(this, tr("NodeID request"), tr("No NodeID selected. Enter NodeID:"),
+                                                     50, 1, 127, 1, &ok);
+            if (!ok)
+                return Outcome::Undecided;
+            nodeId = static_cast<uint8_t>(entered);
+        }
+
+        const BlockBWERN cartridge(QStringLiteral("BWERN1"), 0);
+        operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+        operation.TurnOnBlock(OperationORV::TURN_ON_STANDART, 0, 80);
+        operation.SetVoltage(48);
+        AdvanceProgress(25);
+        Wait(5000);
+        AdvanceProgress(25);
+
+        m1->SendSPI(13, 26);
+        m1->SendSPI(10, 4);
+        m1->SetUart4Rate(static_cast<uint32_t>(cartridge.GetBaudRate()), 0, 0);
+        m1->SetRs485SlaveMode(1, static_cast<uint8_t>(cartridge.GetRequest1Size()),
+                              static_cast<uint8_t>(cartridge.GetRequest2Size()), cartridge.GetRequest1(),
+                              cartridge.GetRequest2());
+        Wait(3000);
+        AdvanceProgress(25);
+
+        gateway->EnableClientSdo(nodeId);
+        const int object = cartridge.GetCanId(0, 0);
+        gateway->ReadObject(static_cast<uint16_t>(object >> 8), static_cast<uint8_t>(object & 0xFF));
+        // Only the first data byte matters, and only when it arrived.
+        const bool passed = gateway->ObjectDataLength() >= 1 && gateway->ObjectData()[0] != 0;
+
+        RunSteps(cleanUp);
+        AdvanceProgress(25);
+        return passed ? Outcome::Passed : Outcome::Failed;
+    }, cleanUp);
+}
+
+void SelfTestDialog::answerProg(int ans)
+{
+    SetTestResult(7, ans == 2 ? 1 : 0);
+}

@@ -1,0 +1,213 @@
+#include "selftest/selftestdialog.h"
+
+#include "stand/orv_exception.h"
+#include "stand/standclock.h"
+#include "ui_selftestdialog.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QtDebug>
+
+#include <exception>
+
+namespace {
+
+const char* const kPassedIcon = ":/img/tick_32.png";
+const char* const kFailedIcon = ":/img/Close.png";
+const char* const kUnknownIcon = ":/img/unknown.png";
+
+} // namespace
+
+SelfTestDialog::SelfTestDialog(QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui_SelfTestDialog)
+    , operation(nullptr)
+    , powerSupply(&operation.powerSupply)
+    , gateway(&operation.gateway)
+    , m1(&operation.m1)
+    , m4(&operation.m4)
+    , m3(&operation.m3)
+{
+    ui->setupUi(this);
+    ui->ProgressBar->setValue(0);
+    ui->ProgressBar->hide();
+
+    resultLabels = {ui->ResultLabel1, ui->ResultLabel2, ui->ResultLabel3, ui->ResultLabel4,
+                    ui->ResultLabel5, ui->ResultLabel6, ui->ResultLabel7, ui->ResultLabel8};
+    statusIcons = {ui->StatusIconLabel1,  ui->StatusIconLabel2,  ui->StatusIconLabel3,  ui->StatusIconLabel4,
+                   ui->StatusIconLabel5,  ui->StatusIconLabel6,  ui->StatusIconLabel7,  ui->StatusIconLabel8,
+                   ui->StatusIconLabel9,  ui->StatusIconLabel10, ui->StatusIconLabel11, ui->StatusIconLabel12,
+                   ui->StatusIconLabel13, ui->StatusIconLabel14, ui->StatusIconLabel15, ui->StatusIconLabel16,
+                   ui->StatusIconLabel17, ui->StatusIconLabel18, ui->StatusIconLabel19, ui->StatusIconLabel20,
+                   ui->StatusIconLabel21};
+
+    // Rows whose checks the stand does not offer the technician.
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             ui->TestButton1, ui->ResultLabel1, ui->TestNameLabel1, ui->StatusIconLabel1,
+             ui->TestButton4, ui->ResultLabel4, ui->TestNameLabel4, ui->StatusIconLabel4,
+             ui->TestButton19, ui->TestNameLabel19, ui->StatusIconLabel19,
+             ui->TestButton15, ui->TestNameLabel15, ui->StatusIconLabel15,
+             ui->ResultLabel6, ui->ResultLabel7, ui->ResultLabel8})
+        widget->hide();
+
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    adjustSize();
+}
+
+SelfTestDialog::~SelfTestDialog()
+{
+    delete ui;
+}
+
+void SelfTestDialog::closeEvent(QCloseEvent* event)
+{
+    if (checkRunning) {
+        closePending = true;
+        event->ignore();
+        return;
+    }
+    setResult(QDialog::Accepted);
+    event->accept();
+}
+
+void SelfTestDialog::done(int result)
+{
+    if (checkRunning) {
+        pendingResult = result;
+        return;
+    }
+    QDialog::done(result);
+}
+
+void SelfTestDialog::SetTestResult(uint check, int result)
+{
+    if (check < 1 || check > kChecks)
+        return;
+    if (check <= kLabelledChecks) {
+        const QString text = result > 0 ? tr("Result: passed") : result == 0 ? tr("Result: failed") : tr("Result: none");
+        resultLabels[check - 1]->setText(text);
+    }
+    const char* icon = result > 0 ? kPassedIcon : result == 0 ? kFailedIcon : kUnknownIcon;
+    statusIcons[check - 1]->setPixmap(QPixmap(QLatin1String(icon)));
+    readPercent(0);
+    ui->ProgressBar->hide();
+}
+
+void SelfTestDialog::readPercent(int per)
+{
+    if (per > 99) {
+        ui->ProgressBar->setValue(100);
+        return;
+    }
+    if (!ui->ProgressBar->isVisible()) {
+        ui->ProgressBar->setEnabled(true);
+        ui->ProgressBar->show();
+    }
+    ui->ProgressBar->setValue(per);
+}
+
+void SelfTestDialog::readNodeID(uchar nID)
+{
+    nodeId = nID;
+}
+
+void SelfTestDialog::AdvanceProgress(int step)
+{
+    readPercent(ui->ProgressBar->value() + step);
+}
+
+void SelfTestDialog::HoldControls(bool hold)
+{
+    for (QPushButton* button : findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^TestButton\\d+$"))))
+        button->setEnabled(!hold);
+    ui->CloseButton->setEnabled(!hold);
+}
+
+void SelfTestDialog::Wait(uint32_t ms)
+{
+    // Taken through the window's wait hook while a check runs, so the window stays painted.
+    StandClock::SleepMs(ms);
+}
+
+void SelfTestDialog::BestEffort(const Steps& steps)
+{
+    for (const std::function<void()>& step : steps) {
+        try {
+            step();
+        } catch (const ORV_Exception& error) {
+            qDebug() << "Self test clean-up step failed: status" << error.status << "address" << error.address;
+        }
+    }
+}
+
+void SelfTestDialog::RunSteps(const Steps& steps)
+{
+    for (const std::function<void()>& step : steps)
+        step();
+}
+
+void SelfTestDialog::SwitchSupplyOff()
+{
+    // The channels first, straight at the supply: no fault of another module may keep them on.
+    BestEffort({[this] { powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, 0, 1, 0, 2, 0); },
+                [this] { powerSupply->SwitchChannels(0, 7); }});
+    try {
+        operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+        return;
+    } catch (const ORV_Exception& error) {
+        qDebug() << "Self test switch-off: status" << error.status << "address" << error.address;
+    }
+    // The normal switch-off stopped at a failing module: open the paths it did not reach.
+    uint8_t zeros[6] = {};
+    BestEffort({[this] { m4->SendLoadWord(0); }, [this] { m4->SendSupplyWord(0); },
+                [this] { m1->SetPowerConnection(0); },
+                [this, &zeros] { m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, zeros); },
+                [this, &zeros] { m3->Sync(OperationORV::SYNC_TEST, 2, zeros); }});
+}
+
+void SelfTestDialog::RunCheck(uint number, const std::function<Outcome()>& steps, const Steps& undo)
+{
+    if (checkRunning)
+        return;
+    checkRunning = true;
+    HoldControls(true);
+    SetTestResult(number, -1);
+
+    Outcome outcome = Outcome::Failed;
+    {
+        StandClock::WaitHook painted([] { QCoreApplication::processEvents(); });
+        bool interrupted = false;
+        try {
+            outcome = steps();
+        } catch (const ORV_Exception& error) {
+            qDebug() << "Self test" << number << "stand error: status" << error.status << "address" << error.address
+                     << error.moduleName;
+            interrupted = true;
+        } catch (const std::exception& error) {
+            qWarning() << "Self test" << number << "ended by an error:" << error.what();
+            interrupted = true;
+        }
+        if (interrupted) {
+            outcome = Outcome::Failed;
+            BestEffort(undo);
+            SwitchSupplyOff();
+        }
+    }
+
+    if (outcome != Outcome::Undecided)
+        SetTestResult(number, outcome == Outcome::Passed ? 1 : 0);
+    HoldControls(false);
+    checkRunning = false;
+
+    if (pendingResult >= 0) {
+        const int result = pendingResult;
+        pendingResult = -1;
+        closePending = false;
+        QDialog::done(result);
+    } else if (closePending) {
+        closePending = false;
+        close();
+    }
+}

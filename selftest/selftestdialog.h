@@ -1,0 +1,148 @@
+#pragma once
+// The stand self test window: one row per check of the stand's interfaces, sources, loads and
+// meters, each run on the technician's demand in the window thread through the window's own
+// stand operations.
+
+#include "operations/operationorv.h"
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QLabel;
+class QPushButton;
+class Ui_SelfTestDialog;
+
+class SelfTestDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit SelfTestDialog(QWidget* parent = nullptr);
+    ~SelfTestDialog() override;
+
+    static constexpr int kChecks = 21;
+    static constexpr int kLabelledChecks = 8;
+
+    // Shows a check's outcome: below 0 none (running or undecided), 0 failed, above 0 passed.
+    void SetTestResult(uint check, int result);
+    // True while a check runs (its row's button and the window's other controls are held off).
+    bool CheckRunning() const { return checkRunning; }
+    uint8_t NodeId() const { return nodeId; }
+
+signals:
+    void set_value(QString value);
+
+public slots:
+    void Test1();
+    void Test2();
+    void Test3();
+    void Test4();
+    void Test5();
+    void Test6();
+    void Test7();
+    void Test8();
+    void Test9();
+    void Test10();
+    void Test11();
+    void Test12();
+    void Test13();
+    void Test14();
+    void Test15();
+    void Test16();
+    void Test17();
+    void Test18();
+    void Test19();
+    void Test20();
+    void Test21();
+
+    void answerProg(int ans);
+    void readPercent(int per);
+    void readNodeID(uchar nID);
+
+    // Set slots: one stand operation for the value a dialog hands over; stand errors are dropped.
+    void voltageSetSlot(QString voltage);
+    void loadSetSlot(QString load);
+    void dac5vSetSlot(QString voltage);
+    void dac1vSetSlot(QString voltage);
+    void maSetSlot(QString current);
+    void pwmSetSlot(QString frequency);
+    void sinSetSlot(QString frequency);
+    void sndSetSlot(QString frequency);
+    // Get slots: read the stand and emit set_value with the text to show.
+    void adcGetSlot();
+    void resGetSlot();
+    void pwmGetSlot();
+    void getPSCurrentSlot();
+
+    // A check may not be interrupted: closing waits until the running check has ended.
+    void done(int result) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    enum class Outcome { Failed, Passed, Undecided };
+    using Steps = std::vector<std::function<void()>>;
+
+    // The frame of every check: no outcome while it runs, the other checks and closing held off,
+    // the window painted during its waits. An error ends it failed; whatever ended it, the undo
+    // steps are tried one by one and the supply is switched off, so the stand is left safe.
+    void RunCheck(uint number, const std::function<Outcome()>& steps, const Steps& undo);
+    // Each step is tried even when an earlier one failed.
+    void BestEffort(const Steps& steps);
+    // The steps in order; a stand error ends them.
+    static void RunSteps(const Steps& steps);
+    // Every supply channel to 0 V and off, then the supply paths opened, each step tried.
+    void SwitchSupplyOff();
+    void HoldControls(bool hold);
+    // A wait of the check that keeps the window painted.
+    void Wait(uint32_t ms);
+    void AdvanceProgress(int step);
+
+    // A check of rows 9 to 21: prepare, the technician's dialog, restore.
+    enum class DialogKind { Input, Read, ReadWrite };
+    struct DialogCheck {
+        DialogKind kind;
+        QStringList values;
+        const char* unit;
+        void (SelfTestDialog::*setSlot)(QString);
+        void (SelfTestDialog::*getSlot)();
+    };
+    void RunDialogCheck(uint number, const Steps& prepare, const DialogCheck& dialog, const Steps& restore);
+    bool RunValueDialog(uint number, const DialogCheck& check);
+
+    // The UART loop-back of the RS-232 and UART checks; true when the pattern came back unchanged.
+    bool UartLoopBack(bool debugWhenPassed);
+    // One request to the RONK sensor; true for a sound answer.
+    bool RonkAttempt();
+    // M1's serial port back to rest: slave mode and UART mode off.
+    Steps SerialPortOff(bool uartModeToo);
+    // The voltage between meter channels 0 and 1, 0 when the stand does not answer.
+    double MeterVoltage(bool verbose);
+    // The meters' wiring (power-load word and contacts) and its release with the supply off.
+    Steps MeterWiring();
+    Steps MeterRelease();
+
+    Ui_SelfTestDialog* ui;
+    uint8_t nodeId = 0;
+    std::array<QLabel*, kLabelledChecks> resultLabels{};
+    std::array<QLabel*, kChecks> statusIcons{};
+    int supplyWiring = 0;
+    OperationORV operation;
+    T_M2_PowerSupply* powerSupply;
+    T_M2_GatewayCAN* gateway;
+    T_M1_Module* m1;
+    T_M4_Module* m4;
+    T_M3_Module* m3;
+
+    bool checkRunning = false;
+    // A close or done() that came while a check ran, carried out when it has ended.
+    bool closePending = false;
+    int pendingResult = -1;
+};

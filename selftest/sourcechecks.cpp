@@ -1,0 +1,457 @@
+// The checks of the stand's sources, supply ranges, loads and meters (rows 9 to 21): the stand is
+// prepared, the technician sets values or watches readings in a dialog and gives the verdict.
+
+#include "selftest/selftestdialog.h"
+
+#include "selftest/valuedialogs.h"
+#include "stand/orv_exception.h"
+#include "stand/standclock.h"
+#include "ui_selftestdialog.h"
+
+#include <QLabel>
+#include <QTimer>
+#include <QtDebug>
+
+#include <cmath>
+
+namespace {
+
+// The unit texts of the value lists.
+const char* const kMilliamperes = QT_TRANSLATE_NOOP("SelfTestDialog", " mA");
+const char* const kVolts = QT_TRANSLATE_NOOP("SelfTestDialog", " V");
+const char* const kHertz = QT_TRANSLATE_NOOP("SelfTestDialog", " Hz");
+const char* const kOhms = QT_TRANSLATE_NOOP("SelfTestDialog", " Om");
+
+// The load resistances the stand offers, with the supply word of M4 that connects each.
+struct LoadEntry {
+    const char* text;
+    int index;
+};
+constexpr LoadEntry kLoadTable[] = {{"8.3", 1},  {"10", 3},   {"14.2", 6},  {"16.6", 7},  {"20", 8},  {"25", 9},
+                                    {"50", 11},  {"75", 12},  {"100", 13},  {"150", 14},  {"200", 15}, {"400", 18},
+                                    {"600", 20}, {"800", 22}, {"900", 23},  {"1200", 26}};
+
+// The number of a value text: what stands before its first blank (the unit follows it).
+QString NumberOf(const QString& text)
+{
+    const int blank = text.indexOf(QLatin1Char(' '));
+    return blank >= 1 ? text.left(blank) : text;
+}
+
+double RealOf(const QString& text)
+{
+    bool ok = false;
+    const double value = NumberOf(text).toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+uint16_t FrequencyOf(const QString& text)
+{
+    return static_cast<uint16_t>(NumberOf(text).toUInt());
+}
+
+// What the PWM meter last showed, kept for the program's life: a signal that drops out is held on
+// screen for a few readings before "no signal" is shown.
+struct PwmMemory {
+    int frequency = 0;
+    int duty = 0;
+    int zeroReadings = 0;
+};
+PwmMemory& LastPwm()
+{
+    static PwmMemory memory;
+    return memory;
+}
+
+} // namespace
+
+// ---- the frame of a dialog check ----
+
+bool SelfTestDialog::RunValueDialog(uint number, const DialogCheck& check)
+{
+    // The dialog's own event loop keeps the windows painted; its slots read the stand between
+    // the technician's actions, never inside another reading.
+    StandClock::WaitHook unhooked(nullptr);
+    const QString title = findChild<QLabel*>(QStringLiteral("TestNameLabel%1").arg(number))->text();
+
+    QStringList values;
+    for (const QString& value : check.values)
+        values << value + tr(check.unit);
+
+    // Runs the dialog with the readings ticking, if the check reads; the verdict comes back.
+    auto run = [&](QDialog& dialog, bool passed(const QDialog&)) {
+        dialog.setWindowTitle(title);
+        QTimer timer;
+        if (check.getSlot != nullptr) {
+            connect(&timer, &QTimer::timeout, this, check.getSlot);
+            timer.start(static_cast<int>(StandClock::ScaledMs(1000)));
+        }
+        dialog.exec();
+        timer.stop();
+        return passed(dialog);
+    };
+
+    switch (check.kind) {
+    case DialogKind::Input: {
+        ValueInputTestDialog dialog(this);
+        dialog.SetValues(values);
+        connect(&dialog, &ValueInputTestDialog::set_command, this, check.setSlot);
+        return run(dialog, [](const QDialog& d) { return static_cast<const ValueInputTestDialog&>(d).Passed(); });
+    }
+    case DialogKind::Read: {
+        ValueReadTestDialog dialog(this);
+        connect(this, &SelfTestDialog::set_value, &dialog, &ValueReadTestDialog::SetSlot);
+        return run(dialog, [](const QDialog& d) { return static_cast<const ValueReadTestDialog&>(d).Passed(); });
+    }
+    case DialogKind::ReadWrite: {
+        ValueReadValueWriteTestDialog dialog(this);
+        dialog.SetValues(values);
+        connect(&dialog, &ValueReadValueWriteTestDialog::set_command, this, check.setSlot);
+        connect(this, &SelfTestDialog::set_value, &dialog, &ValueReadValueWriteTestDialog::SetSlot);
+        return run(dialog,
+                   [](const QDialog& d) { return static_cast<const ValueReadValueWriteTestDialog&>(d).Passed(); });
+    }
+    }
+    return false;
+}
+
+void SelfTestDialog::RunDialogCheck(uint number, const Steps& prepare, const DialogCheck& dialog, const Steps& restore)
+{
+    RunCheck(number, [&] {
+        RunSteps(prepare);
+        const bool passed = RunValueDialog(number, dialog);
+        RunSteps(restore);
+        return passed ? Outcome::Passed : Outcome::Failed;
+    }, restore);
+}
+
+// ---- the checks ----
+
+void SelfTestDialog::Test9()
+{
+    RunDialogCheck(9,
+                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 8); }},
+                   {DialogKind::Input, {"0", "4", "8", "12", "16", "20"}, kMilliamperes, &SelfTestDialog::maSetSlot, nullptr},
+                   {[this] { m1->SetDac(0); }, [this] { m1->SendSPI(13, 0); }});
+}
+
+void SelfTestDialog::Test10()
+{
+    RunDialogCheck(10,
+                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 36); }},
+                   {DialogKind::Input, {"-1", "-0.5", "0", "0.5", "1"}, kVolts, &SelfTestDialog::dac1vSetSlot, nullptr},
+                   {[this] { m1->SendSPI(13, 0); }});
+}
+
+void SelfTestDialog::Test11()
+{
+    RunDialogCheck(11,
+                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 40); }},
+                   {DialogKind::Input, {"0", "1", "2", "3", "4", "5"}, kVolts, &SelfTestDialog::dac5vSetSlot, nullptr},
+                   {[this] { m1->SendSPI(13, 0); }});
+}
+
+void SelfTestDialog::Test12()
+{
+    RunDialogCheck(12,
+                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 1); }},
+                   {DialogKind::Input, {"0", "300", "900", "1200", "1500"}, kHertz, &SelfTestDialog::pwmSetSlot, nullptr},
+                   {[this] { m1->SetupDps(0, 0); }, [this] { m1->SendSPI(13, 0); }});
+}
+
+void SelfTestDialog::Test13()
+{
+    RunDialogCheck(13,
+                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 23); }},
+                   {DialogKind::Input, {"20", "50", "100", "150", "170"}, kHertz, &SelfTestDialog::sinSetSlot, nullptr},
+                   {[this] { m1->SetSinewave(0, 0); }, [this] { m1->SendSPI(13, 0); }});
+}
+
+void SelfTestDialog::Test14()
+{
+    RunDialogCheck(14,
+                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
+                    [this] {
+                        supplyWiring = 3;
+                        operation.TurnOnBlock(OperationORV::TURN_ON_BKORD_60V, 0, 1000);
+                    }},
+                   {DialogKind::ReadWrite, {"10", "20", "30", "45", "60"}, kVolts, &SelfTestDialog::voltageSetSlot,
+                    &SelfTestDialog::getPSCurrentSlot},
+                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { supplyWiring = 0; }});
+}
+
+void SelfTestDialog::Test15()
+{
+}
+
+void SelfTestDialog::Test16()
+{
+    RunDialogCheck(16,
+                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
+                    [this] {
+                        supplyWiring = 4;
+                        operation.TurnOnBlock(OperationORV::TURN_ON_BKORD_180V, 0, 350);
+                    }},
+                   {DialogKind::ReadWrite, {"10", "45", "90", "135", "180"}, kVolts, &SelfTestDialog::voltageSetSlot,
+                    &SelfTestDialog::getPSCurrentSlot},
+                   {[this] { operation.SetVoltage(0); },
+                    [this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { supplyWiring = 0; }});
+}
+
+void SelfTestDialog::Test17()
+{
+    RunDialogCheck(17,
+                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { Wait(250); },
+                    [this] { m4->SendSupplyWord(26); }, [this] { Wait(150); },
+                    [this] {
+                        uint8_t word[2] = {0x03, 0x00};
+                        m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, word);
+                    },
+                    [this] { m3->SetGrounding(2); }},
+                   {DialogKind::Input,
+                    {"8.3", "10", "14.2", "16.6", "20", "50", "75", "100", "150", "200", "400", "600", "800", "900",
+                     "1200"},
+                    kOhms, &SelfTestDialog::loadSetSlot, nullptr},
+                   {[this] { m3->ClearContacts(); }, [this] { m3->SendContacts(); },
+                    [this] {
+                        uint8_t word[2] = {0x00, 0x00};
+                        m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, word);
+                    },
+                    [this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }});
+}
+
+void SelfTestDialog::Test18()
+{
+    RunDialogCheck(18, MeterWiring(), {DialogKind::Read, {}, "", nullptr, &SelfTestDialog::adcGetSlot},
+                   MeterRelease());
+}
+
+void SelfTestDialog::Test19()
+{
+    Steps prepare = MeterWiring();
+    prepare.push_back([this] { powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, 400, 0, 0, 0, 0); });
+    prepare.push_back([this] { Wait(1000); });
+    RunDialogCheck(19, prepare, {DialogKind::Read, {}, "", nullptr, &SelfTestDialog::resGetSlot}, MeterRelease());
+}
+
+void SelfTestDialog::Test20()
+{
+    // After the dialog the PWM meter's power-load word is released and the supply paths are
+    // switched off, as after the other meter checks.
+    RunDialogCheck(20,
+                   {[this] { Wait(250); },
+                    [this] {
+                        uint8_t word[2] = {0x08, 0x80};
+                        m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, word);
+                    },
+                    [this] { m3->SetGrounding(2); }},
+                   {DialogKind::Read, {}, "", nullptr, &SelfTestDialog::pwmGetSlot},
+                   {[this] {
+                        uint8_t word[2] = {0x00, 0x00};
+                        m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, word);
+                    },
+                    [this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }});
+}
+
+void SelfTestDialog::Test21()
+{
+    RunDialogCheck(21,
+                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 44); }},
+                   {DialogKind::Input, {"0", "300", "900", "1500", "2100"}, kHertz, &SelfTestDialog::sndSetSlot, nullptr},
+                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SetSinewave(0, 0); },
+                    [this] { m1->SendSPI(13, 0); }, [this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }});
+}
+
+SelfTestDialog::Steps SelfTestDialog::MeterWiring()
+{
+    return {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
+            [this] {
+                uint8_t word[2] = {0x18, 0x08};
+                m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, word);
+            },
+            [this] { m3->ClearContacts(); },
+            [this] { m3->SendContacts(); },
+            [this] { m3->SetContact(2, 0); },
+            [this] { m3->SetContact(1, 1); },
+            [this] { m3->SendContacts(); }};
+}
+
+SelfTestDialog::Steps SelfTestDialog::MeterRelease()
+{
+    return {[this] { m3->ClearContacts(); },
+            [this] { m3->SendContacts(); },
+            [this] {
+                uint8_t word[2] = {0x00, 0x00};
+                m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, word);
+            },
+            [this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }};
+}
+
+// ---- set slots ----
+
+void SelfTestDialog::maSetSlot(QString current)
+{
+    try {
+        m1->SetDac(static_cast<uint8_t>(std::lround(RealOf(current) * 10.0) & 0xFF));
+    } catch (const ORV_Exception&) {
+    }
+}
+
+void SelfTestDialog::dac1vSetSlot(QString voltage)
+{
+    try {
+        m1->SetExternalDac(static_cast<uint16_t>(std::lround(2000.0 - 2000.0 * RealOf(voltage))));
+    } catch (const ORV_Exception&) {
+    }
+}
+
+void SelfTestDialog::dac5vSetSlot(QString voltage)
+{
+    try {
+        const uint16_t code = static_cast<uint16_t>(static_cast<long>(RealOf(voltage) * 4095.0));
+        m1->SetExternalDac(static_cast<uint16_t>(static_cast<long>(code / 5.5)));
+    } catch (const ORV_Exception&) {
+    }
+}
+
+void SelfTestDialog::pwmSetSlot(QString frequency)
+{
+    try {
+        m1->SetupDps(FrequencyOf(frequency), 0);
+    } catch (const ORV_Exception&) {
+    }
+}
+
+void SelfTestDialog::sinSetSlot(QString frequency)
+{
+    try {
+        m1->SetSinewave(FrequencyOf(frequency), 10);
+    } catch (const ORV_Exception&) {
+    }
+}
+
+void SelfTestDialog::sndSetSlot(QString frequency)
+{
+    try {
+        m1->SetSinewave(FrequencyOf(frequency), 40);
+    } catch (const ORV_Exception&) {
+    }
+}
+
+void SelfTestDialog::voltageSetSlot(QString voltage)
+{
+    const uint16_t volts = static_cast<uint16_t>(NumberOf(voltage).toInt() * 100);
+    try {
+        if (supplyWiring == 3)
+            powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, volts, 1, volts, 2, volts);
+        else if (supplyWiring == 4)
+            powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, volts / 3, 1, volts / 3, 2, volts / 3);
+        else
+            operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+    } catch (const ORV_Exception&) {
+    }
+}
+
+void SelfTestDialog::loadSetSlot(QString load)
+{
+    const QString number = NumberOf(load);
+    qDebug() << "R =" << number << "is requested.";
+    int index = 0;
+    for (const LoadEntry& entry : kLoadTable) {
+        if (number == QLatin1String(entry.text)) {
+            index = entry.index;
+            break;
+        }
+    }
+    try {
+        m4->SendSupplyWord(index);
+    } catch (const ORV_Exception&) {
+    }
+}
+
+// ---- get slots ----
+
+double SelfTestDialog::MeterVoltage(bool verbose)
+{
+    try {
+        m3->RequestChannelVoltage(1, 0);
+        const int minus = m3->AnswerByte(1);
+        m3->RequestChannelVoltage(0, 0);
+        const int plus = m3->AnswerByte(1);
+        const double volts = (plus - minus) * 2.56 * 100 / 3 / 255;
+        if (verbose) {
+            qDebug() << "voltage_plus =" << plus << ", voltage_minus =" << minus;
+            qDebug() << "Calculated voltage:" << volts;
+        }
+        return volts;
+    } catch (const ORV_Exception&) {
+        return 0.0;
+    }
+}
+
+void SelfTestDialog::adcGetSlot()
+{
+    const double volts = MeterVoltage(false);
+    qDebug() << volts;
+    emit set_value(QString::number(volts, 'f', 1) + tr(" V"));
+}
+
+void SelfTestDialog::resGetSlot()
+{
+    const double volts = MeterVoltage(true);
+    emit set_value(QString::number(volts, 'f', 1) + tr(" V"));
+}
+
+void SelfTestDialog::pwmGetSlot()
+{
+    int period = 0;
+    int duty = 0;
+    try {
+        m3->RequestPwm();
+        period = m3->AnswerByte(1);
+        duty = m3->AnswerByte(3);
+    } catch (const ORV_Exception&) {
+        emit set_value(QStringLiteral(" Ошибка обмена "));
+        return;
+    }
+    int frequency = period != 0 ? 10000 / period - 1 : 0;
+
+    PwmMemory& memory = LastPwm();
+    const bool signal = frequency != 0 || duty != 0;
+    if (memory.frequency == 0 && memory.duty == 0) {
+        if (!signal) {
+            emit set_value(QStringLiteral(" нет сигнала "));
+            return;
+        }
+        memory = {frequency, duty, 0};
+    } else if (signal) {
+        memory = {frequency, duty, 0};
+    } else {
+        if (memory.zeroReadings > 5) {
+            emit set_value(QStringLiteral(" нет сигнала "));
+            return;
+        }
+        ++memory.zeroReadings;
+        frequency = memory.frequency;
+        duty = memory.duty;
+    }
+    emit set_value(QLatin1Char(' ') + QString::number(frequency) + tr(" Hz") + QStringLiteral(", скв. ")
+                   + QString::number(duty) + QStringLiteral("% "));
+}
+
+void SelfTestDialog::getPSCurrentSlot()
+{
+    int sum = 0;
+    try {
+        for (uint8_t channel = 0; channel < 3; ++channel) {
+            powerSupply->ReadChannelValues(T_M2_PowerSupply::CurrentLimit, 1, channel, 0, 0);
+            sum += powerSupply->AnswerByte(1) * 100 + powerSupply->AnswerByte(2);
+        }
+    } catch (const ORV_Exception&) {
+        // Shown like a failed PWM reading: a partial sum would look like a real, lower current.
+        emit set_value(QStringLiteral(" Ошибка обмена "));
+        return;
+    }
+    const int current = supplyWiring == 3 ? sum : sum / 3;
+    emit set_value(QLatin1Char(' ') + QString::number(current * 10) + tr(" mА"));
+}

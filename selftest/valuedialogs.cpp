@@ -1,0 +1,125 @@
+#include "selftest/valuedialogs.h"
+
+#include "ui_valueinputtestdialog.h"
+#include "ui_valuereadtestdialog.h"
+#include "ui_valuereadvaluewritetestdialog.h"
+
+namespace {
+
+void RemoveHelpButton(QDialog* dialog)
+{
+    dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+}
+
+} // namespace
+
+// ---- ValueInputTestDialog ----
+
+ValueInputTestDialog::ValueInputTestDialog(QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui_ValueInputTestDialog)
+{
+    ui->setupUi(this);
+    RemoveHelpButton(this);
+}
+
+ValueInputTestDialog::~ValueInputTestDialog()
+{
+    delete ui;
+}
+
+void ValueInputTestDialog::SetValues(const QStringList& values)
+{
+    ui->comboBox->addItems(values);
+}
+
+void ValueInputTestDialog::on_SetButton_clicked()
+{
+    emit set_command(ui->comboBox->currentText());
+}
+
+void ValueInputTestDialog::on_pushButton_yes_clicked()
+{
+    passed = true;
+    close();
+}
+
+void ValueInputTestDialog::on_pushButton_no_clicked()
+{
+    passed = false;
+    close();
+}
+
+// ---- ValueReadTestDialog ----
+
+ValueReadTestDialog::ValueReadTestDialog(QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui_ValueReadTestDialog)
+{
+    ui->setupUi(this);
+    RemoveHelpButton(this);
+}
+
+ValueReadTestDialog::~ValueReadTestDialog()
+{
+    delete ui;
+}
+
+void ValueReadTestDialog::SetSlot(QString value)
+{
+    ui->ValueLabel->setText(value);
+}
+
+void ValueReadTestDialog::on_pushButton_yes_clicked()
+{
+    passed = true;
+    close();
+}
+
+void ValueReadTestDialog::on_pushButton_no_clicked()
+{
+    passed = false;
+    close();
+}
+
+// ---- ValueReadValueWriteTestDialog ----
+
+ValueReadValueWriteTestDialog::ValueReadValueWriteTestDialog(QWidget* parent)
+    : QDialog(parent)
+    , ui(new Ui_ValueReadValueWriteTestDialog)
+{
+    ui->setupUi(this);
+    RemoveHelpButton(this);
+}
+
+ValueReadValueWriteTestDialog::~ValueReadValueWriteTestDialog()
+{
+    delete ui;
+}
+
+void ValueReadValueWriteTestDialog::SetValues(const QStringList& values)
+{
+    ui->comboBox->addItems(values);
+}
+
+void ValueReadValueWriteTestDialog::SetSlot(QString value)
+{
+    ui->ValueLabel->setText(value);
+}
+
+void ValueReadValueWriteTestDialog::on_SetButton_clicked()
+{
+    emit set_command(ui->comboBox->currentText());
+}
+
+void ValueReadValueWriteTestDialog::on_pushButton_yes_clicked()
+{
+    passed = true;
+    close();
+}
+
+void ValueReadValueWriteTestDialog::on_pushButton_no_clicked()
+{
+    passed = false;
+    close();
+}

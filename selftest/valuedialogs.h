@@ -1,0 +1,89 @@
+#pragma once
+// The three small dialogs in which the technician sets a value, watches a reading and gives the
+// verdict of a self test check that the stand cannot judge by itself.
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+class Ui_ValueInputTestDialog;
+class Ui_ValueReadTestDialog;
+class Ui_ValueReadValueWriteTestDialog;
+
+// Neither verdict button is a default button: Enter never passes a check, the technician must
+// press one of them. Closing the dialog any other way leaves the check failed.
+
+class ValueInputTestDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ValueInputTestDialog(QWidget* parent = nullptr);
+    ~ValueInputTestDialog() override;
+
+    // Appends the values to the list; the first one is picked when the list was empty.
+    void SetValues(const QStringList& values);
+    bool Passed() const { return passed; }
+
+signals:
+    void set_command(QString value);
+
+private slots:
+    void on_pushButton_yes_clicked();
+    void on_pushButton_no_clicked();
+    void on_SetButton_clicked();
+
+private:
+    Ui_ValueInputTestDialog* ui;
+    bool passed = false;
+};
+
+class ValueReadTestDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ValueReadTestDialog(QWidget* parent = nullptr);
+    ~ValueReadTestDialog() override;
+
+    bool Passed() const { return passed; }
+
+public slots:
+    // Shows a reading exactly as given.
+    void SetSlot(QString value);
+
+private slots:
+    void on_pushButton_no_clicked();
+    void on_pushButton_yes_clicked();
+
+private:
+    Ui_ValueReadTestDialog* ui;
+    bool passed = false;
+};
+
+class ValueReadValueWriteTestDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ValueReadValueWriteTestDialog(QWidget* parent = nullptr);
+    ~ValueReadValueWriteTestDialog() override;
+
+    void SetValues(const QStringList& values);
+    bool Passed() const { return passed; }
+
+signals:
+    void set_command(QString value);
+
+public slots:
+    void SetSlot(QString value);
+
+private slots:
+    void on_pushButton_no_clicked();
+    void on_pushButton_yes_clicked();
+    void on_SetButton_clicked();
+
+private:
+    Ui_ValueReadValueWriteTestDialog* ui;
+    bool passed = false;
+};

@@ -1,0 +1,260 @@
+// The self test window: its rows, outcomes and progress, closing, the Russian texts and the
+// screen size, and a running check holding off the window's other controls.
+
+#include "selftestfixture.h"
+
+#include <QGuiApplication>
+#include <QProgressBar>
+#include <QScreen>
+#include <QTranslator>
+
+using namespace selftest;
+
+namespace {
+
+const QStringList kTitles = {"Module presence test", "RS-232 interface test", "RS-485 interface test",
+                             "1wire interface test", "UART interface test", "CAN interface test",
+                             "BDM interface test", "Cartridge interface test", "Current source test",
+                             "-1...+1V voltage source test", "0...+5V voltage source test", "DPS signal test",
+                             "Sin signal test", "0...+60V voltage source test", "0...+120V voltage source test",
+                             "0...+180V voltage source test", "Load resistances test",
+                             "0...+50V voltage measurement check", "Resistance meter test", "PWM signal meter check",
+                             "Buzzer test"};
+
+// Counts the paintings of a widget.
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+class TestSelfTestWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SelfTestDialog> window;
+
+    template <class W>
+    W* Widget(const QString& name) const
+    {
+        W* widget = window->findChild<W*>(name);
+        if (widget == nullptr)
+            qWarning() << "no widget" << name;
+        return widget;
+    }
+    bool Shown(const QString& name) const { return !Widget<QWidget>(name)->isHidden(); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(testsupport::OpenStand());
+        window = std::make_unique<SelfTestDialog>();
+    }
+    void cleanup() { window.reset(); }
+
+    void freshWindowOffersSeventeenRows()
+    {
+        QCOMPARE(window->windowTitle(), QStringLiteral("ORV self test"));
+        QVERIFY(window->isModal());
+        QVERIFY(!(window->windowFlags() & Qt::WindowContextHelpButtonHint));
+        QCOMPARE(Widget<QPushButton>(QStringLiteral("CloseButton"))->text(), QStringLiteral("Finish"));
+        QVERIFY(Widget<QProgressBar>(QStringLiteral("ProgressBar"))->isHidden());
+        QCOMPARE(Widget<QProgressBar>(QStringLiteral("ProgressBar"))->value(), 0);
+
+        int shownRows = 0;
+        for (int row = 1; row <= SelfTestDialog::kChecks; ++row) {
+            const QString n = QString::number(row);
+            const bool offered = row != 1 && row != 4 && row != 15 && row != 19;
+            QCOMPARE(Widget<QLabel>(QStringLiteral("TestNameLabel") + n)->text(), kTitles.at(row - 1));
+            QCOMPARE(Widget<QPushButton>(QStringLiteral("TestButton") + n)->text(), QStringLiteral("Test"));
+            QCOMPARE(Shown(QStringLiteral("TestNameLabel") + n), offered);
+            QCOMPARE(Shown(QStringLiteral("TestButton") + n), offered);
+            QCOMPARE(Shown(QStringLiteral("StatusIconLabel") + n), offered);
+            QCOMPARE(RowOutcome(window.get(), row), QStringLiteral("none"));
+            QCOMPARE(Widget<QLabel>(QStringLiteral("StatusIconLabel") + n)->size(), QSize(24, 24));
+            if (row <= SelfTestDialog::kLabelledChecks) {
+                QCOMPARE(Widget<QLabel>(QStringLiteral("ResultLabel") + n)->text(), QStringLiteral("Result: none"));
+                QCOMPARE(Shown(QStringLiteral("ResultLabel") + n), row == 2 || row == 3 || row == 5);
+            } else {
+                QVERIFY(window->findChild<QLabel*>(QStringLiteral("ResultLabel") + n) == nullptr);
+            }
+            shownRows += offered ? 1 : 0;
+        }
+        QCOMPARE(shownRows, 17);
+    }
+
+    void outcomeShowsOnTheRow_data()
+    {
+        QTest::addColumn<int>("check");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("label"); // empty: the row has no result label
+
+        QTest::newRow("RS-232 passed") << 2 << 1 << "passed" << "Result: passed";
+        QTest::newRow("RS-485 failed") << 3 << 0 << "failed" << "Result: failed";
+        QTest::newRow("UART undecided") << 5 << -1 << "none" << "Result: none";
+        QTest::newRow("CAN passed, label hidden") << 6 << 1 << "passed" << "Result: passed";
+        QTest::newRow("cartridge failed, label hidden") << 8 << 0 << "failed" << "Result: failed";
+        QTest::newRow("DPS passed, icon only") << 12 << 7 << "passed" << "";
+        QTest::newRow("buzzer failed, icon only") << 21 << 0 << "failed" << "";
+    }
+
+    void outcomeShowsOnTheRow()
+    {
+        QFETCH(int, check);
+        QFETCH(int, result);
+        QFETCH(QString, outcome);
+        QFETCH(QString, label);
+
+        window->readPercent(40);
+        window->SetTestResult(uint(check), result);
+        QCOMPARE(RowOutcome(window.get(), check), outcome);
+        if (!label.isEmpty())
+            QCOMPARE(Widget<QLabel>(QStringLiteral("ResultLabel%1").arg(check))->text(), label);
+        // Every outcome also resets and hides the progress.
+        QCOMPARE(Widget<QProgressBar>(QStringLiteral("ProgressBar"))->value(), 0);
+        QVERIFY(Widget<QProgressBar>(QStringLiteral("ProgressBar"))->isHidden());
+        // The other rows keep theirs.
+        QCOMPARE(RowOutcome(window.get(), check == 2 ? 3 : 2), QStringLiteral("none"));
+    }
+
+    void progressShowsOnlyBelowTheEnd()
+    {
+        auto* bar = Widget<QProgressBar>(QStringLiteral("ProgressBar"));
+        window->readPercent(150);
+        QCOMPARE(bar->value(), 100);
+        QVERIFY(bar->isHidden());
+        bar->setEnabled(false);
+        window->readPercent(40);
+        QCOMPARE(bar->value(), 40);
+        QVERIFY(!bar->isHidden());
+        QVERIFY(bar->isEnabled());
+    }
+
+    void closingGivesOneAndEscapeZero_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("result");
+        QTest::newRow("Finish") << "finish" << 1;
+        QTest::newRow("title bar") << "close" << 1;
+        QTest::newRow("Escape") << "escape" << 0;
+    }
+
+    void closingGivesOneAndEscapeZero()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, result);
+        QTimer::singleShot(0, window.get(), [this, how] {
+            if (how == QLatin1String("finish"))
+                Widget<QPushButton>(QStringLiteral("CloseButton"))->click();
+            else if (how == QLatin1String("close"))
+                window->close();
+            else
+                QTest::keyClick(window.get(), Qt::Key_Escape);
+        });
+        QCOMPARE(window->exec(), result);
+    }
+
+    void runningCheckHoldsOffTheOtherControlsAndStaysPainted()
+    {
+        // The RS-485 check waits longest; meanwhile the technician presses another row's button,
+        // Escape and the close button, and the window is asked to repaint.
+        PaintCounter counter;
+        window->installEventFilter(&counter);
+        int paintsAtStart = -1;
+        int ticksWhileRunning = 0;
+        bool otherButtonEnabled = true;
+        bool closeButtonEnabled = true;
+        QTimer poke;
+        QObject::connect(&poke, &QTimer::timeout, [&] {
+            if (!window->CheckRunning())
+                return;
+            if (ticksWhileRunning++ == 0) {
+                paintsAtStart = counter.paints;
+                otherButtonEnabled = Widget<QPushButton>(QStringLiteral("TestButton2"))->isEnabled();
+                closeButtonEnabled = Widget<QPushButton>(QStringLiteral("CloseButton"))->isEnabled();
+                Widget<QPushButton>(QStringLiteral("TestButton2"))->click();
+                QTest::keyClick(window.get(), Qt::Key_Escape);
+                window->close();
+            }
+            window->update();
+        });
+        poke.start(2);
+        QTimer::singleShot(0, window.get(), [this] { Widget<QPushButton>(QStringLiteral("TestButton3"))->click(); });
+        const int result = window->exec();
+        poke.stop();
+
+        QVERIFY(ticksWhileRunning > 5);
+        QVERIFY(!otherButtonEnabled);
+        QVERIFY(!closeButtonEnabled);
+        QVERIFY2(counter.paints > paintsAtStart + 2, qPrintable(QString::number(counter.paints - paintsAtStart)));
+        // The check ran to its end alone, then the window closed with the first way asked (Escape).
+        QCOMPARE(RowOutcome(window.get(), 3), QStringLiteral("passed"));
+        QCOMPARE(RowOutcome(window.get(), 2), QStringLiteral("none"));
+        QVERIFY(!Payloads(kM1).contains(Lines({{2, 0xC0}})));
+        QCOMPARE(result, 0);
+        QVERIFY(!window->isVisible());
+        QVERIFY(Widget<QPushButton>(QStringLiteral("TestButton2"))->isEnabled());
+    }
+
+    void windowFitsTheScreenInBothLanguages_data()
+    {
+        QTest::addColumn<bool>("russian");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("row14");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("finish");
+        QTest::newRow("English") << false << "ORV self test" << "0...+60V voltage source test" << "Test" << "Finish";
+        QTest::newRow("Russian") << true << "Проверка стенда ORV" << "Проверка источника питания в диапазоне 0...+60В"
+                                 << "Проверка" << "Завершить проверку";
+    }
+
+    void windowFitsTheScreenInBothLanguages()
+    {
+        QFETCH(bool, russian);
+        QFETCH(QString, title);
+        QFETCH(QString, row14);
+        QFETCH(QString, button);
+        QFETCH(QString, finish);
+
+        QTranslator catalogue;
+        if (russian) {
+            QVERIFY(catalogue.load(QStringLiteral(":/translations/main_ru")));
+            QCoreApplication::installTranslator(&catalogue);
+        }
+        window.reset();
+        window = std::make_unique<SelfTestDialog>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QCOMPARE(window->windowTitle(), title);
+        QCOMPARE(Widget<QLabel>(QStringLiteral("TestNameLabel14"))->text(), row14);
+        QCOMPARE(Widget<QPushButton>(QStringLiteral("TestButton9"))->text(), button);
+        QCOMPARE(Widget<QPushButton>(QStringLiteral("CloseButton"))->text(), finish);
+        if (russian)
+            QCOMPARE(Widget<QLabel>(QStringLiteral("ResultLabel2"))->text(), QStringLiteral("Результат: отсутствует"));
+        // Room for the title bar and frame of the 1280 x 800 screen.
+        const QSize size = window->frameGeometry().size();
+        QVERIFY2(size.width() <= 1280 && size.height() <= 760, qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        // No title is cut.
+        for (int row = 1; row <= SelfTestDialog::kChecks; ++row) {
+            auto* label = Widget<QLabel>(QStringLiteral("TestNameLabel%1").arg(row));
+            if (!label->isHidden())
+                QVERIFY(label->width() >= label->sizeHint().width());
+        }
+        window->hide();
+        if (russian)
+            QCoreApplication::removeTranslator(&catalogue);
+    }
+};
+
+QTEST_MAIN(TestSelfTestWindow)
+#include "tst_selftestwindow.moc"
