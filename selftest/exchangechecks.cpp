@@ -2,12 +2,15 @@
 
 #include "selftest/selftestdialog.h"
 
+#include "loaders/bdmthread.h"
 #include "operations/blocks/bwern.h"
 #include "operations/blocks/ronk.h"
 #include "stand/checksum.h"
 #include "stand/orv_exception.h"
 
+#include <QCoreApplication>
 #include <QInputDialog>
+#include <QThread>
 #include <QtDebug>
 
 #include <memory>
@@ -214,6 +217,34 @@ void SelfTestDialog::Test6()
 
 void SelfTestDialog::Test7()
 {
+    RunCheck(7, [this] {
+        operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+        operation.TurnOnBlock(OperationORV::TURN_ON_STANDART, 0, 80);
+        operation.SetVoltage(48);
+        Wait(2000);
+        // The BDM loader module answers only while the supply's BDM controller is on; the
+        // supply's turn-on has just switched it off.
+        powerSupply->EnableBdmController(1);
+
+        // The job that reads the unit's serial number, NodeID and processor type, as the BDM
+        // loader window fills it.
+        const JobParameterBlock block{QString(), QStringLiteral("B"), QStringLiteral("2"), QString(), QString(),
+                                      QString(), QString()};
+        bdmResult = -1;
+        {
+            BdmThread worker(&block, BdmThread::JobReadSerial, nullptr);
+            connect(&worker, &BdmThread::resultProg, this, &SelfTestDialog::answerProg);
+            connect(&worker, &BdmThread::sendPercent, this, &SelfTestDialog::readPercent);
+            connect(&worker, &BdmThread::sendNodeID, this, &SelfTestDialog::readNodeID);
+            worker.start(QThread::InheritPriority);
+            // The window stays live meanwhile; its other checks and closing are held off.
+            while (!worker.wait(10))
+                QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
+        }
+        operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+        return bdmResult == 2 ? Outcome::Passed : Outcome::Failed;
+    }, {});
 }
 
 void SelfTestDialog::Test8()
@@ -265,5 +296,7 @@ void SelfTestDialog::Test8()
 
 void SelfTestDialog::answerProg(int ans)
 {
+    // 2 is the worker's success of its job that reads the serial number.
+    bdmResult = ans;
     SetTestResult(7, ans == 2 ? 1 : 0);
 }

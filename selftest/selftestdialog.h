@@ -141,6 +141,8 @@ private:
     T_M4_Module* m4;
     T_M3_Module* m3;
 
+    // The result the BDM worker reported for its job; -1 until it reports.
+    int bdmResult = -1;
     bool checkRunning = false;
     // A close or done() that came while a check ran, carried out when it has ended.
     bool closePending = false;

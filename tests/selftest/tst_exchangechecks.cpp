@@ -372,6 +372,59 @@ private slots:
         QCOMPARE(RowOutcome(window.get(), 8), outcome);
     }
 
+    void bdmCheckReadsTheUnitThroughTheLoaderWorker_data()
+    {
+        QTest::addColumn<QByteArray>("scenario");
+        QTest::addColumn<QString>("outcome");
+        QTest::addColumn<int>("nodeId");
+
+        const char* cartridge = R"("units": [{"type": "BWERN", "family": "cartridge", "serial": 1900, "nodeId": 50}])";
+        QTest::newRow("unit with NodeID 50") << (QByteArray(R"({"bdmTarget": {"nodeId": 50}, )") + cartridge + "}")
+                                             << "passed" << 50;
+        QTest::newRow("no processor behind the plug")
+            << (QByteArray(R"({"bdmTarget": {"present": false}, )") + cartridge + "}") << "failed" << 0;
+    }
+
+    void bdmCheckReadsTheUnitThroughTheLoaderWorker()
+    {
+        QFETCH(QByteArray, scenario);
+        QFETCH(QString, outcome);
+        QFETCH(int, nodeId);
+
+        OpenWindow(scenario);
+        RunCheck(window.get(), 7);
+        QCOMPARE(RowOutcome(window.get(), 7), outcome);
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("ResultLabel7"))->text(),
+                 outcome == QLatin1String("passed") ? QStringLiteral("Result: passed") : QStringLiteral("Result: failed"));
+        QCOMPARE(int(window->NodeId()), nodeId);
+        // The unit at 48 V, the BDM controller on for the loader module, which the worker spoke to.
+        const QList<QByteArray> supply = testsupport::PayloadsTo(kSupply);
+        const int on = supply.indexOf(Bytes({0x0D, 1}));
+        QVERIFY2(on > supply.indexOf(Bytes({0x22, 1, 1, 48, 0})), qPrintable(HexList(supply)));
+        QVERIFY(!testsupport::PayloadsTo(2).isEmpty());
+        VerifySupplyOff();
+        QCOMPARE(supply.last(), Bytes({0x21, 3, 0, 1, 2}));
+        QVERIFY(supply.lastIndexOf(Bytes({0x0D, 0})) > on);
+
+        // The NodeID it read serves the cartridge check without asking.
+        if (nodeId != 0) {
+            auto asked = std::make_shared<bool>(false);
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [asked] {
+                if (auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                    *asked = true;
+                    input->reject();
+                }
+            });
+            watch.start(5);
+            StandSim_ClearTrace();
+            RunCheck(window.get(), 8);
+            QVERIFY(!*asked);
+            QVERIFY(testsupport::PayloadsTo(kGateway).contains(Bytes({0x17, 50})));
+            QCOMPARE(RowOutcome(window.get(), 8), QStringLiteral("passed"));
+        }
+    }
+
     void presenceCheckPassesWithoutTheStandAndRowFourDoesNothing()
     {
         OpenWindow();
