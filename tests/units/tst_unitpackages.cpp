@@ -37,6 +37,9 @@ void TestUnitPackages::benchUnitsAreRegistered_data()
     const QJsonArray units = QJsonDocument::fromJson(kDefaultScenario).object().value("units").toArray();
     QVERIFY(!units.isEmpty());
     for (const QJsonValue& unit : units) {
+        // The stand's own test cartridge serves the self test; it is no unit under test.
+        if (unit.toObject().value("family").toString() == QLatin1String("cartridge"))
+            continue;
         const QString name = unit.toObject().value("deviceName").toString();
         QTest::newRow(qPrintable(name)) << name;
     }
