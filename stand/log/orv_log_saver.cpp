@@ -6,11 +6,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QMutexLocker>
 #include <QTextCodec>
-#include <QTime>
 
+#include <algorithm>
+#include <chrono>
 #include <initializer_list>
+#include <mutex>
 
 namespace {
 
@@ -23,7 +24,7 @@ const QLatin1String kIndent("    ");
 // The three log files exist once per process; one writer at a time holds them.
 struct SharedLogs
 {
-    QMutex mutex;
+    std::mutex mutex;
     QFile eventLog;
     QFile errorLog;
     QFile connErrLog;
@@ -42,6 +43,9 @@ QString Now(const char* format)
     return QDateTime::currentDateTime().toString(QLatin1String(format));
 }
 
+// Lines gathered for one file are written out once they pass this size, and at the end of each batch.
+constexpr int kPendingBytes = 64 * 1024;
+
 } // namespace
 
 ORV_log_saver::ORV_log_saver(int suppress, QObject* parent)
@@ -53,7 +57,6 @@ ORV_log_saver::ORV_log_saver(int suppress, QObject* parent)
 ORV_log_saver::~ORV_log_saver()
 {
     LogStop();
-    qDeleteAll(queue);
 }
 
 bool ORV_log_saver::OpenLogs()
@@ -62,7 +65,7 @@ bool ORV_log_saver::OpenLogs()
     if (!QDir().mkpath(QStringLiteral("logs")))
         return false;
 
-    QMutexLocker sharedLock(&shared.mutex);
+    std::lock_guard<std::mutex> sharedLock(shared.mutex);
     if (shared.holder == this)
         return true;
     if (shared.holder != nullptr || suppress != 0)
@@ -116,11 +119,10 @@ bool ORV_log_saver::OpenLogs()
         WriteLine(opening.file, tr("Program started, ") + date + QLatin1Char('.'));
     }
 
-    {
-        QMutexLocker lock(&mutex);
-        stopRequested = false;
-    }
-    accepting = true;
+    pendingEvents.file = eventLog;
+    pendingErrors.file = errorLog;
+    pendingConnErrors.file = connErrLog;
+    queue.Open();
     return true;
 }
 
@@ -152,72 +154,122 @@ void ORV_log_saver::WriteConnErrorLine(const QString& line)
 
 int ORV_log_saver::QueuedCount() const
 {
-    QMutexLocker lock(&mutex);
-    return queue.size();
+    return queue.Count();
 }
 
-void ORV_log_saver::Append(ORV_log_event* event)
-{
-    QMutexLocker lock(&mutex);
-    queue.append(event);
-}
-
+// The slots take copies of the frames only; the events and their texts are made by the writer thread.
 void ORV_log_saver::append_data(const uint8_t* input, const uint8_t* output, uint16_t answer_length)
 {
-    if (accepting)
-        Append(new ORV_log_event(input, output, answer_length));
+    queue.PushExchange(input, output, answer_length);
 }
 
 void ORV_log_saver::append_data_error_response(const uint8_t* input, uint8_t errcode)
 {
-    if (accepting)
-        Append(new ORV_log_event(input, errcode));
+    queue.PushLinkError(input, errcode);
 }
 
 void ORV_log_saver::append_message(QString message)
 {
-    if (accepting)
-        Append(new ORV_log_event(message));
+    queue.PushMessage(message);
+}
+
+void ORV_log_saver::Put(Pending& pending, const QString& line)
+{
+    if (pending.file == nullptr || codec == nullptr)
+        return;
+    pending.bytes += codec->fromUnicode(line);
+    pending.bytes.append("\r\n", 2);
+    if (pending.bytes.size() >= kPendingBytes) {
+        if (pending.file->isOpen())
+            pending.file->write(pending.bytes);
+        pending.bytes.clear();
+    }
+}
+
+void ORV_log_saver::PutEvent(const QString& line)
+{
+    if (suppress == 0)
+        Put(pendingEvents, line);
+}
+
+void ORV_log_saver::PutError(const QString& line)
+{
+    if (suppress == 0)
+        Put(pendingErrors, line);
+}
+
+void ORV_log_saver::PutConnError(const QString& line)
+{
+    Put(pendingConnErrors, line);
+}
+
+void ORV_log_saver::WritePending()
+{
+    for (Pending* pending : {&pendingEvents, &pendingErrors, &pendingConnErrors}) {
+        if (pending->bytes.isEmpty())
+            continue;
+        if (pending->file != nullptr && pending->file->isOpen())
+            pending->file->write(pending->bytes);
+        pending->bytes.clear();
+    }
+}
+
+void ORV_log_saver::WriteEntry(const ORV_log_queue::Entry& entry)
+{
+    switch (entry.kind) {
+    case ORV_log_queue::Entry::Message:
+        PutEvent(entry.text);
+        return;
+    case ORV_log_queue::Entry::LinkError:
+        WriteEvent(ORV_log_event(entry.request, entry.status));
+        return;
+    case ORV_log_queue::Entry::Exchange:
+        WriteEvent(ORV_log_event(entry.request, entry.answer, entry.answerLength));
+        return;
+    }
 }
 
 void ORV_log_saver::WriteEvent(const ORV_log_event& event)
 {
-    if (event.IsMessage()) {
-        WriteEventLine(event.GetText());
-        return;
-    }
-
-    auto head = [&event] {
-        return tr("Device type: ") + event.GetDeviceText() + QLatin1String(" (") + Now("hh:mm:ss") +
-               QLatin1String(");");
+    auto head = [this, &event] {
+        return tr("Device type: ") + event.GetDeviceText() + QLatin1String(" (") + clock.Now() + QLatin1String(");");
     };
     const QString request =
         kIndent + tr("Request: ") + event.GetCommandName() + QLatin1String(" (") + event.GetOperandText() + QLatin1String(");");
-    WriteEventLine(head());
-    WriteEventLine(request);
+    PutEvent(head());
+    PutEvent(request);
 
     if (event.IsSuccess()) {
         const QString response = event.GetResponseText() + QLatin1String(").");
         if (event.CommandsMatch()) {
-            WriteEventLine(kIndent + tr("Response: Success (") + response);
+            PutEvent(kIndent + tr("Response: Success (") + response);
             return;
         }
         const QString mismatch = kIndent + tr("Response (command codes do not match): Success (") + response;
-        WriteEventLine(mismatch);
-        WriteErrorLine(head());
-        WriteErrorLine(request);
-        WriteErrorLine(mismatch);
+        PutEvent(mismatch);
+        PutError(head());
+        PutError(request);
+        PutError(mismatch);
         return;
     }
 
     const QString errorText = event.GetErrorText();
     const QString error = kIndent + tr("Response: Error (") + errorText + QLatin1String(").");
-    WriteEventLine(error);
-    WriteErrorLine(head());
-    WriteErrorLine(request);
-    WriteErrorLine(error);
+    PutEvent(error);
+    PutError(head());
+    PutError(request);
+    PutError(error);
     if (event.IsLinkError())
-        WriteConnErrorLine(kIndent + errorText + QLatin1Char(';'));
+        PutConnError(kIndent + errorText + QLatin1Char(';'));
+}
+
+void ORV_log_saver::WriteBatch(const ORV_log_queue::Batch& batch)
+{
+    batch.ForEach([this](const ORV_log_queue::Entry& entry) {
+        WriteEntry(entry);
+        ++written;
+    });
+    WritePending();
 }
 
 void ORV_log_saver::Flush()
@@ -230,88 +282,65 @@ void ORV_log_saver::Flush()
 
 void ORV_log_saver::run()
 {
-    // Everything queued at a pass is written at that pass: a writer paced at one event per pass falls
-    // behind any stand that answers faster than that, and its backlog would then hold up the stop.
+    // Each pass takes everything queued and writes it: a writer paced at one event per pass falls behind
+    // any stand that answers faster than that. The queue wakes the pass early when it fills up or a stop
+    // is asked; the stop is honoured once a pass finds the queue empty, so every event reaches the files.
+    queue.SetConsumerActive(true);
+    ORV_log_queue::Batch batch;
     int idlePasses = 0;
     for (;;) {
-        QList<ORV_log_event*> batch;
-        bool stop = false;
-        {
-            QMutexLocker lock(&mutex);
-            batch.swap(queue);
-            stop = stopRequested;
-        }
-        if (!batch.isEmpty()) {
-            for (ORV_log_event* event : batch) {
-                WriteEvent(*event);
-                delete event;
-                ++written;
-            }
+        const std::chrono::milliseconds pass(std::max<uint32_t>(1, StandClock::ScaledMs(kPassMs)));
+        const bool stop = queue.Take(batch, pass);
+        if (!batch.Empty()) {
+            WriteBatch(batch);
             idlePasses = 0;
-            StandClock::SleepMs(kPassMs);
             continue;
         }
+        if (stop)
+            break;
         if (++idlePasses > kIdlePassesBeforeFlush) {
             Flush();
             idlePasses = 0;
         }
-        // The stop is honoured only on an empty queue, so that every event reaches the files first.
-        if (stop)
-            return;
-        StandClock::SleepMs(kPassMs);
     }
+    queue.SetConsumerActive(false);
 }
 
 void ORV_log_saver::WriteQueued()
 {
-    QList<ORV_log_event*> rest;
-    {
-        QMutexLocker lock(&mutex);
-        rest.swap(queue);
-    }
-    for (ORV_log_event* event : rest) {
-        WriteEvent(*event);
-        delete event;
-        ++written;
-    }
+    ORV_log_queue::Batch rest;
+    queue.TakeAll(rest);
+    WriteBatch(rest);
 }
 
 void ORV_log_saver::LogStop()
 {
-    {
-        QMutexLocker lock(&mutex);
-        stopRequested = true;
-    }
+    queue.RequestStop();
 
-    // A writer that is still writing is waited for, however long its queue; only one that has written
-    // nothing for a whole stall span is taken for stuck.
-    bool forced = false;
+    // The writer ends by itself once it has written everything queued. It is waited for however long
+    // it keeps writing; one that writes nothing for a whole stall span is reported, and still waited
+    // for, since ending it by force could leave a file half written and its locks held.
     uint64_t seen = written;
+    bool warned = false;
     while (!wait(kStopStallMs)) {
         const uint64_t now = written;
-        if (now != seen) {
-            seen = now;
-            continue;
+        if (now == seen && !warned) {
+            qWarning("LOGSAVER: the writer thread is slow to stop, still waiting.");
+            warned = true;
         }
-        qWarning("LOGSAVER: thread stop error - termination forced.");
-        terminate();
-        wait();
-        forced = true;
-        break;
+        seen = now;
     }
 
-    accepting = false;
-    // Events that came in after the writer's last look (or to a writer never started) still belong in
-    // the files. After a forced end the queue's lock may have died with the thread: leave them.
-    if (!forced)
-        WriteQueued();
+    // Events queued after the writer's last look (or to a writer never started) still belong in the
+    // files; the stop request closed the queue, so nothing comes after them.
+    WriteQueued();
     CloseLogs();
 }
 
 void ORV_log_saver::CloseLogs()
 {
     SharedLogs& shared = Shared();
-    QMutexLocker sharedLock(&shared.mutex);
+    std::lock_guard<std::mutex> sharedLock(shared.mutex);
     if (shared.holder != this)
         return;
 
@@ -326,5 +355,8 @@ void ORV_log_saver::CloseLogs()
     eventLog = nullptr;
     errorLog = nullptr;
     connErrLog = nullptr;
+    pendingEvents.file = nullptr;
+    pendingErrors.file = nullptr;
+    pendingConnErrors.file = nullptr;
     shared.holder = nullptr;
 }

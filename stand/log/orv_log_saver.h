@@ -1,8 +1,10 @@
 #pragma once
 // The exchange log writer: a thread that turns queued log events into lines of the three log files.
 
-#include <QList>
-#include <QMutex>
+#include "stand/log/orv_log_clock.h"
+#include "stand/log/orv_log_queue.h"
+
+#include <QByteArray>
 #include <QString>
 #include <QThread>
 
@@ -37,7 +39,8 @@ public:
     // Entries queued and not written yet.
     int QueuedCount() const;
 
-    // The real-time span without any written event after which a stop gives up on the writer thread.
+    // The real-time span without any written event after which a stop warns that the writer is slow to
+    // end. The stop still waits for it: a writer is never terminated in the middle of a line.
     static constexpr unsigned long kStopStallMs = 5000;
     // Empty passes of the writer after which buffered lines are flushed (about 3 s at 10 ms a pass).
     static constexpr int kIdlePassesBeforeFlush = 300;
@@ -57,10 +60,23 @@ protected:
     void run() override;
 
 private:
-    void Append(ORV_log_event* event);
+    // Lines of one batch are gathered per file and written to it at once.
+    struct Pending
+    {
+        QFile* file = nullptr;
+        QByteArray bytes;
+    };
+
+    void WriteBatch(const ORV_log_queue::Batch& batch);
+    void WriteEntry(const ORV_log_queue::Entry& entry);
     void WriteEvent(const ORV_log_event& event);
     void WriteQueued();
     void Flush();
+    void Put(Pending& pending, const QString& line);
+    void PutEvent(const QString& line);
+    void PutError(const QString& line);
+    void PutConnError(const QString& line);
+    void WritePending();
     void WriteLine(QFile* file, const QString& line);
     void CloseLogs();
 
@@ -68,15 +84,17 @@ private:
     QFile* eventLog = nullptr;
     QFile* errorLog = nullptr;
     QFile* connErrLog = nullptr;
-    QList<ORV_log_event*> queue;
-    bool stopRequested = false;
-    mutable QMutex mutex;
+    // The queue holds the entries as copied frames and texts (the events are made by the writer); it
+    // has its own lock, the one lock that the exchanging threads and the writer share.
+    ORV_log_queue queue;
 
     // The codec the files were first opened with: a unit model may switch the locale codec later, and
     // one file must not mix two encodings.
     QTextCodec* codec = nullptr;
-    // Events are taken only while the files are held, so a writer without files never grows a queue.
-    std::atomic<bool> accepting{false};
+    ORV_log_clock clock;
+    Pending pendingEvents;
+    Pending pendingErrors;
+    Pending pendingConnErrors;
     // Counts written events, so that a stop can tell a busy writer from a stuck one.
     std::atomic<uint64_t> written{0};
 };

@@ -1,3 +1,4 @@
+#include "stand/log/orv_log_clock.h"
 #include "stand/log/orv_log_saver.h"
 
 #include "stand/modules/powersupply.h"
@@ -13,6 +14,9 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -83,6 +87,9 @@ private slots:
     void openFailures();
     void codecChosenAtOpening();
     void moduleExchanges();
+    void timeOfRecords();
+    void clockFollowsZoneWithinASecond();
+    void stopWhileThreadsExchange();
 
 private:
     QTranslator russian;
@@ -485,6 +492,127 @@ void TestLogFiles::moduleExchanges()
     QCOMPARE(CountMatching(events, QStringLiteral("    Response: Error \\(Comand type mismatch\\)\\.")), 1);
     QCOMPARE(CountMatching(Lines(kErrorLog), QStringLiteral("    Response: Error .*")), 2);
     QCOMPARE(Lines(kConnLog).mid(2, 1), QStringList({"    Exchange error, write error;"}));
+}
+
+// The time of a record is the moment the writer formats it: between the exchange and the stop.
+void TestLogFiles::timeOfRecords()
+{
+    const QByteArray request = Buffer(6, 2, Bytes({'V'}));
+    const QByteArray answer = Buffer(0, 2, Bytes({'V', 1, 2, 0x0D}));
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    saver.start();
+    const QTime before = QTime::currentTime();
+    for (int i = 0; i < 3; ++i) {
+        saver.append_data(Data(request), Data(answer), 8);
+        QThread::msleep(400);
+    }
+    saver.LogStop();
+    const QTime after = QTime::currentTime();
+
+    const QRegularExpression head(QStringLiteral("^Device type: ReleSupply \\((\\d\\d:\\d\\d:\\d\\d)\\);$"));
+    int records = 0;
+    for (const QString& line : Lines(kEventLog)) {
+        const QRegularExpressionMatch match = head.match(line);
+        if (!match.hasMatch())
+            continue;
+        ++records;
+        const QTime time = QTime::fromString(match.captured(1), QStringLiteral("hh:mm:ss"));
+        QVERIFY(time.isValid());
+        if (before <= after) // not across midnight
+            QVERIFY2(time >= before.addMSecs(-before.msec()) && time <= after, qPrintable(line));
+    }
+    QCOMPARE(records, 3);
+}
+
+// The local time is looked up once a second: a new time zone shows from the next second on.
+void TestLogFiles::clockFollowsZoneWithinASecond()
+{
+    const QByteArray zone = qgetenv("TZ");
+    const bool zoneSet = qEnvironmentVariableIsSet("TZ");
+    // 2026-06-01 10:20:30 UTC.
+    const qint64 second = QDateTime(QDate(2026, 6, 1), QTime(10, 20, 30), Qt::UTC).toSecsSinceEpoch();
+
+    ORV_log_clock clock;
+    qputenv("TZ", "UTC0");
+    tzset();
+    QCOMPARE(clock.At(second), QStringLiteral("10:20:30"));
+    qputenv("TZ", "JST-9");
+    tzset();
+    QCOMPARE(clock.At(second), QStringLiteral("10:20:30")); // the same second, not looked up again
+    QCOMPARE(clock.At(second + 1), QStringLiteral("19:20:31"));
+    QCOMPARE(clock.At(second - 3600), QStringLiteral("18:20:30"));
+
+    if (zoneSet)
+        qputenv("TZ", zone);
+    else
+        qunsetenv("TZ");
+    tzset();
+    const QString now = clock.Now();
+    const QString expected = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
+    QVERIFY2(now == expected || now == QTime::currentTime().addSecs(-1).toString(QStringLiteral("hh:mm:ss")),
+             qPrintable(now + QStringLiteral(" / ") + expected));
+}
+
+namespace {
+std::atomic<int> writerWarnings {0};
+QtMessageHandler previousHandler = nullptr;
+void CountWriterWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("LOGSAVER")))
+        ++writerWarnings;
+    previousHandler(type, context, message);
+}
+} // namespace
+
+// A stop while other threads are still exchanging ends the writer by itself: it writes what was queued,
+// whole records only, then the end lines; what comes after the stop is not taken.
+void TestLogFiles::stopWhileThreadsExchange()
+{
+    writerWarnings = 0;
+    previousHandler = qInstallMessageHandler(CountWriterWarnings);
+    const QByteArray request = Buffer(0, 2, Bytes({'X'}));
+    const QByteArray answer = Buffer(0, 2, Bytes({'X', 0x0D}));
+
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    saver.start();
+    std::atomic<bool> exchanging {true};
+    std::atomic<int> started {0};
+    std::vector<std::unique_ptr<QThread>> producers;
+    for (int t = 0; t < 4; ++t) {
+        producers.emplace_back(QThread::create([&] {
+            ++started;
+            while (exchanging)
+                saver.append_data(Data(request), Data(answer), 6);
+        }));
+        producers.back()->start();
+    }
+    QTRY_COMPARE(started.load(), 4);
+    QThread::msleep(200);
+    saver.LogStop();
+    QVERIFY(saver.isFinished());
+    // The producers are still at it: had the queue gone on taking their events, the writer would have
+    // chased them for ever.
+    QThread::msleep(50);
+    QCOMPARE(saver.QueuedCount(), 0);
+    exchanging = false;
+    for (auto& producer : producers)
+        QVERIFY(producer->wait(60000));
+    qInstallMessageHandler(previousHandler);
+    QCOMPARE(writerWarnings.load(), 0);
+
+    const QStringList lines = Lines(kEventLog);
+    QVERIFY(lines.size() > 4 + 3);
+    QVERIFY(lines[lines.size() - 2].startsWith(QStringLiteral("Program terminated, ")));
+    QCOMPARE(lines.last(), QString());
+    const int records = lines.size() - 4;
+    QCOMPARE(records % 3, 0);
+    for (int i = 2; i < lines.size() - 2; i += 3) {
+        QVERIFY2(lines[i].startsWith(QStringLiteral("Device type: ARM_ORV (")), qPrintable(lines[i]));
+        QCOMPARE(lines[i + 1], QStringLiteral("    Request: not implemented (0x58);"));
+        QCOMPARE(lines[i + 2], QStringLiteral("    Response: Success (0x58, 0x0d)."));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLogFiles)
