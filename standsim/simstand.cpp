@@ -39,10 +39,15 @@ double TimeScale()
     return std::isfinite(value) && value >= 0.0 ? value : 1.0;
 }
 
+void SleepScaledUs(int64_t us)
+{
+    if (us > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(us * TimeScale())));
+}
+
 void SleepScaledMs(int ms)
 {
-    if (ms > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(ms * 1000.0 * TimeScale())));
+    SleepScaledUs(int64_t(ms) * 1000);
 }
 
 std::vector<uint8_t> Frame(uint8_t mode, uint8_t code, const SimAnswer& data, bool terminated)
@@ -218,8 +223,9 @@ void SimStand::WaitForLine(size_t bytes) const
 {
     if (lineSpeed <= 0 || bytes == 0)
         return;
-    // Ten bit times per byte on the serial line.
-    SleepScaledMs(static_cast<int>(bytes * 10 * 1000 / lineSpeed));
+    // Ten bit times per byte on the serial line, to the microsecond: a short frame takes well under one
+    // millisecond at the stand's speeds.
+    SleepScaledUs(static_cast<int64_t>(bytes) * 10 * 1000000 / lineSpeed);
 }
 
 uint8_t SimStand::Exchange(char channel, const uint8_t* request, uint32_t length, std::vector<uint8_t>& answer,

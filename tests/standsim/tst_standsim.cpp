@@ -52,6 +52,7 @@ private slots:
     void scenarioSetsIdentity();
     void invalidScenarioKeepsStand();
     void unknownPortIsRefused();
+    void lineTimeOfShortFrames();
 };
 
 void TestStandSim::routing_data()
@@ -178,6 +179,36 @@ void TestStandSim::unknownPortIsRefused()
     QCOMPARE(int(ORV_Open(&handle, "Dual RS232 B")), 0);
     QVERIFY(handle != 0);
     ORV_UnLoad();
+}
+
+// At the stand's 115200 baud a short frame takes well under a millisecond on the line; the stand still
+// takes that time for it rather than none. Ten exchanges of a 5-byte request written and an 8-byte answer
+// read: 13 bytes of 10 bit times each.
+void TestStandSim::lineTimeOfShortFrames()
+{
+    const bool scaled = qEnvironmentVariableIsSet("ORV_TIME_SCALE");
+    const QByteArray scale = qgetenv("ORV_TIME_SCALE");
+    qputenv("ORV_TIME_SCALE", "1");
+    Channels channels;
+    QVERIFY(StandSim_LoadScenario(R"({"lineSpeed": 115200})"));
+    constexpr int kExchanges = 10;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < kExchanges; ++i) {
+        uint8_t request[] = {6, 2, 0, 1, 'V'};
+        QCOMPARE(int(ORV_Write(request, sizeof request, channels.b)), 0);
+        uint8_t answer[255];
+        uint32_t count = 0;
+        QCOMPARE(int(ORV_Read(answer, &count, channels.b)), 0);
+        QCOMPARE(count, 8u);
+    }
+    const qint64 elapsedUs = timer.nsecsElapsed() / 1000;
+    if (scaled)
+        qputenv("ORV_TIME_SCALE", scale);
+    else
+        qunsetenv("ORV_TIME_SCALE");
+    const qint64 wireUs = kExchanges * 13 * 10 * 1000000LL / 115200;
+    QVERIFY2(elapsedUs >= wireUs, qPrintable(QStringLiteral("%1 us < %2 us").arg(elapsedUs).arg(wireUs)));
 }
 
 QTEST_GUILESS_MAIN(TestStandSim)
