@@ -2,11 +2,26 @@
 
 #include "app/mainwindow.h"
 #include "app/startup.h"
+#include "app/startupprobe.h"
 
 #include <QApplication>
 
+namespace {
+
+// The program draws no OpenGL, but Qt's X11 platform would load its GL integration anyway, and with it
+// a software renderer that costs more start-up time and memory than the rest of the first window.
+// Left out before the application object exists; a setting of the user's own is kept.
+void LeaveOutGlIntegration()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
+    LeaveOutGlIntegration();
     startup::RegisterResources();
     startup::ExtendLibraryPaths();
     QApplication app(argc, argv);
@@ -20,5 +35,6 @@ int main(int argc, char* argv[])
     MainWindow window(nullptr);
     window.setMinimumSize(640, 480);
     window.show();
+    startupprobe::ReportWhenShown(window);
     return app.exec();
 }
