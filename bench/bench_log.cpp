@@ -1,5 +1,7 @@
 // Exchange log throughput: events per second from their creation in the exchanging thread to their
-// lines in the closed files, and the share of that which the exchanging thread pays itself.
+// lines in the closed files, with the lines counted in the files (none may be missing), the CPU time
+// of the exchanging thread and of the writer thread per event, and how far the process's memory grows
+// while the events are on their way.
 #include "stand/log/orv_log_saver.h"
 #include "stand/standclock.h"
 
@@ -7,10 +9,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -28,6 +34,55 @@ void Exchange(ORV_log_saver& saver, const Frames& frames, int64_t i)
         saver.append_data_error_response(frames.request, 6);
     else
         saver.append_data(frames.request, frames.answer, 6);
+}
+
+// Lines the files must hold after count exchanges in fresh files: per file a header, the start line,
+// the end line and an empty line; three event log lines per exchange, and for each failed one three
+// error log lines and one connection error log line.
+int64_t ExpectedLines(int64_t count)
+{
+    const int64_t failed = count / 4;
+    return 3 * 4 + count * 3 + failed * 4;
+}
+
+const char* const kFiles[] = {"logs/eventlog.txt", "logs/erroreventlog.txt", "logs/connerrlog.txt"};
+
+int64_t CountLines()
+{
+    int64_t lines = 0;
+    for (const char* name : kFiles) {
+        QFile file(QString::fromLatin1(name));
+        if (file.open(QIODevice::ReadOnly))
+            lines += file.readAll().count("\r\n");
+    }
+    return lines;
+}
+
+void RemoveLogs()
+{
+    for (const char* name : kFiles)
+        QFile::remove(QLatin1String(name));
+}
+
+double CpuSeconds(clockid_t clock)
+{
+    timespec now {};
+    clock_gettime(clock, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// The process's resident memory now, in kilobytes.
+double ResidentKb()
+{
+    long pages = 0;
+    long resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr)
+        return 0;
+    if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+        resident = 0;
+    std::fclose(statm);
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1024.0;
 }
 
 QTranslator& Russian()
@@ -48,31 +103,59 @@ void BM_LogEventsToFile(benchmark::State& state)
     if (russian)
         QCoreApplication::installTranslator(&Russian());
     const Frames frames;
+    double producerCpu = 0;
+    double processCpu = 0;
+    double peakGrowthKb = 0;
+    int64_t missing = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        RemoveLogs();
+        const double startKb = ResidentKb();
+        state.ResumeTiming();
+
+        const double processBegin = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double producerBegin = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         ORV_log_saver saver;
         if (!saver.OpenLogs()) {
             state.SkipWithError("cannot open the log files");
             break;
         }
         saver.start();
-        for (int64_t i = 0; i < count; ++i)
+        for (int64_t i = 0; i < count; ++i) {
             Exchange(saver, frames, i);
+            if (i % 4096 == 0)
+                peakGrowthKb = std::max(peakGrowthKb, ResidentKb() - startKb);
+        }
+        producerCpu += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - producerBegin;
         saver.LogStop();
+        processCpu += CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - processBegin;
+
+        state.PauseTiming();
+        missing += ExpectedLines(count) - CountLines();
+        state.ResumeTiming();
     }
     if (russian)
         QCoreApplication::removeTranslator(&Russian());
+    const double events = static_cast<double>(state.iterations() * count);
     state.SetItemsProcessed(state.iterations() * count);
+    state.counters["lines_written"] = static_cast<double>(ExpectedLines(count) * state.iterations() - missing);
+    state.counters["lines_missing"] = static_cast<double>(missing);
+    state.counters["producer_us_per_event"] = producerCpu / events * 1e6;
+    // Everything the process did besides the producing thread: the writer thread, nearly all of it.
+    state.counters["writer_us_per_event"] = (processCpu - producerCpu) / events * 1e6;
+    state.counters["peak_growth_kb"] = peakGrowthKb;
 }
 BENCHMARK(BM_LogEventsToFile)
     ->Args({1000, 0})
     ->Args({10000, 0})
     ->Args({100000, 0})
+    ->Args({1000000, 0})
     ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// What one logged exchange costs the thread that exchanges: choosing and building the decoders, copying
-// the payloads and queueing the event. The writer runs meanwhile and empties the queue.
+// What one logged exchange costs the thread that exchanges: copying what the log needs and queueing it.
+// The writer runs meanwhile and empties the queue.
 void BM_LogEventCreation(benchmark::State& state)
 {
     const Frames frames;
