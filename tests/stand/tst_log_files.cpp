@@ -497,8 +497,8 @@ void TestLogFiles::moduleExchanges()
 // The time of a record is the moment the writer formats it: between the exchange and the stop.
 void TestLogFiles::timeOfRecords()
 {
-    const QByteArray request = Buffer(6, 2, Bytes({'V'}));
-    const QByteArray answer = Buffer(0, 2, Bytes({'V', 1, 2, 0x0D}));
+    const QByteArray request = FrameBuffer(6, 2, Bytes({'V'}));
+    const QByteArray answer = FrameBuffer(0, 2, Bytes({'V', 1, 2, 0x0D}));
     ORV_log_saver saver;
     QVERIFY(saver.OpenLogs());
     saver.start();
@@ -571,8 +571,8 @@ void TestLogFiles::stopWhileThreadsExchange()
 {
     writerWarnings = 0;
     previousHandler = qInstallMessageHandler(CountWriterWarnings);
-    const QByteArray request = Buffer(0, 2, Bytes({'X'}));
-    const QByteArray answer = Buffer(0, 2, Bytes({'X', 0x0D}));
+    const QByteArray request = FrameBuffer(0, 2, Bytes({'X'}));
+    const QByteArray answer = FrameBuffer(0, 2, Bytes({'X', 0x0D}));
 
     ORV_log_saver saver;
     QVERIFY(saver.OpenLogs());
