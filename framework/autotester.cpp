@@ -181,14 +181,11 @@ void GenericAutotester::Stop()
         // delivery: the switch-off below is made of direct, blocking stand calls.
         try {
             PowerOff();
+            operation->SwitchOffPoweredChannels();
         } catch (const ORV_Exception& error) {
             ReportStandError(error, true);
             AddResult(tr("Overall test result: ") + tr("test failed") + QStringLiteral("."), false);
-            try {
-                operation->SetVoltage(0);
-            } catch (const ORV_Exception& again) {
-                ReportStandError(again, true);
-            }
+            BestEffortPowerOff();
         }
         DeleteOperation();
     }
@@ -385,6 +382,9 @@ void GenericAutotester::run()
         else if (visitedAll)
             outcome = Outcome::Completed;
         PowerOff();
+        // Channels that the tester's own switch-off does not cover (the connection's supply
+        // switch, a test supply) go to 0 V and off as well.
+        operation->SwitchOffPoweredChannels();
     } catch (const ORV_Exception& error) {
         qDebug() << "Exception caught!";
         outcome = Outcome::StandError;
@@ -413,23 +413,38 @@ void GenericAutotester::ReportStandError(const ORV_Exception& error, bool withMo
     emit TestFactorStatusAdded(StandErrorLine(error, withModuleName), false);
 }
 
-void GenericAutotester::BestEffortPowerOff()
+bool GenericAutotester::BestEffortPowerOff()
 {
     if (operation == nullptr)
-        return;
-    // The supply must not stay on after a failed run: the tester's own switch-off first, then,
-    // when that failed part way, at least the supply voltage.
-    try {
-        PowerOff();
-        return;
-    } catch (const ORV_Exception& error) {
-        ReportStandError(error, false);
+        return true;
+    // The supply must not stay on after a failed run. A module that failed once often answers the
+    // next time, so the whole switch-off is tried again with short pauses, for a bounded time and a
+    // few attempts at least; a cancel does not cut it short.
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 budgetMs = StandClock::ScaledMs(kSwitchOffRetryMs);
+    FirstStandError last;
+    for (int attempt = 1;; ++attempt) {
+        FirstStandError first;
+        first.Try([this] { PowerOff(); });
+        // The voltage once more, in case the tester's own switch-off stopped before it.
+        first.Try([this] { operation->SetVoltage(0); });
+        first.Try([this] { operation->SwitchOffPoweredChannels(); });
+        if (!first.Failed()) {
+            if (attempt > 1)
+                qDebug() << "Unit switched off at attempt" << attempt;
+            return true;
+        }
+        last = std::move(first);
+        if (attempt >= kSwitchOffMinAttempts && clock.elapsed() >= budgetMs)
+            break;
+        StandClock::SleepMs(kSwitchOffRetryPauseMs);
     }
-    try {
-        operation->SetVoltage(0);
-    } catch (const ORV_Exception& error) {
-        ReportStandError(error, false);
-    }
+    ReportStandError(*last.Error(), true);
+    const QString line = tr("Error: the unit's supply could not be switched off.");
+    qWarning() << line;
+    AddResult(line, false);
+    return false;
 }
 
 void GenericAutotester::DeleteOperation()

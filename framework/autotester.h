@@ -87,6 +87,11 @@ public:
 
     // The fixed wait for the thread in Stop, in real milliseconds.
     static constexpr unsigned long kStopWaitMs = 10000;
+    // How long (stand clock) and how often at least a failed switch-off is tried again, and the
+    // pause between the attempts.
+    static constexpr uint32_t kSwitchOffRetryMs = 6000;
+    static constexpr int kSwitchOffMinAttempts = 3;
+    static constexpr uint32_t kSwitchOffRetryPauseMs = 250;
 
     OperationORV* operation = nullptr;
     bool selfPower = false;
@@ -134,8 +139,10 @@ private:
 
     QString StandErrorLine(const ORV_Exception& error, bool withModuleName) const;
     void ReportStandError(const ORV_Exception& error, bool withModuleName);
-    // Switches the unit off after a run that did not end its own way; every error is caught and shown.
-    void BestEffortPowerOff();
+    // Switches the unit off after a run that did not end its own way, trying again with short
+    // pauses while a module fails; every error is caught, and a switch-off that never succeeded is
+    // shown. False when the unit may still be powered.
+    bool BestEffortPowerOff();
     void DeleteOperation();
     bool Ask(int kind, const QString& text, QString* params);
     void Answer(const std::shared_ptr<Question>& question);

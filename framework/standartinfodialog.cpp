@@ -234,17 +234,12 @@ void StandartInfoDialog::StopThread()
 
 void StandartInfoDialog::SwitchSupplyOffHere()
 {
-    // The worker has finished, so its stand operations are free to use from this thread.
+    // The worker has finished, so its stand operations are free to use from this thread: 0 V, the
+    // unit type's clear routine and every channel the connection powered, each step tried.
     try {
-        thread.Operation().SetVoltage(0);
+        thread.Operation().SwitchOffUnit();
     } catch (const ORV_Exception& error) {
         qWarning() << "Supply switch-off after the stop failed:" << error.moduleName << error.status;
-    }
-    // The unit type's clear routine, which the worker did not reach either.
-    try {
-        thread.Operation().TurnOff();
-    } catch (const ORV_Exception& error) {
-        qWarning() << "Unit clear after the stop failed:" << error.moduleName << error.status;
     }
 }
 

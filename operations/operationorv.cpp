@@ -169,18 +169,119 @@ void OperationORV::SwitchAll(bool on)
     powerSupply.SwitchChannels(on ? 1 : 0, 7);
 }
 
-void OperationORV::ReleaseM3()
+void OperationORV::ReleaseM3(FirstStandError& first)
 {
     uint8_t zeros[6] = {};
-    m3.Sync(SYNC_POWER_LOAD, 2, zeros);
-    m3.Sync(SYNC_TEST, 2, zeros);
-    m3.Sync(SYNC_CONTACT, 6, zeros);
-    m3.SetGrounding(0);
+    first.Try([&] { m3.Sync(SYNC_POWER_LOAD, 2, zeros); });
+    first.Try([&] { m3.Sync(SYNC_TEST, 2, zeros); });
+    first.Try([&] { m3.Sync(SYNC_CONTACT, 6, zeros); });
+    first.Try([&] { m3.SetGrounding(0); });
+}
+
+void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
+{
+    using PS = T_M2_PowerSupply;
+    // A switch-off tries every step whatever fails on the way: a silent gateway or a module error
+    // must never keep the supply's channels from 0 V and off. The first error is raised at the end.
+    FirstStandError first;
+    first.Try([&] { powerSupply.EnableBdmController(0); });
+    first.Try([&] { gateway.EnableTerminator(1); });
+    qDebug().nospace() << "TurnOnBlock(): " << ModeName(mode) << " (" << V << ", " << L << ")";
+    lastTurnOnMode = mode;
+
+    switch (mode) {
+    case TURN_OFF:
+        first.Try([&] { m4.SendLoadWord(0); });
+        Pause(500);
+        first.Try([&] { SetThree(PS::Voltage, 0, 0, 0); });
+        first.Try([&] { SwitchAll(false); });
+        first.Try([&] { m4.SendSupplyWord(0); });
+        Pause(500);
+        first.Try([&] { m1.SetPowerConnection(0); });
+        Pause(500);
+        switch (CurrentSupplyPath.load()) {
+        case SupplyViaM3:
+            qDebug() << "Power off M3";
+            ReleaseM3(first);
+            break;
+        case SupplyViaM1:
+            qDebug() << "Power off M1";
+            first.Try([&] { m1.SetPowerConnection(0); });
+            break;
+        case SupplyViaM1AndM3:
+            qDebug() << "Power off M1+M3";
+            ReleaseM3(first);
+            first.Try([&] { m1.SetPowerConnection(0); });
+            break;
+        default:
+            qDebug() << "Power off - no disconnection necessary.";
+            break;
+        }
+        // A supply step that failed above gets its second chance here.
+        first.Try([&] { SwitchOffPoweredChannels(); });
+        // After a failed step the old path stays, so that the next switch-off opens it again.
+        if (!first.Failed())
+            CurrentSupplyPath = SupplyNone;
+        break;
+    case TURN_OFF_BHUMRA_SPECIFIC:
+        CurrentSupplyPath = SupplyViaM3;
+        first.Try([&] { SwitchAll(false); });
+        first.Try([&] { m4.SendLoadWord(0); });
+        first.Try([&] { m4.SendSupplyWord(0); });
+        first.Try([&] { m3.SetGrounding(0); });
+        ReleaseM3(first);
+        break;
+    case TURN_OFF_SELTA_SPECIFIC:
+        CurrentSupplyPath = SupplyViaM1AndM3;
+        first.Try([&] { SwitchAll(false); });
+        first.Try([&] { m4.SendLoadWord(0); });
+        first.Try([&] { m4.SendSupplyWord(0); });
+        first.Try([&] { m1.SetPowerConnection(0); });
+        ReleaseM3(first);
+        break;
+    default:
+        break;
+    }
+    first.Rethrow();
+}
+
+void OperationORV::SwitchOffPoweredChannels()
+{
+    FirstStandError first;
+    const int powered = powerSupply.PoweredChannels();
+    if (powered != 0) {
+        uint8_t listed[3] = {};
+        uint8_t count = 0;
+        for (uint8_t channel = 0; channel < 3; ++channel) {
+            if (powered & (1 << channel))
+                listed[count++] = channel;
+        }
+        first.Try([&] {
+            powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, count, listed[0], 0, listed[1], 0, listed[2], 0);
+        });
+    }
+    const int enabled = powerSupply.EnabledChannels();
+    if (enabled != 0)
+        first.Try([&] { powerSupply.SwitchChannels(0, enabled); });
+    first.Rethrow();
+}
+
+void OperationORV::SwitchOffUnit()
+{
+    FirstStandError first;
+    first.Try([&] { SetVoltage(0); });
+    first.Try([&] { TurnOff(); });
+    first.Try([&] { SwitchOffPoweredChannels(); });
+    first.Rethrow();
 }
 
 void OperationORV::TurnOnBlock(int mode, quint16 V, quint16 L)
 {
     using PS = T_M2_PowerSupply;
+    if (mode == TURN_OFF || mode == TURN_OFF_BHUMRA_SPECIFIC || mode == TURN_OFF_SELTA_SPECIFIC) {
+        SwitchOffBlock(mode, V, L);
+        return;
+    }
     powerSupply.EnableBdmController(0);
     gateway.EnableTerminator(1);
     qDebug().nospace() << "TurnOnBlock(): " << ModeName(mode) << " (" << V << ", " << L << ")";
@@ -192,36 +293,6 @@ void OperationORV::TurnOnBlock(int mode, quint16 V, quint16 L)
     };
 
     switch (mode) {
-    case TURN_OFF: {
-        m4.SendLoadWord(0);
-        Pause(500);
-        SetThree(PS::Voltage, 0, 0, 0);
-        SwitchAll(false);
-        m4.SendSupplyWord(0);
-        Pause(500);
-        m1.SetPowerConnection(0);
-        Pause(500);
-        switch (CurrentSupplyPath.load()) {
-        case SupplyViaM3:
-            qDebug() << "Power off M3";
-            ReleaseM3();
-            break;
-        case SupplyViaM1:
-            qDebug() << "Power off M1";
-            m1.SetPowerConnection(0);
-            break;
-        case SupplyViaM1AndM3:
-            qDebug() << "Power off M1+M3";
-            ReleaseM3();
-            m1.SetPowerConnection(0);
-            break;
-        default:
-            qDebug() << "Power off - no disconnection necessary.";
-            break;
-        }
-        CurrentSupplyPath = SupplyNone;
-        break;
-    }
     case TURN_ON_STANDART:
         CurrentSupplyPath = SupplyViaM1;
         powerSupply.SwitchChannels(1, 2);
@@ -302,14 +373,6 @@ void OperationORV::TurnOnBlock(int mode, quint16 V, quint16 L)
         sync2(0x18, 0x3F);
         SetThree(PS::Voltage, 0, 0, V);
         break;
-    case TURN_OFF_BHUMRA_SPECIFIC:
-        CurrentSupplyPath = SupplyViaM3;
-        SwitchAll(false);
-        m4.SendLoadWord(0);
-        m4.SendSupplyWord(0);
-        m3.SetGrounding(0);
-        ReleaseM3();
-        break;
     case TURN_ON_SELTA_SPECIFIC:
         CurrentSupplyPath = SupplyViaM1AndM3;
         qDebug() << "Power on M3+M1";
@@ -329,14 +392,6 @@ void OperationORV::TurnOnBlock(int mode, quint16 V, quint16 L)
             sync2(0x00, 0x00);
         }
         SetVoltage(V);
-        break;
-    case TURN_OFF_SELTA_SPECIFIC:
-        CurrentSupplyPath = SupplyViaM1AndM3;
-        SwitchAll(false);
-        m4.SendLoadWord(0);
-        m4.SendSupplyWord(0);
-        m1.SetPowerConnection(0);
-        ReleaseM3();
         break;
     case TURN_ON_BGLIMA_SPECIFIC:
         CurrentSupplyPath = SupplyViaM3;
@@ -504,6 +559,7 @@ void OperationORV::SetParameters(QString params)
         SetParametersFunc(*this, params);
     } catch (const ORV_Exception& error) {
         qDebug() << "SetParameters" << error.moduleName;
+        KeepHandlerError(error);
     }
 }
 
@@ -515,6 +571,7 @@ void OperationORV::GetTestValues()
         GetTestValuesFunc(*this);
     } catch (const ORV_Exception& error) {
         qDebug() << "GetTestValues" << error.moduleName;
+        KeepHandlerError(error);
     }
 }
 
@@ -526,6 +583,7 @@ int OperationORV::RequestInfo(QString args)
         return RequestInfoFunc(*this, args);
     } catch (const ORV_Exception& error) {
         qDebug() << "RequestInfo" << error.moduleName;
+        KeepHandlerError(error);
         return 0;
     }
 }
@@ -538,15 +596,30 @@ void OperationORV::TimerInfo()
         TimerInfoFunc(*this);
     } catch (const ORV_Exception& error) {
         qDebug() << "TimerInfo" << error.moduleName;
+        KeepHandlerError(error);
     }
+}
+
+void OperationORV::KeepHandlerError(const ORV_Exception& error)
+{
+    handlerError = std::make_unique<ORV_Exception>(error);
+    handlerError->KeepData();
+}
+
+std::unique_ptr<ORV_Exception> OperationORV::TakeHandlerError()
+{
+    return std::move(handlerError);
 }
 
 void OperationORV::TurnOff()
 {
+    // The client SDO is closed even when the clear routine failed; its error is the one raised.
+    FirstStandError first;
     if (ClearParametersFunc != nullptr)
-        ClearParametersFunc(*this);
+        first.Try([this] { ClearParametersFunc(*this); });
     if (unit != nullptr && unit->nodeId != 0)
-        gateway.EnableClientSdo(0);
+        first.Try([this] { gateway.EnableClientSdo(0); });
+    first.Rethrow();
 }
 
 void OperationORV::ReadUnitObject(int code)

@@ -16,9 +16,12 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class BlockTESMAR;
+class FirstStandError;
+class ORV_Exception;
 
 // Which supply path the stand last closed: shared by every instance, since the stand is one device.
 enum SupplyPath { SupplyViaM1 = 0, SupplyViaM3 = 1, SupplyViaM1AndM3 = 2, SupplyNone = 3 };
@@ -66,12 +69,22 @@ public:
     void PulseSupplyShort();
     QString ReadAdcText(quint8 channel);
 
-    // The handler set of the unit type, each stand error caught and left as a debug line.
+    // The handler set of the unit type, each stand error caught and left as a debug line; the
+    // last one caught is kept for the stand thread to report.
     void SetParameters(QString params);
     void GetTestValues();
     int RequestInfo(QString args);
     void TimerInfo();
+    // The stand error the last failing wrapper caught, handed over once; null when there was none.
+    std::unique_ptr<ORV_Exception> TakeHandlerError();
     void TurnOff();
+    // Sets every channel this object may have left powered to 0 V and switches it off; sends
+    // nothing when every channel was set back already.
+    void SwitchOffPoweredChannels();
+    // The whole switch-off after a manual test: 0 V, the unit's clear routine, then every channel
+    // the connection powered to 0 V and off. Every step is tried; the first stand error is raised
+    // at the end.
+    void SwitchOffUnit();
 
     // Reads object index/sub (code = index * 256 + sub) into objectText (at most 8 bytes).
     void ReadUnitObject(int code);
@@ -118,7 +131,10 @@ private:
     // Writes voltages (kind 0) or current limits (kind 1) of channels 0, 1, 2.
     void SetThree(int kind, quint16 value0, quint16 value1, quint16 value2);
     void SwitchAll(bool on);
-    void ReleaseM3();
+    void ReleaseM3(FirstStandError& first);
+    // The three switch-off modes of TurnOnBlock.
+    void SwitchOffBlock(int mode, quint16 voltage, quint16 currentLimit);
+    void KeepHandlerError(const ORV_Exception& error);
     // A pause of the stand's settle time that a cleared unitConnected does not cut short.
     static void Pause(uint32_t ms);
     // A wait of a connection that ends as soon as unitConnected is cleared; false when cut short.
@@ -128,6 +144,7 @@ private:
     quint16 ReadSupplySum(int kind, bool onlyChannel2);
 
     bool logging = false;
+    std::unique_ptr<ORV_Exception> handlerError;
     // The last TurnOnBlock mode of this instance: a voltage change without unit model follows it.
     int lastTurnOnMode = TURN_OFF;
 };

@@ -66,13 +66,7 @@ void ORVThread::run()
                 Poll();
         } catch (const ORV_Exception& error) {
             failed = true;
-            const int byte0 = error.data != nullptr ? error.data[0] : 0;
-            const int byte1 = error.data != nullptr ? error.data[1] : 0;
-            emit orv_out_data(protocol::ErrorAnswer(
-                tr("Error status ") + QString::number(error.status) + QStringLiteral("; ") + tr("address ")
-                + QString::number(error.address) + QStringLiteral(" (") + error.moduleName + QStringLiteral("); ")
-                + tr("error code ") + QString::number(byte0) + QStringLiteral(", ") + QString::number(byte1)
-                + QStringLiteral(".")));
+            emit orv_out_data(ErrorAnswer(error));
         }
 
         if (!failed)
@@ -81,6 +75,25 @@ void ORVThread::run()
             break;
     }
     qDebug() << "Thread termination request accepted.";
+}
+
+QString ORVThread::ErrorAnswer(const ORV_Exception& error)
+{
+    const int byte0 = error.data != nullptr ? error.data[0] : 0;
+    const int byte1 = error.data != nullptr ? error.data[1] : 0;
+    return protocol::ErrorAnswer(tr("Error status ") + QString::number(error.status) + QStringLiteral("; ")
+                                 + tr("address ") + QString::number(error.address) + QStringLiteral(" (")
+                                 + error.moduleName + QStringLiteral("); ") + tr("error code ")
+                                 + QString::number(byte0) + QStringLiteral(", ") + QString::number(byte1)
+                                 + QStringLiteral("."));
+}
+
+void ORVThread::ReportHandlerError()
+{
+    // The handler wrappers catch their stand errors so that the thread goes on; the window still
+    // has to see them, after the answer that the handler's call produced.
+    if (const std::unique_ptr<ORV_Exception> error = operation.TakeHandlerError())
+        emit orv_out_data(ErrorAnswer(*error));
 }
 
 void ORVThread::ProcessCommand(const QString& text)
@@ -108,8 +121,9 @@ void ORVThread::ProcessCommand(const QString& text)
         powerInfoOn = false;
         if (!unitName.isEmpty()) {
             qDebug() << "Manual test special ORV_THREAD termiante requested";
-            operation.SetVoltage(0);
-            operation.TurnOff();
+            // 0 V and the clear routine, each tried whatever the other did, then every channel
+            // the connection powered back to 0 V and off.
+            operation.SwitchOffUnit();
         } else {
             qDebug() << "Generic ORV_THREAD termiante requested";
             qDebug() << QStringLiteral("Requested for '") + command.rest + QStringLiteral("'");
@@ -139,15 +153,18 @@ void ORVThread::ProcessCommand(const QString& text)
         operation.SetParameters(command.rest);
         valuesOn = true;
         valuesCountdown = 10;
+        ReportHandlerError();
         break;
     case CommandKind::Request:
         operation.RequestInfo(command.rest);
         emit orv_out_data(protocol::RequestAnswer(operation.GetAnswerText()));
+        ReportHandlerError();
         break;
     case CommandKind::Timer:
         operation.TimerInfo();
         timerOn = true;
         emit orv_out_data(protocol::TimerAnswer(operation.GetAnswerText()));
+        ReportHandlerError();
         break;
     case CommandKind::None:
         break;
@@ -168,6 +185,7 @@ void ORVThread::Poll()
     if (timerOn) {
         operation.TimerInfo();
         emit orv_out_data(protocol::TimerAnswer(operation.GetAnswerText()));
+        ReportHandlerError();
     }
     if (powerInfoOn && --powerCountdown <= 0) {
         powerCountdown = 20;
@@ -177,5 +195,6 @@ void ORVThread::Poll()
         valuesCountdown = 10;
         operation.GetTestValues();
         emit orv_out_data(protocol::ValuesAnswer(operation.GetAnswerText()));
+        ReportHandlerError();
     }
 }

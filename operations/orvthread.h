@@ -24,6 +24,9 @@ public:
 
     static constexpr uint32_t kPassMs = 100;
 
+    // The "ERROR " answer for a stand error.
+    static QString ErrorAnswer(const ORV_Exception& error);
+
 public slots:
     void orv_receive_command(QString command);
 
@@ -37,7 +40,8 @@ private:
     void ProcessCommand(const QString& text);
     void Poll();
     void ProcessConnect(const QString& rest, bool seriesSupply, bool viaM3, bool highPower);
-    
+    void ReportHandlerError();
+
     QStringList commands;
     OperationORV operation;
     int powerCountdown = 20;

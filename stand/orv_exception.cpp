@@ -1,11 +1,37 @@
 #include "stand/orv_exception.h"
 
+#include <algorithm>
+
 ORV_Exception::ORV_Exception(int status, uint8_t address, const uint8_t* data)
     : status(status)
     , address(address)
     , moduleName(ModuleName(address))
     , data(data)
 {
+}
+
+void ORV_Exception::KeepData()
+{
+    if (data == nullptr || (keptData && keptData.get() == data))
+        return;
+    std::shared_ptr<uint8_t> copy(new uint8_t[kKeptBytes], std::default_delete<uint8_t[]>());
+    std::copy(data, data + kKeptBytes, copy.get());
+    keptData = copy;
+    data = keptData.get();
+}
+
+void FirstStandError::Keep(const ORV_Exception& error)
+{
+    if (first != nullptr)
+        return;
+    first = std::make_unique<ORV_Exception>(error);
+    first->KeepData();
+}
+
+void FirstStandError::Rethrow() const
+{
+    if (first != nullptr)
+        first->raise();
 }
 
 const char* ORV_Exception::what() const noexcept

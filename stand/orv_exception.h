@@ -5,6 +5,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 class ORV_Exception : public QException
 {
@@ -26,6 +28,41 @@ public:
     int address;
     QString moduleName;
     // The request payload (failed exchange) or the answer payload (incomplete answer); valid until the
-    // module's next exchange.
+    // module's next exchange, unless KeepData made the error hold its own copy.
     const uint8_t* data;
+
+    // Copies the first bytes of data into the error itself, so that it can be reported after the
+    // module has made further exchanges (a switch-off that goes on after a failed step).
+    void KeepData();
+    // The reports show the first two bytes (the command code and its first operand).
+    static constexpr int kKeptBytes = 2;
+
+private:
+    std::shared_ptr<const uint8_t> keptData;
+};
+
+// Runs the steps of a sequence that must be tried whole (a switch-off): a stand error of one step
+// is kept and the next step still runs; the first error is raised again once all have run.
+class FirstStandError
+{
+public:
+    template <class Step>
+    bool Try(Step&& step)
+    {
+        try {
+            std::forward<Step>(step)();
+            return true;
+        } catch (const ORV_Exception& error) {
+            Keep(error);
+            return false;
+        }
+    }
+    void Keep(const ORV_Exception& error);
+    bool Failed() const { return first != nullptr; }
+    const ORV_Exception* Error() const { return first.get(); }
+    // Raises the first kept error, if any.
+    void Rethrow() const;
+
+private:
+    std::unique_ptr<ORV_Exception> first;
 };

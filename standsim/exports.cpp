@@ -57,6 +57,16 @@ void StandSim_InjectFault(int address, int command, int kind, int value, int cou
     SimStand::Instance().InjectFault(address, command, kind, value, count);
 }
 
+void StandSim_InjectFaultAfter(int address, int command, int kind, int value, int count, int skip)
+{
+    SimStand::Instance().InjectFault(address, command, kind, value, count, skip);
+}
+
+int StandSim_FaultHits()
+{
+    return SimStand::Instance().FaultHits();
+}
+
 void StandSim_ClearFaults()
 {
     SimStand::Instance().ClearFaults();

@@ -7,8 +7,10 @@
 #include "standsim/modules/m3.h"
 #include "standsim/modules/m4.h"
 #include "standsim/modules/powersupply.h"
+#include "standsim/scenariocheck.h"
 #include "standsim/standsim_api.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -157,15 +159,15 @@ uint8_t SimStand::Send(uint32_t handle, const uint8_t* request, uint32_t length,
 {
     std::vector<uint8_t> frame;
     uint8_t status;
-    int delayMs = 0;
+    Effects effects;
     {
         std::lock_guard<std::mutex> lock(mutex);
         const char channel = ChannelOfHandle(handle);
         if (channel == 0 || request == nullptr || count == nullptr)
             return kStatusWriteError;
-        status = Exchange(channel, request, length, frame, &delayMs);
+        status = Exchange(channel, request, length, frame, &effects);
     }
-    SleepScaledMs(delayMs);
+    SleepScaledMs(effects.delayMs);
     WaitForLine(length + frame.size());
     if (status != kStatusOk) {
         *count = 0;
@@ -183,20 +185,28 @@ uint8_t SimStand::Send(uint32_t handle, const uint8_t* request, uint32_t length,
 uint8_t SimStand::Write(const uint8_t* data, uint32_t length, uint32_t handle)
 {
     std::vector<uint8_t> frame;
-    int delayMs = 0;
+    Effects effects;
+    uint8_t writeStatus = kStatusOk;
     {
         std::lock_guard<std::mutex> lock(mutex);
         const char channel = ChannelOfHandle(handle);
         if (channel == 0 || data == nullptr)
             return kStatusWriteError;
-        const uint8_t status = Exchange(channel, data, length, frame, &delayMs);
+        const uint8_t status = Exchange(channel, data, length, frame, &effects);
         std::vector<uint8_t>& pending = channel == 'A' ? pendingA : pendingB;
+        PendingRead& read = channel == 'A' ? readA : readB;
         // A module that fails or stays silent leaves nothing to read; the write itself went out.
         pending = status == kStatusOk ? frame : std::vector<uint8_t>();
+        read = PendingRead{};
+        if (effects.statusOnWrite)
+            writeStatus = status;
+        else if (effects.statusOnRead)
+            read.status = status;
+        read.split = effects.splitRead;
     }
-    SleepScaledMs(delayMs);
+    SleepScaledMs(effects.delayMs);
     WaitForLine(length);
-    return kStatusOk;
+    return writeStatus;
 }
 
 uint8_t SimStand::Read(uint8_t* buffer, uint32_t* count, uint32_t handle)
@@ -208,7 +218,22 @@ uint8_t SimStand::Read(uint8_t* buffer, uint32_t* count, uint32_t handle)
         if (channel == 0 || buffer == nullptr || count == nullptr)
             return kStatusReadError;
         std::vector<uint8_t>& pending = channel == 'A' ? pendingA : pendingB;
-        frame.swap(pending);
+        PendingRead& read = channel == 'A' ? readA : readB;
+        if (read.status != kStatusOk) {
+            const uint8_t status = read.status;
+            read = PendingRead{};
+            pending.clear();
+            *count = 0;
+            return status;
+        }
+        if (read.split > 0 && pending.size() > static_cast<size_t>(read.split)) {
+            // The line hands the answer over in pieces; the rest waits for the next read.
+            frame.assign(pending.begin(), pending.begin() + read.split);
+            pending.erase(pending.begin(), pending.begin() + read.split);
+        } else {
+            frame.swap(pending);
+            read = PendingRead{};
+        }
     }
     WaitForLine(frame.size());
     // A read never delivers more than one stand frame's worth.
@@ -229,9 +254,9 @@ void SimStand::WaitForLine(size_t bytes) const
 }
 
 uint8_t SimStand::Exchange(char channel, const uint8_t* request, uint32_t length, std::vector<uint8_t>& answer,
-                          int* delayMs)
+                          Effects* effects)
 {
-    *delayMs = 0;
+    *effects = Effects{};
     // A long run (a benchmark, a soak) keeps only the most recent frames.
     constexpr size_t kTraceLimit = 100000;
     if (trace.size() >= kTraceLimit)
@@ -259,13 +284,19 @@ uint8_t SimStand::Exchange(char channel, const uint8_t* request, uint32_t length
         switch (fault->kind) {
         case StandSimFaultStatus:
             return static_cast<uint8_t>(fault->value);
+        case StandSimFaultWriteStatus:
+            effects->statusOnWrite = true;
+            return static_cast<uint8_t>(fault->value);
         case StandSimFaultSilence:
             return kStatusReadError;
         case StandSimFaultUnknown:
             answer = {0, mode, 0, 1, '?'};
             return kStatusOk;
         case StandSimFaultDelay:
-            *delayMs = fault->value;
+            effects->delayMs = fault->value;
+            break;
+        case StandSimFaultSplitRead:
+            effects->splitRead = std::max(1, fault->value);
             break;
         default:
             break;
@@ -273,7 +304,13 @@ uint8_t SimStand::Exchange(char channel, const uint8_t* request, uint32_t length
     }
 
     SimAnswer data;
-    if (!module->Answer(code, request + 5, static_cast<uint16_t>(payload - 1), data)) {
+    const bool known = module->Answer(code, request + 5, static_cast<uint16_t>(payload - 1), data);
+    if (fault != nullptr && fault->kind == StandSimFaultActedStatus) {
+        // The command took effect; only its answer is lost.
+        effects->statusOnRead = true;
+        return static_cast<uint8_t>(fault->value);
+    }
+    if (!known) {
         answer = {0, mode, 0, 1, '?'};
         return kStatusOk;
     }
@@ -306,14 +343,25 @@ uint8_t SimStand::Exchange(char channel, const uint8_t* request, uint32_t length
     answer[0] = answerAddress;
     if (fault != nullptr && fault->kind == StandSimFaultTruncate)
         answer.resize(std::min<size_t>(answer.size(), static_cast<size_t>(std::max(0, fault->value))));
+    if (fault != nullptr && fault->kind == StandSimFaultGarble) {
+        const uint8_t mask = static_cast<uint8_t>(fault->value != 0 ? fault->value : 0xFF);
+        const size_t end = answer.size() - (terminated ? 1 : 0);
+        for (size_t i = 5; i < end; ++i)
+            answer[i] ^= mask;
+    }
     return kStatusOk;
 }
 
 const SimStand::Fault* SimStand::TakeFault(uint8_t address, uint8_t command)
 {
     for (auto it = faults.begin(); it != faults.end(); ++it) {
-        if (it->address != address || (it->command != -1 && it->command != command))
+        if ((it->address != -1 && it->address != address) || (it->command != -1 && it->command != command))
             continue;
+        if (it->skip > 0) {
+            --it->skip;
+            continue;
+        }
+        ++faultHits;
         static thread_local Fault taken;
         taken = *it;
         if (it->remaining > 0 && --it->remaining == 0)
@@ -327,12 +375,32 @@ const SimStand::Fault* SimStand::TakeFault(uint8_t address, uint8_t command)
 
 bool SimStand::LoadScenario(const QByteArray& json)
 {
+    QString problem;
+    if (LoadScenario(json, &problem))
+        return true;
+    qWarning().noquote() << QStringLiteral("Stand scenario text: %1; the stand keeps its scenario.").arg(problem);
+    return false;
+}
+
+bool SimStand::LoadScenario(const QByteArray& json, QString* problem)
+{
     std::lock_guard<std::mutex> lock(mutex);
     const QByteArray text = json.trimmed().isEmpty() ? QByteArray(kDefaultScenario) : json;
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
+    if (error.error != QJsonParseError::NoError) {
+        *problem = QStringLiteral("not valid JSON at offset %1 (%2)").arg(error.offset).arg(error.errorString());
         return false;
+    }
+    if (!document.isObject()) {
+        *problem = QStringLiteral("not a JSON object");
+        return false;
+    }
+    const QString key = ScenarioTypeError(document.object());
+    if (!key.isEmpty()) {
+        *problem = QStringLiteral("the value of \"%1\" has the wrong type").arg(key);
+        return false;
+    }
     return ApplyScenario(document.object());
 }
 
@@ -361,31 +429,59 @@ bool SimStand::ApplyScenario(const QJsonObject& description)
 void SimStand::Reset()
 {
     QByteArray text(kDefaultScenario);
-    const QByteArray file = qgetenv("ORV_STAND_SCENARIO");
+    const QString file = QString::fromLocal8Bit(qgetenv("ORV_STAND_SCENARIO"));
+    // A scenario file that cannot be used is said so, naming the file and what is wrong, before
+    // the built-in bench takes its place: a mistyped key must not pass as a different bench.
+    auto fallBack = [&file](const QString& problem) {
+        qWarning().noquote()
+            << QStringLiteral("Stand scenario %1: %2; the built-in scenario is used.").arg(file, problem);
+    };
+    bool fileUnusable = false;
     if (!file.isEmpty()) {
-        QFile scenarioFile(QString::fromLocal8Bit(file));
-        if (scenarioFile.open(QIODevice::ReadOnly))
+        QFile scenarioFile(file);
+        if (scenarioFile.open(QIODevice::ReadOnly)) {
             text = scenarioFile.readAll();
+            if (scenarioFile.error() != QFileDevice::NoError) {
+                fallBack(QStringLiteral("cannot be read (%1)").arg(scenarioFile.errorString()));
+                text = QByteArray(kDefaultScenario);
+                fileUnusable = true;
+            }
+        } else {
+            fallBack(QStringLiteral("cannot be read (%1)").arg(scenarioFile.errorString()));
+            fileUnusable = true;
+        }
     }
     {
         std::lock_guard<std::mutex> lock(mutex);
         faults.clear();
+        faultHits = 0;
         trace.clear();
         exportFaults.clear();
         zeroHandleA = zeroHandleB = false;
         pendingA.clear();
         pendingB.clear();
+        readA = readB = PendingRead{};
     }
-    if (!LoadScenario(text))
-        LoadScenario(QByteArray());
+    QString problem;
+    if (LoadScenario(text, &problem))
+        return;
+    if (!file.isEmpty() && !fileUnusable)
+        fallBack(problem);
+    LoadScenario(QByteArray(), &problem);
 }
 
-void SimStand::InjectFault(int address, int command, int kind, int value, int count)
+void SimStand::InjectFault(int address, int command, int kind, int value, int count, int skip)
 {
     std::lock_guard<std::mutex> lock(mutex);
     if (count == 0)
         return;
-    faults.push_back(Fault{address, command, kind, value, count < 0 ? -1 : count, {}});
+    faults.push_back(Fault{address, command, kind, value, count < 0 ? -1 : count, {}, std::max(0, skip)});
+}
+
+int SimStand::FaultHits()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return faultHits;
 }
 
 void SimStand::InjectAnswer(int address, int command, const std::vector<uint8_t>& data, int count)

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -36,7 +37,8 @@ public:
     // Test side.
     bool LoadScenario(const QByteArray& json);
     void Reset();
-    void InjectFault(int address, int command, int kind, int value, int count);
+    void InjectFault(int address, int command, int kind, int value, int count, int skip = 0);
+    int FaultHits();
     void ClearFaults();
     void FailExport(const std::string& exportName, uint8_t status);
     void SetZeroHandle(char port, bool on);
@@ -82,6 +84,14 @@ private:
         int value;
         int remaining;
         std::vector<uint8_t> data; // the scripted answer of an injected answer
+        int skip = 0;              // matching exchanges still to let pass
+    };
+    // What an exchange's fault does beyond its answer frame and status.
+    struct Effects {
+        int delayMs = 0;           // the answer comes this late
+        int splitRead = 0;         // a read delivers at most this many bytes (0: all)
+        bool statusOnRead = false; // the module acted; the status belongs to the read
+        bool statusOnWrite = false; // the request never got out; the status belongs to the write
     };
     struct TraceEntry {
         char channel;
@@ -89,10 +99,12 @@ private:
     };
 
     bool ApplyScenario(const QJsonObject& description);
+    // Loads a scenario text; on failure problem says what is wrong with it.
+    bool LoadScenario(const QByteArray& json, QString* problem);
     // Answers one request frame; returns the library status. answer receives the whole answer frame.
     // delayMs receives an injected answer delay, taken by the caller once the stand is unlocked.
     uint8_t Exchange(char channel, const uint8_t* request, uint32_t length, std::vector<uint8_t>& answer,
-                     int* delayMs);
+                     Effects* effects);
     const Fault* TakeFault(uint8_t address, uint8_t command);
     void WaitForLine(size_t bytes) const;
     char ChannelOfHandle(uint32_t handle) const;
@@ -115,4 +127,12 @@ private:
     // The answer that ORV_Write queued for the next ORV_Read, per channel.
     std::vector<uint8_t> pendingA;
     std::vector<uint8_t> pendingB;
+    // What the next ORV_Read of a channel meets: a status in place of the answer, a split delivery.
+    struct PendingRead {
+        uint8_t status = 0;
+        int split = 0;
+    };
+    PendingRead readA;
+    PendingRead readB;
+    int faultHits = 0;
 };

@@ -25,6 +25,15 @@ enum StandSimFault : int {
     StandSimFaultDelay = 7,        // the answer comes value milliseconds late (scaled by ORV_TIME_SCALE)
     StandSimFaultWrongAddress = 8, // the answer's byte 0 is not the PC's address 0
     StandSimFaultTruncate = 9,     // only the first value bytes of the answer frame arrive
+    StandSimFaultGarble = 10,      // the answer's data bytes (after the echoed code) come XORed with value
+                                   // (0: 0xFF); header, echo and 0x0D stay well-formed
+    StandSimFaultActedStatus = 11, // the module carries the command out, then the library returns the
+                                   // status in value and the answer is lost (for a write and read pair the
+                                   // write succeeds and ORV_Read returns the status)
+    StandSimFaultWriteStatus = 12, // the request never reaches the module: ORV_Send or ORV_Write returns the
+                                   // status in value
+    StandSimFaultSplitRead = 13,   // ORV_Read delivers the answer value bytes (at least 1) per call, the rest
+                                   // on the following calls; ORV_Send is not affected
 };
 
 // Loads a scenario from JSON text; returns 1 on success, 0 when the text is not a valid scenario
@@ -34,6 +43,11 @@ STANDSIM_EXPORT int StandSim_LoadScenario(const char* json);
 STANDSIM_EXPORT void StandSim_Reset();
 // Faults the answers of address to command (-1: any command) count times (-1: until cleared).
 STANDSIM_EXPORT void StandSim_InjectFault(int address, int command, int kind, int value, int count);
+// Like StandSim_InjectFault, but the first skip exchanges that match pass unharmed: skip n - 1 with
+// count 1 faults exactly the n-th exchange from now. Address -1 matches every module.
+STANDSIM_EXPORT void StandSim_InjectFaultAfter(int address, int command, int kind, int value, int count, int skip);
+// How many exchanges an injected fault (or injected answer) has met since the last reset.
+STANDSIM_EXPORT int StandSim_FaultHits();
 STANDSIM_EXPORT void StandSim_ClearFaults();
 // Makes an export of the library itself fail with status: "ORV_Load", "ORV_UnLoad", "ORV_Open A",
 // "ORV_Open B", "ORV_Close"; status 0 clears it.
@@ -44,7 +58,9 @@ STANDSIM_EXPORT void StandSim_SetZeroHandle(char port, int on);
 // after the echoed code, closed by 0x0D; the module still acts on the command.
 STANDSIM_EXPORT void StandSim_InjectAnswer(int address, int command, const uint8_t* data, int length, int count);
 // Reads a named piece of a module's state as bytes into buffer (at most capacity); returns its full
-// length, -1 for an unknown address or name. The names are listed with each simulated module.
+// length, -1 for an unknown address or name. The names are listed with each simulated module; the
+// power supply (address 3) has "voltages" and "limits" (three channels, each in hundredths as two
+// bytes, high byte first), "enabled" (one byte 0/1 per channel) and "bdm" (one byte).
 STANDSIM_EXPORT int StandSim_ModuleState(int address, const char* name, uint8_t* buffer, int capacity);
 // Sets a named input of a module (an ADC channel, a PWM reading, bytes arriving on a line); 1 on success.
 STANDSIM_EXPORT int StandSim_SetModuleState(int address, const char* name, const uint8_t* data, int length);

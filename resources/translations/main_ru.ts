@@ -351,6 +351,10 @@
         <translation>код ошибки </translation>
     </message>
     <message>
+        <source>Error: the unit&apos;s supply could not be switched off.</source>
+        <translation>Ошибка: не удалось выключить питание блока.</translation>
+    </message>
+    <message>
         <source>Overall test result: </source>
         <translation>Итоговый результат проверки: </translation>
     </message>

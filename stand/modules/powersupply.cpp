@@ -25,7 +25,12 @@ void T_M2_PowerSupply::SwitchChannels(int enable, int channelMask)
     payload[1] = static_cast<uint8_t>(payload.size() - 2);
     if (payload[1] == 0)
         return;
+    const int listed = channelMask & 7;
+    if (enable == 1)
+        enabledMask |= listed;
     SendCommand(payload.data(), static_cast<uint16_t>(payload.size()));
+    if (enable != 1)
+        enabledMask &= ~listed;
 }
 
 void T_M2_PowerSupply::SetChannelValues(int kind, uint8_t count, uint8_t channel1, uint16_t value1,
@@ -48,8 +53,16 @@ void T_M2_PowerSupply::SetChannelValues(int kind, uint8_t count, uint8_t channel
     if (!fits)
         Refuse(payload.data(), static_cast<uint16_t>(payload.size()));
 
+    int raised = 0;
+    int zeroed = 0;
+    for (uint8_t i = 0; kind == Voltage && i < count; ++i) {
+        if (channels[i] < 3)
+            (values[i] != 0 ? raised : zeroed) |= 1 << channels[i];
+    }
+    poweredMask |= raised;
     StandClock::SleepMs(kCommandPauseMs);
     SendCommand(payload.data(), static_cast<uint16_t>(payload.size()));
+    poweredMask &= ~(zeroed & ~raised);
 }
 
 void T_M2_PowerSupply::ReadChannelValues(int kind, uint8_t count, uint8_t channel1, uint8_t channel2,

@@ -25,6 +25,14 @@ public:
     // Every command waits this long first: the supply needs it between commands.
     static constexpr uint32_t kCommandPauseMs = 500;
 
+    // Channels (bit n = channel n) that this object may have left powered: asked for a voltage
+    // other than 0, or switched on, and not set back since by a command the supply confirmed.
+    // A failed command may still have been carried out, so a channel counts from the request on.
+    int PoweredChannels() const { return poweredMask; }
+    int EnabledChannels() const { return enabledMask; }
+
 private:
     uint8_t commandCodes[6];
+    int poweredMask = 0;
+    int enabledMask = 0;
 };

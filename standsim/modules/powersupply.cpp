@@ -82,6 +82,29 @@ double SimPowerSupply::ChannelCurrent(int index) const
     return std::min(current, channel.currentLimit / 100.0);
 }
 
+bool SimPowerSupply::State(const std::string& name, std::vector<uint8_t>& value) const
+{
+    value.clear();
+    if (name == "voltages" || name == "limits") {
+        for (const Channel& channel : channels) {
+            const uint16_t hundredths = name == "voltages" ? channel.voltage : channel.currentLimit;
+            value.push_back(static_cast<uint8_t>(hundredths >> 8));
+            value.push_back(static_cast<uint8_t>(hundredths & 0xFF));
+        }
+        return true;
+    }
+    if (name == "enabled") {
+        for (const Channel& channel : channels)
+            value.push_back(channel.enabled ? 1 : 0);
+        return true;
+    }
+    if (name == "bdm") {
+        value.push_back(bdmOn ? 1 : 0);
+        return true;
+    }
+    return false;
+}
+
 bool SimPowerSupply::Command(uint8_t code, const uint8_t* params, uint16_t count, SimAnswer& answer)
 {
     switch (code) {

@@ -26,6 +26,9 @@ public:
     // Current (A) that channel delivers to the unit, within its limit.
     double ChannelCurrent(int channel) const;
 
+    // "voltages", "limits", "enabled", "bdm".
+    bool State(const std::string& name, std::vector<uint8_t>& value) const override;
+
 protected:
     bool Command(uint8_t code, const uint8_t* params, uint16_t count, SimAnswer& answer) override;
 

@@ -226,7 +226,7 @@ void TestAutotester::fullRunProgressAndLines()
     // Switched on at 48 V, and off at the end.
     const QStringList supply = SupplyPayloads();
     QVERIFY2(supply.contains("2201013000"), qPrintable(supply.join(' ')));
-    QCOMPARE(supply.last(), kSupplyOff);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 void TestAutotester::readyDelayLine_data()
@@ -303,7 +303,7 @@ void TestAutotester::runEndings()
     QVERIFY(!recorder.progress.contains(100));
     QVERIFY(tester.operation == nullptr);
     // However it ended, the unit's supply went off last.
-    QCOMPARE(SupplyPayloads().last(), kSupplyOff);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 void TestAutotester::reportPiecesReachTheWriter()
@@ -442,7 +442,7 @@ void TestAutotester::stopAnswersPendingQuestionNo()
     QTRY_COMPARE(recorder.finished, 1);
     QCOMPARE(tester.step(1).runs, 0);
     QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Cancelled);
-    QCOMPARE(SupplyPayloads().last(), kSupplyOff);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 void TestAutotester::stopCutsLongSleepShort()
@@ -462,7 +462,7 @@ void TestAutotester::stopCutsLongSleepShort()
     QCOMPARE(tester.step(0).runs, 0);
     QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Cancelled);
     QVERIFY(!recorder.progress.contains(100));
-    QCOMPARE(SupplyPayloads().last(), kSupplyOff);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 void TestAutotester::stopForcesABodyThatIgnoresIt()
@@ -492,7 +492,7 @@ void TestAutotester::stopForcesABodyThatIgnoresIt()
     QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::ForcedStop);
     QVERIFY(tester.operation == nullptr);
     QCOMPARE(recorder.finished, 1);
-    QCOMPARE(SupplyPayloads().last(), kSupplyOff);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 void TestAutotester::stopWhileAReportPieceWaits()

@@ -464,13 +464,16 @@ void TestStandartInfoDialog::supplyOffAfterClose()
     }
     QVERIFY2(!voltages.isEmpty(), qPrintable(lines.join(QLatin1Char(' '))));
     QCOMPARE(voltages.last(), kVoltage0);
-    QCOMPARE(voltages.size(), failFirstSwitchOff ? 2 : 1);
-    // The unit's clear routine ran once either way: every stand line open.
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    // A failed 0 V does not stop the worker: its clear routine still runs and the powered channel
+    // gets its 0 V once more; the error it reports makes the window repeat the whole switch-off.
+    QCOMPARE(voltages.size(), failFirstSwitchOff ? 3 : 1);
+    // The unit's clear routine: every stand line open.
     const T_M1_SPI linesOpen(T_M1_SPI::CodeLines, 0);
     uint8_t frame[16] = {};
     const QString openFrame = QStringLiteral("4:02")
                               + QString::fromLatin1(QByteArray(reinterpret_cast<char*>(frame), linesOpen.CopyFrame(frame)).toHex());
-    QCOMPARE(lines.count(openFrame), 1);
+    QCOMPARE(lines.count(openFrame), failFirstSwitchOff ? 2 : 1);
 }
 
 void TestStandartInfoDialog::closingEndsAPulseBurst()

@@ -225,7 +225,7 @@ void TestTrova::runAndReport()
     const QStringList supply = SupplyPayloads();
     QVERIFY(supply.contains("2201013000"));
     QVERIFY(supply.contains("2201013300"));
-    QCOMPARE(supply.last(), kSupplyOff);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 
     window.Button("SaveReportButton")->click();
     QCOMPARE(window.Lines().mid(6), (QStringList{"Saving report...", "Report saved."}));
@@ -300,7 +300,7 @@ void TestTrova::standErrorDuringConnection()
     const int failed = supply.indexOf(QRegularExpression("^22.*"));
     QVERIFY(failed >= 0);
     QVERIFY2(supply.indexOf(kSupplyOff, failed + 1) > failed, qPrintable(supply.join(' ')));
-    QCOMPARE(supply.last(), kSupplyOff);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 
     const QStringList body = ReportBody("Reports/TROVA/TROVA1/TROVA1_1000.html");
     QVERIFY(body.contains("<p>&nbsp &nbsp &nbsp &nbsp Overall test result: test failed.</p>"));
@@ -435,7 +435,7 @@ void TestTrova::closingWhileRunning()
     clock.start();
     window.dialog.reset();
     QVERIFY(clock.elapsed() < 5000);
-    QCOMPARE(SupplyPayloads().last(), kSupplyOff);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 void TestTrova::showReport()

@@ -111,6 +111,40 @@ QStringList SupplyVoltageCommands()
     return commands;
 }
 
+QList<SupplyChannel> SupplyChannels()
+{
+    uint8_t voltages[6] = {};
+    uint8_t enabled[3] = {};
+    StandSim_ModuleState(3, "voltages", voltages, sizeof voltages);
+    StandSim_ModuleState(3, "enabled", enabled, sizeof enabled);
+    QList<SupplyChannel> channels;
+    for (int i = 0; i < 3; ++i)
+        channels.append(SupplyChannel{(voltages[2 * i] * 256 + voltages[2 * i + 1]) / 100.0, enabled[i] != 0});
+    return channels;
+}
+
+bool SupplyIsOff()
+{
+    for (const SupplyChannel& channel : SupplyChannels()) {
+        if (channel.volts != 0.0 || channel.on)
+            return false;
+    }
+    return true;
+}
+
+QString SupplyState()
+{
+    QStringList parts;
+    const QList<SupplyChannel> channels = SupplyChannels();
+    for (int i = 0; i < channels.size(); ++i) {
+        parts << QStringLiteral("%1: %2 V %3")
+                     .arg(i)
+                     .arg(channels.at(i).volts, 0, 'f', 2)
+                     .arg(channels.at(i).on ? QStringLiteral("on") : QStringLiteral("off"));
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
 QString Hex(const QByteArray& bytes)
 {
     QStringList parts;

@@ -37,6 +37,16 @@ bool TraceHas(const QString& prefix);
 int IndexOf(const QStringList& lines, const QString& prefix, int from = 0);
 // The payloads (hex) of the voltage commands the power supply received, oldest first.
 QStringList SupplyVoltageCommands();
+// The power supply's channels as the simulated stand holds them.
+struct SupplyChannel {
+    double volts = 0.0;
+    bool on = false;
+};
+QList<SupplyChannel> SupplyChannels();
+// Every channel of the power supply at 0 V and switched off.
+bool SupplyIsOff();
+// "0: 48.00 V on; 1: 0.00 V off; 2: 0.00 V off", for failure messages.
+QString SupplyState();
 
 // "0x22 0x02 ..." style text of bytes, for readable failures.
 QString Hex(const QByteArray& bytes);

@@ -540,7 +540,7 @@ void TestBGARNAutotester::stoppedDuringBoardTest()
     QCOMPARE(report.statuses.at(tester.GetTestNames().indexOf(test)), 2);
     QCOMPARE(report.Section(test), QStringList{});
     QVERIFY(report.tables.isEmpty());
-    QCOMPARE(autotestfixture::SupplyPayloads().last(), autotestfixture::kSupplyOff);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 QTEST_MAIN(TestBGARNAutotester)
