@@ -3,7 +3,6 @@
 #include "platform/pointer.h"
 #include "stand/standclock.h"
 
-#include <QMutexLocker>
 #include <QtDebug>
 
 SleepPreventer::SleepPreventer(QObject* parent)
@@ -11,16 +10,10 @@ SleepPreventer::SleepPreventer(QObject* parent)
 {
 }
 
-bool SleepPreventer::StopRequested()
-{
-    QMutexLocker lock(&stopLock);
-    return stopRequested;
-}
-
 void SleepPreventer::run()
 {
-    const auto stop = [this] { return StopRequested(); };
-    while (!StopRequested()) {
+    const auto stop = [this] { return stopRequested.load(); };
+    while (!stopRequested.load()) {
         platform::MovePointerBy(1, 1);
         StandClock::SleepMs(kPauseMs, stop);
         // Always move back, also when the stop came during the pause: the pointer ends where
@@ -33,10 +26,7 @@ void SleepPreventer::run()
 
 void SleepPreventer::Stop()
 {
-    {
-        QMutexLocker lock(&stopLock);
-        stopRequested = true;
-    }
+    stopRequested = true;
     // The pauses look at the stop request in short slices, so this wait ends at once; the forced
     // end is only a guard against a pointer move that never returns.
     if (!wait(kPauseMs)) {

@@ -1,8 +1,9 @@
 #pragma once
 // Keeps the PC from going idle while the program runs by nudging the mouse pointer back and forth.
 
-#include <QMutex>
 #include <QThread>
+
+#include <atomic>
 
 class SleepPreventer : public QThread
 {
@@ -22,9 +23,6 @@ protected:
     void run() override;
 
 private:
-    bool StopRequested();
-
     // Set once by Stop and never cleared, so a stop asked for before the thread runs still counts.
-    bool stopRequested = false;
-    QMutex stopLock;
+    std::atomic<bool> stopRequested{false};
 };

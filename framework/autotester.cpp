@@ -148,14 +148,14 @@ void GenericAutotester::SetReportSaver(ORV_report_saver* saver)
 void GenericAutotester::Stop()
 {
     {
-        QMutexLocker lock(&cancelMutex);
+        std::lock_guard<std::mutex> lock(cancelMutex);
         cancel = true;
         stopRequested = true;
     }
     AnswerPendingQuestionsNo();
     {
         // Ends a node id search in progress after its current attempt.
-        QMutexLocker lock(&operationMutex);
+        std::lock_guard<std::mutex> lock(operationMutex);
         if (operation != nullptr && operation->unitConnected.load() != 0)
             operation->unitConnected = 0;
     }
@@ -271,7 +271,7 @@ void GenericAutotester::Repower(int volts, quint8 node, const QString& firmwareT
 
 bool GenericAutotester::IsCancelled() const
 {
-    QMutexLocker lock(&cancelMutex);
+    std::lock_guard<std::mutex> lock(cancelMutex);
     return cancel;
 }
 
@@ -321,14 +321,14 @@ void GenericAutotester::run()
     subProgress = 0;
     {
         // A stop that came before the thread got going still counts.
-        QMutexLocker lock(&cancelMutex);
+        std::lock_guard<std::mutex> lock(cancelMutex);
         cancel = stopRequested;
     }
     outcome = Outcome::Running;
     try {
         Sleep(100);
         {
-            QMutexLocker lock(&operationMutex);
+            std::lock_guard<std::mutex> lock(operationMutex);
             operation = new OperationORV(nullptr);
         }
         if (!operation->IsLogging())
@@ -451,7 +451,7 @@ void GenericAutotester::DeleteOperation()
 {
     OperationORV* gone = nullptr;
     {
-        QMutexLocker lock(&operationMutex);
+        std::lock_guard<std::mutex> lock(operationMutex);
         gone = operation;
         operation = nullptr;
     }

@@ -6,7 +6,6 @@
 #include "framework/reportsaver.h"
 
 #include <QList>
-#include <QMutex>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -153,9 +152,9 @@ private:
     ORV_report_saver* reportSaver = nullptr;
     bool cancel = false;
     bool stopRequested = false;
-    mutable QMutex cancelMutex;
+    mutable std::mutex cancelMutex;
     // Guards the operation pointer between the run, which makes and deletes it, and Stop.
-    QMutex operationMutex;
+    std::mutex operationMutex;
     std::atomic<Outcome> outcome{Outcome::NotRun};
 
     std::mutex questionMutex;

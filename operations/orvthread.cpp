@@ -6,7 +6,6 @@
 #include "stand/standclock.h"
 
 #include <QDebug>
-#include <QMutexLocker>
 
 namespace protocol = standprotocol;
 
@@ -30,7 +29,7 @@ void ORVThread::orv_receive_command(QString command)
     // search's waits now, and the queued command then switches the unit off.
     if (command.startsWith(protocol::kTerminate))
         operation.unitConnected = 0;
-    QMutexLocker lock(&commandLock);
+    std::lock_guard<std::mutex> lock(commandLock);
     commands.append(command);
 }
 
@@ -50,7 +49,7 @@ void ORVThread::run()
         QString command;
         bool taken = false;
         {
-            QMutexLocker lock(&commandLock);
+            std::lock_guard<std::mutex> lock(commandLock);
             if (!commands.isEmpty()) {
                 command = commands.takeFirst();
                 taken = true;

@@ -3,11 +3,11 @@
 
 #include "operations/operationorv.h"
 
-#include <QMutex>
 #include <QStringList>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 class ORVThread : public QThread
 {
@@ -51,5 +51,6 @@ private:
     bool powerInfoOn = false;
     bool valuesOn = false;
     bool timerOn = false;
-    QMutex commandLock;
+    // A standard lock, so that the thread sanitizer sees the hand-off (Qt's locks are invisible to it).
+    std::mutex commandLock;
 };

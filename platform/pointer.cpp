@@ -3,12 +3,11 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMetaObject>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPoint>
 #include <QThread>
 
 #include <atomic>
+#include <mutex>
 
 namespace platform {
 
@@ -18,7 +17,7 @@ std::atomic<int> moveCount{0};
 
 // Moves asked for from other threads add up here until the application's thread makes them;
 // one queued call at a time carries whatever has added up.
-QMutex pendingLock;
+std::mutex pendingLock;
 QPoint pendingMove;
 bool applyQueued = false;
 
@@ -32,7 +31,7 @@ void ApplyPendingMove()
 {
     QPoint move;
     {
-        QMutexLocker lock(&pendingLock);
+        std::lock_guard<std::mutex> lock(pendingLock);
         move = pendingMove;
         pendingMove = QPoint();
         applyQueued = false;
@@ -51,7 +50,7 @@ void MovePointerBy(int dx, int dy)
         return;
     bool queue = false;
     {
-        QMutexLocker lock(&pendingLock);
+        std::lock_guard<std::mutex> lock(pendingLock);
         pendingMove += QPoint(dx, dy);
         queue = !applyQueued;
         applyQueued = true;

@@ -17,7 +17,8 @@ ORV_Library::ORV_Library() = default;
 
 ORV_Library::~ORV_Library()
 {
-    CloseLibrary();
+    std::lock_guard<std::mutex> lock(stateLock);
+    CloseLocked();
     // A library that loaded but never opened would otherwise keep its load count at exit,
     // and a later wrapper of the same file could not unload it.
     if (!opened && isLoaded())
@@ -25,6 +26,18 @@ ORV_Library::~ORV_Library()
 }
 
 void ORV_Library::OpenLibrary(const QString& fileName)
+{
+    std::lock_guard<std::mutex> lock(stateLock);
+    OpenLocked(fileName);
+}
+
+void ORV_Library::CloseLibrary()
+{
+    std::lock_guard<std::mutex> lock(stateLock);
+    CloseLocked();
+}
+
+void ORV_Library::OpenLocked(const QString& fileName)
 {
     setFileName(platform::StandLibraryPath(fileName));
     if (!load()) {
@@ -56,7 +69,7 @@ void ORV_Library::OpenLibrary(const QString& fileName)
     opened = true;
 }
 
-void ORV_Library::CloseLibrary()
+void ORV_Library::CloseLocked()
 {
     if (!opened)
         return;
@@ -79,7 +92,7 @@ void ORV_Library::CloseLibrary()
 uint32_t ORV_Library::HandleFor(const char* channel)
 {
     if (handleA == 0 || handleB == 0)
-        OpenLibrary(fileName());
+        OpenLocked(fileName());
     if (channel == nullptr)
         return 0;
     if (*channel == 'A')
@@ -89,35 +102,47 @@ uint32_t ORV_Library::HandleFor(const char* channel)
     return 0;
 }
 
-void ORV_Library::Send(const char* channel, uint8_t* request, const uint16_t* requestLength, uint8_t* answer,
-                       uint32_t* answerCount)
+uint8_t ORV_Library::Send(const char* channel, uint8_t* request, const uint16_t* requestLength, uint8_t* answer,
+                          uint32_t* answerCount)
 {
-    const uint32_t handle = HandleFor(channel);
-    if (handle == 0 || fnSend == nullptr) {
-        status = StatusWriteError;
-        return;
+    uint32_t handle = 0;
+    SendFn send = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(stateLock);
+        handle = HandleFor(channel);
+        send = fnSend;
     }
-    status = fnSend(handle, request, *requestLength, answer, answerCount);
+    const uint8_t result = handle == 0 || send == nullptr
+                               ? uint8_t(StatusWriteError)
+                               : send(handle, request, *requestLength, answer, answerCount);
+    status = result;
+    return result;
 }
 
 uint8_t ORV_Library::Write(const char* channel, uint8_t* data, const uint16_t* length)
 {
-    const uint32_t handle = HandleFor(channel);
-    if (handle == 0 || fnWrite == nullptr) {
-        status = StatusWriteError;
-        return status;
+    uint32_t handle = 0;
+    WriteFn write = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(stateLock);
+        handle = HandleFor(channel);
+        write = fnWrite;
     }
-    status = fnWrite(data, *length, handle);
-    return status;
+    const uint8_t result = handle == 0 || write == nullptr ? uint8_t(StatusWriteError) : write(data, *length, handle);
+    status = result;
+    return result;
 }
 
 uint8_t ORV_Library::Read(const char* channel, uint8_t* buffer, uint32_t* receivedCount)
 {
-    const uint32_t handle = HandleFor(channel);
-    if (handle == 0 || fnRead == nullptr) {
-        status = StatusReadError;
-        return status;
+    uint32_t handle = 0;
+    ReadFn read = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(stateLock);
+        handle = HandleFor(channel);
+        read = fnRead;
     }
-    status = fnRead(buffer, receivedCount, handle);
-    return status;
+    const uint8_t result = handle == 0 || read == nullptr ? uint8_t(StatusReadError) : read(buffer, receivedCount, handle);
+    status = result;
+    return result;
 }

@@ -3,7 +3,9 @@
 
 #include <QLibrary>
 
+#include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class ORV_Library : public QLibrary
 {
@@ -32,14 +34,16 @@ public:
     void OpenLibrary(const QString& fileName);
     void CloseLibrary();
 
-    void Send(const char* channel, uint8_t* request, const uint16_t* requestLength, uint8_t* answer,
-              uint32_t* answerCount);
+    // Each exchange returns its own status: the one kept for GetStatus may already be another
+    // thread's by the time the caller reads it.
+    uint8_t Send(const char* channel, uint8_t* request, const uint16_t* requestLength, uint8_t* answer,
+                 uint32_t* answerCount);
     uint8_t Write(const char* channel, uint8_t* data, const uint16_t* length);
     // The buffer must hold whatever the channel delivers (at most one stand frame, 255 bytes).
     uint8_t Read(const char* channel, uint8_t* buffer, uint32_t* receivedCount);
 
-    uint8_t GetStatus() const { return status; }
-    bool IsOpened() const { return opened; }
+    uint8_t GetStatus() const { return status.load(); }
+    bool IsOpened() const { return opened.load(); }
 
 private:
     using LoadFn = uint8_t (*)();
@@ -51,8 +55,14 @@ private:
     using WriteFn = uint8_t (*)(uint8_t* data, uint32_t length, uint32_t handle);
     using ReadFn = uint8_t (*)(uint8_t* buffer, uint32_t* count, uint32_t handle);
 
+    void OpenLocked(const QString& fileName);
+    void CloseLocked();
     // Reopens when a handle is 0, then picks the channel's handle; 0 when the channel is unusable.
     uint32_t HandleFor(const char* channel);
+
+    // Every stand thread exchanges through the one instance: the handles and exports are read
+    // under this lock; the exchange itself runs outside it (the library serves its channels).
+    std::mutex stateLock;
 
     LoadFn fnLoad = nullptr;
     UnLoadFn fnUnLoad = nullptr;
@@ -63,6 +73,6 @@ private:
     ReadFn fnRead = nullptr;
     uint32_t handleA = 0;
     uint32_t handleB = 0;
-    uint8_t status = 0;
-    bool opened = false;
+    std::atomic<uint8_t> status{0};
+    std::atomic<bool> opened{false};
 };

@@ -35,8 +35,7 @@ void ORVMessage::Send()
     // A short answer must not leave the previous answer's bytes behind its end.
     std::memset(answer, 0, answerCapacity);
     uint32_t count = answerCapacity;
-    library.Send(&channel, request, &requestLength, answer, &count);
-    status = library.GetStatus();
+    status = library.Send(&channel, request, &requestLength, answer, &count);
     // The library reports how much it received; never believe more than the buffer holds.
     answerLength = static_cast<uint16_t>(std::min<uint32_t>(count, answerCapacity));
 }

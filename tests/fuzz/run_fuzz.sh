@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Fuzzes the frame decoders for a bounded time (ORV_FUZZ_SECONDS, default 60) in a clang tree of its
-# own (build-fuzz/), seeded with the golden exchanges of the decoder tests. Exits non-zero on any
-# finding; the input that caused it is left in build-fuzz/fuzz/.
+# Fuzzes for a bounded time in total (ORV_FUZZ_SECONDS, default 60, shared among the targets) in a
+# clang tree of its own (build-fuzz/): the frame decoders, seeded with the golden exchanges of the
+# decoder tests; the simulated stand's scenario texts; the handler sets' parameter, request and values
+# paths; the loaders' S-record reader. Exits non-zero on any finding; the input that caused it is
+# left in build-fuzz/fuzz/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -13,37 +15,54 @@ if ! command -v clang++ >/dev/null; then
   exit 1
 fi
 
-CC=clang CXX=clang++ cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_FUZZ=ON -DORV_BENCH=OFF >/dev/null
+CC=clang CXX=clang++ cmake -S . -B "$folder" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORV_FUZZ=ON -DORV_BENCH=OFF \
+  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+
+# The target and its share of the time (percent). The decoders take the most arbitrary bytes.
+targets=(fuzz_decoders:40 fuzz_scenario:15 fuzz_handlers:25 fuzz_srecords:20)
 
 # The decoder tests that hold golden exchanges.
 mapfile -t tests < <(grep -l 'golden::Check' tests/stand/tst_*.cpp | sed -e 's|.*/tst_|test_stand_|' -e 's|\.cpp$||')
-if ! cmake --build "$folder" -j"$(nproc)" --target fuzz_decoders "${tests[@]}" >"$folder/fuzz-build.log" 2>&1; then
+if ! cmake --build "$folder" -j"$(nproc)" --target "${targets[@]%%:*}" "${tests[@]}" >"$folder/fuzz-build.log" 2>&1; then
   cat "$folder/fuzz-build.log" >&2
   exit 1
 fi
 
-work="$folder/fuzz"
-seeds="$work/seeds"
-corpus="$work/corpus"
-rm -rf "$seeds"
-mkdir -p "$seeds" "$corpus"
+# Absolute: a target may change its working folder.
+work="$PWD/$folder/fuzz"
+mkdir -p "$work"
+export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
 
-# The golden exchanges double as the seed corpus; the tests must pass to write them.
+# The golden exchanges double as the decoders' seed corpus; the tests must pass to write them.
+decoder_seeds="$work/fuzz_decoders/seeds"
+rm -rf "$decoder_seeds"
+mkdir -p "$decoder_seeds"
 for test in "${tests[@]}"; do
-  ORV_DECODER_SEEDS="$seeds" QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
-    "$folder/bin/$test" golden >/dev/null
+  ORV_DECODER_SEEDS="$decoder_seeds" "$folder/bin/$test" golden >/dev/null
 done
-echo "run_fuzz.sh: $(ls "$seeds" | wc -l) seeds from the golden exchanges"
+echo "run_fuzz.sh: $(ls "$decoder_seeds" | wc -l) seeds from the golden exchanges"
 
-# New inputs go to the corpus, which persists between runs.
-"$folder/bin/fuzz_decoders" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-  -artifact_prefix="$work/" "$corpus" "$seeds"
-
-# The loaders' S-record reader, seeded with a few small firmware files of its own.
-srecords="$folder/fuzz-srecords"
-mkdir -p "$srecords/corpus" "$srecords/seeds"
-printf 'S00600004844521B\nS2147F4000000102030405060708090A0B0C0D0E0FB4\nS9030000FC\n' >"$srecords/seeds/good.glo"
-printf 'S2147F40700102030405060708090A0B0C0D0E0F1034\nS2087FFF40010203042F\nS10500000102F7\nS804000000FB\n' >"$srecords/seeds/edges.glo"
-cmake --build "$folder" -j"$(nproc)" --target fuzz_srecords >>"$folder/fuzz-build.log" 2>&1 || { cat "$folder/fuzz-build.log" >&2; exit 1; }
-"$folder/bin/fuzz_srecords" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-  -artifact_prefix="$srecords/" "$srecords/corpus" "$srecords/seeds"
+for entry in "${targets[@]}"; do
+  target="${entry%%:*}"
+  share="${entry##*:}"
+  time=$(( seconds * share / 100 ))
+  [ "$time" -ge 1 ] || time=1
+  corpus="$work/$target/corpus"
+  mkdir -p "$corpus"
+  case "$target" in
+    fuzz_decoders) seeds="$decoder_seeds" ;;
+    fuzz_scenario) seeds="$PWD/tests/fuzz/seeds/scenario" ;;
+    fuzz_handlers) seeds="$PWD/tests/fuzz/seeds/handlers" ;;
+    fuzz_srecords)
+      # A few small firmware files of its own.
+      seeds="$work/$target/seeds"
+      mkdir -p "$seeds"
+      printf 'S00600004844521B\nS2147F4000000102030405060708090A0B0C0D0E0FB4\nS9030000FC\n' >"$seeds/good.glo"
+      printf 'S2147F40700102030405060708090A0B0C0D0E0F1034\nS2087FFF40010203042F\nS10500000102F7\nS804000000FB\n' >"$seeds/edges.glo"
+      ;;
+  esac
+  echo "run_fuzz.sh: $target for ${time} s"
+  # New inputs go to the corpus, which persists between runs.
+  "$folder/bin/$target" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$work/$target/" "$corpus" "$seeds"
+done

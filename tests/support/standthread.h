@@ -4,17 +4,28 @@
 
 #include "operations/orvthread.h"
 
-#include <QSignalSpy>
 #include <QStringList>
 
 #include <initializer_list>
+#include <mutex>
 
 namespace testsupport {
 
 class StandThread
 {
 public:
-    StandThread() { thread.start(QThread::InheritPriority); }
+    StandThread()
+    {
+        // The answers arrive on the stand thread while the test reads them: kept under a lock.
+        QObject::connect(
+            &thread, &ORVThread::orv_out_data, &thread,
+            [this](const QString& answer) {
+                std::lock_guard<std::mutex> lock(answersLock);
+                answers << answer;
+            },
+            Qt::DirectConnection);
+        thread.start(QThread::InheritPriority);
+    }
     ~StandThread() { Stop(); }
 
     void Send(const QString& command) { thread.orv_receive_command(command); }
@@ -34,10 +45,8 @@ public:
 
     QStringList Answers() const
     {
-        QStringList texts;
-        for (const QList<QVariant>& answer : answers)
-            texts << answer.value(0).toString();
-        return texts;
+        std::lock_guard<std::mutex> lock(answersLock);
+        return answers;
     }
     QStringList Starting(const QString& prefix) const
     {
@@ -56,7 +65,10 @@ public:
     }
 
     ORVThread thread;
-    QSignalSpy answers{&thread, &ORVThread::orv_out_data};
+
+private:
+    mutable std::mutex answersLock;
+    QStringList answers;
 };
 
 } // namespace testsupport
