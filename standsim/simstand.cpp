@@ -32,19 +32,10 @@ constexpr uint32_t kMaxFrame = 255;
 // Fault kind of InjectAnswer; the module still acts on the command, only its answer is replaced.
 constexpr int kFaultScriptedAnswer = 100;
 
-double TimeScale()
-{
-    const char* text = std::getenv("ORV_TIME_SCALE");
-    if (text == nullptr || *text == '\0')
-        return 1.0;
-    const double value = std::strtod(text, nullptr);
-    return std::isfinite(value) && value >= 0.0 ? value : 1.0;
-}
-
 void SleepScaledUs(int64_t us)
 {
     if (us > 0)
-        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(us * TimeScale())));
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<int64_t>(us * SimTimeScale())));
 }
 
 void SleepScaledMs(int ms)
@@ -629,4 +620,22 @@ SimUnit* SimStand::ActiveUnit() const
 double SimStand::SupplyVoltage() const
 {
     return PowerSupply().OutputVoltage();
+}
+
+double SimTimeScale()
+{
+    const char* text = std::getenv("ORV_TIME_SCALE");
+    if (text == nullptr || *text == '\0')
+        return 1.0;
+    const double value = std::strtod(text, nullptr);
+    return std::isfinite(value) && value >= 0.0 ? value : 1.0;
+}
+
+double SimStandSeconds()
+{
+    // Scaled as the program's own waits are, so a unit's clock runs at the pace the program expects.
+    static const auto start = std::chrono::steady_clock::now();
+    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double scale = SimTimeScale();
+    return scale > 0.0 ? real / scale : 0.0;
 }

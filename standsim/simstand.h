@@ -20,6 +20,12 @@
 
 class SimPowerSupply;
 
+// The speed factor of every wait, from ORV_TIME_SCALE as the program reads it (default 1).
+double SimTimeScale();
+// Seconds of stand time since the library was first used: real time divided by the speed factor,
+// the time a unit's own clock counts.
+double SimStandSeconds();
+
 class SimStand
 {
 public:

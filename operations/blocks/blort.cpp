@@ -14,3 +14,8 @@ uint BlockBLORT::GetModelNumber() const
 {
     return NumberAfter(QStringLiteral("BLORT"));
 }
+
+int BlockBLORT::GetObjectCode(int n)
+{
+    return 0x6401 * 256 + n;
+}

@@ -14,3 +14,8 @@ uint BlockBPALOR::GetModelNumber() const
 {
     return ExtractNumber(name);
 }
+
+int BlockBPALOR::GetObjectCode(int n)
+{
+    return 0x6401 * 256 + n;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The automatic tester of the BLORT units: power, CAN identity, and the unit's own readings of its two
+// voltage and three shunt inputs against the stimulus the stand applies (BLORT1 and BLORT2 only).
+
+#include "framework/autotester.h"
+#include "units/common/inputlines.h"
+
+class BLORT_autotester : public GenericAutotester
+{
+    Q_OBJECT
+
+public:
+    BLORT_autotester(const QString& deviceName, const QString& serial, QObject* parent = nullptr);
+    ~BLORT_autotester() override;
+
+    static constexpr int kLines = 5;
+
+    // The lines of the two modifications (by the whole device type); none for any other.
+    void LoadInputLineTable();
+    void ReadTestValues();
+    // The parameter text "group level" of the two fields below, applied to the stand.
+    void SetTestParameters();
+    void ClearTestParameters();
+    // From line 1 up to the first line without a kind.
+    int MeasuredLines() const;
+
+    double values[kLines] = {};
+    unsigned stimulusType = 0;
+    unsigned stimulusLevel = 0;
+    int type[kLines] = {};
+    int nominal[kLines] = {};
+    int lineCount = 0;
+
+    class AutotestActivity : public GenericAutotestActivity
+    {
+    };
+    class TTestPowerConsumption : public AutotestActivity
+    {
+    public:
+        bool Run() override;
+    };
+    class TTestCAN : public AutotestActivity
+    {
+    public:
+        bool Run() override;
+    };
+    class TTestInputLines : public AutotestActivity
+    {
+    public:
+        bool Run() override;
+        bool MeasureStep(unsigned inputVolts, unsigned shuntMillivolts, ORVTable& table, bool passed[kLines]);
+    };
+    class TTestInputVoltageRange : public AutotestActivity
+    {
+    public:
+        bool Run() override { return false; }
+    };
+
+    TTestPowerConsumption testPowerConsumption;
+    TTestCAN testCan;
+    TTestInputLines testInputLines;
+    TTestInputVoltageRange testInputVoltageRange;
+};

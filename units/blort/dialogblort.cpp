@@ -1,0 +1,72 @@
+#include "units/blort/dialogblort.h"
+
+#include "framework/testpieces.h"
+
+#include "ui_dialogblort.h"
+
+DialogBLORT::DialogBLORT(uint devNumber, uint serial, uint nodeId, QWidget* parent)
+    : StandartInfoDialog(QStringLiteral("BLORT"), devNumber, serial, nodeId, parent)
+    , ui(new Ui::DialogBLORT)
+{
+    ui->setupUi(this);
+    InitDialog();
+    StartUnit(QStringLiteral("BLORT"));
+}
+
+DialogBLORT::~DialogBLORT()
+{
+    StopThread();
+    delete ui;
+}
+
+void DialogBLORT::InitDialog()
+{
+    SetupWindow(ui->groupBox_block);
+    BindStandardControls(ui->spinBox_voltage, ui->radio_turn_on, ui->radio_turn_on_test, ui->lineEdit_current,
+                         ui->lineEdit_power, ui->LedIndicator, ui->ErrLabel);
+    connect(ui->spinBox_voltage_test, &QSpinBox::editingFinished, this, &DialogBLORT::UpdateParametersPS);
+    connect(ui->spinBox_mvoltage_test, &QSpinBox::editingFinished, this, &DialogBLORT::UpdateParametersPS);
+    connect(ui->radioButton_V, &QRadioButton::toggled, this, &DialogBLORT::UpdateParametersContact);
+    connect(ui->radioButton_mV, &QRadioButton::toggled, this, &DialogBLORT::UpdateParametersContact);
+
+    QLineEdit* const edits[kChannels] = {ui->lineEdit_channel_1, ui->lineEdit_channel_2, ui->lineEdit_channel_3,
+                                         ui->lineEdit_channel_4, ui->lineEdit_channel_5};
+    std::copy(edits, edits + kChannels, lineEdits);
+
+    // Only the two modifications give the channels their kinds: full scale 197 V or 400 V, and 75 mV.
+    if (devNumber == 1 || devNumber == 2) {
+        const unsigned volts = devNumber == 1 ? 197 : 400;
+        for (int k = 0; k < kChannels; ++k)
+            lines[k] = k < 2 ? Line{LineVoltage, volts} : Line{LineShunt, 75};
+    }
+}
+
+QString DialogBLORT::TestOnParams(uint)
+{
+    if (ui->radioButton_V->isChecked())
+        return QStringLiteral("1 ") + ui->spinBox_voltage_test->text();
+    return QStringLiteral("3 ") + ui->spinBox_mvoltage_test->text();
+}
+
+QString DialogBLORT::TestOffParams(uint)
+{
+    return QStringLiteral("0 0");
+}
+
+void DialogBLORT::ParseTestValues(const QString& values)
+{
+    const QStringList fields = testpieces::CompleteFields(values);
+    for (int k = 0; k < kChannels && k < fields.size(); ++k) {
+        const double raw = fields[k].toInt();
+        double value = 0;
+        QString unit;
+        if (lines[k].type == LineVoltage) {
+            value = raw * (lines[k].nominal / 65535.0);
+            unit = QStringLiteral(" V");
+        } else if (lines[k].type == LineShunt) {
+            value = raw * (lines[k].nominal / 32767.0);
+            unit = QStringLiteral(" mV");
+        }
+        lineEdits[k]->setText(QString::number(value, 'f', 1) + unit);
+    }
+}

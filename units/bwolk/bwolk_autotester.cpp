@@ -1,0 +1,161 @@
+#include "units/bwolk/bwolk_autotester.h"
+
+#include "framework/testpieces.h"
+#include "operations/operationorv.h"
+#include "units/common/splitfields.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+const testpieces::Texts Tr{"BWOLK_autotester"};
+
+constexpr testpieces::PowerLimits kPowerLimits{1.0, 20.0};
+
+// The GPS receiver needs this long for a fix after power-on; the modem this long to log in.
+constexpr uint32_t kGpsStartMs = 600000;
+constexpr uint32_t kGprsStartMs = 60000;
+// Between the supply step and the GPS read, so that the clock has moved on since the reference.
+constexpr uint32_t kGpsStepMs = 2000;
+
+} // namespace
+
+BWOLK_autotester::BWOLK_autotester(const QString& deviceName, const QString& serial, QObject* parent)
+    : GenericAutotester(deviceName, serial, parent, QString())
+{
+    struct Entry {
+        GenericAutotestActivity* activity;
+        const char* title;
+        bool option;
+    };
+    const Entry entries[] = {
+        {&testPowerConsumption, QT_TRANSLATE_NOOP("BWOLK_autotester", "Power consumption test."), false},
+        {&testCan, QT_TRANSLATE_NOOP("BWOLK_autotester", "CAN bus exchange test."), false},
+        {&testGps, QT_TRANSLATE_NOOP("BWOLK_autotester", "GPS module test."), false},
+        {&testGprs, QT_TRANSLATE_NOOP("BWOLK_autotester", "GPRS module test."), false},
+        {&testInputVoltageRange, QT_TRANSLATE_NOOP("BWOLK_autotester", "Input voltage range check."), true},
+    };
+    activities.clear();
+    for (const Entry& entry : entries) {
+        entry.activity->name = Tr(entry.title);
+        entry.activity->isOption = entry.option;
+        entry.activity->owner = this;
+        activities << entry.activity;
+    }
+}
+
+BWOLK_autotester::~BWOLK_autotester() = default;
+
+void BWOLK_autotester::ReadTestValues()
+{
+    operation->GetTestValues();
+    ParseValues(operation->GetAnswerText());
+}
+
+void BWOLK_autotester::ParseValues(const QString& text)
+{
+    const QStringList fields = testpieces::CompleteFields(text);
+    auto number = [&fields](int i) { return fields[i].toUInt(nullptr, 10); };
+    if (fields.size() > 0)
+        latitude = number(0);
+    if (fields.size() > 1) {
+        longitude = number(1);
+        gpsFix = longitude != 0;
+    }
+    if (fields.size() > 2)
+        SplitThree(fields[2], QLatin1Char(':'), &hours, &minutes, &seconds);
+    if (fields.size() > 3)
+        SplitThree(fields[3], QLatin1Char('/'), &day, &month, &year);
+    if (fields.size() > 4)
+        speed = number(4);
+    if (fields.size() > 5) {
+        gprsStatus = number(5);
+        gprsOnline = gprsStatus != 0;
+    }
+}
+
+bool BWOLK_autotester::TTestPowerConsumption::Run()
+{
+    return testpieces::RunPowerTest(owner, this, kPowerLimits, Tr);
+}
+
+bool BWOLK_autotester::TTestCAN::Run()
+{
+    auto* tester = static_cast<BWOLK_autotester*>(owner);
+    return testpieces::RunCanTest(tester, this, &tester->testInputVoltageRange, Tr);
+}
+
+bool BWOLK_autotester::TTestGPS::Run()
+{
+    auto* tester = static_cast<BWOLK_autotester*>(owner);
+    tester->Sleep(kGpsStartMs);
+    if (tester->IsCancelled())
+        return false;
+
+    ORVTable table;
+    table << ORVTableRow{Tr("Input voltage"), Tr("Latitude"), Tr("Longitude"), Tr("Speed"), Tr("Date"), Tr("Time"),
+                         Tr("GPS status")};
+    tester->ReadTestValues();
+    const uint referenceMinutes = tester->minutes;
+    const uint referenceSeconds = tester->seconds;
+    bool passed = true;
+
+    testpieces::SupplyLoop loop;
+    loop.rangeOption = &tester->testInputVoltageRange;
+    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+        tester->Sleep(kGpsStepMs);
+        if (tester->IsCancelled())
+            return false;
+        tester->ReadTestValues();
+        // The receiver works when it has a fix and its clock has moved on since the reference read.
+        const bool online = tester->gpsFix
+                         && (tester->minutes != referenceMinutes || tester->seconds != referenceSeconds);
+        passed = passed && online;
+        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), QString::number(tester->latitude),
+                             QString::number(tester->longitude), QString::number(tester->speed),
+                             QString::number(tester->day) + QLatin1Char('-') + QString::number(tester->month)
+                                 + QLatin1Char('-') + QString::number(tester->year),
+                             QString::number(tester->hours) + QLatin1Char(':') + QString::number(tester->minutes)
+                                 + QLatin1Char(':') + QString::number(tester->seconds),
+                             online ? Tr("Online") : Tr("Error")};
+        return true;
+    });
+    if (!goOn)
+        return false;
+    status = passed ? 0 : 1;
+    tester->ReportResult(passed, 48, true);
+    emit tester->TestTableAdded(table);
+    return true;
+}
+
+bool BWOLK_autotester::TTestGPRS::Run()
+{
+    auto* tester = static_cast<BWOLK_autotester*>(owner);
+    tester->Sleep(kGprsStartMs);
+    if (tester->IsCancelled())
+        return false;
+
+    ORVTable table;
+    table << ORVTableRow{Tr("Input voltage"), Tr("GPRS status")};
+    bool passed = true;
+    testpieces::SupplyLoop loop;
+    loop.rangeOption = &tester->testInputVoltageRange;
+    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+        if (tester->IsCancelled())
+            return false;
+        tester->ReadTestValues();
+        passed = passed && tester->gprsOnline;
+        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts),
+                             tester->gprsOnline
+                                 ? Tr("Online")
+                                 : Tr("Error") + QStringLiteral(" (") + QString::number(tester->gprsStatus)
+                                       + QLatin1Char(')')};
+        return true;
+    });
+    if (!goOn)
+        return false;
+    status = passed ? 0 : 1;
+    tester->ReportResult(passed, 48, true);
+    emit tester->TestTableAdded(table);
+    return true;
+}
