@@ -24,6 +24,7 @@ public:
     // The object code (index * 256 + sub-index) of an object kind: 0 the check word 0x4000/0,
     // 1 the clock 0x2700/n (0x2800/n on BWERN7M), any other the clock to set 0x2701/n.
     int GetCanId(int kind, int n) const;
+    enum CanKind { WexelStatus = 0, ClockRead = 1, ClockWrite = 2 };
 
     // The request the unit sends on its RS-485 line and the answer the stand gives it.
     uint8_t request1[kRequestSize];

@@ -59,7 +59,10 @@ QByteArray SimBLORT::ReadObject(uint16_t index, uint8_t sub) const
         code = std::lround(hundredths * 10.0 / kShuntFullScale * 32767.0);
     }
     const auto value = static_cast<uint16_t>(std::clamp(code, 0L, 65535L));
-    return QByteArray{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    QByteArray bytes;
+    bytes.append(static_cast<char>(value & 0xFF));
+    bytes.append(static_cast<char>(value >> 8));
+    return bytes;
 }
 
 bool SimBLORT::StandInput(uint8_t address, int channel, double* value) const

@@ -26,7 +26,10 @@ constexpr int kOwnSupplyChannel = 2;
 QByteArray Code16(long code)
 {
     const auto value = static_cast<uint16_t>(code);
-    return QByteArray{static_cast<char>(value & 0xFF), static_cast<char>(value >> 8)};
+    QByteArray bytes;
+    bytes.append(static_cast<char>(value & 0xFF));
+    bytes.append(static_cast<char>(value >> 8));
+    return bytes;
 }
 
 } // namespace

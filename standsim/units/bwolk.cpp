@@ -64,7 +64,8 @@ QByteArray SimBWOLK::ReadObject(uint16_t index, uint8_t sub) const
         }
     }
     case 0x3004:
-        return sub == 2 ? QByteArray{static_cast<char>(speedByte), 0} : QByteArray();
+        // The first byte is the speed; the second is not used.
+        return sub == 2 ? QByteArray(1, static_cast<char>(speedByte)).append('\0') : QByteArray();
     case 0x3020:
         return sub == 1 ? QByteArray(1, static_cast<char>(gprsStatus)) : QByteArray();
     default:

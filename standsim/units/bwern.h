@@ -1,0 +1,29 @@
+#pragma once
+// Simulated BWERN unit: it feeds a WEXEL unit (the stand measures that supply on M1's ADC channel 1),
+// talks to a remote WEXEL through the stand's RS-485 slave, and keeps a real-time clock in stand time
+// that the stand reads and sets through its object dictionary.
+
+#include "standsim/units/simunit.h"
+
+class SimBWERN : public SimUnit
+{
+public:
+    SimBWERN(SimStand& stand, const QJsonObject& description);
+
+    QByteArray ReadObject(uint16_t index, uint8_t sub) const override;
+    bool WriteObject(uint16_t index, uint8_t sub, const QByteArray& value) override;
+    bool StandInput(uint8_t address, int channel, double* value) const override;
+
+private:
+    // The clock as seconds since 2000-01-01 00:00.
+    qint64 ClockSeconds() const;
+
+    // The WEXEL supply ("wexelVolts", 9.6 V).
+    double wexelVolts;
+    // Scenario faults: the remote WEXEL never answers ("wexelLink": false); the clock stands still
+    // ("clockStopped").
+    bool wexelLink;
+    bool clockStopped;
+    // The clock reads this many seconds past the stand's time.
+    qint64 clockOffset;
+};
