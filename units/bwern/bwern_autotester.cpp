@@ -1,0 +1,215 @@
+#include "units/bwern/bwern_autotester.h"
+
+#include "framework/testpieces.h"
+#include "operations/operationorv.h"
+#include "units/common/splitfields.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QTime>
+
+#include <cmath>
+
+namespace {
+
+const testpieces::Texts Tr{"BWERN_autotester"};
+
+// The units that feed the WEXEL themselves draw more.
+constexpr testpieces::PowerLimits kPowerLimits{5.0, 98.0};
+constexpr testpieces::PowerLimits kSelfFeedingPowerLimits{10.0, 200.0};
+
+constexpr double kWexelNominal = 9.0;
+constexpr double kWexelLow = 8.0;
+constexpr double kWexelHigh = 10.0;
+constexpr uint32_t kClockWaitMs = 10000;
+constexpr int kClockWaitSeconds = 10;
+constexpr int kClockTolerance = 2;
+constexpr int kSecondsPerDay = 86400;
+
+QString G6(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+ORVTableRow Header()
+{
+    return {Tr("Input voltage"), Tr("Expected value"), Tr("Actual value"), Tr("Tolerance"), Tr("Deviation"),
+            Tr("Result")};
+}
+
+} // namespace
+
+int ClockDeviation(int fromSecondOfDay, int toSecondOfDay)
+{
+    int difference = (toSecondOfDay - fromSecondOfDay) % kSecondsPerDay;
+    if (difference > kSecondsPerDay / 2)
+        difference -= kSecondsPerDay;
+    else if (difference <= -kSecondsPerDay / 2)
+        difference += kSecondsPerDay;
+    return difference;
+}
+
+bool BWERN_autotester::FeedsWexelItself(const QString& deviceName)
+{
+    return deviceName == QLatin1String("BWERN7M") || deviceName == QLatin1String("BWERN7");
+}
+
+BWERN_autotester::BWERN_autotester(const QString& deviceName, const QString& serial, QObject* parent)
+    : GenericAutotester(deviceName, serial, parent, QString())
+{
+    const bool selfFeeding = FeedsWexelItself(deviceName);
+    if (selfFeeding) {
+        highPower = true;
+        readyDelayMs = 70000;
+    }
+    struct Entry {
+        GenericAutotestActivity* activity;
+        const char* title;
+        bool option;
+        bool listed;
+    };
+    const Entry entries[] = {
+        {&testPowerConsumption, QT_TRANSLATE_NOOP("BWERN_autotester", "Power consumption test."), false, true},
+        {&testCan, QT_TRANSLATE_NOOP("BWERN_autotester", "CAN bus exchange test."), false, true},
+        {&testWexelSupply, QT_TRANSLATE_NOOP("BWERN_autotester", "WEXEL supply voltage check."), false, true},
+        {&testRtc, QT_TRANSLATE_NOOP("BWERN_autotester", "RTC operation check."), false, true},
+        {&testWexelExchange, QT_TRANSLATE_NOOP("BWERN_autotester", "WEXEL exchange test."), false, !selfFeeding},
+        {&testInputVoltageRange, QT_TRANSLATE_NOOP("BWERN_autotester", "Input voltage range check."), true, true},
+    };
+    activities.clear();
+    for (const Entry& entry : entries) {
+        entry.activity->isOption = entry.option;
+        entry.activity->owner = this;
+        if (!entry.listed)
+            continue;
+        entry.activity->name = Tr(entry.title);
+        activities << entry.activity;
+    }
+}
+
+BWERN_autotester::~BWERN_autotester() = default;
+
+void BWERN_autotester::ReadTestValues()
+{
+    operation->GetTestValues();
+    ParseValues(operation->GetAnswerText());
+}
+
+void BWERN_autotester::ParseValues(const QString& text)
+{
+    const QStringList fields = testpieces::CompleteFields(text);
+    if (fields.size() > 0) {
+        bool ok = false;
+        const double volts = fields[0].toDouble(&ok);
+        wexelVoltage = ok && std::isfinite(volts) ? std::round(volts) : 0.0;
+    }
+    if (fields.size() > 1)
+        wexelOk = fields[1] == QLatin1String("OK");
+    if (fields.size() > 2) {
+        qDebug() << fields[2];
+        SplitThree(fields[2], QLatin1Char(':'), &hours, &minutes, &seconds);
+    }
+    if (fields.size() > 3) {
+        qDebug() << fields[3];
+        SplitThree(fields[3], QLatin1Char('.'), &day, &month, &year);
+        qDebug() << fields[3] << day << month << year;
+    }
+}
+
+bool BWERN_autotester::TTestPowerConsumption::Run()
+{
+    auto* tester = static_cast<BWERN_autotester*>(owner);
+    return testpieces::RunPowerTest(tester, this,
+                                    FeedsWexelItself(tester->deviceType) ? kSelfFeedingPowerLimits : kPowerLimits, Tr);
+}
+
+bool BWERN_autotester::TTestCAN::Run()
+{
+    auto* tester = static_cast<BWERN_autotester*>(owner);
+    return testpieces::RunCanTest(tester, this, &tester->testInputVoltageRange, Tr);
+}
+
+bool BWERN_autotester::TTestWEXELSupply::Run()
+{
+    auto* tester = static_cast<BWERN_autotester*>(owner);
+    ORVTable table;
+    table << Header();
+    bool passed = true;
+    testpieces::SupplyLoop loop;
+    loop.rangeOption = &tester->testInputVoltageRange;
+    testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+        tester->ReadTestValues();
+        const double volts = tester->wexelVoltage;
+        const bool ok = volts >= kWexelLow && volts <= kWexelHigh;
+        passed = passed && ok;
+        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), QString::number(kWexelNominal) + Tr(" volt"),
+                             G6(volts) + Tr(" volt"), QString::number(1) + Tr(" volt"),
+                             G6(volts - kWexelNominal) + Tr(" volt"), ok ? Tr("Passed") : Tr("Failed")};
+        return true;
+    });
+    status = passed ? 0 : 1;
+    tester->ReportResult(passed, 48, true);
+    emit tester->TestTableAdded(table);
+    return true;
+}
+
+bool BWERN_autotester::TTestRTC::Run()
+{
+    auto* tester = static_cast<BWERN_autotester*>(owner);
+    ORVTable table;
+    table << Header();
+    bool passed = true;
+    auto dateText = [tester] {
+        return QString::number(tester->day) + QLatin1Char('.') + QString::number(tester->month) + QLatin1Char('.')
+             + QString::number(tester->year);
+    };
+    auto timeOfDay = [tester] {
+        return QTime(static_cast<int>(tester->hours), static_cast<int>(tester->minutes), static_cast<int>(tester->seconds));
+    };
+    testpieces::SupplyLoop loop;
+    loop.rangeOption = &tester->testInputVoltageRange;
+    loop.cancelBeforeStep = true;
+    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+        if (tester->IsCancelled())
+            return false;
+        tester->ReadTestValues();
+        const QTime first = timeOfDay();
+        const QTime expected = first.isValid() ? first.addSecs(kClockWaitSeconds) : QTime();
+        const QString expectedCell = expected.isValid() ? expected.toString(QStringLiteral("hh:mm:ss")) : QString();
+        const QString expectedDate = dateText();
+        tester->Sleep(kClockWaitMs);
+        if (tester->IsCancelled())
+            return false;
+        tester->ReadTestValues();
+        const QTime second = timeOfDay();
+        const QString secondCell = second.isValid() ? second.toString(QStringLiteral("hh:mm:ss")) : QString();
+        // A reading that is no time of day fails its row; the deviation is the shorter way round midnight.
+        const bool readable = expected.isValid() && second.isValid();
+        const int deviation = readable ? ClockDeviation(expected.msecsSinceStartOfDay() / 1000,
+                                                        second.msecsSinceStartOfDay() / 1000)
+                                       : 0;
+        const bool ok = readable && std::abs(deviation) <= kClockTolerance;
+        passed = passed && ok;
+        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), expectedCell + QLatin1Char(' ') + expectedDate,
+                             secondCell + QLatin1Char(' ') + dateText(), QString::number(kClockTolerance) + Tr(" sec."),
+                             QString::number(deviation) + Tr(" sec."), ok ? Tr("Passed") : Tr("Failed")};
+        return true;
+    });
+    if (!goOn)
+        return false;
+    status = passed ? 0 : 1;
+    tester->ReportResult(passed, 48, true);
+    emit tester->TestTableAdded(table);
+    return true;
+}
+
+bool BWERN_autotester::TTestWEXELExchange::Run()
+{
+    auto* tester = static_cast<BWERN_autotester*>(owner);
+    tester->operation->SetVoltage(48);
+    tester->Sleep(500);
+    tester->ReadTestValues();
+    status = tester->wexelOk ? 0 : 1;
+    tester->ReportResult(tester->wexelOk, 48, true);
+    return true;
+}
