@@ -1,6 +1,6 @@
 // The BLORT manual test window: the stimulus texts of its two choices, what it resends while the
 // test is on, and the five channel codes of a values text in volts and millivolts by modification.
-#include "tests/units/windowfixture.h"
+#include "tests/support/windowfixture.h"
 #include "units/blort/dialogblort.h"
 
 #include <QLineEdit>

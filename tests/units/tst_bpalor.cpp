@@ -1,6 +1,6 @@
 // The BPALOR manual test window: its stimulus texts, the read-outs each modification enables, and the
 // raw codes of a values text converted by the modification's input lines.
-#include "tests/units/windowfixture.h"
+#include "tests/support/windowfixture.h"
 #include "units/bpalor/dialogbpalor.h"
 
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // The BWOLK manual test window: the texts of its test switch, and the GPS and GPRS read-outs filled
 // from values texts, the GPS clock judged against the last time any BWOLK window saw.
-#include "tests/units/windowfixture.h"
+#include "tests/support/windowfixture.h"
 #include "units/bwolk/dialogbwolk.h"
 
 #include <QGroupBox>

@@ -1,6 +1,7 @@
 #include "units/brusk/dialogbrusk.h"
 
 #include "framework/testpieces.h"
+#include "operations/standprotocol.h"
 
 #include "ui_dialogbrusk.h"
 
@@ -89,7 +90,7 @@ void DialogBRUSK::ParseTestValues(const QString& values)
 void DialogBRUSK::SendRequest(const QString& interface)
 {
     if (ui->radio_turn_on_test->isChecked())
-        emit dialog_send_command(QStringLiteral("TEST REQUEST ") + interface);
+        emit dialog_send_command(standprotocol::Request(interface));
 }
 
 void DialogBRUSK::on_pushButton_test_CAN2_clicked()

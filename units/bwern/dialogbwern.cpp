@@ -1,6 +1,7 @@
 #include "units/bwern/dialogbwern.h"
 
 #include "framework/testpieces.h"
+#include "operations/standprotocol.h"
 
 #include "ui_dialogbwern.h"
 
@@ -79,5 +80,5 @@ void DialogBWERN::on_button_set_date_clicked()
                           + QString::number(ui->spinBox_day->value()) + QLatin1Char('/')
                           + QString::number(ui->spinBox_month->value()) + QLatin1Char('/')
                           + QString::number(ui->spinBox_year->value()) + QLatin1Char(' ');
-    emit dialog_send_command(QStringLiteral("TEST REQUEST ") + request);
+    emit dialog_send_command(standprotocol::Request(request));
 }
