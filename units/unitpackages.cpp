@@ -5,6 +5,11 @@
 void RegisterBFELK();
 void RegisterBGARN();
 void RegisterBHUMRA();
+void RegisterBLORT();
+void RegisterBPALOR();
+void RegisterBRUSK();
+void RegisterBWERN();
+void RegisterBWOLK();
 
 namespace {
 
@@ -12,6 +17,11 @@ void (*const kPackages[])() = {
     &RegisterBFELK,
     &RegisterBGARN,
     &RegisterBHUMRA,
+    &RegisterBLORT,
+    &RegisterBPALOR,
+    &RegisterBRUSK,
+    &RegisterBWERN,
+    &RegisterBWOLK,
 };
 
 } // namespace

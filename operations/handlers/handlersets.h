@@ -49,6 +49,12 @@ private:
 
 // One line per family; its factory row in operations/unitfactory.cpp names it.
 extern const UnitHandlerSet BFELK_Handlers;
+extern const UnitHandlerSet BKIMO_Handlers;
+extern const UnitHandlerSet BKIMOW_Handlers;
+extern const UnitHandlerSet BLORT_Handlers;
+extern const UnitHandlerSet BPALOR_Handlers;
+extern const UnitHandlerSet BRUSK_Handlers;
+extern const UnitHandlerSet BWERN_Handlers;
 extern const UnitHandlerSet BGARN_Handlers;
 extern const UnitHandlerSet BHUMRA_Handlers;
 extern const UnitHandlerSet BSOMAR_Handlers;

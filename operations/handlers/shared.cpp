@@ -1,7 +1,10 @@
 #include "operations/handlers/shared.h"
 #include "operations/operationorv.h"
+#include "stand/orv_exception.h"
 
 #include <QDebug>
+
+#include <exception>
 
 namespace {
 
@@ -122,4 +125,19 @@ void BPERVA_ConnectLines(OperationORV& op)
 void BHUMRA_ClearParameters(OperationORV& op)
 {
     op.TurnOnBlock(OperationORV::TURN_OFF_BHUMRA_SPECIFIC, 0, 0);
+}
+
+void RunEverySwitchOffStep(std::initializer_list<std::function<void()>> steps)
+{
+    std::exception_ptr first;
+    for (const std::function<void()>& step : steps) {
+        try {
+            step();
+        } catch (const ORV_Exception&) {
+            if (!first)
+                first = std::current_exception();
+        }
+    }
+    if (first)
+        std::rethrow_exception(first);
 }

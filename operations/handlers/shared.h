@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringRef>
 
+#include <functional>
+#include <initializer_list>
 #include <vector>
 
 class OperationORV;
@@ -52,6 +54,10 @@ quint8 VoltsCount(quint32 volts, quint32 fullScale);
 
 // The highest index of M4's supply word table.
 constexpr quint32 kMaxSupplyIndex = 26;
+
+// A clear routine's steps, each tried even when an earlier one failed (a silent module never keeps the
+// supply from going off); the first stand error is passed on once every step has run.
+void RunEverySwitchOffStep(std::initializer_list<std::function<void()>> steps);
 
 // Turn-on steps shared by several families.
 void TurnOnStandard70(OperationORV& op);

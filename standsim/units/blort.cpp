@@ -2,7 +2,7 @@
 
 #include "standsim/modules/powersupply.h"
 #include "standsim/simstand.h"
-#include "standsim/units/bhumra.h"
+#include "standsim/units/testsupply.h"
 
 #include <QJsonArray>
 
@@ -27,7 +27,7 @@ constexpr int kSourceOffset = 3;
 
 bool ContactsClosed(const SimStand& stand, std::initializer_list<int> contacts)
 {
-    return std::all_of(contacts.begin(), contacts.end(), [&stand](int c) { return simhumra::PlusContact(stand, c); });
+    return std::all_of(contacts.begin(), contacts.end(), [&stand](int c) { return testsupply::PlusContact(stand, c); });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "standsim/modules/m1.h"
 #include "standsim/modules/powersupply.h"
 #include "standsim/simstand.h"
+#include "standsim/units/testsupply.h"
 
 #include <QJsonArray>
 #include <QRegularExpression>
@@ -61,13 +62,7 @@ SimBPALOR::SimBPALOR(SimStand& stand, const QJsonObject& description)
 
 double SimBPALOR::InputVolts() const
 {
-    double volts = 0.0;
-    for (int channel = 0; channel < 2; ++channel) {
-        const SimPowerSupply::Channel& state = stand.PowerSupply().ChannelState(channel);
-        if (state.enabled)
-            volts += state.voltage / 100.0;
-    }
-    return volts;
+    return testsupply::TestVolts(stand);
 }
 
 double SimBPALOR::ShuntMillivolts() const

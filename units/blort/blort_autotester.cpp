@@ -11,7 +11,7 @@ namespace {
 
 const testpieces::Texts Tr{"BLORT_autotester"};
 
-constexpr testpieces::PowerLimits kPowerLimits{10.0, 196.0};
+const testpieces::PowerTestRow kPowerRow{{10.0, 196.0}};
 
 constexpr uint32_t kSettleMs = 5000;
 // Tolerances as a share of the line's full scale.
@@ -34,6 +34,9 @@ QString G2(double value)
 
 BLORT_autotester::BLORT_autotester(const QString& deviceName, const QString& serial, QObject* parent)
     : GenericAutotester(deviceName, serial, parent, QString())
+    , testPowerConsumption(this, Tr, QT_TRANSLATE_NOOP("BLORT_autotester", "Power consumption test."), kPowerRow)
+    , testCan(this, Tr, QT_TRANSLATE_NOOP("BLORT_autotester", "CAN bus exchange test."), &testInputVoltageRange)
+    , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BLORT_autotester", "Input voltage range check."))
 {
     LoadInputLineTable();
     struct Entry {
@@ -43,12 +46,10 @@ BLORT_autotester::BLORT_autotester(const QString& deviceName, const QString& ser
         bool listed;
     };
     const Entry entries[] = {
-        {&testPowerConsumption, QT_TRANSLATE_NOOP("BLORT_autotester", "Power consumption test."), false, true},
-        {&testCan, QT_TRANSLATE_NOOP("BLORT_autotester", "CAN bus exchange test."), false, true},
         {&testInputLines, QT_TRANSLATE_NOOP("BLORT_autotester", "Input lines test."), false, lineCount != 0},
-        {&testInputVoltageRange, QT_TRANSLATE_NOOP("BLORT_autotester", "Input voltage range check."), true, true},
     };
     activities.clear();
+    activities << &testPowerConsumption << &testCan;
     for (const Entry& entry : entries) {
         entry.activity->isOption = entry.option;
         if (!entry.listed)
@@ -57,9 +58,15 @@ BLORT_autotester::BLORT_autotester(const QString& deviceName, const QString& ser
         entry.activity->owner = this;
         activities << entry.activity;
     }
+    activities << &testInputVoltageRange;
 }
 
-BLORT_autotester::~BLORT_autotester() = default;
+BLORT_autotester::~BLORT_autotester()
+{
+    // The activities are members of this class: the thread must have ended before they go.
+    if (isRunning())
+        Stop();
+}
 
 void BLORT_autotester::LoadInputLineTable()
 {
@@ -114,17 +121,6 @@ void BLORT_autotester::ClearTestParameters()
 {
     stimulusType = 0;
     stimulusLevel = 0;
-}
-
-bool BLORT_autotester::TTestPowerConsumption::Run()
-{
-    return testpieces::RunPowerTest(owner, this, kPowerLimits, Tr);
-}
-
-bool BLORT_autotester::TTestCAN::Run()
-{
-    auto* tester = static_cast<BLORT_autotester*>(owner);
-    return testpieces::RunCanTest(tester, this, &tester->testInputVoltageRange, Tr);
 }
 
 bool BLORT_autotester::TTestInputLines::MeasureStep(unsigned inputVolts, unsigned shuntMillivolts, ORVTable& table,

@@ -3,6 +3,7 @@
 // voltage and three shunt inputs against the stimulus the stand applies (BLORT1 and BLORT2 only).
 
 #include "framework/autotester.h"
+#include "framework/testpieces.h"
 #include "units/common/inputlines.h"
 
 class BLORT_autotester : public GenericAutotester
@@ -34,16 +35,6 @@ public:
     class AutotestActivity : public GenericAutotestActivity
     {
     };
-    class TTestPowerConsumption : public AutotestActivity
-    {
-    public:
-        bool Run() override;
-    };
-    class TTestCAN : public AutotestActivity
-    {
-    public:
-        bool Run() override;
-    };
     class TTestInputLines : public AutotestActivity
     {
     public:
@@ -56,8 +47,8 @@ public:
         bool Run() override { return false; }
     };
 
-    TTestPowerConsumption testPowerConsumption;
-    TTestCAN testCan;
+    testpieces::PowerTestActivity testPowerConsumption;
+    testpieces::CanTestActivity testCan;
     TTestInputLines testInputLines;
-    TTestInputVoltageRange testInputVoltageRange;
+    testpieces::OptionActivity testInputVoltageRange;
 };

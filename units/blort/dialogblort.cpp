@@ -1,6 +1,6 @@
 #include "units/blort/dialogblort.h"
 
-#include "framework/testpieces.h"
+#include "framework/valuesfields.h"
 
 #include "ui_dialogblort.h"
 
@@ -55,7 +55,11 @@ QString DialogBLORT::TestOffParams(uint)
 
 void DialogBLORT::ParseTestValues(const QString& values)
 {
-    const QStringList fields = testpieces::CompleteFields(values);
+    QStringList fields;
+    TakeValueFields(values, 5, [&fields](int, const QString& field) {
+        fields << field;
+        return true;
+    });
     for (int k = 0; k < kChannels && k < fields.size(); ++k) {
         const double raw = fields[k].toInt();
         double value = 0;

@@ -12,7 +12,7 @@ namespace {
 
 const testpieces::Texts Tr{"BPALOR_autotester"};
 
-constexpr testpieces::PowerLimits kPowerLimits{10.0, 196.0};
+const testpieces::PowerTestRow kPowerRow{{10.0, 196.0}};
 
 // The unit's readings settle this long after a supply or stimulus change.
 constexpr uint32_t kSettleMs = 5000;
@@ -35,6 +35,9 @@ QString G3(double value)
 
 BPALOR_autotester::BPALOR_autotester(const QString& deviceName, const QString& serial, QObject* parent)
     : GenericAutotester(deviceName, serial, parent, QString())
+    , testPowerConsumption(this, Tr, QT_TRANSLATE_NOOP("BPALOR_autotester", "Power consumption test."), kPowerRow)
+    , testCan(this, Tr, QT_TRANSLATE_NOOP("BPALOR_autotester", "CAN bus exchange test."), &testInputVoltageRange)
+    , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BPALOR_autotester", "Input voltage range check."))
 {
     LoadInputLineTable();
     struct Entry {
@@ -44,13 +47,11 @@ BPALOR_autotester::BPALOR_autotester(const QString& deviceName, const QString& s
         bool listed;
     };
     const Entry entries[] = {
-        {&testPowerConsumption, QT_TRANSLATE_NOOP("BPALOR_autotester", "Power consumption test."), false, true},
-        {&testCan, QT_TRANSLATE_NOOP("BPALOR_autotester", "CAN bus exchange test."), false, true},
         {&testInputLines, QT_TRANSLATE_NOOP("BPALOR_autotester", "Input lines test."), false,
          lineTable.lineCount != 0},
-        {&testInputVoltageRange, QT_TRANSLATE_NOOP("BPALOR_autotester", "Input voltage range check."), true, true},
     };
     activities.clear();
+    activities << &testPowerConsumption << &testCan;
     for (const Entry& entry : entries) {
         entry.activity->isOption = entry.option;
         if (!entry.listed)
@@ -59,9 +60,15 @@ BPALOR_autotester::BPALOR_autotester(const QString& deviceName, const QString& s
         entry.activity->owner = this;
         activities << entry.activity;
     }
+    activities << &testInputVoltageRange;
 }
 
-BPALOR_autotester::~BPALOR_autotester() = default;
+BPALOR_autotester::~BPALOR_autotester()
+{
+    // The activities are members of this class: the thread must have ended before they go.
+    if (isRunning())
+        Stop();
+}
 
 void BPALOR_autotester::LoadInputLineTable()
 {
@@ -116,17 +123,6 @@ void BPALOR_autotester::ClearTestParameters()
 {
     inputVoltage = 0;
     shuntVoltage = 0;
-}
-
-bool BPALOR_autotester::TTestPowerConsumption::Run()
-{
-    return testpieces::RunPowerTest(owner, this, kPowerLimits, Tr);
-}
-
-bool BPALOR_autotester::TTestCAN::Run()
-{
-    auto* tester = static_cast<BPALOR_autotester*>(owner);
-    return testpieces::RunCanTest(tester, this, &tester->testInputVoltageRange, Tr);
 }
 
 bool BPALOR_autotester::TTestInputLines::MeasureStep(int shuntMillivolts, unsigned inputVolts, ORVTable& table,

@@ -3,6 +3,7 @@
 // input lines against the input and shunt voltages the stand applies, by the modification's lines.
 
 #include "framework/autotester.h"
+#include "framework/testpieces.h"
 #include "units/common/inputlines.h"
 
 class BPALOR_autotester : public GenericAutotester
@@ -33,16 +34,6 @@ public:
     class AutotestActivity : public GenericAutotestActivity
     {
     };
-    class TTestPowerConsumption : public AutotestActivity
-    {
-    public:
-        bool Run() override;
-    };
-    class TTestCAN : public AutotestActivity
-    {
-    public:
-        bool Run() override;
-    };
     class TTestInputLines : public AutotestActivity
     {
     public:
@@ -56,8 +47,8 @@ public:
         bool Run() override { return false; }
     };
 
-    TTestPowerConsumption testPowerConsumption;
-    TTestCAN testCan;
+    testpieces::PowerTestActivity testPowerConsumption;
+    testpieces::CanTestActivity testCan;
     TTestInputLines testInputLines;
-    TTestInputVoltageRange testInputVoltageRange;
+    testpieces::OptionActivity testInputVoltageRange;
 };

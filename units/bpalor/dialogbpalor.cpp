@@ -1,6 +1,6 @@
 #include "units/bpalor/dialogbpalor.h"
 
-#include "framework/testpieces.h"
+#include "framework/valuesfields.h"
 
 #include "ui_dialogbpalor.h"
 
@@ -59,7 +59,11 @@ QString DialogBPALOR::TestOffParams(uint)
 
 void DialogBPALOR::ParseTestValues(const QString& values)
 {
-    const QStringList fields = testpieces::CompleteFields(values);
+    QStringList fields;
+    TakeValueFields(values, 8, [&fields](int, const QString& field) {
+        fields << field;
+        return true;
+    });
     for (int k = 0; k < InputLineTable::kLines && k < fields.size(); ++k) {
         double x = fields[k].toDouble();
         qDebug() << "Code" << x;

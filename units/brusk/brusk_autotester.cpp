@@ -10,7 +10,7 @@ namespace {
 
 const testpieces::Texts Tr{"BRUSK_autotester"};
 
-constexpr testpieces::PowerLimits kPowerLimits{30.0, 500.0};
+const testpieces::PowerTestRow kPowerRow{{30.0, 500.0}};
 constexpr int kTries = 3;
 
 // The commands of the parameter text.
@@ -20,6 +20,9 @@ enum Command : uint { NodeId = 1, Can2 = 2, Gps = 3, Gprs = 4, Rs485_1 = 5, Rs48
 
 BRUSK_autotester::BRUSK_autotester(const QString& deviceName, const QString& serial, QObject* parent)
     : GenericAutotester(deviceName, serial, parent, QString())
+    , testPowerConsumption(this, Tr, QT_TRANSLATE_NOOP("BRUSK_autotester", "Power consumption test."), kPowerRow)
+    , testCan(this, Tr, QT_TRANSLATE_NOOP("BRUSK_autotester", "CAN bus exchange test."), &testInputVoltageRange)
+    , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BRUSK_autotester", "Input voltage range check."))
 {
     const bool withInterfaces = deviceName == QLatin1String("BRUSK2");
     struct Entry {
@@ -29,17 +32,15 @@ BRUSK_autotester::BRUSK_autotester(const QString& deviceName, const QString& ser
         bool listed;
     };
     const Entry entries[] = {
-        {&testPowerConsumption, QT_TRANSLATE_NOOP("BRUSK_autotester", "Power consumption test."), false, true},
-        {&testCan, QT_TRANSLATE_NOOP("BRUSK_autotester", "CAN bus exchange test."), false, true},
         {&testCan2, QT_TRANSLATE_NOOP("BRUSK_autotester", "CAN2 exchange test."), false, true},
         {&testGps, QT_TRANSLATE_NOOP("BRUSK_autotester", "GPS test."), false, withInterfaces},
         {&testGprs, QT_TRANSLATE_NOOP("BRUSK_autotester", "GPRS test."), false, withInterfaces},
         {&testRs485_1, QT_TRANSLATE_NOOP("BRUSK_autotester", "RS485-1 test."), false, withInterfaces},
         {&testRs485_2, QT_TRANSLATE_NOOP("BRUSK_autotester", "RS485-2 test."), false, withInterfaces},
         {&testRs232_2, QT_TRANSLATE_NOOP("BRUSK_autotester", "RS232-2 test."), false, withInterfaces},
-        {&testInputVoltageRange, QT_TRANSLATE_NOOP("BRUSK_autotester", "Input voltage range check."), true, true},
     };
     activities.clear();
+    activities << &testPowerConsumption << &testCan;
     for (const Entry& entry : entries) {
         entry.activity->isOption = entry.option;
         entry.activity->owner = this;
@@ -48,11 +49,17 @@ BRUSK_autotester::BRUSK_autotester(const QString& deviceName, const QString& ser
         entry.activity->name = Tr(entry.title);
         activities << entry.activity;
     }
+    activities << &testInputVoltageRange;
     highPower = true;
     readyDelayMs = 45000;
 }
 
-BRUSK_autotester::~BRUSK_autotester() = default;
+BRUSK_autotester::~BRUSK_autotester()
+{
+    // The activities are members of this class: the thread must have ended before they go.
+    if (isRunning())
+        Stop();
+}
 
 void BRUSK_autotester::SetTestParameters(uint command)
 {
@@ -110,17 +117,6 @@ bool BRUSK_autotester::TTestInterface::RunPlan(const Plan& plan)
     status = passed ? 0 : 1;
     tester->ReportResult(passed, 48, true);
     return true;
-}
-
-bool BRUSK_autotester::TTestPowerConsumption::Run()
-{
-    return testpieces::RunPowerTest(owner, this, kPowerLimits, Tr);
-}
-
-bool BRUSK_autotester::TTestCAN::Run()
-{
-    auto* tester = static_cast<BRUSK_autotester*>(owner);
-    return testpieces::RunCanTest(tester, this, &tester->testInputVoltageRange, Tr);
 }
 
 bool BRUSK_autotester::TTestCAN2::Run()

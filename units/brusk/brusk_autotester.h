@@ -3,6 +3,7 @@
 // and, for BRUSK2, the GPS receiver, the GPRS modem, the two RS-485 lines and the RS-232 line.
 
 #include "framework/autotester.h"
+#include "framework/testpieces.h"
 
 class BRUSK_autotester : public GenericAutotester
 {
@@ -44,16 +45,6 @@ public:
         };
         bool RunPlan(const Plan& plan);
     };
-    class TTestPowerConsumption : public AutotestActivity
-    {
-    public:
-        bool Run() override;
-    };
-    class TTestCAN : public AutotestActivity
-    {
-    public:
-        bool Run() override;
-    };
     class TTestCAN2 : public TTestInterface
     {
     public:
@@ -90,13 +81,13 @@ public:
         bool Run() override { return false; }
     };
 
-    TTestPowerConsumption testPowerConsumption;
-    TTestCAN testCan;
+    testpieces::PowerTestActivity testPowerConsumption;
+    testpieces::CanTestActivity testCan;
     TTestCAN2 testCan2;
     TTestGPS testGps;
     TTestGPRS testGprs;
     TTestRS485_1 testRs485_1;
     TTestRS485_2 testRs485_2;
     TTestRS232_2 testRs232_2;
-    TTestInputVoltageRange testInputVoltageRange;
+    testpieces::OptionActivity testInputVoltageRange;
 };

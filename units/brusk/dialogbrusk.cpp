@@ -1,6 +1,6 @@
 #include "units/brusk/dialogbrusk.h"
 
-#include "framework/testpieces.h"
+#include "framework/valuesfields.h"
 #include "operations/standprotocol.h"
 
 #include "ui_dialogbrusk.h"
@@ -71,7 +71,11 @@ QString DialogBRUSK::TestOffParams(uint group)
 void DialogBRUSK::ParseTestValues(const QString& values)
 {
     qDebug() << "Info received: " << values;
-    const QStringList fields = testpieces::CompleteFields(values);
+    QStringList fields;
+    TakeValueFields(values, 7, [&fields](int, const QString& field) {
+        fields << field;
+        return true;
+    });
     if (fields.size() > 0) {
         if (fields[0].toUInt(nullptr, 10) != 0) {
             ui->lineEditSerial->setText(fields[0]);

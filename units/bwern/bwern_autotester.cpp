@@ -15,7 +15,7 @@ namespace {
 const testpieces::Texts Tr{"BWERN_autotester"};
 
 // The units that feed the WEXEL themselves draw more.
-constexpr testpieces::PowerLimits kPowerLimits{5.0, 98.0};
+const testpieces::PowerTestRow kPowerRow{{5.0, 98.0}};
 constexpr testpieces::PowerLimits kSelfFeedingPowerLimits{10.0, 200.0};
 
 constexpr double kWexelNominal = 9.0;
@@ -56,9 +56,13 @@ bool BWERN_autotester::FeedsWexelItself(const QString& deviceName)
 
 BWERN_autotester::BWERN_autotester(const QString& deviceName, const QString& serial, QObject* parent)
     : GenericAutotester(deviceName, serial, parent, QString())
+    , testPowerConsumption(this, Tr, QT_TRANSLATE_NOOP("BWERN_autotester", "Power consumption test."), kPowerRow)
+    , testCan(this, Tr, QT_TRANSLATE_NOOP("BWERN_autotester", "CAN bus exchange test."), &testInputVoltageRange)
+    , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BWERN_autotester", "Input voltage range check."))
 {
     const bool selfFeeding = FeedsWexelItself(deviceName);
     if (selfFeeding) {
+        testPowerConsumption.row.limits = kSelfFeedingPowerLimits;
         highPower = true;
         readyDelayMs = 70000;
     }
@@ -69,14 +73,12 @@ BWERN_autotester::BWERN_autotester(const QString& deviceName, const QString& ser
         bool listed;
     };
     const Entry entries[] = {
-        {&testPowerConsumption, QT_TRANSLATE_NOOP("BWERN_autotester", "Power consumption test."), false, true},
-        {&testCan, QT_TRANSLATE_NOOP("BWERN_autotester", "CAN bus exchange test."), false, true},
         {&testWexelSupply, QT_TRANSLATE_NOOP("BWERN_autotester", "WEXEL supply voltage check."), false, true},
         {&testRtc, QT_TRANSLATE_NOOP("BWERN_autotester", "RTC operation check."), false, true},
         {&testWexelExchange, QT_TRANSLATE_NOOP("BWERN_autotester", "WEXEL exchange test."), false, !selfFeeding},
-        {&testInputVoltageRange, QT_TRANSLATE_NOOP("BWERN_autotester", "Input voltage range check."), true, true},
     };
     activities.clear();
+    activities << &testPowerConsumption << &testCan;
     for (const Entry& entry : entries) {
         entry.activity->isOption = entry.option;
         entry.activity->owner = this;
@@ -85,9 +87,15 @@ BWERN_autotester::BWERN_autotester(const QString& deviceName, const QString& ser
         entry.activity->name = Tr(entry.title);
         activities << entry.activity;
     }
+    activities << &testInputVoltageRange;
 }
 
-BWERN_autotester::~BWERN_autotester() = default;
+BWERN_autotester::~BWERN_autotester()
+{
+    // The activities are members of this class: the thread must have ended before they go.
+    if (isRunning())
+        Stop();
+}
 
 void BWERN_autotester::ReadTestValues()
 {
@@ -114,19 +122,6 @@ void BWERN_autotester::ParseValues(const QString& text)
         SplitThree(fields[3], QLatin1Char('.'), &day, &month, &year);
         qDebug() << fields[3] << day << month << year;
     }
-}
-
-bool BWERN_autotester::TTestPowerConsumption::Run()
-{
-    auto* tester = static_cast<BWERN_autotester*>(owner);
-    return testpieces::RunPowerTest(tester, this,
-                                    FeedsWexelItself(tester->deviceType) ? kSelfFeedingPowerLimits : kPowerLimits, Tr);
-}
-
-bool BWERN_autotester::TTestCAN::Run()
-{
-    auto* tester = static_cast<BWERN_autotester*>(owner);
-    return testpieces::RunCanTest(tester, this, &tester->testInputVoltageRange, Tr);
 }
 
 bool BWERN_autotester::TTestWEXELSupply::Run()

@@ -3,6 +3,7 @@
 // on all models but the two that feed the WEXEL themselves, the WEXEL exchange.
 
 #include "framework/autotester.h"
+#include "framework/testpieces.h"
 
 class BWERN_autotester : public GenericAutotester
 {
@@ -31,16 +32,6 @@ public:
     class AutotestActivity : public GenericAutotestActivity
     {
     };
-    class TTestPowerConsumption : public AutotestActivity
-    {
-    public:
-        bool Run() override;
-    };
-    class TTestCAN : public AutotestActivity
-    {
-    public:
-        bool Run() override;
-    };
     class TTestWEXELSupply : public AutotestActivity
     {
     public:
@@ -62,12 +53,12 @@ public:
         bool Run() override { return false; }
     };
 
-    TTestPowerConsumption testPowerConsumption;
-    TTestCAN testCan;
+    testpieces::PowerTestActivity testPowerConsumption;
+    testpieces::CanTestActivity testCan;
     TTestWEXELSupply testWexelSupply;
     TTestWEXELExchange testWexelExchange;
     TTestRTC testRtc;
-    TTestInputVoltageRange testInputVoltageRange;
+    testpieces::OptionActivity testInputVoltageRange;
 };
 
 // The signed distance in seconds from one time of day to another, the shorter way round midnight

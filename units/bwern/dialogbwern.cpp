@@ -1,6 +1,6 @@
 #include "units/bwern/dialogbwern.h"
 
-#include "framework/testpieces.h"
+#include "framework/valuesfields.h"
 #include "operations/standprotocol.h"
 
 #include "ui_dialogbwern.h"
@@ -61,7 +61,11 @@ void DialogBWERN::InitDialog()
 void DialogBWERN::ParseTestValues(const QString& values)
 {
     qDebug() << "Info:" << values;
-    const QStringList fields = testpieces::CompleteFields(values);
+    QStringList fields;
+    TakeValueFields(values, 4, [&fields](int, const QString& field) {
+        fields << field;
+        return true;
+    });
     if (fields.size() > 0)
         ui->lineEdit_WEXEL_9V->setText(fields[0]);
     if (fields.size() > 1)

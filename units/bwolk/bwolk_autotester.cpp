@@ -10,7 +10,7 @@ namespace {
 
 const testpieces::Texts Tr{"BWOLK_autotester"};
 
-constexpr testpieces::PowerLimits kPowerLimits{1.0, 20.0};
+const testpieces::PowerTestRow kPowerRow{{1.0, 20.0}};
 
 // The GPS receiver needs this long for a fix after power-on; the modem this long to log in.
 constexpr uint32_t kGpsStartMs = 600000;
@@ -22,6 +22,9 @@ constexpr uint32_t kGpsStepMs = 2000;
 
 BWOLK_autotester::BWOLK_autotester(const QString& deviceName, const QString& serial, QObject* parent)
     : GenericAutotester(deviceName, serial, parent, QString())
+    , testPowerConsumption(this, Tr, QT_TRANSLATE_NOOP("BWOLK_autotester", "Power consumption test."), kPowerRow)
+    , testCan(this, Tr, QT_TRANSLATE_NOOP("BWOLK_autotester", "CAN bus exchange test."), &testInputVoltageRange)
+    , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BWOLK_autotester", "Input voltage range check."))
 {
     struct Entry {
         GenericAutotestActivity* activity;
@@ -29,22 +32,26 @@ BWOLK_autotester::BWOLK_autotester(const QString& deviceName, const QString& ser
         bool option;
     };
     const Entry entries[] = {
-        {&testPowerConsumption, QT_TRANSLATE_NOOP("BWOLK_autotester", "Power consumption test."), false},
-        {&testCan, QT_TRANSLATE_NOOP("BWOLK_autotester", "CAN bus exchange test."), false},
         {&testGps, QT_TRANSLATE_NOOP("BWOLK_autotester", "GPS module test."), false},
         {&testGprs, QT_TRANSLATE_NOOP("BWOLK_autotester", "GPRS module test."), false},
-        {&testInputVoltageRange, QT_TRANSLATE_NOOP("BWOLK_autotester", "Input voltage range check."), true},
     };
     activities.clear();
+    activities << &testPowerConsumption << &testCan;
     for (const Entry& entry : entries) {
         entry.activity->name = Tr(entry.title);
         entry.activity->isOption = entry.option;
         entry.activity->owner = this;
         activities << entry.activity;
     }
+    activities << &testInputVoltageRange;
 }
 
-BWOLK_autotester::~BWOLK_autotester() = default;
+BWOLK_autotester::~BWOLK_autotester()
+{
+    // The activities are members of this class: the thread must have ended before they go.
+    if (isRunning())
+        Stop();
+}
 
 void BWOLK_autotester::ReadTestValues()
 {
@@ -72,17 +79,6 @@ void BWOLK_autotester::ParseValues(const QString& text)
         gprsStatus = number(5);
         gprsOnline = gprsStatus != 0;
     }
-}
-
-bool BWOLK_autotester::TTestPowerConsumption::Run()
-{
-    return testpieces::RunPowerTest(owner, this, kPowerLimits, Tr);
-}
-
-bool BWOLK_autotester::TTestCAN::Run()
-{
-    auto* tester = static_cast<BWOLK_autotester*>(owner);
-    return testpieces::RunCanTest(tester, this, &tester->testInputVoltageRange, Tr);
 }
 
 bool BWOLK_autotester::TTestGPS::Run()

@@ -3,6 +3,7 @@
 // clock) and the GPRS modem, the last two at every supply step of the run.
 
 #include "framework/autotester.h"
+#include "framework/testpieces.h"
 
 class BWOLK_autotester : public GenericAutotester
 {
@@ -33,16 +34,6 @@ public:
     class AutotestActivity : public GenericAutotestActivity
     {
     };
-    class TTestPowerConsumption : public AutotestActivity
-    {
-    public:
-        bool Run() override;
-    };
-    class TTestCAN : public AutotestActivity
-    {
-    public:
-        bool Run() override;
-    };
     class TTestGPS : public AutotestActivity
     {
     public:
@@ -59,9 +50,9 @@ public:
         bool Run() override { return false; }
     };
 
-    TTestPowerConsumption testPowerConsumption;
-    TTestCAN testCan;
+    testpieces::PowerTestActivity testPowerConsumption;
+    testpieces::CanTestActivity testCan;
     TTestGPRS testGprs;
     TTestGPS testGps;
-    TTestInputVoltageRange testInputVoltageRange;
+    testpieces::OptionActivity testInputVoltageRange;
 };

@@ -1,6 +1,6 @@
 #include "units/bwolk/dialogbwolk.h"
 
-#include "framework/testpieces.h"
+#include "framework/valuesfields.h"
 
 #include "ui_dialogbwolk.h"
 
@@ -32,7 +32,11 @@ void DialogBWOLK::ParseTestValues(const QString& values)
     // any BWOLK window of this program run.
     static QString lastGpsTime;
 
-    const QStringList fields = testpieces::CompleteFields(values);
+    QStringList fields;
+    TakeValueFields(values, 6, [&fields](int, const QString& field) {
+        fields << field;
+        return true;
+    });
     if (fields.size() > 0)
         ui->lineEdit_latitude->setText(fields[0]);
     if (fields.size() > 1) {

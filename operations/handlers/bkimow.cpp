@@ -1,0 +1,150 @@
+// The BKIMOW handler set: the unit's display and keyboard talk with the stand over the RS-485 line of
+// M1's UART4, in the unit's own characters and value messages; the keyboard supply is on ADC channel 1.
+#include "operations/blocks/bkimow.h"
+#include "operations/handlers/handlersets.h"
+#include "operations/handlers/shared.h"
+#include "operations/operationorv.h"
+#include "stand/standclock.h"
+
+#include <QDebug>
+
+namespace {
+
+using B = BlockBKIMOW;
+
+constexpr uint8_t kReceiveAll = 64;
+constexpr int kDisplayMessages = 12;
+
+B* Unit(OperationORV& op)
+{
+    return static_cast<B*>(op.unit);
+}
+
+void Send(OperationORV& op, const uint8_t* message, int size)
+{
+    op.m1.Uart4Exchange(1, message, static_cast<uint8_t>(size), 0);
+}
+
+// What the unit sent since the last read, fetched and dropped.
+void ReceiveAndDrop(OperationORV& op)
+{
+    op.m1.Uart4Exchange(0, nullptr, 0, kReceiveAll);
+}
+
+void BKIMOW_ConnectLines(OperationORV& op)
+{
+    op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+    op.PulseSupplyShort();
+    qDebug() << "Turn on BTARP specific";
+    op.TurnOnBlock(OperationORV::TURN_ON_BTARP, 0, 300);
+    StandClock::SleepMs(500);
+    op.m1.SendSPI(T_M1_SPI::CodeLines, 42);
+    op.m1.SetRs485SlaveMode(0, 0, 0, nullptr, nullptr);
+    StandClock::SleepMs(100);
+    op.m1.SetUart4Rate(static_cast<uint32_t>(Unit(op)->GetBaudRate()), 0, 0);
+}
+
+void BKIMOW_ClearParameters(OperationORV& op)
+{
+    RunEverySwitchOffStep({
+        [&op] { op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
+        [&op] { op.m1.SendSPI(T_M1_SPI::CodeWord, 0); },
+        [&op] { op.m1.SendSPI(T_M1_SPI::CodeLines, 0); },
+        [&op] { op.m1.SendSPI(T_M1_SPI::CodeBit, 0); },
+        [&op] { op.m1.SetRs485SlaveMode(0, 0, 0, nullptr, nullptr); },
+    });
+}
+
+void BKIMOW_SetParameters(OperationORV& op, const QString& text)
+{
+    const ParameterText fields(text);
+    if (fields.Field(1) != 1)
+        return;
+    int word = 0;
+    switch (fields.Field(2)) {
+    case 41: word = 64; break;
+    case 65535: word = 128; break;
+    case 27: word = 32; break;
+    default: word = 0; break;
+    }
+    qDebug() << "Load mode" << word;
+    op.m1.SendSPI(T_M1_SPI::CodeWord, word);
+    op.m1.SendSPI(T_M1_SPI::CodeBit, 0);
+    StandClock::SleepMs(100);
+    op.m1.SetUart4Rate(fields.Field(3), 0, 0);
+    StandClock::SleepMs(100);
+    op.m1.SendSPI(T_M1_SPI::CodeBit, 2);
+    StandClock::SleepMs(100);
+    ReceiveAndDrop(op);
+}
+
+void BKIMOW_GetTestValues(OperationORV& op)
+{
+    op.answerText = op.ReadAdcText(1) + QLatin1Char(' ');
+    op.m1.Uart4Exchange(0, nullptr, 0, kReceiveAll);
+    const QString received = QString::fromLatin1(reinterpret_cast<const char*>(op.m1.UartData()), op.m1.UartDataLength());
+    qDebug() << received;
+    op.answerText += received + QLatin1Char(' ');
+}
+
+void ShowPicture(OperationORV& op, quint32 picture)
+{
+    B* unit = Unit(op);
+    for (int j = 0; j < kDisplayMessages; ++j) {
+        const auto address = static_cast<uint8_t>(4 * j);
+        uint8_t data[4] = {0x20, 0x20, 0x20, 0x20};
+        const uint8_t* message = nullptr;
+        switch (picture) {
+        case 0: message = unit->BuildCharsMessage(address, data, false); break;
+        case 1:
+            for (int i = 0; i < 4; ++i)
+                data[i] = static_cast<uint8_t>(33 + 8 * j + i);
+            message = unit->BuildCharsMessage(address, data, false);
+            break;
+        case 2:
+            std::fill(std::begin(data), std::end(data), 0xDB);
+            message = unit->BuildCharsMessage(address, data, false);
+            break;
+        case 3: message = unit->BuildBannerMessage(address); break;
+        default: return;
+        }
+        Send(op, message, B::kCharsMessageSize);
+    }
+}
+
+int BKIMOW_Request(OperationORV& op, const QString& text)
+{
+    const ParameterText fields(text);
+    const quint32 group = fields.Field(1);
+    const quint32 value = fields.Rest(2);
+    op.answerText = QString::number(group) + QLatin1Char(' ');
+    B* unit = Unit(op);
+    switch (group) {
+    case 0: ShowPicture(op, value); break;
+    case 1: Send(op, unit->BuildLMessage(value), B::kValueMessageSize); break;
+    case 2: Send(op, unit->BuildSMessage(value), B::kValueMessageSize); break;
+    case 3: {
+        qDebug() << "Key" << value;
+        // The unit has 19 keys: another index sends nothing at all.
+        const uint8_t* message = value < B::kKeys ? unit->BuildKeyLabelMessage(static_cast<int>(value)) : nullptr;
+        if (message == nullptr) {
+            qDebug() << "BKIMOW: key index outside the key table, nothing sent";
+            return 0;
+        }
+        Send(op, message, B::kCharsMessageSize);
+        break;
+    }
+    default: break;
+    }
+    ReceiveAndDrop(op);
+    return 0;
+}
+
+} // namespace
+
+const UnitHandlerSet BKIMOW_Handlers = UnitHandlerSet()
+                                           .ConnectLines(&BKIMOW_ConnectLines)
+                                           .ClearParameters(&BKIMOW_ClearParameters)
+                                           .SetParameters(&BKIMOW_SetParameters)
+                                           .GetTestValues(&BKIMOW_GetTestValues)
+                                           .Request(&BKIMOW_Request);

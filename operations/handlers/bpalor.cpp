@@ -1,0 +1,76 @@
+// The BPALOR handler set: the input voltage on the two series supply channels, the shunt voltage from
+// M1's external DAC, and the unit's eight raw input readings from its object dictionary.
+#include "operations/blocks/bpalor.h"
+#include "operations/handlers/handlersets.h"
+#include "operations/handlers/shared.h"
+#include "operations/operationorv.h"
+#include "stand/standclock.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int kChannels = 8;
+
+void BPALOR_ConnectLines(OperationORV& op)
+{
+    op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+    StandClock::SleepMs(500);
+    qDebug() << "Turn on BPALOR specific";
+    op.TurnOnBlock(OperationORV::TURN_ON_BPALOR, 0, 350);
+    StandClock::SleepMs(500);
+    op.m1.SendSPI(T_M1_SPI::CodeLines, 36);
+}
+
+void BPALOR_ClearParameters(OperationORV& op)
+{
+    RunEverySwitchOffStep({
+        [&op] { op.m1.SendSPI(T_M1_SPI::CodeLines, 0); },
+        [&op] { op.powerSupply.SwitchChannels(0, 7); },
+        [&op] { op.m4.SendLoadWord(0); },
+        [&op] { op.m1.SetExternalDac(0); },
+        [&op] { op.m1.SetPowerConnection(0); },
+    });
+}
+
+void BPALOR_SetParameters(OperationORV& op, const QString& text)
+{
+    const ParameterText fields(text);
+    const quint32 volts = fields.Field(1);
+    bool ok = false;
+    double millivolts = fields.Text(2).toDouble(&ok);
+    if (!ok || !std::isfinite(millivolts))
+        millivolts = 0;
+
+    // Each of the two series channels carries half the input voltage.
+    const quint16 half = HalfVoltsField(volts);
+    op.powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 2, 0, half, 1, half, 0, 0);
+
+    // The DAC code of the shunt voltage, held to its range: a large input never wraps to a small code.
+    const double code = std::clamp(std::round((1000.0 - millivolts) * 2.0), 0.0, 65535.0);
+    op.m1.SetExternalDac(static_cast<uint16_t>(code));
+    qDebug() << volts << millivolts << code;
+}
+
+void BPALOR_GetTestValues(OperationORV& op)
+{
+    QString text;
+    for (int k = 1; k <= kChannels; ++k) {
+        op.ReadUnitObject(BlockBPALOR::GetObjectCode(k));
+        text += QString::number(op.objectText[0] | op.objectText[1] << 8) + QLatin1Char(' ');
+    }
+    // Taken whole: a failed read leaves the previous values text.
+    op.answerText = text;
+    qDebug() << text;
+}
+
+} // namespace
+
+const UnitHandlerSet BPALOR_Handlers = UnitHandlerSet()
+                                           .ConnectLines(&BPALOR_ConnectLines)
+                                           .ClearParameters(&BPALOR_ClearParameters)
+                                           .SetParameters(&BPALOR_SetParameters)
+                                           .GetTestValues(&BPALOR_GetTestValues);
