@@ -1080,4 +1080,706 @@
         <translation>Установить</translation>
     </message>
 </context>
+<context>
+    <name>BPALOR_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source>Input lines test.</source>
+        <translation>Проверка входных цепей.</translation>
+    </message>
+    <message>
+        <source>Test at supply voltage of </source>
+        <translation>Проверка при напряжении питания равном </translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
+        <source>Expected value</source>
+        <translation>Ожидаемое значение</translation>
+    </message>
+    <message>
+        <source> V</source>
+        <translation> В</translation>
+    </message>
+    <message>
+        <source> mV</source>
+        <translation> мВ</translation>
+    </message>
+    <message>
+        <source>Overall test result: </source>
+        <translation>Итоговый результат проверки: </translation>
+    </message>
+    <message>
+        <source>test passed</source>
+        <translation>тест пройден</translation>
+    </message>
+    <message>
+        <source>test failed</source>
+        <translation>тест не пройден</translation>
+    </message>
+    <message>
+        <source>Tolerance: </source>
+        <translation>Допуск: </translation>
+    </message>
+</context>
+<context>
+    <name>BLORT_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source>Input lines test.</source>
+        <translation>Проверка входных цепей.</translation>
+    </message>
+    <message>
+        <source>Test at supply voltage of </source>
+        <translation>Проверка при напряжении питания равном </translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
+        <source>Expected value</source>
+        <translation>Ожидаемое значение</translation>
+    </message>
+    <message>
+        <source> V</source>
+        <translation> В</translation>
+    </message>
+    <message>
+        <source> mV</source>
+        <translation> мВ</translation>
+    </message>
+    <message>
+        <source>Overall test result: </source>
+        <translation>Итоговый результат проверки: </translation>
+    </message>
+    <message>
+        <source>test passed</source>
+        <translation>тест пройден</translation>
+    </message>
+    <message>
+        <source>test failed</source>
+        <translation>тест не пройден</translation>
+    </message>
+</context>
+<context>
+    <name>BWOLK_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source>GPS module test.</source>
+        <translation>Проверка GPS-модуля.</translation>
+    </message>
+    <message>
+        <source>GPRS module test.</source>
+        <translation>Проверка GPRS-модуля.</translation>
+    </message>
+    <message>
+        <source>Latitude</source>
+        <translation>Широта</translation>
+    </message>
+    <message>
+        <source>Longitude</source>
+        <translation>Долгота</translation>
+    </message>
+    <message>
+        <source>Speed</source>
+        <translation>Скорость</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>Дата</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Время</translation>
+    </message>
+    <message>
+        <source>GPS status</source>
+        <translation>Состояние GPS</translation>
+    </message>
+    <message>
+        <source>GPRS status</source>
+        <translation>Состояние GPRS</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>Подключено</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+</context>
+<context>
+    <name>BWERN_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source>WEXEL supply voltage check.</source>
+        <translation>Проверка напряжения питания WEXEL.</translation>
+    </message>
+    <message>
+        <source>RTC operation check.</source>
+        <translation>Проверка отсчёта времени.</translation>
+    </message>
+    <message>
+        <source>WEXEL exchange test.</source>
+        <translation>Проверка обмена c WEXEL.</translation>
+    </message>
+    <message>
+        <source>Expected value</source>
+        <translation>Ожидаемое значение</translation>
+    </message>
+    <message>
+        <source>Tolerance</source>
+        <translation>Допуск</translation>
+    </message>
+    <message>
+        <source>Deviation</source>
+        <translation>Отклонение</translation>
+    </message>
+    <message>
+        <source> sec.</source>
+        <translation> сек.</translation>
+    </message>
+</context>
+<context>
+    <name>BRUSK_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source>CAN2 exchange test.</source>
+        <translation>Проверка обмена по шине CAN2.</translation>
+    </message>
+    <message>
+        <source>GPS test.</source>
+        <translation>Проверка GPS.</translation>
+    </message>
+    <message>
+        <source>GPRS test.</source>
+        <translation>Проверка GPRS.</translation>
+    </message>
+    <message>
+        <source>RS485-1 test.</source>
+        <translation>Проверка RS485-1.</translation>
+    </message>
+    <message>
+        <source>RS485-2 test.</source>
+        <translation>Проверка RS485-2.</translation>
+    </message>
+    <message>
+        <source>RS232-2 test.</source>
+        <translation>Проверка RS232-2.</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBPALOR</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBLORT</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBWOLK</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBWERN</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+    <message>
+        <source>Remote WEXEL</source>
+        <translation>Удаленный WEXEL</translation>
+    </message>
+    <message>
+        <source>RTC</source>
+        <translation>Часы реального времени</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBRUSK</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+    <message>
+        <source>CAN2 test</source>
+        <translation>Проверка CAN2</translation>
+    </message>
+    <message>
+        <source>RS485_1 test</source>
+        <translation>Проверка RS485_1</translation>
+    </message>
+    <message>
+        <source>RS485_2 test</source>
+        <translation>Проверка RS485_2</translation>
+    </message>
+    <message>
+        <source>RS232_2 test</source>
+        <translation>Проверка RS232_2</translation>
+    </message>
+    <message>
+        <source>Serial ports</source>
+        <translation>Последовательные порты</translation>
+    </message>
+    <message>
+        <source>Communication status</source>
+        <translation>Статус обмена</translation>
+    </message>
+    <message>
+        <source>GPS status:</source>
+        <translation>Статус GPS:</translation>
+    </message>
+    <message>
+        <source>GPRS status:</source>
+        <translation>Статус GPRS:</translation>
+    </message>
+</context>
 </TS>
