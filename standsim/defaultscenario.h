@@ -18,6 +18,12 @@ inline constexpr char kDefaultScenario[] = R"json({
     {"type": "BGARN", "family": "bgarn", "serial": 1001, "nodeId": 11, "deviceName": "BGARN22", "version": "2.10", "powerW": 4.8},
     {"type": "BHUMRA", "family": "bhumra", "serial": 1002, "nodeId": 12, "deviceName": "BHUMRA3", "version": "1.20", "powerW": 6.0},
     {"type": "BFELK", "family": "bfelk", "serial": 1003, "nodeId": 13, "deviceName": "BFELK1", "version": "1.01", "powerW": 2.4},
+    {"type": "BPALOR", "family": "bpalor", "serial": 1004, "nodeId": 14, "deviceName": "BPALOR1", "version": "1.03", "powerW": 6.0,
+     "inputs": "V4500 A152.78 A152.78 A152.78 A152.78 A152.78"},
+    {"type": "BLORT", "family": "blort", "serial": 1005, "nodeId": 15, "deviceName": "BLORT1", "version": "1.02", "powerW": 6.0},
+    {"type": "BWOLK", "family": "bwolk", "serial": 1006, "nodeId": 16, "deviceName": "BWOLK1", "version": "2.01", "powerW": 0.7},
+    {"type": "BWERN", "family": "bwern", "serial": 1007, "nodeId": 17, "deviceName": "BWERN5", "version": "1.10", "powerW": 3.5},
+    {"type": "BRUSK", "family": "brusk", "serial": 1008, "nodeId": 18, "deviceName": "BRUSK2", "version": "3.02", "powerW": 12.0},
     {"type": "BWERN", "family": "cartridge", "serial": 1900, "nodeId": 50, "deviceName": "BWERN1", "version": "1.00", "powerW": 1.2}
   ]
 })json";
