@@ -4,7 +4,6 @@
 
 #include <QDebug>
 
-#include <exception>
 
 namespace {
 
@@ -129,15 +128,8 @@ void BHUMRA_ClearParameters(OperationORV& op)
 
 void RunEverySwitchOffStep(std::initializer_list<std::function<void()>> steps)
 {
-    std::exception_ptr first;
-    for (const std::function<void()>& step : steps) {
-        try {
-            step();
-        } catch (const ORV_Exception&) {
-            if (!first)
-                first = std::current_exception();
-        }
-    }
-    if (first)
-        std::rethrow_exception(first);
+    FirstStandError first;
+    for (const std::function<void()>& step : steps)
+        first.Try(step);
+    first.Rethrow();
 }

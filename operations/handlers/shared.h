@@ -55,8 +55,8 @@ quint8 VoltsCount(quint32 volts, quint32 fullScale);
 // The highest index of M4's supply word table.
 constexpr quint32 kMaxSupplyIndex = 26;
 
-// A clear routine's steps, each tried even when an earlier one failed (a silent module never keeps the
-// supply from going off); the first stand error is passed on once every step has run.
+// A clear routine's steps through FirstStandError: each is tried even when an earlier one failed (a
+// silent module never keeps the supply from going off); the first stand error is raised at the end.
 void RunEverySwitchOffStep(std::initializer_list<std::function<void()>> steps);
 
 // Turn-on steps shared by several families.
