@@ -8,8 +8,11 @@
 #include "stand/orv_library.h"
 #include "ui_mainwindow.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QResource>
+#include <QTextCharFormat>
+#include <QTextCursor>
 
 using namespace settingsscope;
 
@@ -58,6 +61,8 @@ MainWindow::MainWindow(QWidget* parent)
     connect(&busyTimer, &QTimer::timeout, this, &MainWindow::update_CAN_info);
 
     ReadSettings();
+    connect(ui->lineEdit_device_name, &QLineEdit::textChanged, this, &MainWindow::UpdateLaunchButtons);
+    UpdateLaunchButtons();
     // A library that cannot be opened shows nothing here: the first connection check reports it.
     SetLibrary(ReadLibraryFileName());
 
@@ -107,13 +112,28 @@ bool MainWindow::SetLibrary(const QString& fileName)
     ORV_Library& library = ORV_Library::Instance();
     library.CloseLibrary();
     libraryFileName.clear();
-    if (fileName.isEmpty())
+    libraryProblemShown = false;
+    libraryProblem.clear();
+    if (fileName.isEmpty()) {
+        libraryProblem = tr("No stand library is chosen: the library list has no entry for the settings' choice.");
         return false;
+    }
     library.OpenLibrary(fileName);
-    if (!library.IsOpened())
+    if (!library.IsOpened()) {
+        libraryProblem = tr("The stand library %1 could not be loaded: %2")
+                             .arg(QDir::toNativeSeparators(library.fileName()), library.OpenError());
         return false;
+    }
     libraryFileName = fileName;
     return true;
+}
+
+void MainWindow::ReportLibraryProblem()
+{
+    if (libraryProblem.isEmpty() || libraryProblemShown)
+        return;
+    LogMessage(libraryProblem);
+    libraryProblemShown = true;
 }
 
 void MainWindow::on_SettingsAction_triggered()
@@ -136,5 +156,36 @@ void MainWindow::ShowStatusPicture(const QString& resource)
 
 void MainWindow::LogMessage(const QString& text)
 {
+    QTextCursor end(ui->textEdit_log->document());
+    end.movePosition(QTextCursor::End);
+    // New lines are written in the pane's own colour, whatever older lines were greyed to.
+    ui->textEdit_log->setTextCursor(end);
+    ui->textEdit_log->setTextColor(ui->textEdit_log->palette().color(QPalette::Text));
     ui->textEdit_log->append(text);
+}
+
+void MainWindow::GreyOldMessages()
+{
+    QTextCursor all(ui->textEdit_log->document());
+    all.select(QTextCursor::Document);
+    QTextCharFormat grey;
+    grey.setForeground(ui->textEdit_log->palette().color(QPalette::Disabled, QPalette::Text));
+    all.mergeCharFormat(grey);
+}
+
+void MainWindow::ClearUnitFields()
+{
+    ui->lineEdit_nodeID->clear();
+    ui->lineEdit_device_name->clear();
+    ui->lineEdit_softVersion->clear();
+    ui->lineEdit_amper->clear();
+    ClearTestList();
+}
+
+void MainWindow::UpdateLaunchButtons()
+{
+    const QString deviceName = ui->lineEdit_device_name->text();
+    const bool placeholder = deviceName.startsWith(QLatin1String("--"));
+    ui->AutotestButton->setEnabled(testerListed && !placeholder && !deviceName.isEmpty() && !searching);
+    ui->pushButton_manual->setEnabled(!placeholder && !searching);
 }

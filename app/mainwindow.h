@@ -60,6 +60,7 @@ private slots:
     void ReadSettings();
     void WriteSettings();
     void on_SettingsAction_triggered();
+    void ShowSearchProgress(int attempt, int attempts);
 
     // Unit catalogue and test selection (mainwindow_catalogue.cpp).
     void PaintTestList(QAction* action);
@@ -114,12 +115,28 @@ private:
     bool AskSerialNumberIfEmpty();
     void ShowStatusPicture(const QString& resource);
     void LogMessage(const QString& text);
+    void LogUnlessEmpty(const QString& text);
+    // "Start tests" needs a listed tester, both launches a unit name that is no placeholder, and
+    // neither may start while a connection search runs.
+    void UpdateLaunchButtons();
+    // A new connection makes the fields and messages of the previous unit stale.
+    void ClearUnitFields();
+    void GreyOldMessages();
+    // Shows, once per library, why the stand library could not be loaded.
+    void ReportLibraryProblem();
+    void EndSearch();
 
     Ui::MainWindow* ui;
     SleepPreventer* sleepPreventer = nullptr;
     QTimer busyTimer;
     QDomDocument catalogue;
     QString libraryFileName;
+    // Why the library named in the settings could not be loaded; empty when it was.
+    QString libraryProblem;
+    bool libraryProblemShown = false;
+    // True from Connect until the thread answers the connection.
+    bool searching = false;
+    bool testerListed = false;
     bool powered = false;
     ORVThread* standThread = nullptr;
     QResource* aboutResource = nullptr;

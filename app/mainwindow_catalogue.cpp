@@ -60,8 +60,9 @@ void MainWindow::PaintTestList(QAction* action)
 
     ui->lineEdit_device_name->setText(unitName);
     ShowTesterLists(tests, options);
-    ui->AutotestButton->setEnabled(hasTester);
+    testerListed = hasTester;
     ui->InverseSelectionButton->setEnabled(hasTester);
+    UpdateLaunchButtons();
 }
 
 void MainWindow::ShowTesterLists(const QStringList& tests, const QStringList& options)
@@ -100,7 +101,8 @@ void MainWindow::ClearTestList()
         button->hide();
         button->setChecked(false);
     }
-    ui->AutotestButton->setEnabled(false);
+    testerListed = false;
+    UpdateLaunchButtons();
 }
 
 void MainWindow::InverseTestSelection()

@@ -10,6 +10,8 @@
 #include "stand/standclock.h"
 #include "ui_mainwindow.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QException>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -24,6 +26,7 @@ constexpr uint32_t kStandUserChangeMs = 1000;
 constexpr int kBusyTickMs = 300;
 // How long a released stand thread may take to switch the unit off and end.
 constexpr unsigned long kStandThreadStopMs = 10000;
+constexpr unsigned long kStopPollMs = 50;
 
 } // namespace
 
@@ -37,6 +40,7 @@ bool MainWindow::EnsureStandThread()
     // Commands reach the thread's queue directly; answers come back queued into this thread.
     connect(this, &MainWindow::main_send_command, standThread, &ORVThread::orv_receive_command);
     connect(standThread, &ORVThread::orv_out_data, this, &MainWindow::main_in_data);
+    connect(standThread, &ORVThread::connect_progress, this, &MainWindow::ShowSearchProgress);
     standThread->start(QThread::InheritPriority);
     return true;
 }
@@ -45,13 +49,22 @@ void MainWindow::StopStandThread()
 {
     if (standThread == nullptr)
         return;
-    if (!standThread->wait(kStandThreadStopMs)) {
-        qWarning() << "ORVTHREAD: thread stop error - termination forced.";
-        standThread->terminate();
-        standThread->wait();
+    // The thread switches the unit off before it ends, which takes seconds: the window keeps
+    // painting meanwhile, but takes no input.
+    QElapsedTimer waited;
+    waited.start();
+    while (!standThread->wait(kStopPollMs)) {
+        if (waited.elapsed() >= static_cast<qint64>(kStandThreadStopMs)) {
+            qWarning() << "ORVTHREAD: thread stop error - termination forced.";
+            standThread->terminate();
+            standThread->wait();
+            break;
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
     disconnect(this, &MainWindow::main_send_command, standThread, &ORVThread::orv_receive_command);
     disconnect(standThread, &ORVThread::orv_out_data, this, &MainWindow::main_in_data);
+    disconnect(standThread, &ORVThread::connect_progress, this, &MainWindow::ShowSearchProgress);
     delete standThread;
     standThread = nullptr;
 }
@@ -134,9 +147,16 @@ void MainWindow::butConnectBlock_clicked()
 {
     if (!AskSerialNumberIfEmpty())
         return;
+    GreyOldMessages();
+    ClearUnitFields();
+    searching = true;
+    UpdateLaunchButtons();
+    ui->statusBar->showMessage(tr("Connecting the unit with serial number %1...").arg(ui->lineEdit_serialNumber->text()));
     orv_thread_activate();
-    if (standThread == nullptr)
+    if (standThread == nullptr) {
+        EndSearch();
         return;
+    }
 
     using standprotocol::Supply;
     Supply supply = Supply::M1;
@@ -156,7 +176,14 @@ void MainWindow::butConnectBlock_clicked()
 
 void MainWindow::butDisconnectBlock_clicked()
 {
+    ui->DisconnectButton->setEnabled(false);
+    if (searching)
+        ui->statusBar->showMessage(tr("Stopping the search and switching the unit off..."));
     orv_thread_release();
+    // The unit is off: its readings are no longer current.
+    ui->lineEdit_amper->clear();
+    powered = false;
+    EndSearch();
     busyTimer.stop();
     ui->butConnectBlock->setEnabled(true);
     ui->DisconnectButton->setEnabled(false);
@@ -173,6 +200,7 @@ void MainWindow::main_in_data(const QString& text)
     if (answer.kind == AnswerKind::Check) {
         // Unreadable counts as 0: no stand.
         if (!standprotocol::StandAnswered(answer.payload)) {
+            ReportLibraryProblem();
             QMessageBox box(QMessageBox::Critical, QString(), tr("ORV-02 connection test failed."));
             box.exec();
             orv_thread_release();
@@ -181,6 +209,7 @@ void MainWindow::main_in_data(const QString& text)
             ShowStatusPicture(QStringLiteral(":/img/Close.png"));
             ui->butConnectBlock->setEnabled(true);
             ui->DisconnectButton->setEnabled(false);
+            EndSearch();
         }
         return;
     }
@@ -195,6 +224,7 @@ void MainWindow::main_in_data(const QString& text)
     if (answer.kind == AnswerKind::Connect) {
         qDebug() << text;
         busyTimer.stop();
+        EndSearch();
         const standprotocol::ConnectResult unit = standprotocol::ReadConnectResult(answer.payload);
         ui->lineEdit_softVersion->setText(unit.version);
         ui->lineEdit_device_name->setText(unit.deviceName);
@@ -209,11 +239,14 @@ void MainWindow::main_in_data(const QString& text)
             WriteSettings();
         } else {
             ShowStatusPicture(QStringLiteral(":/img/Close.png"));
+            LogMessage(tr("No unit with serial number %1 answered.").arg(ui->lineEdit_serialNumber->text()));
         }
+        UpdateLaunchButtons();
         return;
     }
 
     if (answer.kind == AnswerKind::Error) {
+        ReportLibraryProblem();
         LogMessage(text);
         busyTimer.stop();
         ShowStatusPicture(QStringLiteral(":/img/Close.png"));
@@ -239,6 +272,21 @@ void MainWindow::on_spinBox_voltage_valueChanged(int newvalue)
 {
     if (powered)
         SendStandCommand(standprotocol::SetVoltage(newvalue));
+}
+
+void MainWindow::ShowSearchProgress(int attempt, int attempts)
+{
+    ui->statusBar->showMessage(tr("Searching for the unit with serial number %1: attempt %2 of %3")
+                                   .arg(ui->lineEdit_serialNumber->text())
+                                   .arg(attempt)
+                                   .arg(attempts));
+}
+
+void MainWindow::EndSearch()
+{
+    searching = false;
+    ui->statusBar->clearMessage();
+    UpdateLaunchButtons();
 }
 
 void MainWindow::update_CAN_info()

@@ -10,6 +10,7 @@
 #include "platform/desktop.h"
 #include "ui_mainwindow.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -23,30 +24,39 @@ namespace {
 const char kReportsFolder[] = "Reports";
 const QString kReportCaption = QStringLiteral("Выбор файла отчёта");
 
-// Opens a report with the viewer that the report type setting names.
-void OpenReport(const QString& path, bool wordDocument)
+// Opens a report with the viewer that the report type setting names; empty when it was shown,
+// else what the technician needs to know to open it by hand.
+QString OpenReport(const QString& path, bool wordDocument)
 {
-    if (wordDocument)
-        OpenDocReport(path);
-    else
-        OpenHtmlReport(path);
+    const bool shown = wordDocument ? OpenDocReport(path) : OpenHtmlReport(path);
+    return shown ? QString() : NoViewerText(path);
 }
 
-void OpenLog(const QString& name)
+QString OpenLog(const QString& name)
 {
-    platform::OpenLocalFile(QDir::current().absoluteFilePath(QStringLiteral("logs/") + name));
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("logs/") + name);
+    if (!QFileInfo::exists(path))
+        return QCoreApplication::translate("MainWindow", "The log %1 has not been written yet.")
+            .arg(QDir::toNativeSeparators(path));
+    return platform::OpenLocalFile(path) ? QString() : NoViewerText(path);
 }
 
 } // namespace
 
 void MainWindow::on_ErrorLogAction_triggered()
 {
-    OpenLog(QStringLiteral("erroreventlog.txt"));
+    LogUnlessEmpty(OpenLog(QStringLiteral("erroreventlog.txt")));
 }
 
 void MainWindow::on_FullLogAction_triggered()
 {
-    OpenLog(QStringLiteral("eventlog.txt"));
+    LogUnlessEmpty(OpenLog(QStringLiteral("eventlog.txt")));
+}
+
+void MainWindow::LogUnlessEmpty(const QString& text)
+{
+    if (!text.isEmpty())
+        LogMessage(text);
 }
 
 void MainWindow::on_ShowTestReportsAction_triggered()
@@ -61,8 +71,11 @@ void MainWindow::on_ShowTestReportsAction_triggered()
     }
 
     QDir current = QDir::current();
-    if (!current.exists(QLatin1String(kReportsFolder)) && !current.mkdir(QLatin1String(kReportsFolder)))
+    if (!current.exists(QLatin1String(kReportsFolder)) && !current.mkdir(QLatin1String(kReportsFolder))) {
+        LogMessage(tr("The reports folder %1 cannot be made.")
+                       .arg(QDir::toNativeSeparators(current.absoluteFilePath(QLatin1String(kReportsFolder)))));
         return;
+    }
 
     QString folder = QLatin1String(kReportsFolder) + QLatin1Char('/');
     const bool wordDocument = settingsscope::Value(settingsscope::kTypeDoc, false).toBool();
@@ -76,7 +89,7 @@ void MainWindow::on_ShowTestReportsAction_triggered()
             // Exactly the file that was picked, and only one of this unit's own reports.
             const QString picked = PickReportFile(folder, prefix);
             if (!picked.isEmpty())
-                OpenReport(QDir::toNativeSeparators(QFileInfo(picked).absoluteFilePath()), wordDocument);
+                LogUnlessEmpty(OpenReport(QDir::toNativeSeparators(QFileInfo(picked).absoluteFilePath()), wordDocument));
             return;
         }
     }
@@ -86,7 +99,7 @@ void MainWindow::on_ShowTestReportsAction_triggered()
     if (chosen.isEmpty())
         return;
     // The viewer follows the setting, not the chosen file's extension.
-    OpenReport(QDir::toNativeSeparators(chosen), wordDocument);
+    LogUnlessEmpty(OpenReport(QDir::toNativeSeparators(chosen), wordDocument));
 }
 
 void MainWindow::ShowAbout()

@@ -7,6 +7,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
 
@@ -71,6 +73,7 @@ void AutoTestDialog::StartTest(const TesterFactory& factory)
         connect(tester, &GenericAutotester::TestFactorChanged, this, &AutoTestDialog::AppendEventList);
         connect(tester, &GenericAutotester::TestFactorStatusAdded, this, &AutoTestDialog::AppendTestFactorStatus);
         connect(ui->ShowReportButton, &QPushButton::clicked, reportSaver, &ORV_report_saver::ShowReport);
+        connect(reportSaver, &ORV_report_saver::ReportNotShown, this, &AutoTestDialog::AppendEventList);
         tester->ApplySelection(tests, options);
         tester->start(QThread::InheritPriority);
     } else {
@@ -129,6 +132,8 @@ void AutoTestDialog::SaveReport()
     if (ok) {
         reportSaved = true;
         AppendEventList(tr("Report saved."));
+        AppendEventList(tr("Report file: %1")
+                            .arg(QDir::toNativeSeparators(QFileInfo(reportSaver->LastSavedFile()).absoluteFilePath())));
     } else {
         AppendEventList(tr("Error: unable to save report."));
         if (!reportSaver->LastError().isEmpty())

@@ -1,5 +1,7 @@
 #include "framework/reportsaver.h"
 
+#include <algorithm>
+
 #include "framework/reportviewers.h"
 
 #include <QDateTime>
@@ -252,9 +254,18 @@ bool ORV_report_saver::MakeReportDirectories()
     return true;
 }
 
+bool ORV_report_saver::NamesUnit(const QString& unitName)
+{
+    return std::any_of(unitName.cbegin(), unitName.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
 bool ORV_report_saver::SaveReport()
 {
     lastError.clear();
+    if (!NamesUnit(deviceName)) {
+        lastError = tr("Error: no unit is identified, so the report has no unit to name it.");
+        return false;
+    }
     if (!MakeReportDirectories())
         return false;
     lines << QStringLiteral("<p>") + tr("Tests finished ") + Now() + QStringLiteral(".</p>");
@@ -318,8 +329,10 @@ void ORV_report_saver::ShowReport()
     const QString unit = SafePathPart(deviceName);
     const QDir current = QDir::current();
     if (!current.exists(QLatin1String(kReportsFolder)) || !current.exists(QLatin1String(kReportsFolder) + QLatin1Char('/') + UnitType(unit))
-        || !current.exists(ReportDirectory()))
+        || !current.exists(ReportDirectory())) {
+        emit ReportNotShown(tr("No report of this unit has been saved yet."));
         return;
+    }
     const QString directory = ReportDirectory();
     const QString prefix = ReportPrefix();
     const int number = FindReportFile(directory, prefix, false);
@@ -328,11 +341,12 @@ void ORV_report_saver::ShowReport()
         file += QLatin1Char('_') + QString::number(number);
     const bool word = WordReports();
     file += word ? QStringLiteral(".doc") : QStringLiteral(".html");
-    if (!QFileInfo::exists(file))
+    if (!QFileInfo::exists(file)) {
+        emit ReportNotShown(tr("No report of this unit has been saved yet."));
         return;
+    }
     const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-    if (word)
-        OpenDocReport(path);
-    else
-        OpenHtmlReport(path);
+    const bool shown = word ? OpenDocReport(path) : OpenHtmlReport(path);
+    if (!shown)
+        emit ReportNotShown(NoViewerText(path));
 }

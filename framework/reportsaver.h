@@ -41,6 +41,9 @@ public:
     // A name that can stand in a path: every character other than a letter, a digit, '-' or '_'
     // becomes '_', so no name can lead out of the report folder or act as a wildcard.
     static QString SafePathPart(const QString& text);
+    // A unit name that can name a report: at least one letter or digit ("--" and "" stand for
+    // no identified unit).
+    static bool NamesUnit(const QString& unitName);
 
 public slots:
     void AppendTestName(QString testname);
@@ -48,6 +51,10 @@ public slots:
     void AppendTable(ORVTable inputtable);
     void ResetReport(QString serialnumber, QString fwversion);
     void ShowReport();
+
+signals:
+    // Why "Show report" showed nothing: no report saved yet, or nothing on this computer opens it.
+    void ReportNotShown(QString reason);
 
 private:
     bool WriteLine(QFile& file, const QString& line);

@@ -3,7 +3,9 @@
 #include "platform/desktop.h"
 #include "platform/wordprocessor.h"
 
+#include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
 #include <QFileInfo>
 
 DOCfileHTMLAppender::DOCfileHTMLAppender(QString htmlFile, QString docFile)
@@ -44,4 +46,10 @@ bool OpenDocReport(const QString& file)
 bool OpenHtmlReport(const QString& file)
 {
     return platform::OpenLocalFile(file);
+}
+
+QString NoViewerText(const QString& file)
+{
+    return QCoreApplication::translate("ReportViewers", "No program on this computer opens %1; the file is there.")
+        .arg(QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()));
 }

@@ -30,3 +30,7 @@ private:
 // Show a saved report with the desktop's program for its type; false when nothing could open it.
 bool OpenDocReport(const QString& file);
 bool OpenHtmlReport(const QString& file);
+
+// The message for a file that nothing on this computer opens: where the file is, so that the
+// technician can open it by hand.
+QString NoViewerText(const QString& file);

@@ -49,6 +49,7 @@ QString OperationORV::ConnectBlock(uint serial, quint16 volts, bool seriesSupply
             break;
         }
         node = 0;
+        emit search_progress(attempt + 1, kSearchAttempts);
         try {
             gateway.WaitCanResponse();
         } catch (const ORV_Exception&) {

@@ -127,6 +127,10 @@ public:
     QString versionText = QStringLiteral("0");
     quint16 m4Version = 0;
 
+signals:
+    // A node-id search is about to make its attempt-th try of attempts (counted from 1).
+    void search_progress(int attempt, int attempts);
+
 private:
     // Writes voltages (kind 0) or current limits (kind 1) of channels 0, 1, 2.
     void SetThree(int kind, quint16 value0, quint16 value1, quint16 value2);

@@ -12,6 +12,7 @@ namespace protocol = standprotocol;
 ORVThread::ORVThread(QObject* parent)
     : QThread(parent)
 {
+    connect(&operation, &OperationORV::search_progress, this, &ORVThread::connect_progress);
 }
 
 ORVThread::~ORVThread()

@@ -32,6 +32,8 @@ public slots:
 
 signals:
     void orv_out_data(QString answer);
+    // The node-id search of a connection is at its attempt-th try of attempts.
+    void connect_progress(int attempt, int attempts);
 
 protected:
     void run() override;

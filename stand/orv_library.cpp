@@ -39,9 +39,11 @@ void ORV_Library::CloseLibrary()
 
 void ORV_Library::OpenLocked(const QString& fileName)
 {
+    openError.clear();
     setFileName(platform::StandLibraryPath(fileName));
     if (!load()) {
         status = StatusNotLoaded;
+        openError = errorString();
         return;
     }
 
@@ -52,20 +54,40 @@ void ORV_Library::OpenLocked(const QString& fileName)
     fnSend = reinterpret_cast<SendFn>(resolve("ORV_Send"));
     fnWrite = reinterpret_cast<WriteFn>(resolve("ORV_Write"));
     fnRead = reinterpret_cast<ReadFn>(resolve("ORV_Read"));
-    if (!fnLoad || !fnUnLoad || !fnOpen || !fnClose || !fnSend || !fnWrite || !fnRead) {
-        status = StatusLibraryError;
-        return;
+    const struct {
+        const char* name;
+        bool present;
+    } exports[] = {
+        {"ORV_Load", fnLoad != nullptr},   {"ORV_UnLoad", fnUnLoad != nullptr},
+        {"ORV_Open", fnOpen != nullptr},   {"ORV_Close", fnClose != nullptr},
+        {"ORV_Send", fnSend != nullptr},   {"ORV_Write", fnWrite != nullptr},
+        {"ORV_Read", fnRead != nullptr},
+    };
+    for (const auto& e : exports) {
+        if (!e.present) {
+            status = StatusLibraryError;
+            openError = QStringLiteral("%1 has no export %2").arg(QLibrary::fileName(), QLatin1String(e.name));
+            return;
+        }
     }
 
     status = fnLoad();
-    if (status != StatusOk)
+    if (status != StatusOk) {
+        openError = QStringLiteral("ORV_Load answered status %1").arg(status);
         return;
-    status = fnOpen(&handleA, kPortA);
-    if (status != StatusOk)
-        return;
-    status = fnOpen(&handleB, kPortB);
-    if (status != StatusOk)
-        return;
+    }
+    const struct {
+        const char* port;
+        uint32_t* handle;
+    } channels[] = {{kPortA, &handleA}, {kPortB, &handleB}};
+    for (const auto& channel : channels) {
+        status = fnOpen(channel.handle, channel.port);
+        if (status != StatusOk) {
+            openError =
+                QStringLiteral("opening \"%1\" answered status %2").arg(QLatin1String(channel.port)).arg(status);
+            return;
+        }
+    }
     opened = true;
 }
 

@@ -44,6 +44,13 @@ public:
 
     uint8_t GetStatus() const { return status.load(); }
     bool IsOpened() const { return opened.load(); }
+    // Why the last OpenLibrary failed, in words for the technician (the loader's own error, a
+    // missing export, or a channel that did not open); empty after a successful open.
+    QString OpenError() const
+    {
+        std::lock_guard<std::mutex> lock(stateLock);
+        return openError;
+    }
 
 private:
     using LoadFn = uint8_t (*)();
@@ -62,7 +69,7 @@ private:
 
     // Every stand thread exchanges through the one instance: the handles and exports are read
     // under this lock; the exchange itself runs outside it (the library serves its channels).
-    std::mutex stateLock;
+    mutable std::mutex stateLock;
 
     LoadFn fnLoad = nullptr;
     UnLoadFn fnUnLoad = nullptr;
@@ -75,4 +82,5 @@ private:
     uint32_t handleB = 0;
     std::atomic<uint8_t> status{0};
     std::atomic<bool> opened{false};
+    QString openError;
 };
