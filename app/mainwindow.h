@@ -136,6 +136,8 @@ private:
     bool libraryProblemShown = false;
     // True from Connect until the thread answers the connection.
     bool searching = false;
+    // True while the stand thread is being released: its last answers are no longer wanted.
+    bool releasing = false;
     bool testerListed = false;
     bool powered = false;
     ORVThread* standThread = nullptr;

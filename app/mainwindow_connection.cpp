@@ -93,6 +93,7 @@ void MainWindow::orv_thread_release()
 {
     if (standThread == nullptr)
         return;
+    releasing = true;
     try {
         // The thread has no unit: for "ALL" it switches every supply path of the connection off.
         SendStandCommand(standprotocol::TerminateAll());
@@ -100,6 +101,7 @@ void MainWindow::orv_thread_release()
     } catch (const QException&) {
         // The release goes on; the stand error has nobody left to tell.
     }
+    releasing = false;
     StandClock::SleepMs(kStandUserChangeMs);
 }
 
@@ -194,6 +196,10 @@ void MainWindow::butDisconnectBlock_clicked()
 
 void MainWindow::main_in_data(const QString& text)
 {
+    // Answers still on their way from a thread being released, or already released, belong to a
+    // connection the technician has ended.
+    if (releasing || (sender() != nullptr && sender() != standThread))
+        return;
     using standprotocol::AnswerKind;
     const standprotocol::Answer answer = standprotocol::ReadAnswer(text);
 

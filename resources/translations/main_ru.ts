@@ -223,6 +223,38 @@
         <source>About TESMAR unit tester</source>
         <translation>О программе ORV_Common</translation>
     </message>
+    <message>
+        <source>No stand library is chosen: the library list has no entry for the settings&apos; choice.</source>
+        <translation>Библиотека стенда не выбрана: в списке библиотек нет записи для выбора в настройках.</translation>
+    </message>
+    <message>
+        <source>The stand library %1 could not be loaded: %2</source>
+        <translation>Не удалось загрузить библиотеку стенда %1: %2</translation>
+    </message>
+    <message>
+        <source>Connecting the unit with serial number %1...</source>
+        <translation>Подключение блока с серийным номером %1...</translation>
+    </message>
+    <message>
+        <source>Searching for the unit with serial number %1: attempt %2 of %3</source>
+        <translation>Поиск блока с серийным номером %1: попытка %2 из %3</translation>
+    </message>
+    <message>
+        <source>Stopping the search and switching the unit off...</source>
+        <translation>Остановка поиска и отключение питания блока...</translation>
+    </message>
+    <message>
+        <source>No unit with serial number %1 answered.</source>
+        <translation>Блок с серийным номером %1 не ответил.</translation>
+    </message>
+    <message>
+        <source>The log %1 has not been written yet.</source>
+        <translation>Журнал %1 ещё не записан.</translation>
+    </message>
+    <message>
+        <source>The reports folder %1 cannot be made.</source>
+        <translation>Невозможно создать папку отчётов %1.</translation>
+    </message>
 </context>
 <context>
     <name>ORVInfoDialog</name>
@@ -456,6 +488,10 @@
     <message>
         <source>The report is not saved. Do you really want to finish the test?</source>
         <translation>Отчёт не сохранён. Вы уверенны, что хотите завершить проверку?</translation>
+    </message>
+    <message>
+        <source>Report file: %1</source>
+        <translation>Файл отчёта: %1</translation>
     </message>
 </context>
 <context>

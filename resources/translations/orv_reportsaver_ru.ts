@@ -27,5 +27,20 @@
         <source>Tests finished </source>
         <translation>Проверки завершены </translation>
     </message>
+    <message>
+        <source>Error: no unit is identified, so the report has no unit to name it.</source>
+        <translation>Ошибка: блок не опознан, отчёт нельзя назвать по блоку.</translation>
+    </message>
+    <message>
+        <source>No report of this unit has been saved yet.</source>
+        <translation>Отчёт этого блока ещё не сохранён.</translation>
+    </message>
+</context>
+<context>
+    <name>ReportViewers</name>
+    <message>
+        <source>No program on this computer opens %1; the file is there.</source>
+        <translation>На этом компьютере нет программы, открывающей %1; файл находится там.</translation>
+    </message>
 </context>
 </TS>

@@ -24,6 +24,9 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QStatusBar>
+#include <QTextCursor>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QUrl>
@@ -38,13 +41,17 @@ class TestMainWindowConnection : public QObject, protected MainWindowFixture
     Q_OBJECT
 
 private:
-    // Connects through the real stand thread to the simulated stand and waits for the answer.
+    // Connects through the real stand thread to the simulated stand and waits for the answer
+    // (Connect clears the node id; the answer fills it with a number or "--").
     void ConnectTo(const QString& serial)
     {
         Field("lineEdit_serialNumber")->setText(serial);
         Find<QPushButton>(window.get(), "butConnectBlock")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(Field("lineEdit_nodeID")->text() != QStringLiteral("pending"), 20000);
+        QCOMPARE(Field("lineEdit_nodeID")->text(), QString());
+        QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_nodeID")->text().isEmpty(), 20000);
     }
+    QString Messages() { return Find<QTextEdit>(window.get(), "textEdit_log")->toPlainText(); }
+    QPushButton* Button(const char* name) { return Find<QPushButton>(window.get(), name); }
 
 private slots:
     void init() { Open(); }
@@ -63,9 +70,9 @@ private slots:
         QTest::newRow("unit found") << "CONNECT_BLOCK 5 BGARN22 1.07" << "5" << "BGARN22" << "1.07"
                                     << ":/img/tick_32.png" << true << "";
         QTest::newRow("unit not found") << "CONNECT_BLOCK -- -- --" << "--" << "--" << "--" << ":/img/Close.png" << false
-                                        << "";
+                                        << "No unit with serial number 4711 answered.";
         QTest::newRow("answer cut short") << "CONNECT_BLOCK 7 BGARN22" << "--" << "--" << "--" << ":/img/Close.png"
-                                          << false << "";
+                                          << false << "No unit with serial number 4711 answered.";
         QTest::newRow("stand error") << "ERROR 7 3 PowerSupply 0x22 0x01" << "" << "" << "" << ":/img/Close.png" << false
                                      << "ERROR 7 3 PowerSupply 0x22 0x01";
         QTest::newRow("other answer") << "TEST VALUES 1 2" << "" << "" << "" << ":/img/info_32.png" << false << "";
@@ -98,6 +105,70 @@ private slots:
         QCOMPARE(log, logLine);
         if (answer.startsWith(QLatin1String("CONNECT_BLOCK ")) || answer.startsWith(QLatin1String("ERROR ")))
             QVERIFY(Find<QPushButton>(window.get(), "DisconnectButton")->isEnabled());
+        // The placeholder "--" names no unit: neither launch is offered for it.
+        if (deviceName == QLatin1String("--")) {
+            QVERIFY(!Button("pushButton_manual")->isEnabled());
+            QVERIFY(!Button("AutotestButton")->isEnabled());
+        }
+    }
+
+    void unknownSerialClearsTheOldUnitAndSaysNoUnitAnswered()
+    {
+        QVERIFY(testsupport::OpenStand());
+        // The previous unit's fields and messages.
+        window->main_in_data(QStringLiteral("CONNECT_BLOCK 11 BGARN22 2.10"));
+        window->main_in_data(QStringLiteral("INFO_PS 0.12 5.8"));
+        QVERIFY(Button("AutotestButton")->isEnabled());
+        Find<QTextEdit>(window.get(), "textEdit_log")->append(QStringLiteral("old message"));
+
+        QStringList progress;
+        connect(window->statusBar(), &QStatusBar::messageChanged,
+                [&progress](const QString& text) { progress << text; });
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("987654"));
+        Button("butConnectBlock")->click();
+        // Cleared at the start of the search; nothing can be launched while it runs.
+        QCOMPARE(Field("lineEdit_device_name")->text(), QString());
+        QCOMPARE(Field("lineEdit_softVersion")->text(), QString());
+        QCOMPARE(Field("lineEdit_amper")->text(), QString());
+        QVERIFY(!Button("AutotestButton")->isEnabled());
+        QVERIFY(!Button("pushButton_manual")->isEnabled());
+        QVERIFY(TestButtons().first()->isHidden());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_nodeID")->text().isEmpty(), 60000);
+        QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("--"));
+        QVERIFY(Messages().endsWith(QLatin1String("No unit with serial number 987654 answered.")));
+        QVERIFY(progress.contains(QStringLiteral("Searching for the unit with serial number 987654: attempt 1 of 14")));
+        QVERIFY(progress.contains(QStringLiteral("Searching for the unit with serial number 987654: attempt 14 of 14")));
+        QCOMPARE(window->statusBar()->currentMessage(), QString());
+        // The old message is kept, greyed, and the new one stands in the pane's own colour.
+        auto* pane = Find<QTextEdit>(window.get(), "textEdit_log");
+        QTextCursor first(pane->document());
+        first.movePosition(QTextCursor::NextCharacter);
+        QCOMPARE(first.charFormat().foreground().color(), pane->palette().color(QPalette::Disabled, QPalette::Text));
+        QTextCursor last(pane->document());
+        last.movePosition(QTextCursor::End);
+        QVERIFY(last.charFormat().foreground().color() != pane->palette().color(QPalette::Disabled, QPalette::Text));
+        Button("DisconnectButton")->click();
+    }
+
+    void disconnectCutsASearchShortAndSwitchesTheUnitOff()
+    {
+        QVERIFY(testsupport::OpenStand());
+        QStringList progress;
+        connect(window->statusBar(), &QStatusBar::messageChanged,
+                [&progress](const QString& text) { progress << text; });
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("987654"));
+        Button("butConnectBlock")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(progress.contains(QStringLiteral(
+                                     "Searching for the unit with serial number 987654: attempt 2 of 14")),
+                                 20000);
+        StandSim_ClearTrace();
+        Button("DisconnectButton")->click();
+        QVERIFY(testsupport::PayloadsTo(3).contains(testsupport::Bytes({0x21, 3, 0, 1, 2})));
+        QVERIFY(Button("butConnectBlock")->isEnabled());
+        QVERIFY(!Button("DisconnectButton")->isEnabled());
+        QCOMPARE(Field("lineEdit_amper")->text(), QString());
+        QVERIFY(!Messages().contains(QLatin1String("answered.")));
     }
 
     void supplyReadingsDecideWhetherVoltageChangesAreSent()
@@ -182,6 +253,26 @@ private slots:
         QCOMPARE(seen->text, QStringLiteral("ORV-02 connection test failed."));
         QTRY_VERIFY(Find<QPushButton>(window.get(), "butConnectBlock")->isEnabled());
         StandSim_ClearFaults();
+    }
+
+    void aLibraryThatDoesNotLoadIsNamedOnce()
+    {
+        QVERIFY(testsupport::OpenStand());
+        StandSim_FailExport("ORV_Load", 3);
+        Restart();
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            auto seen = CloseNextModal(20000);
+            Field("lineEdit_serialNumber")->setText(QStringLiteral("1001"));
+            Button("butConnectBlock")->click();
+            QTRY_VERIFY_WITH_TIMEOUT(seen->seen, 20000);
+            QCOMPARE(seen->text, QStringLiteral("ORV-02 connection test failed."));
+            QTRY_VERIFY(Button("butConnectBlock")->isEnabled());
+        }
+        const QString messages = Messages();
+        QCOMPARE(messages.count(QLatin1String("could not be loaded")), 1);
+        QVERIFY2(messages.contains(QLatin1String("libORVLibrarySTM.so could not be loaded: ORV_Load answered status 3")),
+                 qPrintable(messages));
+        testsupport::ResetStand();
     }
 
     void connectAsksForAMissingSerialNumber_data()

@@ -3,6 +3,7 @@
 
 #include "tests/app/mainwindowfixture.h"
 
+#include "framework/reportviewers.h"
 #include "stand/orv_library.h"
 #include "tests/support/standsim.h"
 #include "tests/support/urlcatcher.h"
@@ -47,19 +48,46 @@ private slots:
     {
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("file");
-        QTest::newRow("error log") << "ErrorLogAction" << "logs/erroreventlog.txt";
-        QTest::newRow("full log") << "FullLogAction" << "logs/eventlog.txt";
+        QTest::addColumn<bool>("written");
+        QTest::newRow("error log") << "ErrorLogAction" << "logs/erroreventlog.txt" << true;
+        QTest::newRow("full log") << "FullLogAction" << "logs/eventlog.txt" << true;
+        // No silent menu entry: a log not written yet is named with its path.
+        QTest::newRow("error log not written yet") << "ErrorLogAction" << "logs/erroreventlog.txt" << false;
+        QTest::newRow("full log not written yet") << "FullLogAction" << "logs/eventlog.txt" << false;
     }
 
     void logsOpenWithTheDesktopViewer()
     {
         QFETCH(QString, action);
         QFETCH(QString, file);
+        QFETCH(bool, written);
+        QTemporaryDir work;
+        QVERIFY(QDir::setCurrent(work.path()));
+        if (written) {
+            QVERIFY(QDir(work.path()).mkpath(QStringLiteral("logs")));
+            QFile log(work.filePath(file));
+            QVERIFY(log.open(QIODevice::WriteOnly));
+        }
         UrlCatcher catcher;
         Action(action.toLatin1().constData())->trigger();
-        QCOMPARE(catcher.opened.size(), 1);
-        QVERIFY(catcher.opened.first().isLocalFile());
-        QCOMPARE(catcher.opened.first().toLocalFile(), QDir::current().absoluteFilePath(file));
+        const QString messages = Find<QTextEdit>(window.get(), "textEdit_log")->toPlainText();
+        if (written) {
+            QCOMPARE(catcher.opened.size(), 1);
+            QVERIFY(catcher.opened.first().isLocalFile());
+            QCOMPARE(catcher.opened.first().toLocalFile(), QDir::current().absoluteFilePath(file));
+            QVERIFY(messages.isEmpty());
+        } else {
+            QVERIFY(catcher.opened.isEmpty());
+            QVERIFY2(messages.contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(file))),
+                     qPrintable(messages));
+        }
+    }
+
+    void viewerMessageNamesTheFile()
+    {
+        const QString text = NoViewerText(QStringLiteral("Reports/BGARN/BGARN22/BGARN22_47.html"));
+        QVERIFY(text.contains(QDir::toNativeSeparators(QDir::current().absoluteFilePath(
+            QStringLiteral("Reports/BGARN/BGARN22/BGARN22_47.html")))));
     }
 
     void reportsAreFoundInTheUnitsFolder_data()

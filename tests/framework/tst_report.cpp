@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
+#include <QSignalSpy>
 #include <QtTest>
 
 using autotestfixture::Settings;
@@ -299,25 +300,31 @@ void TestReport::saveFailures_data()
     QTest::newRow("Reports is a file") << "Reports" << false;
     QTest::newRow("unit folder is a file") << "Reports/BGARN/BGARN22" << false;
     QTest::newRow("target is a folder") << "Reports/BGARN/BGARN22/BGARN22_1234.html/" << true;
+    // No identified unit: nothing is written, not even a folder.
+    QTest::newRow("placeholder name") << "--" << false;
+    QTest::newRow("empty name") << "" << false;
 }
 
 void TestReport::saveFailures()
 {
     QFETCH(QString, blocker);
     QFETCH(bool, lineAppended);
+    const bool namesUnit = blocker.startsWith("Reports");
     if (blocker.endsWith('/')) {
         QVERIFY(QDir().mkpath(blocker + "inner"));
-    } else {
+    } else if (namesUnit) {
         Touch(blocker);
     }
     // A target folder named like the first report makes the writer aim at "_1"; block that too.
     if (blocker.endsWith('/'))
         QVERIFY(QDir().mkpath("Reports/BGARN/BGARN22/BGARN22_1234_1.html/inner"));
-    ORV_report_saver saver("BGARN22", "1234", "2.10", nullptr);
+    ORV_report_saver saver(namesUnit ? QString("BGARN22") : blocker, "1234", "2.10", nullptr);
     const int before = saver.Lines().size();
     QVERIFY(!saver.SaveReport());
     QVERIFY(!saver.LastError().isEmpty());
     QCOMPARE(saver.Lines().size(), before + (lineAppended ? 1 : 0));
+    if (!namesUnit)
+        QVERIFY(!QDir().exists("Reports"));
 }
 
 void TestReport::findReportFileAsks_data()
@@ -354,8 +361,12 @@ void TestReport::showReport()
 {
     testsupport::UrlCatcher catcher;
     ORV_report_saver saver("BGARN22", "1234", "2.10", nullptr);
+    QSignalSpy notShown(&saver, &ORV_report_saver::ReportNotShown);
     saver.ShowReport();
     QVERIFY(catcher.opened.isEmpty());
+    // The button is never silent: without a report it says so.
+    QCOMPARE(notShown.count(), 1);
+    QCOMPARE(notShown.at(0).at(0).toString(), QString("No report of this unit has been saved yet."));
 
     QVERIFY(saver.SaveReport());
     QVERIFY(saver.SaveReport());

@@ -32,12 +32,19 @@ void TestLibrary::openFailures_data()
     QTest::addColumn<QString>("failingExport");
     QTest::addColumn<int>("exportStatus");
     QTest::addColumn<int>("status");
+    // What the technician is told: the file and the reason, or the step that failed.
+    QTest::addColumn<QStringList>("errorParts");
 
-    QTest::newRow("file missing") << "NoSuchLibrary.dll" << "" << 0 << 1;
-    QTest::newRow("export missing") << "ORVLibraryBroken.dll" << "" << 0 << 11;
-    QTest::newRow("load refused") << "ORVLibrarySTM.dll" << "ORV_Load" << 3 << 3;
-    QTest::newRow("channel A not opened") << "ORVLibrarySTM.dll" << "ORV_Open A" << 2 << 2;
-    QTest::newRow("channel B not opened") << "ORVLibrarySTM.dll" << "ORV_Open B" << 2 << 2;
+    QTest::newRow("file missing") << "NoSuchLibrary.dll" << "" << 0 << 1
+                                  << QStringList{"libNoSuchLibrary.so"};
+    QTest::newRow("export missing") << "ORVLibraryBroken.dll" << "" << 0 << 11
+                                    << QStringList{"libORVLibraryBroken.so", "has no export ORV_Read"};
+    QTest::newRow("load refused") << "ORVLibrarySTM.dll" << "ORV_Load" << 3 << 3
+                                  << QStringList{"ORV_Load answered status 3"};
+    QTest::newRow("channel A not opened") << "ORVLibrarySTM.dll" << "ORV_Open A" << 2 << 2
+                                          << QStringList{"opening \"Dual RS232 A\" answered status 2"};
+    QTest::newRow("channel B not opened") << "ORVLibrarySTM.dll" << "ORV_Open B" << 2 << 2
+                                          << QStringList{"opening \"Dual RS232 B\" answered status 2"};
 }
 
 void TestLibrary::openFailures()
@@ -46,6 +53,7 @@ void TestLibrary::openFailures()
     QFETCH(QString, failingExport);
     QFETCH(int, exportStatus);
     QFETCH(int, status);
+    QFETCH(QStringList, errorParts);
 
     if (!failingExport.isEmpty())
         StandSim_FailExport(failingExport.toLatin1().constData(), static_cast<uint8_t>(exportStatus));
@@ -53,6 +61,14 @@ void TestLibrary::openFailures()
     library.OpenLibrary(fileName);
     QCOMPARE(int(library.GetStatus()), status);
     QVERIFY(!library.IsOpened());
+    for (const QString& part : errorParts)
+        QVERIFY2(library.OpenError().contains(part), qPrintable(library.OpenError()));
+
+    testsupport::ResetStand();
+    ORV_Library good;
+    good.OpenLibrary(QString::fromLatin1(testsupport::kStandLibrary));
+    QVERIFY(good.IsOpened());
+    QVERIFY(good.OpenError().isEmpty());
 }
 
 void TestLibrary::openAndCloseBothVariants_data()
