@@ -141,6 +141,12 @@ private:
     QList<QUrl> opened;
 };
 
+// The line after "Report saved.": where the report is, as the technician would look for it.
+QString SavedLine(const QString& relativePath)
+{
+    return "Report file: " + QDir::toNativeSeparators(QFileInfo(relativePath).absoluteFilePath());
+}
+
 void TestTrova::init()
 {
     folder.reset(new WorkingFolder);
@@ -228,7 +234,8 @@ void TestTrova::runAndReport()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 
     window.Button("SaveReportButton")->click();
-    QCOMPARE(window.Lines().mid(6), (QStringList{"Saving report...", "Report saved."}));
+    QCOMPARE(window.Lines().mid(6), (QStringList{"Saving report...", "Report saved.",
+                                                 SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.html")}));
     const QString first = "Reports/TROVA/TROVA1/TROVA1_1000.html";
     QStringList expected{"<div align=\"center\"><header>", "<h2>Unit test report</h2>", "</header>",
                          "Unit type: TROVA1, serial number: 1000", "</div>", "<hr noshade color=\"black\">",
@@ -241,7 +248,8 @@ void TestTrova::runAndReport()
 
     // A second save is the next report and holds both end lines.
     window.Button("SaveReportButton")->click();
-    QCOMPARE(window.Lines().mid(8), (QStringList{"Saving report...", "Report saved."}));
+    QCOMPARE(window.Lines().mid(9), (QStringList{"Saving report...", "Report saved.",
+                                                 SavedLine("Reports/TROVA/TROVA1/TROVA1_1000_1.html")}));
     QCOMPARE(FileLines("Reports/TROVA/TROVA1/TROVA1_1000_1.html").count("<p>Tests finished <date>.</p>"), 2);
     QVERIFY(window.Button("SaveReportButton")->isEnabled());
 
@@ -255,7 +263,8 @@ void TestTrova::autoSave()
     Settings().setValue("AutoSaveReport", true);
     Window window;
     QVERIFY(window.WaitFinished());
-    QCOMPARE(window.Lines().mid(5), (QStringList{"Test finished.", "Saving report...", "Report saved."}));
+    QCOMPARE(window.Lines().mid(5), (QStringList{"Test finished.", "Saving report...", "Report saved.",
+                                                 SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.html")}));
     QVERIFY(QFileInfo("Reports/TROVA/TROVA1/TROVA1_1000.html").isFile());
     QVERIFY(!window.Button("SaveReportButton")->isEnabled());
     QCOMPARE(window.Close(), QString());
@@ -286,11 +295,11 @@ void TestTrova::standErrorDuringConnection()
     Window window;
     QVERIFY(window.WaitFinished());
     const QStringList lines = window.Lines();
-    QCOMPARE(lines.size(), 6);
+    QCOMPARE(lines.size(), 7);
     QCOMPARE(lines.mid(0, 1), QStringList{"Test started."});
     QCOMPARE(lines.at(1), QString("Error: status 5; address 3; error code 34, 3."));
     QCOMPARE(lines.mid(2), (QStringList{"Overall test result: test failed.", "Test finished.", "Saving report...",
-                                        "Report saved."}));
+                                        "Report saved.", SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.html")}));
     QCOMPARE(window.Colours().mid(1, 2), (QStringList{"red", "red"}));
     QCOMPARE(window.dialog->Tester()->GetTestStatuses(), QList<int>{2});
     QVERIFY(!window.dialog->RunPassed());
@@ -317,7 +326,8 @@ void TestTrova::wordReport()
     Window window;
     QVERIFY(window.WaitFinished());
     window.Button("SaveReportButton")->click();
-    QCOMPARE(window.Lines().mid(6), (QStringList{"Saving report...", "Report saved."}));
+    QCOMPARE(window.Lines().mid(6), (QStringList{"Saving report...", "Report saved.",
+                                                 SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.doc")}));
     QFile doc("Reports/TROVA/TROVA1/TROVA1_1000.doc");
     QVERIFY(doc.open(QIODevice::ReadOnly));
     const QByteArray bytes = doc.readAll();

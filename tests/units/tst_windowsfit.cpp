@@ -1,0 +1,99 @@
+// Every manual test window fits the bench PC's 1280x800 screen in both languages, with its status
+// row (LED and last error) outside any scrolled part, so a stand error is always in view.
+#include "framework/qledindicator.h"
+#include "framework/standartinfodialog.h"
+#include "framework/unitregistry.h"
+#include "standsim/defaultscenario.h"
+#include "tests/support/standsim.h"
+#include "units/unitpackages.h"
+
+#include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLibraryInfo>
+#include <QScrollArea>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QSize kScreen(1280, 800);
+
+bool InsideScrollArea(const QWidget* widget)
+{
+    for (const QWidget* w = widget->parentWidget(); w != nullptr; w = w->parentWidget()) {
+        if (qobject_cast<const QScrollArea*>(w) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestWindowsFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterUnitPackages(); }
+    void init() { QVERIFY(testsupport::OpenStand()); }
+
+    void windowFitsTheScreen_data();
+    void windowFitsTheScreen();
+};
+
+void TestWindowsFit::windowFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<uint>("serial");
+    QTest::addColumn<uint>("nodeId");
+    QTest::addColumn<QString>("language");
+    const QJsonArray units = QJsonDocument::fromJson(kDefaultScenario).object().value("units").toArray();
+    for (const QJsonValue& value : units) {
+        const QJsonObject unit = value.toObject();
+        const QString name = unit.value("deviceName").toString();
+        if (FindDialogEntry(name) == nullptr)
+            continue;
+        for (const char* language : {"en", "ru"})
+            QTest::newRow(qPrintable(name + QLatin1Char(' ') + QLatin1String(language)))
+                << name << uint(unit.value("serial").toInt()) << uint(unit.value("nodeId").toInt())
+                << QString::fromLatin1(language);
+    }
+}
+
+void TestWindowsFit::windowFitsTheScreen()
+{
+    QFETCH(QString, unit);
+    QFETCH(uint, serial);
+    QFETCH(uint, nodeId);
+    QFETCH(QString, language);
+
+    QTranslator translator;
+    if (language == QLatin1String("ru")) {
+        QVERIFY(translator.load(QStringLiteral(":/translations/main_ru.qm")));
+        QApplication::installTranslator(&translator);
+    }
+    uint model = 0;
+    for (const QChar c : unit) {
+        if (c.isDigit())
+            model = model * 10 + uint(c.digitValue());
+    }
+    std::unique_ptr<StandartInfoDialog> window(CreateUnitDialog(unit, model, serial, nodeId, nullptr));
+    QApplication::removeTranslator(&translator);
+    QVERIFY(window != nullptr);
+
+    window->show();
+    const QSize shown = window->size().expandedTo(window->minimumSizeHint());
+    QVERIFY2(shown.width() <= kScreen.width() && shown.height() <= kScreen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
+    const auto leds = window->findChildren<QLedIndicator*>();
+    QVERIFY(!leds.isEmpty());
+    for (const QLedIndicator* led : leds)
+        QVERIFY2(!InsideScrollArea(led), "the status row scrolls out of view");
+}
+
+QTEST_MAIN(TestWindowsFit)
+#include "tst_windowsfit.moc"
