@@ -131,10 +131,10 @@ private slots:
     void selfTestOpensAfterTheStandThreadIsReleased()
     {
         QVERIFY(testsupport::OpenStand());
-        Field("lineEdit_nodeID")->setText(QStringLiteral("pending"));
         Field("lineEdit_serialNumber")->setText(QStringLiteral("1001"));
         Find<QPushButton>(window.get(), "butConnectBlock")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(Field("lineEdit_nodeID")->text() != QStringLiteral("pending"), 20000);
+        // Connect clears the node id; the answer fills it.
+        QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_nodeID")->text().isEmpty(), 20000);
         QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("11"));
 
         StandSim_ClearTrace();

@@ -55,7 +55,9 @@ void TestWindowsFit::windowFitsTheScreen_data()
     for (const QJsonValue& value : units) {
         const QJsonObject unit = value.toObject();
         const QString name = unit.value("deviceName").toString();
-        if (FindDialogEntry(name) == nullptr)
+        // Only the windows this build has.
+        const DialogEntry* entry = FindDialogEntry(name);
+        if (entry == nullptr || (entry->create == nullptr && entry->createWithText == nullptr))
             continue;
         for (const char* language : {"en", "ru"})
             QTest::newRow(qPrintable(name + QLatin1Char(' ') + QLatin1String(language)))
