@@ -24,6 +24,8 @@ inline constexpr char kDefaultScenario[] = R"json({
     {"type": "BWOLK", "family": "bwolk", "serial": 1006, "nodeId": 16, "deviceName": "BWOLK1", "version": "2.01", "powerW": 0.7},
     {"type": "BWERN", "family": "bwern", "serial": 1007, "nodeId": 17, "deviceName": "BWERN5", "version": "1.10", "powerW": 3.5},
     {"type": "BRUSK", "family": "brusk", "serial": 1008, "nodeId": 18, "deviceName": "BRUSK2", "version": "3.02", "powerW": 12.0},
+    {"type": "BKIMO", "family": "bkimo", "serial": 1009, "nodeId": 19, "deviceName": "BKIMO2", "version": "1.05", "powerW": 5.0},
+    {"type": "BKIMOW", "family": "bkimow", "serial": 1010, "nodeId": 20, "deviceName": "BKIMOW", "version": "1.01", "powerW": 4.8},
     {"type": "BWERN", "family": "cartridge", "serial": 1900, "nodeId": 50, "deviceName": "BWERN1", "version": "1.00", "powerW": 1.2}
   ]
 })json";

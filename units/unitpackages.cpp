@@ -5,6 +5,8 @@
 void RegisterBFELK();
 void RegisterBGARN();
 void RegisterBHUMRA();
+void RegisterBKIMO();
+void RegisterBKIMOW();
 void RegisterBLORT();
 void RegisterBPALOR();
 void RegisterBRUSK();
@@ -17,6 +19,8 @@ void (*const kPackages[])() = {
     &RegisterBFELK,
     &RegisterBGARN,
     &RegisterBHUMRA,
+    &RegisterBKIMO,
+    &RegisterBKIMOW,
     &RegisterBLORT,
     &RegisterBPALOR,
     &RegisterBRUSK,
