@@ -51,6 +51,25 @@ inline bool SetWidget(QWidget* window, const QString& setting)
     return true;
 }
 
+// One step of a technician on a window, for the tables of cases: "click:name" clicks a button as the
+// mouse would (nothing happens while it is disabled), "call:slot" runs a slot of the window directly
+// (as a change made by the program would), anything else is a "name=value" setting (SetWidget).
+inline bool DoStep(QWidget* window, const QString& step)
+{
+    if (step.startsWith(QLatin1String("click:"))) {
+        auto* button = window->findChild<QAbstractButton*>(step.mid(6));
+        if (button == nullptr) {
+            qWarning() << "no button:" << step;
+            return false;
+        }
+        button->click();
+        return true;
+    }
+    if (step.startsWith(QLatin1String("call:")))
+        return QMetaObject::invokeMethod(window, qPrintable(step.mid(5)), Qt::DirectConnection);
+    return SetWidget(window, step);
+}
+
 template <class Dialog>
 class WindowFixture
 {
