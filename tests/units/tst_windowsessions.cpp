@@ -1,8 +1,10 @@
 // What every manual test window does in a session on the simulated stand, one row per family:
-// opened through the registry, the texts sent when the test is switched on and off, live readings
+// connected as the main window does, then opened through the registry, the texts sent when the test is switched on and off, live readings
 // while it runs, and the unit's supply at 0 V after the window closes.
 #include "framework/unitregistry.h"
+#include "operations/standprotocol.h"
 #include "tests/support/standsim.h"
+#include "tests/support/standthread.h"
 #include "tests/support/windowfixture.h"
 #include "units/unitpackages.h"
 
@@ -60,6 +62,29 @@ void TestWindowSessions::session_data()
                            << QStringList{"TEST SET_PARAM 0 0 24 26 25 15", "TEST SET_PARAM 1 0 0 0 0 0"}
                            << QStringList{"TEST SET_PARAM 0 0 0 26 25 15", "TEST SET_PARAM 1 0 0 0 0 0", "TEST STOP"}
                            << "lineEdit_current_test" << "^\\d+\\.\\d{3}$" << 2;
+    QTest::newRow("BPALOR") << "BPALOR1" << 1004u << 14u << QByteArray() << "Окно проверки BPALOR-1 # 1004"
+                            << QStringList{} << QStringList{"TEST SET_PARAM 10 10"}
+                            << QStringList{"TEST SET_PARAM 0 0", "TEST STOP"} << "lineEdit_channel_1" << "^\\d+\\.\\d V$" << 2;
+    QTest::newRow("BLORT") << "BLORT1" << 1005u << 15u << QByteArray() << "Окно проверки BLORT-1 # 1005"
+                           << QStringList{} << QStringList{"TEST SET_PARAM 1 10"}
+                           << QStringList{"TEST SET_PARAM 0 0", "TEST STOP"} << "lineEdit_channel_1" << "^\\d+\\.\\d V$" << 1;
+    QTest::newRow("BWOLK") << "BWOLK1" << 1006u << 16u << QByteArray() << "Окно проверки BWOLK-1 # 1006"
+                           << QStringList{} << QStringList{"TEST SET_PARAM "}
+                           << QStringList{"TEST SET_PARAM ", "TEST STOP"} << "lineEdit_clock" << "^\\d+:\\d+:\\d+ \\d+/\\d+/\\d+$" << 1;
+    QTest::newRow("BWERN") << "BWERN5" << 1007u << 17u << QByteArray() << "Окно проверки BWERN-5 # 1007"
+                           << QStringList{} << QStringList{"TEST SET_PARAM "}
+                           << QStringList{"TEST SET_PARAM ", "TEST STOP"} << "lineEdit_info" << "^\\d+:\\d+:\\d+  \\d+\\.\\d+\\.\\d+$" << 1;
+    QTest::newRow("BRUSK") << "BRUSK2" << 1008u << 18u << QByteArray() << "Окно проверки BRUSK2 (MORKEL-М)"
+                           << QStringList{} << QStringList{"TEST SET_PARAM 0 48 ", "TEST SET_PARAM 1 18 "}
+                           << QStringList{"TEST SET_PARAM 0 ", "TEST SET_PARAM 1 ", "TEST STOP"} << "lineEditSerial"
+                           << "^1008$" << 1;
+    QTest::newRow("BKIMO") << "BKIMO2" << 1009u << 19u << QByteArray() << "Окно проверки BKIMO-2 # 1009"
+                           << QStringList{} << QStringList{"TEST SET_PARAM 1 1"}
+                           << QStringList{"TEST SET_PARAM ", "TEST STOP"} << "lineEdit_voltage_kb" << "^11\\.8$" << 1;
+    QTest::newRow("BKIMOW") << "BKIMOW" << 1010u << 20u << QByteArray()
+                            << "Окно проверки BKIMO DORVIK-М1(RS485 +24В)" << QStringList{}
+                            << QStringList{"TEST SET_PARAM 0 ", "TEST SET_PARAM 1 0 4800 "}
+                            << QStringList{"TEST SET_PARAM ", "TEST STOP"} << "lineEdit_voltage" << "^10\\.0$" << 0;
 }
 
 void TestWindowSessions::session()
@@ -78,6 +103,16 @@ void TestWindowSessions::session()
 
     if (!scenario.isEmpty())
         QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
+    // The main window connects the unit first and lets the stand go before it opens the window.
+    {
+        testsupport::StandThread connection;
+        connection.Send(standprotocol::Connect(standprotocol::Supply::M1, QString::number(serial), 48));
+        QTRY_VERIFY_WITH_TIMEOUT(!connection.Starting(standprotocol::kConnect).isEmpty(), 15000);
+        QCOMPARE(connection.Starting(standprotocol::kConnect).first().section(QLatin1Char(' '), 1, 1),
+                 QString::number(nodeId));
+        connection.Send(standprotocol::TerminateAll());
+        QVERIFY(connection.thread.wait(10000));
+    }
     const uint model = unit.mid(unit.indexOf(QRegularExpression(QStringLiteral("\\d")))).toUInt();
     std::unique_ptr<StandartInfoDialog> window(CreateUnitDialog(unit, model, serial, nodeId, nullptr));
     QVERIFY2(window != nullptr, qPrintable(unit));
