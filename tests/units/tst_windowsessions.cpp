@@ -1,6 +1,7 @@
-// What every manual test window does in a session on the simulated stand, one row per family:
-// connected as the main window does, then opened through the registry, the texts sent when the test is switched on and off, live readings
-// while it runs, and the unit's supply at 0 V after the window closes.
+// What every manual test window does in a session on the simulated stand, one row per family: the
+// unit connected as the main window does, the window opened through the registry, the texts sent when
+// the test is switched on and off, live readings while it runs, and the unit's supply at 0 V after
+// the window closes.
 #include "framework/unitregistry.h"
 #include "operations/standprotocol.h"
 #include "tests/support/standsim.h"
