@@ -16,7 +16,7 @@
 namespace {
 
 // Unit types whose tester row stays without a tester: they have a manual window only.
-const QStringList kWindowOnly = {QStringLiteral("BFELK")};
+const QStringList kWindowOnly = {QStringLiteral("BFELK"), QStringLiteral("BKIMO")};
 
 } // namespace
 
