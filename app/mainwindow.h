@@ -86,6 +86,7 @@ private:
     QString ReadLibraryFileName();
     bool SetLibrary(const QString& fileName);
     void BuildUnitMenu();
+    void HoldTestColumnWidth();
     void RunExternalLoader(const QString& program);
 
     // The stand worker thread's life, kept apart so that the connection logic does not depend on

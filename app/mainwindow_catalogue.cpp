@@ -6,6 +6,7 @@
 #include "framework/unitregistry.h"
 #include "ui_mainwindow.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QIcon>
 #include <QtDebug>
@@ -32,6 +33,42 @@ void MainWindow::BuildUnitMenu()
         }
         connect(submenu, &QMenu::triggered, this, &MainWindow::PaintTestList);
     }
+}
+
+void MainWindow::HoldTestColumnWidth()
+{
+    // The test column is made as wide as the longest test or option name of any unit in the
+    // catalogue, so it keeps its width (and the fields beside it their place) whatever list it shows.
+    QStringList names;
+    for (QAction* group : ui->UnitMenu->actions()) {
+        if (group->menu() == nullptr)
+            continue;
+        for (QAction* entry : group->menu()->actions()) {
+            QStringList tests;
+            QStringList options;
+            if (ReadTesterLists(entry->data().toString(), QString(), QString(), &tests, &options))
+                names << tests << options;
+        }
+    }
+    QCheckBox* probe = testButtons[0];
+    probe->setIcon(QIcon(QStringLiteral(":/img/unknown.png")));
+    QString widest;
+    int widestWidth = 0;
+    for (const QString& name : names) {
+        probe->setText(name);
+        if (probe->sizeHint().width() > widestWidth) {
+            widestWidth = probe->sizeHint().width();
+            widest = name;
+        }
+    }
+    probe->setText(widest);
+    probe->show();
+    const int width = qMax(ui->TestGroupBox->minimumSizeHint().width(), ui->TestParamGroupBox->minimumSizeHint().width());
+    probe->hide();
+    probe->setText(QString());
+    probe->setIcon(QIcon());
+    ui->TestGroupBox->setMinimumWidth(width);
+    ui->TestParamGroupBox->setMinimumWidth(width);
 }
 
 bool MainWindow::ReadTesterLists(const QString& unitName, const QString& serial, const QString& nodeId,

@@ -5,6 +5,7 @@
 #include "tests/app/appsupport.h"
 
 #include "app/mainwindow.h"
+#include "tests/support/textsfit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -51,6 +52,38 @@ inline QStringList MenuEntries(QMenu* menu)
             entries << action->text();
     }
     return entries;
+}
+
+// Chooses every unit of the catalogue in turn and lists what the technician would see cut off: a
+// text too wide for its field, a window that no longer fits the 1280x800 screen, or the test column
+// changing its width with the test list.
+inline QStringList CatalogueTextsCutOff(QMainWindow* window)
+{
+    window->show();
+    QCoreApplication::processEvents();
+    QWidget* testColumn = Find<QWidget>(window, "TestGroupBox");
+    const int columnWidth = testColumn->width();
+    QStringList problems;
+    auto check = [&](const QString& when) {
+        QCoreApplication::processEvents();
+        for (const QString& cut : testsupport::CutTexts(window))
+            problems << when + QStringLiteral(": ") + cut;
+        const QSize least = window->minimumSizeHint();
+        if (least.width() > 1280 || least.height() > 800)
+            problems << when + QStringLiteral(": the window needs %1x%2").arg(least.width()).arg(least.height());
+        if (testColumn->width() != columnWidth)
+            problems << when + QStringLiteral(": the test column is %1 px wide instead of %2")
+                                   .arg(testColumn->width())
+                                   .arg(columnWidth);
+    };
+    check(QStringLiteral("no unit"));
+    for (QAction* group : Find<QMenu>(window, "UnitMenu")->actions()) {
+        for (QAction* entry : group->menu()->actions()) {
+            entry->trigger();
+            check(entry->data().toString());
+        }
+    }
+    return problems;
 }
 
 // Answers a chain of modal dialogs, one step per dialog, and records what each one was.

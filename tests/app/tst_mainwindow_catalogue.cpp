@@ -69,6 +69,12 @@ private slots:
         QVERIFY(index > 0);
     }
 
+    void everyUnitFitsTheWindow()
+    {
+        const QStringList cut = CatalogueTextsCutOff(window.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    }
+
     void choosingAUnitShowsItsNameAndSelection()
     {
         QAction* selta = nullptr;

@@ -2,6 +2,7 @@
 // settings dialog, the module info dialog, Qt's own buttons and the About box in Russian.
 
 #include "tests/app/appsupport.h"
+#include "tests/app/mainwindowfixture.h"
 
 #include "app/mainwindow.h"
 #include "app/orvinfodialog.h"
@@ -80,6 +81,13 @@ private slots:
         QCOMPARE(seen->title, QStringLiteral("О программе ORV_Common 2.4.5..."));
         QVERIFY(seen->text.contains(QStringLiteral("Программа проверки блоков TESMAR")));
         QVERIFY(seen->text.contains(QStringLiteral("Сборка от ")));
+    }
+
+    void everyUnitFitsTheWindow()
+    {
+        MainWindow window(nullptr);
+        const QStringList cut = mainwindowtest::CatalogueTextsCutOff(&window);
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
     }
 
     void dialogsSpeakRussian()

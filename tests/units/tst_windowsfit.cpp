@@ -1,10 +1,12 @@
 // Every manual test window fits the bench PC's 1280x800 screen in both languages, with its status
-// row (LED and last error) outside any scrolled part, so a stand error is always in view.
+// row (LED and last error) outside any scrolled part, so a stand error is always in view, and none
+// of its labels, buttons or combo entries is cut off.
 #include "framework/qledindicator.h"
 #include "framework/standartinfodialog.h"
 #include "framework/unitregistry.h"
 #include "standsim/defaultscenario.h"
 #include "tests/support/standsim.h"
+#include "tests/support/textsfit.h"
 #include "units/unitpackages.h"
 
 #include <QApplication>
@@ -95,6 +97,9 @@ void TestWindowsFit::windowFitsTheScreen()
     QVERIFY(!leds.isEmpty());
     for (const QLedIndicator* led : leds)
         QVERIFY2(!InsideScrollArea(led), "the status row scrolls out of view");
+    QCoreApplication::processEvents();
+    const QStringList cut = testsupport::CutTexts(window.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("texts cut off: ") + cut.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestWindowsFit)

@@ -161,7 +161,7 @@ void DialogBGARN::InitDialog()
         QGroupBox* box = socketGroup[socket];
         if (box == nullptr)
             continue;
-        box->setFixedWidth(270);
+        box->setFixedWidth(qMax(270, box->minimumSizeHint().width()));
         box->setEnabled(false);
         box->setTitle(QLatin1String(kSocketNames[socket]));
         box->show();

@@ -1,0 +1,75 @@
+// Finds texts that a window shows cut off: a label, button or line whose text is wider than the
+// widget, or a combo box narrower than its longest entry. Only widgets the technician can see count;
+// word-wrapped labels wrap instead of cutting.
+#pragma once
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTextDocument>
+#include <QWidget>
+
+namespace testsupport {
+
+inline QString Describe(const QWidget* widget, const QString& text, int need, int have)
+{
+    return QStringLiteral("%1 \"%2\" needs %3 px, has %4").arg(widget->objectName(), text).arg(need).arg(have);
+}
+
+// Width the widest entry lacks in the combo's text field (0 when every entry fits).
+inline int ComboShortfall(const QComboBox* combo, int* widest)
+{
+    *widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        *widest = qMax(*widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    const QRect field =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+    return qMax(0, *widest - field.width());
+}
+
+inline QStringList CutTexts(const QWidget* window)
+{
+    QStringList cut;
+    for (const QWidget* widget : window->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(window))
+            continue;
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            if (label->wordWrap() || label->text().isEmpty() || label->textFormat() == Qt::RichText ||
+                Qt::mightBeRichText(label->text()))
+                continue;
+            const int need = label->minimumSizeHint().width();
+            if (need > label->width())
+                cut << Describe(label, label->text(), need, label->width());
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+            if (button->text().isEmpty())
+                continue;
+            const int need = button->minimumSizeHint().width();
+            if (need > button->width())
+                cut << Describe(button, button->text(), need, button->width());
+        } else if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
+            if (combo->count() == 0)
+                continue;
+            int widest = 0;
+            const int shortfall = ComboShortfall(combo, &widest);
+            if (shortfall > 0)
+                cut << Describe(combo, combo->currentText(), widest, widest - shortfall);
+        } else if (const auto* line = qobject_cast<const QLineEdit*>(widget)) {
+            // Read-only fields show what the program found; a typed entry may scroll.
+            if (!line->isReadOnly() || line->text().isEmpty())
+                continue;
+            const int need = line->fontMetrics().horizontalAdvance(line->text()) + 12;
+            if (need > line->width())
+                cut << Describe(line, line->text(), need, line->width());
+        }
+    }
+    return cut;
+}
+
+} // namespace testsupport
