@@ -16,6 +16,7 @@
 #include "stand/orv_library.h"
 #include "ui_mainwindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -51,7 +52,13 @@ bool MainWindow::RunManualWindow(uint deviceNumber, uint serial, uint nodeId, co
         ShowNotInThisBuild(tr("The manual test window of %1 is not part of this build yet.").arg(unitName));
         return false;
     }
+    // Making the window starts its stand thread and connects the unit: say so while it takes.
+    ui->statusBar->showMessage(tr("Opening the manual test window of %1...").arg(unitName));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     std::unique_ptr<StandartInfoDialog> dialog(CreateUnitDialog(unitName, deviceNumber, serial, nodeId, this));
+    QApplication::restoreOverrideCursor();
+    ui->statusBar->clearMessage();
     if (!dialog)
         return false;
     dialog->exec();
@@ -169,11 +176,13 @@ void MainWindow::ActivateInfoDialog()
 {
     orv_thread_release();
     setCursor(Qt::WaitCursor);
-    // Once, so that the wait cursor shows before the stand is read.
-    QCoreApplication::processEvents();
+    ui->statusBar->showMessage(tr("Reading the stand's modules..."));
+    // Once, so that the wait cursor and the message show before the stand is read.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     auto* dialog = new ORVInfoDialog(this);
-    dialog->exec();
+    ui->statusBar->clearMessage();
     unsetCursor();
+    dialog->exec();
     delete dialog;
 }
 

@@ -5,6 +5,7 @@
 #include "framework/unitregistry.h"
 #include "ui_autotestdialog.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
@@ -75,6 +76,10 @@ void AutoTestDialog::StartTest(const TesterFactory& factory)
         connect(ui->ShowReportButton, &QPushButton::clicked, reportSaver, &ORV_report_saver::ShowReport);
         connect(reportSaver, &ORV_report_saver::ReportNotShown, this, &AutoTestDialog::AppendEventList);
         tester->ApplySelection(tests, options);
+        running.start();
+        runningClock.setInterval(1000);
+        connect(&runningClock, &QTimer::timeout, this, &AutoTestDialog::ShowRunningTime);
+        runningClock.start();
         tester->start(QThread::InheritPriority);
     } else {
         const QString text = tr("Error: the device is not supported.");
@@ -98,8 +103,18 @@ void AutoTestDialog::AppendTestFactorStatus(QString text, bool testresult)
     line->setForeground(QBrush(testresult ? Qt::darkGreen : Qt::red, Qt::SolidPattern));
 }
 
+void AutoTestDialog::ShowRunningTime()
+{
+    const qint64 seconds = running.elapsed() / 1000;
+    ui->ProgressBar->setFormat(QStringLiteral("%p% (%1:%2)")
+                                   .arg(seconds / 60)
+                                   .arg(seconds % 60, 2, 10, QLatin1Char('0')));
+}
+
 void AutoTestDialog::TestResultCheck()
 {
+    runningClock.stop();
+    ui->ProgressBar->setFormat(QStringLiteral("%p%"));
     AppendEventList(tr("Test finished."));
     ui->SaveReportButton->setEnabled(true);
     ui->CloseButton->setText(tr("Close"));
@@ -128,7 +143,10 @@ void AutoTestDialog::SaveReport()
     // Shows the line and the disabled buttons; the technician's input waits for the save.
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
+    // Making a Word document can take a while.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = reportSaver->SaveReport();
+    QApplication::restoreOverrideCursor();
     if (ok) {
         reportSaved = true;
         AppendEventList(tr("Report saved."));

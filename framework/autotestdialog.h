@@ -3,8 +3,10 @@
 // saving and showing of its report.
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -50,6 +52,9 @@ private slots:
     void TestResultCheck();
     void AppendEventList(QString item);
     void AppendTestFactorStatus(QString text, bool testresult);
+    // While the run goes, the progress bar also shows its running time, so a long step without
+    // progress of its own still shows that the test works.
+    void ShowRunningTime();
 
 private:
     void StartTest(const TesterFactory& factory);
@@ -66,4 +71,6 @@ private:
     GenericAutotester* tester = nullptr;
     bool finished = false;
     bool reportSaved = false;
+    QElapsedTimer running;
+    QTimer runningClock;
 };

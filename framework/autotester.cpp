@@ -335,7 +335,8 @@ void GenericAutotester::run()
             emit TestFactorStatusAdded(QCoreApplication::translate("OperationORV", "Unable to create log."), false);
         if (!IsCancelled()) {
             ConnectUnit(supplyVoltage);
-            emit ProgressChanged(1);
+            progress = 1;
+            RefreshProgress();
             emit TestFactorStatusAdded(tr("Connected to the unit. ") + QString::number(supplyVoltage) + tr(" V."), true);
             if (Sleep(500) && selfPower)
                 Sleep(5000);
@@ -351,7 +352,8 @@ void GenericAutotester::run()
         const int count = activities.size();
         bool visitedAll = true;
         for (int i = 0; i < count; ++i) {
-            progress = static_cast<uint>(i * 100 / count);
+            // Never backwards: the connection's first percent stays until the first test is done.
+            progress = qMax(progress, static_cast<uint>(i * 100 / count));
             subProgress = 0;
             RefreshProgress();
             if (IsCancelled()) {

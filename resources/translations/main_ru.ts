@@ -240,6 +240,14 @@
         <translation>Поиск блока с серийным номером %1: попытка %2 из %3</translation>
     </message>
     <message>
+        <source>Opening the manual test window of %1...</source>
+        <translation>Открывается окно ручной проверки %1...</translation>
+    </message>
+    <message>
+        <source>Reading the stand&apos;s modules...</source>
+        <translation>Чтение модулей стенда...</translation>
+    </message>
+    <message>
         <source>Stopping the search and switching the unit off...</source>
         <translation>Остановка поиска и отключение питания блока...</translation>
     </message>

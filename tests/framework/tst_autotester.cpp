@@ -1,5 +1,6 @@
 // The automatic tester base on the simulated stand: the run's progress and lines, selection,
 // the ways a run ends (each with the supply switched off), questions to the technician, and stop.
+#include "framework/autotestdialog.h"
 #include "framework/autotester.h"
 #include "platform/beep.h"
 #include "operations/operationorv.h"
@@ -9,8 +10,10 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -90,6 +93,7 @@ private slots:
     void refreshProgress();
     void reportResultLines();
     void fullRunProgressAndLines();
+    void windowShowsTheRunningTime();
     void readyDelayLine_data();
     void readyDelayLine();
     void runEndings_data();
@@ -215,7 +219,8 @@ void TestAutotester::fullRunProgressAndLines()
     Recorder recorder(&tester);
     QVERIFY(RunToEnd(tester, recorder));
 
-    QCOMPARE(recorder.progress, (QList<int>{1, 0, 20, 40, 60, 80, 100}));
+    // Never backwards: the connection's first percent stays until the first test is done.
+    QCOMPARE(recorder.progress, (QList<int>{1, 1, 20, 40, 60, 80, 100}));
     QCOMPARE(recorder.events, (QStringList{"green: Connected to the unit. 48 V.", "test: Test 1", "test: Test 2",
                                            "test: Test 4"}));
     QCOMPARE(tester.step(2).runs, 0);
@@ -227,6 +232,32 @@ void TestAutotester::fullRunProgressAndLines()
     const QStringList supply = SupplyPayloads();
     QVERIFY2(supply.contains("2201013000"), qPrintable(supply.join(' ')));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+void TestAutotester::windowShowsTheRunningTime()
+{
+    // A test step that takes long without progress of its own: the bar still shows that it works.
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    std::atomic<bool> release{false};
+    auto factory = [&release](const QString&, const QString&, const QString&) -> GenericAutotester* {
+        auto* tester = new FakeTester(1);
+        tester->step(0).body = [&release](FakeTester& owner, FakeTester::Step& step) {
+            while (!release && !owner.IsCancelled())
+                QThread::msleep(10);
+            step.status = 0;
+            return true;
+        };
+        return tester;
+    };
+    AutoTestDialog window("TROVA9", "1000", "", "fw", {}, {}, factory, nullptr);
+    auto* bar = window.findChild<QProgressBar*>("ProgressBar");
+    QCOMPARE(bar->format(), QString("%p%"));
+    QTRY_COMPARE_WITH_TIMEOUT(bar->format(), QString("%p% (0:01)"), 5000);
+    release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(window.Tester()->isFinished(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->format(), QString("%p%"), 5000);
+    QCOMPARE(bar->value(), 100);
 }
 
 void TestAutotester::readyDelayLine_data()

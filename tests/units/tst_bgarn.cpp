@@ -113,7 +113,9 @@ void TestDialogBGARN::groupsByModel()
             auto* box = Widget<QGroupBox>(groups[socket]);
             QCOMPARE(box->title(), QString::fromLatin1(sockets[socket]));
             QVERIFY(!box->isEnabled());
-            QCOMPARE(box->maximumWidth(), 270);
+            // A fixed width of 270, widened where the socket's labels would be cut off.
+            QCOMPARE(box->minimumWidth(), box->maximumWidth());
+            QCOMPARE(box->maximumWidth(), qMax(270, box->minimumSizeHint().width()));
         }
     }
     QCOMPARE(window->windowTitle(), QStringLiteral("Окно проверки BGARN-%1 # 1001").arg(model));
