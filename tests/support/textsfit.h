@@ -7,8 +7,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStringList>
 #include <QStyle>
+#include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
 #include <QTextDocument>
 #include <QWidget>
@@ -50,9 +52,20 @@ inline QStringList CutTexts(const QWidget* window)
         } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
             if (button->text().isEmpty())
                 continue;
-            const int need = button->minimumSizeHint().width();
-            if (need > button->width())
-                cut << Describe(button, button->text(), need, button->width());
+            // A push button's style asks a least width of its own (80 px for a text); what counts
+            // here is only whether the text fits the part of the button that the style draws it in.
+            int have = button->width();
+            int need = button->minimumSizeHint().width();
+            if (qobject_cast<const QPushButton*>(button) != nullptr) {
+                QStyleOptionButton option;
+                option.initFrom(button);
+                option.text = button->text();
+                have = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+                need = button->fontMetrics().horizontalAdvance(button->text()) +
+                       (button->icon().isNull() ? 0 : button->iconSize().width() + 4);
+            }
+            if (need > have)
+                cut << Describe(button, button->text(), need, have);
         } else if (const auto* combo = qobject_cast<const QComboBox*>(widget)) {
             if (combo->count() == 0)
                 continue;
