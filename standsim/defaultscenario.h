@@ -26,6 +26,10 @@ inline constexpr char kDefaultScenario[] = R"json({
     {"type": "BRUSK", "family": "brusk", "serial": 1008, "nodeId": 18, "deviceName": "BRUSK2", "version": "3.02", "powerW": 12.0},
     {"type": "BKIMO", "family": "bkimo", "serial": 1009, "nodeId": 19, "deviceName": "BKIMO2", "version": "1.05", "powerW": 5.0},
     {"type": "BKIMOW", "family": "bkimow", "serial": 1010, "nodeId": 20, "deviceName": "BKIMOW", "version": "1.01", "powerW": 4.8},
+    {"type": "BGLIMA", "family": "bglima", "serial": 1021, "nodeId": 21, "deviceName": "GLIMA1", "version": "1.01", "powerW": 9.0},
+    {"type": "BGLIMB", "family": "bglimb", "serial": 1022, "nodeId": 22, "deviceName": "GLIMB1", "version": "1.02", "powerW": 4.5},
+    {"type": "BGLIMC", "family": "bglimc", "serial": 1023, "nodeId": 23, "deviceName": "GLIMC1", "version": "1.00", "powerW": 3.0},
+    {"type": "BGLIMD", "family": "bglimd", "serial": 1024, "nodeId": 24, "deviceName": "GLIMD1", "version": "1.03", "powerW": 4.5},
     {"type": "BWERN", "family": "cartridge", "serial": 1900, "nodeId": 50, "deviceName": "BWERN1", "version": "1.00", "powerW": 1.2}
   ]
 })json";

@@ -14,3 +14,8 @@ uint BlockBGLIMC::GetModelNumber() const
 {
     return NumberAfter(QStringLiteral("BGLIMC"));
 }
+
+int BlockBGLIMC::GetObjectCode(int n)
+{
+    return 0x6401 * 256 + n;
+}

@@ -10,4 +10,7 @@ public:
 
     QString GetTypeName() const override;
     uint GetModelNumber() const override;
+
+    // The object code of input channel n (1-based): its raw reading, 16 bits low byte first.
+    static int GetObjectCode(int n);
 };

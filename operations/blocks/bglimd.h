@@ -1,5 +1,6 @@
 #pragma once
-// The model of a BGLIMD unit.
+// The model of a BGLIMD unit: the connection mode the stand last switched it to, and the object
+// codes of each mode's measurements, thresholds and states.
 
 #include "operations/blocktesmar.h"
 
@@ -10,4 +11,17 @@ public:
 
     QString GetTypeName() const override;
     uint GetModelNumber() const override;
+
+    // The modes: 1-Wire lines, PS0 inputs (with thresholds), AS inputs, DU1 keys.
+    enum Mode { Wire = 0, Ps0 = 1, As = 2, Keys = 3 };
+    static constexpr int kThresholdMode = Ps0;
+    static constexpr int kKeyMode = Keys;
+    static constexpr int kThresholdChannels = 12;
+
+    // The object of kind 0-3 and channel n in the current mode; 0 where the mode has none.
+    int GetObjectCode(int kind, int n) const;
+    // The same for a given mode.
+    static int ObjectCode(int mode, int kind, int n);
+
+    int mode = 0;
 };

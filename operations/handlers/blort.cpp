@@ -25,6 +25,8 @@ quint16 SupplyField(quint64 hundredths)
     return static_cast<quint16>(std::min<quint64>(hundredths, 0xFFFF));
 }
 
+} // namespace
+
 void BLORT_ConnectLines(OperationORV& op)
 {
     op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
@@ -83,8 +85,6 @@ void BLORT_GetTestValues(OperationORV& op)
     // Taken whole: a failed read leaves the previous values text.
     op.answerText = text;
 }
-
-} // namespace
 
 const UnitHandlerSet BLORT_Handlers = UnitHandlerSet()
                                           .ConnectLines(&BLORT_ConnectLines)

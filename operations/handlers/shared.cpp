@@ -79,17 +79,26 @@ void WriteObjectByte(OperationORV& op, int code, quint8 value)
 
 void AppendTestSupplyFields(OperationORV& op)
 {
+    op.answerText = TestSupplyCurrentText(op) + QLatin1Char(' ');
+    op.answerText += TestSupplyVoltageText(op) + QLatin1Char(' ');
+}
+
+QString TestSupplyCurrentText(OperationORV& op)
+{
     // The two test supply channels are in series: their mean current is the test current.
     op.powerSupply.ReadChannelValues(T_M2_PowerSupply::CurrentLimit, 2, 0, 1, 0);
     const int whole = op.powerSupply.AnswerByte(1) + op.powerSupply.AnswerByte(3);
     const int hundredths = op.powerSupply.AnswerByte(2) + op.powerSupply.AnswerByte(4);
-    op.answerText = QString::number((whole * 100 + hundredths) / 200.0, 'f', 3) + QLatin1Char(' ');
+    return QString::number((whole * 100 + hundredths) / 200.0, 'f', 3);
+}
 
+QString TestSupplyVoltageText(OperationORV& op)
+{
     op.m3.RequestChannelVoltage(1, 0);
     const int minus = op.m3.AnswerByte(1);
     op.m3.RequestChannelVoltage(0, 0);
     const int plus = op.m3.AnswerByte(1);
-    op.answerText += QString::number((plus - minus) * 2.56 * 100 / 3 / 255, 'f', 1) + QLatin1Char(' ');
+    return QString::number((plus - minus) * 2.56 * 100 / 3 / 255, 'f', 1);
 }
 
 quint16 HalfVoltsField(quint32 volts)

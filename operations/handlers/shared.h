@@ -44,6 +44,10 @@ void WriteObjectByte(OperationORV& op, int code, quint8 value);
 // Appends the test supply current and the voltage the stand measures, each with its blank, in
 // place of the answer text.
 void AppendTestSupplyFields(OperationORV& op);
+// The two fields alone: the mean current of the two test supply channels in amperes (3 decimals),
+// and the voltage M3 measures between the test supply's rails (1 decimal).
+QString TestSupplyCurrentText(OperationORV& op);
+QString TestSupplyVoltageText(OperationORV& op);
 
 // Power supply values of the two test channels in series: each gives half the volts asked for,
 // in hundredths of a volt, cut to the 16 bits of the frame field.
@@ -65,3 +69,9 @@ void BHUMRA_ConnectLines(OperationORV& op);
 void BPERVA_ConnectLines(OperationORV& op);
 // The rest state of the input stage: the clear routine of BHUMRA and of the families that reuse it.
 void BHUMRA_ClearParameters(OperationORV& op);
+
+// The BLORT routines that BGLIMC reuses (operations/handlers/blort.cpp).
+void BLORT_ConnectLines(OperationORV& op);
+void BLORT_ClearParameters(OperationORV& op);
+void BLORT_SetParameters(OperationORV& op, const QString& text);
+void BLORT_GetTestValues(OperationORV& op);
