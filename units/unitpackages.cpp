@@ -4,6 +4,10 @@
 // named in kPackages below.
 void RegisterBFELK();
 void RegisterBGARN();
+void RegisterBGLIMA();
+void RegisterBGLIMB();
+void RegisterBGLIMC();
+void RegisterBGLIMD();
 void RegisterBHUMRA();
 void RegisterBKIMO();
 void RegisterBKIMOW();
@@ -18,6 +22,10 @@ namespace {
 void (*const kPackages[])() = {
     &RegisterBFELK,
     &RegisterBGARN,
+    &RegisterBGLIMA,
+    &RegisterBGLIMB,
+    &RegisterBGLIMC,
+    &RegisterBGLIMD,
     &RegisterBHUMRA,
     &RegisterBKIMO,
     &RegisterBKIMOW,

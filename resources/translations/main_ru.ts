@@ -1871,6 +1871,34 @@
     </message>
 </context>
 <context>
+    <name>DialogBGLIMA</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBGLIMB</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBGLIMC</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBGLIMD</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
     <name>DialogBWOLK</name>
     <message>
         <source>Supply voltage</source>

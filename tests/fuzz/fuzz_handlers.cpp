@@ -23,9 +23,10 @@
 namespace {
 
 // One row per unit whose handler set is bound; a new family adds its row here.
-const std::array<const char*, 16> kUnits = {
+const std::array<const char*, 20> kUnits = {
     "BGARN22", "BGARN5", "BGARN23", "BHUMRA3", "BHUMRA39", "BFELK1",   "TROVA1",  "BGARN13",
     "BPALOR1", "BLORT1", "BWOLK1",  "BWERN5",  "BWERN7M7", "BRUSK22", "BKIMO2", "BKIMOW",
+    "BGLIMA1", "BGLIMB1", "BGLIMC1", "BGLIMD1",
 };
 
 struct Unit {

@@ -86,6 +86,23 @@ void TestWindowSessions::session_data()
                             << "Окно проверки BKIMO DORVIK-М1(RS485 +24В)" << QStringList{}
                             << QStringList{"TEST SET_PARAM 0 ", "TEST SET_PARAM 1 0 4800 "}
                             << QStringList{"TEST SET_PARAM ", "TEST STOP"} << "lineEdit_voltage" << "^10\\.0$" << 0;
+    // BGLIMA is fed on all three channels in series (-1: every channel at 0 V and off after the close).
+    QTest::newRow("BGLIMA") << "GLIMA1" << 1021u << 21u << QByteArray()
+                            << "Окно проверки GLIM-1 # 1021" << QStringList{}
+                            << QStringList{"TEST SET_PARAM 110 26"} << QStringList{"TEST SET_PARAM 110 26", "TEST STOP"}
+                            << "lineEdit_voltage_bhumra_adc" << "^48\\.0$" << -1;
+    QTest::newRow("BGLIMB") << "GLIMB1" << 1022u << 22u << QByteArray() << "Окно проверки GLIM-1 # 1022"
+                            << QStringList{} << QStringList{"TEST SET_PARAM 0 0 10 13 5 2", "TEST SET_PARAM 1 0  "}
+                            << QStringList{"TEST SET_PARAM 0 0 26 25 15", "TEST SET_PARAM 1 0", "TEST STOP"}
+                            << "lineEdit_voltage_1w_1" << "^5\\.0$" << 2;
+    QTest::newRow("BGLIMC") << "GLIMC1" << 1023u << 23u << QByteArray() << "Окно проверки GLIM-1 # 1023"
+                            << QStringList{} << QStringList{"TEST SET_PARAM 1 10"}
+                            << QStringList{"TEST SET_PARAM 0 0", "TEST STOP"} << "lineEdit_channel_1" << "^10\\.0 V$" << 1;
+    QTest::newRow("BGLIMD") << "GLIMD1" << 1024u << 24u << QByteArray() << "Окно проверки GLIM-1 # 1024"
+                            << QStringList{"radioButton_ps0=1", "checkBox_ps0_3=1", "spinBox_voltage_test=12"}
+                            << QStringList{"TEST SET_PARAM 0 1 12 13 5 2", "TEST SET_PARAM 1 1 4 "}
+                            << QStringList{"TEST SET_PARAM 0 0 10 24 5 2", "TEST SET_PARAM 1 0", "TEST STOP"}
+                            << "lineEdit_logic_ps0_3" << "^1$" << 2;
 }
 
 void TestWindowSessions::session()
@@ -141,6 +158,10 @@ void TestWindowSessions::session()
     // Closing leaves the unit's supply channel at 0 V, whatever came before.
     StandSim_ClearTrace();
     window.reset();
+    if (channel < 0) {
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+        return;
+    }
     const QString ownChannel = QStringLiteral("2201%1").arg(channel, 2, 16, QLatin1Char('0'));
     QStringList ownCommands;
     for (const QString& command : testsupport::SupplyVoltageCommands()) {

@@ -60,17 +60,6 @@ void DialogBLORT::ParseTestValues(const QString& values)
         fields << field;
         return true;
     });
-    for (int k = 0; k < kChannels && k < fields.size(); ++k) {
-        const double raw = fields[k].toInt();
-        double value = 0;
-        QString unit;
-        if (lines[k].type == LineVoltage) {
-            value = raw * (lines[k].nominal / 65535.0);
-            unit = QStringLiteral(" V");
-        } else if (lines[k].type == LineShunt) {
-            value = raw * (lines[k].nominal / 32767.0);
-            unit = QStringLiteral(" mV");
-        }
-        lineEdits[k]->setText(QString::number(value, 'f', 1) + unit);
-    }
+    for (int k = 0; k < kChannels && k < fields.size(); ++k)
+        lineEdits[k]->setText(LineReadingText(lines[k].type, lines[k].nominal, fields[k].toInt()));
 }

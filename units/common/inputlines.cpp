@@ -85,3 +85,26 @@ InputLineTable InputLineTableForModel(unsigned model)
     }
     return table;
 }
+
+QString LineReadingText(InputLineType type, unsigned fullScale, long raw)
+{
+    float perCode = 0.0f;
+    QString unit;
+    switch (type) {
+    case LineVoltage:
+        perCode = float(fullScale) / 65535.0f;
+        unit = QStringLiteral(" V");
+        break;
+    case LineCurrent:
+        perCode = float(fullScale) / 32767.0f;
+        unit = QStringLiteral(" A");
+        break;
+    case LineShunt:
+        perCode = float(fullScale) / 32767.0f;
+        unit = QStringLiteral(" mV");
+        break;
+    case LineNone:
+        break;
+    }
+    return QString::number(double(raw) * double(perCode), 'f', 1) + unit;
+}

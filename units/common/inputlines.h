@@ -2,6 +2,8 @@
 // The input lines of each BPALOR modification: kind, full-scale value and the tester's comparison
 // factor of every line. The BLORT window and tester use the same line kinds.
 
+#include <QString>
+
 #include <array>
 
 enum InputLineType : int { LineNone = 0, LineVoltage = 1, LineCurrent = 2, LineShunt = 3 };
@@ -23,3 +25,9 @@ struct InputLineTable {
 
 // The row of a BPALOR model number; a number without a row gives no lines (lineCount 0).
 InputLineTable InputLineTableForModel(unsigned model);
+
+// A line's raw code as a window shows it, by the line's kind and full scale: volts (" V", code x
+// full scale / 65535), amperes (" A") or millivolts (" mV", both code x full scale / 32767), with one
+// decimal; "0.0" without a unit for a line without kind. The quotient is taken in single precision
+// first, then multiplied by the code.
+QString LineReadingText(InputLineType type, unsigned fullScale, long raw);

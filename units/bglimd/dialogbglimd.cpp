@@ -1,0 +1,236 @@
+#include "units/bglimd/dialogbglimd.h"
+
+#include "framework/valuesfields.h"
+#include "units/common/glimwindow.h"
+
+#include "ui_dialogbglimd.h"
+
+#include <QDebug>
+
+using namespace glimwindow;
+
+namespace {
+
+// The load list entry forced while the AS inputs are tested ("800 Om") and its source level.
+constexpr int kAsLoadEntry = 4;
+constexpr char kAsLevel[] = "10";
+// The load entry selected at start ("100 Om").
+constexpr int kStartLoadEntry = 13;
+
+template <class T, int N>
+void Fill(T* (&array)[N], QWidget* window, const QString& pattern)
+{
+    for (int i = 0; i < N; ++i)
+        array[i] = window->findChild<T*>(pattern.arg(i + 1));
+}
+
+} // namespace
+
+DialogBGLIMD::DialogBGLIMD(uint devNumber, uint serial, uint nodeId, QWidget* parent)
+    : StandartInfoDialog(QStringLiteral("GLIM"), devNumber, serial, nodeId, parent)
+    , ui(new Ui::DialogBGLIMD)
+{
+    ui->setupUi(this);
+    InitDialog();
+    StartUnit(QStringLiteral("BGLIMD"));
+}
+
+DialogBGLIMD::~DialogBGLIMD()
+{
+    StopThread();
+    delete ui;
+}
+
+void DialogBGLIMD::InitDialog()
+{
+    SetupWindow(ui->groupBox_block);
+    BindStandardControls(ui->spinBox_voltage, ui->radio_turn_on, ui->radio_turn_on_test, ui->lineEdit_current,
+                         ui->lineEdit_power, ui->LedIndicator, ui->ErrLabel);
+    FillResistanceCombo(ui->comboBox_load_test, 1);
+    ui->comboBox_load_test->setCurrentIndex(kStartLoadEntry);
+
+    Fill(wireVoltageEdits, this, QStringLiteral("lineEdit_voltage_1w_%1"));
+    Fill(wireValueEdits, this, QStringLiteral("lineEdit_1w_%1"));
+    asSelectBoxes[0] = ui->checkBox_as1_plus;
+    asSelectBoxes[1] = ui->checkBox_as2_plus;
+    asCurrentEdits[0] = ui->lineEdit_voltage_as_1;
+    asCurrentEdits[1] = ui->lineEdit_voltage_as_2;
+    Fill(ps0SelectBoxes, this, QStringLiteral("checkBox_ps0_%1"));
+    Fill(ps0VoltageEdits, this, QStringLiteral("lineEdit_voltage_ps0_%1"));
+    Fill(ps0LogicEdits, this, QStringLiteral("lineEdit_logic_ps0_%1"));
+    Fill(keyButtons, this, QStringLiteral("pushButton_du%1"));
+    Fill(keyCurrentEdits, this, QStringLiteral("lineEdit_du%1"));
+    Fill(keyShortLabels, this, QStringLiteral("label_short_du%1"));
+
+    connect(ui->spinBox_voltage_test, &QSpinBox::editingFinished, this, &DialogBGLIMD::UpdateParametersPS);
+    connect(ui->comboBox_load_test, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &DialogBGLIMD::UpdateParametersPS);
+    connect(ui->spinBox_voltage_logic_1, &QSpinBox::editingFinished, this, &DialogBGLIMD::UpdateParametersPS);
+    connect(ui->spinBox_voltage_logic_0, &QSpinBox::editingFinished, this, &DialogBGLIMD::UpdateParametersPS);
+    for (QCheckBox* box : asSelectBoxes)
+        connect(box, &QCheckBox::stateChanged, this, &DialogBGLIMD::UpdateParametersContact);
+    for (QCheckBox* box : ps0SelectBoxes)
+        connect(box, &QCheckBox::stateChanged, this, &DialogBGLIMD::UpdateParametersContact);
+
+    ui->groupBox_1w->setEnabled(true);
+    ui->groupBox_ps0->setEnabled(false);
+    ui->groupBox_du1->setEnabled(false);
+    ui->groupBox_as->setEnabled(false);
+}
+
+uint DialogBGLIMD::TestGroup() const
+{
+    if (ui->radioButton_ps0->isChecked())
+        return 1;
+    if (ui->radioButton_as->isChecked())
+        return 2;
+    return ui->radioButton_du1->isChecked() ? 3 : 0;
+}
+
+QString DialogBGLIMD::WireSelectionText() const
+{
+    return QStringLiteral("0 ");
+}
+
+QString DialogBGLIMD::Ps0SelectionText() const
+{
+    return QStringLiteral("1 ") + QString::number(CheckedMask(ps0SelectBoxes, kPs0Inputs));
+}
+
+QString DialogBGLIMD::AsSelectionText() const
+{
+    return QStringLiteral("2 ") + QString::number(CheckedMask(asSelectBoxes, kAsInputs)) + QLatin1Char(' ');
+}
+
+QString DialogBGLIMD::KeySelectionText() const
+{
+    return QStringLiteral("3 ") + QString::number(CheckedMask(keyButtons, kKeys)) + QLatin1Char(' ');
+}
+
+QString DialogBGLIMD::TestOnParams(uint set)
+{
+    const uint group = TestGroup();
+    if (set == 0) {
+        QString level = ui->spinBox_voltage_test->text();
+        int load = LoadCode(1, ui->comboBox_load_test->currentIndex());
+        if (group == 2) {
+            level = QLatin1String(kAsLevel);
+            load = LoadCode(1, kAsLoadEntry);
+        }
+        return QStringLiteral("0 ") + QString::number(group) + QLatin1Char(' ') + level + QLatin1Char(' ')
+               + QString::number(load) + QLatin1Char(' ') + ui->spinBox_voltage_logic_1->text() + QLatin1Char(' ')
+               + ui->spinBox_voltage_logic_0->text();
+    }
+    if (set == 1) {
+        QString tail;
+        switch (group) {
+        case 1: tail = Ps0SelectionText(); break;
+        case 2: tail = AsSelectionText(); break;
+        case 3: tail = KeySelectionText(); break;
+        default: tail = WireSelectionText(); break;
+        }
+        return QStringLiteral("1 ") + tail + QLatin1Char(' ');
+    }
+    return QString::number(set) + QLatin1Char(' ');
+}
+
+QString DialogBGLIMD::TestOffParams(uint set)
+{
+    if (set == 0)
+        return QStringLiteral("0 ") + QStringLiteral("0 10 24 5 2");
+    if (set == 1)
+        return QStringLiteral("1 ") + QStringLiteral("0");
+    return QString::number(set) + QLatin1Char(' ');
+}
+
+void DialogBGLIMD::ParseTestValues(const QString& values)
+{
+    qDebug() << values;
+    QStringList fields;
+    TakeValueFields(values, values.size() + 1, [&fields](int, const QString& field) {
+        fields << field;
+        return true;
+    });
+    if (fields.isEmpty())
+        return;
+    const uint group = fields[0].toUInt();
+    if (fields.size() > 1)
+        ui->lineEdit_current_test->setText(fields[1]);
+    if (fields.size() > 2)
+        ui->lineEdit_voltage_bhumra_adc->setText(fields[2]);
+    switch (group) {
+    case 0:
+        ShowFields(wireVoltageEdits, kWireLines, fields, 3);
+        ShowFields(wireValueEdits, kWireLines, fields, 3 + kWireLines);
+        break;
+    case 1:
+        if (fields.size() > 3)
+            ShowBits(ps0LogicEdits, kPs0Inputs, fields[3].toUInt());
+        ShowFields(ps0VoltageEdits, kPs0Inputs, fields, 4);
+        break;
+    case 2:
+        ShowFields(asCurrentEdits, kAsInputs, fields, 3);
+        break;
+    case 3:
+        // Key mask, current and short mask come together; a text without all three shows nothing.
+        if (fields.size() > 5)
+            ShowKeys(keyButtons, keyCurrentEdits, keyShortLabels, kKeys, fields[3].toUInt(), fields[4],
+                     fields[5].toUInt());
+        break;
+    default:
+        break;
+    }
+}
+
+void DialogBGLIMD::UpdateBoth()
+{
+    UpdateParametersPS();
+    UpdateParametersContact();
+}
+
+void DialogBGLIMD::on_radioButton_1w_toggled(bool checked)
+{
+    ui->groupBox_1w->setEnabled(checked);
+    if (!checked)
+        return;
+    for (int i = 0; i < kWireLines; ++i) {
+        wireVoltageEdits[i]->clear();
+        wireValueEdits[i]->clear();
+    }
+    UpdateBoth();
+}
+
+void DialogBGLIMD::on_radioButton_ps0_toggled(bool checked)
+{
+    ui->groupBox_ps0->setEnabled(checked);
+    if (!checked)
+        return;
+    ClearInputs(ps0SelectBoxes, ps0VoltageEdits, ps0LogicEdits, kPs0Inputs);
+    UpdateBoth();
+}
+
+void DialogBGLIMD::on_radioButton_as_toggled(bool checked)
+{
+    ui->groupBox_as->setEnabled(checked);
+    ui->groupBox_logic_level->setEnabled(!checked);
+    ui->groupBox_test_voltage->setEnabled(!checked);
+    if (!checked)
+        return;
+    ClearInputs(asSelectBoxes, asCurrentEdits, asCurrentEdits, kAsInputs);
+    UpdateBoth();
+}
+
+void DialogBGLIMD::on_radioButton_du1_toggled(bool checked)
+{
+    ui->groupBox_du1->setEnabled(checked);
+    ClearKeys(keyButtons, keyCurrentEdits, keyShortLabels, kKeys, true);
+    if (checked)
+        UpdateBoth();
+}
+
+void DialogBGLIMD::SelectKey(int index)
+{
+    ClearKeys(keyButtons, keyCurrentEdits, keyShortLabels, kKeys, false);
+    KeepOnlyKey(keyButtons, kKeys, index);
+    UpdateParametersContact();
+}
