@@ -67,6 +67,10 @@ private slots:
                                                << QStringList{notAvailable} << "BKORD51" << "";
         QTest::newRow("node present") << "BGARN22" << "9" << QStringList{"close"} << QStringList{bgarnWindow}
                                       << "BGARN22" << "9";
+        // The GLIM catalogue codes reach their windows, which give the stand the name with its "B".
+        for (const char* glim : {"GLIMA1", "GLIMB1", "GLIMC1", "GLIMD1"})
+            QTest::newRow(glim) << glim << "22" << QStringList{"close"}
+                                << QStringList{QStringLiteral("Окно проверки GLIM-1 # 4711")} << glim << "22";
     }
 
     void manualTestAsksForWhatIsMissing()

@@ -114,6 +114,13 @@ private slots:
         row("main", "BHUMRA_autotester", "Output state (key off)", "Состояние выхода (ключ закрыт)");
         row("main", "BHUMRA_autotester", "Overall test result: ", "Итоговый результат проверки: ");
 
+        // The GLIM windows translate only the supply group's title too.
+        row("main", "DialogBGLIMA", "Supply voltage", "Напряжение питания, В");
+        row("main", "DialogBGLIMD", "Supply voltage", "Напряжение питания, В");
+        row("main", "BGLIMC_autotester", "Input lines test.", "Проверка входных цепей.");
+        row("main", "BGLIMC_autotester", " mV", " мВ");
+        row("main", "BGLIMC_autotester", "Expected value", "Ожидаемое значение");
+
         // The report writer has a catalogue of its own.
         row("report", "ORV_report_saver", "Unit test report", "Отчёт о проверке блока");
         row("report", "ORV_report_saver", "Unit type: ", "Тип блока: ");

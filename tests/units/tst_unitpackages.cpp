@@ -16,7 +16,9 @@
 namespace {
 
 // Unit types whose tester row stays without a tester: they have a manual window only.
-const QStringList kWindowOnly = {QStringLiteral("BFELK"), QStringLiteral("BKIMO")};
+// GLIMB and GLIMD: their testers land after their windows.
+const QStringList kWindowOnly = {QStringLiteral("BFELK"), QStringLiteral("BKIMO"), QStringLiteral("GLIMB"),
+                                 QStringLiteral("GLIMD")};
 
 } // namespace
 
@@ -49,7 +51,9 @@ void TestUnitPackages::benchUnitsAreRegistered()
 {
     QFETCH(QString, unitName);
 
-    const UnitFactoryRow* row = FindUnitFactoryRow(unitName);
+    // The stand side knows the catalogue codes without a "B" (GLIM and the like) with one in front.
+    const bool standName = unitName.startsWith(QLatin1Char('B')) || unitName.startsWith(QLatin1String("TROVA"));
+    const UnitFactoryRow* row = FindUnitFactoryRow(standName ? unitName : QStringLiteral("B") + unitName);
     QVERIFY2(row != nullptr, "no factory row");
     QVERIFY2(row->handlers != nullptr, "the factory row names no handler set");
     QVERIFY2(row->handlers->connectLines != nullptr, "the handler set has no turn-on");

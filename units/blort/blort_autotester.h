@@ -5,8 +5,9 @@
 #include "framework/autotester.h"
 #include "framework/testpieces.h"
 #include "units/common/inputlines.h"
+#include "units/common/inputlinestest.h"
 
-class BLORT_autotester : public GenericAutotester
+class BLORT_autotester : public GenericAutotester, private InputLinesUnit
 {
     Q_OBJECT
 
@@ -18,12 +19,12 @@ public:
 
     // The lines of the two modifications (by the whole device type); none for any other.
     void LoadInputLineTable();
-    void ReadTestValues();
+    void ReadTestValues() override;
     // The parameter text "group level" of the two fields below, applied to the stand.
     void SetTestParameters();
     void ClearTestParameters();
     // From line 1 up to the first line without a kind.
-    int MeasuredLines() const;
+    int MeasuredLines() const override;
 
     double values[kLines] = {};
     unsigned stimulusType = 0;
@@ -32,23 +33,14 @@ public:
     int nominal[kLines] = {};
     int lineCount = 0;
 
-    class AutotestActivity : public GenericAutotestActivity
-    {
-    };
-    class TTestInputLines : public AutotestActivity
-    {
-    public:
-        bool Run() override;
-        bool MeasureStep(unsigned inputVolts, unsigned shuntMillivolts, ORVTable& table, bool passed[kLines]);
-    };
-    class TTestInputVoltageRange : public AutotestActivity
-    {
-    public:
-        bool Run() override { return false; }
-    };
-
     testpieces::PowerTestActivity testPowerConsumption;
     testpieces::CanTestActivity testCan;
-    TTestInputLines testInputLines;
+    InputLinesTestActivity testInputLines;
     testpieces::OptionActivity testInputVoltageRange;
+
+private:
+    InputLineType LineKind(int line) const override { return InputLineType(type[line]); }
+    unsigned LineFullScale(int line) const override { return unsigned(nominal[line]); }
+    double LineValue(int line) const override { return values[line]; }
+    void Stimulate(InputLineType kind, unsigned level) override;
 };
