@@ -1,0 +1,120 @@
+// The main window with the units of the built-in bench: each one connected by its serial number, its
+// automatic test run through the registry to a passed end (or no test offered where the unit type has
+// none), then its manual test window opened through the registry.
+#include "tests/app/mainwindowfixture.h"
+
+#include "framework/autotestdialog.h"
+#include "framework/autotester.h"
+#include "tests/support/standsim.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+
+#include <memory>
+
+using namespace apptest;
+using namespace mainwindowtest;
+
+class TestMainWindowUnits : public QObject, protected MainWindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Open();
+        QVERIFY(testsupport::OpenStand());
+    }
+    void cleanup() { Close(); }
+
+    void unitOfTheBench_data();
+    void unitOfTheBench();
+
+private:
+    QPushButton* Button(const char* name) { return Find<QPushButton>(window.get(), name); }
+    void Connect(const QString& serial, const QString& deviceName)
+    {
+        Field("lineEdit_serialNumber")->setText(serial);
+        Field("lineEdit_device_name")->clear();
+        Button("butConnectBlock")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(Field("lineEdit_device_name")->text(), deviceName, 60000);
+    }
+};
+
+void TestMainWindowUnits::unitOfTheBench_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("deviceName");
+    QTest::addColumn<QString>("windowClass");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("testerClass"); // empty: the unit type has no automatic test
+
+    QTest::newRow("BPALOR") << "1004" << "BPALOR1" << "DialogBPALOR" << "Окно проверки BPALOR-1 # 1004"
+                            << "BPALOR_autotester";
+    QTest::newRow("BLORT") << "1005" << "BLORT1" << "DialogBLORT" << "Окно проверки BLORT-1 # 1005" << "BLORT_autotester";
+    QTest::newRow("BWOLK") << "1006" << "BWOLK1" << "DialogBWOLK" << "Окно проверки BWOLK-1 # 1006" << "BWOLK_autotester";
+    QTest::newRow("BWERN") << "1007" << "BWERN5" << "DialogBWERN" << "Окно проверки BWERN-5 # 1007" << "BWERN_autotester";
+    QTest::newRow("BRUSK") << "1008" << "BRUSK2" << "DialogBRUSK" << "Окно проверки BRUSK2 (MORKEL-М)"
+                           << "BRUSK_autotester";
+    QTest::newRow("BKIMO") << "1009" << "BKIMO2" << "DialogBKIMO" << "Окно проверки BKIMO-2 # 1009" << "";
+    QTest::newRow("BKIMOW") << "1010" << "BKIMOW" << "DialogBKIMOW" << "Окно проверки BKIMO DORVIK-М1(RS485 +24В)"
+                            << "";
+}
+
+void TestMainWindowUnits::unitOfTheBench()
+{
+    QFETCH(QString, serial);
+    QFETCH(QString, deviceName);
+    QFETCH(QString, windowClass);
+    QFETCH(QString, title);
+    QFETCH(QString, testerClass);
+
+    Connect(serial, deviceName);
+    QVERIFY(Button("pushButton_manual")->isEnabled());
+    if (testerClass.isEmpty()) {
+        QVERIFY(!Button("AutotestButton")->isEnabled());
+        QVERIFY(TestButtons().first()->isHidden());
+    } else {
+        QVERIFY(Button("AutotestButton")->isEnabled());
+        QVERIFY(!TestButtons().first()->isHidden());
+        // The run goes to its end; the window is then closed without its report.
+        QString seenTester;
+        bool passed = false;
+        bool done = false;
+        int ticksSinceEnd = 0;
+        QTimer poll;
+        poll.setInterval(50);
+        connect(&poll, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<AutoTestDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog->Tester() == nullptr)
+                return;
+            seenTester = QLatin1String(dialog->Tester()->metaObject()->className());
+            // The window hears of the end a moment after the thread ends.
+            if (!dialog->Tester()->isFinished() || ++ticksSinceEnd < 4)
+                return;
+            passed = dialog->RunPassed();
+            done = true;
+            poll.stop();
+            dialog->done(0);
+        });
+        poll.start();
+        Button("AutotestButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
+        QCOMPARE(seenTester, testerClass);
+        QVERIFY(passed);
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    }
+
+    ModalChain chain;
+    chain.steps << Dismiss();
+    chain.Start();
+    Button("pushButton_manual")->click();
+    QTRY_COMPARE(chain.seen.size(), 1);
+    QCOMPARE(chain.seen.first().className, windowClass);
+    QCOMPARE(chain.seen.first().title, title);
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
+}
+
+ORV_APP_TEST_MAIN(TestMainWindowUnits, "en_US.UTF-8")
+#include "tst_mainwindow_units.moc"
