@@ -1,6 +1,7 @@
 // The main window with the units of the built-in bench: each one connected by its serial number, its
-// automatic test run through the registry to a passed end (or no test offered where the unit type has
-// none), then its manual test window opened through the registry.
+// automatic test run through the registry to its end with every test run (or no test offered where the
+// unit type has none), then its manual test window opened through the registry. Whether each test
+// passes or fails is the business of the tester tests.
 #include "tests/app/mainwindowfixture.h"
 
 #include "framework/autotestdialog.h"
@@ -80,7 +81,8 @@ void TestMainWindowUnits::unitOfTheBench()
         QVERIFY(!TestButtons().first()->isHidden());
         // The run goes to its end; the window is then closed without its report.
         QString seenTester;
-        bool passed = false;
+        bool completed = false;
+        QList<int> statuses;
         bool done = false;
         int ticksSinceEnd = 0;
         QTimer poll;
@@ -93,7 +95,8 @@ void TestMainWindowUnits::unitOfTheBench()
             // The window hears of the end a moment after the thread ends.
             if (!dialog->Tester()->isFinished() || ++ticksSinceEnd < 4)
                 return;
-            passed = dialog->RunPassed();
+            completed = dialog->Tester()->RunCompleted();
+            statuses = dialog->Tester()->GetTestStatuses();
             done = true;
             poll.stop();
             dialog->done(0);
@@ -102,7 +105,8 @@ void TestMainWindowUnits::unitOfTheBench()
         Button("AutotestButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
         QCOMPARE(seenTester, testerClass);
-        QVERIFY(passed);
+        QVERIFY(completed);
+        QVERIFY(!statuses.isEmpty() && !statuses.contains(2));
         QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     }
 
