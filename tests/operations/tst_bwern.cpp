@@ -60,6 +60,7 @@ private slots:
     void bruskShortAnswerDoesNotPass_data();
     void bruskShortAnswerDoesNotPass();
     void bruskModeZeroForgetsThePasses();
+    void bruskNewConnectionStartsWithoutPasses();
 
 private:
     void Start(const QByteArray& bench, int serial, const QString& name, int nodeId);
@@ -246,6 +247,18 @@ void TestBWERN::bruskModeZeroForgetsThePasses()
     QCOMPARE(Values(), QStringLiteral("1008 1 1 1 0 0 1 "));
     operation->SetParameters(QStringLiteral("0 "));
     QCOMPARE(Values(), QStringLiteral("1008 0 1 1 0 0 0 "));
+}
+
+void TestBWERN::bruskNewConnectionStartsWithoutPasses()
+{
+    // What one connection's exchanges found is no result for the next unit connected.
+    Start(QByteArray(), 1008, QStringLiteral("BRUSK22"), 18);
+    operation->RequestInfo(QStringLiteral("RS485_2"));
+    operation->SetParameters(QStringLiteral("1 44"));
+    QVERIFY(static_cast<BlockBRUSK*>(operation->Unit())->testFlags != 0);
+    operation->CreateBlock(QStringLiteral("BRUSK22"), 18);
+    QCOMPARE(static_cast<BlockBRUSK*>(operation->Unit())->testFlags, uint8_t(0));
+    QCOMPARE(static_cast<BlockBRUSK*>(operation->Unit())->sdoNodeId, uint8_t(18));
 }
 
 QTEST_MAIN(TestBWERN)

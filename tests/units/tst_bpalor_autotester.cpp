@@ -1,6 +1,7 @@
-// The BPALOR automatic tester: a whole passing run on the simulated stand and one failing scenario per
-// test (the power limits, a unit that gives no name, a dead input line), compared with the report's
-// lines and table cells.
+// The BPALOR and BLORT automatic testers, which share the input-line table and its test: for each, a
+// whole passing run on the simulated stand and one failing scenario per test (the power limits, a unit
+// that gives no name, a dead input line), compared with the report's lines and table cells.
+#include "units/blort/blort_autotester.h"
 #include "units/bpalor/bpalor_autotester.h"
 #include "tests/support/autotesterrun.h"
 
@@ -15,20 +16,45 @@ const char kCan[] = "CAN bus exchange test.";
 const char kRange[] = "Input voltage range check.";
 const char kLines[] = "Input lines test.";
 
-const QString kBenchUnit = QStringLiteral(R"("powerW": 6.0, "inputs": "V4500 A152.78 A152.78 A152.78 A152.78 A152.78")");
+// One unit of the family on the bench, as the built-in scenario has it.
+struct Family {
+    const char* type;
+    int serial;
+    const char* name;
+    const char* benchUnit;
+    GenericAutotester* (*make)(const QString& name, const QString& serial);
+};
 
-QByteArray Bench(const QString& name, const QString& extra = QString())
+const Family kFamilies[] = {
+    {"BPALOR", 1004, "BPALOR1", R"("powerW": 6.0, "inputs": "V4500 A152.78 A152.78 A152.78 A152.78 A152.78")",
+     [](const QString& name, const QString& serial) -> GenericAutotester* { return new BPALOR_autotester(name, serial); }},
+    {"BLORT", 1005, "BLORT1", R"("powerW": 6.0)",
+     [](const QString& name, const QString& serial) -> GenericAutotester* { return new BLORT_autotester(name, serial); }},
+};
+
+const Family& FamilyOf(const QString& type)
 {
-    // A power of its own replaces the bench's.
-    QString unit = kBenchUnit;
+    return type == QLatin1String("BLORT") ? kFamilies[1] : kFamilies[0];
+}
+
+// The family's bench unit named name; a power of its own in extra replaces the bench's.
+QByteArray Bench(const Family& family, const QString& name, const QString& extra = QString())
+{
+    QString unit = QString::fromLatin1(family.benchUnit);
     if (extra.contains("\"powerW\""))
         unit.remove(QRegularExpression("\"powerW\": [0-9.]+,? ?"));
-    return Scenario("BPALOR", "bpalor", 1004, name, unit + (extra.isEmpty() ? QString() : (unit.isEmpty() ? "" : ", ") + extra));
+    return Scenario(family.type, QString::fromLatin1(family.type).toLower(), family.serial, name,
+                    unit + (extra.isEmpty() ? QString() : (unit.isEmpty() ? "" : ", ") + extra));
+}
+
+std::unique_ptr<GenericAutotester> Make(const Family& family)
+{
+    return std::unique_ptr<GenericAutotester>(family.make(family.name, QString::number(family.serial)));
 }
 
 } // namespace
 
-class TestBPALORAutotester : public QObject
+class TestInputLineTesters : public QObject
 {
     Q_OBJECT
 
@@ -40,33 +66,50 @@ private slots:
     }
     void cleanup() { folder.reset(); }
 
+    void testList_data() { Families(); }
     void testList();
+    void passingRun_data() { Families(); }
     void passingRun();
     void failingRuns_data();
     void failingRuns();
 
 private:
+    static void Families()
+    {
+        QTest::addColumn<QString>("type");
+        for (const Family& family : kFamilies)
+            QTest::newRow(family.type) << QString::fromLatin1(family.type);
+    }
+
     std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
-void TestBPALORAutotester::testList()
+void TestInputLineTesters::testList()
 {
-    BPALOR_autotester tester("BPALOR1", "1004");
-    QCOMPARE(tester.GetTestNames(), (QStringList{kPower, kCan, kLines}));
-    QCOMPARE(tester.GetOptionNames(), QStringList{kRange});
+    QFETCH(QString, type);
+    const auto tester = Make(FamilyOf(type));
+    QCOMPARE(tester->GetTestNames(), (QStringList{kPower, kCan, kLines}));
+    QCOMPARE(tester->GetOptionNames(), QStringList{kRange});
 }
 
-void TestBPALORAutotester::passingRun()
+void TestInputLineTesters::passingRun()
 {
-    QVERIFY(StandSim_LoadScenario(Bench("BPALOR1").constData()) == 1);
-    BPALOR_autotester tester("BPALOR1", "1004");
-    Select(&tester, {}, {});
-    const Report report = Run(&tester);
+    QFETCH(QString, type);
+    const Family& family = FamilyOf(type);
+    const QString name = QString::fromLatin1(family.name);
+    QVERIFY(StandSim_LoadScenario(Bench(family, name).constData()) == 1);
+    const auto tester = Make(family);
+    Select(tester.get(), {}, {});
+    const Report report = Run(tester.get());
     QVERIFY(report.finished);
     QCOMPARE(report.statuses, (QList<int>{0, 0, 0}));
     QVERIFY2(report.status.filter("red: ").isEmpty(), qPrintable(report.status.join('\n')));
-    QCOMPARE(Rows(report.TablesOf(kPower).value(0)).mid(1).join('\n'), QStringList({"Power consumption | 10 Watt | 6 Watt | 60% | Passed", "Current consumption | 196 mA | 120 mA | 61% | Passed"}).join('\n'));
-    QCOMPARE(Rows(report.TablesOf(kCan).value(0)).mid(1), QStringList{"48 volt | BPALOR1 | BPALOR1 | 1.20 | DeviceName match"});
+    QCOMPARE(Rows(report.TablesOf(kPower).value(0)).mid(1).join('\n'),
+             QStringList({"Power consumption | 10 Watt | 6 Watt | 60% | Passed",
+                          "Current consumption | 196 mA | 120 mA | 61% | Passed"})
+                 .join('\n'));
+    QCOMPARE(Rows(report.TablesOf(kCan).value(0)).mid(1),
+             QStringList{"48 volt | " + name + " | " + name + " | 1.20 | DeviceName match"});
     // Every line of every stage passes.
     const QList<ORVTable> lines = report.TablesOf(kLines);
     QVERIFY(!lines.isEmpty());
@@ -79,33 +122,42 @@ void TestBPALORAutotester::passingRun()
     QCOMPARE(report.progress.last(), 100);
 }
 
-void TestBPALORAutotester::failingRuns_data()
+void TestInputLineTesters::failingRuns_data()
 {
-    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    // The device name on the bench (the tester expects the family's), further scenario keys.
+    QTest::addColumn<QString>("benchName");
     QTest::addColumn<QString>("extra");
     QTest::addColumn<QString>("test");
-    // A data row of the test's first table that must be there.
+    // A data row of the test's first table that must be there; empty for the input lines.
     QTest::addColumn<QString>("row");
-    QTest::newRow("too much power") << "BPALOR1" << "\"powerW\": 10.5" << kPower
-                                    << "Power consumption | 10 Watt | 10.5 Watt | 105% | Failed";
-    QTest::newRow("unit that never answers") << "BPALOR1" << "\"silent\": true" << kCan
-                                             << "48 volt | BPALOR1 | -- | -- | DeviceName - no match";
-    QTest::newRow("unit without a name") << "" << "" << kCan << "48 volt | BPALOR1 | -- | 0 | DeviceName - no match";
-    QTest::newRow("dead input line 1") << "BPALOR1" << "\"deadInputs\": [1]" << kLines << "";
+    for (const Family& family : kFamilies) {
+        const QString type = QString::fromLatin1(family.type);
+        const QString name = QString::fromLatin1(family.name);
+        QTest::addRow("%s: too much power", family.type)
+            << type << name << "\"powerW\": 10.5" << kPower << "Power consumption | 10 Watt | 10.5 Watt | 105% | Failed";
+        QTest::addRow("%s: unit that never answers", family.type)
+            << type << name << "\"silent\": true" << kCan << "48 volt | " + name + " | -- | -- | DeviceName - no match";
+        QTest::addRow("%s: unit without a name", family.type)
+            << type << "" << "" << kCan << "48 volt | " + name + " | -- | 0 | DeviceName - no match";
+        QTest::addRow("%s: dead input line 1", family.type) << type << name << "\"deadInputs\": [1]" << kLines << "";
+    }
 }
 
-void TestBPALORAutotester::failingRuns()
+void TestInputLineTesters::failingRuns()
 {
-    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(QString, benchName);
     QFETCH(QString, extra);
     QFETCH(QString, test);
     QFETCH(QString, row);
-    QVERIFY(StandSim_LoadScenario(Bench(name, extra).constData()) == 1);
-    BPALOR_autotester tester("BPALOR1", "1004");
-    Select(&tester, {test}, {});
-    const Report report = Run(&tester);
+    const Family& family = FamilyOf(type);
+    QVERIFY(StandSim_LoadScenario(Bench(family, benchName, extra).constData()) == 1);
+    const auto tester = Make(family);
+    Select(tester.get(), {test}, {});
+    const Report report = Run(tester.get());
     QVERIFY(report.finished);
-    QCOMPARE(report.statuses.at(tester.GetTestNames().indexOf(test)), 1);
+    QCOMPARE(report.statuses.at(tester->GetTestNames().indexOf(test)), 1);
     QVERIFY(report.status.contains("red: Result: test failed."));
     const QList<ORVTable> tables = report.TablesOf(test);
     QVERIFY(!tables.isEmpty());
@@ -123,5 +175,5 @@ void TestBPALORAutotester::failingRuns()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
-QTEST_MAIN(TestBPALORAutotester)
+QTEST_MAIN(TestInputLineTesters)
 #include "tst_bpalor_autotester.moc"

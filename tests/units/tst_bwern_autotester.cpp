@@ -194,6 +194,10 @@ void TestBWERNAutotester::failingRuns_data()
     QTest::newRow("clock stopped") << "BWERN5" << "\"clockStopped\": true" << kRtc
                                    << "^48 volt \\| 09:05:10 3\\.7\\.24 \\| 09:05:00 3\\.7\\.24 \\| 2 sec\\. \\| -10 sec\\. \\| Failed$";
     QTest::newRow("WEXEL link down") << "BWERN5" << "\"wexelLink\": false" << kExchange << "";
+    // Every object of the unit reads 0x99 once the run is under way: 99:99:99 is no time of day, so the
+    // row fails with empty times instead of a deviation that could pass.
+    QTest::newRow("clock read as no time of day") << "BWERN5" << "garbledObjects" << kRtc
+                                                  << "^48 volt \\|  99\\.99\\.99 \\|  99\\.99\\.99 \\| 2 sec\\. \\| 0 sec\\. \\| Failed$";
 }
 
 void TestBWERNAutotester::failingRuns()
@@ -202,10 +206,19 @@ void TestBWERNAutotester::failingRuns()
     QFETCH(QString, extra);
     QFETCH(QString, test);
     QFETCH(QString, rows);
-    QVERIFY(StandSim_LoadScenario(Scenario("BWERN", "bwern", 1007, name, extra).constData()) == 1);
+    const bool garbled = extra == QLatin1String("garbledObjects");
+    QVERIFY(StandSim_LoadScenario(Scenario("BWERN", "bwern", 1007, name, garbled ? QString() : extra).constData()) == 1);
     BWERN_autotester tester(name, "1007");
     Select(&tester, {test}, {});
+    if (garbled) {
+        // From the first values read on: the answers to object reads carry one byte, 0x99.
+        QObject::connect(&tester, &GenericAutotester::TestFactorChanged, &tester, [] {
+            const QByteArray answer = testsupport::Bytes({1, 0x99});
+            StandSim_InjectAnswer(1, 0x18, testsupport::Data(answer), answer.size(), -1);
+        }, Qt::DirectConnection);
+    }
     const Report report = Run(&tester);
+    StandSim_ClearFaults();
     QVERIFY(report.finished);
     QCOMPARE(report.statuses.at(tester.GetTestNames().indexOf(test)), 1);
     QCOMPARE(report.Section(test).value(0), QString("Result: test failed."));
