@@ -25,7 +25,7 @@ bool ForEachSupplyStep(GenericAutotester* tester, const SupplyLoop& loop,
         if (loop.cancelBeforeStep && tester->IsCancelled())
             return false;
         tester->operation->SetVoltage(step.volts);
-        tester->Sleep(500);
+        tester->Sleep(loop.settleMs);
         if (!body(step))
             return false;
         if (loop.stepProgress) {
@@ -108,7 +108,7 @@ void SplitDeviceInfo(const QString& info, QString* name, QString* firmware)
 }
 
 bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
-                const GenericAutotester::GenericAutotestActivity* rangeOption, const Texts& tr)
+                const GenericAutotester::GenericAutotestActivity* rangeOption, const Texts& tr, const CanTestRow& row)
 {
     ORVTable table;
     table << ORVTableRow{tr("Input voltage"), tr("Expected name"), tr("Actual name"), tr("Firmware version"),
@@ -116,15 +116,17 @@ bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestAct
     bool passed = true;
     SupplyLoop loop;
     loop.rangeOption = rangeOption;
+    loop.settleMs = row.settleMs;
     ForEachSupplyStep(tester, loop, [&](const SupplyStep& step) {
-        QString name;
+        QString read;
         QString firmware;
-        SplitDeviceInfo(tester->operation->ReadCanDeviceInfo(tester->unitNodeId), &name, &firmware);
+        SplitDeviceInfo(tester->operation->ReadCanDeviceInfo(tester->unitNodeId), &read, &firmware);
+        const QString name = read.isEmpty() ? read : QLatin1String(row.namePrefix) + read;
         const bool match = name == tester->deviceType;
         table << ORVTableRow{VoltsCell(tr, step.volts), tester->deviceType, name, firmware,
                              match ? tr("DeviceName match") : tr("DeviceName - no match")};
         // "--" is what the stand reads from a node that never answered: no unit talked on the bus.
-        if (name.isEmpty() || name == QLatin1String("--"))
+        if (read.isEmpty() || read == QLatin1String("--"))
             passed = false;
         return true;
     });
@@ -230,9 +232,10 @@ bool PowerTestActivity::Run()
 }
 
 CanTestActivity::CanTestActivity(GenericAutotester* tester, const Texts& tr, const char* activityName,
-                                 const GenericAutotester::GenericAutotestActivity* option)
+                                 const GenericAutotester::GenericAutotestActivity* option, const CanTestRow& canRow)
     : texts(tr)
     , rangeOption(option)
+    , row(canRow)
 {
     owner = tester;
     name = texts(activityName);
@@ -240,7 +243,7 @@ CanTestActivity::CanTestActivity(GenericAutotester* tester, const Texts& tr, con
 
 bool CanTestActivity::Run()
 {
-    return RunCanTest(owner, this, rangeOption, texts);
+    return RunCanTest(owner, this, rangeOption, texts, row);
 }
 
 OptionActivity::OptionActivity(GenericAutotester* tester, const Texts& tr, const char* activityName)

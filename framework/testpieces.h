@@ -40,6 +40,8 @@ struct SupplyLoop {
     bool cancelBeforeStep = false;
     // After each step: progress within the activity = step number x 33.
     bool stepProgress = true;
+    // How long the supply settles before the body runs.
+    uint settleMs = 500;
 };
 
 // For every step: supply set, 500 ms settle, then the body. False as soon as the body returns false
@@ -66,11 +68,19 @@ struct PowerTestRow;
 bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
                   const PowerTestRow& row, const Texts& tr);
 
+// How a unit's CAN test runs: the supply's settle time at each step, and what goes in front of the
+// name the unit gives (units whose name lacks the "B" of their type code).
+struct CanTestRow {
+    uint settleMs = 500;
+    const char* namePrefix = "";
+};
+
 // The device name and firmware read over CAN at every supply step, against the unit type. A unit that
 // gives no name, or the "--" of a node that never answered, fails; another unit's name is shown as no
 // match without failing. Sets the activity's status; returns true.
 bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
-                const GenericAutotester::GenericAutotestActivity* rangeOption, const Texts& tr);
+                const GenericAutotester::GenericAutotestActivity* rangeOption, const Texts& tr,
+                const CanTestRow& row = CanTestRow());
 
 // ---- shared activities ----
 // A tester lists these with a row of its own instead of declaring a class per test.
@@ -101,12 +111,13 @@ class CanTestActivity : public GenericAutotester::GenericAutotestActivity
 {
 public:
     CanTestActivity(GenericAutotester* tester, const Texts& texts, const char* name,
-                    const GenericAutotester::GenericAutotestActivity* rangeOption);
+                    const GenericAutotester::GenericAutotestActivity* rangeOption, const CanTestRow& row = CanTestRow());
     bool Run() override;
 
 private:
     Texts texts;
     const GenericAutotester::GenericAutotestActivity* rangeOption;
+    CanTestRow row;
 };
 
 // An option of the test list that other activities read (such as the input voltage range): it is

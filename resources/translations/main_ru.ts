@@ -1871,6 +1871,193 @@
     </message>
 </context>
 <context>
+    <name>BGLIMB_autotester</name>
+    <message>
+        <source>1wire interface input check</source>
+        <translation>GLIM-320. Проверка интерфейса 1-Wire.</translation>
+    </message>
+    <message>
+        <source>PS0 logic levels detection check</source>
+        <translation>GLIM-320. Проверка потенциальных входов типа 1.</translation>
+    </message>
+    <message>
+        <source>AS current input check</source>
+        <translation>GLIM-320. Проверка измерения тока 4-20 мА.</translation>
+    </message>
+    <message>
+        <source>PS1 logic levels detection check</source>
+        <translation>GLIM-202. Проверка потенциальных входов типа 2.</translation>
+    </message>
+    <message>
+        <source>DU1 key check</source>
+        <translation>GLIM-202. Проверка каналов дискретного управления типа 2.</translation>
+    </message>
+    <message>
+        <source>DU1 isolated keys check</source>
+        <translation>GLIM-202. Проверка изолированных ключей</translation>
+    </message>
+    <message>
+        <source>No key was checked: choose a key and a count above 0.</source>
+        <translation>Ключи не проверены: выберите ключ и число включений больше 0.</translation>
+    </message>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>Simple logic level test.</source>
+        <translation>Ускоренная проверка потенциальных входов</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source>Test at supply voltage of </source>
+        <translation>Проверка при напряжении питания равном </translation>
+    </message>
+    <message>
+        <source>Overall test result: </source>
+        <translation>Итоговый результат проверки: </translation>
+    </message>
+    <message>
+        <source>test passed</source>
+        <translation>тест пройден</translation>
+    </message>
+    <message>
+        <source>test failed</source>
+        <translation>тест не пройден</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Напряжение</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>Подключено</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Нет связи</translation>
+    </message>
+    <message>
+        <source>Currents fed</source>
+        <translation>Поданы токи</translation>
+    </message>
+    <message>
+        <source>Measured currents</source>
+        <translation>Измерены токи</translation>
+    </message>
+    <message>
+        <source>Test for logic levels of </source>
+        <translation>Проверка при логических уровнях равных </translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> и </translation>
+    </message>
+    <message>
+        <source> V.</source>
+        <translation> В.</translation>
+    </message>
+    <message>
+        <source>Key off</source>
+        <translation>Ключ закрыт</translation>
+    </message>
+    <message>
+        <source>Key on</source>
+        <translation>Ключ открыт</translation>
+    </message>
+</context>
+<context>
     <name>BGLIMC_autotester</name>
     <message>
         <source>Power consumption test.</source>
@@ -1995,6 +2182,181 @@
     <message>
         <source>test failed</source>
         <translation>тест не пройден</translation>
+    </message>
+</context>
+<context>
+    <name>BGLIMD_autotester</name>
+    <message>
+        <source>1wire interface input check</source>
+        <translation>GLIM-420. Проверка интерфейса 1-Wire.</translation>
+    </message>
+    <message>
+        <source>PS0 logic levels detection check</source>
+        <translation>GLIM-420. Проверка потенциальных входов.</translation>
+    </message>
+    <message>
+        <source>AS current input check</source>
+        <translation>GLIM-420. Проверка измерения тока 4-20 мА.</translation>
+    </message>
+    <message>
+        <source>DU1 key check</source>
+        <translation>GLIM-420. Проверка каналов дискретного управления.</translation>
+    </message>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>Simple logic level test.</source>
+        <translation>Ускоренная проверка потенциальных входов</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source>Test at supply voltage of </source>
+        <translation>Проверка при напряжении питания равном </translation>
+    </message>
+    <message>
+        <source>Overall test result: </source>
+        <translation>Итоговый результат проверки: </translation>
+    </message>
+    <message>
+        <source>test passed</source>
+        <translation>тест пройден</translation>
+    </message>
+    <message>
+        <source>test failed</source>
+        <translation>тест не пройден</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
+        <source>Voltage</source>
+        <translation>Напряжение</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Состояние</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>Подключено</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Нет связи</translation>
+    </message>
+    <message>
+        <source>Currents fed</source>
+        <translation>Поданы токи</translation>
+    </message>
+    <message>
+        <source>Measured currents</source>
+        <translation>Измерены токи</translation>
+    </message>
+    <message>
+        <source>Test for logic levels of </source>
+        <translation>Проверка при логических уровнях равных </translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> и </translation>
+    </message>
+    <message>
+        <source> V.</source>
+        <translation> В.</translation>
+    </message>
+    <message>
+        <source>Key off</source>
+        <translation>Ключ закрыт</translation>
+    </message>
+    <message>
+        <source>Key on</source>
+        <translation>Ключ открыт</translation>
     </message>
 </context>
 <context>

@@ -114,6 +114,53 @@ private slots:
         QVERIFY(Find<QPushButton>(window.get(), "AutotestButton")->isEnabled());
     }
 
+    void glimUnitsFillTheSelectionFromTheirTesters_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QStringList>("tests");
+        QTest::addColumn<QStringList>("options");
+        const QStringList twinOptions{"Input voltage range check.", "Simple logic level test."};
+        QTest::newRow("GLIMA: a window only") << "GLIMA1" << QStringList{} << QStringList{};
+        QTest::newRow("GLIMB") << "GLIMB1"
+                               << QStringList{"Power consumption test.", "CAN bus exchange test.",
+                                              "1wire interface input check", "PS0 logic levels detection check",
+                                              "AS current input check", "PS1 logic levels detection check",
+                                              "DU1 key check", "DU1 isolated keys check"}
+                               << twinOptions;
+        QTest::newRow("GLIMC") << "GLIMC1"
+                               << QStringList{"Power consumption test.", "CAN bus exchange test.", "Input lines test."}
+                               << QStringList{"Input voltage range check."};
+        QTest::newRow("GLIMD") << "GLIMD1"
+                               << QStringList{"Power consumption test.", "CAN bus exchange test.",
+                                              "1wire interface input check", "PS0 logic levels detection check",
+                                              "AS current input check", "DU1 key check"}
+                               << twinOptions;
+    }
+
+    void glimUnitsFillTheSelectionFromTheirTesters()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QStringList, tests);
+        QFETCH(QStringList, options);
+        QAction* chosen = nullptr;
+        for (QAction* group : Find<QMenu>(window.get(), "UnitMenu")->actions()) {
+            for (QAction* entry : group->menu()->actions()) {
+                if (entry->data().toString() == unit)
+                    chosen = entry;
+            }
+        }
+        QVERIFY(chosen != nullptr);
+        chosen->trigger();
+        QCOMPARE(Field("lineEdit_device_name")->text(), unit);
+        QCOMPARE(window->GetTestSelection().size(), tests.size());
+        QCOMPARE(window->GetOptionSelection().size(), options.size());
+        for (int i = 0; i < tests.size(); ++i)
+            QCOMPARE(TestButtons().at(i)->text(), tests.at(i));
+        for (int i = 0; i < options.size(); ++i)
+            QCOMPARE(OptionButtons().at(i)->text(), options.at(i));
+        QCOMPARE(Find<QPushButton>(window.get(), "AutotestButton")->isEnabled(), !tests.isEmpty());
+    }
+
     void selectionButtonsShowTheTesterLists_data()
     {
         QTest::addColumn<int>("tests");

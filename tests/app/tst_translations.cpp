@@ -120,6 +120,13 @@ private slots:
         row("main", "BGLIMC_autotester", "Input lines test.", "Проверка входных цепей.");
         row("main", "BGLIMC_autotester", " mV", " мВ");
         row("main", "BGLIMC_autotester", "Expected value", "Ожидаемое значение");
+        row("main", "BGLIMB_autotester", "PS1 logic levels detection check",
+            "GLIM-202. Проверка потенциальных входов типа 2.");
+        row("main", "BGLIMB_autotester", "No key was checked: choose a key and a count above 0.",
+            "Ключи не проверены: выберите ключ и число включений больше 0.");
+        row("main", "BGLIMB_autotester", "Key on", "Ключ открыт");
+        row("main", "BGLIMD_autotester", "PS0 logic levels detection check", "GLIM-420. Проверка потенциальных входов.");
+        row("main", "BGLIMD_autotester", "Test for logic levels of ", "Проверка при логических уровнях равных ");
 
         // The report writer has a catalogue of its own.
         row("report", "ORV_report_saver", "Unit test report", "Отчёт о проверке блока");

@@ -16,9 +16,7 @@
 namespace {
 
 // Unit types whose tester row stays without a tester: they have a manual window only.
-// GLIMB and GLIMD: their testers land after their windows.
-const QStringList kWindowOnly = {QStringLiteral("BFELK"), QStringLiteral("BKIMO"), QStringLiteral("GLIMB"),
-                                 QStringLiteral("GLIMD")};
+const QStringList kWindowOnly = {QStringLiteral("BFELK"), QStringLiteral("BKIMO")};
 
 } // namespace
 
