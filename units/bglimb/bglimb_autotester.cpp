@@ -37,27 +37,16 @@ BGLIMB_autotester::BGLIMB_autotester(const QString& deviceName, const QString& s
     , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BGLIMB_autotester", "Input voltage range check."))
     , testLogicLevelsSimple(this, Tr, QT_TRANSLATE_NOOP("BGLIMB_autotester", "Simple logic level test."))
 {
-    rangeOption = &testInputVoltageRange;
-    simpleOption = &testLogicLevelsSimple;
-    struct Entry {
-        GenericAutotestActivity* activity;
-        const char* title;
-    };
-    const Entry tests[] = {
-        {&test1W, QT_TRANSLATE_NOOP("BGLIMB_autotester", "1wire interface input check")},
-        {&testLogicLevelsPS0, QT_TRANSLATE_NOOP("BGLIMB_autotester", "PS0 logic levels detection check")},
-        {&testAS, QT_TRANSLATE_NOOP("BGLIMB_autotester", "AS current input check")},
-        {&testLogicLevelsPS1, QT_TRANSLATE_NOOP("BGLIMB_autotester", "PS1 logic levels detection check")},
-        {&testDU1, QT_TRANSLATE_NOOP("BGLIMB_autotester", "DU1 key check")},
-        {&testDU1_Isol, QT_TRANSLATE_NOOP("BGLIMB_autotester", "DU1 isolated keys check")},
-    };
-    activities.clear();
-    activities << &testPowerConsumption << &testCan;
-    for (const Entry& entry : tests) {
-        entry.activity->name = Tr(entry.title);
-        activities << entry.activity;
-    }
-    activities << &testInputVoltageRange << &testLogicLevelsSimple;
+    ListActivities(&testPowerConsumption, &testCan,
+                   {
+                       {&test1W, QT_TRANSLATE_NOOP("BGLIMB_autotester", "1wire interface input check")},
+                       {&testLogicLevelsPS0, QT_TRANSLATE_NOOP("BGLIMB_autotester", "PS0 logic levels detection check")},
+                       {&testAS, QT_TRANSLATE_NOOP("BGLIMB_autotester", "AS current input check")},
+                       {&testLogicLevelsPS1, QT_TRANSLATE_NOOP("BGLIMB_autotester", "PS1 logic levels detection check")},
+                       {&testDU1, QT_TRANSLATE_NOOP("BGLIMB_autotester", "DU1 key check")},
+                       {&testDU1_Isol, QT_TRANSLATE_NOOP("BGLIMB_autotester", "DU1 isolated keys check")},
+                   },
+                   &testInputVoltageRange, &testLogicLevelsSimple);
 }
 
 BGLIMB_autotester::~BGLIMB_autotester()

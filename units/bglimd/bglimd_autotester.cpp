@@ -33,25 +33,14 @@ BGLIMD_autotester::BGLIMD_autotester(const QString& deviceName, const QString& s
     , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BGLIMD_autotester", "Input voltage range check."))
     , testLogicLevelsSimple(this, Tr, QT_TRANSLATE_NOOP("BGLIMD_autotester", "Simple logic level test."))
 {
-    rangeOption = &testInputVoltageRange;
-    simpleOption = &testLogicLevelsSimple;
-    struct Entry {
-        GenericAutotestActivity* activity;
-        const char* title;
-    };
-    const Entry tests[] = {
-        {&test1W, QT_TRANSLATE_NOOP("BGLIMD_autotester", "1wire interface input check")},
-        {&testLogicLevelsPS0, QT_TRANSLATE_NOOP("BGLIMD_autotester", "PS0 logic levels detection check")},
-        {&testAS, QT_TRANSLATE_NOOP("BGLIMD_autotester", "AS current input check")},
-        {&testDU1, QT_TRANSLATE_NOOP("BGLIMD_autotester", "DU1 key check")},
-    };
-    activities.clear();
-    activities << &testPowerConsumption << &testCan;
-    for (const Entry& entry : tests) {
-        entry.activity->name = Tr(entry.title);
-        activities << entry.activity;
-    }
-    activities << &testInputVoltageRange << &testLogicLevelsSimple;
+    ListActivities(&testPowerConsumption, &testCan,
+                   {
+                       {&test1W, QT_TRANSLATE_NOOP("BGLIMD_autotester", "1wire interface input check")},
+                       {&testLogicLevelsPS0, QT_TRANSLATE_NOOP("BGLIMD_autotester", "PS0 logic levels detection check")},
+                       {&testAS, QT_TRANSLATE_NOOP("BGLIMD_autotester", "AS current input check")},
+                       {&testDU1, QT_TRANSLATE_NOOP("BGLIMD_autotester", "DU1 key check")},
+                   },
+                   &testInputVoltageRange, &testLogicLevelsSimple);
 }
 
 BGLIMD_autotester::~BGLIMD_autotester()

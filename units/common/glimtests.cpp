@@ -139,12 +139,39 @@ bool GlimTwinTester::ForEachStep(const glimtests::StepLoop& loop,
     });
 }
 
-void GlimTwinTester::ReportStep(bool passed, const testpieces::SupplyStep& step, const ORVTable& table)
+bool GlimTwinTester::RunSteps(
+    GenericAutotestActivity* activity, const glimtests::StepLoop& loop,
+    const std::function<std::optional<bool>(const testpieces::SupplyStep&, ORVTable&)>& measure)
 {
-    ReportResult(passed, step.volts, true);
-    emit TestTableAdded(table);
-    subProgress = static_cast<uint>(33 * step.number);
-    RefreshProgress();
+    bool passed = true;
+    const bool finished = ForEachStep(loop, [&](const testpieces::SupplyStep& step) {
+        ORVTable table;
+        const std::optional<bool> stepPassed = measure(step, table);
+        if (!stepPassed || IsCancelled())
+            return false;
+        ReportResult(*stepPassed, step.volts, true);
+        emit TestTableAdded(table);
+        subProgress = static_cast<uint>(33 * step.number);
+        RefreshProgress();
+        passed = passed && *stepPassed;
+        return true;
+    });
+    return finished && Finish(activity, passed);
+}
+
+void GlimTwinTester::ListActivities(GenericAutotestActivity* power, GenericAutotestActivity* can,
+                                    std::initializer_list<Listed> tests, GenericAutotestActivity* range,
+                                    GenericAutotestActivity* simple)
+{
+    rangeOption = range;
+    simpleOption = simple;
+    activities.clear();
+    activities << power << can;
+    for (const Listed& test : tests) {
+        test.activity->name = tr(test.title);
+        activities << test.activity;
+    }
+    activities << range << simple;
 }
 
 bool GlimTwinTester::Finish(GenericAutotestActivity* activity, bool passed)
@@ -175,11 +202,7 @@ bool WireCheck::Run()
     GlimTwinTester* t = Tester();
     const testpieces::Texts& tr = t->tr;
     const int lines = std::min(row.lines, int(GlimTwinTester::kMaxWireLines));
-    bool passed = true;
-    const bool finished = t->ForEachStep(row.loop, [&](const testpieces::SupplyStep& step) {
-        bool lineOk[GlimTwinTester::kMaxWireLines];
-        std::fill(std::begin(lineOk), std::end(lineOk), true);
-        ORVTable table;
+    return t->RunSteps(this, row.loop, [&](const testpieces::SupplyStep&, ORVTable& table) -> std::optional<bool> {
         ORVTableRow header{tr("Input")};
         for (int n = 1; n <= lines; ++n)
             header << QStringLiteral("1W-") + Number(n);
@@ -196,21 +219,17 @@ bool WireCheck::Run()
         ORVTableRow voltage{tr("Voltage")};
         ORVTableRow state{tr("State")};
         ORVTableRow result{tr("Result")};
+        bool stepPassed = true;
         for (int n = 0; n < lines; ++n) {
             voltage << QString::number(t->wireVoltage[n], 'f', 1);
             state << (t->wireOnline[n] ? tr("Online") : tr("Offline"));
-            lineOk[n] = t->wireVoltage[n] >= kWireMinVolts && t->wireOnline[n];
-            result << (lineOk[n] ? tr("Passed") : tr("Failed"));
+            const bool lineOk = t->wireVoltage[n] >= kWireMinVolts && t->wireOnline[n];
+            result << (lineOk ? tr("Passed") : tr("Failed"));
+            stepPassed = stepPassed && lineOk;
         }
         table << voltage << state << result;
-        if (t->IsCancelled())
-            return false;
-        const bool stepPassed = std::all_of(lineOk, lineOk + lines, [](bool ok) { return ok; });
-        t->ReportStep(stepPassed, step, table);
-        passed = passed && stepPassed;
-        return true;
+        return stepPassed;
     });
-    return finished && t->Finish(this, passed);
 }
 
 // ---- AS current inputs ----
@@ -225,12 +244,10 @@ bool AsCheck::Run()
 {
     GlimTwinTester* t = Tester();
     const testpieces::Texts& tr = t->tr;
-    bool passed = true;
-    const bool finished = t->ForEachStep(row.loop, [&](const testpieces::SupplyStep& step) {
+    return t->RunSteps(this, row.loop, [&](const testpieces::SupplyStep&, ORVTable& table) -> std::optional<bool> {
         if (t->IsCancelled())
-            return false;
+            return std::nullopt;
         bool inputOk[2] = {true, true};
-        ORVTable table;
         table << ORVTableRow{tr("Input"), QStringLiteral("AS-1"), QStringLiteral("AS-2")};
         t->sourceLevel = kAsSourceLevel;
         t->loadCode = row.loadCode;
@@ -253,14 +270,8 @@ bool AsCheck::Run()
         table << measured;
         table << ORVTableRow{tr("Result"), inputOk[0] ? tr("Passed") : tr("Failed"),
                              inputOk[1] ? tr("Passed") : tr("Failed")};
-        if (t->IsCancelled())
-            return false;
-        const bool stepPassed = inputOk[0] && inputOk[1];
-        t->ReportStep(stepPassed, step, table);
-        passed = passed && stepPassed;
-        return true;
+        return inputOk[0] && inputOk[1];
     });
-    return finished && t->Finish(this, passed);
 }
 
 // ---- logic levels ----
@@ -371,10 +382,9 @@ bool KeyCheck::Run()
     const testpieces::Texts& tr = t->tr;
     const int keys = std::min(row.keys, int(GlimTwinTester::kMaxInputs));
     const uint group = uint(row.group);
-    bool passed = true;
-    const bool finished = t->ForEachStep(row.loop, [&](const testpieces::SupplyStep& step) {
+    return t->RunSteps(this, row.loop, [&](const testpieces::SupplyStep&, ORVTable& table) -> std::optional<bool> {
         if (t->IsCancelled())
-            return false;
+            return std::nullopt;
         ORVTableRow header{tr("Input")};
         for (int j = 1; j <= keys; ++j)
             header << QStringLiteral("DU1-") + Number(j);
@@ -407,13 +417,9 @@ bool KeyCheck::Run()
             result << (keyOk ? tr("Passed") : tr("Failed"));
             stepPassed = stepPassed && keyOk;
         }
-        if (t->IsCancelled())
-            return false;
-        t->ReportStep(stepPassed, step, ORVTable{header, offRow, onRow, result});
-        passed = passed && stepPassed;
-        return true;
+        table << header << offRow << onRow << result;
+        return stepPassed;
     });
-    return finished && t->Finish(this, passed);
 }
 
 // ---- isolated keys ----
@@ -450,10 +456,9 @@ bool IsolatedKeyCheck::Run()
     }
 
     const uint group = uint(row.group);
-    bool passed = true;
-    const bool finished = t->ForEachStep(row.loop, [&](const testpieces::SupplyStep& step) {
+    return t->RunSteps(this, row.loop, [&](const testpieces::SupplyStep&, ORVTable& table) -> std::optional<bool> {
         if (t->IsCancelled())
-            return false;
+            return std::nullopt;
         uint opened[4] = {};
         uint closed[4] = {};
         ORVTableRow header{tr("Input")};
@@ -502,13 +507,9 @@ bool IsolatedKeyCheck::Run()
             result << (keyOk ? tr("Passed") : tr("Failed"));
             stepPassed = stepPassed && keyOk;
         }
-        if (t->IsCancelled())
-            return false;
-        t->ReportStep(stepPassed, step, ORVTable{header, offRow, onRow, result});
-        passed = passed && stepPassed;
-        return true;
+        table << header << offRow << onRow << result;
+        return stepPassed;
     });
-    return finished && t->Finish(this, passed);
 }
 
 } // namespace glimtests

@@ -8,6 +8,8 @@
 #include "framework/testpieces.h"
 
 #include <functional>
+#include <initializer_list>
+#include <optional>
 
 namespace glimtests {
 
@@ -53,10 +55,24 @@ public:
     // returns false to end the test.
     bool ForEachStep(const glimtests::StepLoop& loop,
                      const std::function<bool(const testpieces::SupplyStep&)>& body);
-    // A step's verdict, table and progress (33 per step).
-    void ReportStep(bool passed, const testpieces::SupplyStep& step, const ORVTable& table);
+    // An input test's supply steps: measure fills a step's table and gives its verdict, or nothing
+    // when the run is cancelled; a cancel seen after the measurement drops the step too. Each step's
+    // verdict, table and progress (33 per step) are reported, then the test's status and overall
+    // line. False when the run was cancelled.
+    bool RunSteps(GenericAutotestActivity* activity, const glimtests::StepLoop& loop,
+                  const std::function<std::optional<bool>(const testpieces::SupplyStep&, ORVTable&)>& measure);
     // The test's status and its overall line; true (the run goes on).
     bool Finish(GenericAutotestActivity* activity, bool passed);
+
+    // The activity list: the power and CAN tests, the input tests with their titles (translated in the
+    // family's context), then the two options.
+    struct Listed {
+        GenericAutotestActivity* activity;
+        const char* title;
+    };
+    void ListActivities(GenericAutotestActivity* power, GenericAutotestActivity* can,
+                        std::initializer_list<Listed> tests, GenericAutotestActivity* range,
+                        GenericAutotestActivity* simple);
 
     double sourceCurrent = 0.0;
     double keyVoltage = 0.0;
