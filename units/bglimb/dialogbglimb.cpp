@@ -1,6 +1,5 @@
 #include "units/bglimb/dialogbglimb.h"
 
-#include "framework/valuesfields.h"
 #include "units/common/glimwindow.h"
 
 #include "ui_dialogbglimb.h"
@@ -131,9 +130,7 @@ QString DialogBGLIMB::TestOnParams(uint set)
             level = QLatin1String(kAsLevel);
             load = LoadCode(1, kAsLoadEntry);
         }
-        return QStringLiteral("0 ") + QString::number(group) + QLatin1Char(' ') + level + QLatin1Char(' ')
-               + QString::number(load) + QLatin1Char(' ') + ui->spinBox_voltage_logic_1->text() + QLatin1Char(' ')
-               + ui->spinBox_voltage_logic_0->text();
+        return SupplySetText(group, level, load, ui->spinBox_voltage_logic_1->text(), ui->spinBox_voltage_logic_0->text());
     }
     if (set == 1) {
         QString tail;
@@ -161,45 +158,14 @@ QString DialogBGLIMB::TestOffParams(uint set)
 void DialogBGLIMB::ParseTestValues(const QString& values)
 {
     qDebug() << values;
-    QStringList fields;
-    TakeValueFields(values, values.size() + 1, [&fields](int, const QString& field) {
-        fields << field;
-        return true;
-    });
-    if (fields.isEmpty())
-        return;
-    const uint group = fields[0].toUInt();
-    if (fields.size() > 1)
-        ui->lineEdit_current_test->setText(fields[1]);
-    if (fields.size() > 2)
-        ui->lineEdit_voltage_bhumra_adc->setText(fields[2]);
-    switch (group) {
-    case 0:
-        ShowFields(wireVoltageEdits, kWireLines, fields, 3);
-        ShowFields(wireValueEdits, kWireLines, fields, 3 + kWireLines);
-        break;
-    case 1:
-        if (fields.size() > 3)
-            ShowBits(ps0LogicEdits, kPs0Inputs, fields[3].toUInt());
-        ShowFields(ps0VoltageEdits, kPs0Inputs, fields, 4);
-        break;
-    case 2:
-        ShowFields(asCurrentEdits, kAsInputs, fields, 3);
-        break;
-    case 3:
-        if (fields.size() > 3)
-            ShowBits(ps1LogicEdits, kPs1Inputs, fields[3].toUInt());
-        ShowFields(ps1VoltageEdits, kPs1Inputs, fields, 4);
-        break;
-    case 4:
-        // Key mask, current and short mask come together; a text without all three shows nothing.
-        if (fields.size() > 5)
-            ShowKeys(keyButtons, keyCurrentEdits, keyShortLabels, kKeys, fields[3].toUInt(), fields[4],
-                     fields[5].toUInt());
-        break;
-    default:
-        break;
-    }
+    ShowValues(values, {ui->lineEdit_current_test, ui->lineEdit_voltage_bhumra_adc, wireVoltageEdits, wireValueEdits,
+                        kWireLines, asCurrentEdits, keyButtons, keyCurrentEdits, keyShortLabels, kKeys, {
+        {ValuesView::Wire},
+        {ValuesView::Inputs, ps0VoltageEdits, ps0LogicEdits, kPs0Inputs},
+        {ValuesView::As},
+        {ValuesView::Inputs, ps1VoltageEdits, ps1LogicEdits, kPs1Inputs},
+        {ValuesView::Keys},
+                        }});
 }
 
 void DialogBGLIMB::UpdateBoth()
@@ -227,56 +193,37 @@ void DialogBGLIMB::on_tabWidget_currentChanged(int index)
 
 void DialogBGLIMB::on_radioButton_1w_toggled(bool checked)
 {
-    ui->groupBox_1w->setEnabled(checked);
-    if (!checked)
-        return;
-    for (int i = 0; i < kWireLines; ++i) {
-        wireVoltageEdits[i]->clear();
-        wireValueEdits[i]->clear();
-    }
-    UpdateBoth();
+    if (WireToggled(checked, ui->groupBox_1w, wireVoltageEdits, wireValueEdits, kWireLines))
+        UpdateBoth();
 }
 
 void DialogBGLIMB::on_radioButton_ps0_toggled(bool checked)
 {
-    ui->groupBox_ps0->setEnabled(checked);
-    if (!checked)
-        return;
-    ClearInputs(ps0SelectBoxes, ps0VoltageEdits, ps0LogicEdits, kPs0Inputs);
-    UpdateBoth();
+    if (InputsToggled(checked, ui->groupBox_ps0, ps0SelectBoxes, ps0VoltageEdits, ps0LogicEdits, kPs0Inputs))
+        UpdateBoth();
 }
 
 void DialogBGLIMB::on_radioButton_ps1_toggled(bool checked)
 {
-    ui->groupBox_ps1->setEnabled(checked);
-    if (!checked)
-        return;
-    ClearInputs(ps1SelectBoxes, ps1VoltageEdits, ps1LogicEdits, kPs1Inputs);
-    UpdateBoth();
+    if (InputsToggled(checked, ui->groupBox_ps1, ps1SelectBoxes, ps1VoltageEdits, ps1LogicEdits, kPs1Inputs))
+        UpdateBoth();
 }
 
 void DialogBGLIMB::on_radioButton_as_toggled(bool checked)
 {
-    ui->groupBox_as->setEnabled(checked);
-    ui->groupBox_logic_level->setEnabled(!checked);
-    ui->groupBox_test_voltage->setEnabled(!checked);
-    if (!checked)
-        return;
-    ClearInputs(asSelectBoxes, asCurrentEdits, asCurrentEdits, kAsInputs);
-    UpdateBoth();
+    if (AsToggled(checked, ui->groupBox_as, ui->groupBox_test_voltage, ui->groupBox_logic_level, asSelectBoxes,
+                  asCurrentEdits))
+        UpdateBoth();
 }
 
 void DialogBGLIMB::on_radioButton_du1_toggled(bool checked)
 {
-    ui->groupBox_du1->setEnabled(checked);
-    ClearKeys(keyButtons, keyCurrentEdits, keyShortLabels, kKeys, true);
-    if (checked)
+    if (KeysToggled(checked, ui->groupBox_du1, keyButtons, keyCurrentEdits, keyShortLabels, kKeys))
         UpdateBoth();
 }
 
 void DialogBGLIMB::SelectKey(int index)
 {
-    ClearKeys(keyButtons, keyCurrentEdits, keyShortLabels, kKeys, false);
-    KeepOnlyKey(keyButtons, kKeys, index);
+    glimwindow::SelectKey(keyButtons, keyCurrentEdits, keyShortLabels, kKeys, index);
     UpdateParametersContact();
 }

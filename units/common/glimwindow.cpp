@@ -1,6 +1,9 @@
 #include "units/common/glimwindow.h"
 
+#include "framework/valuesfields.h"
+
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,6 +66,94 @@ void KeepOnlyKey(QPushButton* const* keys, int count, int index)
         if (i != index)
             keys[i]->setChecked(false);
     }
+}
+
+bool WireToggled(bool checked, QGroupBox* box, QLineEdit* const* voltages, QLineEdit* const* values, int count)
+{
+    box->setEnabled(checked);
+    if (!checked)
+        return false;
+    for (int i = 0; i < count; ++i) {
+        voltages[i]->clear();
+        values[i]->clear();
+    }
+    return true;
+}
+
+bool InputsToggled(bool checked, QGroupBox* box, QCheckBox* const* boxes, QLineEdit* const* voltages,
+                   QLineEdit* const* logic, int count)
+{
+    box->setEnabled(checked);
+    if (!checked)
+        return false;
+    ClearInputs(boxes, voltages, logic, count);
+    return true;
+}
+
+bool AsToggled(bool checked, QGroupBox* box, QGroupBox* source, QGroupBox* logicLevels, QCheckBox* const* boxes,
+               QLineEdit* const* currents)
+{
+    source->setEnabled(!checked);
+    logicLevels->setEnabled(!checked);
+    return InputsToggled(checked, box, boxes, currents, currents, 2);
+}
+
+bool KeysToggled(bool checked, QGroupBox* box, QPushButton* const* keys, QLineEdit* const* currents,
+                 QLabel* const* shorts, int count)
+{
+    box->setEnabled(checked);
+    ClearKeys(keys, currents, shorts, count, true);
+    return checked;
+}
+
+void SelectKey(QPushButton* const* keys, QLineEdit* const* currents, QLabel* const* shorts, int count, int index)
+{
+    ClearKeys(keys, currents, shorts, count, false);
+    KeepOnlyKey(keys, count, index);
+}
+
+void ShowValues(const QString& values, const ValuesView& view)
+{
+    QStringList fields;
+    TakeValueFields(values, values.size() + 1, [&fields](int, const QString& field) {
+        fields << field;
+        return true;
+    });
+    if (fields.isEmpty())
+        return;
+    const uint group = fields[0].toUInt();
+    if (fields.size() > 1)
+        view.current->setText(fields[1]);
+    if (fields.size() > 2)
+        view.measured->setText(fields[2]);
+    if (group >= view.groups.size())
+        return;
+    const ValuesView::Group& row = view.groups[group];
+    switch (row.kind) {
+    case ValuesView::Wire:
+        ShowFields(view.wireVoltages, view.wireLines, fields, 3);
+        ShowFields(view.wireValues, view.wireLines, fields, 3 + view.wireLines);
+        break;
+    case ValuesView::Inputs:
+        if (fields.size() > 3)
+            ShowBits(row.logic, row.count, fields[3].toUInt());
+        ShowFields(row.voltages, row.count, fields, 4);
+        break;
+    case ValuesView::As:
+        ShowFields(view.asCurrents, 2, fields, 3);
+        break;
+    case ValuesView::Keys:
+        if (fields.size() > 5)
+            ShowKeys(view.keys, view.keyCurrents, view.keyShorts, view.keyCount, fields[3].toUInt(), fields[4],
+                     fields[5].toUInt());
+        break;
+    }
+}
+
+QString SupplySetText(uint group, const QString& level, int load, const QString& logic1, const QString& logic0)
+{
+    return QStringLiteral("0 ") + QString::number(group) + QLatin1Char(' ') + level + QLatin1Char(' ')
+           + QString::number(load) + QLatin1Char(' ') + logic1 + QLatin1Char(' ') + logic0;
 }
 
 } // namespace glimwindow

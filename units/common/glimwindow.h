@@ -5,7 +5,10 @@
 #include <QAbstractButton>
 #include <QStringList>
 
+#include <vector>
+
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -38,5 +41,50 @@ void ShowKeys(QPushButton* const* keys, QLineEdit* const* currents, QLabel* cons
 void ClearKeys(QPushButton* const* keys, QLineEdit* const* currents, QLabel* const* shorts, int count, bool release);
 // At most one key closed: every key but the one at index is opened (the clicked one keeps its state).
 void KeepOnlyKey(QPushButton* const* keys, int count, int index);
+
+// A group's radio button toggled: its box enabled with it; when checked, its read-outs cleared and
+// its selection boxes unchecked (each sends its stateChanged). True when checked: the window then
+// sends both sets.
+bool WireToggled(bool checked, QGroupBox* box, QLineEdit* const* voltages, QLineEdit* const* values, int count);
+bool InputsToggled(bool checked, QGroupBox* box, QCheckBox* const* boxes, QLineEdit* const* voltages,
+                   QLineEdit* const* logic, int count);
+// The AS group also disables the source and logic level boxes: its source is fixed.
+bool AsToggled(bool checked, QGroupBox* box, QGroupBox* source, QGroupBox* logicLevels, QCheckBox* const* boxes,
+               QLineEdit* const* currents);
+// The key group opens every key and clears the key read-outs whether checked or not.
+bool KeysToggled(bool checked, QGroupBox* box, QPushButton* const* keys, QLineEdit* const* currents,
+                 QLabel* const* shorts, int count);
+// A key clicked: the read-outs cleared and every other key opened.
+void SelectKey(QPushButton* const* keys, QLineEdit* const* currents, QLabel* const* shorts, int count, int index);
+
+// The read-outs of a twin window that a values text fills, by test group.
+struct ValuesView {
+    enum Kind { Wire, Inputs, As, Keys };
+    struct Group {
+        Kind kind;
+        // Inputs only: the group's voltage and logic read-outs.
+        QLineEdit* const* voltages = nullptr;
+        QLineEdit* const* logic = nullptr;
+        int count = 0;
+    };
+    QLineEdit* current;
+    QLineEdit* measured;
+    QLineEdit* const* wireVoltages;
+    QLineEdit* const* wireValues;
+    int wireLines;
+    QLineEdit* const* asCurrents;
+    QPushButton* const* keys;
+    QLineEdit* const* keyCurrents;
+    QLabel* const* keyShorts;
+    int keyCount;
+    std::vector<Group> groups;
+};
+// Shows a values text: field 0 is the test group (0 when not a number), which lays out the fields
+// after the supply current (1) and the measured voltage (2); only a field that its blank closes is
+// shown. The key group takes its mask, current and short mask together or not at all.
+void ShowValues(const QString& values, const ValuesView& view);
+
+// The supply set of a twin window: "0 group level load logic-1 logic-0", no trailing blank.
+QString SupplySetText(uint group, const QString& level, int load, const QString& logic1, const QString& logic0);
 
 } // namespace glimwindow
