@@ -1,16 +1,15 @@
 #include "app/startup.h"
 
+#include "framework/look.h"
+
 #include "units/unitpackages.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMetaObject>
 #include <QMetaType>
 #include <QStringList>
-#include <QStyle>
-#include <QStyleFactory>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void RegisterBundles()
@@ -86,15 +85,7 @@ void RegisterUnitPackages()
 
 void ApplyLook()
 {
-    QStyle* style = QStyleFactory::create(QStringLiteral("fusion"));
-    if (style != nullptr) {
-        QApplication::setStyle(style);
-        QApplication::setPalette(style->standardPalette());
-    }
-    QFont font = QApplication::font();
-    font.setPointSize(10);
-    font.setWeight(QFont::Bold);
-    QApplication::setFont(font);
+    look::ApplyBenchLook();
 }
 
 } // namespace startup

@@ -163,6 +163,9 @@ void StandartInfoDialog::FillResistanceCombo(QComboBox* combo, uint kind)
             combo->insertItem(i, text);
         table[i] = list.entries[i].code;
     }
+    // Never narrower than its longest entry, however tight the form's layout gets.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo->setMinimumWidth(combo->sizeHint().width());
 }
 
 int StandartInfoDialog::LoadCode(uint kind, int index) const

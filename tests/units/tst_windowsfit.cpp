@@ -1,6 +1,7 @@
 // Every manual test window fits the bench PC's 1280x800 screen in both languages, with its status
 // row (LED and last error) outside any scrolled part, so a stand error is always in view, and none
 // of its labels, buttons or combo entries is cut off.
+#include "framework/look.h"
 #include "framework/qledindicator.h"
 #include "framework/standartinfodialog.h"
 #include "framework/unitregistry.h"
@@ -40,7 +41,12 @@ class TestWindowsFit : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { RegisterUnitPackages(); }
+    void initTestCase()
+    {
+        // Measured in the program's own style and font.
+        look::ApplyBenchLook();
+        RegisterUnitPackages();
+    }
     void init() { QVERIFY(testsupport::OpenStand()); }
 
     void windowFitsTheScreen_data();
@@ -97,9 +103,15 @@ void TestWindowsFit::windowFitsTheScreen()
     QVERIFY(!leds.isEmpty());
     for (const QLedIndicator* led : leds)
         QVERIFY2(!InsideScrollArea(led), "the status row scrolls out of view");
-    QCoreApplication::processEvents();
-    const QStringList cut = testsupport::CutTexts(window.get());
-    QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("texts cut off: ") + cut.join(QStringLiteral("; "))));
+    // At the size it opens with and at the smallest the technician can make it (where the layout
+    // gives every widget no more than its least width).
+    for (const QSize size : {window->size(), window->minimumSizeHint()}) {
+        window->resize(size);
+        QCoreApplication::processEvents();
+        const QStringList cut = testsupport::CutTexts(window.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("at %1x%2, texts cut off: ").arg(size.width()).arg(size.height()) +
+                                           cut.join(QStringLiteral("; "))));
+    }
 }
 
 QTEST_MAIN(TestWindowsFit)
