@@ -10,6 +10,7 @@
 #include "framework/standartinfodialog.h"
 #include "framework/unitregistry.h"
 #include "operations/orvthread.h"
+#include "tests/support/standthread.h"
 #include "tests/support/standsim.h"
 #include "units/unitpackages.h"
 
@@ -21,7 +22,6 @@
 #include <QLabel>
 #include <QMutex>
 #include <QRadioButton>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -108,20 +108,12 @@ inline QString ErrorLogStamp()
 
 // The main window's stand thread, driven with its text commands; answers collected as they come.
 struct StandUser {
-    ORVThread thread;
-    QSignalSpy answers{&thread, &ORVThread::orv_out_data};
+    testsupport::StandThread stand;
+    ORVThread& thread = stand.thread;
 
-    StandUser() { thread.start(QThread::InheritPriority); }
     ~StandUser() { Release(); }
-    void Send(const QString& command) { thread.orv_receive_command(command); }
-    bool Has(const QString& prefix) const
-    {
-        for (const QList<QVariant>& answer : answers) {
-            if (answer.value(0).toString().startsWith(prefix))
-                return true;
-        }
-        return false;
-    }
+    void Send(const QString& command) { stand.Send(command); }
+    bool Has(const QString& prefix) const { return !stand.Starting(prefix).isEmpty(); }
     // Connect as the main window does; true once the connection has answered in any way.
     bool Connect()
     {

@@ -4,11 +4,11 @@
 #include "operations/blocktesmar.h"
 #include "operations/operationorv.h"
 #include "operations/orvthread.h"
+#include "tests/support/standthread.h"
 #include "stand/orv_exception.h"
 #include "tests/support/standsim.h"
 
 #include <QDir>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -68,30 +68,7 @@ SwitchOffRun RunSwitchOff(int onMode, int offMode, std::function<void()> injectF
 }
 
 // A worker thread whose answers are collected as they are emitted.
-struct Worker {
-    ORVThread thread;
-    QSignalSpy answers{&thread, &ORVThread::orv_out_data};
-
-    Worker() { thread.start(QThread::InheritPriority); }
-    ~Worker()
-    {
-        if (thread.isRunning()) {
-            thread.orv_receive_command(QStringLiteral("TERMINATE"));
-            thread.wait(10000);
-        }
-    }
-    void Send(const QString& command) { thread.orv_receive_command(command); }
-    QStringList Starting(const QString& prefix) const
-    {
-        QStringList matching;
-        for (const QList<QVariant>& answer : answers) {
-            const QString text = answer.value(0).toString();
-            if (text.startsWith(prefix))
-                matching << text;
-        }
-        return matching;
-    }
-};
+using Worker = testsupport::StandThread;
 
 double ChannelVolts(int channel)
 {
@@ -290,7 +267,7 @@ void TestSwitchOff::handlerErrorReachesTheWindow()
 
     // Once the module answers again, values come without errors.
     StandSim_ClearFaults();
-    worker.answers.clear();
+    worker.ClearAnswers();
     QTRY_VERIFY_WITH_TIMEOUT(worker.Starting(QStringLiteral("TEST VALUES ")).size() >= 2, 20000);
     QCOMPARE(worker.Starting(QStringLiteral("ERROR ")).size(), 0);
     QVERIFY(worker.thread.isRunning());

@@ -6,7 +6,6 @@
 #include "framework/reportsaver.h"
 #include "tests/support/autotesterfixture.h"
 
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -90,9 +89,12 @@ inline Report Run(GenericAutotester* tester, int timeoutMs = 240000, const QStri
                      [&report](const QString& text, bool ok) { report.status << QString(ok ? "green: " : "red: ") + text; });
     QObject::connect(tester, &GenericAutotester::ProgressChanged, &receiver, [&report](int p) { report.progress << p; });
     tester->SetReportSaver(&saver);
-    QSignalSpy finished(tester, &GenericAutotester::TestFinished);
+    // Delivered on this thread, like every other signal of the run (a spy would be written from
+    // the tester's thread while this one reads it).
+    bool finished = false;
+    QObject::connect(tester, &GenericAutotester::TestFinished, &receiver, [&finished] { finished = true; });
     tester->start();
-    report.finished = finished.wait(timeoutMs);
+    report.finished = QTest::qWaitFor([&finished] { return finished; }, timeoutMs);
     tester->wait(10000);
     QCoreApplication::processEvents();
     report.statuses = tester->GetTestStatuses();

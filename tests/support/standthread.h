@@ -43,6 +43,11 @@ public:
         return thread.wait(10000);
     }
 
+    void ClearAnswers()
+    {
+        std::lock_guard<std::mutex> lock(answersLock);
+        answers.clear();
+    }
     QStringList Answers() const
     {
         std::lock_guard<std::mutex> lock(answersLock);
