@@ -30,6 +30,15 @@ inline constexpr char kDefaultScenario[] = R"json({
     {"type": "BGLIMB", "family": "bglimb", "serial": 1022, "nodeId": 22, "deviceName": "GLIMB1", "version": "1.02", "powerW": 4.5},
     {"type": "BGLIMC", "family": "bglimc", "serial": 1023, "nodeId": 23, "deviceName": "GLIMC1", "version": "1.00", "powerW": 3.0},
     {"type": "BGLIMD", "family": "bglimd", "serial": 1024, "nodeId": 24, "deviceName": "GLIMD1", "version": "1.03", "powerW": 4.5},
+    {"type": "BHESP", "family": "bhesp", "serial": 1027, "nodeId": 27, "deviceName": "BHESP1", "version": "1.02", "powerW": 3.0},
+    {"type": "BTARP", "family": "btarp", "serial": 1028, "deviceName": "BTARP2", "powerW": 1.0},
+    {"type": "BVINTA", "family": "bvinta", "serial": 1029, "deviceName": "BVINTA", "powerW": 0.8},
+    {"type": "BMOVR", "family": "bmovr", "serial": 1030, "nodeId": 30, "deviceName": "BMOVR1", "version": "1.01", "powerW": 2.0},
+    {"type": "BRONK", "family": "ronk", "serial": 1031, "deviceName": "RONKT22", "sensorType": 1, "powerW": 0.5},
+    {"type": "BNIRT", "family": "bnirt", "serial": 1032, "nodeId": 32, "deviceName": "BNIRT", "version": "1.00", "powerW": 2.5},
+    {"type": "BVORKA", "family": "vorka", "serial": 1033, "deviceName": "BVORKA1", "powerW": 4.0},
+    {"type": "BVORK", "family": "vork", "serial": 1034, "deviceName": "BVORK1", "powerW": 0.0},
+    {"type": "BFOSK", "family": "bfosk", "serial": 1035, "nodeId": 35, "deviceName": "BFOSK12", "version": "1.05", "powerW": 2.5},
     {"type": "BWERN", "family": "cartridge", "serial": 1900, "nodeId": 50, "deviceName": "BWERN1", "version": "1.00", "powerW": 1.2}
   ]
 })json";

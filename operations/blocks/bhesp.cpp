@@ -14,3 +14,13 @@ uint BlockBHESP::GetModelNumber() const
 {
     return NumberAfter(QStringLiteral("BHESP"));
 }
+
+uint BlockBHESP::OutputObject(int kind)
+{
+    switch (kind) {
+    case Uvs: return 0x6200 * 256 + 1;
+    case DutyRatio: return 0x6411 * 256 + 1;
+    case Frequency: return 0x2401 * 256 + 1;
+    default: return 0;
+    }
+}

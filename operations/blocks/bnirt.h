@@ -3,6 +3,8 @@
 
 #include "operations/blocktesmar.h"
 
+#include <cstdint>
+
 class BlockBNIRT : public BlockTESMAR
 {
 public:
@@ -10,4 +12,7 @@ public:
 
     QString GetTypeName() const override;
     uint GetModelNumber() const override;
+
+    // A message object of the unit's status message (the routines set up their own).
+    const uint8_t mailbox[7] = {0x01, 0x02, 0x50, 0x00, 0x06, 0x00, 0x03};
 };

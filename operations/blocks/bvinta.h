@@ -1,5 +1,5 @@
 #pragma once
-// The model of a BVINTA unit.
+// The model of a BVINTA keyboard: the serial rate at which it sends its key messages.
 
 #include "operations/blocktesmar.h"
 
@@ -10,4 +10,8 @@ public:
 
     QString GetTypeName() const override;
     uint GetModelNumber() const override;
+
+    int GetBaudRate() const { return baudRate; }
+
+    int baudRate = 4800;
 };

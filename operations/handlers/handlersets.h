@@ -49,10 +49,15 @@ private:
 
 // One line per family; its factory row in operations/unitfactory.cpp names it.
 extern const UnitHandlerSet BFELK_Handlers;
+extern const UnitHandlerSet BFOSK_Handlers;
+extern const UnitHandlerSet BHESP_Handlers;
 extern const UnitHandlerSet BKIMO_Handlers;
 extern const UnitHandlerSet BKIMOW_Handlers;
 extern const UnitHandlerSet BLORT_Handlers;
+extern const UnitHandlerSet BMOVR_Handlers;
+extern const UnitHandlerSet BNIRT_Handlers;
 extern const UnitHandlerSet BPALOR_Handlers;
+extern const UnitHandlerSet BRONK_Handlers;
 extern const UnitHandlerSet BRUSK_Handlers;
 extern const UnitHandlerSet BWERN_Handlers;
 extern const UnitHandlerSet BGARN_Handlers;
@@ -62,7 +67,10 @@ extern const UnitHandlerSet BGLIMC_Handlers;
 extern const UnitHandlerSet BGLIMD_Handlers;
 extern const UnitHandlerSet BHUMRA_Handlers;
 extern const UnitHandlerSet BSOMAR_Handlers;
+extern const UnitHandlerSet BTARP_Handlers;
 extern const UnitHandlerSet BTIVEN_Handlers;
+extern const UnitHandlerSet BVINTA_Handlers;
 extern const UnitHandlerSet BVORK_Handlers;
+extern const UnitHandlerSet BVORKA_Handlers;
 extern const UnitHandlerSet BWOLK_Handlers;
 extern const UnitHandlerSet TROVA_Handlers;

@@ -2,6 +2,8 @@
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
 
+#include "stand/standclock.h"
+
 #include <QDebug>
 
 
@@ -77,6 +79,23 @@ void WriteObjectByte(OperationORV& op, int code, quint8 value)
     op.gateway.WriteObject(static_cast<uint16_t>(code / 256), static_cast<uint8_t>(code % 256), 1, &value);
 }
 
+double MeanTestSupplyCurrent(OperationORV& op)
+{
+    // Each channel answers whole amperes and hundredths.
+    op.powerSupply.ReadChannelValues(T_M2_PowerSupply::CurrentLimit, 2, 0, 1, 0);
+    const int whole = op.powerSupply.AnswerByte(1) + op.powerSupply.AnswerByte(3);
+    const int hundredths = op.powerSupply.AnswerByte(2) + op.powerSupply.AnswerByte(4);
+    return (whole * 100 + hundredths) / 200.0;
+}
+
+QString CanRecordText(const CanRecord& record)
+{
+    QString text = QString::asprintf("%04x: %02x,%02x ", record.id, record.byte0, record.byte3);
+    for (int i = 0; i < record.length; ++i)
+        text += QString::asprintf(" %02x", record.data[i]);
+    return text;
+}
+
 void AppendTestSupplyFields(OperationORV& op)
 {
     op.answerText = TestSupplyCurrentText(op) + QLatin1Char(' ');
@@ -86,10 +105,7 @@ void AppendTestSupplyFields(OperationORV& op)
 QString TestSupplyCurrentText(OperationORV& op)
 {
     // The two test supply channels are in series: their mean current is the test current.
-    op.powerSupply.ReadChannelValues(T_M2_PowerSupply::CurrentLimit, 2, 0, 1, 0);
-    const int whole = op.powerSupply.AnswerByte(1) + op.powerSupply.AnswerByte(3);
-    const int hundredths = op.powerSupply.AnswerByte(2) + op.powerSupply.AnswerByte(4);
-    return QString::number((whole * 100 + hundredths) / 200.0, 'f', 3);
+    return QString::number(MeanTestSupplyCurrent(op), 'f', 3);
 }
 
 QString TestSupplyVoltageText(OperationORV& op)
@@ -114,6 +130,52 @@ quint8 VoltsCount(quint32 volts, quint32 fullScale)
 void TurnOnStandard70(OperationORV& op)
 {
     op.TurnOnBlock(OperationORV::TURN_ON_STANDART, 0, 70);
+}
+
+void TurnOnSerialLine(OperationORV& op, const char* debugLine, quint16 currentLimit, quint8 line, int bit)
+{
+    op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+    op.PulseSupplyShort();
+    if (debugLine != nullptr)
+        qDebug() << debugLine;
+    op.TurnOnBlock(OperationORV::TURN_ON_BTARP, 0, currentLimit);
+    StandClock::SleepMs(500);
+    op.m1.SendSPI(T_M1_SPI::CodeLines, line);
+    if (bit < 0)
+        return;
+    StandClock::SleepMs(500);
+    op.m1.SendSPI(T_M1_SPI::CodeBit, bit);
+    StandClock::SleepMs(500);
+}
+
+void BTARP_ClearParameters(OperationORV& op)
+{
+    RunEverySwitchOffStep({
+        [&op] { op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
+        [&op] { op.m1.SendSPI(T_M1_SPI::CodeLines, 0); },
+        [&op] { op.m1.SendSPI(T_M1_SPI::CodeBit, 0); },
+        [&op] { op.m1.SetRs485SlaveMode(0, 0, 0, nullptr, nullptr); },
+    });
+}
+
+void VORKA_SetParameters(OperationORV& op, const QString& text)
+{
+    qDebug() << "param set" << text;
+    const ParameterText fields(text);
+    const auto frequency = static_cast<uint16_t>(fields.Field(1) & 0xFFFF);
+    const auto amplitude = static_cast<uint8_t>(fields.Rest(2) & 0xFF);
+    op.m1.SetSinewave(frequency, amplitude);
+    qDebug() << "Frequency" << frequency;
+    qDebug() << "Amplitude" << amplitude;
+}
+
+void VORK_ClearParameters(OperationORV& op)
+{
+    RunEverySwitchOffStep({
+        [&op] { op.m1.SetSinewave(0, 0); },
+        [] { StandClock::SleepMs(1000); },
+        [&op] { op.m1.SendSPI(T_M1_SPI::CodeLines, 0); },
+    });
 }
 
 void BHUMRA_ConnectLines(OperationORV& op)

@@ -48,6 +48,12 @@ void AppendTestSupplyFields(OperationORV& op);
 // and the voltage M3 measures between the test supply's rails (1 decimal).
 QString TestSupplyCurrentText(OperationORV& op);
 QString TestSupplyVoltageText(OperationORV& op);
+// The mean current of power supply channels 0 and 1, in amperes.
+double MeanTestSupplyCurrent(OperationORV& op);
+// The debug text of one received CAN record: "%04x: %02x,%02x " (identifier, bytes 0 and 3) and " %02x"
+// per data byte.
+struct CanRecord;
+QString CanRecordText(const CanRecord& record);
 
 // Power supply values of the two test channels in series: each gives half the volts asked for,
 // in hundredths of a volt, cut to the 16 bits of the frame field.
@@ -65,6 +71,18 @@ void RunEverySwitchOffStep(std::initializer_list<std::function<void()>> steps);
 
 // Turn-on steps shared by several families.
 void TurnOnStandard70(OperationORV& op);
+// The turn-on of the units on M1's serial port and sine output (keyboards, sensors, loudspeakers):
+// supply paths reset with a short supply pulse, the debug line when given, channel 0 ready with the
+// current limit, then the unit's stand line and, when bit is not negative, M1's relay bit, each
+// after a settle pause (and the bit followed by one).
+void TurnOnSerialLine(OperationORV& op, const char* debugLine, quint16 currentLimit, quint8 line, int bit);
+// The rest state of M1's serial port: the clear routine of BTARP and BVINTA.
+void BTARP_ClearParameters(OperationORV& op);
+// The sine output of the loudspeaker units (VORKA and VORK): frequency (low 16 bits) and amplitude
+// (low 8 bits, the rest of the text).
+void VORKA_SetParameters(OperationORV& op, const QString& text);
+// The sine output off and the unit's stand line released, without touching the supply paths.
+void VORK_ClearParameters(OperationORV& op);
 void BHUMRA_ConnectLines(OperationORV& op);
 void BPERVA_ConnectLines(OperationORV& op);
 // The rest state of the input stage: the clear routine of BHUMRA and of the families that reuse it.

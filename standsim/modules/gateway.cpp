@@ -152,9 +152,18 @@ bool SimGateway::Command(uint8_t code, const uint8_t* params, uint16_t count, Si
             answer = {status};
         return true;
     }
-    case 0x0A:
+    case 0x0A: {
+        // What the unit on the stand sent on its own is in the queue by now.
+        SimUnit* unit = stand.ActiveUnit();
+        if (canEnabled && unit != nullptr && unit->AnswersOnCan()) {
+            std::vector<SimCanMessage> sent;
+            unit->CanSends(SimCanBusGateway, sent);
+            for (const SimCanMessage& message : sent)
+                Receive(message);
+        }
         AnswerMessages(answer);
         return true;
+    }
     case 0x14:
         llsEnabled = param(0) != 0;
         return true;

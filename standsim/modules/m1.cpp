@@ -86,6 +86,19 @@ SimUnit* SimM1::PoweredUnit() const
     return unit != nullptr && unit->Powered() ? unit : nullptr;
 }
 
+void SimM1::SelectWiredUnit()
+{
+    const SimUnit* active = stand.ActiveUnit();
+    if (active != nullptr && active->Wired())
+        return;
+    for (const auto& unit : stand.Units()) {
+        if (unit->Wired()) {
+            stand.SetActiveUnit(unit.get());
+            return;
+        }
+    }
+}
+
 void SimM1::ScriptUartPeer(const QByteArray& request, const QByteArray& reply)
 {
     uartRules.push_back(UartRule{request, reply});
@@ -140,13 +153,17 @@ void SimM1::UartExchange(const uint8_t* params, uint16_t count, SimAnswer& answe
     const uint8_t send = count > 0 ? params[0] : 0;
     const uint8_t wanted = count > 1 ? params[1] : 0;
     const uint16_t n = count > 2 ? std::min<uint16_t>(params[2], count - 3) : 0;
+    SimUnit* unit = PoweredUnit();
+    // A unit on the stand's own lines is plugged into the connector the stand wired up: it hears the
+    // bytes before the stand's fixture behind that connector does.
+    const bool wired = unit != nullptr && unit->Wired();
     if (send != 0 && n > 0) {
         uartSent = QByteArray(reinterpret_cast<const char*>(params + 3), n);
         QByteArray reply;
-        SimUnit* unit = PoweredUnit();
+        const bool taken = wired && unit->OnUart(uartSent, &reply);
         // The stand's own fixture sits on the connectors that the self test wires up.
-        const bool fixture = stand.SelfTestBench().OnUart(settings, uartSent, &reply);
-        if (!fixture && (unit == nullptr || !unit->OnUart(uartSent, &reply))) {
+        const bool fixture = !taken && stand.SelfTestBench().OnUart(settings, uartSent, &reply);
+        if (!taken && !fixture && (unit == nullptr || !unit->OnUart(uartSent, &reply))) {
             for (const UartRule& rule : uartRules) {
                 if (uartSent.startsWith(rule.request)) {
                     reply = rule.reply;
@@ -156,6 +173,8 @@ void SimM1::UartExchange(const uint8_t* params, uint16_t count, SimAnswer& answe
         }
         UartReceive(reply);
     }
+    if (wired)
+        UartReceive(unit->UartSends());
     const int taken = std::min({static_cast<int>(wanted), uartReceived.size(), kMaxUartAnswer});
     answer.push_back(static_cast<uint8_t>(taken));
     answer.insert(answer.end(), uartReceived.constData(), uartReceived.constData() + taken);
@@ -172,7 +191,10 @@ bool SimM1::Command(uint8_t code, const uint8_t* params, uint16_t count, SimAnsw
         settings.connection = param(0);
         return true;
     case 0x02:
-        return ApplySpi(params, count);
+        if (!ApplySpi(params, count))
+            return false;
+        SelectWiredUnit();
+        return true;
     case 0x03: {
         settings.pulseFrequency = static_cast<int16_t>(word(0));
         settings.pulseCount = word(2);
@@ -187,6 +209,7 @@ bool SimM1::Command(uint8_t code, const uint8_t* params, uint16_t count, SimAnsw
         settings.uartRate = static_cast<uint32_t>(word(0)) << 16 | word(2);
         // A new rate resets the statistics and what was received at the old one.
         uartReceived.clear();
+        SelectWiredUnit();
         return true;
     case 0x05:
         UartExchange(params, count, answer);

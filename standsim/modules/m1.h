@@ -76,6 +76,9 @@ private:
     bool ApplySpi(const uint8_t* params, uint16_t count);
     void UartExchange(const uint8_t* params, uint16_t count, SimAnswer& answer);
     SimUnit* PoweredUnit() const;
+    // Makes the unit that the present lines, bit and rate connect the one the stand works with
+    // (units on the stand's own lines only; the one already chosen stays while it is connected).
+    void SelectWiredUnit();
 
     struct UartRule {
         QByteArray request;

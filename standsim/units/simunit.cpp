@@ -150,6 +150,20 @@ void SimUnit::OnPulses(int16_t, uint16_t)
 {
 }
 
+bool SimUnit::Wired() const
+{
+    return false;
+}
+
+QByteArray SimUnit::UartSends()
+{
+    return QByteArray();
+}
+
+void SimUnit::CanSends(int, std::vector<SimCanMessage>&)
+{
+}
+
 bool SimUnit::StandInput(uint8_t, int, double*) const
 {
     return false;

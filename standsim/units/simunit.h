@@ -59,6 +59,15 @@ public:
     virtual bool OnUart(const QByteArray& sent, QByteArray* reply);
     // A pulse output setting of M1: frequency (signed, as sent) and pulse count (0: no end).
     virtual void OnPulses(int16_t frequency, uint16_t count);
+    // Units on the stand's own lines (no CAN search finds them): whether the stand's present line,
+    // relay bit and serial rate connect this unit. M1 makes the unit so connected the one it works with.
+    virtual bool Wired() const;
+    // Bytes the unit sent on its own on M1's serial line since the last time they were collected;
+    // asked only while it is powered and wired.
+    virtual QByteArray UartSends();
+    // Messages the unit sends on its own on a CAN bus, asked when the stand reads that bus's queue
+    // while the unit is the one on the stand and answers on CAN.
+    virtual void CanSends(int bus, std::vector<SimCanMessage>& messages);
     // What the unit shows on a measuring input of a module: M1 ADC channels in volts, M3 channel
     // voltages and M4 ADC channels as the module's ADC byte, M3 PWM as channels SimPwmPeriod.. (the
     // answer bytes), power supply channel currents (address 3) in amperes, asked whether or not the

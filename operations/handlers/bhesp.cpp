@@ -1,0 +1,109 @@
+// The BHESP handler set: a test supply on channels 0 and 1 with M4's load, the unit's frequency, duty
+// ratio and UVS outputs in its object dictionary, the relay G8, and the pulse output the stand
+// measures with M3.
+#include "operations/blocks/bhesp.h"
+#include "operations/handlers/handlersets.h"
+#include "operations/handlers/shared.h"
+#include "operations/operationorv.h"
+
+#include <QDebug>
+#include <QLocale>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using PS = T_M2_PowerSupply;
+using B = BlockBHESP;
+
+void BHESP_ConnectLines(OperationORV& op)
+{
+    op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+    op.powerSupply.SwitchChannels(1, 7);
+    op.powerSupply.SetChannelValues(PS::CurrentLimit, 3, 0, 350, 1, 350, 2, 70);
+    op.m4.SendLoadWord(14);
+    op.m4.SendSupplyWord(26);
+    // Relays K5 to K10.
+    uint8_t relays[2] = {0x03, 0xF0};
+    op.m3.Sync(OperationORV::SYNC_POWER_LOAD, 2, relays);
+    op.m3.SetGrounding(2);
+}
+
+// The duty ratio field as the PC's locale writes it, as a 16-bit fraction of 65535; 0 for a text that
+// does not read.
+uint16_t DutyWord(const QString& field)
+{
+    bool ok = false;
+    const double ratio = QLocale::system().toDouble(field, &ok);
+    if (!ok || !std::isfinite(ratio))
+        return 0;
+    // Truncated toward zero; only the low 16 bits go out.
+    const double scaled = std::clamp(std::trunc(ratio * 65535.0), -1e15, 1e15);
+    return static_cast<uint16_t>(static_cast<qint64>(scaled) & 0xFFFF);
+}
+
+void BHESP_SetParameters(OperationORV& op, const QString& text)
+{
+    const ParameterText fields(text);
+    // Fields: test volts, supply index, frequency byte, duty ratio, relay flag, UVS byte (the rest).
+    // An index outside M4's word table is refused before anything goes to the stand.
+    const quint32 supplyIndex = fields.Field(2);
+    if (supplyIndex > kMaxSupplyIndex) {
+        qDebug() << "BHESP: supply index outside its table, parameter text ignored";
+        return;
+    }
+    const auto volts = static_cast<uint16_t>(fields.Field(1) * 100u);
+    op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, 0, 1, 0, 0, 0);
+    op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
+    op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, volts, 1, volts, 0, 0);
+
+    WriteObjectByte(op, int(B::OutputObject(B::Frequency)), static_cast<quint8>(fields.Field(3) & 0xFF));
+
+    const uint16_t duty = DutyWord(fields.Text(4).toString());
+    const int dutyObject = int(B::OutputObject(B::DutyRatio));
+    const uint8_t dutyBytes[2] = {static_cast<uint8_t>(duty & 0xFF), static_cast<uint8_t>(duty >> 8)};
+    op.gateway.WriteObject(static_cast<uint16_t>(dutyObject / 256), static_cast<uint8_t>(dutyObject % 256), 2, dutyBytes);
+
+    // The relay G8 follows the lowest bit of its field.
+    uint8_t relay[2] = {0x00, static_cast<uint8_t>((fields.Field(5) & 1) << 7)};
+    op.m3.Sync(OperationORV::SYNC_TEST, 2, relay);
+
+    WriteObjectByte(op, int(B::OutputObject(B::Uvs)), static_cast<quint8>(fields.Rest(6) & 0xFF));
+}
+
+void BHESP_GetTestValues(OperationORV& op)
+{
+    op.answerText = QString::number(MeanTestSupplyCurrent(op), 'f', 2) + QLatin1Char(' ');
+
+    // The pulse output: period and width counts.
+    op.m3.RequestPwm();
+    const int period = op.m3.AnswerByte(1);
+    const int width = op.m3.AnswerByte(2);
+    double duty = 0.0;
+    if (period != 0) {
+        duty = double(width) / period;
+        op.answerText += QString::number(10000.0 / period, 'f', 2) + QLatin1Char(' ') + QString::number(duty, 'f', 2)
+                         + QLatin1Char(' ');
+    } else {
+        op.answerText += QStringLiteral("0 0 ");
+    }
+
+    int sum = 0;
+    for (int i = 0; i < 10; ++i) {
+        op.m3.RequestChannelVoltage(2, 0);
+        sum += op.m3.AnswerByte(1);
+    }
+    const double volts = sum * 2.56 * 55 / 255 / 10;
+    // Referred to the duty ratio only where the ratio is large enough to divide by.
+    const double referred = duty >= 0.05 ? volts / duty : volts;
+    op.answerText += QString::number(volts, 'f', 2) + QLatin1Char(' ') + QString::number(referred, 'f', 2) + QLatin1Char(' ');
+}
+
+} // namespace
+
+const UnitHandlerSet BHESP_Handlers = UnitHandlerSet()
+                                          .ConnectLines(&BHESP_ConnectLines)
+                                          .ClearParameters(&BHUMRA_ClearParameters)
+                                          .SetParameters(&BHESP_SetParameters)
+                                          .GetTestValues(&BHESP_GetTestValues);

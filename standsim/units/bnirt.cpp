@@ -1,0 +1,29 @@
+#include "standsim/units/bnirt.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<SimUnit> Create(SimStand& stand, const QJsonObject& description)
+{
+    return std::make_unique<SimBNIRT>(stand, description);
+}
+
+const bool registered = (RegisterSimUnitFamily("bnirt", &Create), true);
+
+constexpr uint16_t kStatusId = 0x0250;
+
+} // namespace
+
+SimBNIRT::SimBNIRT(SimStand& stand, const QJsonObject& description)
+    : SimUnit(stand, description)
+    , carrier(static_cast<uint8_t>(description.value(QStringLiteral("carrier")).toInt(0x29)))
+    , health(static_cast<uint8_t>(description.value(QStringLiteral("health")).toInt(0x33)))
+{
+}
+
+void SimBNIRT::CanSends(int bus, std::vector<SimCanMessage>& messages)
+{
+    if (bus == SimCanBusGateway)
+        messages.push_back(SimCanMessage{kStatusId, {carrier, health, 0x00}});
+}
