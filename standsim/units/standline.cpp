@@ -82,7 +82,8 @@ bool SimLineUnit::Wired() const
 {
     if (!standline::OnlyLine(stand, lineCode))
         return false;
-    if (bit >= 0 && standline::RelayBit(stand) != bit)
+    // M1's relay bit n is the mask bit 1 << (n - 1).
+    if (bit > 0 && standline::RelayBit(stand) != (1u << (bit - 1)))
         return false;
     return rate == 0 || standline::UartRate(stand) == rate;
 }
@@ -97,7 +98,7 @@ SimKeyboard::SimKeyboard(SimStand& stand, const QJsonObject& description, int li
     : SimLineUnit(stand, description, lineCode, bit, rate)
     , presses(std::move(keyPresses))
 {
-    const QJsonValue keys = description.value(QStringLiteral("keys"));
+    const QJsonValue keys = description.value(QStringLiteral("presses"));
     if (keys.isArray()) {
         for (const QJsonValue& key : keys.toArray()) {
             const int number = key.toInt(-1);

@@ -26,7 +26,7 @@ int ModelOf(const QJsonObject& description);
 class SimLineUnit : public SimUnit
 {
 public:
-    // bit: M1's relay bit the connector also needs (negative: none); rate: the serial rate the unit
+    // bit: M1's relay bit (1-8) the connector also needs (0 or negative: none); rate: the serial rate the unit
     // talks at (0: it does not talk on the serial line).
     SimLineUnit(SimStand& stand, const QJsonObject& description, int lineCode, int bit, uint32_t rate);
 
@@ -41,7 +41,7 @@ protected:
 };
 
 // A keyboard that presses its keys one after another, one press per collection of its bytes.
-// Scenario key "keys": the key numbers it presses in turn (default every key in order; [] none).
+// Scenario key "presses": the key numbers it presses in turn (default every key in order; [] none).
 class SimKeyboard : public SimLineUnit
 {
 public:

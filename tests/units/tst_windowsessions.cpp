@@ -9,11 +9,33 @@
 #include "tests/support/windowfixture.h"
 #include "units/unitpackages.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
+
+namespace {
+
+// What a read-out shows: an edit's text, a label's text and style ("text|style"), a lamp's mode.
+QString Shown(const QWidget* widget)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text();
+    if (const auto* lamp = qobject_cast<const QLedIndicator*>(widget))
+        return QString::number(lamp->getCurrentMode());
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text() + QLatin1Char('|') + label->styleSheet();
+    return QString();
+}
+
+QByteArray OnlyUnit(const char* unit)
+{
+    return QByteArray(R"({"units": [)") + unit + "]}";
+}
+
+} // namespace
 
 class TestWindowSessions : public QObject
 {
@@ -39,7 +61,8 @@ void TestWindowSessions::session_data()
     QTest::addColumn<QStringList>("settings");
     QTest::addColumn<QStringList>("onTexts");
     QTest::addColumn<QStringList>("offTexts");
-    // A read-out that the unit's values fill while the test runs, and the form its text takes.
+    // A read-out that the unit's values fill while the test runs, and the form its text takes (see
+    // Shown); empty for a unit that reports nothing.
     QTest::addColumn<QString>("liveField");
     QTest::addColumn<QString>("livePattern");
     // The supply channel the unit is fed on.
@@ -103,6 +126,43 @@ void TestWindowSessions::session_data()
                             << QStringList{"TEST SET_PARAM 0 1 12 13 5 2", "TEST SET_PARAM 1 1 4 "}
                             << QStringList{"TEST SET_PARAM 0 0 10 24 5 2", "TEST SET_PARAM 1 0", "TEST STOP"}
                             << "lineEdit_logic_ps0_3" << "^1$" << 2;
+    const QString duty = QLocale::system().toString(0.10, 'f', 2);
+    QTest::newRow("BHESP") << "BHESP1" << 1027u << 27u
+                           << OnlyUnit(R"({"type": "BHESP", "family": "bhesp", "serial": 1027, "nodeId": 27, "deviceName": "BHESP1"})")
+                           << "Окно проверки BHESP-1 # 1027" << QStringList{}
+                           << QStringList{"TEST SET_PARAM 30 26 60 " + duty + " 0 0"}
+                           << QStringList{"TEST SET_PARAM 0 26 50 0 0", "TEST STOP"} << "lineEdit_frequency"
+                           << "^59\\.88$" << 2;
+    const QStringList empty = {"TEST SET_PARAM "};
+    const QStringList emptyOff = {"TEST SET_PARAM ", "TEST STOP"};
+    QTest::newRow("BTARP") << "BTARP2" << 1028u << 0u
+                           << OnlyUnit(R"({"type": "BTARP", "family": "btarp", "serial": 1028, "deviceName": "BTARP2"})")
+                           << "Окно проверки TARP-2 # 1028" << QStringList{} << empty << emptyOff << "label_P"
+                           << "green" << 0;
+    QTest::newRow("BVINTA") << "BVINTA" << 1029u << 0u
+                            << OnlyUnit(R"({"type": "BVINTA", "family": "bvinta", "serial": 1029, "deviceName": "BVINTA"})")
+                            << "Окно проверки BHOLT DORVIK-М1(RS485 +10В)" << QStringList{}
+                            << QStringList{"TEST SET_PARAM 0 ", "TEST SET_PARAM 1 4800 "} << emptyOff << "label_text"
+                            << "^>BVINTA\\d\\d000\\|$" << 0;
+    QTest::newRow("BMOVR") << "BMOVR1" << 1030u << 30u
+                           << OnlyUnit(R"({"type": "BMOVR", "family": "bmovr", "serial": 1030, "nodeId": 30, "deviceName": "BMOVR1"})")
+                           << "Окно проверки BMOVR-1 # 1030" << QStringList{}
+                           << QStringList{"TEST SET_PARAM 0 1 1030 ", "TEST SET_PARAM 1 1 1030 "}
+                           << QStringList{"TEST SET_PARAM 0", "TEST STOP"} << "lineEdit_ID" << "^OK$" << 1;
+    QTest::newRow("RONK") << "RONK1" << 1031u << 0u
+                          << OnlyUnit(R"({"type": "BRONK", "family": "ronk", "serial": 1031, "deviceName": "RONKT22", "sensorType": 1})")
+                          << "Окно проверки RONKT" << QStringList{} << empty << emptyOff << "lineEdit_level" << "^1234$" << 0;
+    QTest::newRow("BNIRT") << "BNIRT" << 1032u << 32u
+                           << OnlyUnit(R"({"type": "BNIRT", "family": "bnirt", "serial": 1032, "nodeId": 32, "deviceName": "BNIRT"})")
+                           << "Окно проверки BNIRT" << QStringList{} << empty << emptyOff << "CANState" << "^0$" << 1;
+    QTest::newRow("VORKA") << "BVORKA1" << 1033u << 0u
+                           << OnlyUnit(R"({"type": "BVORKA", "family": "vorka", "serial": 1033, "deviceName": "BVORKA1"})")
+                           << "Окно проверки VORK-1 # 1033" << QStringList{} << QStringList{"TEST SET_PARAM 900 1 "}
+                           << emptyOff << "lineEdit_voltage" << "^23\\.9$" << 0;
+    QTest::newRow("VORK") << "BVORK1" << 1034u << 0u << QByteArray() << "Окно проверки VORK-1 # 1034" << QStringList{}
+                          << QStringList{"TEST SET_PARAM 900 10 "} << emptyOff << "" << "" << 1;
+    QTest::newRow("BFOSK") << "BFOSK12" << 1035u << 35u << QByteArray() << "Окно проверки BFOSK-12 # 1035"
+                           << QStringList{} << empty << emptyOff << "" << "" << 1;
 }
 
 void TestWindowSessions::session()
@@ -121,8 +181,9 @@ void TestWindowSessions::session()
 
     if (!scenario.isEmpty())
         QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
-    // The main window connects the unit first and lets the stand go before it opens the window.
-    {
+    // The main window connects the unit first and lets the stand go before it opens the window; the
+    // units without CAN (node id 0 in the row) have nothing to connect.
+    if (nodeId != 0) {
         testsupport::StandThread connection;
         connection.Send(standprotocol::Connect(standprotocol::Supply::M1, QString::number(serial), 48));
         QTRY_VERIFY_WITH_TIMEOUT(!connection.Starting(standprotocol::kConnect).isEmpty(), 15000);
@@ -135,21 +196,25 @@ void TestWindowSessions::session()
     std::unique_ptr<StandartInfoDialog> window(CreateUnitDialog(unit, model, serial, nodeId, nullptr));
     QVERIFY2(window != nullptr, qPrintable(unit));
     QCOMPARE(window->windowTitle(), title);
-    auto* live = window->findChild<QLineEdit*>(liveField);
-    QVERIFY2(live != nullptr, qPrintable(liveField));
-    const QString idle = live->text();
+    QWidget* live = liveField.isEmpty() ? nullptr : window->findChild<QWidget*>(liveField);
+    QVERIFY2(liveField.isEmpty() || live != nullptr, qPrintable(liveField));
+    const QString idle = Shown(live);
 
     for (const QString& setting : settings)
         QVERIFY(SetWidget(window.get(), setting));
-    QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on=1")));
+    // A unit the stand does not supply has no supply switch.
+    if (window->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on")) != nullptr)
+        QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on=1")));
     QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
     QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on_test=1")));
     QCOMPARE(Texts(sent), onTexts);
 
     // The unit's values arrive while the test runs.
-    QTRY_VERIFY_WITH_TIMEOUT(live->text() != idle, 15000);
-    QVERIFY2(QRegularExpression(livePattern).match(live->text()).hasMatch(), qPrintable(live->text()));
-    QCOMPARE(window->findChild<QLedIndicator*>()->getCurrentMode(), 0);
+    if (live != nullptr) {
+        QTRY_VERIFY_WITH_TIMEOUT(Shown(live) != idle, 15000);
+        QVERIFY2(QRegularExpression(livePattern).match(Shown(live)).hasMatch(), qPrintable(Shown(live)));
+        QCOMPARE(window->findChild<QLedIndicator*>(QStringLiteral("LedIndicator"))->getCurrentMode(), 0);
+    }
 
     sent.clear();
     QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_off_test=1")));
