@@ -2448,4 +2448,156 @@
         <translation>Статус GPRS:</translation>
     </message>
 </context>
+<context>
+    <name>DialogBHESP</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+    <message>
+        <source>UVS</source>
+        <translation>УВС</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBTARP</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBVINTA</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBMOVR</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+    <message>
+        <source>Connect socket</source>
+        <translation>Подключите разъём</translation>
+    </message>
+    <message>
+        <source>then press OK.</source>
+        <translation>и нажмите ОК.</translation>
+    </message>
+</context>
+<context>
+    <name>DialogRONK</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>DialogVORKA</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBFOSK</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>BFOSK_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+</context>
 </TS>

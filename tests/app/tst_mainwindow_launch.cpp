@@ -61,8 +61,8 @@ private slots:
                                                  << QStringList{deviceTitle} << "" << "";
         QTest::newRow("node cancelled") << "BKORD11" << "" << QStringList{"cancel"} << QStringList{nodeTitle}
                                         << "BKORD11" << "";
-        QTest::newRow("RONKU needs no node") << "RONKU2" << "" << QStringList{"close"} << QStringList{notAvailable}
-                                             << "RONKU2" << "";
+        QTest::newRow("RONKU needs no node") << "RONKU2" << "" << QStringList{"close"}
+                                             << QStringList{"Окно проверки RONKU"} << "RONKU2" << "";
         QTest::newRow("BKORD51 needs no node") << "BKORD51" << "" << QStringList{"close"}
                                                << QStringList{notAvailable} << "BKORD51" << "";
         QTest::newRow("node present") << "BGARN22" << "9" << QStringList{"close"} << QStringList{bgarnWindow}
@@ -112,6 +112,40 @@ private slots:
                                                  + QStringLiteral(" is not part of this build yet."));
         QCOMPARE(Field("lineEdit_device_name")->text(), finalDevice);
         QCOMPARE(Field("lineEdit_nodeID")->text(), finalNode);
+    }
+
+    void unitWindowsOpen_data()
+    {
+        QTest::addColumn<QString>("deviceName");
+        QTest::addColumn<QString>("nodeId");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("BHESP") << "BHESP1" << "27" << "Окно проверки BHESP-1 # 4711";
+        QTest::newRow("TARP-4") << "BTARP41" << "" << "Окно проверки TARP-4 (PS/2 +5В) # 4711";
+        QTest::newRow("TARP-2") << "BTARP2" << "" << "Окно проверки TARP-2 # 4711";
+        QTest::newRow("BVINTA") << "BVINTA" << "" << "Окно проверки BHOLT DORVIK-М1(RS485 +10В)";
+        QTest::newRow("BMOVR, entered by hand") << "BMOVR1" << "30" << "Окно проверки BMOVR-1 # 4711";
+        QTest::newRow("RONKT") << "RONKT22" << "" << "Окно проверки RONKT";
+        QTest::newRow("LLS by hand") << "RONK3" << "1" << "Окно проверки LLS";
+        QTest::newRow("BNIRT") << "BNIRT" << "32" << "Окно проверки BNIRT";
+        QTest::newRow("VORKA") << "BVORKA1" << "" << "Окно проверки VORK-1 # 4711";
+        QTest::newRow("VORK") << "BVORK1" << "" << "Окно проверки VORK-1 # 4711";
+        QTest::newRow("BFOSK") << "BFOSK12" << "35" << "Окно проверки BFOSK-12 # 4711";
+    }
+
+    void unitWindowsOpen()
+    {
+        QFETCH(QString, deviceName);
+        QFETCH(QString, nodeId);
+        QFETCH(QString, title);
+        Field("lineEdit_device_name")->setText(deviceName);
+        Field("lineEdit_nodeID")->setText(nodeId);
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("4711"));
+        ModalChain chain;
+        chain.steps << Dismiss();
+        chain.Start();
+        Find<QPushButton>(window.get(), "pushButton_manual")->click();
+        QTRY_COMPARE(chain.seen.size(), 1);
+        QCOMPARE(chain.seen.first().title, title);
     }
 
     void builtInLoaderWindowsOpenFromTheMenu_data()

@@ -2,6 +2,7 @@
 #include "tests/support/windowfixture.h"
 #include "units/bfosk/dialogbfosk.h"
 
+#include <QGroupBox>
 #include <QPushButton>
 
 class TestDialogBFOSK : public QObject, protected WindowFixture<DialogBFOSK>

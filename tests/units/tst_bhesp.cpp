@@ -3,6 +3,7 @@
 #include "tests/support/windowfixture.h"
 #include "units/bhesp/dialogbhesp.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QLocale>
 

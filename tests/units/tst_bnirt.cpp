@@ -2,6 +2,7 @@
 #include "tests/support/windowfixture.h"
 #include "units/bnirt/dialogbnirt.h"
 
+#include <QGroupBox>
 #include <QPushButton>
 
 class TestDialogBNIRT : public QObject, protected WindowFixture<DialogBNIRT>

@@ -4,6 +4,7 @@
 #include "units/btarp/dialogbtarp.h"
 #include "units/common/keyboard.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 

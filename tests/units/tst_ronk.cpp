@@ -3,6 +3,7 @@
 #include "tests/support/windowfixture.h"
 #include "units/ronk/dialogronk.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>

@@ -16,7 +16,11 @@
 namespace {
 
 // Unit types whose tester row stays without a tester: they have a manual window only.
-const QStringList kWindowOnly = {QStringLiteral("BFELK"), QStringLiteral("BKIMO")};
+// BFOSK: its tester exists but no registry row creates it.
+const QStringList kWindowOnly = {QStringLiteral("BFELK"), QStringLiteral("BKIMO"),  QStringLiteral("BHESP"),
+                                 QStringLiteral("BTARP"), QStringLiteral("BVINTA"), QStringLiteral("BMOVR"),
+                                 QStringLiteral("RONK"),  QStringLiteral("BNIRT"),  QStringLiteral("BVORK"),
+                                 QStringLiteral("BFOSK")};
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "tests/support/windowfixture.h"
 #include "units/vorka/dialogvorka.h"
 
+#include <QGroupBox>
 #include <QDial>
 #include <QLineEdit>
 #include <QPushButton>
