@@ -40,7 +40,7 @@ void DialogBNIRT::InitDialog()
 void DialogBNIRT::ParseTestValues(const QString& values)
 {
     QLedIndicator* const lamps[] = {ui->CANState, ui->CartridgeState, ui->CartridgeDiag};
-    const QStringList words = values.split(QLatin1Char(' '), QString::SkipEmptyParts);
+    const QStringList words = values.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (int i = 0; i < 3 && i < words.size(); ++i) {
         lamps[i]->setCurrentMode(words[i] == QLatin1String("OK") ? kLampOk : kLampFailed);
         lamps[i]->update();
