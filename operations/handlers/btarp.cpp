@@ -34,6 +34,8 @@ void BTARP_GetTestValues(OperationORV& op)
     BlockTARP* unit = Unit(op);
     if (unit == nullptr)
         return;
+    // A poll that fails hands on nothing: the keys of the previous poll are not seen again.
+    op.answerText.clear();
     op.m1.Uart4Exchange(0, nullptr, 0, kReceiveAtMost);
     // Only the bytes that actually arrived, whatever the count byte claims.
     const uint8_t count = op.m1.UartDataLength();

@@ -33,6 +33,8 @@ void BVINTA_SetParameters(OperationORV& op, const QString& text)
 
 void BVINTA_GetTestValues(OperationORV& op)
 {
+    // A poll that fails hands on no characters: those of the previous poll are not received twice.
+    op.answerText.clear();
     op.m1.Uart4Exchange(0, nullptr, 0, kReceiveAtMost);
     op.answerText = QString::fromLatin1(reinterpret_cast<const char*>(op.m1.UartData()), op.m1.UartDataLength());
     if (!op.answerText.isEmpty())

@@ -118,6 +118,10 @@ void TestBTARP::maskOfTheBytesThatCame()
     StandSim_InjectAnswer(4, 0x05, reinterpret_cast<const uint8_t*>(answer.constData()), answer.size(), 1);
     operation->GetTestValues();
     QCOMPARE(operation->GetAnswerText(), QStringLiteral("3 "));
+    // A poll that fails hands on no keys: the window does not light them again.
+    StandSim_InjectFault(4, 0x05, StandSimFaultSilence, 0, 1);
+    operation->GetTestValues();
+    QCOMPARE(operation->GetAnswerText(), QString());
 }
 
 void TestBTARP::clearReleasesTheLine()

@@ -84,6 +84,10 @@ void TestBVINTA::charactersAsTheyCame()
     StandSim_InjectAnswer(4, 0x05, reinterpret_cast<const uint8_t*>(answer.constData()), answer.size(), 1);
     operation->GetTestValues();
     QCOMPARE(operation->GetAnswerText(), QStringLiteral("AB"));
+    // A poll that fails hands on nothing, not the previous characters again.
+    StandSim_InjectFault(4, 0x05, StandSimFaultSilence, 0, 1);
+    operation->GetTestValues();
+    QCOMPARE(operation->GetAnswerText(), QString());
 }
 
 QTEST_MAIN(TestBVINTA)
