@@ -18,11 +18,13 @@ void RegisterBMOVR();
 void RegisterBNIRT();
 void RegisterBPALOR();
 void RegisterBRUSK();
+void RegisterBSOMAR();
 void RegisterBTARP();
 void RegisterBVINTA();
 void RegisterBWERN();
 void RegisterBWOLK();
 void RegisterRONK();
+void RegisterTIVEN();
 void RegisterVORK();
 void RegisterVORKA();
 
@@ -45,11 +47,13 @@ void (*const kPackages[])() = {
     &RegisterBNIRT,
     &RegisterBPALOR,
     &RegisterBRUSK,
+    &RegisterBSOMAR,
     &RegisterBTARP,
     &RegisterBVINTA,
     &RegisterBWERN,
     &RegisterBWOLK,
     &RegisterRONK,
+    &RegisterTIVEN,
     &RegisterVORK,
     &RegisterVORKA,
 };

@@ -1,5 +1,95 @@
-// The BSOMAR handler set: so far its turn-on, the shared input-stage routine.
+// The BSOMAR handler set: the test supply with the unit's input thresholds, the discrete settings
+// (test line, trigger, relay, keys, stand contacts) or the current settings (loop current, sensor
+// supply load, input line), and the values of both.
+#include "operations/blocks/bsomar.h"
 #include "operations/handlers/handlersets.h"
 #include "operations/handlers/shared.h"
+#include "operations/operationorv.h"
 
-const UnitHandlerSet BSOMAR_Handlers = UnitHandlerSet().ConnectLines(&BHUMRA_ConnectLines);
+#include <QDebug>
+
+#include <cmath>
+
+namespace {
+
+using B = BlockBSOMAR;
+
+const uint16_t kLoopLoads[3] = {0x0100, 0x0200, 0x0400};
+
+void BSOMAR_SetParameters(OperationORV& op, const QString& text)
+{
+    qDebug() << "--- Param set ---";
+    qDebug() << text;
+    const ParameterText fields(text);
+    const quint32 group = fields.Field(1);
+
+    if (group == 0) {
+        if (!ApplyTestSupply(op, fields, op.handlerState[1]))
+            return;
+        if (fields.Closed(4)) {
+            WriteThresholdTables(op, fields.Field(4), fields.Field(5),
+                                 {{0x2250, 0x2251, 8, 198}, {0x2350, 0x2351, 6, 146}, {0x2450, 0x2451, 6, 146}});
+        }
+        return;
+    }
+    if (group != 1)
+        return;
+
+    const quint32 subgroup = fields.Field(2);
+    if (subgroup == 0) {
+        SendTestLine(op, fields.Field(3));
+        WriteObjectByte(op, 0x5004 * 256, static_cast<quint8>(fields.Field(4)));
+        WriteObjectByte(op, 0x2101 * 256, static_cast<quint8>(fields.Field(5)));
+        const quint32 keys = fields.Field(6);
+        const uint8_t word[4] = {static_cast<uint8_t>(keys & 0xFF), static_cast<uint8_t>(keys >> 8 & 0xFF),
+                                 static_cast<uint8_t>(keys >> 16 & 0xFF), static_cast<uint8_t>(keys >> 24 & 0xFF)};
+        op.gateway.WriteObject(0x2100, 1, 4, word);
+        SendContactMasks(op, fields.Field(7), fields.Field(8));
+        return;
+    }
+    if (subgroup != 1)
+        return;
+
+    const double current = LoopCurrentField(fields.Text(3));
+    op.m1.SendSPI(14, SensorLoadWord(fields.Field(4), kLoopLoads, kLoopLoadNames));
+    const double tenths = std::fmod(std::trunc(current * 10.0), 65536.0);
+    op.m1.SetDac(static_cast<uint8_t>(static_cast<long>(tenths < 0 ? tenths + 65536.0 : tenths) & 0xFF));
+    qDebug() << "Current" << current;
+
+    B* model = dynamic_cast<B*>(op.unit);
+    const quint32 connection = fields.Field(5);
+    if (model != nullptr && connection != quint32(model->connection)) {
+        qDebug() << "Connection changed to" << connection;
+        // The new line is recorded only once the stand has switched to it, so a failed switch is
+        // tried again by the next text.
+        op.m1.SendSPI(13, B::LineCodeOf(connection));
+        model->connection = static_cast<int>(connection);
+    }
+}
+
+void BSOMAR_GetTestValues(OperationORV& op)
+{
+    // Nothing of an earlier reading stays when this one fails.
+    op.answerText.clear();
+    AddTestSupplyFields(op);
+    auto add = [&op](const QString& field) { op.answerText += field + QLatin1Char(' '); };
+    add(op.ReadAdcText(2));
+    for (int sub = 1; sub <= 3; ++sub) {
+        op.ReadUnitObject(0x2800 * 256 + sub);
+        const uint16_t r = static_cast<uint16_t>(op.objectText[0] | op.objectText[1] << 8);
+        add(QString::number(r * 21.76 / 65535, 'f', 1));
+    }
+    for (int code : {0x2200 * 256 + 1, 0x2300 * 256 + 1, 0x2400 * 256 + 1, 0x5006 * 256, 0x5009 * 256 + 1}) {
+        op.ReadUnitObject(code);
+        add(QString::number(op.objectText[0]));
+    }
+    qDebug() << op.answerText;
+}
+
+} // namespace
+
+const UnitHandlerSet BSOMAR_Handlers = UnitHandlerSet()
+                                           .ConnectLines(&BHUMRA_ConnectLines)
+                                           .SetParameters(&BSOMAR_SetParameters)
+                                           .ClearParameters(&BSOMAR_ClearParameters)
+                                           .GetTestValues(&BSOMAR_GetTestValues);

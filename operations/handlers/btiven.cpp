@@ -1,5 +1,379 @@
-// The TIVEN handler set: so far its turn-on, the shared input-stage routine.
+// The TIVEN handler set: the test supply with the unit's input thresholds, one test mode at a time
+// (current loops, DPS pulses, analog outputs, discrete lines, ALSN, sine inputs, inductive sensor,
+// emulated fuel level sensors), the values of that mode and the DPS pulse counter request.
+#include "operations/blocks/tiven.h"
 #include "operations/handlers/handlersets.h"
 #include "operations/handlers/shared.h"
+#include "operations/operationorv.h"
+#include "stand/orv_exception.h"
 
-const UnitHandlerSet BTIVEN_Handlers = UnitHandlerSet().ConnectLines(&BHUMRA_ConnectLines);
+#include <QDebug>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+using B = BlockTIVEN;
+
+enum Mode : int {
+    TestPressureLast = 3,
+    TestDps = 4,
+    TestAnalog = 5,
+    TestDiscret = 6,
+    TestAlsn = 7,
+    TestSin = 8,
+    TestLdatLo = 9,
+    TestLdatHi = 10,
+    TestFuel1 = 11,
+    TestFuel2 = 12,
+};
+
+B* TivenModel(OperationORV& op)
+{
+    return dynamic_cast<B*>(op.unit);
+}
+
+// The value cut to the 16 bits of a frame field (two's complement for negative values).
+uint16_t Cut16(double whole)
+{
+    const double wrapped = std::fmod(std::trunc(whole), 65536.0);
+    return static_cast<uint16_t>(static_cast<long>(wrapped < 0 ? wrapped + 65536.0 : wrapped) & 0xFFFF);
+}
+
+// A signed decimal field cut to 16 bits; 0 when it is no number.
+int16_t Signed16(const QStringRef& text)
+{
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok, 10);
+    return ok ? static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF)) : 0;
+}
+
+int16_t ObjectInt16(const OperationORV& op)
+{
+    return static_cast<int16_t>(op.objectText[0] | op.objectText[1] << 8);
+}
+
+uint16_t ObjectWord(const OperationORV& op)
+{
+    return static_cast<uint16_t>(op.objectText[0] | op.objectText[1] << 8);
+}
+
+// The sine generator's level for an amplitude in percent: the nearest count of 255, halves away
+// from zero, low 8 bits.
+uint8_t SineLevel(double percent)
+{
+    return static_cast<uint8_t>(static_cast<long>(std::round(percent * 255.0 / 100.0)) & 0xFF);
+}
+
+// Releases what the previous mode drove, so that only the new mode's stimuli reach the unit.
+void TIVEN_ClearConnections(OperationORV& op, int mode)
+{
+    qDebug() << "--- Connections clear ---";
+    op.m1.SendSPI(13, 0);
+    if (mode >= 0 && mode <= TestPressureLast) {
+        op.m1.SendSPI(14, 0);
+        op.m1.SetDac(0);
+    } else if (mode == TestDps) {
+        op.m1.SetupDps(0, 0);
+    } else if (mode == TestDiscret) {
+        SendTestLine(op, 0);
+        op.m3.ClearContacts();
+        op.m3.SendContacts();
+    } else if (mode == TestAlsn) {
+        SendTestLine(op, 0);
+    } else if (mode == TestSin || mode == TestLdatHi) {
+        op.m1.SetSinewave(0, 0);
+    } else if (mode == TestLdatLo) {
+        op.m1.SetSinewave5V(0, 0);
+    } else if (mode == TestFuel1 || mode == TestFuel2) {
+        qDebug() << "UART4 disconnect - ClearConnections()";
+        op.m1.SendSPI(14, 0);
+        op.m1.SetRs485SlaveMode(0, 0, 0, nullptr, nullptr);
+    }
+}
+
+const uint8_t* Bytes(const QByteArray& frame)
+{
+    return reinterpret_cast<const uint8_t*>(frame.constData());
+}
+
+// The stand plays a fuel level sensor: 2400 baud for a unit that takes the mode byte, else 9600 baud.
+void SetUpFuelSensor(OperationORV& op, const B& model)
+{
+    op.m1.SendSPI(10, 2);
+    op.m1.SetRs485SlaveMode(0, 0, 0, nullptr, nullptr);
+    try {
+        WriteObjectByte(op, 0x4010 * 256, 0x55);
+        op.m1.SetUart4Rate(2400, 0, 0);
+        op.m1.SetRs485SlaveMode(1, static_cast<uint8_t>(model.fuelRequest2400.size()),
+                                static_cast<uint8_t>(model.fuelAnswer2400.size()), Bytes(model.fuelRequest2400),
+                                Bytes(model.fuelAnswer2400));
+    } catch (const ORV_Exception&) {
+        qDebug() << "Fuel sensor at 9600 baud";
+        op.m1.SetUart4Rate(9600, 0, 0);
+        op.m1.SetRs485SlaveMode(1, static_cast<uint8_t>(model.fuelRequest9600.size()),
+                                static_cast<uint8_t>(model.fuelAnswer9600.size()), Bytes(model.fuelRequest9600),
+                                Bytes(model.fuelAnswer9600));
+    }
+}
+
+const uint16_t kFuelLoads[3] = {0x20, 0x40, 0x80};
+const char* const kFuelLoadNames[4] = {"9V load: 27.3 Ohm", "9V load: 41 Ohm", "9V load: short", "9V load: disabled"};
+const uint16_t kLoopLoads[3] = {0x0900, 0x1200, 0x2400};
+
+void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QString& text)
+{
+    if (mode >= 0 && mode <= TestPressureLast) {
+        qDebug() << "TEST_PRESSURE param set" << text;
+        const double current = LoopCurrentField(fields.Text(3));
+        const uint16_t load = SensorLoadWord(fields.Field(4), kLoopLoads, kLoopLoadNames);
+        op.m1.SendSPI(14, load);
+        qDebug() << "Load mode" << load;
+        op.m1.SetDac(static_cast<uint8_t>(Cut16(current * 10.0) & 0xFF));
+        qDebug() << "Current" << current;
+    } else if (mode == TestDps) {
+        qDebug() << "TEST_DPS param set" << text;
+        const int16_t frequency = Signed16(fields.Text(4));
+        if (fields.Field(3) != 0) {
+            op.m1.SetupDps(static_cast<uint16_t>(frequency), 0);
+            qDebug() << "Frequency" << frequency;
+        } else {
+            op.m1.SetupDps(0, 0);
+            qDebug() << "Stop";
+        }
+    } else if (mode == TestAnalog) {
+        qDebug() << "TEST_ANALOG param set" << text;
+        const quint32 x = fields.Field(3) & 0xFF;
+        const quint32 y = fields.Field(4) & 0xFF;
+        WriteObjectByte(op, 0x2600 * 256 + 1, static_cast<quint8>(x * 2550 / 497));
+        WriteObjectByte(op, 0x2700 * 256 + 1, static_cast<quint8>(y * 2550 / 295));
+    } else if (mode == TestDiscret) {
+        qDebug() << "TEST_DISCRET param set" << text;
+        SendTestLine(op, fields.Field(3));
+        WriteObjectByte(op, 0x5004 * 256, static_cast<quint8>(fields.Field(4)));
+        WriteObjectByte(op, 0x2101 * 256, static_cast<quint8>(fields.Field(7)));
+        const quint32 keysA = fields.Field(8);
+        const uint8_t keys[4] = {static_cast<uint8_t>(keysA & 0xFF), static_cast<uint8_t>(keysA >> 8 & 0xFF),
+                                 static_cast<uint8_t>(fields.Field(9)), static_cast<uint8_t>(fields.Field(10))};
+        op.gateway.WriteObject(0x2100, 1, 4, keys);
+        SendContactMasks(op, fields.Field(5), fields.Field(6));
+    } else if (mode == TestAlsn) {
+        qDebug() << "TEST_ALSN param set" << text;
+        const quint32 p = fields.Field(3);
+        const quint32 q = fields.Field(4);
+        uint8_t patternP = 0;
+        uint8_t patternQ = 0;
+        for (int i = 0; i < 6; ++i) {
+            const quint32 bit = 1u << i;
+            if (p & bit)
+                patternP |= static_cast<uint8_t>(bit);
+            else if (q & bit)
+                patternQ |= static_cast<uint8_t>(bit);
+        }
+        uint8_t patterns[2] = {patternQ, patternP};
+        op.m3.Sync(OperationORV::SYNC_TEST, 2, patterns);
+    } else if (mode == TestSin || mode == TestLdatHi) {
+        qDebug() << (mode == TestSin ? "TEST_SIN param set" : "TEST_LDAT HI param set") << text;
+        const quint32 frequency = fields.Field(3);
+        // The sine input takes whole percent; the inductive sensor's high range a number with a point.
+        const double amplitude = mode == TestSin ? double(fields.Field(4)) : fields.Text(4).toDouble();
+        op.m1.SetSinewave(static_cast<uint16_t>(frequency & 0xFF), SineLevel(amplitude));
+        qDebug() << "Frequency" << frequency;
+        qDebug() << "Amplitude" << amplitude;
+    } else if (mode == TestLdatLo) {
+        qDebug() << "TEST_LDAT LO param set" << text;
+        const quint32 frequency = fields.Field(3) & 0xFF;
+        const double volts = fields.Text(4).toDouble();
+        // The generator's step code: a frequency of 0 has none.
+        const uint8_t step = frequency == 0 ? 0 : static_cast<uint8_t>(Cut16(1000.0 / frequency / 25.0) & 0xFF);
+        op.m1.SetSinewave5V(step, static_cast<uint16_t>(static_cast<long>(std::trunc(volts * 1000.0)) & 0xFFFF));
+        qDebug() << "Frequency" << frequency;
+        qDebug() << "Amplitude" << volts * 1000.0;
+    } else if (mode == TestFuel1 || mode == TestFuel2) {
+        qDebug() << "TEST_FUEL param set" << text;
+        const uint16_t load = SensorLoadWord(fields.Field(3), kFuelLoads, kFuelLoadNames);
+        qDebug() << "Load mode" << load;
+        op.m1.SendSPI(14, load);
+    }
+}
+
+void TIVEN_SetParameters(OperationORV& op, const QString& text)
+{
+    qDebug() << "--- Param set ---";
+    qDebug() << "index" << text.indexOf(QLatin1Char(' '));
+    const ParameterText fields(text);
+    const quint32 group = fields.Field(1);
+
+    if (group == 0) {
+        if (!ApplyTestSupply(op, fields, op.handlerState[1]))
+            return;
+        if (fields.Closed(4)) {
+            WriteThresholdTables(op, fields.Field(4), fields.Field(5),
+                                 {{0x2250, 0x2251, 24, 198}, {0x2550, 0x2551, 18, 198}, {0x2350, 0x2351, 8, 146},
+                                  {0x2450, 0x2451, 6, 146}});
+        }
+        return;
+    }
+    if (group != 1) {
+        qDebug() << "Unknown parameter setup" << group;
+        return;
+    }
+
+    qDebug() << "Parameter setup...";
+    B* model = TivenModel(op);
+    const quint32 mode = fields.Field(2);
+    // A mode outside the mode table would leave the stand lines switched for nothing.
+    if (model == nullptr || mode > quint32(B::kLastMode)) {
+        qDebug() << "TIVEN: no such test mode, parameter text ignored:" << mode;
+        return;
+    }
+    if (int(mode) != model->mode) {
+        TIVEN_ClearConnections(op, model->mode);
+        if (mode == TestFuel1 || mode == TestFuel2)
+            SetUpFuelSensor(op, *model);
+        model->mode = int(mode);
+        qDebug() << "Connection changed to" << mode;
+        op.m1.SendSPI(13, model->ModeLineCode());
+    }
+    ApplyMode(op, int(mode), fields, text);
+}
+
+void TIVEN_GetTestValues(OperationORV& op)
+{
+    B* model = TivenModel(op);
+    const int mode = model != nullptr ? model->mode : B::kNoMode;
+    // Field 1 first, so that the answer names its mode even when a reading fails.
+    op.answerText = QString::number(mode) + QLatin1Char(' ');
+    AddTestSupplyFields(op);
+
+    auto add = [&op](const QString& field) { op.answerText += field + QLatin1Char(' '); };
+    auto read = [&op](int index, int sub) { op.ReadUnitObject(index * 256 + sub); };
+
+    if (mode >= 0 && mode <= TestPressureLast) {
+        add(op.ReadAdcText(2));
+        read(0x2800, mode + 1);
+        add(QString::number(ObjectWord(op) * 21.8 / 65535, 'f', 2));
+    } else if (mode == TestDps) {
+        const int subs[4] = {2, 1, 7, 6};
+        for (int i = 0; i < 4; ++i) {
+            read(0x2801, subs[i]);
+            const double value = i % 2 == 0 ? ObjectInt16(op) * 1500.0 / 32768.0 : double(ObjectInt16(op));
+            add(QString::number(value, 'g', 6));
+        }
+    } else if (mode == TestAnalog) {
+        for (int sub = 1; sub <= 3; ++sub) {
+            read(0x2601, sub);
+            add(QString::number(op.objectText[0] * 49.7 / 255, 'f', 2));
+        }
+        for (int sub = 1; sub <= 3; ++sub) {
+            read(0x2701, sub);
+            add(QString::number(op.objectText[0] * 29.56 / 255, 'f', 2));
+        }
+    } else if (mode == TestDiscret) {
+        // Three groups of 8 bits (A), one byte (B), one of 6 bits (C), three groups of 6 bits (D).
+        quint32 a = 0;
+        for (int sub = 1; sub <= 3; ++sub) {
+            read(0x2200, sub);
+            a |= quint32(op.objectText[0]) << (8 * (sub - 1));
+        }
+        read(0x2300, 1);
+        const quint32 b = op.objectText[0];
+        read(0x2400, 1);
+        const quint32 c = op.objectText[0];
+        quint32 d = 0;
+        for (int sub = 1; sub <= 3; ++sub) {
+            read(0x2500, sub);
+            d |= quint32(op.objectText[0]) << (6 * (sub - 1));
+        }
+        auto bits = [](quint32 value, int count) {
+            QString text;
+            for (int i = 0; i < count; ++i)
+                text += (value >> i & 1u) != 0 ? QLatin1Char('1') : QLatin1Char('0');
+            return text;
+        };
+        qDebug().noquote() << "A " + bits(a, 24) << "B " + bits(b, 8) << "C " + bits(c, 6);
+        add(QString::number(a));
+        add(QString::number(b));
+        add(QString::number(c));
+        add(QString::number(d));
+        qDebug() << "test_block_values_" << op.answerText;
+    } else if (mode == TestAlsn) {
+        read(0x2103, 0);
+        add(QString::number(op.objectText[0]));
+    } else if (mode == TestSin) {
+        read(0x2102, 0);
+        add(QString::number(ObjectWord(op) / 10.0, 'g', 6));
+    } else if (mode == TestLdatLo || mode == TestLdatHi) {
+        read(0x2900, 0);
+        const uint16_t r = ObjectWord(op);
+        qDebug() << "ldatcode" << r;
+        add(mode == TestLdatLo ? QString::number(std::fabs((double(r) - 1000.0) * 0.4 / 26000.0), 'f', 3)
+                               : QString::number(r / 10.0, 'f', 1));
+    } else if (mode == TestFuel1 || mode == TestFuel2) {
+        add(op.ReadAdcText(1));
+        read(mode == TestFuel1 ? 0x2105 : 0x2106, 4);
+        qDebug() << "Fuel sensor status =" << QString::number(op.objectText[0], 16);
+        op.answerText += (op.objectText[0] & 0x80) != 0 ? QStringLiteral("OK ") : QStringLiteral("FALSE ");
+    }
+}
+
+// The DPS pulse counter request: the stand sends count pulses at the frequency and answers how many
+// each of the unit's two counters took.
+int TIVEN_Request(OperationORV& op, const QString& text)
+{
+    qDebug() << "--- Request processing ---";
+    B* model = TivenModel(op);
+    const int mode = model != nullptr ? model->mode : B::kNoMode;
+    op.answerText = QString::number(mode) + QLatin1Char(' ');
+    qDebug() << "index" << text.indexOf(QLatin1Char(' '));
+    const ParameterText fields(text);
+    if (fields.Field(1) != 0 || mode != TestDps || fields.Text(1).isEmpty())
+        return 0;
+
+    qDebug() << "DPS request";
+    op.m1.SetupDps(0, 0);
+    HandlerWait(500);
+    auto counters = [&op](int16_t* first, int16_t* second) {
+        op.ReadUnitObject(0x2801 * 256 + 1);
+        *first = ObjectInt16(op);
+        op.ReadUnitObject(0x2801 * 256 + 6);
+        *second = ObjectInt16(op);
+    };
+    int16_t c0 = 0;
+    int16_t d0 = 0;
+    counters(&c0, &d0);
+    qDebug() << "Count DPS0,DPS1 save" << c0 << d0;
+
+    const int16_t frequency = Signed16(fields.Text(2));
+    const QString rest = fields.RestText(3);
+    const int16_t count = Signed16(QStringRef(&rest));
+    qDebug() << "Frequency=" << frequency;
+    qDebug() << "Count DPS=" << count;
+    op.m1.SetupDps(static_cast<uint16_t>(frequency), static_cast<uint16_t>(count));
+    // No pulses flow at 0 Hz: there is nothing to wait for (and nothing to divide by).
+    if (frequency != 0) {
+        const double seconds = double(count) / std::abs(int(frequency)) + 1.0;
+        const uint32_t pause = seconds > 0 ? static_cast<uint32_t>(std::trunc(seconds * 1000.0)) : 0;
+        qDebug() << "Pause=" << pause;
+        HandlerWait(pause);
+    }
+    int16_t c1 = 0;
+    int16_t d1 = 0;
+    counters(&c1, &d1);
+    qDebug() << "Count DPS0,DPS1 new" << c1 << d1;
+    const int16_t e0 = static_cast<int16_t>(std::abs(int(c1) - int(c0)));
+    const int16_t e1 = static_cast<int16_t>(std::abs(int(d1) - int(d0)));
+    qDebug() << "Count DPS0,DPS1" << e0 << e1;
+    op.answerText += QString::number(e0) + QLatin1Char(' ') + QString::number(e1) + QLatin1Char(' ');
+    return 1;
+}
+
+} // namespace
+
+const UnitHandlerSet BTIVEN_Handlers = UnitHandlerSet()
+                                           .ConnectLines(&BHUMRA_ConnectLines)
+                                           .SetParameters(&TIVEN_SetParameters)
+                                           .ClearParameters(&BSOMAR_ClearParameters)
+                                           .GetTestValues(&TIVEN_GetTestValues)
+                                           .Request(&TIVEN_Request);

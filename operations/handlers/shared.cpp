@@ -1,6 +1,10 @@
 #include "operations/handlers/shared.h"
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
+#include "stand/standclock.h"
+
+#include <QLocale>
+#include <QThread>
 
 #include "stand/standclock.h"
 
@@ -99,6 +103,12 @@ QString CanRecordText(const CanRecord& record)
 void AppendTestSupplyFields(OperationORV& op)
 {
     op.answerText = TestSupplyCurrentText(op) + QLatin1Char(' ');
+    op.answerText += TestSupplyVoltageText(op) + QLatin1Char(' ');
+}
+
+void AddTestSupplyFields(OperationORV& op)
+{
+    op.answerText += TestSupplyCurrentText(op) + QLatin1Char(' ');
     op.answerText += TestSupplyVoltageText(op) + QLatin1Char(' ');
 }
 
@@ -203,4 +213,85 @@ void RunEverySwitchOffStep(std::initializer_list<std::function<void()>> steps)
     for (const std::function<void()>& step : steps)
         first.Try(step);
     first.Rethrow();
+}
+
+void HandlerWait(uint32_t ms)
+{
+    StandClock::SleepMs(ms, [] { return QThread::currentThread()->isInterruptionRequested(); }, 50);
+}
+
+bool ApplyTestSupply(OperationORV& op, const ParameterText& fields, quint32& rememberedIndex)
+{
+    using PS = T_M2_PowerSupply;
+    const quint32 supplyIndex = fields.Field(3);
+    if (supplyIndex > kMaxSupplyIndex) {
+        qDebug() << "Supply index outside M4's table, parameter text ignored:" << supplyIndex;
+        return false;
+    }
+    if (supplyIndex != rememberedIndex) {
+        qDebug() << "Load changed";
+        rememberedIndex = supplyIndex;
+        // The supply path is switched only while both channels are at 0 V.
+        op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, 0, 1, 0, 0, 0);
+        op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
+    }
+    const quint16 halfVolts = HalfVoltsField(fields.Field(2));
+    op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, halfVolts, 1, halfVolts, 0, 0);
+    return true;
+}
+
+void WriteThresholdTables(OperationORV& op, quint32 high, quint32 low, std::initializer_list<ThresholdTable> tables)
+{
+    for (const ThresholdTable& table : tables) {
+        const quint8 t1 = VoltsCount(high, table.fullScale);
+        const quint8 t2 = VoltsCount(low, table.fullScale);
+        for (int n = 1; n <= table.count; ++n) {
+            WriteObjectByte(op, table.index1 * 256 + n, t1);
+            WriteObjectByte(op, table.index2 * 256 + n, t2);
+        }
+    }
+}
+
+void SendTestLine(OperationORV& op, quint32 bit)
+{
+    uint8_t test[2] = {0x00, static_cast<uint8_t>((bit & 0xFF) << 7)};
+    op.m3.Sync(OperationORV::SYNC_TEST, 2, test);
+}
+
+void SendContactMasks(OperationORV& op, quint32 on, quint32 off)
+{
+    op.m3.ClearContacts();
+    for (int n = 1; n <= 24; ++n) {
+        const quint32 bit = 1u << (n - 1);
+        if (on & bit)
+            op.m3.SetContact(n, 1);
+        else if (off & bit)
+            op.m3.SetContact(n, 0);
+    }
+    op.m3.SendContacts();
+}
+
+double LoopCurrentField(const QStringRef& text)
+{
+    bool ok = false;
+    const double system = QLocale::system().toDouble(text, &ok);
+    if (ok)
+        return system;
+    const double plain = QLocale::c().toDouble(text, &ok);
+    return ok ? plain : 0.0;
+}
+
+void BSOMAR_ClearParameters(OperationORV& op)
+{
+    RunEverySwitchOffStep({[&op] { op.m1.SendSPI(13, 0); }, [&op] { BHUMRA_ClearParameters(op); }});
+}
+
+const char* const kLoopLoadNames[4] = {"24V load: 375 Ohm", "24V load: 750 Ohm", "24V load: short",
+                                       "24V load: disabled"};
+
+uint16_t SensorLoadWord(quint32 code, const uint16_t words[3], const char* const names[4])
+{
+    const bool loaded = code >= 1 && code <= 3;
+    qDebug() << names[loaded ? code - 1 : 3];
+    return loaded ? words[code - 1] : 0;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringRef>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <vector>
@@ -44,6 +45,8 @@ void WriteObjectByte(OperationORV& op, int code, quint8 value);
 // Appends the test supply current and the voltage the stand measures, each with its blank, in
 // place of the answer text.
 void AppendTestSupplyFields(OperationORV& op);
+// The same two fields added after what the answer text holds.
+void AddTestSupplyFields(OperationORV& op);
 // The two fields alone: the mean current of the two test supply channels in amperes (3 decimals),
 // and the voltage M3 measures between the test supply's rails (1 decimal).
 QString TestSupplyCurrentText(OperationORV& op);
@@ -64,6 +67,35 @@ quint8 VoltsCount(quint32 volts, quint32 fullScale);
 
 // The highest index of M4's supply word table.
 constexpr quint32 kMaxSupplyIndex = 26;
+
+// A pause of a handler on the stand clock, cut short when the thread is asked to stop.
+void HandlerWait(uint32_t ms);
+
+// Fields 2 and 3 of a group-0 text of the families with a test supply (volts, M4 supply index):
+// a new index switches the supply path while both test channels are at 0 V and is remembered in
+// rememberedIndex; then the two channels in series are set to the volts. An index outside M4's table
+// is refused before anything is sent (false).
+bool ApplyTestSupply(OperationORV& op, const ParameterText& fields, quint32& rememberedIndex);
+
+// One threshold table of a unit: objects index1/n and index2/n for n = 1..count, whose count 255
+// stands for fullScale volts.
+struct ThresholdTable {
+    int index1;
+    int index2;
+    int count;
+    quint32 fullScale;
+};
+// Writes the logic-1 level (first object of each pair) and the logic-0 level (second) into every
+// table, table by table and input by input.
+void WriteThresholdTables(OperationORV& op, quint32 high, quint32 low, std::initializer_list<ThresholdTable> tables);
+
+// M3's test line: bit 0 of the field switches it (frame 0x00, bit << 7).
+void SendTestLine(OperationORV& op, quint32 bit);
+// M3's contacts 1-24: to state 1 where bit n-1 of on is set, else to state 0 where it is set in off,
+// the others open; sent as one contact frame.
+void SendContactMasks(OperationORV& op, quint32 on, quint32 off);
+// A loop current in milliamperes written with the system's or the C number format; 0 when neither reads.
+double LoopCurrentField(const QStringRef& text);
 
 // A clear routine's steps through FirstStandError: each is tried even when an earlier one failed (a
 // silent module never keeps the supply from going off); the first stand error is raised at the end.
@@ -93,3 +125,11 @@ void BLORT_ConnectLines(OperationORV& op);
 void BLORT_ClearParameters(OperationORV& op);
 void BLORT_SetParameters(OperationORV& op, const QString& text);
 void BLORT_GetTestValues(OperationORV& op);
+// The clear routine of BSOMAR and TIVEN: the stand lines of the unit's inputs open, then the rest state.
+void BSOMAR_ClearParameters(OperationORV& op);
+
+// The load on a sensor supply (M1's SPI word 14) of a load code 1-3 from words, 0 for any other code;
+// writes the matching debug line of names (the fourth is that of no load).
+uint16_t SensorLoadWord(quint32 code, const uint16_t words[3], const char* const names[4]);
+// The debug lines of the 24 V sensor supply loads of the current loop inputs.
+extern const char* const kLoopLoadNames[4];

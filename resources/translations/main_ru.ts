@@ -568,6 +568,72 @@
     </message>
 </context>
 <context>
+    <name>DialogTIVEN</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+    <message>
+        <source>Line 1</source>
+        <translation>Линия 1</translation>
+    </message>
+    <message>
+        <source>Line 2</source>
+        <translation>Линия 2</translation>
+    </message>
+    <message>
+        <source>Line 3</source>
+        <translation>Линия 3</translation>
+    </message>
+    <message>
+        <source>Line 4</source>
+        <translation>Линия 4</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Нагрузка</translation>
+    </message>
+    <message>
+        <source>Connect socket</source>
+        <translation>Подключите разъём</translation>
+    </message>
+    <message>
+        <source>then press OK.</source>
+        <translation>и нажмите ОК.</translation>
+    </message>
+    <message>
+        <source> for contact group:</source>
+        <translation> для группы контактов:</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBSOMAR</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+    <message>
+        <source>Load</source>
+        <translation>Нагрузка</translation>
+    </message>
+    <message>
+        <source>Line 1</source>
+        <translation>Линия 1</translation>
+    </message>
+    <message>
+        <source>Line 2</source>
+        <translation>Линия 2</translation>
+    </message>
+    <message>
+        <source>Line 3</source>
+        <translation>Линия 3</translation>
+    </message>
+    <message>
+        <source>Discrete signals (X3, X4)</source>
+        <translation>Дискретные сигналы (X3, X4)</translation>
+    </message>
+</context>
+<context>
     <name>DialogBFELK</name>
     <message>
         <source>Supply voltage</source>

@@ -110,10 +110,7 @@ void TestBHUMRA::factoryRows_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("connectLinesOnly");
 
-    // The shared connect routine turns BSOMAR and BTIVEN on; only BHUMRA gets the handler set here.
     QTest::newRow("BHUMRA") << "BHUMRA3" << false;
-    QTest::newRow("BSOMAR") << "BSOMAR2" << true;
-    QTest::newRow("BTIVEN") << "BTIVEN1" << true;
 }
 
 void TestBHUMRA::factoryRows()

@@ -81,6 +81,20 @@ void TestWindowSessions::session_data()
                             << QStringList{"TEST SET_PARAM 0 10 26 25 15 ", "TEST SET_PARAM 1 0 1 0 0 0"}
                             << QStringList{"TEST SET_PARAM 0 0 26 25 15", "TEST SET_PARAM 1 0 0 0 0 0", "TEST STOP"}
                             << "lineEdit_current_test" << "^\\d+\\.\\d{3}$" << 2;
+    QTest::newRow("BSOMAR") << "BSOMAR1" << 1026u << 36u
+                            << QByteArray(R"({"units": [{"type": "BSOMAR", "family": "bsomar", "serial": 1026,
+                                "nodeId": 36, "deviceName": "BSOMAR1", "version": "1.05", "powerW": 4.0}]})")
+                            << "Окно проверки BSOMAR-1 # 1026" << QStringList{"spinBox_voltage_test=24"}
+                            << QStringList{"TEST SET_PARAM 0 24 26 ", "TEST SET_PARAM 1 1 5 0 1  "}
+                            << QStringList{"TEST SET_PARAM 0 0 26 25 15", "TEST SET_PARAM 1 1 0 26 0", "TEST STOP"}
+                            << "lineEdit_voltage_adc" << "^2\\d\\.\\d$" << 2;
+    QTest::newRow("TIVEN") << "TIVEN1" << 1025u << 35u
+                           << QByteArray(R"({"units": [{"type": "BTIVEN", "family": "tiven", "serial": 1025,
+                               "nodeId": 35, "deviceName": "TIVEN1", "version": "1.07", "powerW": 6.0}]})")
+                           << "Окно проверки TIVEN-1 # 1025" << QStringList{"spinBox_voltage_test=24"}
+                           << QStringList{"TEST SET_PARAM 0 24 26 ", "TEST SET_PARAM 1  "}
+                           << QStringList{"TEST SET_PARAM 0 0 26 25 15", "TEST SET_PARAM 1 0 0 0 0 0 0 0 0", "TEST STOP"}
+                           << "lineEdit_voltage_adc" << "^2\\d\\.\\d$" << 2;
     QTest::newRow("BFELK") << "BFELK1" << 1003u << 13u << QByteArray() << "Окно проверки BFELK-1 # 1003"
                            << QStringList{"spinBox_voltage_test=24"}
                            << QStringList{"TEST SET_PARAM 0 0 24 26 25 15", "TEST SET_PARAM 1 0 0 0 0 0"}

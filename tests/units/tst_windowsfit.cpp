@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLibraryInfo>
 #include <QScrollArea>
 #include <QTranslator>
@@ -99,10 +100,11 @@ void TestWindowsFit::windowFitsTheScreen()
     const QSize shown = window->size().expandedTo(window->minimumSizeHint());
     QVERIFY2(shown.width() <= kScreen.width() && shown.height() <= kScreen.height(),
              qPrintable(QStringLiteral("%1x%2").arg(shown.width()).arg(shown.height())));
-    const auto leds = window->findChildren<QLedIndicator*>();
-    QVERIFY(!leds.isEmpty());
-    for (const QLedIndicator* led : leds)
-        QVERIFY2(!InsideScrollArea(led), "the status row scrolls out of view");
+    // The status row: the lamp and the last-error label (lamps of the unit's own outputs may scroll).
+    const auto* led = window->findChild<QLedIndicator*>(QStringLiteral("LedIndicator"));
+    const auto* error = window->findChild<QLabel*>(QStringLiteral("ErrLabel"));
+    QVERIFY(led != nullptr && error != nullptr);
+    QVERIFY2(!InsideScrollArea(led) && !InsideScrollArea(error), "the status row scrolls out of view");
     // At the size it opens with and at the smallest the technician can make it (where the layout
     // gives every widget no more than its least width).
     for (const QSize size : {window->size(), window->minimumSizeHint()}) {
