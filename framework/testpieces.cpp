@@ -95,6 +95,19 @@ bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestA
     return true;
 }
 
+void StepStatusLine(GenericAutotester* tester, const Texts& tr, int volts)
+{
+    emit tester->TestFactorStatusAdded(tr("Test at supply voltage of ") + QString::number(volts) + tr(" volt")
+                                           + QStringLiteral("."),
+                                       true);
+}
+
+void OverallResult(GenericAutotester* tester, const Texts& tr, bool passed)
+{
+    tester->AddResult(tr("Overall test result: ") + (passed ? tr("test passed") : tr("test failed")) + QStringLiteral("."),
+                      passed);
+}
+
 void SplitDeviceInfo(const QString& info, QString* name, QString* firmware)
 {
     const int blank = info.indexOf(QLatin1Char(' '));

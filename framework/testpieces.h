@@ -78,6 +78,9 @@ struct CanTestRow {
 // The device name and firmware read over CAN at every supply step, against the unit type. A unit that
 // gives no name, or the "--" of a node that never answered, fails; another unit's name is shown as no
 // match without failing. Sets the activity's status; returns true.
+// namePrefix goes in front of the name the unit gives (the "B" of the families whose units name
+// themselves by their catalogue code); a name that is that prefix alone, or the prefix and "--",
+// fails like an empty one.
 bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
                 const GenericAutotester::GenericAutotestActivity* rangeOption, const Texts& tr,
                 const CanTestRow& row = CanTestRow());
@@ -128,6 +131,11 @@ public:
     OptionActivity(GenericAutotester* tester, const Texts& texts, const char* name);
     bool Run() override { return false; }
 };
+
+// "Test at supply voltage of 48 volt." to the window's status list (not the report).
+void StepStatusLine(GenericAutotester* tester, const Texts& tr, int volts);
+// "Overall test result: test passed." (or failed) to the report and the status list.
+void OverallResult(GenericAutotester* tester, const Texts& tr, bool passed);
 
 // Splits the CAN identity answer "name version" at its first blank; both empty without a blank.
 void SplitDeviceInfo(const QString& info, QString* name, QString* firmware);

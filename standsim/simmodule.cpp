@@ -1,5 +1,8 @@
 #include "standsim/simmodule.h"
 
+#include "standsim/simstand.h"
+#include "standsim/units/simunit.h"
+
 SimModule::SimModule(SimStand& stand, uint8_t address)
     : stand(stand)
     , address(address)
@@ -26,7 +29,11 @@ bool SimModule::Answer(uint8_t code, const uint8_t* params, uint16_t count, SimA
         answer = {versionMajor, versionMinor};
         return true;
     }
-    return Command(code, params, count, answer);
+    const bool taken = Command(code, params, count, answer);
+    // The unit under test sees every change of the stand as it happens.
+    if (SimUnit* unit = stand.ActiveUnit())
+        unit->OnStandCommand();
+    return taken;
 }
 
 void SimModule::ErrorAnswer(SimAnswer& answer, char letter)

@@ -104,13 +104,6 @@ uint16_t Word(const uint8_t* bytes)
     return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
 }
 
-// A long wait of the handler set that ends as soon as the thread is asked to stop, so that a
-// window closing during a pulse burst does not wait for the burst.
-void HandlerWait(uint32_t ms)
-{
-    StandClock::SleepMs(ms, [] { return QThread::currentThread()->isInterruptionRequested(); }, 50);
-}
-
 Model* BgarnModel(OperationORV& op)
 {
     return dynamic_cast<Model*>(op.unit);

@@ -208,7 +208,7 @@ void TIVEN_SetParameters(OperationORV& op, const QString& text)
     if (group == 0) {
         if (!ApplyTestSupply(op, fields, op.handlerState[1]))
             return;
-        if (fields.Closed(4)) {
+        if (HoldsThresholds(fields)) {
             WriteThresholdTables(op, fields.Field(4), fields.Field(5),
                                  {{0x2250, 0x2251, 24, 198}, {0x2550, 0x2551, 18, 198}, {0x2350, 0x2351, 8, 146},
                                   {0x2450, 0x2451, 6, 146}});

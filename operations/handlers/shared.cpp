@@ -240,6 +240,11 @@ bool ApplyTestSupply(OperationORV& op, const ParameterText& fields, quint32& rem
     return true;
 }
 
+bool HoldsThresholds(const ParameterText& fields)
+{
+    return fields.Closed(4) && !fields.Text(4).isEmpty();
+}
+
 void WriteThresholdTables(OperationORV& op, quint32 high, quint32 low, std::initializer_list<ThresholdTable> tables)
 {
     for (const ThresholdTable& table : tables) {

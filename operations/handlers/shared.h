@@ -77,6 +77,11 @@ void HandlerWait(uint32_t ms);
 // is refused before anything is sent (false).
 bool ApplyTestSupply(OperationORV& op, const ParameterText& fields, quint32& rememberedIndex);
 
+// Whether a group-0 text carries the two logic levels (fields 4 and 5): field 4 is there, not empty,
+// and closed by its blank. A text that ends with two blanks has an empty field 4 and carries none, so
+// it never writes 0 V levels into the unit.
+bool HoldsThresholds(const ParameterText& fields);
+
 // One threshold table of a unit: objects index1/n and index2/n for n = 1..count, whose count 255
 // stands for fullScale volts.
 struct ThresholdTable {

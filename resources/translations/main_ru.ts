@@ -634,6 +634,205 @@
     </message>
 </context>
 <context>
+    <name>BSOMAR_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Current sensor input check.</source>
+        <translation>Проверка входов датчиков тока.</translation>
+    </message>
+    <message>
+        <source>Logic levels detection check.</source>
+        <translation>Проверка определения логических уровней.</translation>
+    </message>
+    <message>
+        <source>Key check with UVS present and IN8A &gt; 9V.</source>
+        <translation>Проверка ключей при наличии УВС и IN8A &gt; 9V.</translation>
+    </message>
+    <message>
+        <source>Key check with UVS absent and IN8A &gt; 9V.</source>
+        <translation>Проверка ключей при отсутствии УВС и IN8A &gt; 9V.</translation>
+    </message>
+    <message>
+        <source>Key check with UVS present and IN8A &lt; 9V.</source>
+        <translation>Проверка ключей при наличии УВС и IN8A &lt; 9V.</translation>
+    </message>
+    <message>
+        <source>IN6A and K1A+ disconnection check.</source>
+        <translation>Проверка рассоединения IN6A и K1A+.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source>Expected values</source>
+        <translation>Ожидаемые значения</translation>
+    </message>
+    <message>
+        <source>Measured CH1</source>
+        <translation>Измерено К1</translation>
+    </message>
+    <message>
+        <source>Measured CH2</source>
+        <translation>Измерено К2</translation>
+    </message>
+    <message>
+        <source>Measured CH3</source>
+        <translation>Измерено К3</translation>
+    </message>
+    <message>
+        <source>Maximum error</source>
+        <translation>Максимальная ошибка</translation>
+    </message>
+    <message>
+        <source>Test at supply voltage of </source>
+        <translation>Проверка при напряжении питания равном </translation>
+    </message>
+    <message>
+        <source>Overall test result: </source>
+        <translation>Итоговый результат проверки: </translation>
+    </message>
+    <message>
+        <source>test passed</source>
+        <translation>тест пройден</translation>
+    </message>
+    <message>
+        <source>test failed</source>
+        <translation>тест не пройден</translation>
+    </message>
+    <message>
+        <source>Test for logic levels of </source>
+        <translation>Проверка при логических уровнях равных </translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> и </translation>
+    </message>
+    <message>
+        <source>Input number</source>
+        <translation>Номер входа</translation>
+    </message>
+    <message>
+        <source>Level at </source>
+        <translation>Уровень при </translation>
+    </message>
+    <message>
+        <source> V.</source>
+        <translation> В.</translation>
+    </message>
+    <message>
+        <source>Key number</source>
+        <translation>Номер ключа</translation>
+    </message>
+    <message>
+        <source>Output state (key on)</source>
+        <translation>Состояние выхода (ключ открыт)</translation>
+    </message>
+    <message>
+        <source>Output state (key off)</source>
+        <translation>Состояние выхода (ключ закрыт)</translation>
+    </message>
+    <message>
+        <source>Normal mode</source>
+        <translation>Нормальный режим</translation>
+    </message>
+    <message>
+        <source>Both</source>
+        <translation>Оба условия</translation>
+    </message>
+    <message>
+        <source>Line short</source>
+        <translation>Замкнуто</translation>
+    </message>
+    <message>
+        <source>Line open</source>
+        <translation>Разомкнуто</translation>
+    </message>
+</context>
+<context>
     <name>DialogBFELK</name>
     <message>
         <source>Supply voltage</source>

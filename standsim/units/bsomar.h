@@ -16,6 +16,7 @@ public:
     QByteArray ReadObject(uint16_t index, uint8_t sub) const override;
     bool WriteObject(uint16_t index, uint8_t sub, const QByteArray& value) override;
     bool StandInput(uint8_t address, int channel, double* value) const override;
+    void OnStandCommand() override { Sample(); }
 
     // The inputs in the order IN1A-IN8A, IN1B-IN6B, IN1C-IN6C.
     static constexpr int kInputs = 20;

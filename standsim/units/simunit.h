@@ -74,6 +74,10 @@ public:
     // unit is powered. False leaves the module's own setting.
     virtual bool StandInput(uint8_t address, int channel, double* value) const;
 
+    // Called after every command a stand module carried out: units whose inputs follow the stand's
+    // lines all the time (thresholds with hysteresis) sample them here.
+    virtual void OnStandCommand() {}
+
     // The unit's CAN boot loader, which the CAN firmware loader talks to.
     SimCanBoot& Boot() { return boot; }
     const SimCanBoot& Boot() const { return boot; }

@@ -21,6 +21,7 @@ public:
     bool WriteObject(uint16_t index, uint8_t sub, const QByteArray& value) override;
     void OnPulses(int16_t frequency, uint16_t count) override;
     bool StandInput(uint8_t address, int channel, double* value) const override;
+    void OnStandCommand() override { Sample(); }
 
     // The discrete input groups A, B, C, D: positions, and the threshold objects of each.
     static constexpr int kGroups = 4;

@@ -127,6 +127,13 @@ private slots:
         row("main", "BGLIMB_autotester", "Key on", "Ключ открыт");
         row("main", "BGLIMD_autotester", "PS0 logic levels detection check", "GLIM-420. Проверка потенциальных входов.");
         row("main", "BGLIMD_autotester", "Test for logic levels of ", "Проверка при логических уровнях равных ");
+        row("main", "BSOMAR_autotester", "Key check with UVS present and IN8A < 9V.",
+            "Проверка ключей при наличии УВС и IN8A < 9V.");
+        row("main", "BSOMAR_autotester", "Output state (key on)", "Состояние выхода (ключ открыт)");
+        row("main", "BSOMAR_autotester", "Measured CH3", "Измерено К3");
+        row("main", "DialogBSOMAR", "Discrete signals (X3, X4)", "Дискретные сигналы (X3, X4)");
+        row("main", "DialogTIVEN", " for contact group:", " для группы контактов:");
+        row("main", "DialogTIVEN", "Line 4", "Линия 4");
 
         // The report writer has a catalogue of its own.
         row("report", "ORV_report_saver", "Unit test report", "Отчёт о проверке блока");

@@ -45,6 +45,7 @@ private slots:
     void textsOutsideTheirTablesChangeNothing();
     void values();
     void windowProtocolShowsLiveValues();
+    void generalTextWithoutLevelsKeepsThem();
 
 private:
     void StartUnit();
@@ -209,6 +210,18 @@ void TestBSOMAR::windowProtocolShowsLiveValues()
     // Closing opens the input lines and returns the supply paths to rest.
     QVERIFY(Sent({4}).contains(QStringLiteral("4:0208" "0000000000000000" "0d")));
     QCOMPARE(State(4, "lines"), QStringLiteral("0000000000000000"));
+}
+
+void TestBSOMAR::generalTextWithoutLevelsKeepsThem()
+{
+    StartUnit();
+    operation->SetParameters(QStringLiteral("0 0 11 30 15  "));
+    StandSim_ClearTrace();
+    // The tester's text without levels ends with two blanks: its empty field 4 is no 0 V level.
+    operation->SetParameters(QStringLiteral("0 90 11  "));
+    QCOMPARE(testsupport::PayloadsTo(1).size(), 0);
+    // 90 V reaches no input: every input still reads 0 (a 0 V level would make them all 1).
+    QVERIFY2(Values().endsWith(QStringLiteral(" 0 0 0 0 0 ")), qPrintable(Values()));
 }
 
 QTEST_GUILESS_MAIN(TestBSOMAR)
