@@ -380,9 +380,7 @@ bool BHUMRA_autotester::TTestLogicLevels::Run()
     loop.rangeOption = &tester->testInputVoltageRange;
     loop.stepProgress = false;
     const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
-        emit tester->TestFactorStatusAdded(Tr("Test at supply voltage of ") + QString::number(step.volts) + Tr(" volt")
-                                               + QStringLiteral("."),
-                                           true);
+        testpieces::StepStatusLine(tester, Tr, step.volts);
         if (tester->IsCancelled())
             return false;
         const int base = 33 * step.number;
@@ -401,8 +399,7 @@ bool BHUMRA_autotester::TTestLogicLevels::Run()
     if (!goOn)
         return false;
     status = passed ? 0 : 1;
-    tester->AddResult(Tr("Overall test result: ") + (passed ? Tr("test passed") : Tr("test failed")) + QStringLiteral("."),
-                      passed);
+    testpieces::OverallResult(tester, Tr, passed);
     return true;
 }
 
@@ -503,9 +500,7 @@ bool BHUMRA_autotester::TTestKeys::TestKeys(bool withUvs)
     testpieces::SupplyLoop loop;
     loop.rangeOption = &tester->testInputVoltageRange;
     const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
-        emit tester->TestFactorStatusAdded(Tr("Test at supply voltage of ") + QString::number(step.volts) + Tr(" volt")
-                                               + QStringLiteral("."),
-                                           true);
+        testpieces::StepStatusLine(tester, Tr, step.volts);
         if (tester->IsCancelled())
             return false;
         ORVTableRow header{Tr("Key number")};
@@ -551,7 +546,6 @@ bool BHUMRA_autotester::TTestKeys::TestKeys(bool withUvs)
     if (!goOn)
         return false;
     status = passed ? 0 : 1;
-    tester->AddResult(Tr("Overall test result: ") + (passed ? Tr("test passed") : Tr("test failed")) + QStringLiteral("."),
-                      passed);
+    testpieces::OverallResult(tester, Tr, passed);
     return true;
 }
