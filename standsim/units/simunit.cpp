@@ -36,6 +36,16 @@ bool ParseObjectKey(const QString& text, uint32_t* key)
     return true;
 }
 
+// A scenario's serial number: a number within 32 bits, else 0 (a serial no search asks for); a
+// larger or broken value must not reach the conversion, whose result would be undefined.
+uint32_t SerialNumberOf(const QJsonValue& value)
+{
+    const double number = value.toDouble();
+    if (!(number >= 0.0 && number <= 4294967295.0))
+        return 0;
+    return static_cast<uint32_t>(number);
+}
+
 } // namespace
 
 void RegisterSimUnitFamily(const char* family, SimUnitCreator creator)
@@ -47,7 +57,7 @@ SimUnit::SimUnit(SimStand& stand, const QJsonObject& description)
     : stand(stand)
     , description(description)
     , type(description.value(QStringLiteral("type")).toString())
-    , serialNumber(static_cast<uint32_t>(description.value(QStringLiteral("serial")).toDouble()))
+    , serialNumber(SerialNumberOf(description.value(QStringLiteral("serial"))))
     , nodeId(static_cast<uint8_t>(description.value(QStringLiteral("nodeId")).toInt(1)))
     , powerWatts(description.value(QStringLiteral("powerW")).toDouble(2.4))
 {
