@@ -30,7 +30,7 @@ inline constexpr char kDefaultScenario[] = R"json({
     {"type": "BGLIMB", "family": "bglimb", "serial": 1022, "nodeId": 22, "deviceName": "GLIMB1", "version": "1.02", "powerW": 4.5},
     {"type": "BGLIMC", "family": "bglimc", "serial": 1023, "nodeId": 23, "deviceName": "GLIMC1", "version": "1.00", "powerW": 3.0},
     {"type": "BGLIMD", "family": "bglimd", "serial": 1024, "nodeId": 24, "deviceName": "GLIMD1", "version": "1.03", "powerW": 4.5},
-    {"type": "BTIVEN", "family": "tiven", "serial": 1025, "nodeId": 25, "deviceName": "BTIVEN1", "version": "1.07", "powerW": 6.0},
+    {"type": "BTIVEN", "family": "tiven", "serial": 1025, "nodeId": 25, "deviceName": "TIVEN1", "version": "1.07", "powerW": 6.0},
     {"type": "BSOMAR", "family": "bsomar", "serial": 1026, "nodeId": 26, "deviceName": "BSOMAR1", "version": "1.05", "powerW": 4.0},
     {"type": "BHESP", "family": "bhesp", "serial": 1027, "nodeId": 27, "deviceName": "BHESP1", "version": "1.02", "powerW": 3.0},
     {"type": "BTARP", "family": "btarp", "serial": 1028, "deviceName": "BTARP2", "powerW": 1.0},

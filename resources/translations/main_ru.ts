@@ -833,6 +833,273 @@
     </message>
 </context>
 <context>
+    <name>TIVEN_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Current sensor input check.</source>
+        <translation>Проверка входов датчиков тока.</translation>
+    </message>
+    <message>
+        <source>Fuel sensor inputs check.</source>
+        <translation>Проверка входов датчиков топлива.</translation>
+    </message>
+    <message>
+        <source>DPS input check.</source>
+        <translation>Проверка входа ДПС.</translation>
+    </message>
+    <message>
+        <source>Frequency measurement inputs check.</source>
+        <translation>Проверка входов измерения частоты.</translation>
+    </message>
+    <message>
+        <source>Inductive sensor input check.</source>
+        <translation>Проверка входа индуктивного датчика</translation>
+    </message>
+    <message>
+        <source>Analog control channels check.</source>
+        <translation>Проверка каналов аналогового управления</translation>
+    </message>
+    <message>
+        <source>Direct voltage conversion check.</source>
+        <translation>Проверка цифровых каналов прямого преобразования</translation>
+    </message>
+    <message>
+        <source>Logic levels detection check.</source>
+        <translation>Проверка определения логических уровней.</translation>
+    </message>
+    <message>
+        <source>high voltage for inductive sensor test.</source>
+        <translation>Высокий уровень сигнала для индуктивного датчика.</translation>
+    </message>
+    <message>
+        <source>Test both current sensor group.</source>
+        <translation>Проверка обеих групп датчиков тока.</translation>
+    </message>
+    <message>
+        <source>Test all logic levels group.</source>
+        <translation>Проверка всех групп логических входов.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source>Currents fed</source>
+        <translation>Поданы токи</translation>
+    </message>
+    <message>
+        <source>Currents measured (Ch.1/Ch.2/Ch.3)</source>
+        <translation>Измеренные токи (К.1/К.2/К.3)</translation>
+    </message>
+    <message>
+        <source>Currents measured (Ch.4)</source>
+        <translation>Измеренные токи (К.4)</translation>
+    </message>
+    <message>
+        <source>Errors</source>
+        <translation>Ошибки</translation>
+    </message>
+    <message>
+        <source>Connect socket</source>
+        <translation>Подключите разъём</translation>
+    </message>
+    <message>
+        <source>then press OK.</source>
+        <translation>и нажмите ОК.</translation>
+    </message>
+    <message>
+        <source>Testing channels</source>
+        <translation>Проверка каналов</translation>
+    </message>
+    <message>
+        <source>Expected value</source>
+        <translation>Ожидаемое значение</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Connection status</source>
+        <translation>Состояние соединения</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>Подключено</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Нет связи</translation>
+    </message>
+    <message>
+        <source>Testing socket</source>
+        <translation>Проверка разъёма</translation>
+    </message>
+    <message>
+        <source>Frequecies fed in</source>
+        <translation>Поданы частоты</translation>
+    </message>
+    <message>
+        <source>Measured frequencies</source>
+        <translation>Измерены частоты</translation>
+    </message>
+    <message>
+        <source>Pulse counter test</source>
+        <translation>Проверка счётчика импульсов</translation>
+    </message>
+    <message>
+        <source>Voltages fed in</source>
+        <translation>Поданы напряжения</translation>
+    </message>
+    <message>
+        <source>Measured voltages</source>
+        <translation>Измерены напряжения</translation>
+    </message>
+    <message>
+        <source>Voltages fed in (Channel 1 / Channel 2)</source>
+        <translation>Поданы напряжения (Канал 1 / Канал 2)</translation>
+    </message>
+    <message>
+        <source>Measured voltages (Channel 1 / Channel 2)</source>
+        <translation>Измерены напряжения (Канал 1 / Канал 2)</translation>
+    </message>
+    <message>
+        <source>Errors (Channel 1 / Channel 2)</source>
+        <translation>Ошибки (Канал 1 / Канал 2)</translation>
+    </message>
+    <message>
+        <source>Testing analog outputs</source>
+        <translation>Формирование напряжения в каналах 1,2</translation>
+    </message>
+    <message>
+        <source>Test at supply voltage of </source>
+        <translation>Проверка при напряжении питания равном </translation>
+    </message>
+    <message>
+        <source>Overall test result: </source>
+        <translation>Итоговый результат проверки: </translation>
+    </message>
+    <message>
+        <source>test passed</source>
+        <translation>тест пройден</translation>
+    </message>
+    <message>
+        <source>test failed</source>
+        <translation>тест не пройден</translation>
+    </message>
+    <message>
+        <source>Input name</source>
+        <translation>Цепь</translation>
+    </message>
+    <message>
+        <source>Level at </source>
+        <translation>Уровень при </translation>
+    </message>
+    <message>
+        <source> V.</source>
+        <translation> В.</translation>
+    </message>
+    <message>
+        <source>Group: </source>
+        <translation>Группа:</translation>
+    </message>
+    <message>
+        <source>Test for logic levels of </source>
+        <translation>Проверка при логических уровнях равных </translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> и </translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Вход</translation>
+    </message>
+</context>
+<context>
     <name>DialogBFELK</name>
     <message>
         <source>Supply voltage</source>

@@ -131,6 +131,11 @@ private slots:
             "Проверка ключей при наличии УВС и IN8A < 9V.");
         row("main", "BSOMAR_autotester", "Output state (key on)", "Состояние выхода (ключ открыт)");
         row("main", "BSOMAR_autotester", "Measured CH3", "Измерено К3");
+        row("main", "TIVEN_autotester", "Direct voltage conversion check.",
+            "Проверка цифровых каналов прямого преобразования");
+        row("main", "TIVEN_autotester", "Frequecies fed in", "Поданы частоты");
+        row("main", "TIVEN_autotester", "Group: ", "Группа:");
+        row("main", "TIVEN_autotester", "Currents measured (Ch.1/Ch.2/Ch.3)", "Измеренные токи (К.1/К.2/К.3)");
         row("main", "DialogBSOMAR", "Discrete signals (X3, X4)", "Дискретные сигналы (X3, X4)");
         row("main", "DialogTIVEN", " for contact group:", " для группы контактов:");
         row("main", "DialogTIVEN", "Line 4", "Линия 4");
