@@ -9,6 +9,7 @@
 #include "tests/support/standsim.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -59,6 +60,7 @@ void TestMainWindowUnits::unitOfTheBench_data()
     QTest::newRow("BRUSK") << "1008" << "BRUSK2" << "DialogBRUSK" << "Окно проверки BRUSK2 (MORKEL-М)"
                            << "BRUSK_autotester";
     QTest::newRow("BKIMO") << "1009" << "BKIMO2" << "DialogBKIMO" << "Окно проверки BKIMO-2 # 1009" << "";
+    QTest::newRow("TIVEN") << "1025" << "TIVEN1" << "DialogTIVEN" << "Окно проверки TIVEN-1 # 1025" << "TIVEN_autotester";
     QTest::newRow("BKIMOW") << "1010" << "BKIMOW" << "DialogBKIMOW" << "Окно проверки BKIMO DORVIK-М1(RS485 +24В)"
                             << "";
 }
@@ -88,6 +90,11 @@ void TestMainWindowUnits::unitOfTheBench()
         QTimer poll;
         poll.setInterval(50);
         connect(&poll, &QTimer::timeout, [&] {
+            // The technician confirms every socket prompt of the run.
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box->accept();
+                return;
+            }
             auto* dialog = qobject_cast<AutoTestDialog*>(QApplication::activeModalWidget());
             if (dialog == nullptr || dialog->Tester() == nullptr)
                 return;
