@@ -113,6 +113,29 @@ inline std::shared_ptr<BoxAnswer> AnswerMessageBox(QMessageBox::StandardButton b
     return answer;
 }
 
+// Confirms every message box (a tester's socket prompts, a window's prompts) as the technician
+// would, keeping its text; onPrompt runs just before each one is confirmed.
+class PromptCatcher : public QObject
+{
+public:
+    explicit PromptCatcher(std::function<void()> onPrompt = nullptr)
+    {
+        connect(&timer, &QTimer::timeout, this, [this, onPrompt] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                prompts << box->text();
+                if (onPrompt)
+                    onPrompt();
+                box->accept();
+            }
+        });
+        timer.start(5);
+    }
+    QStringList prompts;
+
+private:
+    QTimer timer;
+};
+
 // Runs code on the next modal widget of type T once it is up.
 template <class T>
 void OnModal(std::function<void(T*)> action, int delayMs = 20)

@@ -1,6 +1,7 @@
 // The TIVEN manual test window: texts on test on and off, the group part of every mode, the socket
 // prompt, the DPS request and the read-outs of values texts (its session on the stand is a row of
 // tst_windowsessions).
+#include "tests/support/autotesterfixture.h"
 #include "tests/support/standsim.h"
 #include "tests/support/windowfixture.h"
 #include "units/tiven/dialogtiven.h"
@@ -16,6 +17,8 @@
 #include <QTimer>
 #include <QtTest>
 
+using autotestfixture::PromptCatcher;
+
 namespace {
 
 QString Plus(int line)
@@ -27,26 +30,6 @@ QString Minus(int line)
 {
     return line <= 10 ? QStringLiteral("checkBox_w%1_minus").arg(line) : QStringLiteral("checkBox_minus_w_%1").arg(line);
 }
-
-// Confirms every socket prompt as the technician would, keeping its text.
-class PromptCatcher : public QObject
-{
-public:
-    PromptCatcher()
-    {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                prompts << box->text();
-                box->accept();
-            }
-        });
-        timer.start(5);
-    }
-    QStringList prompts;
-
-private:
-    QTimer timer;
-};
 
 QString TextOf(QWidget* widget)
 {

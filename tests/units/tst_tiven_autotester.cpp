@@ -7,14 +7,11 @@
 #include "tests/support/autotesterrun.h"
 #include "tests/support/standsim.h"
 
-#include <QApplication>
-#include <QMessageBox>
-#include <QTimer>
-
 #include <cmath>
 #include <limits>
 
 using namespace unitrun;
+using autotestfixture::PromptCatcher;
 
 namespace {
 
@@ -43,26 +40,6 @@ QString Prompt(const char* socket)
     return "Connect socket" + QString::fromUtf8(socket) + "then press OK.";
 }
 
-// Confirms every socket prompt as the technician would, keeping its text.
-class PromptCatcher : public QObject
-{
-public:
-    PromptCatcher()
-    {
-        connect(&timer, &QTimer::timeout, this, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                prompts << box->text();
-                box->accept();
-            }
-        });
-        timer.start(5);
-    }
-    QStringList prompts;
-
-private:
-    QTimer timer;
-};
-
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
@@ -90,6 +67,7 @@ private slots:
     void passingRun();
     void failingRuns_data();
     void failingRuns();
+    void failedReadingsFailTheirPoints();
     void optionsAddStepsAndGroups();
     void cancelWhileMeasuringCurrents();
     void standErrorEndsWithTheSupplyOff();
@@ -397,6 +375,7 @@ void TestTIVENAutotester::passingRun()
     QCOMPARE(Row(logic.value(2)), "2 V." + QString(" | 0").repeated(21));
     QVERIFY(report.status.contains("green: Group: A. Test at supply voltage of 48 volt."));
     QCOMPARE(report.progress.last(), 100);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 void TestTIVENAutotester::failingRuns_data()
@@ -460,6 +439,28 @@ void TestTIVENAutotester::failingRuns()
     QCOMPARE(report.statuses.at(tester.GetTestNames().indexOf(test)), 1);
     QVERIFY(report.status.filter("red: ").size() >= 1);
     QVERIFY(report.lines.contains("Result: test failed."));
+}
+
+void TestTIVENAutotester::failedReadingsFailTheirPoints()
+{
+    QVERIFY(StandSim_LoadScenario(Tiven().constData()) == 1);
+    TIVEN_autotester tester("BTIVEN1", "1025");
+    Select(&tester, {kSine, kAlsn}, {});
+    // Once the technician has connected the first socket the unit's objects cannot be read: no point
+    // may be judged on what an earlier reading left.
+    PromptCatcher catcher([] { StandSim_InjectFault(1, 0x18, StandSimFaultStatus, 4, -1); });
+    const Report report = Run(&tester);
+    StandSim_ClearFaults();
+    QVERIFY(report.finished);
+    const ORVTableRow sine = report.TablesOf(kSine).value(0).value(1);
+    QCOMPARE(sine.value(2), QString("-; -; -<br>").repeated(3));
+    QCOMPARE(sine.value(3), QString("-; -; -<br>").repeated(3));
+    QCOMPARE(sine.value(4), QString("Failed"));
+    // A 0 read at 13 V would pass: an input without a reading fails all the same.
+    QCOMPARE(Row(report.TablesOf(kAlsn).value(0).value(3)), QString("Level at 13 V. | - | - | - | - | -"));
+    QCOMPARE(Row(report.TablesOf(kAlsn).value(0).value(4)), QString("Result | Failed | Failed | Failed | Failed | Failed"));
+    QCOMPARE(report.statuses.mid(5, 1) + report.statuses.mid(8, 1), (QList<int>{1, 1}));
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 void TestTIVENAutotester::optionsAddStepsAndGroups()

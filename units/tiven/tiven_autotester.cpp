@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <limits>
 
 namespace {
@@ -108,6 +109,12 @@ QString Bit(double reading)
 }
 
 const QString kBreak = QStringLiteral("<br>");
+
+template <class T, size_t N>
+void Clear(T (&values)[N])
+{
+    std::fill(std::begin(values), std::end(values), T());
+}
 
 // A reading of a value field, or no value when the reading failed.
 double Reading(bool read, double value)
@@ -227,14 +234,10 @@ void TIVEN_autotester::ResetTestValues()
     logicHighThreshold = 60;
     ClearLineStates();
     triggerOn = false;
-    for (bool& key : keyOutputsA)
-        key = false;
-    for (bool& key : keyOutputsB)
-        key = false;
-    for (bool& key : keyOutputsC)
-        key = false;
-    for (bool& relay : relayOutputs)
-        relay = false;
+    Clear(keyOutputsA);
+    Clear(keyOutputsB);
+    Clear(keyOutputsC);
+    Clear(relayOutputs);
     fuelLoadIndex = 0;
     dpsOn = 0;
     dpsFrequency = 0;
@@ -251,22 +254,17 @@ void TIVEN_autotester::ResetTestValues()
 
 void TIVEN_autotester::ClearLineStates()
 {
-    for (int& state : lineStates)
-        state = 0;
+    Clear(lineStates);
 }
 
 void TIVEN_autotester::ClearValues()
 {
     valuesGroup = 0;
     testSupplyCurrent = 0;
-    for (bool& bit : inputBitsA)
-        bit = false;
-    for (bool& bit : inputBitsB)
-        bit = false;
-    for (bool& bit : inputBitsC)
-        bit = false;
-    for (bool& bit : inputBitsD)
-        bit = false;
+    Clear(inputBitsA);
+    Clear(inputBitsB);
+    Clear(inputBitsC);
+    Clear(inputBitsD);
     fuelSupplyVoltage = 0;
     fuelConnected = false;
     dps0Frequency = 0;
@@ -277,8 +275,7 @@ void TIVEN_autotester::ClearValues()
     ldatMeasured = 0;
     currentLoopSupply = 0;
     currentMeasured = 0;
-    for (double& value : analogInputs)
-        value = 0;
+    Clear(analogInputs);
     alsnCode = 0;
 }
 
