@@ -69,6 +69,7 @@ private slots:
     void failingRuns();
     void failedReadingsFailTheirPoints();
     void optionsAddStepsAndGroups();
+    void allLogicLevelGroups();
     void cancelWhileMeasuringCurrents();
     void standErrorEndsWithTheSupplyOff();
     void throughTheRegistry();
@@ -486,6 +487,32 @@ void TestTIVENAutotester::optionsAddStepsAndGroups()
     // The high-voltage set of the inductive sensor.
     QVERIFY(report.TablesOf(kLdat).value(0).value(3).value(1).startsWith("50 Гц: 1; 10; 17<br>"));
     QVERIFY(catcher.prompts.contains(Prompt(" TIVEN-М1(ХP4) к X2 ")));
+}
+
+void TestTIVENAutotester::allLogicLevelGroups()
+{
+    QVERIFY(StandSim_LoadScenario(Tiven("\"deadInputs\": [\"D18\"]").constData()) == 1);
+    TIVEN_autotester tester("BTIVEN1", "1025");
+    Select(&tester, {kLogic}, {kAllLogic});
+    PromptCatcher catcher;
+    const Report report = Run(&tester);
+    QVERIFY(report.finished);
+    // Group C uses group B's connection: no prompt of its own.
+    QCOMPARE(catcher.prompts, (QStringList{Prompt(" TIVEN-М3(TIVEN Х11-2,X5-1) к X11,X5 "),
+                                           Prompt(" TIVEN-М3(TIVEN Х5-2,X6) к X5,X6 "),
+                                           Prompt(" TIVEN-М3(TIVEN Х11-1) к X11 ")}));
+    const QList<ORVTable> tables = report.TablesOf(kLogic);
+    QCOMPARE(tables.size(), 8);
+    QCOMPARE(Row(tables.at(2).value(0)), QString("Input | IN1B | IN2B | IN3B | IN4B | IN5B | IN6B | IN7B | IN8B"));
+    QCOMPARE(Row(tables.at(4).value(0)), QString("Input | IN1C | IN2C | IN4C | IN5C"));
+    QCOMPARE(tables.at(6).value(0).size(), 19);
+    QCOMPARE(tables.at(6).value(0).last(), QString("IN18D"));
+    QCOMPARE(tables.at(6).value(4).last(), QString("Failed"));
+    QCOMPARE(tables.at(5).value(3).last(), QString("Passed"));
+    QCOMPARE(report.lines.filter("Result: test failed.").size(), 2);
+    QCOMPARE(report.lines.last(), QString("Overall test result: test failed."));
+    QCOMPARE(report.status.filter(QRegularExpression("^green: Group: [ABCD]\\. Test at supply voltage of 48 volt\\.$")).size(), 4);
+    QCOMPARE(report.statuses.at(9), 1);
 }
 
 void TestTIVENAutotester::cancelWhileMeasuringCurrents()
