@@ -6,7 +6,7 @@
 #include <QtDebug>
 
 SleepPreventer::SleepPreventer(QObject* parent)
-    : QThread(parent)
+    : SyncedThread(parent)
 {
 }
 

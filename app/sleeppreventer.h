@@ -1,11 +1,11 @@
 #pragma once
 // Keeps the PC from going idle while the program runs by nudging the mouse pointer back and forth.
 
-#include <QThread>
+#include "platform/syncedthread.h"
 
 #include <atomic>
 
-class SleepPreventer : public QThread
+class SleepPreventer : public SyncedThread
 {
     Q_OBJECT
 

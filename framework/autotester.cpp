@@ -34,7 +34,7 @@ struct GenericAutotester::Question {
 
 GenericAutotester::GenericAutotester(const QString& deviceName, const QString& serialText, QObject* parent,
                                      const QString& nodeIdText)
-    : QThread(parent)
+    : SyncedThread(parent)
     , deviceName(deviceName)
 {
     bool ok = false;

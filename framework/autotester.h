@@ -4,12 +4,12 @@
 // questions to the technician in the window thread, and always switches the unit off at the end.
 
 #include "framework/reportsaver.h"
+#include "platform/syncedthread.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
 #include <atomic>
 #include <condition_variable>
@@ -21,7 +21,7 @@ class OperationORV;
 class QDialog;
 class QWidget;
 
-class GenericAutotester : public QThread
+class GenericAutotester : public SyncedThread
 {
     Q_OBJECT
 

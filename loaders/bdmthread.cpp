@@ -39,7 +39,7 @@ constexpr uint8_t kPowerSupplyAddress = 3;
 } // namespace
 
 BdmThread::BdmThread(const JobParameterBlock* block, int job, QObject* parent)
-    : QThread(parent)
+    : SyncedThread(parent)
     , job(job)
     , block(block)
     , reader([this](const QString& text, const QColor& color) { Log(text, color); })

@@ -3,10 +3,10 @@
 // stand's BDM loader module, building and checking the stand frames itself.
 
 #include "loaders/firmware.h"
+#include "platform/syncedthread.h"
 
 #include <QColor>
 #include <QStringList>
-#include <QThread>
 
 #include <array>
 #include <atomic>
@@ -16,7 +16,7 @@
 // (lamp state, NodeID), firmware file path, micro-controller type (0 HCS12, 1 HCS12X), unused.
 using JobParameterBlock = QStringList;
 
-class BdmThread : public QThread
+class BdmThread : public SyncedThread
 {
     Q_OBJECT
 

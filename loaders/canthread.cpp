@@ -53,7 +53,7 @@ const char kSupplyChannel[2] = {'B', '\0'};
 } // namespace
 
 CanThread::CanThread(const QStringList* block, int job, QObject* parent)
-    : QThread(parent)
+    : SyncedThread(parent)
     , reader([this](const QString& text, const QColor& color) { Log(text, color); })
     , block(block)
     , job(job)

@@ -3,17 +3,17 @@
 // finds the unit by its serial number, loads the RAM program into it and programs its FLASH.
 
 #include "loaders/firmware.h"
+#include "platform/syncedthread.h"
 
 #include <QColor>
 #include <QStringList>
-#include <QThread>
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
 
-class CanThread : public QThread
+class CanThread : public SyncedThread
 {
     Q_OBJECT
 

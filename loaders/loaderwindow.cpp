@@ -258,9 +258,9 @@ void LoaderWindow::WriteLogMark(bool start)
         w.status->setText(QStringLiteral("Ошибка записи лог-файла: ") + failed.join(QStringLiteral(", ")));
 }
 
-void LoaderWindow::RunWorker(QThread* worker, std::function<void()> stop)
+void LoaderWindow::RunWorker(SyncedThread* worker, std::function<void()> stop)
 {
-    const QPointer<QThread> outer = activeWorker;
+    const QPointer<SyncedThread> outer = activeWorker;
     const std::function<void()> outerStop = stopActive;
     activeWorker = worker;
     stopActive = std::move(stop);

@@ -2,12 +2,13 @@
 // What both firmware loader windows share: one job at a time in a worker thread, the result
 // display, the input checks, the firmware file choice and the two HTML logs of each job.
 
+#include "platform/syncedthread.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QFile>
 #include <QPointer>
 #include <QStringList>
-#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -69,7 +70,7 @@ protected:
     virtual void RunCloseJob() {}
 
     // Runs one worker to its end while the window keeps processing events.
-    void RunWorker(QThread* worker, std::function<void()> stop);
+    void RunWorker(SyncedThread* worker, std::function<void()> stop);
     // The whole sequence of a button job around the worker (marks, enabling, result display).
     template <class Worker>
     void RunButtonJob(const QStringList& block, int job, const QString& successText,
@@ -114,7 +115,7 @@ private:
     // Appends the view's document to the file; false when it cannot be written.
     static bool AppendDocument(QFile& file, QTextEdit* view);
 
-    QPointer<QThread> activeWorker;
+    QPointer<SyncedThread> activeWorker;
     std::function<void()> stopActive;
     bool closing = false;
 };

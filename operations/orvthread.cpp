@@ -10,7 +10,7 @@
 namespace protocol = standprotocol;
 
 ORVThread::ORVThread(QObject* parent)
-    : QThread(parent)
+    : SyncedThread(parent)
 {
     connect(&operation, &OperationORV::search_progress, this, &ORVThread::connect_progress);
 }

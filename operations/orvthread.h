@@ -2,14 +2,14 @@
 // The stand worker thread: executes the windows' text commands one per 100 ms pass and answers in text.
 
 #include "operations/operationorv.h"
+#include "platform/syncedthread.h"
 
 #include <QStringList>
-#include <QThread>
 
 #include <atomic>
 #include <mutex>
 
-class ORVThread : public QThread
+class ORVThread : public SyncedThread
 {
     Q_OBJECT
 

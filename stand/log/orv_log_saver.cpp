@@ -49,7 +49,7 @@ constexpr int kPendingBytes = 64 * 1024;
 } // namespace
 
 ORV_log_saver::ORV_log_saver(int suppress, QObject* parent)
-    : QThread(parent)
+    : SyncedThread(parent)
     , suppress(suppress)
 {
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The exchange log writer: a thread that turns queued log events into lines of the three log files.
 
+#include "platform/syncedthread.h"
 #include "stand/log/orv_log_clock.h"
 #include "stand/log/orv_log_queue.h"
 
 #include <QByteArray>
 #include <QString>
-#include <QThread>
 
 #include <atomic>
 #include <cstdint>
@@ -15,7 +15,7 @@ class ORV_log_event;
 class QFile;
 class QTextCodec;
 
-class ORV_log_saver : public QThread
+class ORV_log_saver : public SyncedThread
 {
     Q_OBJECT
 

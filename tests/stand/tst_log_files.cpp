@@ -4,6 +4,7 @@
 #include "stand/modules/powersupply.h"
 #include "stand/orv_exception.h"
 #include "stand/standframe.h"
+#include "tests/support/functionthread.h"
 #include "tests/support/standsim.h"
 
 #include <QElapsedTimer>
@@ -258,9 +259,9 @@ void TestLogFiles::burstFromSeveralThreads()
     ORV_log_saver saver;
     QVERIFY(saver.OpenLogs());
     saver.start();
-    std::vector<std::unique_ptr<QThread>> producers;
+    std::vector<std::unique_ptr<SyncedThread>> producers;
     for (int t = 0; t < kThreads; ++t) {
-        producers.emplace_back(QThread::create([&saver, &request, &answer, t] {
+        producers.emplace_back(testsupport::CreateThread([&saver, &request, &answer, t] {
             for (int i = 0; i < kEach; ++i) {
                 if (i % 2 == 0)
                     saver.append_message(QStringLiteral("thread %1 event %2").arg(t).arg(i));
@@ -579,9 +580,9 @@ void TestLogFiles::stopWhileThreadsExchange()
     saver.start();
     std::atomic<bool> exchanging {true};
     std::atomic<int> started {0};
-    std::vector<std::unique_ptr<QThread>> producers;
+    std::vector<std::unique_ptr<SyncedThread>> producers;
     for (int t = 0; t < 4; ++t) {
-        producers.emplace_back(QThread::create([&] {
+        producers.emplace_back(testsupport::CreateThread([&] {
             ++started;
             while (exchanging)
                 saver.append_data(Data(request), Data(answer), 6);

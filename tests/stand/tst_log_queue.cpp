@@ -2,6 +2,7 @@
 // frames, its bound, and that nothing is lost on the way.
 #include "stand/log/orv_log_queue.h"
 
+#include "tests/support/functionthread.h"
 #include "tests/support/standsim.h"
 
 #include <QElapsedTimer>
@@ -167,7 +168,7 @@ void TestLogQueue::producersWaitForRoomAndNothingIsLost()
 
     std::vector<std::vector<int>> seen(kProducers);
     size_t largestBatch = 0;
-    std::unique_ptr<QThread> consumer(QThread::create([&] {
+    std::unique_ptr<SyncedThread> consumer(testsupport::CreateThread([&] {
         ORV_log_queue::Batch batch;
         for (;;) {
             const bool stop = queue.Take(batch, std::chrono::milliseconds(5));
@@ -184,9 +185,9 @@ void TestLogQueue::producersWaitForRoomAndNothingIsLost()
     }));
     consumer->start();
 
-    std::vector<std::unique_ptr<QThread>> producers;
+    std::vector<std::unique_ptr<SyncedThread>> producers;
     for (int p = 0; p < kProducers; ++p) {
-        producers.emplace_back(QThread::create([&queue, p] {
+        producers.emplace_back(testsupport::CreateThread([&queue, p] {
             for (int i = 0; i < kEach; ++i)
                 queue.PushMessage(QStringLiteral("%1 %2").arg(p).arg(i));
         }));
@@ -227,7 +228,7 @@ void TestLogQueue::closedQueueRefuses()
     QVERIFY(queue.PushMessage(QStringLiteral("a message long enough to fill the queue at once")));
 
     std::atomic<int> result {-1};
-    std::unique_ptr<QThread> producer(QThread::create([&queue, &result] {
+    std::unique_ptr<SyncedThread> producer(testsupport::CreateThread([&queue, &result] {
         result = queue.PushMessage(QStringLiteral("no room for this one")) ? 1 : 0;
     }));
     producer->start();
@@ -245,7 +246,7 @@ void TestLogQueue::stopWakesTheConsumer()
     ORV_log_queue queue;
     queue.Open();
     QVERIFY(queue.PushMessage(QStringLiteral("last")));
-    std::unique_ptr<QThread> stopper(QThread::create([&queue] {
+    std::unique_ptr<SyncedThread> stopper(testsupport::CreateThread([&queue] {
         QThread::msleep(20);
         queue.RequestStop();
     }));

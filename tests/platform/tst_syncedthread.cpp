@@ -1,0 +1,140 @@
+// The thread whose end is a standard hand-off: wait(), isFinished() and isRunning() still answer
+// as QThread's do, and once they report the end, what the thread wrote may be read and freed
+// without a lock (under the thread sanitizer a missing hand-off fails the run with a race report).
+
+#include "platform/syncedthread.h"
+
+#include <QTest>
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace {
+
+// A worker that writes into a heap block the test then reads and frees; it can be held at its
+// start until released.
+class Worker : public SyncedThread
+{
+public:
+    std::unique_ptr<std::vector<int>> written;
+    int passes = 0;
+
+    void Hold()
+    {
+        std::lock_guard<std::mutex> lock(gateLock);
+        held = true;
+    }
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(gateLock);
+            held = false;
+        }
+        gate.notify_all();
+    }
+
+protected:
+    void run() override
+    {
+        {
+            std::unique_lock<std::mutex> lock(gateLock);
+            gate.wait(lock, [this] { return !held; });
+        }
+        // Plain writes on purpose: only the end of the thread orders them before the reader.
+        ++passes;
+        written->assign(64, passes);
+    }
+
+private:
+    std::mutex gateLock;
+    std::condition_variable gate;
+    bool held = false;
+};
+
+// The ways a caller learns that the worker has ended.
+using Join = std::function<void(Worker&)>;
+
+void ByWait(Worker& worker) { QVERIFY(worker.wait()); }
+void ByTimedWait(Worker& worker)
+{
+    while (!worker.wait(5)) {
+    }
+}
+void ByFinished(Worker& worker)
+{
+    while (!worker.isFinished())
+        QThread::msleep(1);
+}
+void ByNotRunning(Worker& worker)
+{
+    while (worker.isRunning())
+        QThread::msleep(1);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Join)
+
+class TestSyncedThread : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void joins_data()
+    {
+        QTest::addColumn<Join>("join");
+        QTest::newRow("wait()") << Join(ByWait);
+        QTest::newRow("wait(ms) until true") << Join(ByTimedWait);
+        QTest::newRow("isFinished() polled") << Join(ByFinished);
+        QTest::newRow("isRunning() polled") << Join(ByNotRunning);
+    }
+
+    // Whatever the thread wrote, the joining side reads and frees, run after run of one object.
+    void joins()
+    {
+        QFETCH(Join, join);
+        Worker worker;
+        for (int pass = 1; pass <= 3; ++pass) {
+            worker.written = std::make_unique<std::vector<int>>();
+            worker.start();
+            join(worker);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(worker.passes, pass);
+            QCOMPARE(worker.written->size(), size_t(64));
+            QCOMPARE(worker.written->back(), pass);
+            worker.written.reset();
+        }
+    }
+
+    // The hiding versions answer as QThread's: before the start, while running, after the end.
+    void answersAsQThread()
+    {
+        Worker worker;
+        worker.written = std::make_unique<std::vector<int>>();
+        QVERIFY(!worker.isRunning());
+        QVERIFY(!worker.isFinished());
+        QVERIFY(worker.wait(0));
+
+        worker.Hold();
+        worker.start();
+        QVERIFY(worker.isRunning());
+        QVERIFY(!worker.isFinished());
+        QVERIFY(!worker.wait(20));
+        QThread& plain = worker;
+        QVERIFY(plain.isRunning());
+
+        worker.Release();
+        QVERIFY(worker.wait(10000));
+        QVERIFY(!worker.isRunning());
+        QVERIFY(worker.isFinished());
+        QVERIFY(worker.wait(0));
+        QCOMPARE(worker.passes, 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSyncedThread)
+#include "tst_syncedthread.moc"
