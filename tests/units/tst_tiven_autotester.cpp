@@ -487,6 +487,12 @@ void TestTIVENAutotester::optionsAddStepsAndGroups()
     // The high-voltage set of the inductive sensor.
     QVERIFY(report.TablesOf(kLdat).value(0).value(3).value(1).startsWith("50 Гц: 1; 10; 17<br>"));
     QVERIFY(catcher.prompts.contains(Prompt(" TIVEN-М1(ХP4) к X2 ")));
+    // Each current group takes half of the test's progress: 16, 33, 49, then 66, 83, 99 percent of it,
+    // shown on top of the 14 % of the two tests before it (integer parts of 1/14 each).
+    QString progress;
+    for (int p : report.progress)
+        progress += QString::number(p) + ' ';
+    QVERIFY2(progress.contains(" 7 14 15 16 17 18 19 21 21 "), qPrintable(progress));
 }
 
 void TestTIVENAutotester::allLogicLevelGroups()
