@@ -157,4 +157,6 @@ void OperationORV::CreateBlock(const QString& unitName, quint8 nodeId)
         RequestInfoFunc = set->request;
     if (set->timerInfo != nullptr)
         TimerInfoFunc = set->timerInfo;
+    if (set->voltageStep != nullptr)
+        VoltageStepFunc = set->voltageStep;
 }

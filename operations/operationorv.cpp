@@ -464,7 +464,9 @@ void OperationORV::SetVoltage(int volts)
         if (perChannel > 6000)
             perChannel = perChannel / 3;
         SetThree(PS::Voltage, perChannel, perChannel, perChannel);
-        // The BKORD voltage step of models 1, 11 and 12 comes with the BKORD handler set.
+        // BKORD models with a display link read the unit's serial line after every voltage change.
+        if (VoltageStepFunc != nullptr)
+            VoltageStepFunc(*this);
     } else if (IsOneOf(type, {"BSELTA", "BNESTO"})) {
         if (singleSupply) {
             qDebug() << "Set voltage SELTA - single supply (alt)" << V;

@@ -103,6 +103,8 @@ public:
     quint8 singleSupply = 0;
     // Cleared from another thread to end a node-id search and the waits of a connection.
     std::atomic<quint8> unitConnected{0};
+    // Set from another thread when the stand thread is to end: a handler's repeated reads stop early.
+    std::atomic<bool> stopHandlers{false};
 
     // The handler slots, bound by CreateBlock from the unit's handler set (operations/handlers/).
     UnitHandlerSet::TextRoutine SetParametersFunc = nullptr;
@@ -110,6 +112,7 @@ public:
     UnitHandlerSet::Routine GetTestValuesFunc = nullptr;
     UnitHandlerSet::RequestRoutine RequestInfoFunc = nullptr;
     UnitHandlerSet::Routine TimerInfoFunc = nullptr;
+    UnitHandlerSet::Routine VoltageStepFunc = nullptr;
     quint32 handlerState[8] = {};
 
     ORV_log_saver logSaver;

@@ -28,8 +28,10 @@ void ORVThread::orv_receive_command(QString command)
 {
     // A stop must not wait behind a connection search that can take minutes: it ends the
     // search's waits now, and the queued command then switches the unit off.
-    if (command.startsWith(protocol::kTerminate))
+    if (command.startsWith(protocol::kTerminate)) {
         operation.unitConnected = 0;
+        operation.stopHandlers = true;
+    }
     std::lock_guard<std::mutex> lock(commandLock);
     commands.append(command);
 }

@@ -612,6 +612,12 @@ SimUnit* SimStand::FindUnitByNode(uint8_t nodeId) const
 
 SimUnit* SimStand::ActiveUnit() const
 {
+    if (activeUnit != nullptr && activeUnit->OnSupplyPath())
+        return activeUnit;
+    for (const auto& unit : units) {
+        if (unit->OnSupplyPath())
+            return unit.get();
+    }
     if (activeUnit != nullptr)
         return activeUnit;
     return units.empty() ? nullptr : units.front().get();

@@ -14,3 +14,8 @@ uint BlockBJURT::GetModelNumber() const
 {
     return NumberAfter(QStringLiteral("BJURT"));
 }
+
+int BlockBJURT::ObjectIndex(int kind, int n)
+{
+    return LogicInputObject(kind, n);
+}

@@ -14,3 +14,8 @@ uint BlockBJURTEN::GetModelNumber() const
 {
     return NumberAfter(QStringLiteral("BJURTEN"));
 }
+
+int BlockBJURTEN::ObjectIndex(int kind, int n)
+{
+    return LogicInputObject(kind, n);
+}

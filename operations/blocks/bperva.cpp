@@ -14,3 +14,8 @@ uint BlockBPERVA::GetModelNumber() const
 {
     return NumberAfter(QStringLiteral("BPERVA"));
 }
+
+int BlockBPERVA::ObjectIndex(int kind, int n)
+{
+    return LogicInputObjectPERVA(kind, n);
+}

@@ -20,6 +20,8 @@ struct UnitHandlerSet {
     Routine getTestValues = nullptr;
     RequestRoutine request = nullptr;
     Routine timerInfo = nullptr;
+    // The family's last step of OperationORV::SetVoltage, after the voltage is set.
+    Routine voltageStep = nullptr;
 
     // Named columns for the constant of a handler file:
     //   const UnitHandlerSet BXXX_Handlers = UnitHandlerSet().ConnectLines(&BXXX_ConnectLines)
@@ -36,6 +38,7 @@ struct UnitHandlerSet {
     constexpr UnitHandlerSet GetTestValues(Routine routine) const { return With(&UnitHandlerSet::getTestValues, routine); }
     constexpr UnitHandlerSet Request(RequestRoutine routine) const { return With(&UnitHandlerSet::request, routine); }
     constexpr UnitHandlerSet TimerInfo(Routine routine) const { return With(&UnitHandlerSet::timerInfo, routine); }
+    constexpr UnitHandlerSet VoltageStep(Routine routine) const { return With(&UnitHandlerSet::voltageStep, routine); }
 
 private:
     template <class Slot>
@@ -48,9 +51,15 @@ private:
 };
 
 // One line per family; its factory row in operations/unitfactory.cpp names it.
+extern const UnitHandlerSet BDREVK_Handlers;
 extern const UnitHandlerSet BFELK_Handlers;
 extern const UnitHandlerSet BFOSK_Handlers;
 extern const UnitHandlerSet BHESP_Handlers;
+extern const UnitHandlerSet BJURT_Handlers;
+extern const UnitHandlerSet BJURTEN_Handlers;
+extern const UnitHandlerSet BKORD_Handlers;
+extern const UnitHandlerSet BLUSK_Handlers;
+extern const UnitHandlerSet BPERVA_Handlers;
 extern const UnitHandlerSet BKIMO_Handlers;
 extern const UnitHandlerSet BKIMOW_Handlers;
 extern const UnitHandlerSet BLORT_Handlers;

@@ -1,12 +1,11 @@
 #include "operations/handlers/shared.h"
+#include "operations/blocks/logicinputs.h"
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 
 #include <QLocale>
 #include <QThread>
-
-#include "stand/standclock.h"
 
 #include <QDebug>
 
@@ -299,4 +298,110 @@ uint16_t SensorLoadWord(quint32 code, const uint16_t words[3], const char* const
     const bool loaded = code >= 1 && code <= 3;
     qDebug() << names[loaded ? code - 1 : 3];
     return loaded ? words[code - 1] : 0;
+}
+
+void LogicInputConnectLines(OperationORV& op, const LogicInputRow& row)
+{
+    op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+    op.TurnOnBlock(OperationORV::TURN_ON_BHUMRA_SPECIFIC, 0, 350);
+    if (row.supplyWord >= 0)
+        op.handlerState[row.supplyWord] = kNoSupplyIndex;
+}
+
+void LogicInputSupplyAndThresholds(OperationORV& op, const LogicInputRow& row, const ParameterText& fields)
+{
+    using PS = T_M2_PowerSupply;
+    const quint32 supplyIndex = fields.Field(3);
+    if (supplyIndex > kMaxSupplyIndex) {
+        qDebug() << "supply index outside M4's table, parameter text ignored:" << supplyIndex;
+        return;
+    }
+    if (row.supplyWord < 0 || supplyIndex != op.handlerState[row.supplyWord]) {
+        // The supply path is switched only while both channels are at 0 V.
+        op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, 0, 1, 0, 0, 0);
+        op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
+        if (row.supplyWord >= 0)
+            op.handlerState[row.supplyWord] = supplyIndex;
+    }
+    const quint16 halfVolts = HalfVoltsField(fields.Field(2));
+    op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, halfVolts, 1, halfVolts, 0, 0);
+
+    const quint8 t1 = VoltsCount(fields.Field(4), row.fullScale);
+    const quint8 t2 = VoltsCount(fields.Field(5), row.fullScale);
+    for (int n = 1; n <= row.inputs; ++n) {
+        auto write = [&] {
+            WriteObjectByte(op, row.objectIndex(logicinputs::InputThreshold1, n), t1);
+            WriteObjectByte(op, row.objectIndex(logicinputs::InputThreshold2, n), t2);
+        };
+        if (!row.catchPerInput) {
+            write();
+            continue;
+        }
+        try {
+            write();
+        } catch (const ORV_Exception&) {
+            qDebug() << "threshold write failed, input" << n;
+        }
+    }
+}
+
+void SyncContacts(OperationORV& op, quint32 mask, quint8 flag)
+{
+    uint8_t contacts[6] = {0x00, flag, static_cast<uint8_t>(mask >> 24), static_cast<uint8_t>(mask >> 16),
+                           static_cast<uint8_t>(mask >> 8), static_cast<uint8_t>(mask)};
+    op.m3.Sync(OperationORV::SYNC_CONTACT, 6, contacts);
+}
+
+void AppendInputVoltages(OperationORV& op, const LogicInputRow& row)
+{
+    for (int n = 1; n <= row.inputs; ++n) {
+        op.ReadUnitObject(row.objectIndex(logicinputs::InputVoltage, n));
+        op.answerText += QString::number(double(row.fullScale) * op.objectText[0] / 255, 'f', 1) + QLatin1Char(' ');
+    }
+}
+
+void ResetOutputLoad(OperationORV& op, quint32 firstLoad)
+{
+    op.handlerState[kLoadWord] = firstLoad;
+    op.handlerState[kShortWord] = 0;
+}
+
+bool ApplyOutputLoad(OperationORV& op, quint32 load, bool* changed)
+{
+    *changed = false;
+    if (load > kMaxSupplyIndex && load != kShortCircuitLoad) {
+        qDebug() << "load outside M4's table, parameter text ignored:" << load;
+        return false;
+    }
+    if (load == op.handlerState[kLoadWord])
+        return true;
+    op.powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, 0, 1, 0, 2, 0);
+    if (load == kShortCircuitLoad) {
+        op.m1.Set48RcShort(1);
+        op.handlerState[kShortWord] = 1;
+    } else {
+        if (op.handlerState[kShortWord] != 0) {
+            op.m1.Set48RcShort(0);
+            op.handlerState[kShortWord] = 0;
+        }
+        op.m4.SendSupplyWord(static_cast<int>(load));
+    }
+    op.handlerState[kLoadWord] = load;
+    *changed = true;
+    return true;
+}
+
+void OutputLoadClear(OperationORV& op)
+{
+    RunEverySwitchOffStep({
+        [&op] { op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
+        [&op] {
+            op.m1.Set48RcShort(0);
+            op.handlerState[kShortWord] = 0;
+        },
+        [&op] {
+            op.m4.SendSupplyWord(0);
+            op.handlerState[kLoadWord] = 0;
+        },
+    });
 }

@@ -138,3 +138,46 @@ void BSOMAR_ClearParameters(OperationORV& op);
 uint16_t SensorLoadWord(quint32 code, const uint16_t words[3], const char* const names[4]);
 // The debug lines of the 24 V sensor supply loads of the current loop inputs.
 extern const char* const kLoopLoadNames[4];
+
+// ---- logic-input units (BJURTEN, BJURT, BPERVA) ----
+
+// What the handler sets of the logic-input units differ in.
+struct LogicInputRow {
+    int inputs;
+    // The volts that an input count of 255 stands for.
+    quint32 fullScale;
+    // The handlerState word that keeps the last supply index sent to M4; -1: sent on every group-0 text.
+    int supplyWord;
+    // A stand error in one input's threshold writes goes on with the next input.
+    bool catchPerInput;
+    int (*objectIndex)(int kind, int n);
+};
+
+// TURN_OFF, then the BHUMRA-specific supply path; the supply word (if any) forgets its index.
+void LogicInputConnectLines(OperationORV& op, const LogicInputRow& row);
+// Group 0: test supply index and volts, then both thresholds into every input. A supply index
+// outside M4's table is refused before anything is sent.
+void LogicInputSupplyAndThresholds(OperationORV& op, const LogicInputRow& row, const ParameterText& fields);
+// M3's contact frame: 0x00, the flag byte, then the 32-bit contact mask high byte first.
+void SyncContacts(OperationORV& op, quint32 mask, quint8 flag);
+// The input voltages of inputs 1 to row.inputs, each "volts " with one decimal.
+void AppendInputVoltages(OperationORV& op, const LogicInputRow& row);
+
+// ---- output load of the supply units (BDREVK, BKORD) ----
+
+// The load code of a short circuit of the unit's output.
+constexpr quint32 kShortCircuitLoad = 100500;
+// Where a supply unit's handler keeps the load it applied and whether the short is on.
+constexpr int kLoadWord = 2;
+constexpr int kShortWord = 3;
+
+// A new connection starts from what the turn-on leaves: the load word firstLoad, short off.
+void ResetOutputLoad(OperationORV& op, quint32 firstLoad);
+// Applies a load code when it differs from the one applied: all three channels to 0 V, then the
+// short on (100500) or off, and M4's supply word. A code outside M4's table other than the short is
+// refused (false, nothing sent). The applied load is remembered only once every step succeeded, so
+// a failed change is tried again by the next text. True when the load is in place.
+bool ApplyOutputLoad(OperationORV& op, quint32 load, bool* changed);
+// The switch-off of a supply unit: supply path off, short off, M4 supply word 0; the remembered
+// state follows what was sent.
+void OutputLoadClear(OperationORV& op);

@@ -73,6 +73,9 @@ public:
     // answer bytes), power supply channel currents (address 3) in amperes, asked whether or not the
     // unit is powered. False leaves the module's own setting.
     virtual bool StandInput(uint8_t address, int channel, double* value) const;
+    // Whether the stand's current wiring supplies this unit: a unit without CAN is the one on the
+    // stand while its supply path is switched.
+    virtual bool OnSupplyPath() const { return false; }
 
     // Called after every command a stand module carried out: units whose inputs follow the stand's
     // lines all the time (thresholds with hysteresis) sample them here.

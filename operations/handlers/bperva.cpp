@@ -1,0 +1,48 @@
+// The BPERVA handler set: the logic-input routines for 16 inputs, a test line, the contacts and the
+// unit's outputs; the supply index goes to M4 with every group-0 text.
+#include "operations/blocks/bperva.h"
+#include "operations/handlers/handlersets.h"
+#include "operations/handlers/shared.h"
+#include "operations/operationorv.h"
+
+namespace {
+
+using B = BlockBPERVA;
+
+const LogicInputRow kRow{16, 90, -1, false, &B::ObjectIndex};
+
+void BPERVA_SetParameters(OperationORV& op, const QString& text)
+{
+    const ParameterText fields(text);
+    const quint32 group = fields.Field(1);
+    if (group == 0) {
+        LogicInputSupplyAndThresholds(op, kRow, fields);
+        return;
+    }
+    if (group != 1)
+        return;
+    // Fields: group, test bit, contact mask, the "-" flag, outputs (the rest of the text).
+    uint8_t test[2] = {0x00, static_cast<uint8_t>((fields.Field(2) & 0xFF) << 7)};
+    op.m3.Sync(OperationORV::SYNC_TEST, 2, test);
+    SyncContacts(op, fields.Field(3), fields.Field(4) != 0 ? 0x08 : 0x00);
+    const quint32 outputs = fields.Rest(5);
+    const int object = B::ObjectIndex(logicinputs::Outputs, 0);
+    WriteObjectByte(op, object + 1, static_cast<quint8>(outputs & 1));
+    WriteObjectByte(op, object + 2, static_cast<quint8>((outputs >> 1) & 0xFF));
+}
+
+void BPERVA_GetTestValues(OperationORV& op)
+{
+    AppendTestSupplyFields(op);
+    op.ReadUnitObject(B::ObjectIndex(logicinputs::InputWord, 0));
+    op.answerText += QString::number(op.objectText[0] + op.objectText[1] * 256u) + QLatin1Char(' ');
+    AppendInputVoltages(op, kRow);
+}
+
+} // namespace
+
+const UnitHandlerSet BPERVA_Handlers = UnitHandlerSet()
+                                           .ConnectLines(&BPERVA_ConnectLines)
+                                           .ClearParameters(&BHUMRA_ClearParameters)
+                                           .SetParameters(&BPERVA_SetParameters)
+                                           .GetTestValues(&BPERVA_GetTestValues);
