@@ -5,7 +5,9 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace testpieces {
 
@@ -17,8 +19,8 @@ QString Texts::operator()(const char* text) const
 bool ForEachSupplyStep(GenericAutotester* tester, const SupplyLoop& loop,
                        const std::function<bool(const SupplyStep&)>& body)
 {
-    static constexpr SupplyStep kSteps[] = {{1, 46}, {2, 51}, {3, 48}};
-    for (const SupplyStep& step : kSteps) {
+    const SupplyStep steps[] = {{1, loop.volts[0]}, {2, loop.volts[1]}, {3, loop.volts[2]}};
+    for (const SupplyStep& step : steps) {
         // The option is read when its step comes, not once for the whole test.
         if (step.number != 3 && (loop.rangeOption == nullptr || !loop.rangeOption->selected))
             continue;
@@ -70,7 +72,10 @@ bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestA
     ORVTable table;
     table << ORVTableRow{tr("Parameter"), tr("Maximum value"), tr("Actual value"), tr("Margin usage"), tr("Result")};
 
-    tester->operation->SetVoltage(kPowerTestVolts);
+    if (row.powerUp)
+        row.powerUp(tester);
+    else
+        tester->operation->SetVoltage(kPowerTestVolts);
     // A cancel during the settle wait either ends the run here or is left to the next activity.
     if (!tester->Sleep(row.settleMs) && row.settleCancels)
         return false;
@@ -89,9 +94,11 @@ bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestA
 
     const bool passed = powerPassed && currentPassed;
     activity->status = passed ? 0 : 1;
-    // The readings were taken at 51 V, and the report says so.
-    tester->ReportResult(passed, kPowerTestVolts, true);
+    // The report names the supply the readings were taken at.
+    tester->ReportResult(passed, row.reportVolts, true);
     emit tester->TestTableAdded(table);
+    if (row.afterTable)
+        row.afterTable(tester);
     return true;
 }
 
@@ -129,6 +136,7 @@ bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestAct
     bool passed = true;
     SupplyLoop loop;
     loop.rangeOption = rangeOption;
+    std::copy(std::begin(row.volts), std::end(row.volts), std::begin(loop.volts));
     loop.settleMs = row.settleMs;
     ForEachSupplyStep(tester, loop, [&](const SupplyStep& step) {
         QString read;
@@ -147,7 +155,7 @@ bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestAct
     tester->subProgress = 0;
     tester->RefreshProgress();
     activity->status = passed ? 0 : 1;
-    tester->ReportResult(passed, 48, true);
+    tester->ReportResult(passed, row.reportVolts, true);
     emit tester->TestStringAdded(tr("Using NodeID = ") + QString::number(tester->unitNodeId) + QStringLiteral("."));
     emit tester->TestTableAdded(table);
     return true;

@@ -40,11 +40,12 @@ struct SupplyLoop {
     bool cancelBeforeStep = false;
     // After each step: progress within the activity = step number x 33.
     bool stepProgress = true;
-    // How long the supply settles before the body runs.
+    // The supply of steps 1, 2 and 3, and how long it settles before the body runs.
+    int volts[3] = {46, 51, 48};
     uint settleMs = 500;
 };
 
-// For every step: supply set, 500 ms settle, then the body. False as soon as the body returns false
+// For every step: supply set, the settle time, then the body. False as soon as the body returns false
 // (or a cancel is seen where the loop looks for it), true when every step ran.
 bool ForEachSupplyStep(GenericAutotester* tester, const SupplyLoop& loop,
                        const std::function<bool(const SupplyStep&)>& body);
@@ -68,10 +69,13 @@ struct PowerTestRow;
 bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
                   const PowerTestRow& row, const Texts& tr);
 
-// How a unit's CAN test runs: the supply's settle time at each step, and what goes in front of the
+// How a unit's CAN test runs: the supply of its three steps (46, 51 and 48 V unless a unit says
+// otherwise), the settle time at each step, the volts the report names, and what goes in front of the
 // name the unit gives (units whose name lacks the "B" of their type code).
 struct CanTestRow {
+    int volts[3] = {46, 51, 48};
     uint settleMs = 500;
+    int reportVolts = 48;
     const char* namePrefix = "";
 };
 
@@ -94,6 +98,11 @@ struct PowerTestRow {
     PowerLimits limits;
     uint settleMs = 500;
     bool settleCancels = false;
+    // How the unit is powered for the readings (default: the supply at 51 V), the volts the report
+    // names, and what follows the table (default: nothing).
+    std::function<void(GenericAutotester*)> powerUp = nullptr;
+    int reportVolts = kPowerTestVolts;
+    std::function<void(GenericAutotester*)> afterTable = nullptr;
 };
 
 class PowerTestActivity : public GenericAutotester::GenericAutotestActivity
@@ -117,10 +126,11 @@ public:
                     const GenericAutotester::GenericAutotestActivity* rangeOption, const CanTestRow& row = CanTestRow());
     bool Run() override;
 
+    CanTestRow row;
+
 private:
     Texts texts;
     const GenericAutotester::GenericAutotestActivity* rangeOption;
-    CanTestRow row;
 };
 
 // An option of the test list that other activities read (such as the input voltage range): it is

@@ -2,6 +2,7 @@
 
 // One line per unit package: its registration function, defined in units/<type>/<type>.cpp and
 // named in kPackages below.
+void RegisterBDREVK();
 void RegisterBFELK();
 void RegisterBFOSK();
 void RegisterBGARN();
@@ -13,10 +14,15 @@ void RegisterBHESP();
 void RegisterBHUMRA();
 void RegisterBKIMO();
 void RegisterBKIMOW();
+void RegisterBJURT();
+void RegisterBJURTEN();
+void RegisterBKORD();
 void RegisterBLORT();
 void RegisterBMOVR();
 void RegisterBNIRT();
+void RegisterBLUSK();
 void RegisterBPALOR();
+void RegisterBPERVA();
 void RegisterBRUSK();
 void RegisterBSOMAR();
 void RegisterBTARP();
@@ -31,6 +37,7 @@ void RegisterVORKA();
 namespace {
 
 void (*const kPackages[])() = {
+    &RegisterBDREVK,
     &RegisterBFELK,
     &RegisterBFOSK,
     &RegisterBGARN,
@@ -42,10 +49,15 @@ void (*const kPackages[])() = {
     &RegisterBHUMRA,
     &RegisterBKIMO,
     &RegisterBKIMOW,
+    &RegisterBJURT,
+    &RegisterBJURTEN,
+    &RegisterBKORD,
     &RegisterBLORT,
     &RegisterBMOVR,
     &RegisterBNIRT,
+    &RegisterBLUSK,
     &RegisterBPALOR,
+    &RegisterBPERVA,
     &RegisterBRUSK,
     &RegisterBSOMAR,
     &RegisterBTARP,

@@ -7,9 +7,6 @@
 
 namespace {
 
-// What TURN_ON_BKORD_60V leaves on M4: the lightest load.
-constexpr quint32 kTurnOnLoad = 26;
-
 void BDREVK_ConnectLines(OperationORV& op)
 {
     op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
@@ -21,10 +18,7 @@ void BDREVK_SetParameters(OperationORV& op, const QString& text)
 {
     // Fields: supply volts, load (the rest of the text). No group field.
     const ParameterText fields(text);
-    bool changed = false;
-    if (!ApplyOutputLoad(op, fields.Rest(2), &changed))
-        return;
-    op.SetVoltage(static_cast<int>(fields.Field(1)));
+    ApplyLoadAndVoltage(op, fields.Rest(2), fields.Field(1), true);
 }
 
 void BDREVK_GetTestValues(OperationORV& op)

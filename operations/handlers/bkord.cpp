@@ -196,11 +196,8 @@ void BKORD_SetParameters(OperationORV& op, const QString& text)
     qDebug() << "BKORD_SetParameters" << text;
     // Fields: any number, supply volts, load.
     const ParameterText fields(text);
-    bool changed = false;
-    if (!ApplyOutputLoad(op, fields.Field(3), &changed))
+    if (!ApplyLoadAndVoltage(op, fields.Field(3), fields.Field(2), false))
         return;
-    if (changed)
-        op.SetVoltage(static_cast<int>(fields.Field(2)));
     if (LinkedModel(op) != nullptr)
         op.gateway.RequestCanMessages(); // empties the gateway's queue
 }

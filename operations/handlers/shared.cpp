@@ -391,6 +391,26 @@ bool ApplyOutputLoad(OperationORV& op, quint32 load, bool* changed)
     return true;
 }
 
+bool ApplyLoadAndVoltage(OperationORV& op, quint32 load, quint32 volts, bool voltsAlways)
+{
+    bool changed = false;
+    if (!ApplyOutputLoad(op, load, &changed))
+        return false;
+    if (!changed && !voltsAlways)
+        return true;
+    const int before = op.seriesVoltage;
+    const int hundredths = static_cast<int>(static_cast<quint16>(volts * 100));
+    op.SetVoltage(static_cast<int>(volts));
+    // SetVoltage turns the supply path on again unless both voltages need the series wiring.
+    const bool reswitched = hundredths != before && !(before > 6000 && hundredths > 6000);
+    if (!reswitched)
+        return true;
+    op.handlerState[kLoadWord] = kTurnOnLoad;
+    if (ApplyOutputLoad(op, load, &changed) && changed)
+        op.SetVoltage(static_cast<int>(volts));
+    return true;
+}
+
 void OutputLoadClear(OperationORV& op)
 {
     RunEverySwitchOffStep({

@@ -170,6 +170,8 @@ constexpr quint32 kShortCircuitLoad = 100500;
 // Where a supply unit's handler keeps the load it applied and whether the short is on.
 constexpr int kLoadWord = 2;
 constexpr int kShortWord = 3;
+// What the BKORD supply path's turn-on leaves on M4: the lightest load.
+constexpr quint32 kTurnOnLoad = 26;
 
 // A new connection starts from what the turn-on leaves: the load word firstLoad, short off.
 void ResetOutputLoad(OperationORV& op, quint32 firstLoad);
@@ -178,6 +180,11 @@ void ResetOutputLoad(OperationORV& op, quint32 firstLoad);
 // refused (false, nothing sent). The applied load is remembered only once every step succeeded, so
 // a failed change is tried again by the next text. True when the load is in place.
 bool ApplyOutputLoad(OperationORV& op, quint32 load, bool* changed);
+// A supply unit's parameter text: the load, then the supply volts (always, or only when the load
+// changed). Setting the volts may switch the BKORD supply path again, which puts M4 back at the
+// lightest load: the load asked for is then applied once more, so the stand keeps it.
+// False when the load is refused (nothing sent).
+bool ApplyLoadAndVoltage(OperationORV& op, quint32 load, quint32 volts, bool voltsAlways);
 // The switch-off of a supply unit: supply path off, short off, M4 supply word 0; the remembered
 // state follows what was sent.
 void OutputLoadClear(OperationORV& op);

@@ -238,11 +238,15 @@ bool SimM1::Command(uint8_t code, const uint8_t* params, uint16_t count, SimAnsw
         const uint8_t length = std::min<uint8_t>(param(5), 8);
         if (count < 6 + length)
             return false;
-        SimUnit* unit = PoweredUnit();
-        if (settings.canEnabled && unit != nullptr && unit->AnswersOnCan()) {
+        if (!settings.canEnabled)
+            return true;
+        // CAN2 is a bus: every unit on it hears the message, whichever the stand last talked to.
+        const SimCanMessage message{word(2), std::vector<uint8_t>(params + 6, params + 6 + length)};
+        for (const auto& unit : stand.Units()) {
+            if (!unit->AnswersOnCan())
+                continue;
             std::vector<SimCanMessage> replies;
-            unit->OnCanMessage(SimCanBusM1, SimCanMessage{word(2), std::vector<uint8_t>(params + 6, params + 6 + length)},
-                               replies);
+            unit->OnCanMessage(SimCanBusM1, message, replies);
             for (const SimCanMessage& reply : replies)
                 CanReceive(reply);
         }

@@ -20,7 +20,7 @@ namespace {
 const QStringList kWindowOnly = {QStringLiteral("BFELK"), QStringLiteral("BKIMO"),  QStringLiteral("BHESP"),
                                  QStringLiteral("BTARP"), QStringLiteral("BVINTA"), QStringLiteral("BMOVR"),
                                  QStringLiteral("RONK"),  QStringLiteral("BNIRT"),  QStringLiteral("BVORK"),
-                                 QStringLiteral("BFOSK")};
+                                 QStringLiteral("BFOSK"), QStringLiteral("BPERVA")};
 
 } // namespace
 
