@@ -3132,4 +3132,553 @@
         <translation>Используется NodeID = </translation>
     </message>
 </context>
+<context>
+    <name>SupplyBlock</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBDREVK</name>
+    <message>
+        <source>BDREVK</source>
+        <translation>BDREVK</translation>
+    </message>
+</context>
+<context>
+    <name>BJURTEN_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source>Logic levels detection check.</source>
+        <translation>Проверка определения логических уровней.</translation>
+    </message>
+    <message>
+        <source>Simple Logic levels.</source>
+        <translation>Упрощенная проверка логических уровней.</translation>
+    </message>
+    <message>
+        <source>Test at supply voltage of </source>
+        <translation>Проверка при напряжении питания равном </translation>
+    </message>
+    <message>
+        <source>Test for logic levels of </source>
+        <translation>Проверка при логических уровнях равных </translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> и </translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
+        <source>Level at </source>
+        <translation>Уровень при </translation>
+    </message>
+    <message>
+        <source> V.</source>
+        <translation> В.</translation>
+    </message>
+    <message>
+        <source>Overall test result: </source>
+        <translation>Итоговый результат проверки: </translation>
+    </message>
+    <message>
+        <source>test passed</source>
+        <translation>тест пройден</translation>
+    </message>
+    <message>
+        <source>test failed</source>
+        <translation>тест не пройден</translation>
+    </message>
+</context>
+<context>
+    <name>BJURT_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source>Logic levels detection check.</source>
+        <translation>Проверка определения логических уровней.</translation>
+    </message>
+    <message>
+        <source>Simple Logic levels.</source>
+        <translation>Упрощенная проверка логических уровней.</translation>
+    </message>
+    <message>
+        <source>Test at supply voltage of </source>
+        <translation>Проверка при напряжении питания равном </translation>
+    </message>
+    <message>
+        <source>Test for logic levels of </source>
+        <translation>Проверка при логических уровнях равных </translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> и </translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
+        <source>Level at </source>
+        <translation>Уровень при </translation>
+    </message>
+    <message>
+        <source> V.</source>
+        <translation> В.</translation>
+    </message>
+    <message>
+        <source>Overall test result: </source>
+        <translation>Итоговый результат проверки: </translation>
+    </message>
+    <message>
+        <source>test passed</source>
+        <translation>тест пройден</translation>
+    </message>
+    <message>
+        <source>test failed</source>
+        <translation>тест не пройден</translation>
+    </message>
+</context>
+<context>
+    <name>BKORD_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source>Test output voltage with no load.</source>
+        <translation>Проверка выходного напряжения без нагрузки.</translation>
+    </message>
+    <message>
+        <source>Test output voltage under load.</source>
+        <translation>Проверка выходного напряжения под нагрузкой.</translation>
+    </message>
+    <message>
+        <source>Input voltages</source>
+        <translation>Входные напряжения</translation>
+    </message>
+    <message>
+        <source>Output voltages</source>
+        <translation>Выходные напряжения</translation>
+    </message>
+</context>
+<context>
+    <name>BDREVK_autotester</name>
+    <message>
+        <source>Test output voltage with no load.</source>
+        <translation>Проверка выходного напряжения без нагрузки.</translation>
+    </message>
+    <message>
+        <source>Test output voltage under load.</source>
+        <translation>Проверка выходного напряжения под нагрузкой.</translation>
+    </message>
+    <message>
+        <source>Input voltages</source>
+        <translation>Входные напряжения</translation>
+    </message>
+    <message>
+        <source>Output voltages</source>
+        <translation>Выходные напряжения</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>Test switch.</source>
+        <translation>Проверка выключателя.</translation>
+    </message>
+    <message>
+        <source>Switch state</source>
+        <translation>Состояние выключателя</translation>
+    </message>
+    <message>
+        <source>Output voltage</source>
+        <translation>Выходное напряжение</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Отключено</translation>
+    </message>
+    <message>
+        <source>On</source>
+        <translation>Включено</translation>
+    </message>
+    <message>
+        <source> V.</source>
+        <translation> В.</translation>
+    </message>
+    <message>
+        <source>Turn power swich off, please.</source>
+        <translation>Переведите выключатель в положение &quot;отключено&quot;.</translation>
+    </message>
+    <message>
+        <source>Turn power swich on, please.</source>
+        <translation>Переведите выключатель в положение &quot;включено&quot;.</translation>
+    </message>
+</context>
+<context>
+    <name>BLUSK_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source>CAN2 interface test.</source>
+        <translation>Проверка интерфейса CAN2.</translation>
+    </message>
+</context>
 </TS>

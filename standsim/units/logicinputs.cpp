@@ -90,7 +90,10 @@ QByteArray SimLogicInputs::ReadObject(uint16_t index, uint8_t sub) const
             return {};
         {
             const uint32_t word = LogicWord();
-            return QByteArray({static_cast<char>(word & 0xFF), static_cast<char>(word >> 8 & 0xFF)});
+            QByteArray bytes;
+            bytes.append(static_cast<char>(word & 0xFF));
+            bytes.append(static_cast<char>(word >> 8 & 0xFF));
+            return bytes;
         }
     default:
         return SimUnit::ReadObject(index, sub);

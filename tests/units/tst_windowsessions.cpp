@@ -65,7 +65,7 @@ void TestWindowSessions::session_data()
     // Shown); empty for a unit that reports nothing.
     QTest::addColumn<QString>("liveField");
     QTest::addColumn<QString>("livePattern");
-    // The supply channel the unit is fed on.
+    // The supply channel the unit is fed on; -1: all three (the series supply units).
     QTest::addColumn<int>("channel");
 
     const QString bgarnTail = QStringLiteral(" 480 ") + QLocale::system().toString(5.0, 'f', 1) + QStringLiteral(" ");
@@ -177,6 +177,34 @@ void TestWindowSessions::session_data()
                           << QStringList{"TEST SET_PARAM 900 10 "} << emptyOff << "" << "" << 1;
     QTest::newRow("BFOSK") << "BFOSK12" << 1035u << 35u << QByteArray() << "Окно проверки BFOSK-12 # 1035"
                            << QStringList{} << empty << emptyOff << "" << "" << 1;
+    QTest::newRow("BJURTEN") << "BJURTEN3" << 1011u << 31u << QByteArray() << "Окно проверки BJURTEN-3 # 1011"
+                             << QStringList{"checkBox_w1_plus=1", "checkBox_minus_w_17=1"}
+                             << QStringList{"TEST SET_PARAM 0 10 26 25 15", "TEST SET_PARAM 1 1 1"}
+                             << QStringList{"TEST SET_PARAM 0 0 26 25 15", "TEST SET_PARAM 1 0 0", "TEST STOP"}
+                             << "lineEdit_current_test" << "^\\d+\\.\\d{3}$" << 2;
+    QTest::newRow("BJURT") << "BJURT1" << 1012u << 32u << QByteArray() << "Окно проверки BJURT-1 # 1012"
+                           << QStringList{"checkBox_w2_plus=1"}
+                           << QStringList{"TEST SET_PARAM 0 10 26 25 15", "TEST SET_PARAM 1 4"}
+                           << QStringList{"TEST SET_PARAM 0 0 26 25 15", "TEST SET_PARAM 1 0", "TEST STOP"}
+                           << "lineEdit_current_test" << "^\\d+\\.\\d{3}$" << 2;
+    QTest::newRow("BPERVA") << "BPERVA1" << 1013u << 33u << QByteArray() << "Окно проверки BPERVA-1 # 1013"
+                            << QStringList{"checkBox_w1_plus=1", "pushButton_rele_1=1"}
+                            << QStringList{"TEST SET_PARAM 0 10 26 25 15", "TEST SET_PARAM 1 0 1 0 1"}
+                            << QStringList{"TEST SET_PARAM 0 0 26 25 15", "TEST SET_PARAM 1 0 0 0 0", "TEST STOP"}
+                            << "lineEdit_current_test" << "^\\d+\\.\\d{3}$" << 2;
+    QTest::newRow("BKORD") << "BKORD1" << 1014u << 34u << QByteArray() << "Окно проверки BKORD-1 # 1014"
+                           << QStringList{"comboBox_load_test=9"}
+                           << QStringList{"TEST SET_PARAM 0 50 17", "TEST SET_PARAM 1 50 17"}
+                           << QStringList{"TEST SET_PARAM 0 50 26 200 ", "TEST SET_PARAM 1 50 26 200 ", "TEST STOP"}
+                           << "lineEdit_voltage_bhumra_adc" << "^4\\d\\.\\d$" << -1;
+    QTest::newRow("BDREVK") << "BDREVK2" << 1015u << 0u << QByteArray() << "Окно проверки BDREVK-2 # 1015"
+                            << QStringList{"comboBox_load_test=26"} << QStringList{"TEST SET_PARAM 48 0"}
+                            << QStringList{"TEST SET_PARAM 48 26", "TEST STOP"}
+                            << "lineEdit_voltage_bhumra_adc" << "^48\\.2$" << -1;
+    QTest::newRow("BLUSK") << "BLUSK1" << 1016u << 36u << QByteArray() << "Окно проверки BLUSK-1"
+                           << QStringList{} << QStringList{"TEST SET_PARAM 1"}
+                           << QStringList{"TEST SET_PARAM ", "TEST STOP"}
+                           << "lineEdit_current" << "^0\\.0[1-9]$" << 1;
 }
 
 void TestWindowSessions::session()
