@@ -37,9 +37,9 @@ struct Family {
     int stateWord; // -1: none
 };
 const Family kFamilies[] = {
-    {"BJURTEN3", 21, 16, 7},
-    {"BJURT1", 22, 13, 6},
-    {"BPERVA1", 23, 16, -1},
+    {"BJURTEN3", 31, 16, 7},
+    {"BJURT1", 32, 13, 6},
+    {"BPERVA1", 33, 16, -1},
 };
 
 } // namespace
@@ -135,17 +135,17 @@ void TestLogicInputs::groupZero_data()
     const QStringList path26 = {"3:2202000000010000", "6:1101", "6:1301028002"};
     // 20 V and 40 V are the counts 56 and 113 at 90 V full scale, 34 and 69 at 146 V.
     QTest::newRow("BJURTEN 48 V, index 26, 20 and 40 V")
-        << "BJURTEN3" << 21 << "0 48 26 20 40" << path26 + QStringList{"3:2202001800011800"} + ThresholdWrites(16, 56, 113);
+        << "BJURTEN3" << 31 << "0 48 26 20 40" << path26 + QStringList{"3:2202001800011800"} + ThresholdWrites(16, 56, 113);
     QTest::newRow("BJURT 13 inputs at 146 V full scale")
-        << "BJURT1" << 22 << "0 48 26 20 40" << path26 + QStringList{"3:2202001800011800"} + ThresholdWrites(13, 34, 69);
+        << "BJURT1" << 32 << "0 48 26 20 40" << path26 + QStringList{"3:2202001800011800"} + ThresholdWrites(13, 34, 69);
     QTest::newRow("BPERVA 16 inputs")
-        << "BPERVA1" << 23 << "0 48 26 20 40" << path26 + QStringList{"3:2202001800011800"} + ThresholdWrites(16, 56, 113);
+        << "BPERVA1" << 33 << "0 48 26 20 40" << path26 + QStringList{"3:2202001800011800"} + ThresholdWrites(16, 56, 113);
     // Missing fields read as 0: the idle text of a window without its thresholds.
     QTest::newRow("thresholds missing")
-        << "BJURTEN3" << 21 << "0 0 26" << path26 + QStringList{"3:2202000000010000"} + ThresholdWrites(16, 0, 0);
+        << "BJURTEN3" << 31 << "0 0 26" << path26 + QStringList{"3:2202000000010000"} + ThresholdWrites(16, 0, 0);
     // A threshold above full scale wraps in the 8-bit count: 100 V is 283, which is 27.
     QTest::newRow("threshold above full scale wraps")
-        << "BJURTEN3" << 21 << "0 10 26 100 90" << path26 + QStringList{"3:2202000500010500"} + ThresholdWrites(16, 27, 255);
+        << "BJURTEN3" << 31 << "0 10 26 100 90" << path26 + QStringList{"3:2202000500010500"} + ThresholdWrites(16, 27, 255);
 }
 
 void TestLogicInputs::groupZero()
@@ -164,9 +164,9 @@ void TestLogicInputs::supplyPathSwitchedOncePerIndex_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<int>("node");
     QTest::addColumn<bool>("every");
-    QTest::newRow("BJURTEN keeps its index") << "BJURTEN3" << 21 << false;
-    QTest::newRow("BJURT keeps its index") << "BJURT1" << 22 << false;
-    QTest::newRow("BPERVA switches on every text") << "BPERVA1" << 23 << true;
+    QTest::newRow("BJURTEN keeps its index") << "BJURTEN3" << 31 << false;
+    QTest::newRow("BJURT keeps its index") << "BJURT1" << 32 << false;
+    QTest::newRow("BPERVA switches on every text") << "BPERVA1" << 33 << true;
 }
 
 void TestLogicInputs::supplyPathSwitchedOncePerIndex()
@@ -190,16 +190,16 @@ void TestLogicInputs::groupOne_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("frames");
     QTest::newRow("BJURTEN W1+ and the common minus")
-        << "BJURTEN3" << 21 << "1 1 1" << QStringList{"5:050006000800000001"};
-    QTest::newRow("BJURTEN W16- alone") << "BJURTEN3" << 21 << "1 2147483648 0" << QStringList{"5:050006000080000000"};
-    QTest::newRow("BJURT: the flag byte is always 0") << "BJURT1" << 22 << "1 4 1" << QStringList{"5:050006000000000004"};
+        << "BJURTEN3" << 31 << "1 1 1" << QStringList{"5:050006000800000001"};
+    QTest::newRow("BJURTEN W16- alone") << "BJURTEN3" << 31 << "1 2147483648 0" << QStringList{"5:050006000080000000"};
+    QTest::newRow("BJURT: the flag byte is always 0") << "BJURT1" << 32 << "1 4 1" << QStringList{"5:050006000000000004"};
     QTest::newRow("BPERVA test bit, contacts, minus, outputs")
-        << "BPERVA1" << 23 << "1 3 255 1 2"
+        << "BPERVA1" << 33 << "1 3 255 1 2"
         << QStringList{"5:0502020080", "5:0500060008000000ff", "1:196200010100000000", "1:196200020101000000"};
-    QTest::newRow("BPERVA window idle text") << "BPERVA1" << 23 << "1 0 0 0 0"
+    QTest::newRow("BPERVA window idle text") << "BPERVA1" << 33 << "1 0 0 0 0"
                                              << QStringList{"5:0502020000", "5:050006000000000000",
                                                             "1:196200010100000000", "1:196200020100000000"};
-    QTest::newRow("other group: nothing") << "BJURTEN3" << 21 << "2 1 1" << QStringList{};
+    QTest::newRow("other group: nothing") << "BJURTEN3" << 31 << "2 1 1" << QStringList{};
 }
 
 void TestLogicInputs::groupOne()
@@ -249,9 +249,9 @@ void TestLogicInputs::valuesFollowTheInputs_data()
     // The contact that feeds input 1, and the bits it sets in the logic word at 30 V.
     QTest::addColumn<QString>("contact");
     QTest::addColumn<QString>("word");
-    QTest::newRow("BJURTEN: input 1 on W1") << "BJURTEN3" << 21 << 19 << "1 1 1" << "1";
-    QTest::newRow("BJURT1: input 1 on W2") << "BJURT1" << 22 << 16 << "1 4" << "1";
-    QTest::newRow("BPERVA: input 1 on W1") << "BPERVA1" << 23 << 19 << "1 0 1 0 0" << "1";
+    QTest::newRow("BJURTEN: input 1 on W1") << "BJURTEN3" << 31 << 19 << "1 1 1" << "1";
+    QTest::newRow("BJURT1: input 1 on W2") << "BJURT1" << 32 << 16 << "1 4" << "1";
+    QTest::newRow("BPERVA: input 1 on W1") << "BPERVA1" << 33 << 19 << "1 0 1 0 0" << "1";
 }
 
 void TestLogicInputs::valuesFollowTheInputs()
@@ -283,10 +283,10 @@ void TestLogicInputs::logicWordPacking_data()
     QTest::addColumn<QString>("contacts");
     QTest::addColumn<QString>("word");
     // Input 9 sets bit 8: BJURTEN packs eight bits to a byte, BJURT seven (the second byte times 128).
-    QTest::newRow("BJURTEN input 9") << "BJURTEN3" << 21 << "1 65536 0" << "256";
-    QTest::newRow("BJURT1 input 9 (W10)") << "BJURT1" << 22 << "1 262144" << "256";
-    QTest::newRow("BJURT1 input 8 (W9), end of the first byte") << "BJURT1" << 22 << "1 65536" << "128";
-    QTest::newRow("BPERVA input 16") << "BPERVA1" << 23 << "1 0 1073741824 0 0" << "32768";
+    QTest::newRow("BJURTEN input 9") << "BJURTEN3" << 31 << "1 65536 0" << "256";
+    QTest::newRow("BJURT1 input 9 (W10)") << "BJURT1" << 32 << "1 262144" << "256";
+    QTest::newRow("BJURT1 input 8 (W9), end of the first byte") << "BJURT1" << 32 << "1 65536" << "128";
+    QTest::newRow("BPERVA input 16") << "BPERVA1" << 33 << "1 0 1073741824 0 0" << "32768";
 }
 
 void TestLogicInputs::logicWordPacking()
@@ -307,9 +307,9 @@ void TestLogicInputs::thresholdErrorsPerInput_data()
     QTest::addColumn<int>("node");
     QTest::addColumn<int>("writes");
     // A stand error in one input's writes: BJURTEN and BJURT go on with the next input, BPERVA stops.
-    QTest::newRow("BJURTEN goes on") << "BJURTEN3" << 21 << 31;
-    QTest::newRow("BJURT goes on") << "BJURT1" << 22 << 25;
-    QTest::newRow("BPERVA stops") << "BPERVA1" << 23 << 1;
+    QTest::newRow("BJURTEN goes on") << "BJURTEN3" << 31 << 31;
+    QTest::newRow("BJURT goes on") << "BJURT1" << 32 << 25;
+    QTest::newRow("BPERVA stops") << "BPERVA1" << 33 << 1;
 }
 
 void TestLogicInputs::thresholdErrorsPerInput()
