@@ -172,6 +172,15 @@ void SimM1::UartExchange(const uint8_t* params, uint16_t count, SimAnswer& answe
             }
         }
         UartReceive(reply);
+    } else {
+        // A read only: a unit that talks on its own hands over what it sent meanwhile.
+        for (const auto& unit : stand.Units()) {
+            QByteArray own;
+            if (unit->Powered() && unit->OnUart(QByteArray(), &own) && !own.isEmpty()) {
+                UartReceive(own);
+                break;
+            }
+        }
     }
     if (wired)
         UartReceive(unit->UartSends());

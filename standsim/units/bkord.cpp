@@ -78,6 +78,21 @@ void SimBKORD::OnCanMessage(int bus, const SimCanMessage& message, std::vector<S
     if (auto* m1 = dynamic_cast<SimM1*>(stand.Module(4))) {
         if (m1->Current().canEnabled)
             m1->CanReceive(SimCanMessage{kCan2Id, {0x0A, 0x0B}});
-        m1->UartReceive(QByteArrayLiteral("BKORD RS232 OK\r\n"));
     }
+}
+
+bool SimBKORD::OnUart(const QByteArray& sent, QByteArray* reply)
+{
+    if (!linked || !sent.isEmpty())
+        return false;
+    const auto* m1 = static_cast<const SimM1*>(stand.Module(4));
+    // The stand's serial relay picks the line: 1 RS-232 (a text line), 2 RS-485 (bytes, 0 ends a line).
+    const uint8_t line = m1 != nullptr ? m1->Current().relayBit : 0;
+    if (line == 1)
+        *reply = QByteArrayLiteral("BKORD RS232 OK\r\n");
+    else if (line == 2)
+        *reply = QByteArray("\x4d\x32\x00\x4d", 4);
+    else
+        return false;
+    return true;
 }

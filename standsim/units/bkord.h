@@ -13,6 +13,7 @@ public:
     SimBKORD(SimStand& stand, const QJsonObject& description, int model);
 
     void OnCanMessage(int bus, const SimCanMessage& message, std::vector<SimCanMessage>& replies) override;
+    bool OnUart(const QByteArray& sent, QByteArray* reply) override;
 
 private:
     // The 160 characters the unit shows: its name and, after a key request, the key.

@@ -56,6 +56,7 @@ public:
     // dialogue on the gateway's bus, so an override calls it for the messages it does not handle.
     virtual void OnCanMessage(int bus, const SimCanMessage& message, std::vector<SimCanMessage>& replies);
     // Bytes sent to the unit on M1's serial line; true (with the unit's reply, maybe empty) when it took them.
+    // An empty sent asks for what the unit sends on its own (a read without a transmission).
     virtual bool OnUart(const QByteArray& sent, QByteArray* reply);
     // A pulse output setting of M1: frequency (signed, as sent) and pulse count (0: no end).
     virtual void OnPulses(int16_t frequency, uint16_t count);

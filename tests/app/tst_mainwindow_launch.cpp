@@ -64,7 +64,8 @@ private slots:
         QTest::newRow("RONKU needs no node") << "RONKU2" << "" << QStringList{"close"}
                                              << QStringList{"Окно проверки RONKU"} << "RONKU2" << "";
         QTest::newRow("BKORD51 needs no node") << "BKORD51" << "" << QStringList{"close"}
-                                               << QStringList{notAvailable} << "BKORD51" << "";
+                                               << QStringList{QStringLiteral("Окно проверки BKORD-51 # 4711")}
+                                               << "BKORD51" << "";
         QTest::newRow("node present") << "BGARN22" << "9" << QStringList{"close"} << QStringList{bgarnWindow}
                                       << "BGARN22" << "9";
         // The GLIM catalogue codes reach their windows, which give the stand the name with its "B".

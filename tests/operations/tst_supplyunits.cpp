@@ -1,0 +1,398 @@
+// The handler sets of the supply units (BDREVK, BKORD) and of BLUSK against the simulated stand: the
+// output load and its short, the supply voltage with it, the measured output, the BKORD display link
+// and serial lines, and the BLUSK CAN lines.
+#include "operations/blocks/bkord.h"
+#include "operations/handlers/shared.h"
+#include "operations/operationorv.h"
+#include "stand/orv_exception.h"
+#include "tests/support/standsim.h"
+
+#include <QTextCodec>
+#include <QtTest>
+
+#include <memory>
+
+using testsupport::Sent;
+
+namespace {
+
+const QString kShortOn = QStringLiteral("4:1401");
+const QString kShortOff = QStringLiteral("4:1400");
+
+// The M4 supply word frame of a load index.
+QString SupplyWord(const char* word)
+{
+    return QStringLiteral("6:130102") + QLatin1String(word);
+}
+
+QByteArray OneUnit(const char* type, const char* family, const char* name, const QString& extra = QString())
+{
+    return QStringLiteral(R"({"units": [{"type": "%1", "family": "%2", "serial": 3001, "nodeId": 31, "deviceName": "%3", "version": "1.00", "powerW": 10.0%4}]})")
+        .arg(QLatin1String(type), QLatin1String(family), QLatin1String(name), extra.isEmpty() ? QString() : ", " + extra)
+        .toUtf8();
+}
+
+} // namespace
+
+class TestSupplyUnits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup() { StandSim_ClearFaults(); }
+
+    void loadSteps_data();
+    void loadSteps();
+    void bkordSameLoadChangesNothing();
+    void loadKeptWhenTheSupplyPathIsSwitchedAgain();
+    void loadOutsideM4TableChangesNothing_data();
+    void loadOutsideM4TableChangesNothing();
+    void failedLoadChangeIsTriedAgain();
+    void newConnectionStartsFromTheTurnOn();
+    void outputVoltage_data();
+    void outputVoltage();
+    void clearTriesEveryStep_data();
+    void clearTriesEveryStep();
+
+    void bkordKeyRequest();
+    void bkordCanAndSerialTexts();
+    void bkordDisplayThroughTheTimer();
+    void bkordTimerStopsWhenAsked();
+    void bkordDisplayWrites_data();
+    void bkordDisplayWrites();
+    void bkordCodecStaysLocal();
+
+    void bluskLines_data();
+    void bluskLines();
+    void bluskModes_data();
+    void bluskModes();
+    void bluskEmptyPollsOfModel7();
+
+private:
+    void StartUnit(const QString& unit, quint8 node = 31);
+
+    std::unique_ptr<OperationORV> operation;
+};
+
+void TestSupplyUnits::init()
+{
+    QVERIFY(testsupport::OpenStand());
+    operation.reset();
+    operation.reset(new OperationORV);
+    CurrentSupplyPath = SupplyNone;
+    StandSim_ClearTrace();
+}
+
+void TestSupplyUnits::StartUnit(const QString& unit, quint8 node)
+{
+    operation->CreateBlock(unit, node);
+    StandSim_ClearTrace();
+}
+
+void TestSupplyUnits::loadSteps_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QStringList>("texts");
+    // Per text: the short frame it sent ("on", "off" or "-"), then M4's supply word afterwards.
+    QTest::addColumn<QStringList>("expected");
+    // BDREVK starts from the lightest load that its turn-on leaves (8002); BKORD from no load at all.
+    QTest::newRow("BDREVK first load equals the turn-on's") << "BDREVK2" << QStringList{"48 26"} << QStringList{"- 8002"};
+    QTest::newRow("BDREVK short, again, then a load")
+        << "BDREVK2" << QStringList{"48 100500", "48 100500", "48 3"} << QStringList{"on 8002", "- 8002", "off 2f3f"};
+    QTest::newRow("BDREVK text without load applies load 0") << "BDREVK2" << QStringList{"48"} << QStringList{"- 0000"};
+    QTest::newRow("BKORD first load differs from none")
+        << "BKORD3" << QStringList{"0 60 26", "0 80 3"} << QStringList{"- 8002", "- 2f3f"};
+    QTest::newRow("BKORD short then load 0")
+        << "BKORD3" << QStringList{"0 48 100500", "0 48 0"} << QStringList{"on 8002", "off 0000"};
+}
+
+void TestSupplyUnits::loadSteps()
+{
+    QFETCH(QString, unit);
+    QFETCH(QStringList, texts);
+    QFETCH(QStringList, expected);
+    StartUnit(unit);
+    for (int i = 0; i < texts.size(); ++i) {
+        StandSim_ClearTrace();
+        operation->SetParameters(texts[i]);
+        const QStringList frames = Sent({4});
+        const QString shortFrame = expected[i].section(' ', 0, 0);
+        QCOMPARE(frames.contains(kShortOn), shortFrame == QLatin1String("on"));
+        QCOMPARE(frames.contains(kShortOff), shortFrame == QLatin1String("off"));
+        QCOMPARE(QString::fromLatin1(testsupport::ModuleState(6, "word.1").toHex()), expected[i].section(' ', 1, 1));
+    }
+}
+
+void TestSupplyUnits::bkordSameLoadChangesNothing()
+{
+    // A text whose load equals the applied one changes nothing, whatever its volts.
+    StartUnit(QStringLiteral("BKORD3"));
+    operation->SetParameters(QStringLiteral("0 60 26"));
+    StandSim_ClearTrace();
+    operation->SetParameters(QStringLiteral("0 80 26"));
+    QCOMPARE(testsupport::Trace().size(), 0);
+}
+
+void TestSupplyUnits::loadKeptWhenTheSupplyPathIsSwitchedAgain()
+{
+    // Setting the volts turns the BKORD supply path on again, which puts M4 at the lightest load:
+    // the load the text asked for must be what the stand keeps.
+    StartUnit(QStringLiteral("BDREVK2"));
+    operation->SetParameters(QStringLiteral("48 17"));
+    QCOMPARE(testsupport::ModuleState(6, "word.1").toHex(), QByteArray("0006"));
+    // 155 V needs the series wiring: turned on again, and the load once more.
+    operation->SetParameters(QStringLiteral("155 17"));
+    QCOMPARE(testsupport::ModuleState(6, "word.1").toHex(), QByteArray("0006"));
+    QCOMPARE(operation->handlerState[kLoadWord], 17u);
+}
+
+void TestSupplyUnits::loadOutsideM4TableChangesNothing_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("BDREVK 27") << "BDREVK2" << "48 27";
+    QTest::newRow("BDREVK 100501") << "BDREVK2" << "48 100501";
+    QTest::newRow("BKORD 27") << "BKORD1" << "0 48 27";
+    QTest::newRow("BKORD huge") << "BKORD1" << "0 48 4294967295";
+}
+
+void TestSupplyUnits::loadOutsideM4TableChangesNothing()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, text);
+    StartUnit(unit);
+    const quint32 load = operation->handlerState[kLoadWord];
+    operation->SetParameters(text);
+    QCOMPARE(testsupport::Trace().size(), 0);
+    QCOMPARE(operation->handlerState[kLoadWord], load);
+}
+
+void TestSupplyUnits::failedLoadChangeIsTriedAgain()
+{
+    StartUnit(QStringLiteral("BDREVK2"));
+    // The channels' zeroing fails: the load is not switched and not remembered.
+    StandSim_InjectFault(3, 0x22, 1, 3, 1);
+    operation->SetParameters(QStringLiteral("48 3"));
+    QCOMPARE(operation->handlerState[kLoadWord], 26u);
+    StandSim_ClearTrace();
+    operation->SetParameters(QStringLiteral("48 3"));
+    QVERIFY(Sent({6}).contains(SupplyWord("2f3f")));
+    QCOMPARE(operation->handlerState[kLoadWord], 3u);
+}
+
+void TestSupplyUnits::newConnectionStartsFromTheTurnOn()
+{
+    StartUnit(QStringLiteral("BDREVK2"));
+    operation->SetParameters(QStringLiteral("48 100500"));
+    QCOMPARE(operation->handlerState[kShortWord], 1u);
+    // Another unit test: the turn-on's state, not what the last one left.
+    operation.reset();
+    operation.reset(new OperationORV);
+    StartUnit(QStringLiteral("BDREVK2"));
+    QCOMPARE(operation->handlerState[kLoadWord], 26u);
+    QCOMPARE(operation->handlerState[kShortWord], 0u);
+    operation->SetParameters(QStringLiteral("48 100500"));
+    QVERIFY(Sent({4}).contains(kShortOn));
+}
+
+void TestSupplyUnits::outputVoltage_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("values");
+    QTest::newRow("BDREVK no load") << OneUnit("BDREVK", "bdrevk", "BDREVK2") << "BDREVK2" << "48 0" << "48.2 ";
+    QTest::newRow("BDREVK under load") << OneUnit("BDREVK", "bdrevk", "BDREVK2") << "BDREVK2" << "48 6" << "47.6 ";
+    QTest::newRow("BDREVK shorted") << OneUnit("BDREVK", "bdrevk", "BDREVK2") << "BDREVK2" << "48 100500" << "0.0 ";
+    QTest::newRow("BDREVK at 155 V in series") << OneUnit("BDREVK", "bdrevk", "BDREVK2") << "BDREVK2" << "155 0" << "48.2 ";
+    QTest::newRow("BDREVK scenario output")
+        << OneUnit("BDREVK", "bdrevk", "BDREVK2", "\"outputVolts\": 53.1") << "BDREVK2" << "48 0" << "53.1 ";
+    QTest::newRow("BKORD51 below its range")
+        << OneUnit("BKORD", "bkord", "BKORD51") << "BKORD51" << "0 25 0" << "0.0 ";
+}
+
+void TestSupplyUnits::outputVoltage()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(QString, unit);
+    QFETCH(QString, text);
+    QFETCH(QString, values);
+    QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
+    StartUnit(unit);
+    operation->SetParameters(text);
+    operation->GetTestValues();
+    QCOMPARE(operation->GetAnswerText(), values);
+}
+
+void TestSupplyUnits::clearTriesEveryStep_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::newRow("BDREVK") << "BDREVK2";
+    QTest::newRow("BKORD linked") << "BKORD1";
+    QTest::newRow("BLUSK") << "BLUSK1";
+}
+
+void TestSupplyUnits::clearTriesEveryStep()
+{
+    QFETCH(QString, unit);
+    StartUnit(unit);
+    operation->SetVoltage(48);
+    // M1 stays silent: the short, CAN and line steps fail, the supply still goes off and M4 to 0.
+    StandSim_InjectFault(4, -1, 6, 0, -1);
+    QVERIFY_EXCEPTION_THROWN(operation->SwitchOffUnit(), ORV_Exception);
+    StandSim_ClearFaults();
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    QCOMPARE(testsupport::ModuleState(6, "word.1").toHex(), QByteArray("0000"));
+}
+
+void TestSupplyUnits::bkordKeyRequest()
+{
+    StartUnit(QStringLiteral("BKORD1"), 34);
+    QCOMPARE(operation->RequestInfo(QStringLiteral("4 7")), 0);
+    QCOMPARE(operation->GetAnswerText(), QStringLiteral("4 "));
+    QCOMPARE(Sent({1}), (QStringList{"1:05010004af0003070000", "1:05010000800000"}));
+}
+
+void TestSupplyUnits::bkordCanAndSerialTexts()
+{
+    StartUnit(QStringLiteral("BKORD1"), 34);
+    operation->SetParameters(QStringLiteral("0 50 0"));
+    // The values' SYNC makes the unit speak on CAN2 and its serial line.
+    operation->GetTestValues();
+    QVERIFY(operation->GetAnswerText().startsWith(QStringLiteral("48.2 ")));
+    operation->RequestInfo(QStringLiteral("0"));
+    QCOMPARE(operation->GetAnswerText(), QStringLiteral("0 01e5 02  0a 0b\r\n "));
+    // A voltage change empties the CAN text and reads the serial line.
+    operation->SetVoltage(52);
+    operation->RequestInfo(QStringLiteral("1"));
+    // Every voltage change reads the serial line ten times; the text keeps growing until a clear.
+    const QString serial = operation->GetAnswerText();
+    QVERIFY2(serial.startsWith(QStringLiteral("1 BKORD RS232 OK\r\n")) && serial.endsWith(QStringLiteral("\r\n ")),
+             qPrintable(serial.left(40)));
+    QCOMPARE(serial.count(QStringLiteral("BKORD RS232 OK")) % 10, 0);
+    // A request code that names nothing answers with the code only.
+    operation->RequestInfo(QStringLiteral("9"));
+    QCOMPARE(operation->GetAnswerText(), QStringLiteral("9 "));
+}
+
+void TestSupplyUnits::bkordDisplayThroughTheTimer()
+{
+    StartUnit(QStringLiteral("BKORD1"), 34);
+    operation->SetVoltage(50);
+    operation->RequestInfo(QStringLiteral("4 114"));
+    operation->TimerInfo();
+    operation->RequestInfo(QStringLiteral("3"));
+    const QString display = operation->GetAnswerText().mid(2);
+    QCOMPARE(display.size(), 161);
+    QCOMPARE(display.left(20), QStringLiteral("BKORD1 OK           "));
+    QCOMPARE(display.mid(20, 20), QStringLiteral("KEY 114             "));
+}
+
+void TestSupplyUnits::bkordTimerStopsWhenAsked()
+{
+    StartUnit(QStringLiteral("BKORD1"), 34);
+    operation->SetVoltage(50);
+    operation->RequestInfo(QStringLiteral("3"));
+    StandSim_ClearTrace();
+    operation->stopHandlers = true;
+    operation->TimerInfo();
+    QCOMPARE(testsupport::Trace().size(), 0);
+}
+
+void TestSupplyUnits::bkordDisplayWrites_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("start 156, seven characters: four fit") << QByteArray("\x9c" "ABCDEFG", 8) << 156 << "ABCD";
+    QTest::newRow("start 160 writes nothing") << QByteArray("\xa0" "ABC", 4) << 156 << "    ";
+    QTest::newRow("a zero byte keeps its place") << QByteArray("\x00" "A\x00" "C", 4) << 0 << "A C ";
+    QTest::newRow("code page 866") << QByteArray("\x00\x80\x81", 3) << 0 << "АБ  ";
+    QTest::newRow("length below 2") << QByteArray("\x00", 1) << 0 << "    ";
+}
+
+void TestSupplyUnits::bkordDisplayWrites()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(int, position);
+    QFETCH(QString, shown);
+    BlockBKORD unit(QStringLiteral("BKORD1"), 34);
+    unit.WriteDisplay(reinterpret_cast<const uint8_t*>(message.constData()), message.size());
+    QCOMPARE(unit.GetDisplayText().size(), BlockBKORD::kDisplaySize);
+    QCOMPARE(unit.GetDisplayText().mid(position, 4), shown);
+}
+
+void TestSupplyUnits::bkordCodecStaysLocal()
+{
+    QTextCodec* before = QTextCodec::codecForLocale();
+    BlockBKORD unit(QStringLiteral("BKORD1"), 34);
+    QCOMPARE(QTextCodec::codecForLocale(), before);
+}
+
+void TestSupplyUnits::bluskLines_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("values");
+    QTest::newRow("model 1, CAN2 answers") << OneUnit("BLUSK", "blusk", "BLUSK1") << "BLUSK1" << "OK ";
+    QTest::newRow("model 1, CAN2 dead") << OneUnit("BLUSK", "blusk", "BLUSK1", "\"can2\": false") << "BLUSK1" << "ERROR ";
+    QTest::newRow("model 7, both lines") << OneUnit("BLUSK", "blusk", "BLUSK7") << "BLUSK7" << "OK OK ";
+    QTest::newRow("model 7, main bus dead") << OneUnit("BLUSK", "blusk", "BLUSK7", "\"can1\": false") << "BLUSK7" << "OK ERROR ";
+}
+
+void TestSupplyUnits::bluskLines()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(QString, unit);
+    QFETCH(QString, values);
+    QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
+    StartUnit(unit);
+    operation->SetVoltage(48);
+    operation->SetParameters(QStringLiteral("1"));
+    operation->GetTestValues();
+    QCOMPARE(operation->GetAnswerText(), values);
+}
+
+void TestSupplyUnits::bluskModes_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("frames");
+    QTest::newRow("mode 1: CAN2 line and CAN on") << "1" << QStringList{"4:020800000018000000000d", "4:0901"};
+    QTest::newRow("the window's off text: nothing") << "" << QStringList{};
+    QTest::newRow("another mode: nothing") << "2" << QStringList{};
+}
+
+void TestSupplyUnits::bluskModes()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, frames);
+    StartUnit(QStringLiteral("BLUSK1"));
+    operation->SetParameters(text);
+    const QStringList sent = Sent({4});
+    QCOMPARE(sent.size(), frames.size());
+    for (int i = 0; i < frames.size(); ++i)
+        QVERIFY2(sent[i].startsWith(frames[i]), qPrintable(sent.join(' ')));
+}
+
+void TestSupplyUnits::bluskEmptyPollsOfModel7()
+{
+    QVERIFY(StandSim_LoadScenario(OneUnit("BLUSK", "blusk", "BLUSK7").constData()) == 1);
+    StartUnit(QStringLiteral("BLUSK7"));
+    operation->SetVoltage(48);
+    operation->SetParameters(QStringLiteral("1"));
+    // One poll with an answer, then the unit falls silent on CAN2: ten empty polls still pass.
+    operation->GetTestValues();
+    QVERIFY(operation->GetAnswerText().startsWith(QStringLiteral("OK ")));
+    // The stand's CAN2 line off: the unit hears nothing.
+    operation->m1.SendSPI(T_M1_SPI::CodeLines, 0);
+    for (int poll = 1; poll <= 10; ++poll) {
+        operation->GetTestValues();
+        QVERIFY2(operation->GetAnswerText().startsWith(QStringLiteral("OK ")), qPrintable(QString::number(poll)));
+    }
+    operation->GetTestValues();
+    QVERIFY(operation->GetAnswerText().startsWith(QStringLiteral("ERROR ")));
+}
+
+QTEST_MAIN(TestSupplyUnits)
+#include "tst_supplyunits.moc"

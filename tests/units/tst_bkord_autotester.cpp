@@ -1,0 +1,239 @@
+// The automatic testers of the supply units (BKORD, BDREVK) and of BLUSK: their test lists by model,
+// whole runs on the built-in bench that pass, and one failing unit per test with the report's lines
+// and cells.
+#include "framework/unitregistry.h"
+#include "tests/support/autotesterrun.h"
+#include "units/bdrevk/bdrevk_autotester.h"
+#include "units/bkord/bkord_autotester.h"
+#include "units/blusk/blusk_autotester.h"
+#include "units/unitpackages.h"
+
+using namespace unitrun;
+
+namespace {
+
+const char kPower[] = "Power consumption test.";
+const char kCan[] = "CAN bus exchange test.";
+const char kCan2[] = "CAN2 interface test.";
+const char kNoLoad[] = "Test output voltage with no load.";
+const char kUnderLoad[] = "Test output voltage under load.";
+const char kSwitch[] = "Test switch.";
+const char kRange[] = "Input voltage range check.";
+
+} // namespace
+
+class TestSupplyUnitTesters : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterUnitPackages(); }
+    void init()
+    {
+        folder.reset(new autotestfixture::WorkingFolder);
+        QVERIFY(folder->ok);
+    }
+    void cleanup() { folder.reset(); }
+
+    void testLists_data();
+    void testLists();
+    void bluskModel7HasNoTester();
+    void passOnTheBench_data();
+    void passOnTheBench();
+    void failingUnits_data();
+    void failingUnits();
+    void rangeOptionAddsSteps_data();
+    void rangeOptionAddsSteps();
+    void switchTestWithTheTechnician_data();
+    void switchTestWithTheTechnician();
+
+private:
+    std::unique_ptr<autotestfixture::WorkingFolder> folder;
+};
+
+void TestSupplyUnitTesters::testLists_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QStringList>("tests");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("identified");
+    QTest::newRow("BKORD3") << "BKORD3" << QStringList{kPower, kNoLoad, kUnderLoad} << QStringList{kRange} << false;
+    QTest::newRow("BKORD11 lists the CAN test second") << "BKORD11" << QStringList{kPower, kCan, kNoLoad, kUnderLoad}
+                                                       << QStringList{kRange} << true;
+    QTest::newRow("BKORD51") << "BKORD51" << QStringList{kPower, kNoLoad, kUnderLoad} << QStringList{kRange} << false;
+    QTest::newRow("BDREVK1 has the switch") << "BDREVK1" << QStringList{kSwitch, kNoLoad, kUnderLoad}
+                                            << QStringList{kRange} << false;
+    QTest::newRow("BDREVK1 with a serial suffix") << "BDREVK1-07" << QStringList{kSwitch, kNoLoad, kUnderLoad}
+                                                  << QStringList{kRange} << false;
+    QTest::newRow("BDREVK12 has none") << "BDREVK12" << QStringList{kNoLoad, kUnderLoad} << QStringList{kRange} << false;
+    QTest::newRow("BLUSK1") << "BLUSK1" << QStringList{kPower, kCan2} << QStringList{} << false;
+}
+
+void TestSupplyUnitTesters::testLists()
+{
+    QFETCH(QString, unit);
+    QFETCH(QStringList, tests);
+    QFETCH(QStringList, options);
+    QFETCH(bool, identified);
+    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(unit, "1", "0"));
+    QVERIFY(tester != nullptr);
+    QCOMPARE(tester->GetTestNames(), tests);
+    QCOMPARE(tester->GetOptionNames(), options);
+    QCOMPARE(tester->skipIdentification, !identified);
+}
+
+void TestSupplyUnitTesters::bluskModel7HasNoTester()
+{
+    QVERIFY(CreateUnitAutotester("BLUSK7", "1", "0") == nullptr);
+}
+
+void TestSupplyUnitTesters::passOnTheBench_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QStringList>("rows"); // of the last table
+    QTest::newRow("BKORD1") << "BKORD1" << "1014"
+                            << QStringList{"Input voltages | Output voltages | Result", "50 volt | 48 | Passed"};
+    QTest::newRow("BDREVK2") << "BDREVK2" << "1015"
+                             << QStringList{"Input voltages | Output voltages | Result", "48 volt | 48 | Passed"};
+    QTest::newRow("BLUSK1") << "BLUSK1" << "1016"
+                            << QStringList{"Parameter | Maximum value | Actual value | Margin usage | Result",
+                                           "Power consumption | 30 Watt | 3 Watt | 10% | Passed",
+                                           "Current consumption | 600 mA | 60 mA | 10% | Passed"};
+}
+
+void TestSupplyUnitTesters::passOnTheBench()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, serial);
+    QFETCH(QStringList, rows);
+    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(unit, serial, "0"));
+    Select(tester.get(), {}, {});
+    const Report report = Run(tester.get());
+    QVERIFY(report.finished);
+    QVERIFY(tester->RunCompleted());
+    for (int status : report.statuses)
+        QCOMPARE(status, 0);
+    QCOMPARE(Rows(report.tables.last()), rows);
+    QVERIFY(testsupport::SupplyIsOff());
+}
+
+void TestSupplyUnitTesters::failingUnits_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("test");
+    QTest::addColumn<QStringList>("section");
+    QTest::addColumn<QString>("row"); // row 1 of the test's first table
+    QTest::newRow("BKORD output too high without load")
+        << Scenario("BKORD", "bkord", 3014, "BKORD3", "\"powerW\": 20.0, \"outputVolts\": 51.1") << "BKORD3" << kNoLoad
+        << QStringList{"Result: test failed.", "Parameters: supply voltage 50 volt.", "<table>"} << "50 volt | 52 | Failed";
+    QTest::newRow("BKORD output sags under load")
+        << Scenario("BKORD", "bkord", 3014, "BKORD3", "\"powerW\": 20.0, \"loadedVolts\": 44.9") << "BKORD3"
+        << kUnderLoad << QStringList{"Result: test failed.", "Parameters: supply voltage 50 volt.", "<table>"}
+        << "50 volt | 45 | Failed";
+    QTest::newRow("BKORD draws too much at 90 V")
+        << Scenario("BKORD", "bkord", 3014, "BKORD3", "\"powerW\": 200.0") << "BKORD3" << kPower
+        << QStringList{"Result: test failed.", "Parameters: supply voltage 90 volt.", "<table>"}
+        << "Power consumption | 180 Watt | 200.1 Watt | 111% | Failed";
+    QTest::newRow("BKORD1 silent on CAN")
+        << Scenario("BKORD", "bkord", 3014, "BKORD1", "\"powerW\": 20.0, \"silent\": true") << "BKORD1" << kCan
+        << QStringList{"Result: test failed.", "Parameters: supply voltage 50 volt."} << "50 volt | BKORD1 | -- | -- | DeviceName - no match";
+    QTest::newRow("BDREVK no-load output above 53")
+        << Scenario("BDREVK", "bdrevk", 3015, "BDREVK2", "\"outputVolts\": 53.1") << "BDREVK2" << kNoLoad
+        << QStringList{"Result: test failed.", "Parameters: supply voltage 48 volt.", "<table>"} << "48 volt | 54 | Failed";
+    QTest::newRow("BDREVK under load above 51")
+        << Scenario("BDREVK", "bdrevk", 3015, "BDREVK2", "\"loadedVolts\": 51.1") << "BDREVK2" << kUnderLoad
+        << QStringList{"Result: test failed.", "Parameters: supply voltage 48 volt.", "<table>"} << "48 volt | 52 | Failed";
+    QTest::newRow("BLUSK CAN2 dead")
+        << Scenario("BLUSK", "blusk", 3016, "BLUSK1", "\"can2\": false") << "BLUSK1" << kCan2
+        << QStringList{"Result: test failed.", "Parameters: supply voltage 48 volt."} << "";
+    QTest::newRow("BLUSK draws too much")
+        << Scenario("BLUSK", "blusk", 3016, "BLUSK1", "\"powerW\": 40.0") << "BLUSK1" << kPower
+        << QStringList{"Result: test failed.", "Parameters: supply voltage 51 volt.", "<table>"}
+        << "Power consumption | 30 Watt | 40 Watt | 133% | Failed";
+}
+
+void TestSupplyUnitTesters::failingUnits()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(QString, unit);
+    QFETCH(QString, test);
+    QFETCH(QStringList, section);
+    QFETCH(QString, row);
+    QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
+    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(unit, "3000", "0"));
+    Select(tester.get(), {test}, {});
+    const Report report = Run(tester.get());
+    QVERIFY(report.finished);
+    QCOMPARE(report.Section(test).mid(0, section.size()), section);
+    if (!row.isEmpty())
+        QCOMPARE(Row(report.TablesOf(test).value(0).value(1)), row);
+    QCOMPARE(report.statuses.at(tester->GetTestNames().indexOf(test)), 1);
+    QVERIFY(report.status.contains("red: Result: test failed."));
+    QVERIFY(testsupport::SupplyIsOff());
+}
+
+void TestSupplyUnitTesters::rangeOptionAddsSteps_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QStringList>("inputs");
+    QTest::newRow("BDREVK2: 35, 155 and 48 V") << "BDREVK2" << "1015" << QStringList{"35 volt", "155 volt", "48 volt"};
+    QTest::newRow("BKORD1: 35, 90 and 50 V") << "BKORD1" << "1014" << QStringList{"35 volt", "90 volt", "50 volt"};
+}
+
+void TestSupplyUnitTesters::rangeOptionAddsSteps()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, serial);
+    QFETCH(QStringList, inputs);
+    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(unit, serial, "0"));
+    Select(tester.get(), {kNoLoad}, {kRange});
+    const Report report = Run(tester.get());
+    QVERIFY(report.finished);
+    const ORVTable table = report.TablesOf(kNoLoad).value(0);
+    QCOMPARE(table.size(), inputs.size() + 1);
+    for (int i = 0; i < inputs.size(); ++i) {
+        QCOMPARE(table.at(i + 1).value(0), inputs[i]);
+        QCOMPARE(table.at(i + 1).value(2), QStringLiteral("Passed"));
+    }
+}
+
+void TestSupplyUnitTesters::switchTestWithTheTechnician_data()
+{
+    QTest::addColumn<QString>("outputVolts");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("status");
+    // The simulated unit has no switch: its output stays on, so the "Off" row fails.
+    QTest::newRow("output always on") << "48.2" << QStringList{"Off | 48 V. | Failed", "On | 48 V. | Passed"} << 1;
+}
+
+void TestSupplyUnitTesters::switchTestWithTheTechnician()
+{
+    QFETCH(QString, outputVolts);
+    QFETCH(QStringList, rows);
+    QFETCH(int, status);
+    QVERIFY(StandSim_LoadScenario(Scenario("BDREVK", "bdrevk", 3015, "BDREVK1", "\"outputVolts\": " + outputVolts)
+                                      .constData()) == 1);
+    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester("BDREVK1", "3015", "0"));
+    Select(tester.get(), {kSwitch}, {});
+    // The technician confirms both requests ("off", then "on").
+    QStringList asked;
+    std::function<void(QMessageBox*)> confirm = [&asked, &confirm](QMessageBox* box) {
+        asked << box->text();
+        box->button(QMessageBox::Ok)->click();
+        if (asked.size() < 2)
+            autotestfixture::OnModal<QMessageBox>(confirm, 50);
+    };
+    autotestfixture::OnModal<QMessageBox>(confirm);
+    const Report report = Run(tester.get());
+    QCOMPARE(asked, (QStringList{"Turn power swich off, please.", "Turn power swich on, please."}));
+    QVERIFY(report.finished);
+    const ORVTable table = report.TablesOf(kSwitch).value(0);
+    QCOMPARE(Rows(table).mid(1), rows);
+    QCOMPARE(report.statuses.at(0), status);
+}
+
+QTEST_MAIN(TestSupplyUnitTesters)
+#include "tst_bkord_autotester.moc"
