@@ -42,9 +42,9 @@ inline constexpr char kDefaultScenario[] = R"json({
     {"type": "BVORK", "family": "vork", "serial": 1034, "deviceName": "BVORK1", "powerW": 0.0},
     {"type": "BFOSK", "family": "bfosk", "serial": 1035, "nodeId": 35, "deviceName": "BFOSK12", "version": "1.05", "powerW": 2.5},
     {"type": "BJURTEN", "family": "bjurten", "serial": 1011, "nodeId": 31, "deviceName": "BJURTEN3", "version": "1.05", "powerW": 2.0},
-    {"type": "BJURT", "family": "bjurt", "serial": 1012, "nodeId": 32, "deviceName": "BJURT1", "version": "1.04", "powerW": 2.0},
+    {"type": "BJURT", "family": "bjurt", "serial": 1012, "nodeId": 37, "deviceName": "BJURT1", "version": "1.04", "powerW": 2.0},
     {"type": "BPERVA", "family": "bperva", "serial": 1013, "nodeId": 33, "deviceName": "BPERVA1", "version": "1.02", "powerW": 2.0},
-    {"type": "BDREVK", "family": "bdrevk", "serial": 1015, "nodeId": 35, "deviceName": "BDREVK2", "version": "1.00", "powerW": 20.0},
+    {"type": "BDREVK", "family": "bdrevk", "serial": 1015, "nodeId": 38, "deviceName": "BDREVK2", "version": "1.00", "powerW": 20.0},
     {"type": "BKORD", "family": "bkord", "serial": 1014, "nodeId": 34, "deviceName": "BKORD1", "version": "2.02", "powerW": 20.0},
     {"type": "BLUSK", "family": "blusk", "serial": 1016, "nodeId": 36, "deviceName": "BLUSK1", "version": "1.01", "powerW": 3.0},
     {"type": "BWERN", "family": "cartridge", "serial": 1900, "nodeId": 50, "deviceName": "BWERN1", "version": "1.00", "powerW": 1.2}

@@ -63,6 +63,14 @@ void TestMainWindowUnits::unitOfTheBench_data()
     QTest::newRow("TIVEN") << "1025" << "TIVEN1" << "DialogTIVEN" << "Окно проверки TIVEN-1 # 1025" << "TIVEN_autotester";
     QTest::newRow("BKIMOW") << "1010" << "BKIMOW" << "DialogBKIMOW" << "Окно проверки BKIMO DORVIK-М1(RS485 +24В)"
                             << "";
+    QTest::newRow("BJURTEN") << "1011" << "BJURTEN3" << "DialogBJURTEN" << "Окно проверки BJURTEN-3 # 1011"
+                             << "BJURTEN_autotester";
+    QTest::newRow("BJURT") << "1012" << "BJURT1" << "DialogBJURT" << "Окно проверки BJURT-1 # 1012" << "BJURT_autotester";
+    QTest::newRow("BPERVA") << "1013" << "BPERVA1" << "DialogBPERVA" << "Окно проверки BPERVA-1 # 1013" << "";
+    QTest::newRow("BKORD") << "1014" << "BKORD1" << "DialogBKORD" << "Окно проверки BKORD-1 # 1014" << "BKORD_autotester";
+    QTest::newRow("BDREVK") << "1015" << "BDREVK2" << "DialogBDREVK" << "Окно проверки BDREVK-2 # 1015"
+                            << "BDREVK_autotester";
+    QTest::newRow("BLUSK") << "1016" << "BLUSK1" << "DialogBLUSK" << "Окно проверки BLUSK-1" << "BLUSK_autotester";
 }
 
 void TestMainWindowUnits::unitOfTheBench()

@@ -38,7 +38,7 @@ struct Family {
 };
 const Family kFamilies[] = {
     {"BJURTEN3", 31, 16, 7},
-    {"BJURT1", 32, 13, 6},
+    {"BJURT1", 37, 13, 6},
     {"BPERVA1", 33, 16, -1},
 };
 
@@ -137,7 +137,7 @@ void TestLogicInputs::groupZero_data()
     QTest::newRow("BJURTEN 48 V, index 26, 20 and 40 V")
         << "BJURTEN3" << 31 << "0 48 26 20 40" << path26 + QStringList{"3:2202001800011800"} + ThresholdWrites(16, 56, 113);
     QTest::newRow("BJURT 13 inputs at 146 V full scale")
-        << "BJURT1" << 32 << "0 48 26 20 40" << path26 + QStringList{"3:2202001800011800"} + ThresholdWrites(13, 34, 69);
+        << "BJURT1" << 37 << "0 48 26 20 40" << path26 + QStringList{"3:2202001800011800"} + ThresholdWrites(13, 34, 69);
     QTest::newRow("BPERVA 16 inputs")
         << "BPERVA1" << 33 << "0 48 26 20 40" << path26 + QStringList{"3:2202001800011800"} + ThresholdWrites(16, 56, 113);
     // Missing fields read as 0: the idle text of a window without its thresholds.
@@ -165,7 +165,7 @@ void TestLogicInputs::supplyPathSwitchedOncePerIndex_data()
     QTest::addColumn<int>("node");
     QTest::addColumn<bool>("every");
     QTest::newRow("BJURTEN keeps its index") << "BJURTEN3" << 31 << false;
-    QTest::newRow("BJURT keeps its index") << "BJURT1" << 32 << false;
+    QTest::newRow("BJURT keeps its index") << "BJURT1" << 37 << false;
     QTest::newRow("BPERVA switches on every text") << "BPERVA1" << 33 << true;
 }
 
@@ -192,7 +192,7 @@ void TestLogicInputs::groupOne_data()
     QTest::newRow("BJURTEN W1+ and the common minus")
         << "BJURTEN3" << 31 << "1 1 1" << QStringList{"5:050006000800000001"};
     QTest::newRow("BJURTEN W16- alone") << "BJURTEN3" << 31 << "1 2147483648 0" << QStringList{"5:050006000080000000"};
-    QTest::newRow("BJURT: the flag byte is always 0") << "BJURT1" << 32 << "1 4 1" << QStringList{"5:050006000000000004"};
+    QTest::newRow("BJURT: the flag byte is always 0") << "BJURT1" << 37 << "1 4 1" << QStringList{"5:050006000000000004"};
     QTest::newRow("BPERVA test bit, contacts, minus, outputs")
         << "BPERVA1" << 33 << "1 3 255 1 2"
         << QStringList{"5:0502020080", "5:0500060008000000ff", "1:196200010100000000", "1:196200020101000000"};
@@ -250,7 +250,7 @@ void TestLogicInputs::valuesFollowTheInputs_data()
     QTest::addColumn<QString>("contact");
     QTest::addColumn<QString>("word");
     QTest::newRow("BJURTEN: input 1 on W1") << "BJURTEN3" << 31 << 19 << "1 1 1" << "1";
-    QTest::newRow("BJURT1: input 1 on W2") << "BJURT1" << 32 << 16 << "1 4" << "1";
+    QTest::newRow("BJURT1: input 1 on W2") << "BJURT1" << 37 << 16 << "1 4" << "1";
     QTest::newRow("BPERVA: input 1 on W1") << "BPERVA1" << 33 << 19 << "1 0 1 0 0" << "1";
 }
 
@@ -284,8 +284,8 @@ void TestLogicInputs::logicWordPacking_data()
     QTest::addColumn<QString>("word");
     // Input 9 sets bit 8: BJURTEN packs eight bits to a byte, BJURT seven (the second byte times 128).
     QTest::newRow("BJURTEN input 9") << "BJURTEN3" << 31 << "1 65536 0" << "256";
-    QTest::newRow("BJURT1 input 9 (W10)") << "BJURT1" << 32 << "1 262144" << "256";
-    QTest::newRow("BJURT1 input 8 (W9), end of the first byte") << "BJURT1" << 32 << "1 65536" << "128";
+    QTest::newRow("BJURT1 input 9 (W10)") << "BJURT1" << 37 << "1 262144" << "256";
+    QTest::newRow("BJURT1 input 8 (W9), end of the first byte") << "BJURT1" << 37 << "1 65536" << "128";
     QTest::newRow("BPERVA input 16") << "BPERVA1" << 33 << "1 0 1073741824 0 0" << "32768";
 }
 
@@ -308,7 +308,7 @@ void TestLogicInputs::thresholdErrorsPerInput_data()
     QTest::addColumn<int>("writes");
     // A stand error in one input's writes: BJURTEN and BJURT go on with the next input, BPERVA stops.
     QTest::newRow("BJURTEN goes on") << "BJURTEN3" << 31 << 31;
-    QTest::newRow("BJURT goes on") << "BJURT1" << 32 << 25;
+    QTest::newRow("BJURT goes on") << "BJURT1" << 37 << 25;
     QTest::newRow("BPERVA stops") << "BPERVA1" << 33 << 1;
 }
 

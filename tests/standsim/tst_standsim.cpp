@@ -1,4 +1,5 @@
 // The simulated stand as the program sees it through the library exports.
+#include "standsim/defaultscenario.h"
 #include "standsim/standsim_api.h"
 #include "tests/support/standsim.h"
 
@@ -50,6 +51,7 @@ private slots:
     void faults();
     void readNeverDeliversMoreThanAFrame();
     void scenarioSetsIdentity();
+    void benchUnitsAreDistinct();
     void invalidScenarioKeepsStand();
     void unknownPortIsRefused();
     void lineTimeOfShortFrames();
@@ -158,6 +160,26 @@ void TestStandSim::scenarioSetsIdentity()
     QCOMPARE(answer, QByteArray("\x00\x02\x00\x09NRELAY  \x0D", 13));
     QCOMPARE(channels.Send(channels.b, Bytes({6, 2, 0, 1, 'V'}), &answer), 0);
     QCOMPARE(answer, Bytes({0, 2, 0, 4, 'V', 4, 5, 0x0D}));
+}
+
+// Every unit of the built-in bench answers to its own serial number and its own CAN node: two units on
+// one node would let the stand talk to the wrong one.
+void TestStandSim::benchUnitsAreDistinct()
+{
+    const QJsonArray units = QJsonDocument::fromJson(kDefaultScenario).object().value(QStringLiteral("units")).toArray();
+    QVERIFY(!units.isEmpty());
+    QSet<int> serials;
+    QSet<int> nodes;
+    for (const QJsonValue& value : units) {
+        const QJsonObject unit = value.toObject();
+        const QString name = unit.value(QStringLiteral("deviceName")).toString();
+        const int serial = unit.value(QStringLiteral("serial")).toInt();
+        QVERIFY2(!serials.contains(serial), qPrintable(name));
+        serials.insert(serial);
+        const int node = unit.value(QStringLiteral("nodeId")).toInt();
+        QVERIFY2(node == 0 || !nodes.contains(node), qPrintable(name));
+        nodes.insert(node);
+    }
 }
 
 void TestStandSim::invalidScenarioKeepsStand()

@@ -182,7 +182,7 @@ void TestWindowSessions::session_data()
                              << QStringList{"TEST SET_PARAM 0 10 26 25 15", "TEST SET_PARAM 1 1 1"}
                              << QStringList{"TEST SET_PARAM 0 0 26 25 15", "TEST SET_PARAM 1 0 0", "TEST STOP"}
                              << "lineEdit_current_test" << "^\\d+\\.\\d{3}$" << 2;
-    QTest::newRow("BJURT") << "BJURT1" << 1012u << 32u << QByteArray() << "Окно проверки BJURT-1 # 1012"
+    QTest::newRow("BJURT") << "BJURT1" << 1012u << 37u << QByteArray() << "Окно проверки BJURT-1 # 1012"
                            << QStringList{"checkBox_w2_plus=1"}
                            << QStringList{"TEST SET_PARAM 0 10 26 25 15", "TEST SET_PARAM 1 4"}
                            << QStringList{"TEST SET_PARAM 0 0 26 25 15", "TEST SET_PARAM 1 0", "TEST STOP"}
@@ -197,7 +197,7 @@ void TestWindowSessions::session_data()
                            << QStringList{"TEST SET_PARAM 0 50 17", "TEST SET_PARAM 1 50 17"}
                            << QStringList{"TEST SET_PARAM 0 50 26 200 ", "TEST SET_PARAM 1 50 26 200 ", "TEST STOP"}
                            << "lineEdit_voltage_bhumra_adc" << "^4\\d\\.\\d$" << -1;
-    QTest::newRow("BDREVK") << "BDREVK2" << 1015u << 35u << QByteArray() << "Окно проверки BDREVK-2 # 1015"
+    QTest::newRow("BDREVK") << "BDREVK2" << 1015u << 38u << QByteArray() << "Окно проверки BDREVK-2 # 1015"
                             << QStringList{"comboBox_load_test=26"} << QStringList{"TEST SET_PARAM 48 0"}
                             << QStringList{"TEST SET_PARAM 48 26", "TEST STOP"}
                             << "lineEdit_voltage_bhumra_adc" << "^48\\.2$" << -1;
