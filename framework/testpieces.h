@@ -69,14 +69,14 @@ struct PowerTestRow;
 bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
                   const PowerTestRow& row, const Texts& tr);
 
-// How a unit's CAN test runs: the supply of its three steps (46, 51 and 48 V unless a unit says
-// otherwise), the settle time at each step, the volts the report names, and what goes in front of the
-// name the unit gives (units whose name lacks the "B" of their type code).
+// How a unit's CAN test runs: the settle time at each supply step, what goes in front of the name the
+// unit gives (units whose name lacks the "B" of their type code), the supply of its three steps (46,
+// 51 and 48 V unless a unit says otherwise), and the volts the report names.
 struct CanTestRow {
-    int volts[3] = {46, 51, 48};
     uint settleMs = 500;
-    int reportVolts = 48;
     const char* namePrefix = "";
+    int volts[3] = {46, 51, 48};
+    int reportVolts = 48;
 };
 
 // The device name and firmware read over CAN at every supply step, against the unit type. A unit that

@@ -77,7 +77,7 @@ BKORD_autotester::BKORD_autotester(const QString& deviceName, const QString& ser
         SetTestParameters();
         Sleep(kAfterTestMs);
     };
-    testCan.row = testpieces::CanTestRow{{minVoltage, maxVoltage, normalVoltage}, 5000, normalVoltage};
+    testCan.row = testpieces::CanTestRow{5000, "", {minVoltage, maxVoltage, normalVoltage}, normalVoltage};
 
     testOutputVoltageNoLoad.name = Tr(QT_TRANSLATE_NOOP("BKORD_autotester", "Test output voltage with no load."));
     testOutputVoltageUnderLoad.name = Tr(QT_TRANSLATE_NOOP("BKORD_autotester", "Test output voltage under load."));
