@@ -54,7 +54,7 @@ using Row = UnitFactoryRow;
 
 // A family whose handler set is not in this build yet makes its model and binds nothing.
 const UnitFactoryRow kRows[] = {
-    Row::For("BSELTA").Model(&Make<BlockSELTA>),
+    Row::For("BSELTA").Model(&Make<BlockSELTA>).Handlers(&SELTA_Handlers),
     Row::For("BLUSK").Model(&Make<BlockBLUSK>).Handlers(&BLUSK_Handlers),
     Row::For("BJURTEN").Model(&Make<BlockBJURTEN>).Handlers(&BJURTEN_Handlers),
     Row::For("BMOVR").Model(&Make<BlockBMOVR>).Handlers(&BMOVR_Handlers),
@@ -68,10 +68,10 @@ const UnitFactoryRow kRows[] = {
     Row::For("BGLIMB").Model(&Make<BlockBGLIMB>).Handlers(&BGLIMB_Handlers),
     Row::For("BGLIMC").Model(&Make<BlockBGLIMC>).Handlers(&BGLIMC_Handlers),
     Row::For("BGARN").Model(&Make<BlockBGARN>).Handlers(&BGARN_Handlers),
-    Row::For("BZEFT").Model(&Make<BlockBZEFT>),
-    Row::For("BMERK").Model(&Make<BlockBMERK>),
-    Row::For("BZELMA").Model(&Make<BlockBMERK>),
-    Row::For("BNESTO").Model(&Make<BlockBNESTO>),
+    Row::For("BZEFT").Model(&Make<BlockBZEFT>).Handlers(&BZEFT_Handlers),
+    Row::For("BMERK").Model(&Make<BlockBMERK>).Handlers(&BMERK_Handlers),
+    Row::For("BZELMA").Model(&Make<BlockBMERK>).Handlers(&BMERK_Handlers),
+    Row::For("BNESTO").Model(&Make<BlockBNESTO>).Handlers(&BNESTO_Handlers),
     Row::For("BHUMRA").Model(&Make<BlockBHUMRA>).Handlers(&BHUMRA_Handlers),
     Row::For("BFELK").Model(&Make<BlockBFELK>).Handlers(&BFELK_Handlers),
     Row::For("BFOSK").Model(&Make<BlockBFOSK>).Handlers(&BFOSK_Handlers),

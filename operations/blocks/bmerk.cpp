@@ -2,6 +2,7 @@
 
 BlockBMERK::BlockBMERK(const QString& name, int nodeId, int option)
     : BlockTESMAR(name, nodeId, option)
+    , sdoNode(static_cast<uint8_t>(nodeId))
 {
 }
 

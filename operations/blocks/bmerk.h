@@ -1,7 +1,10 @@
 #pragma once
-// The model of a BMERK unit.
+// The model of a BMERK unit (and of its model BZELMA): the CAN node whose serial number the stand
+// reads.
 
 #include "operations/blocktesmar.h"
+
+#include <cstdint>
 
 class BlockBMERK : public BlockTESMAR
 {
@@ -10,4 +13,7 @@ public:
 
     QString GetTypeName() const override;
     uint GetModelNumber() const override;
+
+    // The node the values routine reads through the gateway's SDO client; the unit's own at first.
+    uint8_t sdoNode;
 };

@@ -67,6 +67,16 @@ quint32 ParameterText::Number(const QString& field)
     return value > 0xFFFFFFFFull ? 0 : static_cast<quint32>(value);
 }
 
+qint16 ParameterText::Signed16(int n) const
+{
+    QString field = Text(n).toString();
+    const bool negative = field.startsWith(QLatin1Char('-'));
+    if (negative)
+        field.remove(0, 1);
+    const quint32 magnitude = Number(field);
+    return static_cast<qint16>(static_cast<quint16>(negative ? 0u - magnitude : magnitude));
+}
+
 quint32 ParameterText::Field(int n) const
 {
     return Number(Text(n).toString());
@@ -217,6 +227,35 @@ void RunEverySwitchOffStep(std::initializer_list<std::function<void()>> steps)
 void HandlerWait(uint32_t ms)
 {
     StandClock::SleepMs(ms, [] { return QThread::currentThread()->isInterruptionRequested(); }, 50);
+}
+
+quint16 ObjectWord(const OperationORV& op)
+{
+    return static_cast<quint16>(op.objectText[0] | op.objectText[1] << 8);
+}
+
+quint32 ObjectLong(const OperationORV& op)
+{
+    return static_cast<quint32>(op.objectText[0]) | static_cast<quint32>(op.objectText[1]) << 8
+         | static_cast<quint32>(op.objectText[2]) << 16 | static_cast<quint32>(op.objectText[3]) << 24;
+}
+
+void ApplyUnitLoad(OperationORV& op, quint32 volts, quint32 load, bool shortCircuitAllowed)
+{
+    qDebug() << "Load setup...";
+    const bool shortCircuit = shortCircuitAllowed && load == kShortCircuitLoad;
+    if (load > kMaxSupplyIndex && !shortCircuit) {
+        qDebug() << "Load outside the supply word table, load setup ignored" << load;
+        return;
+    }
+    if (load == op.handlerState[0])
+        return;
+    qDebug() << "Load setup - actual load change...";
+    op.handlerState[0] = load;
+    op.powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, 0, 1, 0, 2, 0);
+    if (!shortCircuit)
+        op.m4.SendSupplyWord(static_cast<int>(load));
+    op.SetVoltage(static_cast<int>(volts));
 }
 
 bool ApplyTestSupply(OperationORV& op, const ParameterText& fields, quint32& rememberedIndex)

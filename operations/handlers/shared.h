@@ -30,6 +30,9 @@ public:
     QString RestText(int n) const;
     // True when a blank follows field n: senders close an optional field with one.
     bool Closed(int n) const;
+    // Field n as a signed decimal number (an optional '-' before the digits) cut to 16 bits; 0 when
+    // missing or unreadable.
+    qint16 Signed16(int n) const;
 
     // Reads a decimal field as an unsigned 32-bit number, 0 when it is not one.
     static quint32 Number(const QString& field);
@@ -70,6 +73,10 @@ constexpr quint32 kMaxSupplyIndex = 26;
 
 // A pause of a handler on the stand clock, cut short when the thread is asked to stop.
 void HandlerWait(uint32_t ms);
+
+// The first two bytes of the object text, low byte first, and the first four.
+quint16 ObjectWord(const OperationORV& op);
+quint32 ObjectLong(const OperationORV& op);
 
 // Fields 2 and 3 of a group-0 text of the families with a test supply (volts, M4 supply index):
 // a new index switches the supply path while both test channels are at 0 V and is remembered in
@@ -188,3 +195,14 @@ bool ApplyLoadAndVoltage(OperationORV& op, quint32 load, quint32 volts, bool vol
 // The switch-off of a supply unit: supply path off, short off, M4 supply word 0; the remembered
 // state follows what was sent.
 void OutputLoadClear(OperationORV& op);
+
+// ---- load of the multi-input units (SELTA, BMERK, BZEFT, BNESTO) ----
+
+// The load setup of group 0: a load that differs from the one remembered in handlerState[0] is
+// remembered and switched in through M4's supply word with the three channels at 0 V, then the unit's
+// voltage is set; the same load changes nothing. kShortCircuitLoad (where the unit has one) switches
+// the channels off and sends no supply word. A load that is neither a table index nor an allowed short
+// circuit is refused: nothing sent, nothing remembered.
+// What handlerState[0] holds after a turn-on: no load, so that the first load setup always applies.
+constexpr quint32 kNoLoadRemembered = 255;
+void ApplyUnitLoad(OperationORV& op, quint32 volts, quint32 load, bool shortCircuitAllowed);

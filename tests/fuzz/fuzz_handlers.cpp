@@ -23,12 +23,13 @@
 namespace {
 
 // One row per unit whose handler set is bound; a new family adds its row here.
-const std::array<const char*, 39> kUnits = {
+const std::array<const char*, 44> kUnits = {
     "BGARN22", "BGARN5", "BGARN23", "BHUMRA3", "BHUMRA39", "BFELK1",   "TROVA1",  "BGARN13",
     "BPALOR1", "BLORT1", "BWOLK1",  "BWERN5",  "BWERN7M7", "BRUSK22", "BKIMO2", "BKIMOW",
     "BGLIMA1", "BGLIMB1", "BGLIMC1", "BGLIMD1",
     "BHESP1",  "BTARP41", "BVINTA", "BMOVR1", "BRONK2", "BRONK4", "BNIRT", "BVORKA1", "BVORK1", "BFOSK12", "BTIVEN1", "BSOMAR1",
     "BJURTEN3", "BJURT1", "BPERVA1", "BKORD1", "BKORD51", "BDREVK2", "BLUSK7",
+    "BSELTA1", "BSELTA2", "BMERK12", "BZEFT1", "BNESTO1",
 };
 
 struct Unit {

@@ -1,0 +1,394 @@
+// The SELTA handler set: a multi-input unit of which the stand wires one input group at a time
+// (discrete lines, fuel sensors, DPS, diesel frequency, 1-Wire, resistances, pressure sensors),
+// emulates the sensor on it and reads the unit's view of it from its object dictionary.
+#include "operations/blocks/selta.h"
+#include "operations/handlers/handlersets.h"
+#include "operations/handlers/shared.h"
+#include "operations/operationorv.h"
+#include "stand/orv_exception.h"
+#include "stand/standclock.h"
+
+#include <QDebug>
+#include <QLocale>
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+using Model = BlockSELTA;
+
+constexpr int kLogicInputs = 13;
+
+constexpr int Code(int index, int sub)
+{
+    return index * 256 + sub;
+}
+
+Model* SeltaModel(OperationORV& op)
+{
+    return dynamic_cast<Model*>(op.unit);
+}
+
+// Runs a step at once, or through first when the caller tries every step (a switch-off).
+template <class Action>
+void Step(FirstStandError* first, Action&& step)
+{
+    if (first != nullptr)
+        first->Try(std::forward<Action>(step));
+    else
+        step();
+}
+
+// Undoes the stand setup of the connection now wired; the connection itself is kept.
+void SELTA_ClearConnections(OperationORV& op, FirstStandError* first = nullptr)
+{
+    qDebug() << "--- Connections clear ---";
+    Step(first, [&op] { op.m1.SendSPI(T_M1_SPI::CodeLines, 0); });
+    const Model* model = SeltaModel(op);
+    switch (model != nullptr ? model->connection : 0) {
+    case 1:
+        qDebug() << "UART4 disconnect - ClearConnections()";
+        Step(first, [&op] { op.m1.SendSPI(T_M1_SPI::CodeWord, 0); });
+        Step(first, [&op] { op.m1.SetRs485SlaveMode(0, 0, 0, nullptr, nullptr); });
+        break;
+    case 3:
+        qDebug() << "DPS PWM = 0 - ClearConnections()";
+        Step(first, [&op] { op.m1.SetupDps(0, 0); });
+        break;
+    case 4:
+        qDebug() << "SinDAC <- f=0,A=0 - ClearConnections()";
+        Step(first, [&op] { op.m1.SetSinewave(0, 0); });
+        break;
+    case 5:
+        qDebug() << "1wire disconnect - ClearConnections()";
+        Step(first, [&op] { op.m1.SendSPI(T_M1_SPI::CodeWord, 0); });
+        Step(first, [&op] { op.m1.ReceiveBgarnData(0, 0); });
+        break;
+    case 6:
+        qDebug() << "R = 0 - ClearConnections()";
+        Step(first, [&op] { op.m1.SetResistance(0); });
+        break;
+    case 7:
+        qDebug() << "DAC = 0 - ClearConnections()";
+        Step(first, [&op] { op.m1.SendSPI(T_M1_SPI::CodeWord, 0); });
+        Step(first, [&op] { op.m1.SetDac(0); });
+        break;
+    default:
+        break;
+    }
+}
+
+void SELTA_ConnectLines(OperationORV& op)
+{
+    op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+    // Every connection starts without a remembered load: its first load setup always applies.
+    op.handlerState[0] = kNoLoadRemembered;
+    const Model* model = SeltaModel(op);
+    if (model != nullptr && model->GetModelNumber() == 2)
+        op.singleSupply = 1;
+    op.TurnOnBlock(OperationORV::TURN_ON_SELTA_SPECIFIC, 0, 350);
+}
+
+void SELTA_ClearParameters(OperationORV& op)
+{
+    qDebug() << "--- Param clear ---";
+    FirstStandError first;
+    first.Try([&op] { op.TurnOnBlock(OperationORV::TURN_OFF_SELTA_SPECIFIC, 0, 0); });
+    SELTA_ClearConnections(op, &first);
+    first.Rethrow();
+}
+
+// The three load codes of a relay word (SPI code 14); any other code switches the load off.
+int LoadWord(quint32 code, const int (&words)[3], const char* const (&names)[4])
+{
+    const int word = code >= 1 && code <= 3 ? words[code - 1] : 0;
+    qDebug() << (code >= 1 && code <= 3 ? names[code - 1] : names[3]);
+    return word;
+}
+
+// The supply switch of a model 1 unit around connection 2: both supply modes again with a pause.
+void SwitchSupplyMode(OperationORV& op, quint8 single)
+{
+    op.TurnOnBlock(OperationORV::TURN_OFF_SELTA_SPECIFIC, 0, 0);
+    op.singleSupply = single;
+    op.TurnOnBlock(OperationORV::TURN_ON_SELTA_SPECIFIC, 0, 0);
+    StandClock::SleepMs(3000);
+}
+
+// The DAC code of a current in mA: ten counts a milliampere, its low 8 bits.
+quint8 CurrentDac(double milliamps)
+{
+    if (!std::isfinite(milliamps) || std::fabs(milliamps) > 1e8)
+        return 0;
+    return static_cast<quint8>(static_cast<long long>(milliamps * 10) & 0xFF);
+}
+
+void SetConnectionGroup(OperationORV& op, Model* model, quint32 group)
+{
+    const int previous = model->connection;
+    SELTA_ClearConnections(op);
+    if (group == 5) {
+        op.m1.ReceiveBgarnData(1, 25);
+        qDebug() << "1wire emulator enabled";
+    }
+    if (group == 1) {
+        qDebug() << "TestFuel request received!";
+        try {
+            WriteObjectByte(op, Code(0x4010, 0), 0x55);
+        } catch (const ORV_Exception&) {
+            qDebug() << "Fuel sensor mode write failed, ignored";
+        }
+        op.m1.SendSPI(T_M1_SPI::CodeBit, 2);
+        op.m1.SetRs485SlaveMode(0, 0, 0, nullptr, nullptr);
+        op.m1.SetUart4Rate(2400, 0, 0);
+        op.m1.SetRs485SlaveMode(1, 6, 15, model->fuelRequest, model->fuelAnswer);
+    }
+    const bool modelOne = model->GetModelNumber() == 1;
+    if (group == 2 && modelOne)
+        SwitchSupplyMode(op, 1);
+    if (previous == 2 && modelOne)
+        SwitchSupplyMode(op, 0);
+    model->connection = static_cast<int>(group);
+    qDebug() << "Connection changed to" << group;
+    op.m1.SendSPI(T_M1_SPI::CodeLines, model->ConnectionLines());
+}
+
+void SetGroupFields(OperationORV& op, Model* model, const ParameterText& fields, const QString& text)
+{
+    switch (model->connection) {
+    case 1: {
+        qDebug() << "TEST_FUEL param set" << text;
+        static const int kWords[3] = {0x20, 0x40, 0x80};
+        static const char* const kNames[4] = {"9V load: 27.3 Ohm", "9V load: 41 Ohm", "9V load: short",
+                                              "9V load: disabled"};
+        const int word = LoadWord(fields.Field(3), kWords, kNames);
+        qDebug() << "Load mode" << word;
+        op.m1.SendSPI(T_M1_SPI::CodeWord, word);
+        break;
+    }
+    case 2: {
+        qDebug() << "TEST_DISCRET param set" << text;
+        const quint16 half = HalfVoltsField(fields.Field(3));
+        op.powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 2, 0, half, 1, half, 0, 0);
+        const quint8 t1 = VoltsCount(fields.Field(4), 146);
+        const quint8 t2 = VoltsCount(fields.Field(5), 146);
+        for (int n = 1; n <= kLogicInputs; ++n) {
+            WriteObjectByte(op, Code(0x2102, n), t1);
+            WriteObjectByte(op, Code(0x2103, n), t1);
+            WriteObjectByte(op, Code(0x2104, n), t2);
+            WriteObjectByte(op, Code(0x2105, n), t2);
+        }
+        qDebug() << "threshold" << t2 << t1;
+        const quint32 mask = fields.Field(6);
+        uint8_t contacts[6] = {0x00, 0x00, static_cast<uint8_t>(mask >> 24), static_cast<uint8_t>(mask >> 16),
+                               static_cast<uint8_t>(mask >> 8), static_cast<uint8_t>(mask)};
+        op.m3.Sync(OperationORV::SYNC_CONTACT, 6, contacts);
+        break;
+    }
+    case 3: {
+        qDebug() << "TEST_DPS param set" << text;
+        op.m1.SetupDps(0, 0);
+        StandClock::SleepMs(500);
+        const qint16 frequency = fields.Signed16(4);
+        if (fields.Field(3) != 0) {
+            op.m1.SetupDps(static_cast<uint16_t>(frequency), 0);
+            qDebug() << "Frequency DPS" << frequency;
+        } else {
+            qDebug() << "Stop";
+        }
+        break;
+    }
+    case 4: {
+        qDebug() << "TEST_SIN param set" << text;
+        const quint8 frequency = static_cast<quint8>(fields.Field(3) & 0xFF);
+        const bool low = fields.Field(4) != 0;
+        op.m1.SendSPI(T_M1_SPI::CodeLines, 0);
+        op.m1.SetSinewave(frequency, low ? 25 : 255);
+        model->sinLine = low ? 1 : 0;
+        op.m1.SendSPI(T_M1_SPI::CodeLines, model->ConnectionLines());
+        qDebug() << "Frequency" << frequency;
+        break;
+    }
+    case 5: {
+        qDebug() << "TEST_1WIRE param set" << text;
+        static const int kWords[3] = {2, 1, 4};
+        static const char* const kNames[4] = {"1wire load: 82 Ohm", "1wire load: 1000 Ohm", "1wire load: short",
+                                              "1wire load: disabled"};
+        const quint32 code = fields.Field(3);
+        qDebug() << "Load index" << code;
+        const int word = LoadWord(code, kWords, kNames);
+        qDebug() << "Load mode" << word;
+        op.m1.SendSPI(T_M1_SPI::CodeWord, word);
+        break;
+    }
+    case 6: {
+        qDebug() << "TEST_RESIST param set" << text;
+        const quint8 code = static_cast<quint8>(fields.Field(3) & 0xFF);
+        op.m1.SetResistance(code);
+        qDebug() << "Resistance" << code;
+        break;
+    }
+    case 7: {
+        qDebug() << "TEST_PRESSURE param set" << text;
+        // The current is read in the system's number format, as the windows write it.
+        bool ok = false;
+        double milliamps = QLocale::system().toDouble(fields.Text(3).toString(), &ok);
+        if (!ok)
+            milliamps = 0.0;
+        static const int kWords[3] = {0x0900, 0x1200, 0x2400};
+        static const char* const kNames[4] = {"24V load: 375 Ohm", "24V load: 750 Ohm", "24V load: short",
+                                              "24V load: disabled"};
+        model->pressureLine = fields.Field(4) != 0 ? 1 : 0;
+        const int word = LoadWord(fields.Field(5), kWords, kNames);
+        op.m1.SendSPI(T_M1_SPI::CodeLines, model->ConnectionLines());
+        op.m1.SendSPI(T_M1_SPI::CodeWord, word);
+        qDebug() << "Load mode" << word;
+        op.m1.SetDac(CurrentDac(milliamps));
+        qDebug() << "Current" << milliamps;
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SELTA_SetParameters(OperationORV& op, const QString& text)
+{
+    qDebug() << "--- Param set ---";
+    const ParameterText fields(text);
+    const quint32 kind = fields.Field(1);
+    if (kind == 0) {
+        // Fields: kind, volts, then the load: the whole rest of the text.
+        ApplyUnitLoad(op, fields.Field(2), fields.Rest(3), true);
+        return;
+    }
+    if (kind != 1) {
+        qDebug() << "Unknown parameter setup" << kind;
+        return;
+    }
+    qDebug() << "Parameter setup...";
+    Model* model = SeltaModel(op);
+    if (model == nullptr)
+        return;
+    const quint32 group = fields.Field(2);
+    if (static_cast<qint64>(group) != model->connection)
+        SetConnectionGroup(op, model, group);
+    SetGroupFields(op, model, fields, text);
+}
+
+QString OkOrFalse(bool ok)
+{
+    return ok ? QStringLiteral("OK ") : QStringLiteral("FALSE ");
+}
+
+void SELTA_GetTestValues(OperationORV& op)
+{
+    qDebug() << "--- Data request ---";
+    const Model* model = SeltaModel(op);
+    const int connection = model != nullptr ? model->connection : 0;
+    op.answerText = QString::number(connection) + QLatin1Char(' ');
+    op.answerText += op.ReadAdcText(5) + QLatin1Char(' ');
+
+    auto word = [&op](int code) {
+        op.ReadUnitObject(code);
+        return ObjectWord(op);
+    };
+
+    switch (connection) {
+    case 1:
+        op.answerText += op.ReadAdcText(1) + QLatin1Char(' ');
+        for (int index : {0x2600, 0x2601}) {
+            op.ReadUnitObject(Code(index, 4));
+            qDebug() << (index == 0x2600 ? "Fuel sensor A status =" : "Fuel sensor B status =")
+                     << QString::number(op.objectText[0], 16);
+            op.answerText += OkOrFalse((op.objectText[0] & 0x80) != 0);
+        }
+        break;
+    case 2:
+        for (int index : {0x2200, 0x2201}) {
+            for (int n = 1; n <= kLogicInputs; ++n) {
+                op.ReadUnitObject(Code(index, n));
+                op.answerText += QString::number(op.objectText[0] * 146 / 255) + QLatin1Char(' ');
+            }
+        }
+        op.answerText += QString::number(word(Code(0x6100, 1))) + QLatin1Char(' ');
+        op.answerText += QString::number(word(Code(0x6100, 2))) + QLatin1Char(' ');
+        break;
+    case 3: {
+        const double frequency = static_cast<qint16>(word(Code(0x2500, 2))) * 1500.0 / 32768.0;
+        op.answerText += (frequency == 0.0 ? QStringLiteral("0") : QString::number(frequency, 'f', 2)) + QLatin1Char(' ');
+        op.answerText += QString::number(word(Code(0x2500, 1))) + QLatin1Char(' ');
+        break;
+    }
+    case 4:
+        op.answerText += QString::number(word(Code(0x2502, 0)) >> 1) + QLatin1Char(' ');
+        op.answerText += QString::number(word(Code(0x2503, 0))) + QLatin1Char(' ');
+        break;
+    case 5:
+        op.answerText += op.ReadAdcText(1) + QLatin1Char(' ');
+        op.ReadUnitObject(Code(0x2501, 0));
+        qDebug() << "1wire Data =" << op.objectText[0];
+        op.answerText += OkOrFalse(op.objectText[0] != 0);
+        break;
+    case 6:
+        for (int sub = 8; sub <= 10; ++sub)
+            op.answerText += QString::number(word(Code(0x6401, sub)) / 100.0, 'g', 6) + QLatin1Char(' ');
+        break;
+    case 7:
+        op.answerText += op.ReadAdcText(2) + QLatin1Char(' ');
+        op.answerText += op.ReadAdcText(3) + QLatin1Char(' ');
+        for (int sub = 1; sub <= 4; ++sub)
+            op.answerText += QString::number(word(Code(0x6401, sub)) * 21.8 / 65535.0, 'g', 6) + QLatin1Char(' ');
+        break;
+    default:
+        break;
+    }
+}
+
+// The DPS pulse count: the stand sends count pulses at the frequency and answers how far the unit's
+// counter moved meanwhile.
+int SELTA_Request(OperationORV& op, const QString& text)
+{
+    qDebug() << "--- Request processing ---";
+    // A request that does nothing, or fails, never hands back the previous answer.
+    op.answerText.clear();
+    const Model* model = SeltaModel(op);
+    const ParameterText fields(text);
+    if (fields.Field(1) != 0 || model == nullptr || model->connection != 3)
+        return 0;
+    qDebug() << "DPS request processing" << text;
+    const qint16 frequency = fields.Signed16(2);
+    // The module takes a 16-bit count, which also bounds the wait below to about 65 s.
+    const quint16 count = static_cast<quint16>(fields.Rest(3));
+
+    op.m1.SetupDps(0, 0);
+    StandClock::SleepMs(500);
+    op.ReadUnitObject(Code(0x2500, 1));
+    const qint16 before = static_cast<qint16>(ObjectWord(op));
+    qDebug() << "Count DPS old=" << before << "Frequency=" << frequency << "Count DPS=" << count;
+    op.m1.SetupDps(static_cast<uint16_t>(frequency), count);
+    if (frequency != 0) {
+        const auto pause = static_cast<uint32_t>((count / std::fabs(double(frequency)) + 1.0) * 1000.0);
+        qDebug() << "Pause=" << pause;
+        HandlerWait(pause);
+    }
+    op.ReadUnitObject(Code(0x2500, 1));
+    op.m1.SetupDps(0, 0);
+    StandClock::SleepMs(500);
+    const qint16 after = static_cast<qint16>(ObjectWord(op));
+    qDebug() << "Count DPS new" << after;
+    const int difference = std::abs(int(after) - int(before));
+    op.answerText = QString::number(difference) + QLatin1Char(' ');
+    qDebug() << "Count DPS" << difference;
+    return 0;
+}
+
+} // namespace
+
+const UnitHandlerSet SELTA_Handlers = UnitHandlerSet()
+                                          .ConnectLines(&SELTA_ConnectLines)
+                                          .ClearParameters(&SELTA_ClearParameters)
+                                          .SetParameters(&SELTA_SetParameters)
+                                          .GetTestValues(&SELTA_GetTestValues)
+                                          .Request(&SELTA_Request);
