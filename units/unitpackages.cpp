@@ -33,6 +33,7 @@ void RegisterRONK();
 void RegisterTIVEN();
 void RegisterVORK();
 void RegisterVORKA();
+void RegisterSELTA();
 
 namespace {
 
@@ -68,6 +69,7 @@ void (*const kPackages[])() = {
     &RegisterTIVEN,
     &RegisterVORK,
     &RegisterVORKA,
+    &RegisterSELTA,
 };
 
 } // namespace

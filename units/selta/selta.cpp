@@ -1,0 +1,8 @@
+// The SELTA unit package: its manual test window and automatic tester in the unit registry.
+#include "framework/unitregistry.h"
+#include "units/selta/dialogselta.h"
+
+void RegisterSELTA()
+{
+    RegisterUnitWindow("SELTA", &CreateDialog<DialogSELTA>);
+}
