@@ -21,6 +21,7 @@ void RegisterBLORT();
 void RegisterBMOVR();
 void RegisterBNIRT();
 void RegisterBLUSK();
+void RegisterBNESTO();
 void RegisterBPALOR();
 void RegisterBPERVA();
 void RegisterBRUSK();
@@ -57,6 +58,7 @@ void (*const kPackages[])() = {
     &RegisterBMOVR,
     &RegisterBNIRT,
     &RegisterBLUSK,
+    &RegisterBNESTO,
     &RegisterBPALOR,
     &RegisterBPERVA,
     &RegisterBRUSK,
