@@ -21,6 +21,7 @@ void RegisterBLORT();
 void RegisterBMOVR();
 void RegisterBNIRT();
 void RegisterBLUSK();
+void RegisterBMERK();
 void RegisterBNESTO();
 void RegisterBPALOR();
 void RegisterBPERVA();
@@ -34,6 +35,7 @@ void RegisterRONK();
 void RegisterTIVEN();
 void RegisterVORK();
 void RegisterVORKA();
+void RegisterBZEFT();
 void RegisterSELTA();
 
 namespace {
@@ -58,6 +60,7 @@ void (*const kPackages[])() = {
     &RegisterBMOVR,
     &RegisterBNIRT,
     &RegisterBLUSK,
+    &RegisterBMERK,
     &RegisterBNESTO,
     &RegisterBPALOR,
     &RegisterBPERVA,
@@ -71,6 +74,7 @@ void (*const kPackages[])() = {
     &RegisterTIVEN,
     &RegisterVORK,
     &RegisterVORKA,
+    &RegisterBZEFT,
     &RegisterSELTA,
 };
 

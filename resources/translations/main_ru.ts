@@ -2920,6 +2920,38 @@
     </message>
 </context>
 <context>
+    <name>DialogSELTA</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBZEFT</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBMERK</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+</context>
+<context>
+    <name>DialogBNESTO</name>
+    <message>
+        <source>Supply voltage</source>
+        <translation>Напряжение питания, В</translation>
+    </message>
+    <message>
+        <source>then press OK.</source>
+        <translation>и нажмите ОК.</translation>
+    </message>
+</context>
+<context>
     <name>DialogBWOLK</name>
     <message>
         <source>Supply voltage</source>

@@ -90,6 +90,9 @@ private slots:
         row("main", "DialogBGARN", "Supply voltage", "Напряжение питания, В");
         row("main", "DialogBHUMRA", "Supply voltage", "Напряжение питания, В");
         row("main", "DialogBFELK", "Supply voltage", "Напряжение питания, В");
+        for (const char* window : {"DialogSELTA", "DialogBNESTO", "DialogBZEFT", "DialogBMERK"})
+            row("main", window, "Supply voltage", "Напряжение питания, В");
+        row("main", "DialogBNESTO", "then press OK.", "и нажмите ОК.");
 
         row("main", "BGARN_autotester", "CAN bus exchange test.", "Проверка обмена по шине CAN.");
         row("main", "BGARN_autotester", "DPS supply voltages check", "Проверка напряжений питания ДПС");

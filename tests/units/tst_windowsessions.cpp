@@ -205,6 +205,21 @@ void TestWindowSessions::session_data()
                            << QStringList{} << QStringList{"TEST SET_PARAM 1"}
                            << QStringList{"TEST SET_PARAM ", "TEST STOP"}
                            << "lineEdit_current" << "^0\\.0[1-9]$" << 1;
+    QTest::newRow("SELTA") << "SELTA1" << 1017u << 27u << QByteArray() << "Окно проверки SELTA-1 # 1017"
+                           << QStringList{} << QStringList{"TEST SET_PARAM 0 75 26 ", "TEST SET_PARAM 1 1 0 "}
+                           << QStringList{"TEST SET_PARAM 0 75 26", "TEST SET_PARAM 1 0", "TEST STOP"}
+                           << "lineEdit_9V_485" << "^9\\.0$" << 0;
+    QTest::newRow("BMERK") << "BMERK12" << 1018u << 28u << QByteArray() << "Окно проверки BMERK12" << QStringList{}
+                           << QStringList{"TEST SET_PARAM 0 9 ", "TEST SET_PARAM 1 28 "}
+                           << QStringList{"TEST SET_PARAM 0 ", "TEST SET_PARAM 1 ", "TEST STOP"} << "lineEditSerial"
+                           << "^1018$" << 1;
+    QTest::newRow("BZEFT") << "BZEFT1" << 1019u << 29u << QByteArray() << "" << QStringList{"radio_ronku=1"}
+                           << QStringList{"TEST SET_PARAM 0 "} << QStringList{"TEST SET_PARAM ", "TEST STOP"}
+                           << "lineEdit_serial" << "^1019$" << 1;
+    QTest::newRow("BNESTO") << "BNESTO1" << 1020u << 30u << QByteArray() << "Окно проверки NESTO-1 # 1020"
+                            << QStringList{} << QStringList{"TEST SET_PARAM 0 24 26 ", "TEST SET_PARAM 1 1 24 36 3 0 "}
+                            << QStringList{"TEST SET_PARAM 0 24 26", "TEST SET_PARAM 1 0", "TEST STOP"}
+                            << "lineEdit_voltage_can_adc" << "^9\\.0$" << 2;
 }
 
 void TestWindowSessions::session()
@@ -271,12 +286,17 @@ void TestWindowSessions::session()
     }
     const QString ownChannel = QStringLiteral("2201%1").arg(channel, 2, 16, QLatin1Char('0'));
     QStringList ownCommands;
+    // A voltage command is "22", the channel count, then channel and value (hundredths, two bytes)
+    // for each: the last value any of them gave the unit's channel.
+    QString last;
     for (const QString& command : testsupport::SupplyVoltageCommands()) {
-        if (command.startsWith(ownChannel))
-            ownCommands << command;
+        const int count = command.mid(2, 2).toInt(nullptr, 16);
+        for (int i = 0; i < count && 4 + 6 * (i + 1) <= command.size(); ++i) {
+            if (command.mid(4 + 6 * i, 2).toInt(nullptr, 16) == channel)
+                last = command.mid(6 + 6 * i, 4);
+        }
     }
-    QVERIFY2(!ownCommands.isEmpty() && ownCommands.last() == ownChannel + QStringLiteral("0000"),
-             qPrintable(testsupport::SupplyVoltageCommands().join(QLatin1Char(' '))));
+    QVERIFY2(last == QStringLiteral("0000"), qPrintable(testsupport::SupplyVoltageCommands().join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestWindowSessions)

@@ -1,0 +1,151 @@
+#include "units/bzeft/dialogbzeft.h"
+
+#include "framework/valuesfields.h"
+#include "stand/standclock.h"
+
+#include "ui_dialogbzeft.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QEventLoop>
+#include <QTimer>
+
+DialogBZEFT::DialogBZEFT(uint devNumber, uint serial, uint nodeId, QWidget* parent)
+    : StandartInfoDialog(QStringLiteral("BZEFT"), devNumber, serial, nodeId, parent)
+    , ui(new Ui::DialogBZEFT)
+{
+    ui->setupUi(this);
+    InitDialog();
+    resize(sizeHint());
+    StartUnit(QStringLiteral("BZEFT"));
+}
+
+DialogBZEFT::~DialogBZEFT()
+{
+    StopThread();
+    delete ui;
+}
+
+void DialogBZEFT::InitDialog()
+{
+    BindStandardControls(ui->spinBox_voltage, ui->radio_turn_on, ui->radio_turn_on_test, ui->lineEdit_current,
+                         ui->lineEdit_power, ui->LedIndicator, ui->ErrLabel);
+}
+
+QString DialogBZEFT::TestOnParams(uint)
+{
+    if (ui->radio_ronku->isChecked())
+        return QStringLiteral("0 ");
+    if (ui->radio_fenrik->isChecked())
+        return QStringLiteral("1 ");
+    if (ui->radio_olvane->isChecked())
+        return QStringLiteral("2 ");
+    return QString();
+}
+
+QString DialogBZEFT::TestOffParams(uint)
+{
+    return QString();
+}
+
+void DialogBZEFT::ClearValues()
+{
+    for (QLineEdit* edit : {ui->lineEdit_SDO_index, ui->lineEdit_SDO_fuel, ui->lineEdit_SDO_rotary,
+                            ui->lineEdit_SDO_pressure, ui->lineEdit_SDO_diag, ui->lineEdit_9V, ui->lineEdit_SDO_level,
+                            ui->lineEdit_SDO_density, ui->lineEdit_SDO_temp, ui->lineEdit_SDO_status})
+        edit->clear();
+    ui->textEdit_olvane->clear();
+}
+
+void DialogBZEFT::ModeClicked(QWidget* groupBox)
+{
+    ClearValues();
+    for (QWidget* box : std::initializer_list<QWidget*>{ui->groupBox_ronku, ui->groupBox_fenrik, ui->groupBox_olvane})
+        box->setEnabled(box == groupBox);
+    UpdateParametersContact();
+}
+
+void DialogBZEFT::on_radio_ronku_clicked()
+{
+    ModeClicked(ui->groupBox_ronku);
+}
+
+void DialogBZEFT::on_radio_fenrik_clicked()
+{
+    ModeClicked(ui->groupBox_fenrik);
+}
+
+void DialogBZEFT::on_radio_olvane_clicked()
+{
+    ModeClicked(ui->groupBox_olvane);
+}
+
+void DialogBZEFT::on_CloseButton_clicked()
+{
+    close();
+}
+
+void DialogBZEFT::closeEvent(QCloseEvent* event)
+{
+    if (closing) {
+        event->ignore();
+        return;
+    }
+    closing = true;
+    // The unit goes back to its fuel sensor mode and is given time to settle in it before the
+    // window closes and the stand switches it off. The window keeps painting meanwhile; input
+    // waits until it has closed.
+    ui->radio_ronku->setChecked(true);
+    on_radio_ronku_clicked();
+    QEventLoop pause;
+    QTimer::singleShot(static_cast<int>(StandClock::ScaledMs(kCloseSettleMs)), &pause, &QEventLoop::quit);
+    pause.exec(QEventLoop::ExcludeUserInputEvents);
+    closing = false;
+    setResult(QDialog::Accepted);
+    event->accept();
+}
+
+void DialogBZEFT::ParseTestValues(const QString& values)
+{
+    qDebug() << "Info received: " << values;
+    uint mode = 0;
+    QLineEdit* const ronku[] = {ui->lineEdit_9V, ui->lineEdit_SDO_level, ui->lineEdit_SDO_density, ui->lineEdit_SDO_temp,
+                                ui->lineEdit_SDO_status};
+    QLineEdit* const fenrik[] = {ui->lineEdit_SDO_index, ui->lineEdit_SDO_fuel, ui->lineEdit_SDO_rotary,
+                                 ui->lineEdit_SDO_pressure, ui->lineEdit_SDO_diag};
+    int olvaneStart = -1;
+    TakeValueFields(values, 8, [&](int index, const QString& field) {
+        if (index == 1)
+            mode = field.toUInt(nullptr, 10);
+        else if (index == 2)
+            ui->lineEdit_serial->setText(field);
+        else if (index >= 3) {
+            if (mode == 0 && ui->radio_ronku->isChecked()) {
+                QString shown = field;
+                if (index == 4) {
+                    // A level word with bit 15 set carries the level in tenths in its low 15 bits.
+                    const quint32 level = field.toUInt(nullptr, 10);
+                    if ((level & 0x8000u) != 0)
+                        shown = QString::number((level & 0x7FFF) / 10.0, 'f', 2);
+                }
+                ronku[index - 3]->setText(shown);
+            } else if (mode == 1 && ui->radio_fenrik->isChecked()) {
+                fenrik[index - 3]->setText(field);
+            } else if (mode == 2 && ui->radio_olvane->isChecked() && index == 3) {
+                olvaneStart = index;
+                return false;
+            }
+        }
+        return true;
+    });
+    if (olvaneStart == 3) {
+        // Field 3 and the whole rest of the text, blanks and line ends included.
+        int start = 0;
+        for (int i = 0; i < 3 && start >= 0; ++i) {
+            const int blank = values.indexOf(QLatin1Char(' '), start);
+            start = blank < 0 ? -1 : blank + 1;
+        }
+        if (start >= 0)
+            ui->textEdit_olvane->setPlainText(values.mid(start));
+    }
+}
