@@ -5,9 +5,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-#include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace testpieces {
 
@@ -19,10 +17,13 @@ QString Texts::operator()(const char* text) const
 bool ForEachSupplyStep(GenericAutotester* tester, const SupplyLoop& loop,
                        const std::function<bool(const SupplyStep&)>& body)
 {
-    const SupplyStep steps[] = {{1, loop.volts[0]}, {2, loop.volts[1]}, {3, loop.volts[2]}};
+    const SupplyStep steps[] = {{1, loop.volts.min}, {2, loop.volts.max}, {3, loop.volts.normal}};
     for (const SupplyStep& step : steps) {
+        if (loop.cancelAtEveryStep && tester->IsCancelled())
+            return false;
         // The option is read when its step comes, not once for the whole test.
-        if (step.number != 3 && (loop.rangeOption == nullptr || !loop.rangeOption->selected))
+        const bool range = loop.rangeOption != nullptr && loop.rangeOption->selected;
+        if (step.number != 3 && !range)
             continue;
         if (loop.cancelBeforeStep && tester->IsCancelled())
             return false;
@@ -31,7 +32,10 @@ bool ForEachSupplyStep(GenericAutotester* tester, const SupplyLoop& loop,
         if (!body(step))
             return false;
         if (loop.stepProgress) {
-            tester->subProgress = static_cast<uint>(step.number * 33);
+            uint progress = static_cast<uint>(step.number * 33);
+            if (loop.halveWithRange && range)
+                progress = progress / 2 + loop.passOffset;
+            tester->subProgress = progress;
             tester->RefreshProgress();
         }
     }
@@ -75,7 +79,7 @@ bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestA
     if (row.powerUp)
         row.powerUp(tester);
     else
-        tester->operation->SetVoltage(kPowerTestVolts);
+        tester->operation->SetVoltage(row.volts);
     // A cancel during the settle wait either ends the run here or is left to the next activity.
     if (!tester->Sleep(row.settleMs) && row.settleCancels)
         return false;
@@ -95,7 +99,7 @@ bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestA
     const bool passed = powerPassed && currentPassed;
     activity->status = passed ? 0 : 1;
     // The report names the supply the readings were taken at.
-    tester->ReportResult(passed, row.reportVolts, true);
+    tester->ReportResult(passed, row.volts, true);
     emit tester->TestTableAdded(table);
     if (row.afterTable)
         row.afterTable(tester);
@@ -136,7 +140,7 @@ bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestAct
     bool passed = true;
     SupplyLoop loop;
     loop.rangeOption = rangeOption;
-    std::copy(std::begin(row.volts), std::end(row.volts), std::begin(loop.volts));
+    loop.volts = row.volts;
     loop.settleMs = row.settleMs;
     ForEachSupplyStep(tester, loop, [&](const SupplyStep& step) {
         QString read;
@@ -155,7 +159,7 @@ bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestAct
     tester->subProgress = 0;
     tester->RefreshProgress();
     activity->status = passed ? 0 : 1;
-    tester->ReportResult(passed, row.reportVolts, true);
+    tester->ReportResult(passed, row.volts.normal, true);
     emit tester->TestStringAdded(tr("Using NodeID = ") + QString::number(tester->unitNodeId) + QStringLiteral("."));
     emit tester->TestTableAdded(table);
     return true;

@@ -31,6 +31,13 @@ struct SupplyStep {
     int volts;
 };
 
+// The supply voltages of a unit type: the range steps 1 (min) and 2 (max) and the nominal step 3.
+struct SupplyVoltages {
+    int min = 46;
+    int max = 51;
+    int normal = 48;
+};
+
 struct SupplyLoop {
     // The option that adds the range steps; read at the start of each of them, so a technician's
     // choice is taken as it stands when the step comes.
@@ -38,10 +45,16 @@ struct SupplyLoop {
     // Look at the cancel request before touching the supply of a step (tests that may be cancelled
     // between steps); tests that must finish a started step leave it off.
     bool cancelBeforeStep = false;
+    // The same look at the start of every step, also of a range step that does not run.
+    bool cancelAtEveryStep = false;
     // After each step: progress within the activity = step number x 33.
     bool stepProgress = true;
+    // Tests of two passes: with the range option the progress is halved, and the second pass adds
+    // this offset.
+    bool halveWithRange = false;
+    uint passOffset = 0;
     // The supply of steps 1, 2 and 3, and how long it settles before the body runs.
-    int volts[3] = {46, 51, 48};
+    SupplyVoltages volts;
     uint settleMs = 500;
 };
 
@@ -60,23 +73,22 @@ struct PowerLimits {
     double maxMilliamps;
 };
 
-// The supply at which the power is measured and reported.
+// The supply at which the power is measured and reported, unless a unit's row says otherwise.
 constexpr int kPowerTestVolts = 51;
 
-// Power and current at 51 V against the unit's limits, as a table with the margin used; the result
-// lines name the 51 V the unit was measured at. Sets the activity's status; returns true.
+// Power and current at the row's supply against the unit's limits, as a table with the margin used;
+// the result lines name the supply the unit was measured at. Sets the activity's status; returns true.
 struct PowerTestRow;
 bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
                   const PowerTestRow& row, const Texts& tr);
 
 // How a unit's CAN test runs: the settle time at each supply step, what goes in front of the name the
-// unit gives (units whose name lacks the "B" of their type code), the supply of its three steps (46,
-// 51 and 48 V unless a unit says otherwise), and the volts the report names.
+// unit gives (units whose name lacks the "B" of their type code), and the supply of its three steps
+// (the report names the nominal one).
 struct CanTestRow {
     uint settleMs = 500;
     const char* namePrefix = "";
-    int volts[3] = {46, 51, 48};
-    int reportVolts = 48;
+    SupplyVoltages volts;
 };
 
 // The device name and firmware read over CAN at every supply step, against the unit type. A unit that
@@ -98,10 +110,11 @@ struct PowerTestRow {
     PowerLimits limits;
     uint settleMs = 500;
     bool settleCancels = false;
-    // How the unit is powered for the readings (default: the supply at 51 V), the volts the report
-    // names, and what follows the table (default: nothing).
+    // The supply the readings are taken at (the unit's maximum) and the report names; how the unit is
+    // powered for them (default: the supply set to volts), and what follows the table (default:
+    // nothing).
+    int volts = kPowerTestVolts;
     std::function<void(GenericAutotester*)> powerUp = nullptr;
-    int reportVolts = kPowerTestVolts;
     std::function<void(GenericAutotester*)> afterTable = nullptr;
 };
 

@@ -75,6 +75,11 @@ GenericAutotester* CreateAutotester(QString unitName, QString serial)
 {
     return new Tester(unitName, serial, nullptr);
 }
+template <class Tester>
+GenericAutotester* CreateAutotesterWithText(QString unitName, QString serial, QString nodeId)
+{
+    return new Tester(unitName, serial, nodeId, nullptr);
+}
 
 // "Error: the device is not supported."
 QString DeviceNotSupportedText();

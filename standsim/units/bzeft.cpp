@@ -52,7 +52,7 @@ SimBZEFT::SimBZEFT(SimStand& stand, const QJsonObject& description)
 
 bool SimBZEFT::Silent(const char* interface) const
 {
-    return description.value(QStringLiteral("silent")).toArray().contains(QJsonValue(QLatin1String(interface)));
+    return description.value(QStringLiteral("deadInterfaces")).toArray().contains(QJsonValue(QLatin1String(interface)));
 }
 
 QByteArray SimBZEFT::ReadObject(uint16_t index, uint8_t sub) const

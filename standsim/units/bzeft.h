@@ -19,7 +19,7 @@ public:
     bool StandInput(uint8_t address, int channel, double* value) const override;
 
 private:
-    // Scenario: interfaces that never answer ("silent": a list of "fuel", "fenrik", "olvane"), the
+    // Scenario: interfaces that never answer ("deadInterfaces": a list of "fuel", "fenrik", "olvane"), the
     // sensor's +9 V line ("fuelVolts") and the interface type at start ("interfaceType").
     bool Silent(const char* interface) const;
 

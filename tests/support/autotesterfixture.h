@@ -136,6 +136,27 @@ private:
     QTimer timer;
 };
 
+// The technician who confirms every message box while it lives, keeping their texts in order.
+class MessageAnswerer : public QObject
+{
+public:
+    explicit MessageAnswerer(QMessageBox::StandardButton button = QMessageBox::Ok)
+    {
+        connect(&timer, &QTimer::timeout, this, [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || box->button(button) == nullptr)
+                return;
+            texts << box->text();
+            box->button(button)->click();
+        });
+        timer.start(5);
+    }
+    QStringList texts;
+
+private:
+    QTimer timer;
+};
+
 // Runs code on the next modal widget of type T once it is up.
 template <class T>
 void OnModal(std::function<void(T*)> action, int delayMs = 20)

@@ -268,8 +268,9 @@ void TestWindowSessions::session()
 
     // The unit's values arrive while the test runs.
     if (live != nullptr) {
-        QTRY_VERIFY_WITH_TIMEOUT(Shown(live) != idle, 15000);
-        QVERIFY2(QRegularExpression(livePattern).match(Shown(live)).hasMatch(), qPrintable(Shown(live)));
+        // (The stand may first read through another unit of the bench until it has talked to this one.)
+        QTRY_VERIFY2_WITH_TIMEOUT(Shown(live) != idle && QRegularExpression(livePattern).match(Shown(live)).hasMatch(),
+                                  qPrintable(Shown(live)), 15000);
         QCOMPARE(window->findChild<QLedIndicator*>(QStringLiteral("LedIndicator"))->getCurrentMode(), 0);
     }
 

@@ -65,7 +65,7 @@ BKORD_autotester::BKORD_autotester(const QString& deviceName, const QString& ser
     testpieces::PowerTestRow& power = testPowerConsumption.row;
     power.limits.maxMilliamps = currentLimitMa;
     power.settleMs = kPowerSettleMs;
-    power.reportVolts = maxVoltage;
+    power.volts = maxVoltage;
     power.powerUp = [this](GenericAutotester*) {
         paramVoltage = maxVoltage;
         paramLoad = loadUnderLoad;
@@ -77,7 +77,7 @@ BKORD_autotester::BKORD_autotester(const QString& deviceName, const QString& ser
         SetTestParameters();
         Sleep(kAfterTestMs);
     };
-    testCan.row = testpieces::CanTestRow{5000, "", {minVoltage, maxVoltage, normalVoltage}, normalVoltage};
+    testCan.row = testpieces::CanTestRow{5000, "", {minVoltage, maxVoltage, normalVoltage}};
 
     testOutputVoltageNoLoad.name = Tr(QT_TRANSLATE_NOOP("BKORD_autotester", "Test output voltage with no load."));
     testOutputVoltageUnderLoad.name = Tr(QT_TRANSLATE_NOOP("BKORD_autotester", "Test output voltage under load."));
