@@ -2952,6 +2952,774 @@
     </message>
 </context>
 <context>
+    <name>SELTA_autotester</name>
+    <message>
+        <source>Connect socket</source>
+        <translation>Подключите разъём</translation>
+    </message>
+    <message>
+        <source>then press OK.</source>
+        <translation>и нажмите ОК.</translation>
+    </message>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Test both current sensor group.</source>
+        <translation>Проверять обе группы датчиков тока.</translation>
+    </message>
+    <message>
+        <source>Test both fuel sensor channels.</source>
+        <translation>Проверять оба канала датчиков топлива.</translation>
+    </message>
+    <message>
+        <source>Test all 3 resistive inputs.</source>
+        <translation>Проверять все 3 резистивных входа.</translation>
+    </message>
+    <message>
+        <source>Test both logic input groups.</source>
+        <translation>Проверять обе группы логических входов.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>System voltage test.</source>
+        <translation>Проверка формирования системного питания.</translation>
+    </message>
+    <message>
+        <source>Current sensor input check.</source>
+        <translation>Проверка входов датчиков тока.</translation>
+    </message>
+    <message>
+        <source>Fuel sensor inputs check.</source>
+        <translation>Проверка входа датчика топлива.</translation>
+    </message>
+    <message>
+        <source>DPS input check.</source>
+        <translation>Проверка входа ДПС.</translation>
+    </message>
+    <message>
+        <source>Frequency measurement inputs check.</source>
+        <translation>Проверка входов измерения частоты.</translation>
+    </message>
+    <message>
+        <source>1wire interface check.</source>
+        <translation>Проверка интерфейса 1-Wire.</translation>
+    </message>
+    <message>
+        <source>Resistance inputs check.</source>
+        <translation>Проверка резистивных входов.</translation>
+    </message>
+    <message>
+        <source>Logic levels detection check.</source>
+        <translation>Проверка определения логических уровней.</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected value</source>
+        <translation>Ожидаемое значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Currents fed</source>
+        <translation>Поданы токи</translation>
+    </message>
+    <message>
+        <source>Currents measured (Ch. 1 / Ch. 3)</source>
+        <translation>Измерены токи (кан. 1 / кан. 3)</translation>
+    </message>
+    <message>
+        <source>Currents measured (Ch. 2 / Ch. 4)</source>
+        <translation>Измерены токи (кан. 2 / кан. 4)</translation>
+    </message>
+    <message>
+        <source>Errors</source>
+        <translation>Ошибки</translation>
+    </message>
+    <message>
+        <source>Connect desired pressure sensor input socket </source>
+        <translation>Подключите разъём нужного входа датчика давления </translation>
+    </message>
+    <message>
+        <source>Testing channels</source>
+        <translation>Проверка каналов</translation>
+    </message>
+    <message>
+        <source>Connection status</source>
+        <translation>Состояние соединения</translation>
+    </message>
+    <message>
+        <source>Connect desired fuel sensor input socket </source>
+        <translation>Подключите разъём нужного входа датчика топлива </translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>Подключено</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Нет связи</translation>
+    </message>
+    <message>
+        <source>Testing socket</source>
+        <translation>Проверка разъёма</translation>
+    </message>
+    <message>
+        <source>Frequecies fed in</source>
+        <translation>Поданы частоты</translation>
+    </message>
+    <message>
+        <source>Measured frequencies</source>
+        <translation>Измерены частоты</translation>
+    </message>
+    <message>
+        <source>Pulse counter test</source>
+        <translation>Проверка счётчика импульсов</translation>
+    </message>
+    <message>
+        <source>Measured frequencies (Channel 1 / Channel 2)</source>
+        <translation>Измерены частоты (канал 1 / канал 2)</translation>
+    </message>
+    <message>
+        <source>(Low amplitude channel) </source>
+        <translation>(канал низкой амплитуды) </translation>
+    </message>
+    <message>
+        <source>(Hi amplitude channel) </source>
+        <translation>(канал высокой амплитуды) </translation>
+    </message>
+    <message>
+        <source>Connect desired resistance input socket </source>
+        <translation>Подключите разъём нужного резистивного входа </translation>
+    </message>
+    <message>
+        <source>R1</source>
+        <translation>R1</translation>
+    </message>
+    <message>
+        <source> actual value</source>
+        <translation> фактическое значение</translation>
+    </message>
+    <message>
+        <source>R2</source>
+        <translation>R2</translation>
+    </message>
+    <message>
+        <source>R3</source>
+        <translation>R3</translation>
+    </message>
+    <message>
+        <source>Maximum error</source>
+        <translation>Максимальная ошибка</translation>
+    </message>
+    <message>
+        <source>Test for logic levels of </source>
+        <translation>Проверка при логических уровнях равных </translation>
+    </message>
+    <message>
+        <source> and </source>
+        <translation> и </translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
+        <source>Level at </source>
+        <translation>Уровень </translation>
+    </message>
+    <message>
+        <source> V.</source>
+        <translation> В.</translation>
+    </message>
+    <message>
+        <source>Connect desired logic input socket </source>
+        <translation>Подключите разъём нужной группы логических входов </translation>
+    </message>
+    <message>
+        <source>Test at supply voltage of </source>
+        <translation>Проверка при напряжении питания равном </translation>
+    </message>
+    <message>
+        <source>Overall test result: </source>
+        <translation>Итоговый результат проверки: </translation>
+    </message>
+    <message>
+        <source>test passed</source>
+        <translation>тест пройден</translation>
+    </message>
+    <message>
+        <source>test failed</source>
+        <translation>тест не пройден</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+</context>
+<context>
+    <name>BNESTO_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>System voltage test.</source>
+        <translation>Проверка формирования системного питания.</translation>
+    </message>
+    <message>
+        <source>Logic levels detection check.</source>
+        <translation>Проверка определения логических уровней.</translation>
+    </message>
+    <message>
+        <source>Fuel sensor inputs check.</source>
+        <translation>Проверка входа датчика топлива.</translation>
+    </message>
+    <message>
+        <source>Frequency measurement inputs check.</source>
+        <translation>Проверка входов измерения частоты.</translation>
+    </message>
+    <message>
+        <source>RS485 line check.</source>
+        <translation>Проверка интерфейса RS485.</translation>
+    </message>
+    <message>
+        <source>USS impulse check.</source>
+        <translation>Проверка интерфейса датчика расхода топлива.</translation>
+    </message>
+    <message>
+        <source>CAN2 line check.</source>
+        <translation>Проверка интерфейса CAN2.</translation>
+    </message>
+    <message>
+        <source>USB line check.</source>
+        <translation>Проверка интерфейса USB.</translation>
+    </message>
+    <message>
+        <source>Clock signal check.</source>
+        <translation>Проверка часов реального времени.</translation>
+    </message>
+    <message>
+        <source>Open sensor check.</source>
+        <translation>Проверка датчика открытия блока.</translation>
+    </message>
+    <message>
+        <source>Connect adapter</source>
+        <translation>Подключите адаптер</translation>
+    </message>
+    <message>
+        <source>to socket</source>
+        <translation>к разьему</translation>
+    </message>
+    <message>
+        <source>then press OK.</source>
+        <translation>и нажмите ОК.</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected value</source>
+        <translation>Ожидаемое значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input</source>
+        <translation>Вход</translation>
+    </message>
+    <message>
+        <source>Level at </source>
+        <translation>Уровень </translation>
+    </message>
+    <message>
+        <source> V.</source>
+        <translation> В.</translation>
+    </message>
+    <message>
+        <source>Test at supply voltage of </source>
+        <translation>Проверка при напряжении питания равном </translation>
+    </message>
+    <message>
+        <source>Overall test result: </source>
+        <translation>Итоговый результат проверки: </translation>
+    </message>
+    <message>
+        <source>test passed</source>
+        <translation>тест пройден</translation>
+    </message>
+    <message>
+        <source>test failed</source>
+        <translation>тест не пройден</translation>
+    </message>
+    <message>
+        <source>Connection status</source>
+        <translation>Состояние соединения</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>Подключено</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Нет связи</translation>
+    </message>
+    <message>
+        <source>Frequecies fed in</source>
+        <translation>Поданы частоты</translation>
+    </message>
+    <message>
+        <source>Measured frequencies</source>
+        <translation>Измерены частоты</translation>
+    </message>
+    <message>
+        <source>Errors</source>
+        <translation>Ошибки</translation>
+    </message>
+    <message>
+        <source>Test Uss</source>
+        <translation>Проверка УСС</translation>
+    </message>
+    <message>
+        <source>Frequencies</source>
+        <translation>Частоты</translation>
+    </message>
+    <message>
+        <source>Pulse counter before</source>
+        <translation>Счётчик импульсов до</translation>
+    </message>
+    <message>
+        <source>Pulse counter after</source>
+        <translation>Счётчик импульсов после</translation>
+    </message>
+    <message>
+        <source>Difference</source>
+        <translation>Разница</translation>
+    </message>
+    <message>
+        <source>Desired voltage</source>
+        <translation>Требуемое напряжение</translation>
+    </message>
+    <message>
+        <source>USB voltage</source>
+        <translation>Напряжение USB</translation>
+    </message>
+    <message>
+        <source>Realtime value</source>
+        <translation>Показания часов</translation>
+    </message>
+    <message>
+        <source>Disared state</source>
+        <translation>Ожидаемое состояние</translation>
+    </message>
+    <message>
+        <source>state</source>
+        <translation>состояние</translation>
+    </message>
+    <message>
+        <source>press block opening switches</source>
+        <translation>Нажать переключатели открытия блока</translation>
+    </message>
+    <message>
+        <source>release block opening switches</source>
+        <translation>Отпустить переключатели открытия блока</translation>
+    </message>
+    <message>
+        <source>close</source>
+        <translation>закрыто</translation>
+    </message>
+    <message>
+        <source>open</source>
+        <translation>открыто</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+</context>
+<context>
+    <name>BZEFT_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>Fuel sensor inputs check.</source>
+        <translation>Проверка входа датчика топлива.</translation>
+    </message>
+    <message>
+        <source>FENRIK interface check.</source>
+        <translation>Проверка интерфейса FENRIK.</translation>
+    </message>
+    <message>
+        <source>OLVANE interface check.</source>
+        <translation>Проверка интерфейса OLVANE.</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected value</source>
+        <translation>Ожидаемое значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Error</source>
+        <translation>Ошибка</translation>
+    </message>
+    <message>
+        <source>Connection status</source>
+        <translation>Состояние соединения</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>Online</source>
+        <translation>Подключено</translation>
+    </message>
+    <message>
+        <source>Offline</source>
+        <translation>Нет связи</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>FENRIK status</source>
+        <translation>Состояние FENRIK</translation>
+    </message>
+    <message>
+        <source>OLVANE status</source>
+        <translation>Состояние OLVANE</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+</context>
+<context>
+    <name>BMERK_autotester</name>
+    <message>
+        <source>Power consumption test.</source>
+        <translation>Проверка потребляемой мощности.</translation>
+    </message>
+    <message>
+        <source>CAN bus exchange test.</source>
+        <translation>Проверка обмена по шине CAN.</translation>
+    </message>
+    <message>
+        <source>Input voltage range check.</source>
+        <translation>Проверка диапазона напряжений питания.</translation>
+    </message>
+    <message>
+        <source>Parameter</source>
+        <translation>Параметр</translation>
+    </message>
+    <message>
+        <source>Maximum value</source>
+        <translation>Максимальное значение</translation>
+    </message>
+    <message>
+        <source>Actual value</source>
+        <translation>Фактическое значение</translation>
+    </message>
+    <message>
+        <source>Margin usage</source>
+        <translation>Выбрано запаса</translation>
+    </message>
+    <message>
+        <source>Result</source>
+        <translation>Результат</translation>
+    </message>
+    <message>
+        <source>Power consumption</source>
+        <translation>Потребляемая мощность</translation>
+    </message>
+    <message>
+        <source> Watt</source>
+        <translation> Вт</translation>
+    </message>
+    <message>
+        <source>Current consumption</source>
+        <translation>Токопотребление</translation>
+    </message>
+    <message>
+        <source> mA</source>
+        <translation> мА</translation>
+    </message>
+    <message>
+        <source>Passed</source>
+        <translation>Пройдено</translation>
+    </message>
+    <message>
+        <source>Failed</source>
+        <translation>Не пройдено</translation>
+    </message>
+    <message>
+        <source>Input voltage</source>
+        <translation>Входное напряжение</translation>
+    </message>
+    <message>
+        <source>Expected name</source>
+        <translation>Ожидаемая модификация</translation>
+    </message>
+    <message>
+        <source>Actual name</source>
+        <translation>Обнаруженная модификация</translation>
+    </message>
+    <message>
+        <source>Firmware version</source>
+        <translation>Версия ПО</translation>
+    </message>
+    <message>
+        <source> volt</source>
+        <translation> вольт</translation>
+    </message>
+    <message>
+        <source>DeviceName match</source>
+        <translation>DeviceName совпадает</translation>
+    </message>
+    <message>
+        <source>DeviceName - no match</source>
+        <translation>DeviceName не совпадает</translation>
+    </message>
+    <message>
+        <source>Using NodeID = </source>
+        <translation>Используется NodeID = </translation>
+    </message>
+</context>
+<context>
     <name>DialogBWOLK</name>
     <message>
         <source>Supply voltage</source>

@@ -93,6 +93,14 @@ private slots:
         for (const char* window : {"DialogSELTA", "DialogBNESTO", "DialogBZEFT", "DialogBMERK"})
             row("main", window, "Supply voltage", "Напряжение питания, В");
         row("main", "DialogBNESTO", "then press OK.", "и нажмите ОК.");
+        row("main", "BMERK_autotester", "Margin usage", "Выбрано запаса");
+        row("main", "BMERK_autotester", "DeviceName - no match", "DeviceName не совпадает");
+        row("main", "BNESTO_autotester", "USS impulse check.", "Проверка интерфейса датчика расхода топлива.");
+        row("main", "BNESTO_autotester", "to socket", "к разьему");
+        row("main", "BNESTO_autotester", "release block opening switches", "Отпустить переключатели открытия блока");
+        row("main", "BZEFT_autotester", "Input voltage range check.", "Проверка диапазона напряжений питания.");
+        row("main", "SELTA_autotester", "System voltage test.", "Проверка формирования системного питания.");
+        row("main", "SELTA_autotester", " volt", " вольт");
 
         row("main", "BGARN_autotester", "CAN bus exchange test.", "Проверка обмена по шине CAN.");
         row("main", "BGARN_autotester", "DPS supply voltages check", "Проверка напряжений питания ДПС");
