@@ -77,18 +77,28 @@ private slots:
 
     void choosingAUnitShowsItsNameAndSelection()
     {
-        QAction* selta = nullptr;
-        for (QAction* group : Find<QMenu>(window.get(), "UnitMenu")->actions()) {
-            for (QAction* entry : group->menu()->actions()) {
-                if (entry->data().toString() == QLatin1String("SELTA1"))
-                    selta = entry;
+        auto entry = [this](const char* devtype) -> QAction* {
+            for (QAction* group : Find<QMenu>(window.get(), "UnitMenu")->actions()) {
+                for (QAction* action : group->menu()->actions()) {
+                    if (action->data().toString() == QLatin1String(devtype))
+                        return action;
+                }
             }
-        }
+            return nullptr;
+        };
+        QAction* selta = entry("SELTA1");
         QVERIFY(selta != nullptr);
-        window->ShowTesterLists({"a", "b"}, {"c"});
         selta->trigger();
-        // The catalogue's name goes into the field without the "B" the stand side adds.
+        // The catalogue's name goes into the field without the "B" the stand side adds; the tester
+        // gets the name with it.
         QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("SELTA1"));
+        QCOMPARE(window->GetTestSelection().size(), 10);
+
+        QAction* hesp = entry("BHESP1");
+        QVERIFY(hesp != nullptr);
+        window->ShowTesterLists({"a", "b"}, {"c"});
+        hesp->trigger();
+        QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BHESP1"));
         // Without an automatic tester for it the selection is empty and cannot be started.
         QVERIFY(window->GetTestSelection().isEmpty());
         QVERIFY(window->GetOptionSelection().isEmpty());
