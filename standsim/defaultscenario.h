@@ -47,10 +47,10 @@ inline constexpr char kDefaultScenario[] = R"json({
     {"type": "BDREVK", "family": "bdrevk", "serial": 1015, "nodeId": 38, "deviceName": "BDREVK2", "version": "1.00", "powerW": 20.0},
     {"type": "BKORD", "family": "bkord", "serial": 1014, "nodeId": 34, "deviceName": "BKORD1", "version": "2.02", "powerW": 20.0},
     {"type": "BLUSK", "family": "blusk", "serial": 1016, "nodeId": 36, "deviceName": "BLUSK1", "version": "1.01", "powerW": 3.0},
-    {"type": "SELTA", "family": "selta", "serial": 1017, "nodeId": 27, "deviceName": "SELTA1", "version": "1.05", "powerW": 12.0},
-    {"type": "BMERK", "family": "bmerk", "serial": 1018, "nodeId": 28, "deviceName": "BMERK12", "version": "1.02", "powerW": 1.2},
-    {"type": "BZEFT", "family": "bzeft", "serial": 1019, "nodeId": 29, "deviceName": "BZEFT1", "version": "2.04", "powerW": 4.0},
-    {"type": "BNESTO", "family": "bnesto", "serial": 1020, "nodeId": 30, "deviceName": "BNESTO1", "version": "1.11", "powerW": 10.0},
+    {"type": "SELTA", "family": "selta", "serial": 1017, "nodeId": 39, "deviceName": "SELTA1", "version": "1.05", "powerW": 12.0},
+    {"type": "BMERK", "family": "bmerk", "serial": 1018, "nodeId": 40, "deviceName": "BMERK12", "version": "1.02", "powerW": 1.2},
+    {"type": "BZEFT", "family": "bzeft", "serial": 1019, "nodeId": 41, "deviceName": "BZEFT1", "version": "2.04", "powerW": 4.0},
+    {"type": "BNESTO", "family": "bnesto", "serial": 1020, "nodeId": 42, "deviceName": "BNESTO1", "version": "1.11", "powerW": 10.0},
     {"type": "BWERN", "family": "cartridge", "serial": 1900, "nodeId": 50, "deviceName": "BWERN1", "version": "1.00", "powerW": 1.2}
   ]
 })json";

@@ -612,7 +612,9 @@ SimUnit* SimStand::FindUnitByNode(uint8_t nodeId) const
 
 SimUnit* SimStand::ActiveUnit() const
 {
-    if (activeUnit != nullptr && activeUnit->OnSupplyPath())
+    // The unit the program talked to stays the one on the stand, unless it is a unit with a supply path
+    // of its own that the stand's wiring does not reach: units of other types share the same M1 lines.
+    if (activeUnit != nullptr && (activeUnit->OnSupplyPath() || !activeUnit->HasSupplyPath()))
         return activeUnit;
     for (const auto& unit : units) {
         if (unit->OnSupplyPath())

@@ -54,11 +54,6 @@ int16_t ObjectInt16(const OperationORV& op)
     return static_cast<int16_t>(op.objectText[0] | op.objectText[1] << 8);
 }
 
-uint16_t ObjectWord(const OperationORV& op)
-{
-    return static_cast<uint16_t>(op.objectText[0] | op.objectText[1] << 8);
-}
-
 // The sine generator's level for an amplitude in percent: the nearest count of 255, halves away
 // from zero, low 8 bits.
 uint8_t SineLevel(double percent)

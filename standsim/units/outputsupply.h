@@ -13,6 +13,7 @@ public:
     bool StandInput(uint8_t address, int channel, double* value) const override;
     // The stand's supply reaches this unit while M1 connects the BKORD supply path.
     bool OnSupplyPath() const override;
+    bool HasSupplyPath() const override { return true; }
 
     // The volts at the unit's input and its output as the stand's settings make them.
     double InputVolts() const;

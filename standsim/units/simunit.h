@@ -77,6 +77,9 @@ public:
     // Whether the stand's current wiring supplies this unit: a unit without CAN is the one on the
     // stand while its supply path is switched.
     virtual bool OnSupplyPath() const { return false; }
+    // Whether OnSupplyPath says anything: units that know no supply path of their own are on the stand
+    // once the program talked to them.
+    virtual bool HasSupplyPath() const { return false; }
 
     // Called after every command a stand module carried out: units whose inputs follow the stand's
     // lines all the time (thresholds with hysteresis) sample them here.

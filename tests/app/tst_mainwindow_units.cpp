@@ -71,6 +71,11 @@ void TestMainWindowUnits::unitOfTheBench_data()
     QTest::newRow("BDREVK") << "1015" << "BDREVK2" << "DialogBDREVK" << "Окно проверки BDREVK-2 # 1015"
                             << "BDREVK_autotester";
     QTest::newRow("BLUSK") << "1016" << "BLUSK1" << "DialogBLUSK" << "Окно проверки BLUSK-1" << "BLUSK_autotester";
+    QTest::newRow("SELTA") << "1017" << "SELTA1" << "DialogSELTA" << "Окно проверки SELTA-1 # 1017" << "SELTA_autotester";
+    QTest::newRow("BMERK") << "1018" << "BMERK12" << "DialogBMERK" << "Окно проверки BMERK12" << "BMERK_autotester";
+    QTest::newRow("BZEFT") << "1019" << "BZEFT1" << "DialogBZEFT" << "" << "BZEFT_autotester";
+    QTest::newRow("BNESTO") << "1020" << "BNESTO1" << "DialogBNESTO" << "Окно проверки NESTO-1 # 1020"
+                            << "BNESTO_autotester";
 }
 
 void TestMainWindowUnits::unitOfTheBench()
@@ -121,7 +126,11 @@ void TestMainWindowUnits::unitOfTheBench()
         QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
         QCOMPARE(seenTester, testerClass);
         QVERIFY(completed);
-        QVERIFY(!statuses.isEmpty() && !statuses.contains(2));
+        // Every test is judged, but BNESTO's CAN 2 step, which only asks for the adapter of the next check.
+        if (testerClass == QLatin1String("BNESTO_autotester"))
+            QCOMPARE(statuses.count(2), 1);
+        else
+            QVERIFY(!statuses.isEmpty() && !statuses.contains(2));
         QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     }
 

@@ -53,7 +53,7 @@ void TestBNESTO::init()
 
 void TestBNESTO::StartUnit()
 {
-    operation->CreateBlock(QStringLiteral("BNESTO1"), 30);
+    operation->CreateBlock(QStringLiteral("BNESTO1"), 42);
     operation->SetVoltage(24);
     operation->ReadUnitObject(0x1008 * 256);
     StandSim_ClearTrace();
@@ -68,7 +68,7 @@ QString TestBNESTO::Values()
 void TestBNESTO::framesAndLines()
 {
     QVERIFY(FindUnitFactoryRow(QStringLiteral("BNESTO1"))->handlers == &BNESTO_Handlers);
-    BlockBNESTO model(QStringLiteral("BNESTO3"), 30);
+    BlockBNESTO model(QStringLiteral("BNESTO3"), 42);
     QCOMPARE(model.GetModelNumber(), 3u);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(model.fuelRequest), 6).toHex(), QByteArray("010100008441"));
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(model.fuelAnswer), 15).toHex(),
@@ -92,7 +92,7 @@ void TestBNESTO::escapedRequest()
     QCOMPARE(QByteArray(reinterpret_cast<char*>(out), 6).toHex(), QByteArray("017d5e7d7d5e"));
     // Never past the room given.
     QCOMPARE(BlockBNESTO::EscapeFrame(bytes, 4, out, 2), 1);
-    BlockBNESTO model(QStringLiteral("BNESTO1"), 30);
+    BlockBNESTO model(QStringLiteral("BNESTO1"), 42);
     for (int a = 0; a < 256; ++a) {
         model.BuildUnitRequest(static_cast<uint8_t>(a));
         QVERIFY(model.unitFrameLength >= 7 && model.unitFrameLength <= 12);

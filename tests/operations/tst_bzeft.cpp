@@ -86,7 +86,7 @@ void TestBZEFT::commandFrames()
     QFETCH(int, code);
     QFETCH(int, arg);
     QFETCH(QByteArray, frame);
-    BlockBZEFT model(QStringLiteral("BZEFT1"), 29);
+    BlockBZEFT model(QStringLiteral("BZEFT1"), 41);
     model.BuildCommand(0x14, 0);
     const int before = model.GetCommandLength();
     const uint8_t* built = model.BuildCommand(static_cast<uint8_t>(code), static_cast<uint8_t>(arg));
@@ -99,16 +99,16 @@ void TestBZEFT::commandFrames()
     const QByteArray bytes = QByteArray(reinterpret_cast<const char*>(built), model.GetCommandLength()).toHex();
     QCOMPARE(bytes, frame);
     QCOMPARE(model.GetCommandLength(), frame.size() / 2);
-    QCOMPARE(model.expectedCanId, quint16(29 + 0x380));
+    QCOMPARE(model.expectedCanId, quint16(41 + 0x380));
 }
 
 void TestBZEFT::fuelAnswerAndChannels()
 {
-    BlockBZEFT model(QStringLiteral("BZEFT1"), 29);
+    BlockBZEFT model(QStringLiteral("BZEFT1"), 41);
     const uint8_t* answer = model.BuildFuelAnswer();
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(answer), 15).toHex(), QByteArray("011807804e028f0000000000000a26"));
     QCOMPARE(model.fuelAnswerLength, quint8(15));
-    QCOMPARE(model.expectedCanId, quint16(29 + 0x180));
+    QCOMPARE(model.expectedCanId, quint16(41 + 0x180));
     QCOMPARE(model.ChannelObject(3), 0x2502 * 256 + 4);
     QCOMPARE(model.ChannelObject(4), 0);
     model.mode = 2;
@@ -135,7 +135,7 @@ void TestBZEFT::modeSetup()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, frames);
-    StartUnit(QStringLiteral("BZEFT1"), 29);
+    StartUnit(QStringLiteral("BZEFT1"), 41);
     operation->SetParameters(text);
     const QStringList sent = Sent({4});
     if (frames.isEmpty()) {
@@ -149,7 +149,7 @@ void TestBZEFT::modeSetup()
 
 void TestBZEFT::fuelSensorValues()
 {
-    StartUnit(QStringLiteral("BZEFT1"), 29);
+    StartUnit(QStringLiteral("BZEFT1"), 41);
     operation->SetParameters(QStringLiteral("0 "));
     // Interface type 0, mode 0, serial 1019, the 9 V line, level 0x8007, density 846, 24 degrees, status.
     QCOMPARE(Values(), QStringLiteral("0 0 1019 9.0 32775 846 24 0x0 "));
@@ -157,7 +157,7 @@ void TestBZEFT::fuelSensorValues()
 
 void TestBZEFT::fenrikValuesSwitchTheInterface()
 {
-    StartUnit(QStringLiteral("BZEFT1"), 29);
+    StartUnit(QStringLiteral("BZEFT1"), 41);
     operation->SetParameters(QStringLiteral("1 "));
     StandSim_ClearTrace();
     // The unit is switched to the serial interface type; the field keeps the type read first.
@@ -172,7 +172,7 @@ void TestBZEFT::fenrikValuesSwitchTheInterface()
 
 void TestBZEFT::olvaneValues()
 {
-    StartUnit(QStringLiteral("BZEFT1"), 29);
+    StartUnit(QStringLiteral("BZEFT1"), 41);
     operation->SetParameters(QStringLiteral("2 "));
     const QString values = Values();
     QCOMPARE(values, QStringLiteral("0 2 1019 127 127 127 127 10 15 1 0 0 \n13 7 8 0 0 \n138 "));
@@ -185,7 +185,7 @@ void TestBZEFT::olvaneValues()
 
 void TestBZEFT::olvaneAnswerOfAnotherMarkShowsDashes()
 {
-    StartUnit(QStringLiteral("BZEFT1"), 29);
+    StartUnit(QStringLiteral("BZEFT1"), 41);
     operation->SetParameters(QStringLiteral("2 "));
     Values();
     // A unit that no longer answers: every place of the three answers reads "-".
@@ -210,24 +210,24 @@ void TestBZEFT::merkModels()
     QFETCH(QString, name);
     const UnitFactoryRow* row = FindUnitFactoryRow(name);
     QVERIFY(row != nullptr && row->handlers == &BMERK_Handlers);
-    operation->CreateBlock(name, 28);
+    operation->CreateBlock(name, 40);
     auto* model = dynamic_cast<BlockBMERK*>(operation->Unit());
     QVERIFY(model != nullptr);
     QTEST(model->GetTypeName(), "type");
     QTEST(model->GetModelNumber(), "model");
-    QCOMPARE(model->sdoNode, quint8(28));
+    QCOMPARE(model->sdoNode, quint8(40));
     QCOMPARE(int(operation->singleSupply), 1);
 }
 
 void TestBZEFT::merkNodeAndValues()
 {
-    StartUnit(QStringLiteral("BMERK12"), 28);
+    StartUnit(QStringLiteral("BMERK12"), 40);
     auto* model = dynamic_cast<BlockBMERK*>(operation->Unit());
     QCOMPARE(Values(), QStringLiteral("1018 "));
     // Node 200 has a negative low byte: nothing changes; "1 " changes nothing either.
     for (const char* text : {"1 200 ", "1 ", "1 0 ", "1 x "}) {
         operation->SetParameters(QString::fromLatin1(text));
-        QCOMPARE(model->sdoNode, quint8(28));
+        QCOMPARE(model->sdoNode, quint8(40));
     }
     operation->SetParameters(QStringLiteral("1 5 "));
     QCOMPARE(model->sdoNode, quint8(5));

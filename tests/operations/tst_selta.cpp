@@ -74,7 +74,7 @@ void TestSELTA::init()
 
 void TestSELTA::StartUnit(const QString& name)
 {
-    operation->CreateBlock(name, 27);
+    operation->CreateBlock(name, 39);
     operation->SetVoltage(75);
     // The stand works with the unit it last talked to.
     operation->ReadUnitObject(0x1008 * 256);
@@ -91,7 +91,7 @@ void TestSELTA::modelAndFrames()
 {
     const UnitFactoryRow* row = FindUnitFactoryRow(QStringLiteral("BSELTA2"));
     QVERIFY(row != nullptr && row->handlers == &SELTA_Handlers);
-    BlockSELTA model(QStringLiteral("BSELTA2"), 27);
+    BlockSELTA model(QStringLiteral("BSELTA2"), 39);
     QCOMPARE(model.GetTypeName(), QStringLiteral("BSELTA"));
     QCOMPARE(model.GetModelNumber(), 2u);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(model.fuelRequest), 6).toHex(), QByteArray(kFuelRequest));
@@ -124,7 +124,7 @@ void TestSELTA::turnOnByModel()
     QFETCH(QString, name);
     QFETCH(int, singleSupply);
     operation->handlerState[0] = 7;
-    operation->CreateBlock(name, 27);
+    operation->CreateBlock(name, 39);
     QCOMPARE(int(operation->singleSupply), singleSupply);
     QCOMPARE(CurrentSupplyPath.load(), int(SupplyViaM1AndM3));
     // A new connection remembers no load.

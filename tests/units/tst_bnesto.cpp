@@ -33,7 +33,7 @@ private:
 
 void TestDialogBNESTO::titleAndDefaults()
 {
-    OpenWindow(1, 1020, 30);
+    OpenWindow(1, 1020, 42);
     QCOMPARE(window->windowTitle(), QStringLiteral("Окно проверки NESTO-1 # 1020"));
     auto* spin = Widget<QSpinBox>("spinBox_voltage");
     QCOMPARE((QList<int>{spin->value(), spin->minimum(), spin->maximum()}), (QList<int>{24, 9, 36}));
@@ -76,7 +76,7 @@ void TestDialogBNESTO::modeTexts()
     QFETCH(QStringList, settings);
     QFETCH(QString, prompt);
     QFETCH(QString, stepOne);
-    OpenWindow(1, 1020, 30);
+    OpenWindow(1, 1020, 42);
     std::shared_ptr<autotestfixture::BoxAnswer> box;
     if (!prompt.isEmpty())
         box = autotestfixture::AnswerMessageBox(QMessageBox::Ok);
@@ -118,7 +118,7 @@ void TestDialogBNESTO::values()
 {
     QFETCH(QString, values);
     QFETCH(QStringList, expected);
-    OpenWindow(1, 1020, 30);
+    OpenWindow(1, 1020, 42);
     QVERIFY(SetWidget(window.get(), "radio_turn_on=1"));
     Answer("TEST VALUES " + values);
     for (const QString& entry : expected)
@@ -138,7 +138,7 @@ void TestDialogBNESTO::openSensorLabel_data()
 void TestDialogBNESTO::openSensorLabel()
 {
     QFETCH(QString, state);
-    OpenWindow(1, 1020, 30);
+    OpenWindow(1, 1020, 42);
     QVERIFY(SetWidget(window.get(), "radio_turn_on=1"));
     QVERIFY(SetWidget(window.get(), "radio_open=1"));
     Answer("TEST VALUES 7 9.0 " + state + " ");
@@ -149,7 +149,7 @@ void TestDialogBNESTO::openSensorLabel()
 
 void TestDialogBNESTO::ussPackets()
 {
-    OpenWindow(1, 1020, 30);
+    OpenWindow(1, 1020, 42);
     QVERIFY(SetWidget(window.get(), "radio_uss=1"));
     QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
     Widget<QLineEdit>("lineEdit_count_uss")->setText("5");
@@ -165,7 +165,7 @@ void TestDialogBNESTO::ussPackets()
 
 void TestDialogBNESTO::ussChannelResetsTheLoad()
 {
-    OpenWindow(1, 1020, 30);
+    OpenWindow(1, 1020, 42);
     QVERIFY(SetWidget(window.get(), "radio_uss=1"));
     QVERIFY(SetWidget(window.get(), "comboBox_load_uss_24V_40V=2"));
     SetTest(true);

@@ -54,11 +54,11 @@ private:
 
 void TestBNESTOAutotester::testList()
 {
-    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester("BNESTO1", "1020", "30"));
+    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester("BNESTO1", "1020", "42"));
     QVERIFY(dynamic_cast<BNESTO_autotester*>(tester.get()) != nullptr);
     QCOMPARE(tester->GetTestNames(), kTests);
     QCOMPARE(tester->GetOptionNames(), QStringList{kRange});
-    QCOMPARE(tester->nodeId, 30u);
+    QCOMPARE(tester->nodeId, 42u);
     QCOMPARE(tester->supplyVoltage, 24);
     QVERIFY(tester->selfPower);
 }
@@ -83,7 +83,7 @@ void TestBNESTOAutotester::parameterTexts()
     // A parameter routine that keeps the texts it is given.
     static QStringList texts;
     texts.clear();
-    BNESTO_autotester tester("BNESTO1", "1020", "30");
+    BNESTO_autotester tester("BNESTO1", "1020", "42");
     OperationORV operation;
     operation.SetParametersFunc = [](OperationORV&, const QString& given) { texts << given; };
     tester.operation = &operation;
@@ -118,7 +118,7 @@ void TestBNESTOAutotester::valuesText()
 {
     QFETCH(QString, text);
     QFETCH(QString, field);
-    BNESTO_autotester tester("BNESTO1", "1020", "30");
+    BNESTO_autotester tester("BNESTO1", "1020", "42");
     tester.ParseValues(text);
     QString value;
     if (field == "logic") {

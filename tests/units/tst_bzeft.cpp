@@ -66,7 +66,7 @@ void TestDialogBZEFT::modeTexts()
     QFETCH(QString, radio);
     QFETCH(QString, text);
     QFETCH(QString, enabledBox);
-    OpenWindow(1, 1019, 29);
+    OpenWindow(1, 1019, 41);
     QCOMPARE(window->windowTitle(), QString());
     QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
     SetTest(true);
@@ -112,7 +112,7 @@ void TestDialogBZEFT::values()
     QFETCH(QString, radio);
     QFETCH(QString, values);
     QFETCH(QStringList, expected);
-    OpenWindow(1, 1019, 29);
+    OpenWindow(1, 1019, 41);
     Widget<QRadioButton>(radio)->click();
     Answer("TEST VALUES " + values);
     for (const QString& entry : expected)
@@ -121,7 +121,7 @@ void TestDialogBZEFT::values()
 
 void TestDialogBZEFT::closeSendsTheFuelModeAndStaysResponsive()
 {
-    OpenWindow(1, 1019, 29);
+    OpenWindow(1, 1019, 41);
     Widget<QRadioButton>("radio_olvane")->click();
     Answer("TEST VALUES 1 2 1019 10 20 30 ");
     QCOMPARE(Widget<QTextEdit>("textEdit_olvane")->toPlainText(), QStringLiteral("10 20 30 "));
@@ -146,7 +146,7 @@ void TestDialogBZEFT::closeSendsTheFuelModeAndStaysResponsive()
 
 void TestDialogBZEFT::closeWithTheTestOffSendsNothing()
 {
-    OpenWindow(1, 1019, 29);
+    OpenWindow(1, 1019, 41);
     QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
     window->show();
     window->close();
@@ -213,7 +213,7 @@ void TestDialogBZEFT::merkValues_data()
 void TestDialogBZEFT::merkValues()
 {
     QFETCH(QString, values);
-    DialogBMERK* w = OpenMerk(28);
+    DialogBMERK* w = OpenMerk(40);
     w->findChild<QLineEdit*>("lineEditSerial")->setText("old");
     ::Answer(w, "TEST VALUES " + values);
     QTEST(w->findChild<QLineEdit*>("lineEditSerial")->text(), "serial");

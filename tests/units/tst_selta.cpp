@@ -71,7 +71,7 @@ void TestDialogSELTA::modeTexts()
     QFETCH(uint, model);
     QFETCH(QStringList, settings);
     QFETCH(QStringList, onTexts);
-    OpenWindow(model, 1017, 27);
+    OpenWindow(model, 1017, 39);
     for (const QString& setting : settings)
         QVERIFY(SetWidget(window.get(), setting));
     QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
@@ -101,7 +101,7 @@ void TestDialogSELTA::contactMask()
 {
     QFETCH(bool, groupB);
     QFETCH(QStringList, ticked);
-    OpenWindow(1, 1017, 27);
+    OpenWindow(1, 1017, 39);
     QVERIFY(SetWidget(window.get(), "radio_discret=1"));
     if (groupB)
         QVERIFY(SetWidget(window.get(), "radio_discret_B=1"));
@@ -161,7 +161,7 @@ void TestDialogSELTA::values()
     QFETCH(QString, setting);
     QFETCH(QString, values);
     QFETCH(QStringList, expected);
-    OpenWindow(1, 1017, 27);
+    OpenWindow(1, 1017, 39);
     if (!setting.isEmpty())
         QVERIFY(SetWidget(window.get(), setting));
     QVERIFY(SetWidget(window.get(), "radio_turn_on=1"));
@@ -172,7 +172,7 @@ void TestDialogSELTA::values()
 
 void TestDialogSELTA::valuesOnlyWhileSupplied()
 {
-    OpenWindow(1, 1017, 27);
+    OpenWindow(1, 1017, 39);
     Answer("TEST VALUES 1 48.0 9.0 OK OK ");
     QCOMPARE(Edit("lineEdit_9V_485"), QStringLiteral("0.0"));
     QCOMPARE(Edit("lineEdit_voltage_bhumra_adc"), QStringLiteral("0"));
@@ -197,7 +197,7 @@ void TestDialogSELTA::modelRanges()
     QFETCH(QString, mode);
     QFETCH(QList<int>, range);
     QFETCH(bool, model2Radios);
-    OpenWindow(model, 1017, 27);
+    OpenWindow(model, 1017, 39);
     if (mode == "radio_dps")
         QVERIFY(SetWidget(window.get(), "radio_discret=1"));
     QVERIFY(SetWidget(window.get(), mode + "=1"));
@@ -212,7 +212,7 @@ void TestDialogSELTA::modelRanges()
 
 void TestDialogSELTA::groupSwitchEnablesTheOtherSide()
 {
-    OpenWindow(1, 1017, 27);
+    OpenWindow(1, 1017, 39);
     QVERIFY(SetWidget(window.get(), "radio_discret=1"));
     Box(7, true)->setChecked(true);
     QVERIFY(SetWidget(window.get(), "radio_discret_B=1"));
@@ -230,7 +230,7 @@ void TestDialogSELTA::groupSwitchEnablesTheOtherSide()
 
 void TestDialogSELTA::dpsButton()
 {
-    OpenWindow(1, 1017, 27);
+    OpenWindow(1, 1017, 39);
     QVERIFY(SetWidget(window.get(), "radio_dps=1"));
     QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
     Widget<QLineEdit>("lineEdit_count_dps")->setText("9");

@@ -205,18 +205,18 @@ void TestWindowSessions::session_data()
                            << QStringList{} << QStringList{"TEST SET_PARAM 1"}
                            << QStringList{"TEST SET_PARAM ", "TEST STOP"}
                            << "lineEdit_current" << "^0\\.0[1-9]$" << 1;
-    QTest::newRow("SELTA") << "SELTA1" << 1017u << 27u << QByteArray() << "Окно проверки SELTA-1 # 1017"
+    QTest::newRow("SELTA") << "SELTA1" << 1017u << 39u << QByteArray() << "Окно проверки SELTA-1 # 1017"
                            << QStringList{} << QStringList{"TEST SET_PARAM 0 75 26 ", "TEST SET_PARAM 1 1 0 "}
                            << QStringList{"TEST SET_PARAM 0 75 26", "TEST SET_PARAM 1 0", "TEST STOP"}
                            << "lineEdit_9V_485" << "^9\\.0$" << 0;
-    QTest::newRow("BMERK") << "BMERK12" << 1018u << 28u << QByteArray() << "Окно проверки BMERK12" << QStringList{}
-                           << QStringList{"TEST SET_PARAM 0 9 ", "TEST SET_PARAM 1 28 "}
+    QTest::newRow("BMERK") << "BMERK12" << 1018u << 40u << QByteArray() << "Окно проверки BMERK12" << QStringList{}
+                           << QStringList{"TEST SET_PARAM 0 9 ", "TEST SET_PARAM 1 40 "}
                            << QStringList{"TEST SET_PARAM 0 ", "TEST SET_PARAM 1 ", "TEST STOP"} << "lineEditSerial"
                            << "^1018$" << 1;
-    QTest::newRow("BZEFT") << "BZEFT1" << 1019u << 29u << QByteArray() << "" << QStringList{"radio_ronku=1"}
+    QTest::newRow("BZEFT") << "BZEFT1" << 1019u << 41u << QByteArray() << "" << QStringList{"radio_ronku=1"}
                            << QStringList{"TEST SET_PARAM 0 "} << QStringList{"TEST SET_PARAM ", "TEST STOP"}
                            << "lineEdit_serial" << "^1019$" << 1;
-    QTest::newRow("BNESTO") << "BNESTO1" << 1020u << 30u << QByteArray() << "Окно проверки NESTO-1 # 1020"
+    QTest::newRow("BNESTO") << "BNESTO1" << 1020u << 42u << QByteArray() << "Окно проверки NESTO-1 # 1020"
                             << QStringList{} << QStringList{"TEST SET_PARAM 0 24 26 ", "TEST SET_PARAM 1 1 24 36 3 0 "}
                             << QStringList{"TEST SET_PARAM 0 24 26", "TEST SET_PARAM 1 0", "TEST STOP"}
                             << "lineEdit_voltage_can_adc" << "^9\\.0$" << 2;
