@@ -3,6 +3,7 @@
 #include "standsim/modules/m1.h"
 #include "standsim/modules/m3.h"
 #include "standsim/simstand.h"
+#include "standsim/units/fuelsensor.h"
 
 #include <QJsonArray>
 
@@ -39,23 +40,6 @@ constexpr MaskBits kLoopLines[4] = {{8, 0x07}, {7, 0x01}, {7, 0x70}, {7, 0x70}};
 
 // The level above which an ALSN input reads 1, in volts.
 constexpr double kAlsnLevel = 16.0;
-
-uint16_t Crc(const QByteArray& bytes)
-{
-    uint16_t value = 0;
-    for (char byte : bytes) {
-        value ^= static_cast<uint16_t>(static_cast<uint8_t>(byte) << 8);
-        for (int bit = 0; bit < 8; ++bit)
-            value = (value & 0x8000) != 0 ? static_cast<uint16_t>(value << 1 ^ 0x1021) : static_cast<uint16_t>(value << 1);
-    }
-    return value;
-}
-
-QByteArray WithCrc(const QByteArray& bytes)
-{
-    const uint16_t crc = Crc(bytes);
-    return bytes + QByteArray(1, char(crc & 0xFF)) + QByteArray(1, char(crc >> 8));
-}
 
 QByteArray Word(int value)
 {
@@ -139,11 +123,11 @@ bool SimTIVEN::FuelSensorOnline() const
     const SimM1* m1 = M1();
     if (m1 == nullptr)
         return false;
-    const QByteArray request = fuel2400 ? WithCrc(QByteArray("\x01\x01\x00\x00", 4)) : WithCrc(QByteArray("\x01\x01", 2));
+    const QByteArray request = fuel2400 ? fuelsensor::Closed(QByteArray("\x01\x01\x00\x00", 4)) : fuelsensor::Closed(QByteArray("\x01\x01", 2));
     QByteArray answer;
     if (!m1->Rs485Poll(request, &answer) || answer.size() < 2)
         return false;
-    return WithCrc(answer.left(answer.size() - 2)) == answer;
+    return fuelsensor::Closed(answer.left(answer.size() - 2)) == answer;
 }
 
 QByteArray SimTIVEN::ReadObject(uint16_t index, uint8_t sub) const
