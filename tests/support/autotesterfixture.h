@@ -113,45 +113,33 @@ inline std::shared_ptr<BoxAnswer> AnswerMessageBox(QMessageBox::StandardButton b
     return answer;
 }
 
-// Confirms every message box (a tester's socket prompts, a window's prompts) as the technician
-// would, keeping its text; onPrompt runs just before each one is confirmed.
+// The technician who confirms every message box (a tester's socket prompts, a window's prompts) while
+// it lives, keeping their texts in order; onPrompt runs just before each one is confirmed. With a
+// button, only boxes that have it are answered, by clicking it; without, any box is accepted.
 class PromptCatcher : public QObject
 {
 public:
-    explicit PromptCatcher(std::function<void()> onPrompt = nullptr)
+    explicit PromptCatcher(std::function<void()> onPrompt = nullptr,
+                           QMessageBox::StandardButton button = QMessageBox::NoButton)
     {
-        connect(&timer, &QTimer::timeout, this, [this, onPrompt] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                prompts << box->text();
-                if (onPrompt)
-                    onPrompt();
+        connect(&timer, &QTimer::timeout, this, [this, onPrompt, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            QAbstractButton* answer = button == QMessageBox::NoButton ? nullptr : box->button(button);
+            if (button != QMessageBox::NoButton && answer == nullptr)
+                return;
+            prompts << box->text();
+            if (onPrompt)
+                onPrompt();
+            if (answer != nullptr)
+                answer->click();
+            else
                 box->accept();
-            }
         });
         timer.start(5);
     }
     QStringList prompts;
-
-private:
-    QTimer timer;
-};
-
-// The technician who confirms every message box while it lives, keeping their texts in order.
-class MessageAnswerer : public QObject
-{
-public:
-    explicit MessageAnswerer(QMessageBox::StandardButton button = QMessageBox::Ok)
-    {
-        connect(&timer, &QTimer::timeout, this, [this, button] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (box == nullptr || box->button(button) == nullptr)
-                return;
-            texts << box->text();
-            box->button(button)->click();
-        });
-        timer.start(5);
-    }
-    QStringList texts;
 
 private:
     QTimer timer;

@@ -143,12 +143,12 @@ void TestBNESTOAutotester::passingRun()
     QVERIFY(StandSim_LoadScenario(Nesto().constData()) == 1);
     BNESTO_autotester tester("BNESTO1", "1020", "12");
     Select(&tester, {}, {});
-    autotestfixture::MessageAnswerer technician;
+    autotestfixture::PromptCatcher technician(nullptr, QMessageBox::Ok);
     const Report report = Run(&tester);
     QVERIFY(report.finished);
     // The CAN 2 activity prepares the adapter and judges nothing.
     QCOMPARE(report.statuses, (QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}));
-    QCOMPARE(technician.texts,
+    QCOMPARE(technician.prompts,
              (QStringList{"Connect adapter RONKU to socket М1(X3-7K) then press OK.",
                           "Connect adapter CAN2,USB to socket М1(X3-7K) then press OK.",
                           "Connect adapter CAN2,USB to socket М1(X3-7K) then press OK.",
@@ -201,7 +201,7 @@ void TestBNESTOAutotester::failingRuns()
     QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
     BNESTO_autotester tester("BNESTO1", "1020", "12");
     Select(&tester, {kTests[test]}, {});
-    autotestfixture::MessageAnswerer technician;
+    autotestfixture::PromptCatcher technician(nullptr, QMessageBox::Ok);
     const Report report = Run(&tester);
     QVERIFY(report.finished);
     QCOMPARE(report.statuses[test], 1);

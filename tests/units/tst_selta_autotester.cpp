@@ -154,12 +154,12 @@ void TestSELTAAutotester::passingRun()
     auto* tester = dynamic_cast<SELTA_autotester*>(made.get());
     QVERIFY(tester != nullptr);
     Select(tester, {}, {});
-    autotestfixture::MessageAnswerer technician;
+    autotestfixture::PromptCatcher technician(nullptr, QMessageBox::Ok);
     const Report report = Run(tester);
     QVERIFY(report.finished);
     QCOMPARE(report.statuses, (QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    QCOMPARE(technician.texts.size(), 7);
-    QCOMPARE(technician.texts.value(2), QStringLiteral("Connect socket SELTA-ДПС к М1(X4-7K) и X8 then press OK."));
+    QCOMPARE(technician.prompts.size(), 7);
+    QCOMPARE(technician.prompts.value(2), QStringLiteral("Connect socket SELTA-ДПС к М1(X4-7K) и X8 then press OK."));
     QCOMPARE(report.Section(kPower).value(1), QStringLiteral("Parameters: supply voltage 110 volt."));
     QCOMPARE(Rows(report.TablesOf(kCan).value(0)).value(1), QStringLiteral("75 volt | BSELTA1 | BSELTA1 | 1.20 | DeviceName match"));
     QCOMPARE(Rows(report.TablesOf(kSystem).value(0)).value(1),
@@ -187,10 +187,10 @@ void TestSELTAAutotester::optionPasses()
     QVERIFY(StandSim_LoadScenario(Selta().constData()) == 1);
     SELTA_autotester tester("BSELTA1", "1017");
     Select(&tester, {kCurrent, kFuel, kLogic}, {kBothCurrent, kBothFuel, kBothLogic});
-    autotestfixture::MessageAnswerer technician;
+    autotestfixture::PromptCatcher technician(nullptr, QMessageBox::Ok);
     const Report report = Run(&tester);
     QVERIFY(report.finished);
-    QCOMPARE(technician.texts,
+    QCOMPARE(technician.prompts,
              (QStringList{"Connect socket SELTA-ISEN к М1(X3-7K) и X14 then press OK.",
                           "Connect socket SELTA-ISEN к М1(X3-7K) и X15 then press OK.",
                           "Connect socket М1(X4-7K) к X6 then press OK.", "Connect socket М1(X4-7K) к X7 then press OK.",
@@ -237,7 +237,7 @@ void TestSELTAAutotester::failingRuns()
     QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
     SELTA_autotester tester("BSELTA1", "1017");
     Select(&tester, {test}, {});
-    autotestfixture::MessageAnswerer technician;
+    autotestfixture::PromptCatcher technician(nullptr, QMessageBox::Ok);
     const Report report = Run(&tester);
     QVERIFY(report.finished);
     QVERIFY(report.statuses.contains(1));
