@@ -4,8 +4,10 @@
 
 #include "platform/syncedthread.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -133,6 +135,55 @@ private slots:
         QVERIFY(worker.isFinished());
         QVERIFY(worker.wait(0));
         QCOMPARE(worker.passes, 1);
+    }
+
+    // While the thread is still in Qt's finishing code (here held in a finished handler), QThread
+    // already calls it finished; these do not, since the owner would then destroy it under the
+    // handler.
+    void notEndedWhileFinishing()
+    {
+        Worker worker;
+        worker.written = std::make_unique<std::vector<int>>();
+        std::mutex gateLock;
+        std::condition_variable gate;
+        bool inHandler = false;
+        bool open = false;
+        QObject::connect(
+            &worker, &QThread::finished, &worker,
+            [&] {
+                std::unique_lock<std::mutex> lock(gateLock);
+                inHandler = true;
+                gate.notify_all();
+                gate.wait(lock, [&] { return open; });
+            },
+            Qt::DirectConnection);
+        // Should a check fail, the handler is let go before the worker is destroyed.
+        const auto letGo = qScopeGuard([&] {
+            {
+                std::lock_guard<std::mutex> lock(gateLock);
+                open = true;
+            }
+            gate.notify_all();
+            worker.wait();
+        });
+        worker.start();
+        {
+            std::unique_lock<std::mutex> lock(gateLock);
+            QVERIFY(gate.wait_for(lock, std::chrono::seconds(10), [&] { return inHandler; }));
+        }
+        const QThread& plain = worker;
+        QVERIFY(plain.isFinished());
+        QVERIFY(!worker.isFinished());
+        QVERIFY(worker.isRunning());
+        QVERIFY(!worker.wait(20));
+        {
+            std::lock_guard<std::mutex> lock(gateLock);
+            open = true;
+        }
+        gate.notify_all();
+        QTRY_VERIFY(worker.isFinished());
+        QVERIFY(!worker.isRunning());
+        QCOMPARE(worker.written->back(), 1);
     }
 };
 

@@ -1,0 +1,38 @@
+#include "platform/syncedthread.h"
+
+SyncedThread::SyncedThread(QObject* parent)
+    : QThread(parent)
+{
+    // Connected before anyone else can connect, so it is the first of the finished handlers.
+    connect(
+        this, &QThread::finished, this, [this] { ends.fetch_add(1, std::memory_order_acq_rel); },
+        Qt::DirectConnection);
+}
+
+bool SyncedThread::wait(unsigned long ms)
+{
+    // Qt's wait() returns true only once the thread's finishing code is over (or it never ran).
+    const bool ended = QThread::wait(ms);
+    if (ended)
+        static_cast<void>(ends.load(std::memory_order_acquire));
+    return ended;
+}
+
+bool SyncedThread::Ended() const
+{
+    // Qt's finished-or-finishing state, then a wait that does not block: it is true only when
+    // the finishing code is over. A thread never waits for itself.
+    if (!QThread::isFinished() || QThread::currentThread() == this)
+        return false;
+    return const_cast<SyncedThread*>(this)->wait(0);
+}
+
+bool SyncedThread::isFinished() const
+{
+    return Ended();
+}
+
+bool SyncedThread::isRunning() const
+{
+    return QThread::isRunning() || (QThread::isFinished() && !Ended());
+}
