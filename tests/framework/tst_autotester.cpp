@@ -503,10 +503,17 @@ void TestAutotester::stopForcesABodyThatIgnoresIt()
     // its own bookkeeping as an overflow; the plain build covers this path.
     QSKIP("thread termination is not supported under AddressSanitizer");
 #endif
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    // A thread cancelled inside one of Qt's calls ends with that call's sanitizer ignores still
+    // on, and ThreadSanitizer ends the whole run on it; the plain build covers this path.
+    QSKIP("thread termination is not supported under ThreadSanitizer");
+#endif
+#endif
     WorkingFolder folder;
     QVERIFY(folder.ok);
     FakeTester tester(2);
-    bool entered = false;
+    std::atomic<bool> entered{false};
     tester.step(0).body = [&entered](FakeTester&, FakeTester::Step&) {
         entered = true;
         // A body that neither looks at the cancel request nor sleeps through the tester's clock.
@@ -516,7 +523,7 @@ void TestAutotester::stopForcesABodyThatIgnoresIt()
     };
     Recorder recorder(&tester);
     tester.start(QThread::InheritPriority);
-    QTRY_VERIFY_WITH_TIMEOUT(entered, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(entered.load(), 20000);
     QTest::ignoreMessage(QtWarningMsg, "AUTOTESTER: thread stop error - termination forced.");
     tester.Stop();
     QVERIFY(tester.isFinished());
