@@ -4,6 +4,7 @@
 #include "stand/orv_exception.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QComboBox>
 #include <QDebug>
 #include <QGroupBox>
@@ -205,6 +206,32 @@ void StandartInfoDialog::BindStandardControls(QSpinBox* voltage, QAbstractButton
         ledIndicator->setCurrentMode(QLedIndicator::ModeOn);
     if (this->errorLabel != nullptr)
         this->errorLabel->setText(tr("Last error: ") + tr("none") + QStringLiteral("."));
+    ConnectSupplyControls();
+}
+
+void StandartInfoDialog::ConnectSupplyControls()
+{
+    // By name, as the forms (and the supply block inside them) call the controls; a window binds
+    // its controls once, but a second call must not connect twice.
+    const auto button = [this](const char* name, void (StandartInfoDialog::*slot)()) {
+        if (auto* control = findChild<QAbstractButton*>(QLatin1String(name)))
+            connect(control, &QAbstractButton::clicked, this, slot, Qt::UniqueConnection);
+    };
+    button("button_normal_voltage", &StandartInfoDialog::NormalVoltageClicked);
+    button("button_max_voltage", &StandartInfoDialog::MaxVoltageClicked);
+    button("button_min_voltage", &StandartInfoDialog::MinVoltageClicked);
+    button("button_limit", &StandartInfoDialog::LimitClicked);
+    if (auto* dial = findChild<QAbstractSlider*>(QStringLiteral("dial_voltage")))
+        connect(dial, &QAbstractSlider::valueChanged, this, &StandartInfoDialog::DialVoltageChanged, Qt::UniqueConnection);
+    if (auto* spin = findChild<QSpinBox*>(QStringLiteral("spinBox_voltage")))
+        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, &StandartInfoDialog::SupplyVoltageChanged,
+                Qt::UniqueConnection);
+    const auto toggle = [this](const char* name, void (StandartInfoDialog::*slot)(bool)) {
+        if (auto* control = findChild<QAbstractButton*>(QLatin1String(name)))
+            connect(control, &QAbstractButton::toggled, this, slot, Qt::UniqueConnection);
+    };
+    toggle("radio_turn_on", &StandartInfoDialog::TurnOnToggled);
+    toggle("radio_turn_on_test", &StandartInfoDialog::TurnOnTestToggled);
 }
 
 void StandartInfoDialog::StartUnit(const QString& family)
@@ -316,44 +343,44 @@ void StandartInfoDialog::OnTimerAnswer(const QString&)
 
 // ---- supply block ----
 
-void StandartInfoDialog::on_button_normal_voltage_clicked()
+void StandartInfoDialog::NormalVoltageClicked()
 {
     if (voltageSpin != nullptr)
         voltageSpin->setValue(normalVoltage);
 }
 
-void StandartInfoDialog::on_button_max_voltage_clicked()
+void StandartInfoDialog::MaxVoltageClicked()
 {
     if (voltageSpin != nullptr)
         voltageSpin->setValue(maxVoltage);
 }
 
-void StandartInfoDialog::on_button_min_voltage_clicked()
+void StandartInfoDialog::MinVoltageClicked()
 {
     if (voltageSpin != nullptr)
         voltageSpin->setValue(minVoltage);
 }
 
-void StandartInfoDialog::on_button_limit_clicked()
+void StandartInfoDialog::LimitClicked()
 {
     if (voltageSpin != nullptr)
         voltageSpin->setValue(limitVoltage);
 }
 
-void StandartInfoDialog::on_dial_voltage_valueChanged(int value)
+void StandartInfoDialog::DialVoltageChanged(int value)
 {
     // The forms' dial runs 0 to 100 and covers 46 to 51 V whatever the window's own range.
     if (voltageSpin != nullptr)
         voltageSpin->setValue(value / 20 + 46);
 }
 
-void StandartInfoDialog::on_spinBox_voltage_valueChanged(int value)
+void StandartInfoDialog::SupplyVoltageChanged(int value)
 {
     if (turnOnButton != nullptr && turnOnButton->isChecked())
         Send(protocol::SetVoltage(value));
 }
 
-void StandartInfoDialog::on_radio_turn_on_toggled(bool checked)
+void StandartInfoDialog::TurnOnToggled(bool checked)
 {
     if (voltageSpin == nullptr)
         return;
@@ -368,7 +395,7 @@ void StandartInfoDialog::on_radio_turn_on_toggled(bool checked)
         powerEdit->setText(QStringLiteral("0.0"));
 }
 
-void StandartInfoDialog::on_radio_turn_on_test_toggled(bool checked)
+void StandartInfoDialog::TurnOnTestToggled(bool checked)
 {
     const QString first = checked ? TestOnParams(0) : TestOffParams(0);
     const QString second = checked ? TestOnParams(1) : TestOffParams(1);

@@ -1,6 +1,7 @@
 // Every manual test window fits the bench PC's 1280x800 screen in both languages, with its status
 // row (LED and last error) outside any scrolled part, so a stand error is always in view, and none
-// of its labels, buttons or combo entries is cut off.
+// of its labels, buttons or combo entries is cut off. Opening it leaves no slot named for a control
+// of its form unconnected (Qt's "No matching signal for on_..." warning).
 #include "framework/look.h"
 #include "framework/qledindicator.h"
 #include "framework/standartinfodialog.h"
@@ -25,6 +26,18 @@
 namespace {
 
 const QSize kScreen(1280, 800);
+
+// Qt's warnings while a window is made, kept for the check and passed on.
+QStringList gWarnings;
+QtMessageHandler gPreviousHandler = nullptr;
+
+void KeepWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg)
+        gWarnings << message;
+    if (gPreviousHandler != nullptr)
+        gPreviousHandler(type, context, message);
+}
 
 bool InsideScrollArea(const QWidget* widget)
 {
@@ -92,9 +105,14 @@ void TestWindowsFit::windowFitsTheScreen()
         if (c.isDigit())
             model = model * 10 + uint(c.digitValue());
     }
+    gWarnings.clear();
+    gPreviousHandler = qInstallMessageHandler(KeepWarnings);
     std::unique_ptr<StandartInfoDialog> window(CreateUnitDialog(unit, model, serial, nodeId, nullptr));
+    qInstallMessageHandler(gPreviousHandler);
     QApplication::removeTranslator(&translator);
     QVERIFY(window != nullptr);
+    const QStringList unmatched = gWarnings.filter(QStringLiteral("No matching signal"));
+    QVERIFY2(unmatched.isEmpty(), qPrintable(unmatched.join(QStringLiteral("; "))));
 
     window->show();
     const QSize shown = window->size().expandedTo(window->minimumSizeHint());
