@@ -2,18 +2,13 @@
 // The manual test window of BJURT units: the BJURTEN window for up to 14 inputs, without the common
 // "-" switch, whose logic and voltage readouts sit on the inputs that the unit's model has.
 
-#include "framework/standartinfodialog.h"
-
-#include <QVector>
-
-class QCheckBox;
-class QLineEdit;
+#include "units/common/logicinputwindow.h"
 
 namespace Ui {
 class DialogBJURT;
 }
 
-class DialogBJURT : public StandartInfoDialog
+class DialogBJURT : public LogicInputWindow
 {
     Q_OBJECT
 
@@ -22,15 +17,11 @@ public:
     ~DialogBJURT() override;
 
 protected:
-    void ParseTestValues(const QString& values) override;
-    QString TestOnParams(uint group) override;
-    QString TestOffParams(uint group) override;
+    QString ContactParams() const override;
+    QString ContactParamsOff() const override;
 
 private:
-    void InitDialog();
+    void ShowModelSwitches();
 
     Ui::DialogBJURT* ui;
-    QVector<QCheckBox*> contactSwitches;
-    QVector<QLineEdit*> inputVoltageEdits;
-    QVector<QLineEdit*> inputLogicEdits;
 };

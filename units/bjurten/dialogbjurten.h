@@ -3,18 +3,13 @@
 // stand's "+" and "-" switch of each of the 16 inputs and the common "-" of contact 17, and the
 // current, measured voltage, logic state and voltage of every input.
 
-#include "framework/standartinfodialog.h"
-
-#include <QVector>
-
-class QCheckBox;
-class QLineEdit;
+#include "units/common/logicinputwindow.h"
 
 namespace Ui {
 class DialogBJURTEN;
 }
 
-class DialogBJURTEN : public StandartInfoDialog
+class DialogBJURTEN : public LogicInputWindow
 {
     Q_OBJECT
 
@@ -23,15 +18,9 @@ public:
     ~DialogBJURTEN() override;
 
 protected:
-    void ParseTestValues(const QString& values) override;
-    QString TestOnParams(uint group) override;
-    QString TestOffParams(uint group) override;
+    QString ContactParams() const override;
+    QString ContactParamsOff() const override;
 
 private:
-    void InitDialog();
-
     Ui::DialogBJURTEN* ui;
-    QVector<QCheckBox*> contactSwitches;
-    QVector<QLineEdit*> inputVoltageEdits;
-    QVector<QLineEdit*> inputLogicEdits;
 };

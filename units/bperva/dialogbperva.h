@@ -3,19 +3,17 @@
 // "-" switch of contacts W1 to W16 and the "-" of W18, eight keys and a relay, and the readouts of
 // the 16 inputs.
 
-#include "framework/standartinfodialog.h"
+#include "units/common/logicinputwindow.h"
 
 #include <QVector>
 
 class QAbstractButton;
-class QCheckBox;
-class QLineEdit;
 
 namespace Ui {
 class DialogBPERVA;
 }
 
-class DialogBPERVA : public StandartInfoDialog
+class DialogBPERVA : public LogicInputWindow
 {
     Q_OBJECT
 
@@ -24,20 +22,14 @@ public:
     ~DialogBPERVA() override;
 
 protected:
-    void ParseTestValues(const QString& values) override;
-    QString TestOnParams(uint group) override;
-    QString TestOffParams(uint group) override;
+    QString ContactParams() const override;
+    QString ContactParamsOff() const override;
 
 private slots:
     void on_CloseButton_clicked();
 
 private:
-    void InitDialog();
-
     Ui::DialogBPERVA* ui;
     QAbstractButton* relayButton = nullptr;
     QVector<QAbstractButton*> keyButtons;
-    QVector<QCheckBox*> contactBoxes;
-    QVector<QLineEdit*> logicEdits;
-    QVector<QLineEdit*> voltageEdits;
 };
