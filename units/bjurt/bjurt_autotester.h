@@ -3,10 +3,9 @@
 // with their hysteresis. The variants (BJURT1, 2, 3, 7) differ in their lines: a group A and, on
 // some, a group B on other stand contacts and other bits of the logic word.
 
-#include "framework/autotester.h"
-#include "framework/testpieces.h"
+#include "units/common/logicinputtester.h"
 
-class BJURT_autotester : public GenericAutotester
+class BJURT_autotester : public LogicInputTester
 {
     Q_OBJECT
 
@@ -19,11 +18,8 @@ public:
 
     // The lines of group A (0) or B (anything else) of the unit's variant; 0 for an unknown variant.
     uint GetLineCount(int group) const;
-    // "1 mask", then "0 volts load upper lower".
-    void SetTestParameters();
     // Reads the values text into the level bits; false (bits unchanged) without a readable logic word.
-    bool ReadTestValues();
-    bool ParseValues(const QString& text);
+    bool ParseValues(const QString& text) override;
     // The stand contacts that switch line L (0 only for BJURT7, 1 to lineCountA + lineCountB).
     uint LineMask(int line) const;
 
@@ -31,24 +27,9 @@ public:
     uint lineCountB = 0;
     bool levelBitsA[kMaxLinesA] = {};
     bool levelBitsB[kMaxLinesB] = {};
-    int testVoltage = 0;
-    int loadCode = 26;
-    int upperLevel = 25;
-    int lowerLevel = 15;
-    uint contactMask = 0;
 
-    class AutotestActivity : public GenericAutotestActivity
-    {
-    };
-    class TTestLogicLevels : public AutotestActivity
-    {
-    public:
-        bool Run() override;
-    };
-
-    testpieces::PowerTestActivity testPowerConsumption;
-    testpieces::CanTestActivity testCan;
-    TTestLogicLevels testLogicLevels;
-    testpieces::OptionActivity testInputVoltageRange;
-    testpieces::OptionActivity testSimpleLogicLevel;
+protected:
+    // "mask".
+    QString ContactParams() const override;
+    void FillRig(logiclevels::Rig* rig) override;
 };
