@@ -1,7 +1,6 @@
 #include "units/bdrevk/bdrevk_autotester.h"
 
 #include "operations/operationorv.h"
-#include "units/common/outputvoltage.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -23,30 +22,26 @@ constexpr uint32_t kSwitchSettleMs = 5000;
 } // namespace
 
 BDREVK_autotester::BDREVK_autotester(const QString& deviceName, const QString& serial, QObject* parent)
-    : GenericAutotester(deviceName, serial, parent, QString())
-    , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BDREVK_autotester", "Input voltage range check."))
+    : OutputVoltageTester(deviceName, serial, parent,
+                          {"BDREVK_autotester", QT_TRANSLATE_NOOP("BDREVK_autotester", "Test output voltage with no load."),
+                           QT_TRANSLATE_NOOP("BDREVK_autotester", "Test output voltage under load."),
+                           QT_TRANSLATE_NOOP("BDREVK_autotester", "Input voltage range check.")})
 {
     skipIdentification = true;
     supplyVoltage = kNormalVolts;
-    struct Entry {
-        GenericAutotestActivity* activity;
-        const char* title;
-    };
-    const Entry entries[] = {
-        {&testSwitch, QT_TRANSLATE_NOOP("BDREVK_autotester", "Test switch.")},
-        {&testOutputVoltageNoLoad, QT_TRANSLATE_NOOP("BDREVK_autotester", "Test output voltage with no load.")},
-        {&testOutputVoltageUnderLoad, QT_TRANSLATE_NOOP("BDREVK_autotester", "Test output voltage under load.")},
-    };
+    minVoltage = 35;
+    maxVoltage = 155;
+    normalVoltage = kNormalVolts;
+    paramVoltage = kNormalVolts;
+    loadUnderLoad = kTestLoad;
+    noLoadUpperVolts = 53;
+    testSwitch.name = Tr(QT_TRANSLATE_NOOP("BDREVK_autotester", "Test switch."));
+    testSwitch.owner = this;
     activities.clear();
-    for (const Entry& entry : entries) {
-        entry.activity->name = Tr(entry.title);
-        entry.activity->owner = this;
-        // Only BDREVK1 has the power switch.
-        if (entry.activity == &testSwitch && deviceType != QLatin1String("BDREVK1"))
-            continue;
-        activities << entry.activity;
-    }
-    activities << &testInputVoltageRange;
+    // Only BDREVK1 has the power switch.
+    if (deviceType == QLatin1String("BDREVK1"))
+        activities << &testSwitch;
+    activities << &testOutputVoltageNoLoad << &testOutputVoltageUnderLoad << &testInputVoltageRange;
 }
 
 BDREVK_autotester::~BDREVK_autotester()
@@ -55,44 +50,10 @@ BDREVK_autotester::~BDREVK_autotester()
         Stop();
 }
 
-void BDREVK_autotester::SetTestParameters()
+QString BDREVK_autotester::OutputVoltageText(const QString& answer) const
 {
-    operation->SetParameters(QString::number(paramVoltage) + QLatin1Char(' ') + QString::number(paramLoad)
-                             + QLatin1Char(' '));
-}
-
-std::optional<double> BDREVK_autotester::ReadTestValues()
-{
-    operation->GetTestValues();
-    const QString text = operation->GetAnswerText();
-    qDebug() << text;
-    bool ok = false;
-    const double volts = text.trimmed().toDouble(&ok);
-    outputVoltage = ok ? volts : 0.0;
-    if (!ok || !std::isfinite(volts))
-        return std::nullopt;
-    return volts;
-}
-
-void BDREVK_autotester::ResetTestParameters()
-{
-    paramVoltage = kNormalVolts;
-    paramLoad = 26;
-}
-
-bool BDREVK_autotester::TTestOutputVoltage::TestOutputVoltage(bool underLoad)
-{
-    auto* tester = static_cast<BDREVK_autotester*>(owner);
-    const outputvoltage::Row row{{35, 155, kNormalVolts}, 46, underLoad ? 51 : 53, kNormalVolts};
-    outputvoltage::Run(
-        tester, this, &tester->testInputVoltageRange, Tr, row,
-        [tester, underLoad](int volts) {
-            tester->paramVoltage = volts;
-            tester->paramLoad = underLoad ? kTestLoad : 0;
-            tester->SetTestParameters();
-        },
-        [tester] { return tester->ReadTestValues(); });
-    return true;
+    qDebug() << answer;
+    return answer.trimmed();
 }
 
 bool BDREVK_autotester::TTestSwitch::Run()

@@ -3,12 +3,9 @@
 // input (and, with the range option, at the lowest and highest), and for BDREVK1 the power switch
 // with the technician's help. The unit is not identified over CAN.
 
-#include "framework/autotester.h"
-#include "framework/testpieces.h"
+#include "units/common/outputvoltage.h"
 
-#include <optional>
-
-class BDREVK_autotester : public GenericAutotester
+class BDREVK_autotester : public OutputVoltageTester
 {
     Q_OBJECT
 
@@ -16,42 +13,15 @@ public:
     BDREVK_autotester(const QString& deviceName, const QString& serial, QObject* parent = nullptr);
     ~BDREVK_autotester() override;
 
-    // "volts load " through the stand operations.
-    void SetTestParameters();
-    // The output voltage of the values text; nothing when it is no number.
-    std::optional<double> ReadTestValues();
-    void ResetTestParameters();
-
-    int paramVoltage = 48;
-    int paramLoad = 26;
-    double outputVoltage = 0.0;
-
-    class AutotestActivity : public GenericAutotestActivity
-    {
-    };
-    class TTestOutputVoltage : public AutotestActivity
-    {
-    public:
-        bool TestOutputVoltage(bool underLoad);
-    };
-    class TTestOutputVoltageNoLoad : public TTestOutputVoltage
-    {
-    public:
-        bool Run() override { return TestOutputVoltage(false); }
-    };
-    class TTestOutputVoltageUnderLoad : public TTestOutputVoltage
-    {
-    public:
-        bool Run() override { return TestOutputVoltage(true); }
-    };
-    class TTestSwitch : public AutotestActivity
+    class TTestSwitch : public GenericAutotestActivity
     {
     public:
         bool Run() override;
     };
 
-    TTestOutputVoltageNoLoad testOutputVoltageNoLoad;
-    TTestOutputVoltageUnderLoad testOutputVoltageUnderLoad;
     TTestSwitch testSwitch;
-    testpieces::OptionActivity testInputVoltageRange;
+
+protected:
+    // The whole values text.
+    QString OutputVoltageText(const QString& answer) const override;
 };

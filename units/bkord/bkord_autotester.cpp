@@ -2,12 +2,9 @@
 
 #include "operations/blocktesmar.h"
 #include "operations/operationorv.h"
-#include "units/common/outputvoltage.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-
-#include <cmath>
 
 namespace {
 
@@ -38,12 +35,15 @@ bool HasCan(uint model)
 } // namespace
 
 BKORD_autotester::BKORD_autotester(const QString& deviceName, const QString& serial, QObject* parent)
-    : GenericAutotester(deviceName, serial, parent, QString())
+    : OutputVoltageTester(deviceName, serial, parent,
+                          {"BKORD_autotester", QT_TRANSLATE_NOOP("BKORD_autotester", "Test output voltage with no load."),
+                           QT_TRANSLATE_NOOP("BKORD_autotester", "Test output voltage under load."),
+                           QT_TRANSLATE_NOOP("BKORD_autotester", "Input voltage range check.")})
     , testPowerConsumption(this, Tr, QT_TRANSLATE_NOOP("BKORD_autotester", "Power consumption test."),
                            testpieces::PowerTestRow{{180.0, 2000.0}})
     , testCan(this, Tr, QT_TRANSLATE_NOOP("BKORD_autotester", "CAN bus exchange test."), &testInputVoltageRange)
-    , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BKORD_autotester", "Input voltage range check."))
 {
+    paramPrefix = QStringLiteral("0 ");
     const uint model = BlockTESMAR::ExtractNumber(deviceName);
     const ModelRow* row = &kModels[sizeof kModels / sizeof kModels[0] - 1];
     for (const ModelRow& entry : kModels) {
@@ -71,18 +71,8 @@ BKORD_autotester::BKORD_autotester(const QString& deviceName, const QString& ser
         paramLoad = loadUnderLoad;
         SetTestParameters();
     };
-    power.afterTable = [this](GenericAutotester*) {
-        paramVoltage = 0;
-        paramLoad = 26;
-        SetTestParameters();
-        Sleep(kAfterTestMs);
-    };
+    power.afterTable = [this](GenericAutotester*) { AfterOutputTest(); };
     testCan.row = testpieces::CanTestRow{5000, "", {minVoltage, maxVoltage, normalVoltage}};
-
-    testOutputVoltageNoLoad.name = Tr(QT_TRANSLATE_NOOP("BKORD_autotester", "Test output voltage with no load."));
-    testOutputVoltageUnderLoad.name = Tr(QT_TRANSLATE_NOOP("BKORD_autotester", "Test output voltage under load."));
-    testOutputVoltageNoLoad.owner = this;
-    testOutputVoltageUnderLoad.owner = this;
 
     activities.clear();
     activities << &testPowerConsumption;
@@ -95,53 +85,31 @@ BKORD_autotester::BKORD_autotester(const QString& deviceName, const QString& ser
 
 BKORD_autotester::~BKORD_autotester()
 {
+    // The activities are members of this class: the thread must have ended before they go.
     if (isRunning())
         Stop();
 }
 
-void BKORD_autotester::SetTestParameters()
+QString BKORD_autotester::OutputVoltageText(const QString& answer) const
 {
-    operation->SetParameters(QStringLiteral("0 ") + QString::number(paramVoltage) + QLatin1Char(' ')
-                             + QString::number(paramLoad) + QLatin1Char(' '));
-}
-
-std::optional<double> BKORD_autotester::ReadTestValues()
-{
-    operation->GetTestValues();
-    const QStringList fields = testpieces::CompleteFields(operation->GetAnswerText());
+    const QStringList fields = testpieces::CompleteFields(answer);
+    const QString text = fields.isEmpty() ? QString() : fields[0];
     bool ok = false;
-    const double volts = fields.isEmpty() ? 0.0 : fields[0].toDouble(&ok);
-    outputVoltage = ok ? volts : 0.0;
-    qDebug() << "Voltage: " << outputVoltage << "; ";
-    if (!ok || !std::isfinite(volts))
-        return std::nullopt;
-    return volts;
+    const double volts = text.toDouble(&ok);
+    qDebug() << "Voltage: " << (ok ? volts : 0.0) << "; ";
+    return text;
 }
 
-void BKORD_autotester::ResetTestParameters()
+void BKORD_autotester::ApplyOutputStep(int volts, bool underLoad)
 {
-    paramVoltage = normalVoltage;
+    OutputVoltageTester::ApplyOutputStep(volts, underLoad);
+    operation->SetVoltage(volts);
+}
+
+void BKORD_autotester::AfterOutputTest()
+{
+    paramVoltage = 0;
     paramLoad = 26;
-}
-
-bool BKORD_autotester::TTestOutputVoltage::TestOutputVoltage(bool underLoad)
-{
-    auto* tester = static_cast<BKORD_autotester*>(owner);
-    const outputvoltage::Row row{
-        {tester->minVoltage, tester->maxVoltage, tester->normalVoltage}, 46, 51, tester->normalVoltage};
-    outputvoltage::Run(
-        tester, this, &tester->testInputVoltageRange, Tr, row,
-        [tester, underLoad](int volts) {
-            tester->paramVoltage = volts;
-            tester->paramLoad = underLoad ? tester->loadUnderLoad : 0;
-            tester->SetTestParameters();
-            // The stand side sets the supply only with a change of load: every step sets its own.
-            tester->operation->SetVoltage(volts);
-        },
-        [tester] { return tester->ReadTestValues(); });
-    tester->paramVoltage = 0;
-    tester->paramLoad = 26;
-    tester->SetTestParameters();
-    tester->Sleep(kAfterTestMs);
-    return true;
+    SetTestParameters();
+    Sleep(kAfterTestMs);
 }

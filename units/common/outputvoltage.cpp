@@ -1,5 +1,7 @@
 #include "units/common/outputvoltage.h"
 
+#include "operations/operationorv.h"
+
 #include <cmath>
 
 namespace outputvoltage {
@@ -46,3 +48,67 @@ bool Run(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* 
 }
 
 } // namespace outputvoltage
+
+OutputVoltageTester::OutputVoltageTester(const QString& deviceName, const QString& serial, QObject* parent,
+                                         const Names& names)
+    : GenericAutotester(deviceName, serial, parent, QString())
+    , testInputVoltageRange(this, testpieces::Texts{names.context}, names.range)
+    , texts{names.context}
+{
+    testOutputVoltageNoLoad.name = texts(names.noLoad);
+    testOutputVoltageUnderLoad.name = texts(names.underLoad);
+    testOutputVoltageNoLoad.owner = this;
+    testOutputVoltageUnderLoad.owner = this;
+}
+
+OutputVoltageTester::~OutputVoltageTester()
+{
+    // The activities are members of this class: the thread must have ended before they go.
+    if (isRunning())
+        Stop();
+}
+
+void OutputVoltageTester::SetTestParameters()
+{
+    operation->SetParameters(paramPrefix + QString::number(paramVoltage) + QLatin1Char(' ') + QString::number(paramLoad)
+                             + QLatin1Char(' '));
+}
+
+std::optional<double> OutputVoltageTester::ReadTestValues()
+{
+    operation->GetTestValues();
+    bool ok = false;
+    const double volts = OutputVoltageText(operation->GetAnswerText()).toDouble(&ok);
+    outputVoltage = ok ? volts : 0.0;
+    if (!ok || !std::isfinite(volts))
+        return std::nullopt;
+    return volts;
+}
+
+void OutputVoltageTester::ResetTestParameters()
+{
+    paramVoltage = normalVoltage;
+    paramLoad = 26;
+}
+
+void OutputVoltageTester::ApplyOutputStep(int volts, bool underLoad)
+{
+    paramVoltage = volts;
+    paramLoad = underLoad ? loadUnderLoad : 0;
+    SetTestParameters();
+}
+
+bool OutputVoltageTester::TTestOutputVoltage::Run()
+{
+    auto* tester = static_cast<OutputVoltageTester*>(owner);
+    const outputvoltage::Row row{{tester->minVoltage, tester->maxVoltage, tester->normalVoltage},
+                                 46,
+                                 underLoad ? 51 : tester->noLoadUpperVolts,
+                                 tester->normalVoltage};
+    outputvoltage::Run(
+        tester, this, &tester->testInputVoltageRange, tester->texts, row,
+        [tester, this](int volts) { tester->ApplyOutputStep(volts, underLoad); },
+        [tester] { return tester->ReadTestValues(); });
+    tester->AfterOutputTest();
+    return true;
+}

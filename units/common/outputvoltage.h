@@ -1,7 +1,8 @@
 #pragma once
 // The output voltage test of the supply-unit testers (BDREVK, BKORD): at the low and high input
 // voltage (with the range option) and the normal one, the unit's output, rounded up to whole volts,
-// must lie within its limits, without load or under load.
+// must lie within its limits, without load or under load. OutputVoltageTester is the base of those
+// testers: the two output tests, the range option and the "volts load " parameter text.
 
 #include "framework/autotester.h"
 #include "framework/testpieces.h"
@@ -31,3 +32,66 @@ bool Run(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* 
          const std::function<void(int volts)>& apply, const std::function<std::optional<double>()>& read);
 
 } // namespace outputvoltage
+
+class OutputVoltageTester : public GenericAutotester
+{
+    Q_OBJECT
+
+public:
+    // The names of the two output tests and of the range option, marked for translation in the
+    // tester's own context.
+    struct Names {
+        const char* context;
+        const char* noLoad;
+        const char* underLoad;
+        const char* range;
+    };
+
+    OutputVoltageTester(const QString& deviceName, const QString& serial, QObject* parent, const Names& names);
+    ~OutputVoltageTester() override;
+
+    // The parameter prefix, then "volts load " through the stand operations.
+    void SetTestParameters();
+    // The output voltage of the values text; nothing when it is no number.
+    std::optional<double> ReadTestValues();
+    void ResetTestParameters();
+
+    // The input of the range steps and the normal one.
+    int minVoltage = 35;
+    int maxVoltage = 155;
+    int normalVoltage = 48;
+    int paramVoltage = 48;
+    int paramLoad = 26;
+    double outputVoltage = 0.0;
+    // The load code of the under-load test.
+    int loadUnderLoad = 6;
+
+    class TTestOutputVoltage : public GenericAutotestActivity
+    {
+    public:
+        explicit TTestOutputVoltage(bool loaded)
+            : underLoad(loaded)
+        {
+        }
+        bool Run() override;
+        const bool underLoad;
+    };
+
+    TTestOutputVoltage testOutputVoltageNoLoad{false};
+    TTestOutputVoltage testOutputVoltageUnderLoad{true};
+    testpieces::OptionActivity testInputVoltageRange;
+
+protected:
+    // The text of the output voltage in the stand's answer.
+    virtual QString OutputVoltageText(const QString& answer) const = 0;
+    // Powers the unit at a step's input with the test's load.
+    virtual void ApplyOutputStep(int volts, bool underLoad);
+    // What follows the table of an output test.
+    virtual void AfterOutputTest() {}
+
+    testpieces::Texts texts;
+    // What goes in front of "volts load " (the group number of units that have groups).
+    QString paramPrefix;
+    // The highest output allowed without load (under load it is 51 V).
+    int noLoadUpperVolts = 51;
+};
