@@ -57,7 +57,6 @@ MainWindow::MainWindow(QWidget* parent)
     connect(ui->DisconnectButton, &QPushButton::clicked, this, &MainWindow::butDisconnectBlock_clicked);
 
     BuildUnitMenu();
-    HoldTestColumnWidth();
 
     connect(&busyTimer, &QTimer::timeout, this, &MainWindow::update_CAN_info);
 

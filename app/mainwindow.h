@@ -38,6 +38,9 @@ public:
     // option; names beyond the buttons are left out. The start buttons are the caller's.
     void ShowTesterLists(const QStringList& tests, const QStringList& options);
 
+    // The first show sets the test column's width (see HoldTestColumnWidth).
+    void setVisible(bool visible) override;
+
 signals:
     // One command text for the stand worker thread.
     void main_send_command(const QString& command);
@@ -86,6 +89,9 @@ private:
     QString ReadLibraryFileName();
     bool SetLibrary(const QString& fileName);
     void BuildUnitMenu();
+    // Makes the test column as wide as the longest test or option name of any catalogue unit. Every
+    // unit's tester is made to read its names, so this waits until the column is first shown or
+    // filled, and runs once.
     void HoldTestColumnWidth();
     void RunExternalLoader(const QString& program);
 
@@ -135,6 +141,7 @@ private:
     // Why the library named in the settings could not be loaded; empty when it was.
     QString libraryProblem;
     bool libraryProblemShown = false;
+    bool testColumnHeld = false;
     // True from Connect until the thread answers the connection.
     bool searching = false;
     // True while the stand thread is being released: its last answers are no longer wanted.

@@ -35,8 +35,18 @@ void MainWindow::BuildUnitMenu()
     }
 }
 
+void MainWindow::setVisible(bool visible)
+{
+    if (visible)
+        HoldTestColumnWidth();
+    QMainWindow::setVisible(visible);
+}
+
 void MainWindow::HoldTestColumnWidth()
 {
+    if (testColumnHeld)
+        return;
+    testColumnHeld = true;
     // The test column is made as wide as the longest test or option name of any unit in the
     // catalogue, so it keeps its width (and the fields beside it their place) whatever list it shows.
     QStringList names;
@@ -90,6 +100,7 @@ void MainWindow::PaintTestList(QAction* action)
     const QString nodeId = ui->lineEdit_nodeID->text();
     const QString serial = ui->lineEdit_serialNumber->text();
     const QString unitName = action->data().toString();
+    HoldTestColumnWidth();
 
     QStringList tests;
     QStringList options;

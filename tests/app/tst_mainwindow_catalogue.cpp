@@ -3,6 +3,8 @@
 
 #include "tests/app/mainwindowfixture.h"
 
+#include "framework/autotester.h"
+#include "framework/unitregistry.h"
 #include "stand/orv_library.h"
 #include "tests/support/standsim.h"
 
@@ -31,6 +33,20 @@
 
 using namespace apptest;
 using namespace mainwindowtest;
+
+namespace {
+
+// Counts the testers made through one registry row, in front of its own creator.
+AutotesterCreator gCountedCreator = nullptr;
+int gTestersMade = 0;
+
+GenericAutotester* CountedCreator(QString unitName, QString serial)
+{
+    ++gTestersMade;
+    return gCountedCreator(unitName, serial);
+}
+
+} // namespace
 
 class TestMainWindowCatalogue : public QObject, protected MainWindowFixture
 {
@@ -67,6 +83,30 @@ private slots:
         }
         QCOMPARE(submenus.size(), index);
         QVERIFY(index > 0);
+    }
+
+    void testersAreMadeOnlyOnceTheColumnIsShown()
+    {
+        // Making the window reads no tester's names; the first show reads them for the test
+        // column's width, once.
+        const AutotesterEntry* entry = FindAutotesterEntry(QStringLiteral("BJURTEN3"));
+        QVERIFY(entry != nullptr && entry->create != nullptr);
+        gCountedCreator = entry->create;
+        gTestersMade = 0;
+        QVERIFY(RegisterAutotesterCreator(entry->prefix, &CountedCreator, nullptr));
+        struct Restore {
+            const char* prefix;
+            ~Restore() { RegisterAutotesterCreator(prefix, gCountedCreator, nullptr); }
+        } restore{entry->prefix};
+        Restart();
+        QCOMPARE(gTestersMade, 0);
+        window->show();
+        QCoreApplication::processEvents();
+        const int afterShow = gTestersMade;
+        QVERIFY(afterShow > 0);
+        window->hide();
+        window->show();
+        QCOMPARE(gTestersMade, afterShow);
     }
 
     void everyUnitFitsTheWindow()
