@@ -128,7 +128,11 @@ QByteArray SimBHUMRA::ReadObject(uint16_t index, uint8_t sub) const
     case 0x6200:
         return sub == 1 ? QByteArray(1, static_cast<char>(relays)) : QByteArray();
     case 0x6300:
-        return sub == 1 ? QByteArray({static_cast<char>(keyWord & 0xFF), static_cast<char>(keyWord >> 8)}) : QByteArray();
+        // The key word's two bytes, low byte first. (A braced pair of chars would pick the
+        // (size, fill) constructor: lo copies of hi.)
+        if (sub != 1)
+            return QByteArray();
+        return QByteArray(1, static_cast<char>(keyWord & 0xFF)) + QByteArray(1, static_cast<char>(keyWord >> 8));
     default:
         return SimUnit::ReadObject(index, sub);
     }

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 
 using testsupport::Sent;
@@ -64,6 +66,8 @@ private slots:
     void inputsSwitchWithHysteresis();
     void keysFollowRelaysAndUvs_data();
     void keysFollowRelaysAndUvs();
+    void keyWordReadsBackAsWritten_data();
+    void keyWordReadsBackAsWritten();
     void standErrorsReachTheWrapper();
     void clearReturnsTheLinesToRest();
     void windowProtocolShowsLiveValues();
@@ -419,6 +423,32 @@ void TestBHUMRA::keysFollowRelaysAndUvs()
     const QStringList fields = Fields(Values(QStringLiteral("V2")));
     QCOMPARE(int(fields[2].toUInt() >> 1 & 1), w2);
     QCOMPARE(fields[3], w2 ? QStringLiteral("48.1") : QStringLiteral("0.0"));
+}
+
+void TestBHUMRA::keyWordReadsBackAsWritten_data()
+{
+    QTest::addColumn<int>("keyWord");
+    QTest::newRow("low byte 1, high byte 2") << 0x0201;
+    QTest::newRow("both bytes set") << 0xA55A;
+    QTest::newRow("high byte only") << 0x8000;
+    QTest::newRow("low byte only, above 127") << 0x0081;
+}
+
+void TestBHUMRA::keyWordReadsBackAsWritten()
+{
+    QFETCH(int, keyWord);
+    StartUnit();
+    // The outputs field carries the relays in bits 0-2 and the key word above them.
+    operation->SetParameters(QStringLiteral("1 0 0 0 0 %1").arg(keyWord << 3));
+    std::fill(std::begin(operation->objectText), std::end(operation->objectText), uint8_t(0xEE));
+    try {
+        operation->ReadUnitObject(BlockBHUMRA::ObjectIndex(BlockBHUMRA::Outputs16, 1));
+    } catch (const ORV_Exception&) {
+        QFAIL("the unit gave no key word");
+    }
+    // The word's two bytes, low byte first.
+    QCOMPARE(int(operation->objectText[0]), keyWord & 0xFF);
+    QCOMPARE(int(operation->objectText[1]), keyWord >> 8);
 }
 
 void TestBHUMRA::standErrorsReachTheWrapper()
