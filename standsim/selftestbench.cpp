@@ -2,6 +2,7 @@
 
 #include "standsim/modules/powersupply.h"
 #include "standsim/simstand.h"
+#include "standsim/units/fuelsensor.h"
 #include "standsim/units/simunit.h"
 
 #include <QJsonArray>
@@ -44,25 +45,6 @@ bool PlainUart(const SimM1::Settings& settings)
     return settings.uartMode[0] == 0 && settings.uartMode[1] == 1;
 }
 
-uint16_t XmodemCrc(const QByteArray& bytes)
-{
-    uint16_t crc = 0;
-    for (const char byte : bytes) {
-        crc ^= static_cast<uint16_t>(static_cast<uint8_t>(byte) << 8);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x8000) != 0 ? static_cast<uint16_t>(crc << 1 ^ 0x1021) : static_cast<uint16_t>(crc << 1);
-    }
-    return crc;
-}
-
-QByteArray WithCrc(QByteArray bytes)
-{
-    const uint16_t crc = XmodemCrc(bytes);
-    bytes.append(static_cast<char>(crc & 0xFF));
-    bytes.append(static_cast<char>(crc >> 8));
-    return bytes;
-}
-
 uint8_t ByteOf(const QJsonValue& value, uint8_t fallback)
 {
     return value.isDouble() ? static_cast<uint8_t>(std::clamp(value.toInt(), 0, 255)) : fallback;
@@ -103,14 +85,14 @@ void SimSelfTestBench::Reset(const QJsonObject& scenario)
 
 QByteArray SimSelfTestBench::RonkRequest()
 {
-    return WithCrc(QByteArray("\x01\x01\x00\x00", 4));
+    return fuelsensor::Closed(QByteArray("\x01\x01\x00\x00", 4));
 }
 
 QByteArray SimSelfTestBench::RonkAnswer()
 {
     // Address 1, the readings of a type 2 sensor (564, 16 and 5 with both status bits set), six
     // spare bytes.
-    return WithCrc(QByteArray("\x01\x05\x34\x82\x10\x00\x03\x00\x00\x00\x00\x00\x00", 13));
+    return fuelsensor::Closed(QByteArray("\x01\x05\x34\x82\x10\x00\x03\x00\x00\x00\x00\x00\x00", 13));
 }
 
 QByteArray SimSelfTestBench::Plug(const QString& kind, const QByteArray& sent)
@@ -162,7 +144,7 @@ bool SimSelfTestBench::OnUart(const SimM1::Settings& settings, const QByteArray&
     if (kind == QLatin1String("badCrc"))
         answer[13] = static_cast<char>(answer[13] ^ 0x5A);
     else if (kind == QLatin1String("wrongAddress"))
-        answer = WithCrc(QByteArray(1, '\x02') + answer.mid(1, 12));
+        answer = fuelsensor::Closed(QByteArray(1, '\x02') + answer.mid(1, 12));
     else if (kind == QLatin1String("short"))
         answer.chop(1);
     *reply = answer;

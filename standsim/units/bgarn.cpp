@@ -3,6 +3,7 @@
 #include "standsim/modules/gateway.h"
 #include "standsim/modules/m1.h"
 #include "standsim/simstand.h"
+#include "standsim/units/fuelsensor.h"
 
 #include <QRegularExpression>
 
@@ -63,33 +64,15 @@ const SimM1* SimBGARN::M1() const
     return dynamic_cast<const SimM1*>(stand.Module(4));
 }
 
-QByteArray SimBGARN::Word(long value)
-{
-    const auto word = static_cast<uint16_t>(std::clamp(value, 0L, 65535L));
-    return QByteArray{1, char(word & 0xFF)} + QByteArray{1, char(word >> 8)};
-}
-
 QByteArray SimBGARN::PollSensor() const
 {
-    // The board polls its sensor with 0x01 0x01 and a CRC-16 (0, 0x1021), low byte first.
-    auto crc = [](const QByteArray& bytes) {
-        uint16_t value = 0;
-        for (char byte : bytes) {
-            value ^= static_cast<uint16_t>(static_cast<uint8_t>(byte) << 8);
-            for (int bit = 0; bit < 8; ++bit)
-                value = (value & 0x8000) != 0 ? static_cast<uint16_t>(value << 1 ^ 0x1021) : static_cast<uint16_t>(value << 1);
-        }
-        return value;
-    };
-    QByteArray request("\x01\x01", 2);
-    const uint16_t requestCrc = crc(request);
-    request.append(char(requestCrc & 0xFF)).append(char(requestCrc >> 8));
+    // The board polls its sensor with 0x01 0x01, both frames closed by the sensors' check.
+    const QByteArray request = fuelsensor::Closed(QByteArray("\x01\x01", 2));
     const SimM1* m1 = M1();
     QByteArray answer;
     if (m1 == nullptr || m1->Current().relayBit != 2 || !m1->Rs485Poll(request, &answer) || answer.size() != 10)
         return QByteArray();
-    const uint16_t answerCrc = crc(answer.left(8));
-    if (static_cast<uint8_t>(answer[8]) != (answerCrc & 0xFF) || static_cast<uint8_t>(answer[9]) != answerCrc >> 8)
+    if (fuelsensor::Closed(answer.left(8)) != answer)
         return QByteArray();
     return answer.left(8);
 }
@@ -108,36 +91,36 @@ QByteArray SimBGARN::ReadObject(uint16_t index, uint8_t sub) const
     // Sine input (model 7 and 14): its frequency in half hertz. The stand's sine command carries
     // the frequency in its first field and the amplitude in its second.
     if (HasKind(8) && key == Key(0x2500, 1))
-        return Word(long(m.sineAmplitude & 0xFF) * 2);
+        return fuelsensor::Word(long(m.sineAmplitude & 0xFF) * 2);
     // 1-Wire boards report the temperature of the emulated sensor, 0 when none answers.
     if (HasKind(4) && (key == Key(0x2501, 1) || (model == 15 && key == Key(0x6401, 1))))
         return QByteArray(1, m.oneWire ? char(25) : char(0)) + QByteArray(1, 0);
     if (HasKind(4) && key == Key(0x2501, 4))
-        return Word(m.oneWire ? 1 : 0);
+        return fuelsensor::Word(m.oneWire ? 1 : 0);
     // RS-485 boards keep the sensor's data and a status whose bit 7 says that it answered.
     const bool rs485Object = (model == 17 && (index == 0x2500 || index == 0x2501)) || (model != 17 && index == 0x2502);
     if (HasKind(2) && rs485Object && sub >= 1 && sub <= 4) {
         const QByteArray data = PollSensor();
         if (data.isEmpty())
-            return Word(0);
+            return fuelsensor::Word(0);
         switch (sub) {
         case 1: return data.mid(3, 2);
         case 2: return data.mid(5, 2);
         case 3: return data.mid(2, 1) + QByteArray(1, 0);
-        default: return Word(0x80);
+        default: return fuelsensor::Word(0x80);
         }
     }
     // Resistance input: hundredths of an ohm.
     if (HasKind(9) && index == 0x2202 && (sub == 1 || sub == 2))
-        return Word(long(m.resistance) * 100);
+        return fuelsensor::Word(long(m.resistance) * 100);
     if (index == 0x6401 && sub >= 1 && sub <= 3) {
         const int kind = SocketKind(sub - 1);
         if (kind == 5) // current input, 154 mA full scale, fed by the M1 DAC
-            return Word(std::lround(m.dac * 65535.0 / 255.0));
+            return fuelsensor::Word(std::lround(m.dac * 65535.0 / 255.0));
         if (kind == 7) // voltage input, 10 V full scale, fed by the external DAC
-            return Word(std::lround(m.externalDac * 5.5 / 4095.0 * 65535.0 / 10.0));
+            return fuelsensor::Word(std::lround(m.externalDac * 5.5 / 4095.0 * 65535.0 / 10.0));
         if (kind == 6) // millivolt input on the inverted external DAC scale
-            return Word(std::lround((992.5 - m.externalDac / 2.0) * 65535.0 / 154.0));
+            return fuelsensor::Word(std::lround((992.5 - m.externalDac / 2.0) * 65535.0 / 154.0));
     }
     if (HasKind(1)) {
         // Pulse sensor boards: counter, measured frequency and loop current, in the objects
@@ -145,20 +128,20 @@ QByteArray SimBGARN::ReadObject(uint16_t index, uint8_t sub) const
         const bool x5Alt = model == 4 || model == 5;
         if (model == 14) {
             if (key == Key(0x2503, 2))
-                return Word(pulseCounter);
+                return fuelsensor::Word(pulseCounter);
             if (key == Key(0x2503, 3))
-                return Word(frequencyCode);
+                return fuelsensor::Word(frequencyCode);
             if (key == Key(0x2503, 1))
-                return Word(loopCurrentCode);
+                return fuelsensor::Word(loopCurrentCode);
         }
         if ((model == 6 || model == 8) && key == Key(0x2500, 2))
-            return Word(frequencyCode);
+            return fuelsensor::Word(frequencyCode);
         if (index == 0x2500 || index == 0x25C1)
-            return Word(pulseCounter);
+            return fuelsensor::Word(pulseCounter);
         if (index == 0x2501 || index == 0x25C2)
-            return Word(frequencyCode);
+            return fuelsensor::Word(frequencyCode);
         if ((index == 0x6401 && !x5Alt) || (index == 0x6401 && x5Alt && sub == 1) || index == 0x25C0)
-            return Word(loopCurrentCode);
+            return fuelsensor::Word(loopCurrentCode);
     }
     return SimUnit::ReadObject(index, sub);
 }

@@ -28,7 +28,6 @@ private:
     // The sensor data the unit got when it polled the stand's emulated RS-485 sensor; empty when
     // nothing answered.
     QByteArray PollSensor() const;
-    static QByteArray Word(long value);
 
     int model = 0;
     std::array<int, 3> kinds{};

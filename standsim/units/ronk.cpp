@@ -1,5 +1,7 @@
 #include "standsim/units/ronk.h"
 
+#include "standsim/units/fuelsensor.h"
+
 #include <memory>
 
 namespace {
@@ -10,17 +12,6 @@ std::unique_ptr<SimUnit> Create(SimStand& stand, const QJsonObject& description)
 }
 
 const bool registered = (RegisterSimUnitFamily("ronk", &Create), true);
-
-uint16_t Xmodem(const QByteArray& bytes)
-{
-    uint16_t crc = 0;
-    for (const char byte : bytes) {
-        crc ^= static_cast<uint16_t>(static_cast<uint8_t>(byte) << 8);
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x8000) != 0 ? static_cast<uint16_t>(crc << 1 ^ 0x1021) : static_cast<uint16_t>(crc << 1);
-    }
-    return crc;
-}
 
 uint16_t Modbus(const QByteArray& bytes)
 {
@@ -42,12 +33,6 @@ uint8_t Maxim(const QByteArray& bytes)
             crc = (crc & 1) != 0 ? static_cast<uint8_t>(crc >> 1 ^ 0x8C) : static_cast<uint8_t>(crc >> 1);
     }
     return crc;
-}
-
-QByteArray WithXmodemLowFirst(QByteArray bytes)
-{
-    const uint16_t crc = Xmodem(bytes);
-    return bytes.append(static_cast<char>(crc & 0xFF)).append(static_cast<char>(crc >> 8));
 }
 
 QByteArray WithModbusHighFirst(QByteArray bytes)
@@ -101,15 +86,15 @@ QByteArray SimRONK::Answer(const QByteArray& request) const
     const bool valid = fault != QLatin1String("status");
     switch (sensorType) {
     case 1:
-        if (request != WithXmodemLowFirst(QByteArray("\x01\x01", 2)))
+        if (request != fuelsensor::Closed(QByteArray("\x01\x01", 2)))
             return QByteArray();
-        return WithXmodemLowFirst(QByteArray(1, '\x01') + QByteArray(1, valid ? '\x01' : '\x00')
+        return fuelsensor::Closed(QByteArray(1, '\x01') + QByteArray(1, valid ? '\x01' : '\x00')
                                   + QByteArray(1, static_cast<char>(temperature)) + Low(level) + High(level)
                                   + Low(density) + High(density) + QByteArray(3, '\0'));
     case 2: {
-        if (request != WithXmodemLowFirst(QByteArray("\x01\x01\x00\x00", 4)))
+        if (request != fuelsensor::Closed(QByteArray("\x01\x01\x00\x00", 4)))
             return QByteArray();
-        QByteArray answer = WithXmodemLowFirst(QByteArray(1, '\x01') + static_cast<char>(temperature) + Low(level)
+        QByteArray answer = fuelsensor::Closed(QByteArray(1, '\x01') + static_cast<char>(temperature) + Low(level)
                                                + static_cast<char>(level >> 8 & 0x7F) + Low(density) + High(density)
                                                + (valid ? '\x03' : '\x01') + QByteArray(6, '\0'));
         if (fault == QLatin1String("badCrc"))
