@@ -24,12 +24,8 @@ void BSOMAR_SetParameters(OperationORV& op, const QString& text)
     const quint32 group = fields.Field(1);
 
     if (group == 0) {
-        if (!ApplyTestSupply(op, fields, op.handlerState[1]))
-            return;
-        if (HoldsThresholds(fields)) {
-            WriteThresholdTables(op, fields.Field(4), fields.Field(5),
-                                 {{0x2250, 0x2251, 8, 198}, {0x2350, 0x2351, 6, 146}, {0x2450, 0x2451, 6, 146}});
-        }
+        ApplyTestSupplyAndThresholds(op, fields, op.handlerState[1],
+                                     {{0x2250, 0x2251, 8, 198}, {0x2350, 0x2351, 6, 146}, {0x2450, 0x2451, 6, 146}});
         return;
     }
     if (group != 1)

@@ -113,8 +113,6 @@ void SetUpFuelSensor(OperationORV& op, const B& model)
     }
 }
 
-const uint16_t kFuelLoads[3] = {0x20, 0x40, 0x80};
-const char* const kFuelLoadNames[4] = {"9V load: 27.3 Ohm", "9V load: 41 Ohm", "9V load: short", "9V load: disabled"};
 const uint16_t kLoopLoads[3] = {0x0900, 0x1200, 0x2400};
 
 void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QString& text)
@@ -187,9 +185,7 @@ void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QS
         qDebug() << "Amplitude" << volts * 1000.0;
     } else if (mode == TestFuel1 || mode == TestFuel2) {
         qDebug() << "TEST_FUEL param set" << text;
-        const uint16_t load = SensorLoadWord(fields.Field(3), kFuelLoads, kFuelLoadNames);
-        qDebug() << "Load mode" << load;
-        op.m1.SendSPI(14, load);
+        SetFuelSensorLoad(op, fields.Field(3));
     }
 }
 
@@ -201,13 +197,9 @@ void TIVEN_SetParameters(OperationORV& op, const QString& text)
     const quint32 group = fields.Field(1);
 
     if (group == 0) {
-        if (!ApplyTestSupply(op, fields, op.handlerState[1]))
-            return;
-        if (HoldsThresholds(fields)) {
-            WriteThresholdTables(op, fields.Field(4), fields.Field(5),
-                                 {{0x2250, 0x2251, 24, 198}, {0x2550, 0x2551, 18, 198}, {0x2350, 0x2351, 8, 146},
-                                  {0x2450, 0x2451, 6, 146}});
-        }
+        ApplyTestSupplyAndThresholds(op, fields, op.handlerState[1],
+                                     {{0x2250, 0x2251, 24, 198}, {0x2550, 0x2551, 18, 198}, {0x2350, 0x2351, 8, 146},
+                                      {0x2450, 0x2451, 6, 146}});
         return;
     }
     if (group != 1) {

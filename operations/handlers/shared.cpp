@@ -15,6 +15,80 @@ namespace {
 // The supply index field of the last group-0 text that no index equals.
 constexpr quint32 kNoSupplyIndex = 255;
 
+// How the handler sets that take a load through M4's supply word differ.
+struct LoadRow {
+    // The handlerState word that keeps the load in place.
+    int loadWord;
+    // Whether kShortCircuitLoad is taken: it switches the channels off and sends no supply word.
+    bool shortCircuit;
+    // Whether M1's 48 V short relay makes the short (its state in handlerState word kShortWord).
+    bool shortRelay;
+    // The debug line of a load that is refused, and that of a change (null: none).
+    const char* refusedLine;
+    const char* changeLine;
+};
+
+enum class LoadChange { Refused, Kept, Changed };
+
+// A load that is neither a table index nor an allowed short is refused before anything is sent; the
+// load in place changes nothing. Otherwise the three channels go to 0 V, the short relay follows the
+// load, a table load goes out as M4's supply word, then the caller's step (when given) runs; the load
+// is remembered only once all of that succeeded, so a change that failed is tried again by the next
+// text.
+LoadChange ChangeLoad(OperationORV& op, const LoadRow& row, quint32 load, const std::function<void()>& then)
+{
+    const bool shortCircuit = row.shortCircuit && load == kShortCircuitLoad;
+    if (load > kMaxSupplyIndex && !shortCircuit) {
+        qDebug() << row.refusedLine << load;
+        return LoadChange::Refused;
+    }
+    if (load == op.handlerState[row.loadWord])
+        return LoadChange::Kept;
+    if (row.changeLine != nullptr)
+        qDebug() << row.changeLine;
+    op.powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, 0, 1, 0, 2, 0);
+    if (row.shortRelay && shortCircuit) {
+        op.m1.Set48RcShort(1);
+        op.handlerState[kShortWord] = 1;
+    } else if (row.shortRelay && op.handlerState[kShortWord] != 0) {
+        op.m1.Set48RcShort(0);
+        op.handlerState[kShortWord] = 0;
+    }
+    if (!shortCircuit)
+        op.m4.SendSupplyWord(static_cast<int>(load));
+    if (then)
+        then();
+    op.handlerState[row.loadWord] = load;
+    return LoadChange::Changed;
+}
+
+// Fields 2 and 3 of a group-0 text (volts, M4 supply index). A new index (any index when remembered is
+// null) switches the supply path while both test channels are at 0 V, and is remembered only once M4
+// took it, so that a switch that failed is tried again by the next text; then the two channels in
+// series are set to the volts. An index outside M4's table is refused before anything is sent (false).
+bool SwitchTestSupply(OperationORV& op, const ParameterText& fields, quint32* remembered, const char* refusedLine,
+                      const char* changeLine)
+{
+    using PS = T_M2_PowerSupply;
+    const quint32 supplyIndex = fields.Field(3);
+    if (supplyIndex > kMaxSupplyIndex) {
+        qDebug() << refusedLine << supplyIndex;
+        return false;
+    }
+    if (remembered == nullptr || supplyIndex != *remembered) {
+        if (changeLine != nullptr)
+            qDebug() << changeLine;
+        // The supply path is switched only while both channels are at 0 V.
+        op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, 0, 1, 0, 0, 0);
+        op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
+        if (remembered != nullptr)
+            *remembered = supplyIndex;
+    }
+    const quint16 halfVolts = HalfVoltsField(fields.Field(2));
+    op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, halfVolts, 1, halfVolts, 0, 0);
+    return true;
+}
+
 } // namespace
 
 ParameterText::ParameterText(const QString& parameterText)
@@ -240,42 +314,14 @@ quint32 ObjectLong(const OperationORV& op)
          | static_cast<quint32>(op.objectText[2]) << 16 | static_cast<quint32>(op.objectText[3]) << 24;
 }
 
-void ApplyUnitLoad(OperationORV& op, quint32 volts, quint32 load, bool shortCircuitAllowed)
+void ApplyTestSupplyAndThresholds(OperationORV& op, const ParameterText& fields, quint32& rememberedIndex,
+                                  std::initializer_list<ThresholdTable> tables)
 {
-    qDebug() << "Load setup...";
-    const bool shortCircuit = shortCircuitAllowed && load == kShortCircuitLoad;
-    if (load > kMaxSupplyIndex && !shortCircuit) {
-        qDebug() << "Load outside the supply word table, load setup ignored" << load;
+    if (!SwitchTestSupply(op, fields, &rememberedIndex, "Supply index outside M4's table, parameter text ignored:",
+                          "Load changed"))
         return;
-    }
-    if (load == op.handlerState[0])
-        return;
-    qDebug() << "Load setup - actual load change...";
-    op.handlerState[0] = load;
-    op.powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, 0, 1, 0, 2, 0);
-    if (!shortCircuit)
-        op.m4.SendSupplyWord(static_cast<int>(load));
-    op.SetVoltage(static_cast<int>(volts));
-}
-
-bool ApplyTestSupply(OperationORV& op, const ParameterText& fields, quint32& rememberedIndex)
-{
-    using PS = T_M2_PowerSupply;
-    const quint32 supplyIndex = fields.Field(3);
-    if (supplyIndex > kMaxSupplyIndex) {
-        qDebug() << "Supply index outside M4's table, parameter text ignored:" << supplyIndex;
-        return false;
-    }
-    if (supplyIndex != rememberedIndex) {
-        qDebug() << "Load changed";
-        rememberedIndex = supplyIndex;
-        // The supply path is switched only while both channels are at 0 V.
-        op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, 0, 1, 0, 0, 0);
-        op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
-    }
-    const quint16 halfVolts = HalfVoltsField(fields.Field(2));
-    op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, halfVolts, 1, halfVolts, 0, 0);
-    return true;
+    if (HoldsThresholds(fields))
+        WriteThresholdTables(op, fields.Field(4), fields.Field(5), tables);
 }
 
 bool HoldsThresholds(const ParameterText& fields)
@@ -332,6 +378,16 @@ void BSOMAR_ClearParameters(OperationORV& op)
 const char* const kLoopLoadNames[4] = {"24V load: 375 Ohm", "24V load: 750 Ohm", "24V load: short",
                                        "24V load: disabled"};
 
+void SetFuelSensorLoad(OperationORV& op, quint32 code)
+{
+    static const uint16_t kFuelLoads[3] = {0x20, 0x40, 0x80};
+    static const char* const kFuelLoadNames[4] = {"9V load: 27.3 Ohm", "9V load: 41 Ohm", "9V load: short",
+                                                  "9V load: disabled"};
+    const uint16_t load = SensorLoadWord(code, kFuelLoads, kFuelLoadNames);
+    qDebug() << "Load mode" << load;
+    op.m1.SendSPI(T_M1_SPI::CodeWord, load);
+}
+
 uint16_t SensorLoadWord(quint32 code, const uint16_t words[3], const char* const names[4])
 {
     const bool loaded = code >= 1 && code <= 3;
@@ -349,21 +405,9 @@ void LogicInputConnectLines(OperationORV& op, const LogicInputRow& row)
 
 void LogicInputSupplyAndThresholds(OperationORV& op, const LogicInputRow& row, const ParameterText& fields)
 {
-    using PS = T_M2_PowerSupply;
-    const quint32 supplyIndex = fields.Field(3);
-    if (supplyIndex > kMaxSupplyIndex) {
-        qDebug() << "supply index outside M4's table, parameter text ignored:" << supplyIndex;
+    quint32* remembered = row.supplyWord >= 0 ? &op.handlerState[row.supplyWord] : nullptr;
+    if (!SwitchTestSupply(op, fields, remembered, "supply index outside M4's table, parameter text ignored:", nullptr))
         return;
-    }
-    if (row.supplyWord < 0 || supplyIndex != op.handlerState[row.supplyWord]) {
-        // The supply path is switched only while both channels are at 0 V.
-        op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, 0, 1, 0, 0, 0);
-        op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
-        if (row.supplyWord >= 0)
-            op.handlerState[row.supplyWord] = supplyIndex;
-    }
-    const quint16 halfVolts = HalfVoltsField(fields.Field(2));
-    op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, halfVolts, 1, halfVolts, 0, 0);
 
     const quint8 t1 = VoltsCount(fields.Field(4), row.fullScale);
     const quint8 t2 = VoltsCount(fields.Field(5), row.fullScale);
@@ -407,27 +451,18 @@ void ResetOutputLoad(OperationORV& op, quint32 firstLoad)
 
 bool ApplyOutputLoad(OperationORV& op, quint32 load, bool* changed)
 {
-    *changed = false;
-    if (load > kMaxSupplyIndex && load != kShortCircuitLoad) {
-        qDebug() << "load outside M4's table, parameter text ignored:" << load;
-        return false;
-    }
-    if (load == op.handlerState[kLoadWord])
-        return true;
-    op.powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, 0, 1, 0, 2, 0);
-    if (load == kShortCircuitLoad) {
-        op.m1.Set48RcShort(1);
-        op.handlerState[kShortWord] = 1;
-    } else {
-        if (op.handlerState[kShortWord] != 0) {
-            op.m1.Set48RcShort(0);
-            op.handlerState[kShortWord] = 0;
-        }
-        op.m4.SendSupplyWord(static_cast<int>(load));
-    }
-    op.handlerState[kLoadWord] = load;
-    *changed = true;
-    return true;
+    static const LoadRow kOutputLoad{kLoadWord, true, true, "load outside M4's table, parameter text ignored:", nullptr};
+    const LoadChange change = ChangeLoad(op, kOutputLoad, load, nullptr);
+    *changed = change == LoadChange::Changed;
+    return change != LoadChange::Refused;
+}
+
+void ApplyUnitLoad(OperationORV& op, quint32 volts, quint32 load, bool shortCircuitAllowed)
+{
+    qDebug() << "Load setup...";
+    const LoadRow unitLoad{0, shortCircuitAllowed, false, "Load outside the supply word table, load setup ignored",
+                           "Load setup - actual load change..."};
+    ChangeLoad(op, unitLoad, load, [&op, volts] { op.SetVoltage(static_cast<int>(volts)); });
 }
 
 bool ApplyLoadAndVoltage(OperationORV& op, quint32 load, quint32 volts, bool voltsAlways)

@@ -78,12 +78,6 @@ void HandlerWait(uint32_t ms);
 quint16 ObjectWord(const OperationORV& op);
 quint32 ObjectLong(const OperationORV& op);
 
-// Fields 2 and 3 of a group-0 text of the families with a test supply (volts, M4 supply index):
-// a new index switches the supply path while both test channels are at 0 V and is remembered in
-// rememberedIndex; then the two channels in series are set to the volts. An index outside M4's table
-// is refused before anything is sent (false).
-bool ApplyTestSupply(OperationORV& op, const ParameterText& fields, quint32& rememberedIndex);
-
 // Whether a group-0 text carries the two logic levels (fields 4 and 5): field 4 is there, not empty,
 // and closed by its blank. A text that ends with two blanks has an empty field 4 and carries none, so
 // it never writes 0 V levels into the unit.
@@ -100,6 +94,15 @@ struct ThresholdTable {
 // Writes the logic-1 level (first object of each pair) and the logic-0 level (second) into every
 // table, table by table and input by input.
 void WriteThresholdTables(OperationORV& op, quint32 high, quint32 low, std::initializer_list<ThresholdTable> tables);
+
+// The group-0 text of the families with a test supply and threshold tables (TIVEN, BSOMAR). Fields 2
+// and 3 (volts, M4 supply index): a new index switches the supply path while both test channels are
+// at 0 V and is remembered in rememberedIndex only once M4 took it (a switch that failed is tried
+// again by the next text); then the two channels in series are set to the volts. Then, when the text
+// holds them, the levels of fields 4 and 5 go into every table. An index outside M4's table is refused
+// before anything is sent. LogicInputSupplyAndThresholds switches the supply path the same way.
+void ApplyTestSupplyAndThresholds(OperationORV& op, const ParameterText& fields, quint32& rememberedIndex,
+                                  std::initializer_list<ThresholdTable> tables);
 
 // M3's test line: bit 0 of the field switches it (frame 0x00, bit << 7).
 void SendTestLine(OperationORV& op, quint32 bit);
@@ -145,6 +148,9 @@ void BSOMAR_ClearParameters(OperationORV& op);
 uint16_t SensorLoadWord(quint32 code, const uint16_t words[3], const char* const names[4]);
 // The debug lines of the 24 V sensor supply loads of the current loop inputs.
 extern const char* const kLoopLoadNames[4];
+// The 9 V supply of a fuel level sensor: the load of a load code 1-3 (27.3 Ohm, 41 Ohm, short), none for
+// any other code, sent as M1's SPI word 14 with the debug lines of the load and the word.
+void SetFuelSensorLoad(OperationORV& op, quint32 code);
 
 // ---- logic-input units (BJURTEN, BJURT, BPERVA) ----
 
@@ -198,11 +204,12 @@ void OutputLoadClear(OperationORV& op);
 
 // ---- load of the multi-input units (SELTA, BMERK, BZEFT, BNESTO) ----
 
-// The load setup of group 0: a load that differs from the one remembered in handlerState[0] is
-// remembered and switched in through M4's supply word with the three channels at 0 V, then the unit's
-// voltage is set; the same load changes nothing. kShortCircuitLoad (where the unit has one) switches
-// the channels off and sends no supply word. A load that is neither a table index nor an allowed short
-// circuit is refused: nothing sent, nothing remembered.
+// The load setup of group 0: a load that differs from the one in place (handlerState[0]) is switched in
+// through M4's supply word with the three channels at 0 V, then the unit's voltage is set, and only
+// then remembered, so that a change that failed is tried again by the next text; the same load
+// changes nothing. kShortCircuitLoad (where the unit has one) switches the channels off and sends no
+// supply word. A load that is neither a table index nor an allowed short circuit is refused: nothing
+// sent, nothing remembered. The same load change as ApplyOutputLoad, without M1's short relay.
 // What handlerState[0] holds after a turn-on: no load, so that the first load setup always applies.
 constexpr quint32 kNoLoadRemembered = 255;
 void ApplyUnitLoad(OperationORV& op, quint32 volts, quint32 load, bool shortCircuitAllowed);
