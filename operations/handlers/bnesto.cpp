@@ -3,6 +3,7 @@
 // USB, clock), emulates the sensor on it and reads the unit's view of it.
 #include "operations/blocks/bnesto.h"
 #include "operations/handlers/handlersets.h"
+#include "operations/handlers/multiinput.h"
 #include "operations/handlers/shared.h"
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
@@ -49,14 +50,7 @@ int CounterObject(int group)
     return group == GroupUss1 || group == GroupUss2 ? Code(0x2050, group) : 0;
 }
 
-template <class Action>
-void Step(FirstStandError* first, Action&& step)
-{
-    if (first != nullptr)
-        first->Try(std::forward<Action>(step));
-    else
-        step();
-}
+using multiinput::Step;
 
 void BNESTO_ClearConnections(OperationORV& op, FirstStandError* first = nullptr)
 {
@@ -66,13 +60,10 @@ void BNESTO_ClearConnections(OperationORV& op, FirstStandError* first = nullptr)
     switch (model != nullptr ? model->connection : 0) {
     case GroupFuel:
     case GroupRs485:
-        qDebug() << "UART4 disconnect - ClearConnections()";
-        Step(first, [&op] { op.m1.SendSPI(T_M1_SPI::CodeWord, 0); });
-        Step(first, [&op] { op.m1.SetRs485SlaveMode(0, 0, 0, nullptr, nullptr); });
+        multiinput::ReleaseSerialLine(op, first);
         break;
     case GroupSine:
-        qDebug() << "SinDAC <- f=0,A=0 - ClearConnections()";
-        Step(first, [&op] { op.m1.SetSinewave(0, 0); });
+        multiinput::StopSine(op, first);
         break;
     case GroupUss1:
     case GroupUss2:
@@ -95,30 +86,26 @@ void BNESTO_ConnectLines(OperationORV& op)
 
 void BNESTO_ClearParameters(OperationORV& op)
 {
-    qDebug() << "--- Param clear ---";
-    FirstStandError first;
-    first.Try([&op] { op.TurnOnBlock(OperationORV::TURN_OFF_SELTA_SPECIFIC, 0, 0); });
-    BNESTO_ClearConnections(op, &first);
-    first.Rethrow();
+    multiinput::ClearParameters(op, &BNESTO_ClearConnections);
 }
 
 // The setup of a group's serial line; a stand error ends it and is otherwise ignored.
-void SetupSerialLine(OperationORV& op, const Model* model, int group)
+void SetupSerialLine(OperationORV& op, const Model& model, int group)
 {
     try {
         op.m1.SendSPI(T_M1_SPI::CodeBit, 2);
         op.m1.SetRs485SlaveMode(0, 0, 0, nullptr, nullptr);
         op.m1.SetUart4Rate(group == GroupFuel ? 2400 : 115200, 0, 0);
         if (group == GroupFuel)
-            op.m1.SetRs485SlaveMode(1, 6, 15, model->fuelRequest, model->fuelAnswer);
+            op.m1.SetRs485SlaveMode(1, 6, 15, model.fuelRequest, model.fuelAnswer);
     } catch (const ORV_Exception&) {
         qDebug() << "Serial line setup failed, ignored";
     }
 }
 
-void SetGroupFields(OperationORV& op, const Model* model, const ParameterText& fields, const QString& text)
+void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields, const QString& text)
 {
-    switch (model->connection) {
+    switch (model.connection) {
     case GroupLogic: {
         qDebug() << "TEST_DISCRET param set" << text;
         const quint16 half = HalfVoltsField(fields.Field(3));
@@ -134,18 +121,10 @@ void SetGroupFields(OperationORV& op, const Model* model, const ParameterText& f
         op.m3.SendContacts();
         break;
     }
-    case GroupFuel: {
+    case GroupFuel:
         qDebug() << "TEST_FUEL param set" << text;
-        const quint32 code = fields.Field(3);
-        static const int kWords[3] = {0x20, 0x40, 0x80};
-        static const char* const kNames[4] = {"9V load: 27.3 Ohm", "9V load: 41 Ohm", "9V load: short",
-                                              "9V load: disabled"};
-        const int word = code >= 1 && code <= 3 ? kWords[code - 1] : 0;
-        qDebug() << (code >= 1 && code <= 3 ? kNames[code - 1] : kNames[3]);
-        qDebug() << "Load mode" << word;
-        op.m1.SendSPI(T_M1_SPI::CodeWord, word);
+        SetFuelSensorLoad(op, fields.Field(3));
         break;
-    }
     case GroupSine: {
         qDebug() << "TEST_SIN param set" << text;
         const quint8 frequency = static_cast<quint8>(fields.Field(3) & 0xFF);
@@ -153,7 +132,7 @@ void SetGroupFields(OperationORV& op, const Model* model, const ParameterText& f
             static_cast<quint8>(static_cast<long long>(std::round(fields.Field(4) * 255.0 / 100.0)) & 0xFF);
         op.m1.SendSPI(T_M1_SPI::CodeLines, 0);
         op.m1.SetSinewave(frequency, amplitude);
-        op.m1.SendSPI(T_M1_SPI::CodeLines, model->ConnectionLines());
+        op.m1.SendSPI(T_M1_SPI::CodeLines, model.ConnectionLines());
         qDebug() << "Frequency" << frequency << "Amplitude" << amplitude;
         break;
     }
@@ -162,7 +141,7 @@ void SetGroupFields(OperationORV& op, const Model* model, const ParameterText& f
         qDebug() << "TEST_USS param set" << text;
         const quint32 load = fields.Field(3);
         qDebug() << "Set load =" << load;
-        const bool first = model->connection == GroupUss1;
+        const bool first = model.connection == GroupUss1;
         int word = 0;
         if (load == 750)
             word = first ? 0x0200 : 0x0800;
@@ -190,39 +169,25 @@ void SetGroupFields(OperationORV& op, const Model* model, const ParameterText& f
     }
 }
 
+// The switch to another group: the old one undone, then the serial line of the fuel sensor or RS-485.
+void SwitchGroup(OperationORV& op, Model& model, quint32 group)
+{
+    BNESTO_ClearConnections(op);
+    if (group == GroupFuel) {
+        qDebug() << "TestRonku request received!";
+        SetupSerialLine(op, model, GroupFuel);
+    }
+    if (group == GroupRs485) {
+        qDebug() << "TestRS485 request received!";
+        SetupSerialLine(op, model, GroupRs485);
+    }
+}
+
 void BNESTO_SetParameters(OperationORV& op, const QString& text)
 {
-    qDebug() << "--- Param set ---";
-    const ParameterText fields(text);
-    const quint32 kind = fields.Field(1);
-    if (kind == 0) {
-        ApplyUnitLoad(op, fields.Field(2), fields.Rest(3), false);
-        return;
-    }
-    if (kind != 1) {
-        qDebug() << "Unknown parameter setup" << kind;
-        return;
-    }
-    qDebug() << "Parameter setup...";
-    Model* model = NestoModel(op);
-    if (model == nullptr)
-        return;
-    const quint32 group = fields.Field(2);
-    if (static_cast<qint64>(group) != model->connection) {
-        BNESTO_ClearConnections(op);
-        if (group == GroupFuel) {
-            qDebug() << "TestRonku request received!";
-            SetupSerialLine(op, model, GroupFuel);
-        }
-        if (group == GroupRs485) {
-            qDebug() << "TestRS485 request received!";
-            SetupSerialLine(op, model, GroupRs485);
-        }
-        model->connection = static_cast<int>(group);
-        qDebug() << "Connection changed to" << group;
-        op.m1.SendSPI(T_M1_SPI::CodeLines, model->ConnectionLines());
-    }
-    SetGroupFields(op, model, fields, text);
+    // BNESTO has no short circuit load.
+    static const multiinput::Entry<Model> kEntry{false, &SwitchGroup, &SetGroupFields};
+    multiinput::SetParameters(op, kEntry, text);
 }
 
 void AppendClock(OperationORV& op)

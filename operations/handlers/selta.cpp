@@ -3,6 +3,7 @@
 // emulates the sensor on it and reads the unit's view of it from its object dictionary.
 #include "operations/blocks/selta.h"
 #include "operations/handlers/handlersets.h"
+#include "operations/handlers/multiinput.h"
 #include "operations/handlers/shared.h"
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
@@ -30,15 +31,7 @@ Model* SeltaModel(OperationORV& op)
     return dynamic_cast<Model*>(op.unit);
 }
 
-// Runs a step at once, or through first when the caller tries every step (a switch-off).
-template <class Action>
-void Step(FirstStandError* first, Action&& step)
-{
-    if (first != nullptr)
-        first->Try(std::forward<Action>(step));
-    else
-        step();
-}
+using multiinput::Step;
 
 // Undoes the stand setup of the connection now wired; the connection itself is kept.
 void SELTA_ClearConnections(OperationORV& op, FirstStandError* first = nullptr)
@@ -48,17 +41,14 @@ void SELTA_ClearConnections(OperationORV& op, FirstStandError* first = nullptr)
     const Model* model = SeltaModel(op);
     switch (model != nullptr ? model->connection : 0) {
     case 1:
-        qDebug() << "UART4 disconnect - ClearConnections()";
-        Step(first, [&op] { op.m1.SendSPI(T_M1_SPI::CodeWord, 0); });
-        Step(first, [&op] { op.m1.SetRs485SlaveMode(0, 0, 0, nullptr, nullptr); });
+        multiinput::ReleaseSerialLine(op, first);
         break;
     case 3:
         qDebug() << "DPS PWM = 0 - ClearConnections()";
         Step(first, [&op] { op.m1.SetupDps(0, 0); });
         break;
     case 4:
-        qDebug() << "SinDAC <- f=0,A=0 - ClearConnections()";
-        Step(first, [&op] { op.m1.SetSinewave(0, 0); });
+        multiinput::StopSine(op, first);
         break;
     case 5:
         qDebug() << "1wire disconnect - ClearConnections()";
@@ -92,19 +82,7 @@ void SELTA_ConnectLines(OperationORV& op)
 
 void SELTA_ClearParameters(OperationORV& op)
 {
-    qDebug() << "--- Param clear ---";
-    FirstStandError first;
-    first.Try([&op] { op.TurnOnBlock(OperationORV::TURN_OFF_SELTA_SPECIFIC, 0, 0); });
-    SELTA_ClearConnections(op, &first);
-    first.Rethrow();
-}
-
-// The three load codes of a relay word (SPI code 14); any other code switches the load off.
-int LoadWord(quint32 code, const int (&words)[3], const char* const (&names)[4])
-{
-    const int word = code >= 1 && code <= 3 ? words[code - 1] : 0;
-    qDebug() << (code >= 1 && code <= 3 ? names[code - 1] : names[3]);
-    return word;
+    multiinput::ClearParameters(op, &SELTA_ClearConnections);
 }
 
 // The supply switch of a model 1 unit around connection 2: both supply modes again with a pause.
@@ -124,9 +102,10 @@ quint8 CurrentDac(double milliamps)
     return static_cast<quint8>(static_cast<long long>(milliamps * 10) & 0xFF);
 }
 
-void SetConnectionGroup(OperationORV& op, Model* model, quint32 group)
+// The switch to another group: the old one undone, then what the new group needs beyond its lines.
+void SwitchGroup(OperationORV& op, Model& model, quint32 group)
 {
-    const int previous = model->connection;
+    const int previous = model.connection;
     SELTA_ClearConnections(op);
     if (group == 5) {
         op.m1.ReceiveBgarnData(1, 25);
@@ -142,31 +121,22 @@ void SetConnectionGroup(OperationORV& op, Model* model, quint32 group)
         op.m1.SendSPI(T_M1_SPI::CodeBit, 2);
         op.m1.SetRs485SlaveMode(0, 0, 0, nullptr, nullptr);
         op.m1.SetUart4Rate(2400, 0, 0);
-        op.m1.SetRs485SlaveMode(1, 6, 15, model->fuelRequest, model->fuelAnswer);
+        op.m1.SetRs485SlaveMode(1, 6, 15, model.fuelRequest, model.fuelAnswer);
     }
-    const bool modelOne = model->GetModelNumber() == 1;
+    const bool modelOne = model.GetModelNumber() == 1;
     if (group == 2 && modelOne)
         SwitchSupplyMode(op, 1);
     if (previous == 2 && modelOne)
         SwitchSupplyMode(op, 0);
-    model->connection = static_cast<int>(group);
-    qDebug() << "Connection changed to" << group;
-    op.m1.SendSPI(T_M1_SPI::CodeLines, model->ConnectionLines());
 }
 
-void SetGroupFields(OperationORV& op, Model* model, const ParameterText& fields, const QString& text)
+void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields, const QString& text)
 {
-    switch (model->connection) {
-    case 1: {
+    switch (model.connection) {
+    case 1:
         qDebug() << "TEST_FUEL param set" << text;
-        static const int kWords[3] = {0x20, 0x40, 0x80};
-        static const char* const kNames[4] = {"9V load: 27.3 Ohm", "9V load: 41 Ohm", "9V load: short",
-                                              "9V load: disabled"};
-        const int word = LoadWord(fields.Field(3), kWords, kNames);
-        qDebug() << "Load mode" << word;
-        op.m1.SendSPI(T_M1_SPI::CodeWord, word);
+        SetFuelSensorLoad(op, fields.Field(3));
         break;
-    }
     case 2: {
         qDebug() << "TEST_DISCRET param set" << text;
         const quint16 half = HalfVoltsField(fields.Field(3));
@@ -205,19 +175,19 @@ void SetGroupFields(OperationORV& op, Model* model, const ParameterText& fields,
         const bool low = fields.Field(4) != 0;
         op.m1.SendSPI(T_M1_SPI::CodeLines, 0);
         op.m1.SetSinewave(frequency, low ? 25 : 255);
-        model->sinLine = low ? 1 : 0;
-        op.m1.SendSPI(T_M1_SPI::CodeLines, model->ConnectionLines());
+        model.sinLine = low ? 1 : 0;
+        op.m1.SendSPI(T_M1_SPI::CodeLines, model.ConnectionLines());
         qDebug() << "Frequency" << frequency;
         break;
     }
     case 5: {
         qDebug() << "TEST_1WIRE param set" << text;
-        static const int kWords[3] = {2, 1, 4};
+        static const uint16_t kWords[3] = {2, 1, 4};
         static const char* const kNames[4] = {"1wire load: 82 Ohm", "1wire load: 1000 Ohm", "1wire load: short",
                                               "1wire load: disabled"};
         const quint32 code = fields.Field(3);
         qDebug() << "Load index" << code;
-        const int word = LoadWord(code, kWords, kNames);
+        const uint16_t word = SensorLoadWord(code, kWords, kNames);
         qDebug() << "Load mode" << word;
         op.m1.SendSPI(T_M1_SPI::CodeWord, word);
         break;
@@ -236,12 +206,10 @@ void SetGroupFields(OperationORV& op, Model* model, const ParameterText& fields,
         double milliamps = QLocale::system().toDouble(fields.Text(3).toString(), &ok);
         if (!ok)
             milliamps = 0.0;
-        static const int kWords[3] = {0x0900, 0x1200, 0x2400};
-        static const char* const kNames[4] = {"24V load: 375 Ohm", "24V load: 750 Ohm", "24V load: short",
-                                              "24V load: disabled"};
-        model->pressureLine = fields.Field(4) != 0 ? 1 : 0;
-        const int word = LoadWord(fields.Field(5), kWords, kNames);
-        op.m1.SendSPI(T_M1_SPI::CodeLines, model->ConnectionLines());
+        static const uint16_t kWords[3] = {0x0900, 0x1200, 0x2400};
+        model.pressureLine = fields.Field(4) != 0 ? 1 : 0;
+        const uint16_t word = SensorLoadWord(fields.Field(5), kWords, kLoopLoadNames);
+        op.m1.SendSPI(T_M1_SPI::CodeLines, model.ConnectionLines());
         op.m1.SendSPI(T_M1_SPI::CodeWord, word);
         qDebug() << "Load mode" << word;
         op.m1.SetDac(CurrentDac(milliamps));
@@ -255,26 +223,9 @@ void SetGroupFields(OperationORV& op, Model* model, const ParameterText& fields,
 
 void SELTA_SetParameters(OperationORV& op, const QString& text)
 {
-    qDebug() << "--- Param set ---";
-    const ParameterText fields(text);
-    const quint32 kind = fields.Field(1);
-    if (kind == 0) {
-        // Fields: kind, volts, then the load: the whole rest of the text.
-        ApplyUnitLoad(op, fields.Field(2), fields.Rest(3), true);
-        return;
-    }
-    if (kind != 1) {
-        qDebug() << "Unknown parameter setup" << kind;
-        return;
-    }
-    qDebug() << "Parameter setup...";
-    Model* model = SeltaModel(op);
-    if (model == nullptr)
-        return;
-    const quint32 group = fields.Field(2);
-    if (static_cast<qint64>(group) != model->connection)
-        SetConnectionGroup(op, model, group);
-    SetGroupFields(op, model, fields, text);
+    // SELTA takes the short circuit load.
+    static const multiinput::Entry<Model> kEntry{true, &SwitchGroup, &SetGroupFields};
+    multiinput::SetParameters(op, kEntry, text);
 }
 
 QString OkOrFalse(bool ok)
