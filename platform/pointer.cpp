@@ -1,8 +1,10 @@
 #include "platform/pointer.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QMetaObject>
+#include <QObject>
 #include <QPoint>
 #include <QThread>
 
@@ -15,11 +17,16 @@ namespace {
 
 std::atomic<int> moveCount{0};
 
+class PointerMover;
+
 // Moves asked for from other threads add up here until the application's thread makes them;
-// one queued call at a time carries whatever has added up.
+// one queued call at a time carries whatever has added up. Everything the threads share is
+// behind this lock, so the hand-off never rests on Qt's own event queue alone.
 std::mutex pendingLock;
 QPoint pendingMove;
 bool applyQueued = false;
+// The application's receiver of those calls; null before the application exists and after it went.
+PointerMover* mover = nullptr;
 
 bool InApplicationThread()
 {
@@ -40,25 +47,60 @@ void ApplyPendingMove()
         QCursor::setPos(QCursor::pos() + move);
 }
 
+// Lives in the application's thread as a child of the application, so a move posted to it is
+// made there and never outlives the application. The call is a named slot without arguments:
+// nothing of the asking thread travels with it.
+class PointerMover : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PointerMover(QObject* parent)
+        : QObject(parent)
+    {
+    }
+
+    ~PointerMover() override
+    {
+        std::lock_guard<std::mutex> lock(pendingLock);
+        if (mover == this)
+            mover = nullptr;
+        applyQueued = false;
+    }
+
+public slots:
+    void Apply() { ApplyPendingMove(); }
+};
+
 } // namespace
+
+// Made in the application's constructor, in its thread, for every application the program creates.
+void CreatePointerMover()
+{
+    auto* created = new PointerMover(QCoreApplication::instance());
+    std::lock_guard<std::mutex> lock(pendingLock);
+    mover = created;
+}
 
 void MovePointerBy(int dx, int dy)
 {
     ++moveCount;
-    QCoreApplication* app = QCoreApplication::instance();
-    if (qobject_cast<QGuiApplication*>(app) == nullptr)
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
         return;
-    bool queue = false;
-    {
-        std::lock_guard<std::mutex> lock(pendingLock);
-        pendingMove += QPoint(dx, dy);
-        queue = !applyQueued;
-        applyQueued = true;
-    }
-    if (InApplicationThread())
+    if (InApplicationThread()) {
+        {
+            std::lock_guard<std::mutex> lock(pendingLock);
+            pendingMove += QPoint(dx, dy);
+        }
         ApplyPendingMove();
-    else if (queue)
-        QMetaObject::invokeMethod(app, &ApplyPendingMove, Qt::QueuedConnection);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(pendingLock);
+    pendingMove += QPoint(dx, dy);
+    // Posted under the lock: the receiver cannot go away in between, and posting only queues.
+    if (!applyQueued && mover != nullptr) {
+        applyQueued = QMetaObject::invokeMethod(mover, "Apply", Qt::QueuedConnection);
+    }
 }
 
 void FlushPointerMoves()
@@ -73,3 +115,14 @@ int PointerMoveCount()
 }
 
 } // namespace platform
+
+namespace {
+void CreatePointerMover()
+{
+    platform::CreatePointerMover();
+}
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(CreatePointerMover)
+
+#include "pointer.moc"
