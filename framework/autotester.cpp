@@ -46,6 +46,23 @@ GenericAutotester::GenericAutotester(const QString& deviceName, const QString& s
         nodeId = 0;
     const int dash = deviceName.lastIndexOf(QLatin1Char('-'));
     deviceType = dash >= 0 ? deviceName.left(dash) : deviceName;
+
+    // The report signals reach the writer through the report lock rather than through Qt's
+    // blocking hand-off of the signal's arguments: these run in the emitting thread.
+    connect(this, &GenericAutotester::TestFactorChanged, this,
+            [this](const QString& name) { HandToReport({ReportPiece::TestName, name, QString(), {}}); },
+            Qt::DirectConnection);
+    connect(this, &GenericAutotester::TestStringAdded, this,
+            [this](const QString& line) { HandToReport({ReportPiece::Line, line, QString(), {}}); },
+            Qt::DirectConnection);
+    connect(this, &GenericAutotester::TestTableAdded, this,
+            [this](const ORVTable& table) { HandToReport({ReportPiece::Table, QString(), QString(), table}); },
+            Qt::DirectConnection);
+    connect(this, &GenericAutotester::ReportResetRequested, this,
+            [this](const QString& serialText, const QString& firmwareText) {
+                HandToReport({ReportPiece::Reset, serialText, firmwareText, {}});
+            },
+            Qt::DirectConnection);
 }
 
 GenericAutotester::~GenericAutotester()
@@ -128,21 +145,74 @@ void GenericAutotester::ApplySelection(const QList<bool>& tests, const QList<boo
 
 void GenericAutotester::SetReportSaver(ORV_report_saver* saver)
 {
-    // The old writer may be on its way out: nothing of the run may reach it any more.
-    if (reportSaver != nullptr)
-        disconnect(this, nullptr, reportSaver, nullptr);
-    reportSaver = saver;
+    ORV_report_saver* old = nullptr;
+    {
+        // The old writer may be on its way out: nothing of the run may reach it any more, not
+        // even a piece that already waits for it.
+        std::lock_guard<std::mutex> lock(reportMutex);
+        old = reportSaver;
+        reportSaver = saver;
+        reportPieces.clear();
+    }
+    if (old != nullptr)
+        disconnect(this, &GenericAutotester::ReportPiecesWaiting, old, nullptr);
     if (saver == nullptr)
         return;
-    connect(this, &GenericAutotester::TestFactorChanged, saver, &ORV_report_saver::AppendTestName,
+    // The tester thread waits until the writer's thread has taken its pieces, so the report keeps
+    // the order of the run and a restart never overlaps a save or a show.
+    connect(this, &GenericAutotester::ReportPiecesWaiting, saver, [this, saver] { DeliverReportPieces(saver); },
             Qt::BlockingQueuedConnection);
-    connect(this, &GenericAutotester::TestStringAdded, saver, &ORV_report_saver::AppendString,
-            Qt::BlockingQueuedConnection);
-    connect(this, &GenericAutotester::TestTableAdded, saver, &ORV_report_saver::AppendTable,
-            Qt::BlockingQueuedConnection);
-    // The restart of the report goes the same way, so it never overlaps a save or a show.
-    connect(this, &GenericAutotester::ReportResetRequested, saver, &ORV_report_saver::ResetReport,
-            Qt::BlockingQueuedConnection);
+}
+
+ORV_report_saver* GenericAutotester::CurrentReportSaver() const
+{
+    std::lock_guard<std::mutex> lock(reportMutex);
+    return reportSaver;
+}
+
+void GenericAutotester::HandToReport(ReportPiece piece)
+{
+    ORV_report_saver* saver = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(reportMutex);
+        if (reportSaver == nullptr)
+            return;
+        saver = reportSaver;
+        reportPieces.push_back(std::move(piece));
+    }
+    // A blocking call into the writer from its own thread would wait for itself.
+    if (saver->thread() == QThread::currentThread())
+        DeliverReportPieces(saver);
+    else
+        emit ReportPiecesWaiting();
+}
+
+void GenericAutotester::DeliverReportPieces(ORV_report_saver* saver)
+{
+    std::vector<ReportPiece> pieces;
+    {
+        std::lock_guard<std::mutex> lock(reportMutex);
+        // A call meant for a writer that has been replaced since finds nothing of its own.
+        if (saver != reportSaver)
+            return;
+        pieces.swap(reportPieces);
+    }
+    for (const ReportPiece& piece : pieces) {
+        switch (piece.kind) {
+        case ReportPiece::TestName:
+            saver->AppendTestName(piece.text);
+            break;
+        case ReportPiece::Line:
+            saver->AppendString(piece.text);
+            break;
+        case ReportPiece::Table:
+            saver->AppendTable(piece.table);
+            break;
+        case ReportPiece::Reset:
+            saver->ResetReport(piece.text, piece.second);
+            break;
+        }
+    }
 }
 
 void GenericAutotester::Stop()
@@ -166,8 +236,9 @@ void GenericAutotester::Stop()
     while (!wait(20)) {
         if (clock.elapsed() >= qint64(kStopWaitMs))
             break;
-        if (reportSaver != nullptr && reportSaver->thread() == QThread::currentThread())
-            QCoreApplication::sendPostedEvents(reportSaver, QEvent::MetaCall);
+        ORV_report_saver* saver = CurrentReportSaver();
+        if (saver != nullptr && saver->thread() == QThread::currentThread())
+            QCoreApplication::sendPostedEvents(saver, QEvent::MetaCall);
     }
     if (isFinished())
         return;
@@ -196,13 +267,7 @@ void GenericAutotester::Stop()
 
 void GenericAutotester::AddResult(const QString& text, bool ok)
 {
-    // The writer lives in the window thread: a blocking call into it from there would wait for itself.
-    if (QThread::currentThread() == thread()) {
-        if (reportSaver != nullptr)
-            reportSaver->AppendString(text);
-    } else {
-        emit TestStringAdded(text);
-    }
+    emit TestStringAdded(text);
     emit TestFactorStatusAdded(text, ok);
 }
 
@@ -252,8 +317,7 @@ void GenericAutotester::ConnectUnit(int volts)
         if (unitNodeId == 0)
             unitNodeId = static_cast<quint8>(nodeId & 0xFF);
     }
-    if (reportSaver != nullptr)
-        emit ReportResetRequested(QString::number(serial), firmware);
+    emit ReportResetRequested(QString::number(serial), firmware);
     operation->CreateBlock(deviceType, unitNodeId);
     operation->SetVoltage(volts);
     Sleep(500);
@@ -263,8 +327,7 @@ void GenericAutotester::Repower(int volts, quint8 node, const QString& firmwareT
 {
     if (operation == nullptr)
         return;
-    if (reportSaver != nullptr)
-        emit ReportResetRequested(QString::number(serial), firmwareText);
+    emit ReportResetRequested(QString::number(serial), firmwareText);
     operation->CreateBlock(deviceType, node);
     operation->SetVoltage(volts);
 }

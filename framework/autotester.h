@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 class ORV_Exception;
 class OperationORV;
@@ -119,6 +120,8 @@ signals:
     void TestFactorStatusAdded(QString testtable, bool status);
     // Restarts the report of the run in the window thread (the writer lives there).
     void ReportResetRequested(QString serialnumber, QString fwversion);
+    // Report pieces wait for the writer (internal: carries nothing, the pieces wait behind a lock).
+    void ReportPiecesWaiting();
 
 public slots:
     void RefreshProgress();
@@ -135,6 +138,13 @@ protected:
 
 private:
     struct Question;
+    // One report signal on its way to the writer.
+    struct ReportPiece {
+        enum Kind { TestName, Line, Table, Reset } kind = Line;
+        QString text;
+        QString second;
+        ORVTable table;
+    };
 
     QString StandErrorLine(const ORV_Exception& error, bool withModuleName) const;
     void ReportStandError(const ORV_Exception& error, bool withModuleName);
@@ -146,10 +156,18 @@ private:
     bool Ask(int kind, const QString& text, QString* params);
     void Answer(const std::shared_ptr<Question>& question);
     void AnswerPendingQuestionsNo();
+    // The report signals' way to the writer: a piece waits behind the report lock, and the writer's
+    // thread takes it up before the emitting thread goes on (at once when that is the writer's own).
+    void HandToReport(ReportPiece piece);
+    void DeliverReportPieces(ORV_report_saver* saver);
+    ORV_report_saver* CurrentReportSaver() const;
 
     QDialog* paramsDialog = nullptr;
     bool paramsResult = false;
+    // The writer and the pieces on their way to it, shared by the tester and the window thread.
+    mutable std::mutex reportMutex;
     ORV_report_saver* reportSaver = nullptr;
+    std::vector<ReportPiece> reportPieces;
     bool cancel = false;
     bool stopRequested = false;
     mutable std::mutex cancelMutex;

@@ -6,6 +6,7 @@
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
 #include "tests/support/autotesterfixture.h"
+#include "tests/support/functionthread.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -99,6 +100,7 @@ private slots:
     void runEndings_data();
     void runEndings();
     void reportPiecesReachTheWriter();
+    void reportPiecesFollowTheCurrentWriter();
     void questions_data();
     void questions();
     void keysTestParams_data();
@@ -360,6 +362,54 @@ void TestAutotester::reportPiecesReachTheWriter()
                                         "<th align=center>H1</th>", "<th align=center>H2</th>", "</tr>", "<tr>",
                                         "<td align=center>a</td>", "<td align=center>b</td>", "</tr>", "</table>",
                                         "</div>"}));
+    tester.SetReportSaver(nullptr);
+}
+
+void TestAutotester::reportPiecesFollowTheCurrentWriter()
+{
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    ORV_report_saver first("TROVA9", "1000", "first", nullptr);
+    ORV_report_saver second("TROVA9", "1000", "second", nullptr);
+    FakeTester tester(1);
+    const auto has = [](const ORV_report_saver& saver, const QString& line) {
+        return saver.Lines().join('\n').contains(line);
+    };
+
+    // From the writer's own thread a piece is written at once (a blocking hand-off would wait for itself).
+    tester.SetReportSaver(&first);
+    emit tester.TestStringAdded("window line");
+    tester.ReportResult(true, 24, false);
+    QVERIFY(has(first, "window line"));
+    QVERIFY(has(first, "supply voltage 24 volt."));
+
+    // A piece that waits for the first writer while it is replaced reaches neither of them, and the
+    // thread that handed it over is let go.
+    std::atomic<bool> handedOver{false};
+    auto emitter = testsupport::CreateThread([&] {
+        emit tester.TestStringAdded("late line");
+        handedOver = true;
+    });
+    emitter->start();
+    QThread::msleep(100);
+    QVERIFY(!handedOver.load());
+    tester.SetReportSaver(&second);
+    QTRY_VERIFY_WITH_TIMEOUT(handedOver.load(), 5000);
+    QVERIFY(emitter->wait(5000));
+    QVERIFY(!has(first, "late line"));
+    QVERIFY(!has(second, "late line"));
+
+    // The new writer gets what comes after, from any thread; without a writer nothing is kept for later.
+    auto next = testsupport::CreateThread([&] { emit tester.TestTableAdded({{"H"}, {"v"}}); });
+    next->start();
+    QTRY_VERIFY_WITH_TIMEOUT(next->isFinished(), 5000);
+    QVERIFY(has(second, "<th align=center>H</th>"));
+    tester.SetReportSaver(nullptr);
+    emit tester.TestStringAdded("unwritten line");
+    tester.SetReportSaver(&second);
+    emit tester.TestStringAdded("last line");
+    QVERIFY(!has(second, "unwritten line"));
+    QVERIFY(has(second, "last line"));
     tester.SetReportSaver(nullptr);
 }
 
