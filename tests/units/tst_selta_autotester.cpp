@@ -34,18 +34,12 @@ QByteArray Selta(const QString& extra = QString())
 
 } // namespace
 
-class TestSELTAAutotester : public QObject
+class TestSELTAAutotester : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { RegisterUnitPackages(); }
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
 
     void lists_data();
     void lists();
@@ -56,9 +50,6 @@ private slots:
     void optionPasses();
     void failingRuns_data();
     void failingRuns();
-
-private:
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestSELTAAutotester::lists_data()
@@ -173,6 +164,10 @@ void TestSELTAAutotester::passingRun()
              (QStringList{"75 volt | (Hi amplitude channel) 50; 100; 150 | 50; 100; 150 | 0; 0; 0 | Passed",
                           "75 volt | (Low amplitude channel) 50; 100; 150 | 50; 100; 150 / 50; 100; 150 | "
                           "0; 0; 0 / 0; 0; 0 | Passed"}));
+    QCOMPARE(Rows(report.TablesOf(kFuel).value(0)).value(1),
+             QStringLiteral("75 volt | 9 (8..13) volt | 9 volt | 0 volt | Online | Passed"));
+    QCOMPARE(Rows(report.TablesOf(kOneWire).value(0)).value(1),
+             QStringLiteral("75 volt | 4.5 (4.5..5.5) volt | 5.0 volt | 0.5 volt | Online | Passed"));
     QCOMPARE(Rows(report.TablesOf(kResist).value(0)).value(1),
              QStringLiteral("75 volt | 80; 100; 120; 140 | 80; 100; 120; 140 | 80; 100; 120; 140 | 80; 100; 120; 140 | "
                             "0; 0; 0; 0 | Passed"));

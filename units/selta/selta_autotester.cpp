@@ -39,6 +39,48 @@ QString Joined(const QStringList& values)
     return values.join(QStringLiteral("; "));
 }
 
+// The supply checks of a sensor input: its group's load field set to 0, the settle time, then the
+// supply the unit gives the sensor against its limits, and the sensor's connection. With the "both"
+// option the check runs once per socket, each pass reading its own connection flag.
+const SELTA_autotester::SupplyCheck kFuelCheck{
+    GroupFuel,
+    &SELTA_autotester::fuelLoad,
+    13000,
+    &SELTA_autotester::fuelSupplyVoltage,
+    {&SELTA_autotester::fuelSensorA, &SELTA_autotester::fuelSensorB},
+    8.0,
+    13.0,
+    9.0,
+    "9 (8..13)",
+    &G6,
+    &SELTA_autotester::testBothFuelSensors,
+    {" М1(X4-7K) к X6 ", " М1(X4-7K) к X7 "},
+    {" X6", " X7"},
+    nullptr,
+    QT_TRANSLATE_NOOP("SELTA_autotester", "Connect desired fuel sensor input socket "),
+    true,
+    false,
+};
+const SELTA_autotester::SupplyCheck kOneWireCheck{
+    GroupOneWire,
+    &SELTA_autotester::oneWireLoad,
+    10000,
+    &SELTA_autotester::oneWireVoltage,
+    {&SELTA_autotester::oneWireOnline, &SELTA_autotester::oneWireOnline},
+    4.5,
+    5.5,
+    4.5,
+    "4.5 (4.5..5.5)",
+    &Fixed1,
+    nullptr,
+    {nullptr, nullptr},
+    {nullptr, nullptr},
+    " SELTA-SIN к М1(X4-7K) и X10 ",
+    nullptr,
+    false,
+    true,
+};
+
 const char kConnectSocket[] = QT_TRANSLATE_NOOP("SELTA_autotester", "Connect socket");
 const char kThenPressOk[] = QT_TRANSLATE_NOOP("SELTA_autotester", "then press OK.");
 
@@ -349,44 +391,7 @@ bool SELTA_autotester::TTestCurrent::Run()
 
 bool SELTA_autotester::TTestFuelSensors::Run()
 {
-    auto* tester = static_cast<SELTA_autotester*>(owner);
-    const bool both = tester->testBothFuelSensors.selected;
-    ORVTable tables[2];
-    bool passed = true;
-    for (int pass = 1; pass <= (both ? 2 : 1); ++pass) {
-        ORVTable& table = tables[pass - 1];
-        table << ORVTableRow{Tr("Input voltage"), Tr("Expected value"), Tr("Actual value"), Tr("Error"),
-                             Tr("Connection status"), Tr("Result")};
-        if (both)
-            tester->AskForSocket(pass == 1 ? " М1(X4-7K) к X6 " : " М1(X4-7K) к X7 ", nullptr);
-        else
-            tester->AskForSocket(nullptr, QT_TRANSLATE_NOOP("SELTA_autotester", "Connect desired fuel sensor input socket "));
-        testpieces::ForEachSupplyStep(tester, tester->Loop(pass), [&](const testpieces::SupplyStep& step) {
-            tester->fuelLoad = 0;
-            tester->SetTestParameters(GroupFuel);
-            tester->Sleep(13000);
-            tester->ReadTestValues();
-            const double volts = tester->fuelSupplyVoltage;
-            const bool online = pass == 1 ? tester->fuelSensorA : tester->fuelSensorB;
-            const bool rowPassed = online && volts >= 8.0 && volts <= 13.0;
-            passed = passed && rowPassed;
-            table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), QStringLiteral("9 (8..13)") + Tr(" volt"),
-                                 G6(volts) + Tr(" volt"), G6(volts - 9.0) + Tr(" volt"),
-                                 online ? Tr("Online") : Tr("Offline"), rowPassed ? Tr("Passed") : Tr("Failed")};
-            return true;
-        });
-    }
-    status = passed ? 0 : 1;
-    tester->ReportResult(passed, tester->normalVoltage, true);
-    if (both) {
-        emit tester->TestStringAdded(Tr("Testing socket") + QStringLiteral(" X6"));
-        emit tester->TestTableAdded(tables[0]);
-        emit tester->TestStringAdded(Tr("Testing socket") + QStringLiteral(" X7"));
-        emit tester->TestTableAdded(tables[1]);
-    } else {
-        emit tester->TestTableAdded(tables[0]);
-    }
-    return true;
+    return static_cast<SELTA_autotester*>(owner)->RunSupplyCheck(this, kFuelCheck);
 }
 
 bool SELTA_autotester::TTestDPS::Run()
@@ -506,35 +511,53 @@ bool SELTA_autotester::TTestSinFrequency::Run()
 
 bool SELTA_autotester::TTest1wire::Run()
 {
-    auto* tester = static_cast<SELTA_autotester*>(owner);
-    ORVTable table;
-    table << ORVTableRow{Tr("Input voltage"), Tr("Expected value"), Tr("Actual value"), Tr("Error"),
-                         Tr("Connection status"), Tr("Result")};
-    tester->AskForSocket(" SELTA-SIN к М1(X4-7K) и X10 ", nullptr);
+    return static_cast<SELTA_autotester*>(owner)->RunSupplyCheck(this, kOneWireCheck);
+}
+
+bool SELTA_autotester::RunSupplyCheck(GenericAutotestActivity* activity, const SupplyCheck& check)
+{
+    const bool both = check.bothOption != nullptr && (this->*check.bothOption).selected;
+    ORVTable tables[2];
     bool passed = true;
-    testpieces::SupplyLoop loop = tester->Loop(0);
-    loop.cancelBeforeStep = true;
-    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
-        if (tester->IsCancelled())
+    for (int pass = 1; pass <= (both ? 2 : 1); ++pass) {
+        ORVTable& table = tables[pass - 1];
+        table << ORVTableRow{Tr("Input voltage"), Tr("Expected value"), Tr("Actual value"), Tr("Error"),
+                             Tr("Connection status"), Tr("Result")};
+        if (both)
+            AskForSocket(check.bothSockets[pass - 1], nullptr);
+        else
+            AskForSocket(check.socket, check.ownChoice);
+        testpieces::SupplyLoop loop = Loop(check.passProgress ? pass : 0);
+        loop.cancelBeforeStep = check.cancellable;
+        const bool goOn = testpieces::ForEachSupplyStep(this, loop, [&](const testpieces::SupplyStep& step) {
+            if (check.cancellable && IsCancelled())
+                return false;
+            this->*check.load = 0;
+            SetTestParameters(check.group);
+            Sleep(check.settleMs);
+            ReadTestValues();
+            const double volts = this->*check.volts;
+            const bool online = this->*check.online[pass - 1];
+            const bool rowPassed = online && volts >= check.lower && volts <= check.upper;
+            passed = passed && rowPassed;
+            table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), QString::fromLatin1(check.expected) + Tr(" volt"),
+                                 check.format(volts) + Tr(" volt"), check.format(volts - check.nominal) + Tr(" volt"),
+                                 online ? Tr("Online") : Tr("Offline"), rowPassed ? Tr("Passed") : Tr("Failed")};
+            return true;
+        });
+        if (!goOn)
             return false;
-        tester->oneWireLoad = 0;
-        tester->SetTestParameters(GroupOneWire);
-        tester->Sleep(10000);
-        tester->ReadTestValues();
-        const double volts = tester->oneWireVoltage;
-        const bool online = tester->oneWireOnline;
-        const bool rowPassed = online && volts >= 4.5 && volts <= 5.5;
-        passed = passed && rowPassed;
-        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), QStringLiteral("4.5 (4.5..5.5)") + Tr(" volt"),
-                             Fixed1(volts) + Tr(" volt"), Fixed1(volts - 4.5) + Tr(" volt"),
-                             online ? Tr("Online") : Tr("Offline"), rowPassed ? Tr("Passed") : Tr("Failed")};
-        return true;
-    });
-    if (!goOn)
-        return false;
-    status = passed ? 0 : 1;
-    tester->ReportResult(passed, tester->normalVoltage, true);
-    emit tester->TestTableAdded(table);
+    }
+    activity->status = passed ? 0 : 1;
+    ReportResult(passed, normalVoltage, true);
+    if (both) {
+        for (int pass = 0; pass < 2; ++pass) {
+            emit TestStringAdded(Tr("Testing socket") + QString::fromLatin1(check.bothTitles[pass]));
+            emit TestTableAdded(tables[pass]);
+        }
+    } else {
+        emit TestTableAdded(tables[0]);
+    }
     return true;
 }
 

@@ -108,6 +108,34 @@ public:
         bool CheckLevels(const int levels[4], uint volts, bool groupA);
     };
 
+    // A supply check of a sensor input (fuel sensors, 1-Wire): the constants of its row.
+    struct SupplyCheck {
+        uint group;
+        qint32 SELTA_autotester::*load;
+        uint32_t settleMs;
+        double SELTA_autotester::*volts;
+        // The connection flag of the first and the second pass.
+        bool SELTA_autotester::*online[2];
+        double lower;
+        double upper;
+        // The value the error is taken from, and the expected cell before " volt".
+        double nominal;
+        const char* expected;
+        QString (*format)(double);
+        // The option of a pass per socket (null: one pass), its sockets and the titles of its tables.
+        testpieces::OptionActivity SELTA_autotester::*bothOption;
+        const char* bothSockets[2];
+        const char* bothTitles[2];
+        // The one-pass socket, or the technician's own choice when null.
+        const char* socket;
+        const char* ownChoice;
+        // The progress of a pass of several (Loop(pass)) or of the single check (Loop(0)).
+        bool passProgress;
+        // A cancel is looked for before each step, and ends the check without a verdict.
+        bool cancellable;
+    };
+    bool RunSupplyCheck(GenericAutotestActivity* activity, const SupplyCheck& check);
+
     testpieces::PowerTestActivity testPowerConsumption;
     testpieces::CanTestActivity testCan;
     TTestSystemVoltage testSystemVoltage;
