@@ -63,6 +63,25 @@ private:
     QString previous;
 };
 
+// The set-up of the tester tests: every test function runs in a fresh working folder, with fresh
+// settings and a fresh stand. A test class derives from it instead of QObject; its own initTestCase
+// stays its own.
+class FolderPerTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        folder.reset(new WorkingFolder);
+        QVERIFY(folder->ok);
+    }
+    void cleanup() { folder.reset(); }
+
+private:
+    std::unique_ptr<WorkingFolder> folder;
+};
+
 // Receives a tester's signals in the window thread, as the test window does.
 class Recorder : public QObject
 {

@@ -23,27 +23,17 @@ const char kCanHeader[] = "Input voltage | Expected name | Actual name | Firmwar
 
 } // namespace
 
-class TestBFOSKAutotester : public QObject
+class TestBFOSKAutotester : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
-
     void testList();
     void notInTheRegistry();
     void passingRun();
     void rangeOptionAddsTwoSteps();
     void failingRuns_data();
     void failingRuns();
-
-private:
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestBFOSKAutotester::testList()

@@ -75,18 +75,11 @@ QStringList Values(const BGARN_autotester& t)
 
 } // namespace
 
-class TestBGARNAutotester : public QObject
+class TestBGARNAutotester : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
-
     void testList_data();
     void testList();
     void parameterText_data();
@@ -107,9 +100,6 @@ private slots:
     void throughTheRegistry();
     void stoppedDuringBoardTest_data();
     void stoppedDuringBoardTest();
-
-private:
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestBGARNAutotester::testList_data()

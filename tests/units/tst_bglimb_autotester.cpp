@@ -72,18 +72,11 @@ void AnswerKeysDialog(const QStringList& keys, const QString& count, bool start)
 
 } // namespace
 
-class TestBGLIMBAutotester : public QObject
+class TestBGLIMBAutotester : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
-
     void testList();
     void parameterTexts_data();
     void parameterTexts();
@@ -98,9 +91,6 @@ private slots:
     void isolatedKeysDialogCancelledEndsTheRun();
     void stoppedWhileMeasuring();
     void throughTheRegistry();
-
-private:
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestBGLIMBAutotester::testList()

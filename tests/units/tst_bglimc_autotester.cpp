@@ -38,18 +38,11 @@ QStringList LinesTable(const QString& failed = QString())
 
 } // namespace
 
-class TestBGLIMCAutotester : public QObject
+class TestBGLIMCAutotester : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
-
     void testList();
     void passingRun_data();
     void passingRun();
@@ -58,9 +51,6 @@ private slots:
     void stoppedWhileMeasuring();
     void throughTheRegistry();
     void blortSharesTheInputLinesTest();
-
-private:
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestBGLIMCAutotester::testList()

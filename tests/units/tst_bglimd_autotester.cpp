@@ -48,18 +48,11 @@ QString Header(const QString& label, int count)
 
 } // namespace
 
-class TestBGLIMDAutotester : public QObject
+class TestBGLIMDAutotester : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
-
     void testList();
     void parameterTexts_data();
     void parameterTexts();
@@ -68,9 +61,6 @@ private slots:
     void failingRuns_data();
     void failingRuns();
     void throughTheRegistry();
-
-private:
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestBGLIMDAutotester::testList()

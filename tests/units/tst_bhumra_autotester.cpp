@@ -47,18 +47,11 @@ const char kModel3Keys[] = "Key number | K1 | K2 | K3 | K4 | K5 | K6 | K7 | K8 |
 
 } // namespace
 
-class TestBHUMRAAutotester : public QObject
+class TestBHUMRAAutotester : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
-
     void testList_data();
     void testList();
     void lineTable_data();
@@ -74,9 +67,6 @@ private slots:
     void throughTheRegistry();
     void stoppedWhileMeasuring_data();
     void stoppedWhileMeasuring();
-
-private:
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestBHUMRAAutotester::testList_data()

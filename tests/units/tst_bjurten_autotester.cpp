@@ -27,18 +27,12 @@ QString LevelRow(const QString& first, const QString& cell, int lines)
 
 } // namespace
 
-class TestLogicInputTesters : public QObject
+class TestLogicInputTesters : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { RegisterUnitPackages(); }
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
 
     void testLists_data();
     void testLists();
@@ -56,9 +50,6 @@ private slots:
     void failingLines_data();
     void failingLines();
     void cancelStopsWithoutTable();
-
-private:
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestLogicInputTesters::testLists_data()

@@ -18,18 +18,12 @@ const char kRange[] = "Input voltage range check.";
 
 } // namespace
 
-class TestBKIMOAutotester : public QObject
+class TestBKIMOAutotester : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { RegisterUnitPackages(); }
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
 
     void noTesterThroughTheRegistry_data();
     void noTesterThroughTheRegistry();
@@ -38,9 +32,6 @@ private slots:
     void valuesFields();
     void runOnTheStand();
     void russianTitles();
-
-private:
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestBKIMOAutotester::noTesterThroughTheRegistry_data()

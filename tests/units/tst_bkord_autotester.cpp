@@ -22,18 +22,12 @@ const char kRange[] = "Input voltage range check.";
 
 } // namespace
 
-class TestSupplyUnitTesters : public QObject
+class TestSupplyUnitTesters : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { RegisterUnitPackages(); }
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
 
     void testLists_data();
     void testLists();
@@ -46,9 +40,6 @@ private slots:
     void rangeOptionAddsSteps();
     void switchTestWithTheTechnician_data();
     void switchTestWithTheTechnician();
-
-private:
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestSupplyUnitTesters::testLists_data()

@@ -25,18 +25,12 @@ QByteArray Nesto(const QString& extra = QString())
 
 } // namespace
 
-class TestBNESTOAutotester : public QObject
+class TestBNESTOAutotester : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { RegisterUnitPackages(); }
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
 
     void testList();
     void parameterTexts_data();
@@ -47,9 +41,6 @@ private slots:
     void failingRuns_data();
     void failingRuns();
     void rangeStepsAndProgress();
-
-private:
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestBNESTOAutotester::testList()

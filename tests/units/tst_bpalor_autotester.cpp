@@ -54,18 +54,11 @@ std::unique_ptr<GenericAutotester> Make(const Family& family)
 
 } // namespace
 
-class TestInputLineTesters : public QObject
+class TestInputLineTesters : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
-
     void testList_data() { Families(); }
     void testList();
     void passingRun_data() { Families(); }
@@ -81,7 +74,6 @@ private:
             QTest::newRow(family.type) << QString::fromLatin1(family.type);
     }
 
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestInputLineTesters::testList()

@@ -19,27 +19,17 @@ QByteArray Brusk(const QString& name, const QString& extra = QString())
 
 } // namespace
 
-class TestBRUSKAutotester : public QObject
+class TestBRUSKAutotester : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
-
     void testList_data();
     void testList();
     void valuesText();
     void passingRun();
     void failingRuns_data();
     void failingRuns();
-
-private:
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestBRUSKAutotester::testList_data()

@@ -35,18 +35,11 @@ QString LevelRow(const QString& first, const QString& cell)
 
 } // namespace
 
-class TestBSOMARAutotester : public QObject
+class TestBSOMARAutotester : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
-
     void testList();
     void parameterTexts_data();
     void parameterTexts();
@@ -58,9 +51,6 @@ private slots:
     void rangeOptionAddsSteps();
     void standErrorEndsWithTheSupplyOff();
     void throughTheRegistry();
-
-private:
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestBSOMARAutotester::testList()

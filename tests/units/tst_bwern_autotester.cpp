@@ -22,18 +22,11 @@ QByteArray Bwern(const QString& name, const QString& extra = QString())
 
 } // namespace
 
-class TestBWERNAutotester : public QObject
+class TestBWERNAutotester : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
-
     void testList_data();
     void testList();
     void clockDeviation_data();
@@ -44,9 +37,6 @@ private slots:
     void rangeOption();
     void failingRuns_data();
     void failingRuns();
-
-private:
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestBWERNAutotester::testList_data()

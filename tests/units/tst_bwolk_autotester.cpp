@@ -23,26 +23,16 @@ QByteArray Bwolk(const QString& name, const QString& extra = QString())
 
 } // namespace
 
-class TestBWOLKAutotester : public QObject
+class TestBWOLKAutotester : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
-
     void testList();
     void valuesText();
     void passingRun();
     void failingRuns_data();
     void failingRuns();
-
-private:
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestBWOLKAutotester::testList()

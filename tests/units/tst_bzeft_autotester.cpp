@@ -31,18 +31,12 @@ QByteArray Merk(const QString& name, double watts)
 
 } // namespace
 
-class TestBZEFTAutotester : public QObject
+class TestBZEFTAutotester : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
     void initTestCase() { RegisterUnitPackages(); }
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
 
     void testLists();
     void valuesText_data();
@@ -55,9 +49,6 @@ private slots:
     void merkRuns_data();
     void merkRuns();
     void merkRangeSteps();
-
-private:
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestBZEFTAutotester::testLists()

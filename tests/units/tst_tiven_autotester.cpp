@@ -44,18 +44,11 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
-class TestTIVENAutotester : public QObject
+class TestTIVENAutotester : public autotestfixture::FolderPerTest
 {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        folder.reset(new autotestfixture::WorkingFolder);
-        QVERIFY(folder->ok);
-    }
-    void cleanup() { folder.reset(); }
-
     void testList();
     void parameterTexts_data();
     void parameterTexts();
@@ -73,9 +66,6 @@ private slots:
     void cancelWhileMeasuringCurrents();
     void standErrorEndsWithTheSupplyOff();
     void throughTheRegistry();
-
-private:
-    std::unique_ptr<autotestfixture::WorkingFolder> folder;
 };
 
 void TestTIVENAutotester::testList()
