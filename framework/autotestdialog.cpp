@@ -50,7 +50,8 @@ AutoTestDialog::~AutoTestDialog()
         disconnect(tester, nullptr, this, nullptr);
         tester->SetReportSaver(nullptr);
     }
-    // Deleting the writer also releases a report piece the tester may be waiting to hand over.
+    // A report piece the tester may be waiting to hand over is let go by the stop below (or by the
+    // next turn of the event loop): it finds no writer any more.
     delete reportSaver;
     reportSaver = nullptr;
     if (tester != nullptr) {

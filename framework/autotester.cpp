@@ -24,6 +24,24 @@ enum QuestionKind { MessageQuestion = 0, YesNoQuestion = 1, KeysParamsQuestion =
 
 } // namespace
 
+// Lives in the tester object's (the window's) thread and hands the waiting report pieces over there.
+class ReportCourier : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ReportCourier(GenericAutotester* tester)
+        : tester(tester)
+    {
+    }
+
+public slots:
+    void Deliver() { tester->DeliverReportPieces(); }
+
+private:
+    GenericAutotester* tester;
+};
+
 struct GenericAutotester::Question {
     int kind = MessageQuestion;
     QString text;
@@ -48,7 +66,12 @@ GenericAutotester::GenericAutotester(const QString& deviceName, const QString& s
     deviceType = dash >= 0 ? deviceName.left(dash) : deviceName;
 
     // The report signals reach the writer through the report lock rather than through Qt's
-    // blocking hand-off of the signal's arguments: these run in the emitting thread.
+    // blocking hand-off of the signal's arguments: these run in the emitting thread, and the
+    // blocking call that follows carries nothing. The tester thread waits until the window thread
+    // has taken its pieces, so the report keeps the order of the run and a restart never overlaps
+    // a save or a show.
+    reportCourier = std::make_unique<ReportCourier>(this);
+    connect(this, SIGNAL(ReportPiecesWaiting()), reportCourier.get(), SLOT(Deliver()), Qt::BlockingQueuedConnection);
     connect(this, &GenericAutotester::TestFactorChanged, this,
             [this](const QString& name) { HandToReport({ReportPiece::TestName, name, QString(), {}}); },
             Qt::DirectConnection);
@@ -145,58 +168,40 @@ void GenericAutotester::ApplySelection(const QList<bool>& tests, const QList<boo
 
 void GenericAutotester::SetReportSaver(ORV_report_saver* saver)
 {
-    ORV_report_saver* old = nullptr;
-    {
-        // The old writer may be on its way out: nothing of the run may reach it any more, not
-        // even a piece that already waits for it.
-        std::lock_guard<std::mutex> lock(reportMutex);
-        old = reportSaver;
-        reportSaver = saver;
-        reportPieces.clear();
-    }
-    if (old != nullptr)
-        disconnect(this, &GenericAutotester::ReportPiecesWaiting, old, nullptr);
-    if (saver == nullptr)
-        return;
-    // The tester thread waits until the writer's thread has taken its pieces, so the report keeps
-    // the order of the run and a restart never overlaps a save or a show.
-    connect(this, &GenericAutotester::ReportPiecesWaiting, saver, [this, saver] { DeliverReportPieces(saver); },
-            Qt::BlockingQueuedConnection);
-}
-
-ORV_report_saver* GenericAutotester::CurrentReportSaver() const
-{
+    // The old writer may be on its way out: nothing of the run may reach it any more, not even a
+    // piece that already waits for it (the thread that handed it over is let go all the same).
     std::lock_guard<std::mutex> lock(reportMutex);
-    return reportSaver;
+    reportSaver = saver;
+    reportPieces.clear();
 }
 
 void GenericAutotester::HandToReport(ReportPiece piece)
 {
-    ORV_report_saver* saver = nullptr;
     {
         std::lock_guard<std::mutex> lock(reportMutex);
         if (reportSaver == nullptr)
             return;
-        saver = reportSaver;
         reportPieces.push_back(std::move(piece));
     }
-    // A blocking call into the writer from its own thread would wait for itself.
-    if (saver->thread() == QThread::currentThread())
-        DeliverReportPieces(saver);
+    // A blocking call into the window thread from that thread would wait for itself.
+    if (reportCourier->thread() == QThread::currentThread())
+        DeliverReportPieces();
     else
         emit ReportPiecesWaiting();
 }
 
-void GenericAutotester::DeliverReportPieces(ORV_report_saver* saver)
+void GenericAutotester::DeliverReportPieces()
 {
+    // The writer is replaced only in this thread, so it stays while its pieces are written.
+    ORV_report_saver* saver = nullptr;
     std::vector<ReportPiece> pieces;
     {
         std::lock_guard<std::mutex> lock(reportMutex);
-        // A call meant for a writer that has been replaced since finds nothing of its own.
-        if (saver != reportSaver)
-            return;
+        saver = reportSaver;
         pieces.swap(reportPieces);
     }
+    if (saver == nullptr)
+        return;
     for (const ReportPiece& piece : pieces) {
         switch (piece.kind) {
         case ReportPiece::TestName:
@@ -236,9 +241,8 @@ void GenericAutotester::Stop()
     while (!wait(20)) {
         if (clock.elapsed() >= qint64(kStopWaitMs))
             break;
-        ORV_report_saver* saver = CurrentReportSaver();
-        if (saver != nullptr && saver->thread() == QThread::currentThread())
-            QCoreApplication::sendPostedEvents(saver, QEvent::MetaCall);
+        if (reportCourier->thread() == QThread::currentThread())
+            QCoreApplication::sendPostedEvents(reportCourier.get(), QEvent::MetaCall);
     }
     if (isFinished())
         return;
@@ -681,3 +685,5 @@ void GenericAutotester::StartTestSlot()
     if (paramsDialog != nullptr)
         paramsDialog->close();
 }
+
+#include "autotester.moc"

@@ -19,6 +19,7 @@
 
 class ORV_Exception;
 class OperationORV;
+class ReportCourier;
 class QDialog;
 class QWidget;
 
@@ -159,8 +160,9 @@ private:
     // The report signals' way to the writer: a piece waits behind the report lock, and the writer's
     // thread takes it up before the emitting thread goes on (at once when that is the writer's own).
     void HandToReport(ReportPiece piece);
-    void DeliverReportPieces(ORV_report_saver* saver);
-    ORV_report_saver* CurrentReportSaver() const;
+    // Window thread: writes the waiting pieces to the current writer (drops them without one).
+    void DeliverReportPieces();
+    friend class ReportCourier;
 
     QDialog* paramsDialog = nullptr;
     bool paramsResult = false;
@@ -168,6 +170,9 @@ private:
     mutable std::mutex reportMutex;
     ORV_report_saver* reportSaver = nullptr;
     std::vector<ReportPiece> reportPieces;
+    // Takes the blocking call in the window thread: a named slot of an object of the tester's own,
+    // connected once, so no connection object ever changes hands between the threads.
+    std::unique_ptr<QObject> reportCourier;
     bool cancel = false;
     bool stopRequested = false;
     mutable std::mutex cancelMutex;
