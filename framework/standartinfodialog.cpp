@@ -217,21 +217,21 @@ void StandartInfoDialog::ConnectSupplyControls()
         if (auto* control = findChild<QAbstractButton*>(QLatin1String(name)))
             connect(control, &QAbstractButton::clicked, this, slot, Qt::UniqueConnection);
     };
-    button("button_normal_voltage", &StandartInfoDialog::NormalVoltageClicked);
-    button("button_max_voltage", &StandartInfoDialog::MaxVoltageClicked);
-    button("button_min_voltage", &StandartInfoDialog::MinVoltageClicked);
-    button("button_limit", &StandartInfoDialog::LimitClicked);
+    button("button_normal_voltage", &StandartInfoDialog::on_button_normal_voltage_clicked);
+    button("button_max_voltage", &StandartInfoDialog::on_button_max_voltage_clicked);
+    button("button_min_voltage", &StandartInfoDialog::on_button_min_voltage_clicked);
+    button("button_limit", &StandartInfoDialog::on_button_limit_clicked);
     if (auto* dial = findChild<QAbstractSlider*>(QStringLiteral("dial_voltage")))
-        connect(dial, &QAbstractSlider::valueChanged, this, &StandartInfoDialog::DialVoltageChanged, Qt::UniqueConnection);
+        connect(dial, &QAbstractSlider::valueChanged, this, &StandartInfoDialog::on_dial_voltage_valueChanged, Qt::UniqueConnection);
     if (auto* spin = findChild<QSpinBox*>(QStringLiteral("spinBox_voltage")))
-        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, &StandartInfoDialog::SupplyVoltageChanged,
+        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, &StandartInfoDialog::on_spinBox_voltage_valueChanged,
                 Qt::UniqueConnection);
     const auto toggle = [this](const char* name, void (StandartInfoDialog::*slot)(bool)) {
         if (auto* control = findChild<QAbstractButton*>(QLatin1String(name)))
             connect(control, &QAbstractButton::toggled, this, slot, Qt::UniqueConnection);
     };
-    toggle("radio_turn_on", &StandartInfoDialog::TurnOnToggled);
-    toggle("radio_turn_on_test", &StandartInfoDialog::TurnOnTestToggled);
+    toggle("radio_turn_on", &StandartInfoDialog::on_radio_turn_on_toggled);
+    toggle("radio_turn_on_test", &StandartInfoDialog::on_radio_turn_on_test_toggled);
 }
 
 void StandartInfoDialog::StartUnit(const QString& family)
@@ -343,44 +343,44 @@ void StandartInfoDialog::OnTimerAnswer(const QString&)
 
 // ---- supply block ----
 
-void StandartInfoDialog::NormalVoltageClicked()
+void StandartInfoDialog::on_button_normal_voltage_clicked()
 {
     if (voltageSpin != nullptr)
         voltageSpin->setValue(normalVoltage);
 }
 
-void StandartInfoDialog::MaxVoltageClicked()
+void StandartInfoDialog::on_button_max_voltage_clicked()
 {
     if (voltageSpin != nullptr)
         voltageSpin->setValue(maxVoltage);
 }
 
-void StandartInfoDialog::MinVoltageClicked()
+void StandartInfoDialog::on_button_min_voltage_clicked()
 {
     if (voltageSpin != nullptr)
         voltageSpin->setValue(minVoltage);
 }
 
-void StandartInfoDialog::LimitClicked()
+void StandartInfoDialog::on_button_limit_clicked()
 {
     if (voltageSpin != nullptr)
         voltageSpin->setValue(limitVoltage);
 }
 
-void StandartInfoDialog::DialVoltageChanged(int value)
+void StandartInfoDialog::on_dial_voltage_valueChanged(int value)
 {
     // The forms' dial runs 0 to 100 and covers 46 to 51 V whatever the window's own range.
     if (voltageSpin != nullptr)
         voltageSpin->setValue(value / 20 + 46);
 }
 
-void StandartInfoDialog::SupplyVoltageChanged(int value)
+void StandartInfoDialog::on_spinBox_voltage_valueChanged(int value)
 {
     if (turnOnButton != nullptr && turnOnButton->isChecked())
         Send(protocol::SetVoltage(value));
 }
 
-void StandartInfoDialog::TurnOnToggled(bool checked)
+void StandartInfoDialog::on_radio_turn_on_toggled(bool checked)
 {
     if (voltageSpin == nullptr)
         return;
@@ -395,7 +395,7 @@ void StandartInfoDialog::TurnOnToggled(bool checked)
         powerEdit->setText(QStringLiteral("0.0"));
 }
 
-void StandartInfoDialog::TurnOnTestToggled(bool checked)
+void StandartInfoDialog::on_radio_turn_on_test_toggled(bool checked)
 {
     const QString first = checked ? TestOnParams(0) : TestOffParams(0);
     const QString second = checked ? TestOnParams(1) : TestOffParams(1);

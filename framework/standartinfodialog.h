@@ -36,22 +36,27 @@ signals:
     void dialog_send_command(QString command);
 
 protected slots:
-    void TurnOnToggled(bool checked);
     void UpdateParametersContact();
     void UpdateParametersPS();
 
 private slots:
     void dialog_in_data(QString answer);
-    // The supply and test controls a form has under their usual names (button_normal_voltage,
-    // dial_voltage, radio_turn_on_test ...): connected by BindStandardControls to those it finds, so
-    // a form without some of them leaves nothing unmatched.
-    void NormalVoltageClicked();
-    void MaxVoltageClicked();
-    void MinVoltageClicked();
-    void LimitClicked();
-    void DialVoltageChanged(int value);
-    void SupplyVoltageChanged(int value);
-    void TurnOnTestToggled(bool checked);
+
+protected:
+    // The handlers of the supply and test controls, named after the controls (button_normal_voltage,
+    // dial_voltage, radio_turn_on_test ...). BindStandardControls connects each to the control of
+    // that name when the form has it; they are not slots, so the form's own connection by name finds
+    // nothing to report on a form that lacks some of these controls.
+    void on_radio_turn_on_toggled(bool checked);
+
+private:
+    void on_button_normal_voltage_clicked();
+    void on_button_max_voltage_clicked();
+    void on_button_min_voltage_clicked();
+    void on_button_limit_clicked();
+    void on_dial_voltage_valueChanged(int value);
+    void on_spinBox_voltage_valueChanged(int value);
+    void on_radio_turn_on_test_toggled(bool checked);
 
 protected:
     // The six operations a unit window gives the answers and the test switch.
