@@ -6,6 +6,8 @@
 #include "framework/reportsaver.h"
 #include "tests/support/autotesterfixture.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -79,6 +81,20 @@ inline Report Run(GenericAutotester* tester, int timeoutMs = 240000, const QStri
         if (!stopAt.isEmpty() && name == stopAt)
             tester->Stop();
     });
+    if (!stopAt.isEmpty()) {
+        // Holds the run at the start of that test (in the tester's thread) until the stop above has
+        // reached it, so a fast test cannot run ahead of the technician's stop.
+        QObject::connect(
+            tester, &GenericAutotester::TestFactorChanged, &receiver,
+            [tester, stopAt](const QString& name) {
+                if (name != stopAt)
+                    return;
+                QDeadlineTimer deadline(10000);
+                while (!tester->IsCancelled() && !deadline.hasExpired())
+                    QThread::msleep(1);
+            },
+            Qt::DirectConnection);
+    }
     QObject::connect(tester, &GenericAutotester::TestStringAdded, &receiver,
                      [&report](const QString& line) { report.lines << line; });
     QObject::connect(tester, &GenericAutotester::TestTableAdded, &receiver, [&report](const ORVTable& table) {
