@@ -258,9 +258,9 @@ bool PowerTestActivity::Run()
 
 CanTestActivity::CanTestActivity(GenericAutotester* tester, const Texts& tr, const char* activityName,
                                  const GenericAutotester::GenericAutotestActivity* option, const CanTestRow& canRow)
-    : texts(tr)
+    : row(canRow)
+    , texts(tr)
     , rangeOption(option)
-    , row(canRow)
 {
     owner = tester;
     name = texts(activityName);

@@ -52,16 +52,6 @@ QString Rate(uint32_t rate)
     return QStringLiteral("4:04%1%2").arg(rate, 8, 16, QLatin1Char('0')).arg(QStringLiteral("0000"));
 }
 
-QByteArray Win1251(const char* text)
-{
-    QByteArray bytes;
-    for (QChar c : QString::fromUtf8(text)) {
-        const ushort u = c.unicode();
-        bytes.append(u >= 0x410 && u <= 0x44F ? char(u - 0x410 + 0xC0) : char(u));
-    }
-    return bytes;
-}
-
 } // namespace
 
 class TestBKIMO : public QObject

@@ -14,7 +14,7 @@ const glimtests::Layout kLayout{kGroups, 5};
 
 const testpieces::PowerTestRow kPowerRow{{10.0, 196.0}};
 // The identity is read with the unit's type code, which lacks the "B" of the stand's name.
-const testpieces::CanTestRow kCanRow{5000, "B"};
+const testpieces::CanTestRow kCanRow{5000, "B", {}};
 
 // Waits after the supply change: the unit's inputs settle slowly.
 constexpr uint kWireSettleMs = 4 * 5000;

@@ -14,7 +14,7 @@ const glimtests::Layout kLayout{kGroups, 4};
 
 const testpieces::PowerTestRow kPowerRow{{10.0, 196.0}};
 // The identity is read with the unit's type code, which lacks the "B" of the stand's name.
-const testpieces::CanTestRow kCanRow{2 * 5000, "B"};
+const testpieces::CanTestRow kCanRow{2 * 5000, "B", {}};
 
 // One wait after the supply change, and the unit's identity read at the first step of each input test.
 constexpr glimtests::StepLoop kLoop{5000, true};

@@ -18,7 +18,7 @@ const testpieces::Texts Tr{"TIVEN_autotester"};
 // Limits of the power test at 51 V: two separate limits, the current is not derived from the power.
 const testpieces::PowerTestRow kPowerRow{{15.0, 294.0}, 5000};
 // The unit names itself by its catalogue code, without the "B" of its type.
-const testpieces::CanTestRow kCanRow{5000, "B"};
+const testpieces::CanTestRow kCanRow{5000, "B", {}};
 
 // Connection groups.
 enum Group : uint {
