@@ -245,13 +245,8 @@ bool BdmThread::WriteFirmwareFile(uint8_t address)
         }
         if (reader.ReadPageWithData(0xFF80, page)) {
             // The firmware's vectors become a jump table below the boot loader, which owns 0xFF80.
-            uint8_t table[256];
-            std::fill(table, table + 64, 0xFF);
-            for (int k = 0; k < 64; ++k) {
-                table[64 + 3 * k] = 0x06;
-                table[65 + 3 * k] = page[2 * k];
-                table[66 + 3 * k] = page[2 * k + 1];
-            }
+            uint8_t table[firmware::kJumpTableSize];
+            firmware::VectorJumpTable(page, table);
             if (!writeFixed(0xEF00, 0xEF00, table) || !writeFixed(0xEF80, 0xEF80, table + 128))
                 return false;
         }

@@ -1,8 +1,5 @@
 #include "loaders/bdmthread.h"
 
-#include "stand/orv_library.h"
-#include "stand/standclock.h"
-
 #include <QDateTime>
 
 #include <algorithm>
@@ -10,7 +7,32 @@
 
 namespace {
 
-QString CommandName(uint8_t code)
+QString Now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
+}
+
+constexpr uint8_t kPowerSupplyAddress = 3;
+
+} // namespace
+
+BdmThread::BdmThread(const JobParameterBlock* block, int job, QObject* parent)
+    : LoaderThread(block, job, parent)
+{
+}
+
+BdmThread::~BdmThread() = default;
+
+std::array<uint8_t, 4> BdmThread::NodeIdRecord(uint8_t nodeId)
+{
+    std::array<uint8_t, 4> record{0x4C, nodeId, 0x03, 0};
+    record[3] = firmware::Crc8(record.data(), 3);
+    return record;
+}
+
+// ---- exchange ----
+
+QString BdmThread::CommandName(uint8_t code) const
 {
     switch (code) {
     case 0x02: return QStringLiteral("Перезапуск Блока");
@@ -29,101 +51,8 @@ QString CommandName(uint8_t code)
     }
 }
 
-QString Now()
+bool BdmThread::TakeAnswer(const uint8_t* buffer, uint32_t received)
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
-}
-
-constexpr uint8_t kPowerSupplyAddress = 3;
-
-} // namespace
-
-BdmThread::BdmThread(const JobParameterBlock* block, int job, QObject* parent)
-    : SyncedThread(parent)
-    , job(job)
-    , block(block)
-    , reader([this](const QString& text, const QColor& color) { Log(text, color); })
-{
-}
-
-BdmThread::~BdmThread() = default;
-
-QString BdmThread::Field(int index) const
-{
-    return block != nullptr && index < block->size() ? block->at(index) : QString();
-}
-
-uint8_t BdmThread::ModuleAddress() const
-{
-    return static_cast<uint8_t>(Field(FieldAddress).toUInt() & 0xFF);
-}
-
-std::array<uint8_t, 4> BdmThread::NodeIdRecord(uint8_t nodeId)
-{
-    std::array<uint8_t, 4> record{0x4C, nodeId, 0x03, 0};
-    record[3] = firmware::Crc8(record.data(), 3);
-    return record;
-}
-
-// ---- exchange ----
-
-bool BdmThread::SendCommand(const uint8_t* frame)
-{
-    ORV_Library& library = ORV_Library::Instance();
-    if (!library.IsOpened())
-        return false;
-    if (stopRequested && !finishing) {
-        if (!stopLogged)
-            Log(QStringLiteral("Работа прервана"), Qt::red);
-        stopLogged = true;
-        return false;
-    }
-    const uint16_t total = static_cast<uint16_t>(frame[2] * 256 + frame[3] + 4);
-    const QByteArray letter = Field(FieldNetwork).toUtf8().left(1);
-    const char channel[2] = {letter.isEmpty() ? '\0' : letter[0], '\0'};
-    std::vector<uint8_t> request(frame, frame + total);
-    if (library.Write(channel, request.data(), &total) != 0) {
-        Log(QStringLiteral("Не удалось послать данные"), Qt::red);
-        return false;
-    }
-    Log(QStringLiteral("Послали команду: ") + CommandName(frame[4]), Qt::black);
-    const bool ok = Exchange();
-    Log(ok ? QStringLiteral("Все данные прочитаны") : QStringLiteral("Ответ не верен или отсутствует"),
-        ok ? Qt::black : Qt::red);
-    return ok;
-}
-
-bool BdmThread::Exchange()
-{
-    ORV_Library& library = ORV_Library::Instance();
-    if (!library.IsOpened())
-        return false;
-    const QByteArray letter = Field(FieldNetwork).toUtf8().left(1);
-    const char channel[2] = {letter.isEmpty() ? '\0' : letter[0], '\0'};
-    uint8_t buffer[256] = {};
-    uint32_t received = sizeof buffer;
-    if (library.Read(channel, buffer, &received) != 0) {
-        Log(QStringLiteral("Не удалось прочитать данные"), Qt::red);
-        return false;
-    }
-    received = std::min<uint32_t>(received, sizeof buffer);
-    if (received < 5 || static_cast<uint32_t>(buffer[2] * 256 + buffer[3] + 4) != received) {
-        Log(QStringLiteral("Ответ не пришел"), Qt::red);
-        return false;
-    }
-    answerText = QStringLiteral("Ответ от устройства: ");
-    for (uint32_t i = 0; i < received; ++i)
-        answerText += QString::number(buffer[i]) + QLatin1Char(' ');
-    Log(answerText, Qt::black);
-    if (buffer[0] != 0) {
-        Log(QStringLiteral("Не совпадает адрес"), Qt::red);
-        return false;
-    }
-    Log(QStringLiteral("Адрес верен"), Qt::black);
-    if (buffer[1] != 2) {
-        Log(QStringLiteral("Не верная команда"), Qt::red);
-        return false;
-    }
     Log(QStringLiteral("Команда работы подтверждена"), Qt::black);
     Log(QStringLiteral("Длина пакета верная"), Qt::black);
     const uint8_t echo = buffer[4];
@@ -144,21 +73,6 @@ bool BdmThread::Exchange()
         answerDataLength = 1;
     }
     return true;
-}
-
-bool BdmThread::Command(uint8_t address, const uint8_t* payload, int length)
-{
-    std::vector<uint8_t> frame{address, 2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length & 0xFF)};
-    frame.insert(frame.end(), payload, payload + length);
-    const bool ok = SendCommand(frame.data());
-    Log(ok ? QStringLiteral("Послали команду и получили ответ") : QStringLiteral("Ошибка приема-передачи"),
-        ok ? Qt::black : Qt::red);
-    return ok;
-}
-
-bool BdmThread::Command(uint8_t address, std::initializer_list<uint8_t> payload)
-{
-    return Command(address, payload.begin(), static_cast<int>(payload.size()));
 }
 
 // ---- commands ----
@@ -288,11 +202,6 @@ bool BdmThread::WritePageVerified(uint8_t address, uint16_t writeAddress, uint16
     return true;
 }
 
-bool BdmThread::Pause(uint32_t ms)
-{
-    return StandClock::SleepMs(ms, [this] { return stopRequested.load() && !finishing; });
-}
-
 // ---- jobs ----
 
 void BdmThread::run()
@@ -310,14 +219,6 @@ void BdmThread::run()
     const QString end = QStringLiteral("Работа с устройством ") + QStringLiteral(" завершена: ") + Now();
     Log(end, Qt::blue);
     emit logTrans(end, 2);
-}
-
-bool BdmThread::Fail(const QString& redLine, const QString& reason)
-{
-    Log(redLine, Qt::red);
-    emit logTrans(QStringLiteral("FALSE"), 1);
-    emit logTrans(reason, 3);
-    return false;
 }
 
 void BdmThread::SwitchOff(uint8_t address, bool leaveBdm)

@@ -1,22 +1,20 @@
 #pragma once
 // The BDM loader's worker: runs one job against the unit's HCS12/HCS12X processor through the
-// stand's BDM loader module, building and checking the stand frames itself.
+// stand's BDM loader module, building and checking the stand frames itself. A stop refuses the next
+// command; the unit then leaves BDM mode and the BDM supply goes off.
 
-#include "loaders/firmware.h"
-#include "platform/syncedthread.h"
+#include "loaders/loaderthread.h"
 
-#include <QColor>
 #include <QStringList>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 // The texts a caller fills for one job: serial number, network letter, module address, value
 // (lamp state, NodeID), firmware file path, micro-controller type (0 HCS12, 1 HCS12X), unused.
 using JobParameterBlock = QStringList;
 
-class BdmThread : public SyncedThread
+class BdmThread : public LoaderThread
 {
     Q_OBJECT
 
@@ -32,7 +30,8 @@ public:
         JobOnBdm = 7,
     };
     // Block fields.
-    enum Field { FieldSerial = 0, FieldNetwork, FieldAddress, FieldValue, FieldFile, FieldCpu, FieldSpare, FieldCount };
+    enum Field { FieldSerial = BlockSerial, FieldNetwork = BlockNetwork, FieldAddress = BlockAddress,
+                 FieldValue, FieldFile, FieldCpu, FieldSpare, FieldCount };
 
     // The boot loader image, in the working folder.
     static constexpr const char* kBootImageFile = "fix_boot.tsk";
@@ -41,10 +40,6 @@ public:
 
     BdmThread(const JobParameterBlock* block, int job, QObject* parent);
     ~BdmThread() override;
-
-    // Asks the running job to end: the next command is refused, the unit leaves BDM mode and the
-    // BDM supply goes off.
-    void RequestStop() { stopRequested = true; }
 
     // The NodeID record: 0x4C, NodeID, 0x03, CRC-8 of the three.
     static std::array<uint8_t, 4> NodeIdRecord(uint8_t nodeId);
@@ -55,12 +50,7 @@ public:
     static bool IsBootArea(uint32_t pageAddress) { return pageAddress >= 0x7FF000 && pageAddress <= 0x7FFEFF; }
 
 signals:
-    void sendData(QString text, QColor color);
-    void resultProg(int code);
-    void logTrans(QString text, int flag);
     void sendSerial(uint serial);
-    void sendNodeID(uchar nodeId);
-    void sendPercent(int percent);
     void sendTypeCPU(uchar type);
     // The BDM supply was switched after a failed or stopped job (false: off).
     void sendBdmPower(bool on);
@@ -69,10 +59,10 @@ protected:
     void run() override;
 
 private:
-    QString Field(int index) const;
-    uint8_t ModuleAddress() const;
-    void Log(const QString& text, const QColor& color) { emit sendData(text, color); }
-    bool Fail(const QString& redLine, const QString& reason);
+    // Field(index) is the block's text: the base's function, which the enum's name would hide otherwise.
+    using LoaderThread::Field;
+    QString CommandName(uint8_t code) const override;
+    bool TakeAnswer(const uint8_t* answer, uint32_t length) override;
 
     bool RunJob();
     bool ReadUnitData(uint8_t address);
@@ -80,12 +70,6 @@ private:
     bool EepromCommand(uint8_t address, uint16_t wordAddress, uint16_t data, uint8_t command);
     // After a failed or stopped job: the unit leaves BDM mode and the BDM supply goes off.
     void SwitchOff(uint8_t address, bool leaveBdm);
-
-    // Exchange.
-    bool SendCommand(const uint8_t* frame);
-    bool Exchange();
-    bool Command(uint8_t address, std::initializer_list<uint8_t> payload);
-    bool Command(uint8_t address, const uint8_t* payload, int length);
 
 public:
     // The commands; each returns true on success and logs its own line.
@@ -119,7 +103,6 @@ public:
     bool UpdateBootRom(uint8_t address);
 
 private:
-    bool Pause(uint32_t ms);
     // One register write of a sequence (width 1 byte, 2 word) or, with width 0, a pause of value ms.
     struct RegisterStep {
         uint16_t address;
@@ -129,19 +112,10 @@ private:
     bool WriteSequence(uint8_t address, std::initializer_list<RegisterStep> steps);
     bool WriteWindow(uint8_t address, int row, qint64 fileOffset, bool anyByte);
 
-    std::array<uint8_t, 512> answerData{};
     int answerDataLength = 0;
-    int job;
-    QString answerText;
-    const JobParameterBlock* block;
-    firmware::Reader reader;
     std::array<uint8_t, 4096> bootImage{};
     bool bootImageLoaded = false;
     uint32_t pagesWritten = 0;
     uint8_t processorCode = 0;
-    std::atomic<bool> stopRequested{false};
-    // Set while a failed job puts the unit into a safe state: those commands go out despite a stop.
-    bool finishing = false;
-    bool stopLogged = false;
     QString stepReason;
 };

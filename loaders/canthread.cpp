@@ -1,7 +1,6 @@
 #include "loaders/canthread.h"
 
 #include "stand/orv_library.h"
-#include "stand/standclock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -13,7 +12,42 @@
 
 namespace {
 
-QString CommandName(uint8_t code)
+QString Now()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
+}
+
+constexpr uint8_t kPowerSupplyAddress = 3;
+const char kSupplyChannel[2] = {'B', '\0'};
+
+} // namespace
+
+CanThread::CanThread(const QStringList* block, int job, QObject* parent)
+    : LoaderThread(block, job, parent)
+{
+}
+
+CanThread::~CanThread() = default;
+
+bool CanThread::MapSRecordPage(uint32_t pageAddress, uint32_t* target)
+{
+    const uint8_t g = static_cast<uint8_t>(pageAddress >> 16);
+    const uint8_t p = static_cast<uint8_t>((pageAddress >> 14) & 3);
+    uint8_t page = 0;
+    switch (g) {
+    case 0x7F: page = static_cast<uint8_t>(0xFC + p); break;
+    case 0x7E: page = static_cast<uint8_t>(0xF8 + p); break;
+    case 0x7D: page = static_cast<uint8_t>(0xE4 + p); break;
+    case 0x78: page = static_cast<uint8_t>(0xE0 + p); break;
+    default: return false;
+    }
+    *target = static_cast<uint32_t>(page) * 0x10000 + 0x8000 + (pageAddress & 0x3FFF);
+    return true;
+}
+
+// ---- exchange ----
+
+QString CanThread::CommandName(uint8_t code) const
 {
     switch (code) {
     case 0x02: return QStringLiteral("Установка МОбов");
@@ -42,115 +76,8 @@ QString CommandName(uint8_t code)
     }
 }
 
-QString Now()
+bool CanThread::TakeAnswer(const uint8_t* buffer, uint32_t received)
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
-}
-
-constexpr uint8_t kPowerSupplyAddress = 3;
-const char kSupplyChannel[2] = {'B', '\0'};
-
-} // namespace
-
-CanThread::CanThread(const QStringList* block, int job, QObject* parent)
-    : SyncedThread(parent)
-    , reader([this](const QString& text, const QColor& color) { Log(text, color); })
-    , block(block)
-    , job(job)
-{
-}
-
-CanThread::~CanThread() = default;
-
-QString CanThread::Field(int index) const
-{
-    return block != nullptr && index < block->size() ? block->at(index) : QString();
-}
-
-uint8_t CanThread::ModuleAddress() const
-{
-    return static_cast<uint8_t>(Field(FieldAddress).toUInt() & 0xFF);
-}
-
-bool CanThread::MapSRecordPage(uint32_t pageAddress, uint32_t* target)
-{
-    const uint8_t g = static_cast<uint8_t>(pageAddress >> 16);
-    const uint8_t p = static_cast<uint8_t>((pageAddress >> 14) & 3);
-    uint8_t page = 0;
-    switch (g) {
-    case 0x7F: page = static_cast<uint8_t>(0xFC + p); break;
-    case 0x7E: page = static_cast<uint8_t>(0xF8 + p); break;
-    case 0x7D: page = static_cast<uint8_t>(0xE4 + p); break;
-    case 0x78: page = static_cast<uint8_t>(0xE0 + p); break;
-    default: return false;
-    }
-    *target = static_cast<uint32_t>(page) * 0x10000 + 0x8000 + (pageAddress & 0x3FFF);
-    return true;
-}
-
-// ---- exchange ----
-
-bool CanThread::Refused()
-{
-    if (!stopRequested || finishing)
-        return false;
-    if (!stopLogged)
-        Log(QStringLiteral("Работа прервана"), Qt::red);
-    stopLogged = true;
-    return true;
-}
-
-bool CanThread::SendCommand(const uint8_t* frame)
-{
-    ORV_Library& library = ORV_Library::Instance();
-    if (!library.IsOpened() || Refused())
-        return false;
-    const uint16_t length = static_cast<uint16_t>(frame[2] * 256 + frame[3] + 4);
-    const QByteArray letter = Field(FieldNetwork).toUtf8().left(1);
-    const char channel[2] = {letter.isEmpty() ? '\0' : letter[0], '\0'};
-    std::vector<uint8_t> request(frame, frame + length);
-    if (library.Write(channel, request.data(), &length) != 0) {
-        Log(QStringLiteral("Не удалось послать данные"), Qt::red);
-        return false;
-    }
-    Log(QStringLiteral("Послали команду: ") + CommandName(frame[4]), Qt::black);
-    const bool ok = Exchange();
-    Log(ok ? QStringLiteral("Все данные прочитаны") : QStringLiteral("Ответ не верен или отсутствует"),
-        ok ? Qt::black : Qt::red);
-    return ok;
-}
-
-bool CanThread::Exchange()
-{
-    ORV_Library& library = ORV_Library::Instance();
-    if (!library.IsOpened())
-        return false;
-    const QByteArray letter = Field(FieldNetwork).toUtf8().left(1);
-    const char channel[2] = {letter.isEmpty() ? '\0' : letter[0], '\0'};
-    uint8_t buffer[256] = {};
-    uint32_t received = sizeof buffer;
-    if (library.Read(channel, buffer, &received) != 0) {
-        Log(QStringLiteral("Не удалось прочитать данные"), Qt::red);
-        return false;
-    }
-    received = std::min<uint32_t>(received, sizeof buffer);
-    if (received < 5 || static_cast<uint32_t>(buffer[2] * 256 + buffer[3] + 4) != received) {
-        Log(QStringLiteral("Ответ не пришел"), Qt::red);
-        return false;
-    }
-    answerText = QStringLiteral("Ответ от устройства: ");
-    for (uint32_t i = 0; i < received; ++i)
-        answerText += QString::number(buffer[i]) + QLatin1Char(' ');
-    Log(answerText, Qt::black);
-    if (buffer[0] != 0) {
-        Log(QStringLiteral("Не совпадает адрес"), Qt::red);
-        return false;
-    }
-    Log(QStringLiteral("Адрес верен"), Qt::black);
-    if (buffer[1] != 2) {
-        Log(QStringLiteral("Не верная команда"), Qt::red);
-        return false;
-    }
     Log(QStringLiteral("Команда работы с загрузчиком подтверждена"), Qt::black);
     Log(QStringLiteral("Длина верная"), Qt::black);
     const uint8_t echo = buffer[4];
@@ -180,21 +107,6 @@ bool CanThread::Exchange()
         break;
     }
     return true;
-}
-
-bool CanThread::Command(uint8_t address, const uint8_t* payload, int length)
-{
-    std::vector<uint8_t> frame{address, 2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length & 0xFF)};
-    frame.insert(frame.end(), payload, payload + length);
-    const bool ok = SendCommand(frame.data());
-    Log(ok ? QStringLiteral("Послали команду и получили ответ") : QStringLiteral("Ошибка приема-передачи"),
-        ok ? Qt::black : Qt::red);
-    return ok;
-}
-
-bool CanThread::Command(uint8_t address, std::initializer_list<uint8_t> payload)
-{
-    return Command(address, payload.begin(), static_cast<int>(payload.size()));
 }
 
 bool CanThread::ConnectGateway(uint8_t address)
@@ -433,11 +345,6 @@ void CanThread::SwitchSupplyOff()
         zero && off ? Qt::black : Qt::red);
 }
 
-bool CanThread::Pause(uint32_t ms)
-{
-    return StandClock::SleepMs(ms, [this] { return stopRequested.load() && !finishing; });
-}
-
 // ---- jobs ----
 
 void CanThread::run()
@@ -463,14 +370,6 @@ void CanThread::run()
     const QString end = QStringLiteral("Работа с Блоком ( № ") + Field(FieldSerial) + QStringLiteral(") завершена: ") + Now();
     Log(end, Qt::blue);
     emit logTrans(end, 2);
-}
-
-bool CanThread::Fail(const QString& redLine, const QString& reason)
-{
-    Log(redLine, Qt::red);
-    emit logTrans(QStringLiteral("FALSE"), 1);
-    emit logTrans(reason, 3);
-    return false;
 }
 
 bool CanThread::RunJob()
@@ -659,13 +558,8 @@ bool CanThread::WriteFlashPages(uint8_t address)
             }
         }
         if (reader.ReadPage(0xFF80, page)) {
-            uint8_t table[256];
-            std::fill(table, table + 64, 0xFF);
-            for (int k = 0; k < 64; ++k) {
-                table[64 + 3 * k] = 0x06;
-                table[65 + 3 * k] = page[2 * k];
-                table[66 + 3 * k] = page[2 * k + 1];
-            }
+            uint8_t table[firmware::kJumpTableSize];
+            firmware::VectorJumpTable(page, table);
             if (!WriteImagePage(address, 0xEF00, table) || !WriteImagePage(address, 0xEF80, table + 128))
                 return false;
         }

@@ -1,19 +1,16 @@
 #pragma once
 // The CAN loader's worker: runs one job through the stand's CAN gateway (and its power supply):
-// finds the unit by its serial number, loads the RAM program into it and programs its FLASH.
+// finds the unit by its serial number, loads the RAM program into it and programs its FLASH. A stop
+// refuses the next exchange; the CAN controller is then closed and the unit's supply goes off.
 
-#include "loaders/firmware.h"
-#include "platform/syncedthread.h"
+#include "loaders/loaderthread.h"
 
-#include <QColor>
 #include <QStringList>
 
 #include <array>
-#include <atomic>
 #include <cstdint>
-#include <initializer_list>
 
-class CanThread : public SyncedThread
+class CanThread : public LoaderThread
 {
     Q_OBJECT
 
@@ -25,7 +22,8 @@ public:
         JobSupplyOff = 9,
     };
     // Block fields: serial number, network letter, module address, NodeID, firmware file, power cycle.
-    enum Field { FieldSerial = 0, FieldNetwork, FieldAddress, FieldNodeId, FieldFile, FieldPowerCycle, FieldCount };
+    enum Field { FieldSerial = BlockSerial, FieldNetwork = BlockNetwork, FieldAddress = BlockAddress,
+                 FieldNodeId, FieldFile, FieldPowerCycle, FieldCount };
 
     // The RAM program image, in the program's folder; its 2 KB from 0x2200 run at 0x28F2.
     static constexpr const char* kRamImageFile = "ram_fls.tsk";
@@ -34,30 +32,21 @@ public:
     CanThread(const QStringList* block, int job, QObject* parent);
     ~CanThread() override;
 
-    // Asks the running job to end: the next exchange is refused, the CAN controller is closed and
-    // the unit's supply goes off.
-    void RequestStop() { stopRequested = true; }
-
     // Where an S-record page goes in the unit; false when no entry of the table maps it.
     static bool MapSRecordPage(uint32_t pageAddress, uint32_t* target);
     static bool IsBootArea(uint32_t pageAddress) { return pageAddress >= 0x7FF000 && pageAddress <= 0x7FFEFF; }
 
 signals:
-    void sendData(QString text, QColor color);
-    void resultProg(int code);
-    void logTrans(QString text, int flag);
-    void sendPercent(int percent);
-    void sendNodeID(uchar nodeId);
     void sendTypeBlock(QString type);
 
 protected:
     void run() override;
 
 private:
-    QString Field(int index) const;
-    uint8_t ModuleAddress() const;
-    void Log(const QString& text, const QColor& color) { emit sendData(text, color); }
-    bool Fail(const QString& redLine, const QString& reason);
+    // Field(index) is the block's text: the base's function, which the enum's name would hide otherwise.
+    using LoaderThread::Field;
+    QString CommandName(uint8_t code) const override;
+    bool TakeAnswer(const uint8_t* answer, uint32_t length) override;
 
     bool RunJob();
     bool ProgramUnit();
@@ -69,13 +58,8 @@ private:
     // After a failed or stopped job: every supply channel to 0 V and off.
     void SwitchSupplyOff();
 
-    // Exchange.
-    bool SendCommand(const uint8_t* frame);
-    bool Exchange();
-    bool Command(uint8_t address, std::initializer_list<uint8_t> payload);
-    bool Command(uint8_t address, const uint8_t* payload, int length);
+    // One command to the supply module, on network B; data takes its readings.
     bool SupplyCommand(const uint8_t* payload, int length, uint8_t* data);
-    bool Refused();
 
 public:
     bool ConnectGateway(uint8_t address);
@@ -99,15 +83,6 @@ public:
 
 private:
     bool SendUnitMessage(uint8_t address, std::array<uint8_t, 8> data);
-    bool Pause(uint32_t ms);
 
-    firmware::Reader reader;
-    const QStringList* block;
-    std::array<uint8_t, 512> answerData{};
-    QString answerText;
-    int job;
     int pagesWritten = 0;
-    std::atomic<bool> stopRequested{false};
-    bool finishing = false;
-    bool stopLogged = false;
 };

@@ -66,6 +66,16 @@ uint8_t Crc8(const uint8_t* data, int length)
     return crc;
 }
 
+void VectorJumpTable(const uint8_t* vectors, uint8_t* table)
+{
+    std::fill(table, table + 64, 0xFF);
+    for (int k = 0; k < 64; ++k) {
+        table[64 + 3 * k] = 0x06;
+        table[65 + 3 * k] = vectors[2 * k];
+        table[66 + 3 * k] = vectors[2 * k + 1];
+    }
+}
+
 Reader::Reader(LogFn log)
     : log(std::move(log))
 {

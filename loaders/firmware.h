@@ -34,6 +34,11 @@ Format FormatOf(const QString& path);
 // byte of the CAN boot loader's messages.
 uint8_t Crc8(const uint8_t* data, int length);
 
+// An image's interrupt vectors (its page at 0xFF80, which the boot loader owns in the unit) as the
+// jump table below the boot loader: 64 bytes 0xFF, then a JMP (0x06) to each of the 64 vectors.
+constexpr int kJumpTableSize = 256;
+void VectorJumpTable(const uint8_t* vectors, uint8_t* table);
+
 // Whether a loader can place a page of an S-record file; each loader has its own address table.
 using PageMapper = std::function<bool(uint32_t pageAddress)>;
 

@@ -56,9 +56,10 @@ struct HasTypeSignal : std::false_type {};
 template <class W>
 struct HasTypeSignal<W, std::void_t<decltype(&W::sendTypeBlock)>> : std::true_type {};
 
-// Worker is BdmThread or CanThread; their signals are caught in the worker's thread.
+// Worker is BdmThread or CanThread; their signals are caught in the worker's thread. With
+// stopFirst the job is asked to stop before it starts.
 template <class Worker>
-LoaderJobReport RunLoaderJob(const QStringList& block, int job)
+LoaderJobReport RunLoaderJob(const QStringList& block, int job, bool stopFirst = false)
 {
     LoaderJobReport report;
     Worker worker(&block, job, nullptr);
@@ -80,6 +81,8 @@ LoaderJobReport RunLoaderJob(const QStringList& block, int job)
     if constexpr (HasTypeSignal<Worker>::value)
         QObject::connect(&worker, &Worker::sendTypeBlock, &worker, [&](QString type) { report.unitTypes.append(type); },
                          Qt::DirectConnection);
+    if (stopFirst)
+        worker.RequestStop();
     worker.start();
     worker.wait();
     return report;

@@ -1,0 +1,121 @@
+#include "loaders/loaderthread.h"
+
+#include "stand/orv_library.h"
+#include "stand/standclock.h"
+
+#include <algorithm>
+#include <vector>
+
+LoaderThread::LoaderThread(const QStringList* block, int job, QObject* parent)
+    : SyncedThread(parent)
+    , block(block)
+    , job(job)
+    , reader([this](const QString& text, const QColor& color) { Log(text, color); })
+{
+}
+
+LoaderThread::~LoaderThread() = default;
+
+QString LoaderThread::Field(int index) const
+{
+    return block != nullptr && index < block->size() ? block->at(index) : QString();
+}
+
+uint8_t LoaderThread::ModuleAddress() const
+{
+    return static_cast<uint8_t>(Field(BlockAddress).toUInt() & 0xFF);
+}
+
+bool LoaderThread::Fail(const QString& redLine, const QString& reason)
+{
+    Log(redLine, Qt::red);
+    emit logTrans(QStringLiteral("FALSE"), 1);
+    emit logTrans(reason, 3);
+    return false;
+}
+
+bool LoaderThread::Pause(uint32_t ms)
+{
+    return StandClock::SleepMs(ms, [this] { return stopRequested.load() && !finishing; });
+}
+
+bool LoaderThread::Refused()
+{
+    if (!stopRequested || finishing)
+        return false;
+    if (!stopLogged)
+        Log(QStringLiteral("Работа прервана"), Qt::red);
+    stopLogged = true;
+    return true;
+}
+
+// ---- exchange ----
+
+bool LoaderThread::Command(uint8_t address, const uint8_t* payload, int length)
+{
+    std::vector<uint8_t> frame{address, 2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length & 0xFF)};
+    frame.insert(frame.end(), payload, payload + length);
+    const bool ok = SendCommand(frame.data());
+    Log(ok ? QStringLiteral("Послали команду и получили ответ") : QStringLiteral("Ошибка приема-передачи"),
+        ok ? Qt::black : Qt::red);
+    return ok;
+}
+
+bool LoaderThread::Command(uint8_t address, std::initializer_list<uint8_t> payload)
+{
+    return Command(address, payload.begin(), static_cast<int>(payload.size()));
+}
+
+bool LoaderThread::SendCommand(const uint8_t* frame)
+{
+    ORV_Library& library = ORV_Library::Instance();
+    if (!library.IsOpened() || Refused())
+        return false;
+    const uint16_t total = static_cast<uint16_t>(frame[2] * 256 + frame[3] + 4);
+    const QByteArray letter = Field(BlockNetwork).toUtf8().left(1);
+    const char channel[2] = {letter.isEmpty() ? '\0' : letter[0], '\0'};
+    std::vector<uint8_t> request(frame, frame + total);
+    if (library.Write(channel, request.data(), &total) != 0) {
+        Log(QStringLiteral("Не удалось послать данные"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Послали команду: ") + CommandName(frame[4]), Qt::black);
+    const bool ok = Exchange();
+    Log(ok ? QStringLiteral("Все данные прочитаны") : QStringLiteral("Ответ не верен или отсутствует"),
+        ok ? Qt::black : Qt::red);
+    return ok;
+}
+
+bool LoaderThread::Exchange()
+{
+    ORV_Library& library = ORV_Library::Instance();
+    if (!library.IsOpened())
+        return false;
+    const QByteArray letter = Field(BlockNetwork).toUtf8().left(1);
+    const char channel[2] = {letter.isEmpty() ? '\0' : letter[0], '\0'};
+    uint8_t buffer[256] = {};
+    uint32_t received = sizeof buffer;
+    if (library.Read(channel, buffer, &received) != 0) {
+        Log(QStringLiteral("Не удалось прочитать данные"), Qt::red);
+        return false;
+    }
+    received = std::min<uint32_t>(received, sizeof buffer);
+    if (received < 5 || static_cast<uint32_t>(buffer[2] * 256 + buffer[3] + 4) != received) {
+        Log(QStringLiteral("Ответ не пришел"), Qt::red);
+        return false;
+    }
+    answerText = QStringLiteral("Ответ от устройства: ");
+    for (uint32_t i = 0; i < received; ++i)
+        answerText += QString::number(buffer[i]) + QLatin1Char(' ');
+    Log(answerText, Qt::black);
+    if (buffer[0] != 0) {
+        Log(QStringLiteral("Не совпадает адрес"), Qt::red);
+        return false;
+    }
+    Log(QStringLiteral("Адрес верен"), Qt::black);
+    if (buffer[1] != 2) {
+        Log(QStringLiteral("Не верная команда"), Qt::red);
+        return false;
+    }
+    return TakeAnswer(buffer, received);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// What both firmware loader workers share: the job's parameter block, the stop request, the signals
+// a loader window takes up, and the exchange of one command frame with a stand module (the frame,
+// the checks of its answer's header and their log lines). What an answer carries is each loader's own.
+
+#include "loaders/firmware.h"
+#include "platform/syncedthread.h"
+
+#include <QColor>
+#include <QStringList>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+
+class LoaderThread : public SyncedThread
+{
+    Q_OBJECT
+
+public:
+    // The fields every job's block starts with: serial number, network letter, module address.
+    enum BlockField { BlockSerial = 0, BlockNetwork = 1, BlockAddress = 2 };
+
+    LoaderThread(const QStringList* block, int job, QObject* parent);
+    ~LoaderThread() override;
+
+    // Asks the running job to end: the next command is refused and the job's switch-off follows.
+    void RequestStop() { stopRequested = true; }
+
+signals:
+    void sendData(QString text, QColor color);
+    void resultProg(int code);
+    void logTrans(QString text, int flag);
+    void sendPercent(int percent);
+    void sendNodeID(uchar nodeId);
+
+protected:
+    QString Field(int index) const;
+    uint8_t ModuleAddress() const;
+    void Log(const QString& text, const QColor& color) { emit sendData(text, color); }
+    // The red line and the job's "FALSE" with its reason; always false.
+    bool Fail(const QString& redLine, const QString& reason);
+    // Waits on the stand clock; false when a stop cuts it short (never while finishing).
+    bool Pause(uint32_t ms);
+    // True when a stop was asked and the job is not putting the unit into a safe state; the first
+    // refusal logs "Работа прервана".
+    bool Refused();
+
+    // One command to the module at address: the frame (address, mode 2, payload length, payload)
+    // and its answer, with the exchange's closing line.
+    bool Command(uint8_t address, const uint8_t* payload, int length);
+    bool Command(uint8_t address, std::initializer_list<uint8_t> payload);
+    // A whole frame to the block's network, and its answer; false when the stand is closed, the job
+    // is stopped, or the frame or its answer fails.
+    bool SendCommand(const uint8_t* frame);
+
+    // The loader's name of a command code, for the line of each frame sent.
+    virtual QString CommandName(uint8_t code) const = 0;
+    // An answer whose length, address and mode were checked: the loader's confirmation lines, the
+    // check that the command was carried out, and what the answer carries. False on a failed command.
+    virtual bool TakeAnswer(const uint8_t* answer, uint32_t length) = 0;
+
+    const QStringList* block;
+    int job;
+    firmware::Reader reader;
+    std::array<uint8_t, 512> answerData{};
+    QString answerText;
+    std::atomic<bool> stopRequested{false};
+    // Set while a failed job puts the unit into a safe state: those commands go out despite a stop.
+    bool finishing = false;
+    bool stopLogged = false;
+
+private:
+    bool Exchange();
+};
