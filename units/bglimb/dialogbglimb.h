@@ -3,18 +3,13 @@
 // current inputs on page "GLIM-320"; PS1 inputs, DU1 keys on page "GLIM-202"), the stand's source
 // level, load and logic thresholds, the inputs or key to drive, and the values the unit reports.
 
-#include "framework/standartinfodialog.h"
-
-class QCheckBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
+#include "units/common/glimtwinwindow.h"
 
 namespace Ui {
 class DialogBGLIMB;
 }
 
-class DialogBGLIMB : public StandartInfoDialog
+class DialogBGLIMB : public GlimTwinWindow
 {
     Q_OBJECT
 
@@ -29,21 +24,12 @@ public:
     static constexpr int kKeys = 12;
 
 protected:
-    void ParseTestValues(const QString& values) override;
-    QString TestOnParams(uint group) override;
-    QString TestOffParams(uint group) override;
+    // The test group of the page shown and the radio button checked on it.
+    uint TestGroup() const override;
 
 private slots:
     void on_tabWidget_currentChanged(int index);
-    void on_radioButton_1w_toggled(bool checked);
-    void on_radioButton_ps0_toggled(bool checked);
     void on_radioButton_ps1_toggled(bool checked);
-    void on_radioButton_du1_toggled(bool checked);
-    void on_radioButton_as_toggled(bool checked);
-    void on_pushButton_du1_clicked() { SelectKey(0); }
-    void on_pushButton_du2_clicked() { SelectKey(1); }
-    void on_pushButton_du3_clicked() { SelectKey(2); }
-    void on_pushButton_du4_clicked() { SelectKey(3); }
     void on_pushButton_du5_clicked() { SelectKey(4); }
     void on_pushButton_du6_clicked() { SelectKey(5); }
     void on_pushButton_du7_clicked() { SelectKey(6); }
@@ -54,29 +40,5 @@ private slots:
     void on_pushButton_du12_clicked() { SelectKey(11); }
 
 private:
-    void InitDialog();
-    // The test group of the page shown and the radio button checked on it.
-    uint TestGroup() const;
-    QString WireSelectionText() const;
-    QString Ps0SelectionText() const;
-    QString AsSelectionText() const;
-    QString Ps1SelectionText() const;
-    QString KeySelectionText() const;
-    void SelectKey(int index);
-    void UpdateBoth();
-
     Ui::DialogBGLIMB* ui;
-    QLineEdit* wireVoltageEdits[kWireLines] = {};
-    QLineEdit* wireValueEdits[kWireLines] = {};
-    QCheckBox* asSelectBoxes[kAsInputs] = {};
-    QLineEdit* asCurrentEdits[kAsInputs] = {};
-    QCheckBox* ps0SelectBoxes[kPs0Inputs] = {};
-    QLineEdit* ps0VoltageEdits[kPs0Inputs] = {};
-    QLineEdit* ps0LogicEdits[kPs0Inputs] = {};
-    QCheckBox* ps1SelectBoxes[kPs1Inputs] = {};
-    QLineEdit* ps1VoltageEdits[kPs1Inputs] = {};
-    QLineEdit* ps1LogicEdits[kPs1Inputs] = {};
-    QPushButton* keyButtons[kKeys] = {};
-    QLineEdit* keyCurrentEdits[kKeys] = {};
-    QLabel* keyShortLabels[kKeys] = {};
 };

@@ -1,6 +1,7 @@
 #pragma once
-// What the BGLIMB and BGLIMD windows share: selection masks from check boxes and key buttons, the
-// key read-outs of a key-group values text, and clearing a group's widgets.
+// The routines of the BGLIMB and BGLIMD windows' base (units/common/glimtwinwindow.h): selection
+// masks from check boxes and key buttons, the key read-outs of a key-group values text, and
+// clearing a group's widgets.
 
 #include <QAbstractButton>
 #include <QStringList>
