@@ -7,9 +7,12 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QtTest>
 
 #include <memory>
@@ -30,7 +33,8 @@ inline void Answer(StandartInfoDialog* window, const QString& text)
 }
 
 // Sets one widget of a window from "name=value": a combo's index, a button's checked state (0 or
-// 1), a spin box's value. False (with a warning) when the window has no such widget.
+// 1), a spin box's value, a tab widget's page. False (with a warning) when the window has no such
+// widget.
 inline bool SetWidget(QWidget* window, const QString& setting)
 {
     const QString name = setting.section(QLatin1Char('='), 0, 0);
@@ -44,6 +48,8 @@ inline bool SetWidget(QWidget* window, const QString& setting)
         spin->setValue(value.toDouble());
     else if (auto* spin = qobject_cast<QSpinBox*>(widget))
         spin->setValue(value.toInt());
+    else if (auto* tabs = qobject_cast<QTabWidget*>(widget))
+        tabs->setCurrentIndex(value.toInt());
     else {
         qWarning() << "no widget to set:" << setting;
         return false;
@@ -95,6 +101,23 @@ protected:
             ->setChecked(true);
     }
     void Answer(const QString& text) { ::Answer(window.get(), text); }
+    // The first of the "name=text" read-outs (line edits or labels) that is missing or shows another
+    // text, as "name: what it shows"; empty when each shows its text.
+    QString WrongReadOut(const QStringList& shown) const
+    {
+        for (const QString& item : shown) {
+            const QString name = item.section(QLatin1Char('='), 0, 0);
+            QObject* widget = window->template findChild<QObject*>(name);
+            QString actual = QStringLiteral("(none)");
+            if (auto* label = qobject_cast<QLabel*>(widget))
+                actual = label->text();
+            else if (auto* edit = qobject_cast<QLineEdit*>(widget))
+                actual = edit->text();
+            if (actual != item.section(QLatin1Char('='), 1))
+                return name + QStringLiteral(": ") + actual;
+        }
+        return QString();
+    }
 
     std::unique_ptr<Dialog> window;
 };

@@ -5,7 +5,6 @@
 #include "units/bglimb/dialogbglimb.h"
 
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -69,12 +68,8 @@ void TestDialogBGLIMB::testOnTexts()
 {
     QFETCH(QStringList, settings);
     QFETCH(QStringList, texts);
-    for (const QString& setting : settings) {
-        if (setting.startsWith(QLatin1String("tabWidget=")))
-            Widget<QTabWidget>("tabWidget")->setCurrentIndex(setting.section('=', 1).toInt());
-        else
-            QVERIFY(SetWidget(window.get(), setting));
-    }
+    for (const QString& setting : settings)
+        QVERIFY(SetWidget(window.get(), setting));
     QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
     SetTest(true);
     QCOMPARE(Texts(sent), texts);
@@ -118,6 +113,7 @@ void TestDialogBGLIMB::keysOneAtATime()
 
 void TestDialogBGLIMB::values_data()
 {
+    // Settings and clicks (DoStep) before the text.
     QTest::addColumn<QStringList>("settings");
     QTest::addColumn<QString>("values");
     // "widget=text" for every read-out that the text shows.
@@ -137,10 +133,10 @@ void TestDialogBGLIMB::values_data()
     QTest::newRow("PS1 mask of input 16") << QStringList{} << "3 0.4 40.0 32768 "
                                           << QStringList{"lineEdit_logic_ps1_16=1", "lineEdit_logic_ps1_15=0"};
     QTest::newRow("key 5 checked and commanded, shorted")
-        << QStringList{"tabWidget=1", "radioButton_du1=1", "key=5"} << "4 0.850 0.5 16 0.850 16 "
+        << QStringList{"tabWidget=1", "radioButton_du1=1", "click:pushButton_du5"} << "4 0.850 0.5 16 0.850 16 "
         << QStringList{"lineEdit_du5=0.850", "label_short_du5=*", "lineEdit_du4=", "label_short_du6="};
     QTest::newRow("key text without its short mask shows nothing")
-        << QStringList{"tabWidget=1", "radioButton_du1=1", "key=5"} << "4 0.850 0.5 16 0.850 "
+        << QStringList{"tabWidget=1", "radioButton_du1=1", "click:pushButton_du5"} << "4 0.850 0.5 16 0.850 "
         << QStringList{"lineEdit_du5=", "label_short_du5="};
     QTest::newRow("not a number is group 0") << QStringList{} << "x 1 2 3.3 "
                                              << QStringList{"lineEdit_voltage_1w_1=3.3"};
@@ -153,25 +149,11 @@ void TestDialogBGLIMB::values()
     QFETCH(QStringList, settings);
     QFETCH(QString, values);
     QFETCH(QStringList, shown);
-    for (const QString& setting : settings) {
-        if (setting.startsWith(QLatin1String("tabWidget=")))
-            Widget<QTabWidget>("tabWidget")->setCurrentIndex(setting.section('=', 1).toInt());
-        else if (setting.startsWith(QLatin1String("key=")))
-            Key(setting.section('=', 1).toInt())->click();
-        else
-            QVERIFY(SetWidget(window.get(), setting));
-    }
+    for (const QString& step : settings)
+        QVERIFY(DoStep(window.get(), step));
     // The radio button that was checked at start keeps its widgets enabled or not: the text shows anyway.
     Answer(QStringLiteral("TEST VALUES ") + values);
-    for (const QString& item : shown) {
-        const QString name = item.section('=', 0, 0);
-        const QString text = item.section('=', 1);
-        QObject* widget = window->findChild<QObject*>(name);
-        QVERIFY2(widget != nullptr, qPrintable(name));
-        const QString actual = qobject_cast<QLabel*>(widget) != nullptr ? qobject_cast<QLabel*>(widget)->text()
-                                                                        : qobject_cast<QLineEdit*>(widget)->text();
-        QVERIFY2(actual == text, qPrintable(name + ": " + actual));
-    }
+    QCOMPARE(WrongReadOut(shown), QString());
 }
 
 void TestDialogBGLIMB::leavingKeysReleasesThem()

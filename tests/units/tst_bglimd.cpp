@@ -5,7 +5,6 @@
 #include "units/bglimd/dialogbglimd.h"
 
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -104,6 +103,7 @@ void TestDialogBGLIMD::keysOneAtATime()
 
 void TestDialogBGLIMD::values_data()
 {
+    // Settings and clicks (DoStep) before the text.
     QTest::addColumn<QStringList>("settings");
     QTest::addColumn<QString>("values");
     QTest::addColumn<QStringList>("shown");
@@ -121,7 +121,7 @@ void TestDialogBGLIMD::values_data()
     QTest::newRow("AS currents") << QStringList{} << "2 0.010 10.0 10.0 9.9 "
                                  << QStringList{"lineEdit_voltage_as_1=10.0", "lineEdit_voltage_as_2=9.9"};
     QTest::newRow("key 1 checked, commanded and shorted")
-        << QStringList{"radioButton_du1=1", "key=1"} << "3 0.500 0.5 1 0.500 1 "
+        << QStringList{"radioButton_du1=1", "click:pushButton_du1"} << "3 0.500 0.5 1 0.500 1 "
         << QStringList{"lineEdit_du1=0.500", "label_short_du1=*", "lineEdit_du2=", "label_short_du2="};
     QTest::newRow("group 4 is none of this unit's")
         << QStringList{} << "4 0.5 6.6 16 0.8 16 " << QStringList{"lineEdit_current_test=0.5", "lineEdit_voltage_1w_1="};
@@ -132,22 +132,10 @@ void TestDialogBGLIMD::values()
     QFETCH(QStringList, settings);
     QFETCH(QString, values);
     QFETCH(QStringList, shown);
-    for (const QString& setting : settings) {
-        if (setting.startsWith(QLatin1String("key=")))
-            Key(setting.section('=', 1).toInt())->click();
-        else
-            QVERIFY(SetWidget(window.get(), setting));
-    }
+    for (const QString& step : settings)
+        QVERIFY(DoStep(window.get(), step));
     Answer(QStringLiteral("TEST VALUES ") + values);
-    for (const QString& item : shown) {
-        const QString name = item.section('=', 0, 0);
-        const QString text = item.section('=', 1);
-        QObject* widget = window->findChild<QObject*>(name);
-        QVERIFY2(widget != nullptr, qPrintable(name));
-        const QString actual = qobject_cast<QLabel*>(widget) != nullptr ? qobject_cast<QLabel*>(widget)->text()
-                                                                        : qobject_cast<QLineEdit*>(widget)->text();
-        QVERIFY2(actual == text, qPrintable(name + ": " + actual));
-    }
+    QCOMPARE(WrongReadOut(shown), QString());
 }
 
 void TestDialogBGLIMD::leavingKeysReleasesThem()
