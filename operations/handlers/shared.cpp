@@ -467,6 +467,17 @@ void ApplyUnitLoad(OperationORV& op, quint32 volts, quint32 load, bool shortCirc
 
 bool ApplyLoadAndVoltage(OperationORV& op, quint32 load, quint32 volts, bool voltsAlways)
 {
+    // The load is taken as set only together with its voltage: when the voltage fails, the load is
+    // forgotten, so that the next text with the same load makes the whole change again instead of
+    // leaving the unit at the 0 V of the change.
+    auto setVoltage = [&op, volts] {
+        try {
+            op.SetVoltage(static_cast<int>(volts));
+        } catch (...) {
+            op.handlerState[kLoadWord] = kNoLoadRemembered;
+            throw;
+        }
+    };
     bool changed = false;
     if (!ApplyOutputLoad(op, load, &changed))
         return false;
@@ -474,14 +485,14 @@ bool ApplyLoadAndVoltage(OperationORV& op, quint32 load, quint32 volts, bool vol
         return true;
     const int before = op.seriesVoltage;
     const int hundredths = static_cast<int>(static_cast<quint16>(volts * 100));
-    op.SetVoltage(static_cast<int>(volts));
+    setVoltage();
     // SetVoltage turns the supply path on again unless both voltages need the series wiring.
     const bool reswitched = hundredths != before && !(before > 6000 && hundredths > 6000);
     if (!reswitched)
         return true;
     op.handlerState[kLoadWord] = kTurnOnLoad;
     if (ApplyOutputLoad(op, load, &changed) && changed)
-        op.SetVoltage(static_cast<int>(volts));
+        setVoltage();
     return true;
 }
 

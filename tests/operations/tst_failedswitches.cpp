@@ -1,5 +1,5 @@
 // A load or supply path switch whose exchange failed is not taken as done: the next parameter text
-// with the same load (SELTA, BNESTO) or supply index (TIVEN, BSOMAR, BJURTEN, BJURT) sends the whole
+// with the same load (SELTA, BNESTO, BKORD) or supply index (TIVEN, BSOMAR, BJURTEN, BJURT) sends the whole
 // switch again, as a first switch would.
 #include "operations/handlers/shared.h"
 #include "operations/operationorv.h"
@@ -33,6 +33,7 @@ struct Unit {
 const Unit kLoadUnits[] = {
     {"BSELTA1", 39, 48, "0 48 20", "0 48 26"},
     {"BNESTO1", 42, 24, "0 24 20", "0 24 26"},
+    {"BKORD1", 34, 48, "0 48 20", "0 48 26"},
 };
 const Unit kSupplyUnits[] = {
     {"BTIVEN1", 35, 48, "0 48 20", "0 48 26"},
