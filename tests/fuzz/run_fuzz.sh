@@ -18,8 +18,8 @@ fi
 # The target and its share of the time (percent). The decoders take the most arbitrary bytes.
 targets=(fuzz_decoders:40 fuzz_scenario:15 fuzz_handlers:25 fuzz_srecords:20)
 
-# The decoder tests that hold golden exchanges.
-mapfile -t tests < <(grep -l 'golden::Check' tests/stand/tst_*.cpp | sed -e 's|.*/tst_|test_stand_|' -e 's|\.cpp$||')
+# The decoder tests that hold golden exchanges (their classes derive from the shared golden checks).
+mapfile -t tests < <(grep -l 'golden::DecoderTest' tests/stand/tst_*.cpp | sed -e 's|.*/tst_|test_stand_|' -e 's|\.cpp$||')
 mkdir -p "$folder"
 if ! ORV_TARGETS="${targets[*]%%:*} ${tests[*]}" scripts/build "$folder" -DORV_FUZZ=ON -DORV_BENCH=OFF \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >"$folder/fuzz-build.log" 2>&1; then

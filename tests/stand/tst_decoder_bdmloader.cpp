@@ -94,28 +94,16 @@ const QVector<Case>& Cases()
 
 } // namespace
 
-class TestDecoderBdmLoader : public QObject
+class TestDecoderBdmLoader : public golden::DecoderTest
 {
     Q_OBJECT
 
+public:
+    TestDecoderBdmLoader() : DecoderTest(kBdmLoader, Cases()) {}
+
 private slots:
-    void initTestCase() { QVERIFY(catalogue.Load()); }
-
-    void vocabulary() { golden::CheckVocabulary(kBdmLoader, catalogue); }
-    void everyCommandHasAGoldenExchange() { golden::CheckCoverage(kBdmLoader, Cases()); }
-
-    void golden_data() { golden::AddRows(Cases()); }
-    void golden()
-    {
-        QFETCH(int, row);
-        golden::Check(kBdmLoader, Cases()[row], row, catalogue);
-    }
-
     void refusals_data();
     void refusals();
-
-private:
-    golden::Catalogue catalogue;
 };
 
 void TestDecoderBdmLoader::refusals_data()

@@ -193,23 +193,14 @@ const Refusal kRefusals[] = {
 
 } // namespace
 
-class TestDecoderGateway : public QObject
+class TestDecoderGateway : public golden::DecoderTest
 {
     Q_OBJECT
 
+public:
+    TestDecoderGateway() : DecoderTest(kGateway, Cases()) {}
+
 private slots:
-    void initTestCase() { QVERIFY(catalogue.Load()); }
-
-    void vocabulary() { golden::CheckVocabulary(kGateway, catalogue); }
-    void everyCommandHasAGoldenExchange() { golden::CheckCoverage(kGateway, Cases()); }
-
-    void golden_data() { golden::AddRows(Cases()); }
-    void golden()
-    {
-        QFETCH(int, row);
-        golden::Check(kGateway, Cases()[row], row, catalogue);
-    }
-
     void refusals_data();
     void refusals();
 
@@ -221,9 +212,6 @@ private slots:
             QCOMPARE(response->GetErrorText(), golden::Dump(Bytes({code})));
         }
     }
-
-private:
-    golden::Catalogue catalogue;
 };
 
 void TestDecoderGateway::refusals_data()

@@ -136,28 +136,16 @@ const QVector<Case>& Cases()
 
 } // namespace
 
-class TestDecoderM1 : public QObject
+class TestDecoderM1 : public golden::DecoderTest
 {
     Q_OBJECT
 
+public:
+    TestDecoderM1() : DecoderTest(kM1, Cases()) {}
+
 private slots:
-    void initTestCase() { QVERIFY(catalogue.Load()); }
-
-    void vocabulary() { golden::CheckVocabulary(kM1, catalogue); }
-    void everyCommandHasAGoldenExchange() { golden::CheckCoverage(kM1, Cases()); }
-
-    void golden_data() { golden::AddRows(Cases()); }
-    void golden()
-    {
-        QFETCH(int, row);
-        golden::Check(kM1, Cases()[row], row, catalogue);
-    }
-
     void outputPorts_data();
     void outputPorts();
-
-private:
-    golden::Catalogue catalogue;
 };
 
 void TestDecoderM1::outputPorts_data()

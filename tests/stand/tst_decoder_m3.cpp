@@ -82,25 +82,12 @@ const QVector<Case>& Cases()
 
 } // namespace
 
-class TestDecoderM3 : public QObject
+class TestDecoderM3 : public golden::DecoderTest
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase() { QVERIFY(catalogue.Load()); }
-
-    void vocabulary() { golden::CheckVocabulary(kM3, catalogue); }
-    void everyCommandHasAGoldenExchange() { golden::CheckCoverage(kM3, Cases()); }
-
-    void golden_data() { golden::AddRows(Cases()); }
-    void golden()
-    {
-        QFETCH(int, row);
-        golden::Check(kM3, Cases()[row], row, catalogue);
-    }
-
-private:
-    golden::Catalogue catalogue;
+public:
+    TestDecoderM3() : DecoderTest(kM3, Cases()) {}
 };
 
 QTEST_GUILESS_MAIN(TestDecoderM3)

@@ -81,25 +81,12 @@ const QVector<Case>& Cases()
 
 } // namespace
 
-class TestDecoderM4 : public QObject
+class TestDecoderM4 : public golden::DecoderTest
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase() { QVERIFY(catalogue.Load()); }
-
-    void vocabulary() { golden::CheckVocabulary(kM4, catalogue); }
-    void everyCommandHasAGoldenExchange() { golden::CheckCoverage(kM4, Cases()); }
-
-    void golden_data() { golden::AddRows(Cases()); }
-    void golden()
-    {
-        QFETCH(int, row);
-        golden::Check(kM4, Cases()[row], row, catalogue);
-    }
-
-private:
-    golden::Catalogue catalogue;
+public:
+    TestDecoderM4() : DecoderTest(kM4, Cases()) {}
 };
 
 QTEST_GUILESS_MAIN(TestDecoderM4)

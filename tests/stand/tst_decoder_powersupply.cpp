@@ -173,25 +173,12 @@ const QVector<Case>& Cases()
 
 } // namespace
 
-class TestDecoderPowerSupply : public QObject
+class TestDecoderPowerSupply : public golden::DecoderTest
 {
     Q_OBJECT
 
-private slots:
-    void initTestCase() { QVERIFY(catalogue.Load()); }
-
-    void vocabulary() { golden::CheckVocabulary(kPowerSupply, catalogue); }
-    void everyCommandHasAGoldenExchange() { golden::CheckCoverage(kPowerSupply, Cases()); }
-
-    void golden_data() { golden::AddRows(Cases()); }
-    void golden()
-    {
-        QFETCH(int, row);
-        golden::Check(kPowerSupply, Cases()[row], row, catalogue);
-    }
-
-private:
-    golden::Catalogue catalogue;
+public:
+    TestDecoderPowerSupply() : DecoderTest(kPowerSupply, Cases()) {}
 };
 
 QTEST_GUILESS_MAIN(TestDecoderPowerSupply)

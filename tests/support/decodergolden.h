@@ -2,12 +2,15 @@
 // Golden exchanges of a module's frame decoders: a request and an answer in, the log's texts out, in
 // English and in Russian. The module tests check them through the log's decoder map; the same
 // exchanges, written out when ORV_DECODER_SEEDS names a folder, are the fuzz target's seed corpus.
+// A module's test class derives from DecoderTest (its meta-object code is built with the fixtures'
+// library) and adds the checks of its own.
 
 #include "stand/log/orv_decoder_map.h"
 #include "stand/standframe.h"
 #include "tests/fuzz/decoder_input.h"
 
 #include <QByteArray>
+#include <QObject>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -225,5 +228,35 @@ inline void Check(const Module& module, const Case& c, int row, Catalogue& catal
                    errorIn(true), true);
     });
 }
+
+// The checks every module's decoders get: the vocabulary, a golden exchange for each command, and the
+// golden exchanges themselves, in the test function "golden" (the fuzz script runs it to write seeds).
+class DecoderTest : public QObject
+{
+    Q_OBJECT
+
+public:
+    DecoderTest(const Module& module, const QVector<Case>& cases) : module(module), cases(cases) {}
+
+private slots:
+    void initTestCase() { QVERIFY(catalogue.Load()); }
+
+    void vocabulary() { CheckVocabulary(module, catalogue); }
+    void everyCommandHasAGoldenExchange() { CheckCoverage(module, cases); }
+
+    void golden_data() { AddRows(cases); }
+    void golden()
+    {
+        QFETCH(int, row);
+        Check(module, cases[row], row, catalogue);
+    }
+
+protected:
+    Catalogue catalogue;
+
+private:
+    const Module module;
+    const QVector<Case>& cases;
+};
 
 } // namespace golden
