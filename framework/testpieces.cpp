@@ -278,4 +278,28 @@ OptionActivity::OptionActivity(GenericAutotester* tester, const Texts& tr, const
     isOption = true;
 }
 
+void NameActivities(GenericAutotester* tester, const Texts& tr, std::initializer_list<ActivityEntry> entries)
+{
+    for (const ActivityEntry& entry : entries) {
+        if (entry.option)
+            entry.activity->isOption = true;
+        entry.activity->owner = tester;
+        if (!entry.listed) {
+            entry.activity->selected = false;
+            continue;
+        }
+        if (entry.title != nullptr)
+            entry.activity->name = tr(entry.title);
+    }
+}
+
+void ListActivities(GenericAutotester* tester, const Texts& tr, std::initializer_list<ActivityEntry> entries)
+{
+    NameActivities(tester, tr, entries);
+    for (const ActivityEntry& entry : entries) {
+        if (entry.listed)
+            tester->activities << entry.activity;
+    }
+}
+
 } // namespace testpieces

@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 #include <variant>
 
 namespace testpieces {
@@ -154,6 +155,23 @@ public:
     OptionActivity(GenericAutotester* tester, const Texts& texts, const char* name);
     bool Run() override { return false; }
 };
+
+// A test of a tester's own, named from a row of its table.
+struct ActivityEntry {
+    GenericAutotester::GenericAutotestActivity* activity;
+    // Translated in the tester's context; nullptr keeps the name the activity has.
+    const char* title;
+    // False: the unit has no such test; it stays out of the list and is not selected.
+    bool listed = true;
+    // True: an option of the list (an activity that is not one keeps what it is).
+    bool option = false;
+};
+
+// Names the activities of the table, marks the options and makes the tester their owner (an
+// unlisted one keeps no name).
+void NameActivities(GenericAutotester* tester, const Texts& tr, std::initializer_list<ActivityEntry> entries);
+// The same, and the listed ones go to the end of the tester's list in the table's order.
+void ListActivities(GenericAutotester* tester, const Texts& tr, std::initializer_list<ActivityEntry> entries);
 
 // "Test at supply voltage of 48 volt." to the window's status list (not the report).
 void StepStatusLine(GenericAutotester* tester, const Texts& tr, int volts);

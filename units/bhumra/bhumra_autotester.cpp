@@ -226,22 +226,12 @@ BHUMRA_autotester::BHUMRA_autotester(const QString& deviceName, const QString& s
     lineTable = LoadLineTable(model);
     ResetTestParameters();
 
-    struct Entry {
-        GenericAutotestActivity* activity;
-        const char* title;
-        bool option;
-    };
-    const Entry entries[] = {
-        {&testLogicLevels, QT_TRANSLATE_NOOP("BHUMRA_autotester", "Logic levels detection check."), false},
-        {&testKeysWithUvs, QT_TRANSLATE_NOOP("BHUMRA_autotester", "Key check with UVS present."), false},
-        {&testKeysWithoutUvs, QT_TRANSLATE_NOOP("BHUMRA_autotester", "Key check with UVS absent."), false},
-        {&testK8, QT_TRANSLATE_NOOP("BHUMRA_autotester", "Check K8."), true},
-    };
-    for (const Entry& entry : entries) {
-        entry.activity->name = Tr(entry.title);
-        entry.activity->isOption = entry.option;
-        entry.activity->owner = this;
-    }
+    testpieces::NameActivities(this, Tr, {
+        {&testLogicLevels, QT_TRANSLATE_NOOP("BHUMRA_autotester", "Logic levels detection check.")},
+        {&testKeysWithUvs, QT_TRANSLATE_NOOP("BHUMRA_autotester", "Key check with UVS present.")},
+        {&testKeysWithoutUvs, QT_TRANSLATE_NOOP("BHUMRA_autotester", "Key check with UVS absent.")},
+        {&testK8, QT_TRANSLATE_NOOP("BHUMRA_autotester", "Check K8."), true, true},
+    });
 
     activities << &testPowerConsumption << &testCan;
     if (!lineTable.roles.isEmpty()) {

@@ -27,25 +27,11 @@ BLORT_autotester::BLORT_autotester(const QString& deviceName, const QString& ser
     , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BLORT_autotester", "Input voltage range check."))
 {
     LoadInputLineTable();
-    struct Entry {
-        GenericAutotestActivity* activity;
-        const char* title;
-        bool option;
-        bool listed;
-    };
-    const Entry entries[] = {
-        {&testInputLines, QT_TRANSLATE_NOOP("BLORT_autotester", "Input lines test."), false, lineCount != 0},
-    };
     activities.clear();
     activities << &testPowerConsumption << &testCan;
-    for (const Entry& entry : entries) {
-        entry.activity->isOption = entry.option;
-        if (!entry.listed)
-            continue;
-        entry.activity->name = Tr(entry.title);
-        entry.activity->owner = this;
-        activities << entry.activity;
-    }
+    testpieces::ListActivities(this, Tr, {
+        {&testInputLines, QT_TRANSLATE_NOOP("BLORT_autotester", "Input lines test."), lineCount != 0},
+    });
     activities << &testInputVoltageRange;
 }
 

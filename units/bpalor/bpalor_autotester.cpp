@@ -40,26 +40,11 @@ BPALOR_autotester::BPALOR_autotester(const QString& deviceName, const QString& s
     , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BPALOR_autotester", "Input voltage range check."))
 {
     LoadInputLineTable();
-    struct Entry {
-        GenericAutotestActivity* activity;
-        const char* title;
-        bool option;
-        bool listed;
-    };
-    const Entry entries[] = {
-        {&testInputLines, QT_TRANSLATE_NOOP("BPALOR_autotester", "Input lines test."), false,
-         lineTable.lineCount != 0},
-    };
     activities.clear();
     activities << &testPowerConsumption << &testCan;
-    for (const Entry& entry : entries) {
-        entry.activity->isOption = entry.option;
-        if (!entry.listed)
-            continue;
-        entry.activity->name = Tr(entry.title);
-        entry.activity->owner = this;
-        activities << entry.activity;
-    }
+    testpieces::ListActivities(this, Tr, {
+        {&testInputLines, QT_TRANSLATE_NOOP("BPALOR_autotester", "Input lines test."), lineTable.lineCount != 0},
+    });
     activities << &testInputVoltageRange;
 }
 

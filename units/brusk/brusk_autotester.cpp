@@ -25,30 +25,16 @@ BRUSK_autotester::BRUSK_autotester(const QString& deviceName, const QString& ser
     , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BRUSK_autotester", "Input voltage range check."))
 {
     const bool withInterfaces = deviceName == QLatin1String("BRUSK2");
-    struct Entry {
-        GenericAutotestActivity* activity;
-        const char* title;
-        bool option;
-        bool listed;
-    };
-    const Entry entries[] = {
-        {&testCan2, QT_TRANSLATE_NOOP("BRUSK_autotester", "CAN2 exchange test."), false, true},
-        {&testGps, QT_TRANSLATE_NOOP("BRUSK_autotester", "GPS test."), false, withInterfaces},
-        {&testGprs, QT_TRANSLATE_NOOP("BRUSK_autotester", "GPRS test."), false, withInterfaces},
-        {&testRs485_1, QT_TRANSLATE_NOOP("BRUSK_autotester", "RS485-1 test."), false, withInterfaces},
-        {&testRs485_2, QT_TRANSLATE_NOOP("BRUSK_autotester", "RS485-2 test."), false, withInterfaces},
-        {&testRs232_2, QT_TRANSLATE_NOOP("BRUSK_autotester", "RS232-2 test."), false, withInterfaces},
-    };
     activities.clear();
     activities << &testPowerConsumption << &testCan;
-    for (const Entry& entry : entries) {
-        entry.activity->isOption = entry.option;
-        entry.activity->owner = this;
-        if (!entry.listed)
-            continue;
-        entry.activity->name = Tr(entry.title);
-        activities << entry.activity;
-    }
+    testpieces::ListActivities(this, Tr, {
+        {&testCan2, QT_TRANSLATE_NOOP("BRUSK_autotester", "CAN2 exchange test.")},
+        {&testGps, QT_TRANSLATE_NOOP("BRUSK_autotester", "GPS test."), withInterfaces},
+        {&testGprs, QT_TRANSLATE_NOOP("BRUSK_autotester", "GPRS test."), withInterfaces},
+        {&testRs485_1, QT_TRANSLATE_NOOP("BRUSK_autotester", "RS485-1 test."), withInterfaces},
+        {&testRs485_2, QT_TRANSLATE_NOOP("BRUSK_autotester", "RS485-2 test."), withInterfaces},
+        {&testRs232_2, QT_TRANSLATE_NOOP("BRUSK_autotester", "RS232-2 test."), withInterfaces},
+    });
     activities << &testInputVoltageRange;
     highPower = true;
     readyDelayMs = 45000;

@@ -82,22 +82,14 @@ BSOMAR_autotester::BSOMAR_autotester(const QString& deviceName, const QString& s
     , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BSOMAR_autotester", "Input voltage range check."))
 {
     ResetTestParameters();
-    struct Entry {
-        GenericAutotestActivity* activity;
-        const char* title;
-    };
-    const Entry entries[] = {
+    testpieces::NameActivities(this, Tr, {
         {&testCurrent, QT_TRANSLATE_NOOP("BSOMAR_autotester", "Current sensor input check.")},
         {&testLogicLevels, QT_TRANSLATE_NOOP("BSOMAR_autotester", "Logic levels detection check.")},
         {&testKeysNormal, QT_TRANSLATE_NOOP("BSOMAR_autotester", "Key check with UVS present and IN8A > 9V.")},
         {&testKeysWithoutUvs, QT_TRANSLATE_NOOP("BSOMAR_autotester", "Key check with UVS absent and IN8A > 9V.")},
         {&testKeysWithoutIn8a, QT_TRANSLATE_NOOP("BSOMAR_autotester", "Key check with UVS present and IN8A < 9V.")},
         {&testIn6aDisconnection, QT_TRANSLATE_NOOP("BSOMAR_autotester", "IN6A and K1A+ disconnection check.")},
-    };
-    for (const Entry& entry : entries) {
-        entry.activity->name = Tr(entry.title);
-        entry.activity->owner = this;
-    }
+    });
     activities << &testPowerConsumption << &testCan << &testCurrent << &testLogicLevels << &testKeysNormal
                << &testKeysWithoutUvs << &testKeysWithoutIn8a << &testIn6aDisconnection << &testInputVoltageRange;
 }

@@ -66,27 +66,13 @@ BWERN_autotester::BWERN_autotester(const QString& deviceName, const QString& ser
         highPower = true;
         readyDelayMs = 70000;
     }
-    struct Entry {
-        GenericAutotestActivity* activity;
-        const char* title;
-        bool option;
-        bool listed;
-    };
-    const Entry entries[] = {
-        {&testWexelSupply, QT_TRANSLATE_NOOP("BWERN_autotester", "WEXEL supply voltage check."), false, true},
-        {&testRtc, QT_TRANSLATE_NOOP("BWERN_autotester", "RTC operation check."), false, true},
-        {&testWexelExchange, QT_TRANSLATE_NOOP("BWERN_autotester", "WEXEL exchange test."), false, !selfFeeding},
-    };
     activities.clear();
     activities << &testPowerConsumption << &testCan;
-    for (const Entry& entry : entries) {
-        entry.activity->isOption = entry.option;
-        entry.activity->owner = this;
-        if (!entry.listed)
-            continue;
-        entry.activity->name = Tr(entry.title);
-        activities << entry.activity;
-    }
+    testpieces::ListActivities(this, Tr, {
+        {&testWexelSupply, QT_TRANSLATE_NOOP("BWERN_autotester", "WEXEL supply voltage check.")},
+        {&testRtc, QT_TRANSLATE_NOOP("BWERN_autotester", "RTC operation check.")},
+        {&testWexelExchange, QT_TRANSLATE_NOOP("BWERN_autotester", "WEXEL exchange test."), !selfFeeding},
+    });
     activities << &testInputVoltageRange;
 }
 

@@ -26,23 +26,12 @@ BWOLK_autotester::BWOLK_autotester(const QString& deviceName, const QString& ser
     , testCan(this, Tr, QT_TRANSLATE_NOOP("BWOLK_autotester", "CAN bus exchange test."), &testInputVoltageRange)
     , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BWOLK_autotester", "Input voltage range check."))
 {
-    struct Entry {
-        GenericAutotestActivity* activity;
-        const char* title;
-        bool option;
-    };
-    const Entry entries[] = {
-        {&testGps, QT_TRANSLATE_NOOP("BWOLK_autotester", "GPS module test."), false},
-        {&testGprs, QT_TRANSLATE_NOOP("BWOLK_autotester", "GPRS module test."), false},
-    };
     activities.clear();
     activities << &testPowerConsumption << &testCan;
-    for (const Entry& entry : entries) {
-        entry.activity->name = Tr(entry.title);
-        entry.activity->isOption = entry.option;
-        entry.activity->owner = this;
-        activities << entry.activity;
-    }
+    testpieces::ListActivities(this, Tr, {
+        {&testGps, QT_TRANSLATE_NOOP("BWOLK_autotester", "GPS module test.")},
+        {&testGprs, QT_TRANSLATE_NOOP("BWOLK_autotester", "GPRS module test.")},
+    });
     activities << &testInputVoltageRange;
 }
 

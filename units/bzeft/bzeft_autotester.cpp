@@ -51,22 +51,13 @@ BZEFT_autotester::BZEFT_autotester(const QString& deviceName, const QString& ser
     , testCan(this, Tr, QT_TRANSLATE_NOOP("BZEFT_autotester", "CAN bus exchange test."), &testInputVoltageRange, CanRow())
     , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BZEFT_autotester", "Input voltage range check."))
 {
-    struct Entry {
-        GenericAutotestActivity* activity;
-        const char* title;
-    };
-    const Entry entries[] = {
+    activities.clear();
+    activities << &testPowerConsumption << &testCan;
+    testpieces::ListActivities(this, Tr, {
         {&testRonku, QT_TRANSLATE_NOOP("BZEFT_autotester", "Fuel sensor inputs check.")},
         {&testFenrik, QT_TRANSLATE_NOOP("BZEFT_autotester", "FENRIK interface check.")},
         {&testOlvane, QT_TRANSLATE_NOOP("BZEFT_autotester", "OLVANE interface check.")},
-    };
-    activities.clear();
-    activities << &testPowerConsumption << &testCan;
-    for (const Entry& entry : entries) {
-        entry.activity->name = Tr(entry.title);
-        entry.activity->owner = this;
-        activities << entry.activity;
-    }
+    });
     activities << &testInputVoltageRange;
     ResetTestValues();
 }

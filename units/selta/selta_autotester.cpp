@@ -122,38 +122,23 @@ SELTA_autotester::SELTA_autotester(const QString& deviceName, const QString& ser
     // The unit reports its name without the type's leading "B".
     testCan.row.namePrefix = "B";
 
-    struct Entry {
-        GenericAutotestActivity* activity;
-        const char* title;
-        bool listed;
-    };
-    const Entry entries[] = {
-        {&testPowerConsumption, nullptr, true},
-        {&testCan, nullptr, true},
-        {&testSystemVoltage, QT_TRANSLATE_NOOP("SELTA_autotester", "System voltage test."), true},
-        {&testCurrent, QT_TRANSLATE_NOOP("SELTA_autotester", "Current sensor input check."), true},
-        {&testFuelSensors, QT_TRANSLATE_NOOP("SELTA_autotester", "Fuel sensor inputs check."), true},
+    testpieces::ListActivities(this, Tr, {
+        {&testPowerConsumption, nullptr},
+        {&testCan, nullptr},
+        {&testSystemVoltage, QT_TRANSLATE_NOOP("SELTA_autotester", "System voltage test.")},
+        {&testCurrent, QT_TRANSLATE_NOOP("SELTA_autotester", "Current sensor input check.")},
+        {&testFuelSensors, QT_TRANSLATE_NOOP("SELTA_autotester", "Fuel sensor inputs check.")},
         {&testDps, QT_TRANSLATE_NOOP("SELTA_autotester", "DPS input check."), modelOne},
-        {&testSinFrequency, QT_TRANSLATE_NOOP("SELTA_autotester", "Frequency measurement inputs check."), true},
+        {&testSinFrequency, QT_TRANSLATE_NOOP("SELTA_autotester", "Frequency measurement inputs check.")},
         {&test1wire, QT_TRANSLATE_NOOP("SELTA_autotester", "1wire interface check."), modelOne},
         {&testResistance, QT_TRANSLATE_NOOP("SELTA_autotester", "Resistance inputs check."), modelOne},
-        {&testLogicLevels, QT_TRANSLATE_NOOP("SELTA_autotester", "Logic levels detection check."), true},
-        {&testBothCurrentSensors, nullptr, true},
-        {&testBothFuelSensors, nullptr, true},
+        {&testLogicLevels, QT_TRANSLATE_NOOP("SELTA_autotester", "Logic levels detection check.")},
+        {&testBothCurrentSensors, nullptr},
+        {&testBothFuelSensors, nullptr},
         {&testAll3RInputs, nullptr, modelOne},
         {&testBothLogicInputs, nullptr, modelOne},
-        {&testInputVoltageRange, nullptr, true},
-    };
-    for (const Entry& entry : entries) {
-        if (!entry.listed) {
-            entry.activity->selected = false;
-            continue;
-        }
-        if (entry.title != nullptr)
-            entry.activity->name = Tr(entry.title);
-        entry.activity->owner = this;
-        activities << entry.activity;
-    }
+        {&testInputVoltageRange, nullptr},
+    });
 }
 
 SELTA_autotester::~SELTA_autotester()

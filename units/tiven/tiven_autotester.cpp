@@ -191,11 +191,7 @@ TIVEN_autotester::TIVEN_autotester(const QString& deviceName, const QString& ser
     , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("TIVEN_autotester", "Input voltage range check."))
 {
     ResetTestValues();
-    struct Entry {
-        GenericAutotestActivity* activity;
-        const char* title;
-    };
-    const Entry entries[] = {
+    testpieces::NameActivities(this, Tr, {
         {&testCurrent, QT_TRANSLATE_NOOP("TIVEN_autotester", "Current sensor input check.")},
         {&testFuelSensors, QT_TRANSLATE_NOOP("TIVEN_autotester", "Fuel sensor inputs check.")},
         {&testDps, QT_TRANSLATE_NOOP("TIVEN_autotester", "DPS input check.")},
@@ -204,11 +200,7 @@ TIVEN_autotester::TIVEN_autotester(const QString& deviceName, const QString& ser
         {&testAnalogInOut, QT_TRANSLATE_NOOP("TIVEN_autotester", "Analog control channels check.")},
         {&testAlsnLogicLevels, QT_TRANSLATE_NOOP("TIVEN_autotester", "Direct voltage conversion check.")},
         {&testLogicLevels, QT_TRANSLATE_NOOP("TIVEN_autotester", "Logic levels detection check.")},
-    };
-    for (const Entry& entry : entries) {
-        entry.activity->name = Tr(entry.title);
-        entry.activity->owner = this;
-    }
+    });
     activities << &testPowerConsumption << &testCan << &testCurrent << &testFuelSensors << &testDps
                << &testSinFrequency << &testLdatVoltageLevel << &testAnalogInOut << &testAlsnLogicLevels
                << &testLogicLevels << &testLdatVoltageHiLevel << &testBothCurrentSensors << &testAllLogicLevels
