@@ -106,6 +106,17 @@ bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestA
     return true;
 }
 
+bool FinishWithTable(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity, bool completed,
+                     bool passed, int volts, const ORVTable& table)
+{
+    if (!completed)
+        return false;
+    activity->status = passed ? 0 : 1;
+    tester->ReportResult(passed, volts, true);
+    emit tester->TestTableAdded(table);
+    return true;
+}
+
 void StepStatusLine(GenericAutotester* tester, const Texts& tr, int volts)
 {
     emit tester->TestFactorStatusAdded(tr("Test at supply voltage of ") + QString::number(volts) + tr(" volt")

@@ -173,6 +173,12 @@ void NameActivities(GenericAutotester* tester, const Texts& tr, std::initializer
 // The same, and the listed ones go to the end of the tester's list in the table's order.
 void ListActivities(GenericAutotester* tester, const Texts& tr, std::initializer_list<ActivityEntry> entries);
 
+// The end of a test that gives one table: the activity's status, the result lines at the given supply
+// (also as a status line) and the table, in that order; returns true. completed: false when the test's
+// steps were cut short (cancelled); then nothing is reported and the result is false.
+bool FinishWithTable(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity, bool completed,
+                     bool passed, int volts, const ORVTable& table);
+
 // "Test at supply voltage of 48 volt." to the window's status list (not the report).
 void StepStatusLine(GenericAutotester* tester, const Texts& tr, int volts);
 // "Overall test result: test passed." (or failed) to the report and the status list.

@@ -85,8 +85,5 @@ bool BDREVK_autotester::TTestSwitch::Run()
     table << on.second;
 
     const bool passed = off.first && on.first;
-    status = passed ? 0 : 1;
-    tester->ReportResult(passed, kNormalVolts, true);
-    emit tester->TestTableAdded(table);
-    return true;
+    return testpieces::FinishWithTable(tester, this, true, passed, kNormalVolts, table);
 }

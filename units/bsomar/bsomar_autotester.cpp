@@ -263,12 +263,7 @@ bool BSOMAR_autotester::TTestCurrent::Run()
                              stepPassed ? Tr("Passed") : Tr("Failed")};
         return true;
     });
-    if (!goOn)
-        return false;
-    status = passed ? 0 : 1;
-    tester->ReportResult(passed, 48, true);
-    emit tester->TestTableAdded(table);
-    return true;
+    return testpieces::FinishWithTable(tester, this, goOn, passed, 48, table);
 }
 
 // ---- logic levels ----
@@ -523,8 +518,5 @@ bool BSOMAR_autotester::TTestIN6ADisconnection::Run()
         table << row;
         return true;
     });
-    status = passed ? 0 : 1;
-    tester->ReportResult(passed, 48, true);
-    emit tester->TestTableAdded(table);
-    return true;
+    return testpieces::FinishWithTable(tester, this, true, passed, 48, table);
 }

@@ -128,10 +128,7 @@ bool BWERN_autotester::TTestWEXELSupply::Run()
                              G6(volts - kWexelNominal) + Tr(" volt"), ok ? Tr("Passed") : Tr("Failed")};
         return true;
     });
-    status = passed ? 0 : 1;
-    tester->ReportResult(passed, 48, true);
-    emit tester->TestTableAdded(table);
-    return true;
+    return testpieces::FinishWithTable(tester, this, true, passed, 48, table);
 }
 
 bool BWERN_autotester::TTestRTC::Run()
@@ -176,12 +173,7 @@ bool BWERN_autotester::TTestRTC::Run()
                              QString::number(deviation) + Tr(" sec."), ok ? Tr("Passed") : Tr("Failed")};
         return true;
     });
-    if (!goOn)
-        return false;
-    status = passed ? 0 : 1;
-    tester->ReportResult(passed, 48, true);
-    emit tester->TestTableAdded(table);
-    return true;
+    return testpieces::FinishWithTable(tester, this, goOn, passed, 48, table);
 }
 
 bool BWERN_autotester::TTestWEXELExchange::Run()

@@ -105,12 +105,7 @@ bool BWOLK_autotester::TTestGPS::Run()
                              online ? Tr("Online") : Tr("Error")};
         return true;
     });
-    if (!goOn)
-        return false;
-    status = passed ? 0 : 1;
-    tester->ReportResult(passed, 48, true);
-    emit tester->TestTableAdded(table);
-    return true;
+    return testpieces::FinishWithTable(tester, this, goOn, passed, 48, table);
 }
 
 bool BWOLK_autotester::TTestGPRS::Run()
@@ -137,10 +132,5 @@ bool BWOLK_autotester::TTestGPRS::Run()
                                        + QLatin1Char(')')};
         return true;
     });
-    if (!goOn)
-        return false;
-    status = passed ? 0 : 1;
-    tester->ReportResult(passed, 48, true);
-    emit tester->TestTableAdded(table);
-    return true;
+    return testpieces::FinishWithTable(tester, this, goOn, passed, 48, table);
 }

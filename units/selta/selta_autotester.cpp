@@ -299,12 +299,7 @@ bool SELTA_autotester::TTestSystemVoltage::Run()
                              rowPassed ? Tr("Passed") : Tr("Failed")};
         return true;
     });
-    if (!goOn)
-        return false;
-    status = passed ? 0 : 1;
-    tester->ReportResult(passed, tester->normalVoltage, true);
-    emit tester->TestTableAdded(table);
-    return true;
+    return testpieces::FinishWithTable(tester, this, goOn, passed, tester->normalVoltage, table);
 }
 
 bool SELTA_autotester::TTestCurrent::Run()
@@ -429,12 +424,7 @@ bool SELTA_autotester::TTestDPS::Run()
                              rowPassed ? Tr("Passed") : Tr("Failed")};
         return true;
     });
-    if (!goOn)
-        return false;
-    status = passed ? 0 : 1;
-    tester->ReportResult(passed, tester->normalVoltage, true);
-    emit tester->TestTableAdded(table);
-    return true;
+    return testpieces::FinishWithTable(tester, this, goOn, passed, tester->normalVoltage, table);
 }
 
 bool SELTA_autotester::TTestSinFrequency::Run()
@@ -486,12 +476,7 @@ bool SELTA_autotester::TTestSinFrequency::Run()
         }
         return true;
     });
-    if (!goOn)
-        return false;
-    status = passed ? 0 : 1;
-    tester->ReportResult(passed, tester->normalVoltage, true);
-    emit tester->TestTableAdded(table);
-    return true;
+    return testpieces::FinishWithTable(tester, this, goOn, passed, tester->normalVoltage, table);
 }
 
 bool SELTA_autotester::TTest1wire::Run()
@@ -615,10 +600,7 @@ bool SELTA_autotester::TTestResistance::Run()
         table << ORVTableRow{testpieces::VoltsCell(Tr, stepVolts[s]), Joined(expected), Joined(inputs[0]),
                              Joined(inputs[1]), Joined(inputs[2]), Joined(errors), rowPassed ? Tr("Passed") : Tr("Failed")};
     }
-    status = passed ? 0 : 1;
-    tester->ReportResult(passed, tester->normalVoltage, true);
-    emit tester->TestTableAdded(table);
-    return true;
+    return testpieces::FinishWithTable(tester, this, true, passed, tester->normalVoltage, table);
 }
 
 bool SELTA_autotester::TTestLogicLevels::CheckLevels(const int levels[4], uint volts, bool groupA)
