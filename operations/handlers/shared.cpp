@@ -449,14 +449,6 @@ void ResetOutputLoad(OperationORV& op, quint32 firstLoad)
     op.handlerState[kShortWord] = 0;
 }
 
-bool ApplyOutputLoad(OperationORV& op, quint32 load, bool* changed)
-{
-    static const LoadRow kOutputLoad{kLoadWord, true, true, "load outside M4's table, parameter text ignored:", nullptr};
-    const LoadChange change = ChangeLoad(op, kOutputLoad, load, nullptr);
-    *changed = change == LoadChange::Changed;
-    return change != LoadChange::Refused;
-}
-
 void ApplyUnitLoad(OperationORV& op, quint32 volts, quint32 load, bool shortCircuitAllowed)
 {
     qDebug() << "Load setup...";
@@ -467,32 +459,25 @@ void ApplyUnitLoad(OperationORV& op, quint32 volts, quint32 load, bool shortCirc
 
 bool ApplyLoadAndVoltage(OperationORV& op, quint32 load, quint32 volts, bool voltsAlways)
 {
-    // The load is taken as set only together with its voltage: when the voltage fails, the load is
-    // forgotten, so that the next text with the same load makes the whole change again instead of
-    // leaving the unit at the 0 V of the change.
-    auto setVoltage = [&op, volts] {
-        try {
-            op.SetVoltage(static_cast<int>(volts));
-        } catch (...) {
-            op.handlerState[kLoadWord] = kNoLoadRemembered;
-            throw;
-        }
-    };
-    bool changed = false;
-    if (!ApplyOutputLoad(op, load, &changed))
-        return false;
-    if (!changed && !voltsAlways)
-        return true;
+    static const LoadRow kOutputLoad{kLoadWord, true, true, "load outside M4's table, parameter text ignored:", nullptr};
+    // The volts are part of a load change: the load is remembered only once they are set.
+    const auto setVoltage = [&op, volts] { op.SetVoltage(static_cast<int>(volts)); };
     const int before = op.seriesVoltage;
-    const int hundredths = static_cast<int>(static_cast<quint16>(volts * 100));
-    setVoltage();
+    const LoadChange change = ChangeLoad(op, kOutputLoad, load, setVoltage);
+    if (change == LoadChange::Refused)
+        return false;
+    if (change == LoadChange::Kept) {
+        if (!voltsAlways)
+            return true;
+        setVoltage();
+    }
     // SetVoltage turns the supply path on again unless both voltages need the series wiring.
+    const int hundredths = static_cast<int>(static_cast<quint16>(volts * 100));
     const bool reswitched = hundredths != before && !(before > 6000 && hundredths > 6000);
     if (!reswitched)
         return true;
     op.handlerState[kLoadWord] = kTurnOnLoad;
-    if (ApplyOutputLoad(op, load, &changed) && changed)
-        setVoltage();
+    ChangeLoad(op, kOutputLoad, load, setVoltage);
     return true;
 }
 

@@ -188,15 +188,13 @@ constexpr quint32 kTurnOnLoad = 26;
 
 // A new connection starts from what the turn-on leaves: the load word firstLoad, short off.
 void ResetOutputLoad(OperationORV& op, quint32 firstLoad);
-// Applies a load code when it differs from the one applied: all three channels to 0 V, then the
-// short on (100500) or off, and M4's supply word. A code outside M4's table other than the short is
-// refused (false, nothing sent). The applied load is remembered only once every step succeeded, so
-// a failed change is tried again by the next text. True when the load is in place.
-bool ApplyOutputLoad(OperationORV& op, quint32 load, bool* changed);
-// A supply unit's parameter text: the load, then the supply volts (always, or only when the load
-// changed). Setting the volts may switch the BKORD supply path again, which puts M4 back at the
-// lightest load: the load asked for is then applied once more, so the stand keeps it.
-// False when the load is refused (nothing sent).
+// A supply unit's parameter text. A load code that differs from the one applied is changed: all
+// three channels to 0 V, then the short on (100500) or off, M4's supply word and the supply volts; it
+// is remembered only once every step succeeded, so a failed change is tried again by the next text.
+// The same load sets the volts again only with voltsAlways. A code outside M4's table other than the
+// short is refused (false, nothing sent). Setting the volts may switch the BKORD supply path again,
+// which puts M4 back at the lightest load: the load asked for is then applied once more, so the stand
+// keeps it.
 bool ApplyLoadAndVoltage(OperationORV& op, quint32 load, quint32 volts, bool voltsAlways);
 // The switch-off of a supply unit: supply path off, short off, M4 supply word 0; the remembered
 // state follows what was sent.
