@@ -21,6 +21,12 @@ QString LoaderThread::Field(int index) const
     return block != nullptr && index < block->size() ? block->at(index) : QString();
 }
 
+std::array<char, 2> LoaderThread::NetworkChannel() const
+{
+    const QByteArray letter = Field(BlockNetwork).toUtf8().left(1);
+    return {letter.isEmpty() ? '\0' : letter[0], '\0'};
+}
+
 uint8_t LoaderThread::ModuleAddress() const
 {
     return static_cast<uint8_t>(Field(BlockAddress).toUInt() & 0xFF);
@@ -72,10 +78,9 @@ bool LoaderThread::SendCommand(const uint8_t* frame)
     if (!library.IsOpened() || Refused())
         return false;
     const uint16_t total = static_cast<uint16_t>(frame[2] * 256 + frame[3] + 4);
-    const QByteArray letter = Field(BlockNetwork).toUtf8().left(1);
-    const char channel[2] = {letter.isEmpty() ? '\0' : letter[0], '\0'};
+    const std::array<char, 2> channel = NetworkChannel();
     std::vector<uint8_t> request(frame, frame + total);
-    if (library.Write(channel, request.data(), &total) != 0) {
+    if (library.Write(channel.data(), request.data(), &total) != 0) {
         Log(QStringLiteral("Не удалось послать данные"), Qt::red);
         return false;
     }
@@ -91,11 +96,10 @@ bool LoaderThread::Exchange()
     ORV_Library& library = ORV_Library::Instance();
     if (!library.IsOpened())
         return false;
-    const QByteArray letter = Field(BlockNetwork).toUtf8().left(1);
-    const char channel[2] = {letter.isEmpty() ? '\0' : letter[0], '\0'};
+    const std::array<char, 2> channel = NetworkChannel();
     uint8_t buffer[256] = {};
     uint32_t received = sizeof buffer;
-    if (library.Read(channel, buffer, &received) != 0) {
+    if (library.Read(channel.data(), buffer, &received) != 0) {
         Log(QStringLiteral("Не удалось прочитать данные"), Qt::red);
         return false;
     }

@@ -72,5 +72,7 @@ protected:
     bool stopLogged = false;
 
 private:
+    // The block's network letter as the stand library's channel name.
+    std::array<char, 2> NetworkChannel() const;
     bool Exchange();
 };

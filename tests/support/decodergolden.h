@@ -256,7 +256,7 @@ protected:
 
 private:
     const Module module;
-    const QVector<Case>& cases;
+    const QVector<Case> cases;
 };
 
 } // namespace golden
