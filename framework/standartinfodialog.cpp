@@ -169,6 +169,12 @@ void StandartInfoDialog::FillResistanceCombo(QComboBox* combo, uint kind)
     combo->setMinimumWidth(combo->sizeHint().width());
 }
 
+QString StandartInfoDialog::TextSupplyVolts() const
+{
+    const bool on = turnOnButton != nullptr && turnOnButton->isChecked() && voltageSpin != nullptr;
+    return on ? voltageSpin->text() : QStringLiteral("0");
+}
+
 int StandartInfoDialog::LoadCode(uint kind, int index) const
 {
     const int* table = CodeTable(kind);

@@ -31,6 +31,8 @@ public:
 
     // The number of entries of a load list kind (0 for an unknown kind) and the code table it fills.
     static int LoadListSize(uint kind);
+    // The window's stand worker: its answers (orv_out_data) can be watched from outside.
+    ORVThread* StandWorker() { return &thread; }
 
 signals:
     void dialog_send_command(QString command);
@@ -76,6 +78,10 @@ protected:
     // Has the stand side switch the unit off and ends the worker thread; safe to call twice.
     void StopThread();
 
+    // The supply volts a parameter text carries: the voltage spin box's value while the supply switch is
+    // on, "0" while it is off (or not bound), so that no text can put voltage on the unit behind its
+    // switch; the switch itself sets the volts when it goes on.
+    QString TextSupplyVolts() const;
     // The code of the entry at index of a combo filled with the kind; 0 for an index or kind out of range.
     int LoadCode(uint kind, int index) const;
 

@@ -159,4 +159,6 @@ void OperationORV::CreateBlock(const QString& unitName, quint8 nodeId)
         TimerInfoFunc = set->timerInfo;
     if (set->voltageStep != nullptr)
         VoltageStepFunc = set->voltageStep;
+    if (set->reapplyLoad != nullptr)
+        ReapplyLoadFunc = set->reapplyLoad;
 }

@@ -188,6 +188,7 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
     first.Try([&] { gateway.EnableTerminator(1); });
     qDebug().nospace() << "TurnOnBlock(): " << ModeName(mode) << " (" << V << ", " << L << ")";
     lastTurnOnMode = mode;
+    supplyOn = false;
 
     switch (mode) {
     case TURN_OFF:
@@ -391,7 +392,7 @@ void OperationORV::TurnOnBlock(int mode, quint16 V, quint16 L)
             m3.SetGrounding(0);
             sync2(0x00, 0x00);
         }
-        SetVoltage(V);
+        ApplyVoltage(V);
         break;
     case TURN_ON_BGLIMA_SPECIFIC:
         CurrentSupplyPath = SupplyViaM3;
@@ -414,6 +415,25 @@ void OperationORV::TurnOnBlock(int mode, quint16 V, quint16 L)
 }
 
 void OperationORV::SetVoltage(int volts)
+{
+    // Off before the volts go to 0, on only once they are set: a step that fails on the way leaves the
+    // supply counted as off, and no text sets volts then.
+    if (volts <= 0)
+        supplyOn = false;
+    ApplyVoltage(volts);
+    supplyOn = volts > 0;
+}
+
+void OperationORV::SetTextVoltage(int volts)
+{
+    if (!supplyOn) {
+        qDebug() << "Supply switched off: the text's voltage is not set" << volts;
+        return;
+    }
+    ApplyVoltage(volts);
+}
+
+void OperationORV::ApplyVoltage(int volts)
 {
     using PS = T_M2_PowerSupply;
     const quint16 V = static_cast<quint16>(volts * 100);
@@ -455,11 +475,18 @@ void OperationORV::SetVoltage(int volts)
         qDebug() << type << "Unit";
         quint16 perChannel = V;
         if (V != seriesVoltage) {
+            bool reswitched = true;
             if (seriesVoltage <= 6000 && V > 6000)
                 TurnOnBlock(TURN_ON_BKORD_180V, 0, 350);
             else if (V <= 6000)
                 TurnOnBlock(TURN_ON_BKORD_60V, 0, 900);
+            else
+                reswitched = false;
             seriesVoltage = V;
+            // The turn-on left M4 at the lightest load: the family puts back the load it was asked for
+            // while the channels are still at 0 V.
+            if (reswitched && ReapplyLoadFunc != nullptr)
+                ReapplyLoadFunc(*this);
         }
         if (perChannel > 6000)
             perChannel = perChannel / 3;

@@ -64,7 +64,14 @@ public:
 
     // Supply.
     void TurnOnBlock(int mode, quint16 voltage, quint16 currentLimit);
+    // The unit's supply as its switch sets it (a window's supply switch, a tester's supply step): the
+    // volts on the channels the unit type is fed on. Above 0 V the supply counts as switched on; 0 V,
+    // and every switch-off mode of TurnOnBlock, switch it off.
     void SetVoltage(int volts);
+    // The supply volts a parameter text carries: set only while the unit's supply is switched on, so
+    // that no text can put voltage on a unit whose supply the technician has not switched on.
+    void SetTextVoltage(int volts);
+    bool SupplyOn() const { return supplyOn; }
     QString GetPowerSupplyInfo();
     void PulseSupplyShort();
     QString ReadAdcText(quint8 channel);
@@ -113,6 +120,7 @@ public:
     UnitHandlerSet::RequestRoutine RequestInfoFunc = nullptr;
     UnitHandlerSet::Routine TimerInfoFunc = nullptr;
     UnitHandlerSet::Routine VoltageStepFunc = nullptr;
+    UnitHandlerSet::Routine ReapplyLoadFunc = nullptr;
     quint32 handlerState[8] = {};
 
     ORV_log_saver logSaver;
@@ -142,6 +150,8 @@ private:
     // The three switch-off modes of TurnOnBlock.
     void SwitchOffBlock(int mode, quint16 voltage, quint16 currentLimit);
     void KeepHandlerError(const ORV_Exception& error);
+    // The volts on the unit type's supply channels, whatever the supply switch says.
+    void ApplyVoltage(int volts);
     // A pause of the stand's settle time that a cleared unitConnected does not cut short.
     static void Pause(uint32_t ms);
     // A wait of a connection that ends as soon as unitConnected is cleared; false when cut short.
@@ -154,4 +164,5 @@ private:
     std::unique_ptr<ORV_Exception> handlerError;
     // The last TurnOnBlock mode of this instance: a voltage change without unit model follows it.
     int lastTurnOnMode = TURN_OFF;
+    bool supplyOn = false;
 };

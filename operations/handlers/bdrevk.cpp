@@ -32,4 +32,5 @@ const UnitHandlerSet BDREVK_Handlers = UnitHandlerSet()
                                            .ConnectLines(&BDREVK_ConnectLines)
                                            .ClearParameters(&OutputLoadClear)
                                            .SetParameters(&BDREVK_SetParameters)
-                                           .GetTestValues(&BDREVK_GetTestValues);
+                                           .GetTestValues(&BDREVK_GetTestValues)
+                                           .ReapplyLoad(&ReapplyOutputLoad);

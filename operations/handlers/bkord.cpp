@@ -11,8 +11,6 @@
 
 namespace {
 
-// No load code equals it: the first text of a connection always applies its load.
-constexpr quint32 kNoLoad = 255;
 // The CAN identifiers of the display messages, the SYNC message and the key requests.
 constexpr uint16_t kDisplayId = 0x483;
 constexpr uint16_t kSyncId = 0x080;
@@ -144,7 +142,7 @@ void BKORD_ConnectLines(OperationORV& op)
     qDebug() << "BKORD_ConnectLines";
     op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
     op.TurnOnBlock(OperationORV::TURN_ON_BKORD_60V, 0, 900);
-    ResetOutputLoad(op, kNoLoad);
+    ResetOutputLoad(op, kTurnOnLoad);
     BlockBKORD* unit = LinkedModel(op);
     if (unit == nullptr)
         return;
@@ -279,4 +277,5 @@ const UnitHandlerSet BKORD_Handlers = UnitHandlerSet()
                                           .GetTestValues(&BKORD_GetTestValues)
                                           .Request(&BKORD_Request)
                                           .TimerInfo(&BKORD_TimerInfo)
-                                          .VoltageStep(&BKORD_VoltageStep);
+                                          .VoltageStep(&BKORD_VoltageStep)
+                                          .ReapplyLoad(&ReapplyOutputLoad);

@@ -22,6 +22,9 @@ struct UnitHandlerSet {
     Routine timerInfo = nullptr;
     // The family's last step of OperationORV::SetVoltage, after the voltage is set.
     Routine voltageStep = nullptr;
+    // Run by OperationORV::SetVoltage when it had to switch the supply path on again, before the volts
+    // are set: that turn-on put M4 back at the lightest load, and the family puts its load back.
+    Routine reapplyLoad = nullptr;
 
     // Named columns for the constant of a handler file:
     //   const UnitHandlerSet BXXX_Handlers = UnitHandlerSet().ConnectLines(&BXXX_ConnectLines)
@@ -39,6 +42,7 @@ struct UnitHandlerSet {
     constexpr UnitHandlerSet Request(RequestRoutine routine) const { return With(&UnitHandlerSet::request, routine); }
     constexpr UnitHandlerSet TimerInfo(Routine routine) const { return With(&UnitHandlerSet::timerInfo, routine); }
     constexpr UnitHandlerSet VoltageStep(Routine routine) const { return With(&UnitHandlerSet::voltageStep, routine); }
+    constexpr UnitHandlerSet ReapplyLoad(Routine routine) const { return With(&UnitHandlerSet::reapplyLoad, routine); }
 
 private:
     template <class Slot>

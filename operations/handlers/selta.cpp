@@ -72,8 +72,8 @@ void SELTA_ClearConnections(OperationORV& op, FirstStandError* first = nullptr)
 void SELTA_ConnectLines(OperationORV& op)
 {
     op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
-    // Every connection starts without a remembered load: its first load setup always applies.
-    op.handlerState[0] = kNoLoadRemembered;
+    // Every connection starts from the load its turn-on leaves on M4.
+    op.handlerState[0] = kTurnOnLoad;
     const Model* model = SeltaModel(op);
     if (model != nullptr && model->GetModelNumber() == 2)
         op.singleSupply = 1;

@@ -35,13 +35,21 @@ enum class LoadChange { Refused, Kept, Changed };
 // load, a table load goes out as M4's supply word, then the caller's step (when given) runs; the load
 // is remembered only once all of that succeeded, so a change that failed is tried again by the next
 // text.
-LoadChange ChangeLoad(OperationORV& op, const LoadRow& row, quint32 load, const std::function<void()>& then)
+// Whether a load is neither a table index nor an allowed short; says so in the row's debug line.
+bool LoadRefused(const LoadRow& row, quint32 load)
 {
     const bool shortCircuit = row.shortCircuit && load == kShortCircuitLoad;
-    if (load > kMaxSupplyIndex && !shortCircuit) {
-        qDebug() << row.refusedLine << load;
+    if (load <= kMaxSupplyIndex || shortCircuit)
+        return false;
+    qDebug() << row.refusedLine << load;
+    return true;
+}
+
+LoadChange ChangeLoad(OperationORV& op, const LoadRow& row, quint32 load, const std::function<void()>& then)
+{
+    if (LoadRefused(row, load))
         return LoadChange::Refused;
-    }
+    const bool shortCircuit = row.shortCircuit && load == kShortCircuitLoad;
     if (load == op.handlerState[row.loadWord])
         return LoadChange::Kept;
     if (row.changeLine != nullptr)
@@ -446,6 +454,7 @@ void AppendInputVoltages(OperationORV& op, const LogicInputRow& row)
 void ResetOutputLoad(OperationORV& op, quint32 firstLoad)
 {
     op.handlerState[kLoadWord] = firstLoad;
+    op.handlerState[kAskedLoadWord] = firstLoad;
     op.handlerState[kShortWord] = 0;
 }
 
@@ -454,31 +463,32 @@ void ApplyUnitLoad(OperationORV& op, quint32 volts, quint32 load, bool shortCirc
     qDebug() << "Load setup...";
     const LoadRow unitLoad{0, shortCircuitAllowed, false, "Load outside the supply word table, load setup ignored",
                            "Load setup - actual load change..."};
-    ChangeLoad(op, unitLoad, load, [&op, volts] { op.SetVoltage(static_cast<int>(volts)); });
+    ChangeLoad(op, unitLoad, load, [&op, volts] { op.SetTextVoltage(static_cast<int>(volts)); });
 }
 
 bool ApplyLoadAndVoltage(OperationORV& op, quint32 load, quint32 volts, bool voltsAlways)
 {
     static const LoadRow kOutputLoad{kLoadWord, true, true, "load outside M4's table, parameter text ignored:", nullptr};
-    // The volts are part of a load change: the load is remembered only once they are set.
-    const auto setVoltage = [&op, volts] { op.SetVoltage(static_cast<int>(volts)); };
-    const int before = op.seriesVoltage;
-    const LoadChange change = ChangeLoad(op, kOutputLoad, load, setVoltage);
-    if (change == LoadChange::Refused)
+    if (LoadRefused(kOutputLoad, load))
         return false;
-    if (change == LoadChange::Kept) {
-        if (!voltsAlways)
-            return true;
+    // Known before the volts: a turn-on that setting them runs again puts this load back (ReapplyOutputLoad).
+    op.handlerState[kAskedLoadWord] = load;
+    // The volts are part of a load change: the load is remembered only once they are set.
+    const auto setVoltage = [&op, volts] { op.SetTextVoltage(static_cast<int>(volts)); };
+    if (ChangeLoad(op, kOutputLoad, load, setVoltage) == LoadChange::Kept && voltsAlways)
         setVoltage();
-    }
-    // SetVoltage turns the supply path on again unless both voltages need the series wiring.
-    const int hundredths = static_cast<int>(static_cast<quint16>(volts * 100));
-    const bool reswitched = hundredths != before && !(before > 6000 && hundredths > 6000);
-    if (!reswitched)
-        return true;
-    op.handlerState[kLoadWord] = kTurnOnLoad;
-    ChangeLoad(op, kOutputLoad, load, setVoltage);
     return true;
+}
+
+void ReapplyOutputLoad(OperationORV& op)
+{
+    const quint32 asked = op.handlerState[kAskedLoadWord];
+    // The short is M1's relay, which a turn-on leaves as it is; a table load is M4's supply word.
+    if (asked > kMaxSupplyIndex)
+        return;
+    if (asked != kTurnOnLoad)
+        op.m4.SendSupplyWord(static_cast<int>(asked));
+    op.handlerState[kLoadWord] = asked;
 }
 
 void OutputLoadClear(OperationORV& op)
@@ -492,6 +502,7 @@ void OutputLoadClear(OperationORV& op)
         [&op] {
             op.m4.SendSupplyWord(0);
             op.handlerState[kLoadWord] = 0;
+            op.handlerState[kAskedLoadWord] = 0;
         },
     });
 }

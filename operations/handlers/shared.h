@@ -180,22 +180,28 @@ void AppendInputVoltages(OperationORV& op, const LogicInputRow& row);
 
 // The load code of a short circuit of the unit's output.
 constexpr quint32 kShortCircuitLoad = 100500;
-// Where a supply unit's handler keeps the load it applied and whether the short is on.
+// Where a supply unit's handler keeps the load it applied, whether the short is on, and the load its
+// last text asked for (what a supply path switched on again gets back).
 constexpr int kLoadWord = 2;
 constexpr int kShortWord = 3;
-// What the BKORD supply path's turn-on leaves on M4: the lightest load.
+constexpr int kAskedLoadWord = 4;
+// What the turn-on of the supply units' paths (BKORD, BDREVK, BGLIMA) and of SELTA's leaves on M4's
+// supply word: the lightest load.
 constexpr quint32 kTurnOnLoad = 26;
 
 // A new connection starts from what the turn-on leaves: the load word firstLoad, short off.
 void ResetOutputLoad(OperationORV& op, quint32 firstLoad);
 // A supply unit's parameter text. A load code that differs from the one applied is changed: all
-// three channels to 0 V, then the short on (100500) or off, M4's supply word and the supply volts; it
+// three channels to 0 V, then the short on (100500) or off, M4's supply word and the text's volts; it
 // is remembered only once every step succeeded, so a failed change is tried again by the next text.
-// The same load sets the volts again only with voltsAlways. A code outside M4's table other than the
-// short is refused (false, nothing sent). Setting the volts may switch the BKORD supply path again,
-// which puts M4 back at the lightest load: the load asked for is then applied once more, so the stand
-// keeps it.
+// The same load sets the volts again only with voltsAlways. The volts are set only while the unit's
+// supply is switched on (OperationORV::SetTextVoltage). A code outside M4's table other than the
+// short is refused (false, nothing sent).
 bool ApplyLoadAndVoltage(OperationORV& op, quint32 load, quint32 volts, bool voltsAlways);
+// The handler-set step after OperationORV::SetVoltage switched the BKORD supply path on again (its
+// turn-on leaves M4 at the lightest load): the load the last text asked for goes back on, so the
+// stand keeps the load the window shows.
+void ReapplyOutputLoad(OperationORV& op);
 // The switch-off of a supply unit: supply path off, short off, M4 supply word 0; the remembered
 // state follows what was sent.
 void OutputLoadClear(OperationORV& op);
@@ -203,11 +209,10 @@ void OutputLoadClear(OperationORV& op);
 // ---- load of the multi-input units (SELTA, BMERK, BZEFT, BNESTO) ----
 
 // The load setup of group 0: a load that differs from the one in place (handlerState[0]) is switched in
-// through M4's supply word with the three channels at 0 V, then the unit's voltage is set, and only
-// then remembered, so that a change that failed is tried again by the next text; the same load
-// changes nothing. kShortCircuitLoad (where the unit has one) switches the channels off and sends no
-// supply word. A load that is neither a table index nor an allowed short circuit is refused: nothing
-// sent, nothing remembered. The same load change as ApplyOutputLoad, without M1's short relay.
-// What handlerState[0] holds after a turn-on: no load, so that the first load setup always applies.
-constexpr quint32 kNoLoadRemembered = 255;
+// through M4's supply word with the three channels at 0 V, then the unit's voltage is set (only while
+// its supply is switched on), and only then remembered, so that a change that failed is tried again by
+// the next text; the same load changes nothing. kShortCircuitLoad (where the unit has one) switches the
+// channels off and sends no supply word. A load that is neither a table index nor an allowed short
+// circuit is refused: nothing sent, nothing remembered. The same load change as ApplyLoadAndVoltage,
+// without M1's short relay. A connection starts with kTurnOnLoad in place, as its turn-on leaves it.
 void ApplyUnitLoad(OperationORV& op, quint32 volts, quint32 load, bool shortCircuitAllowed);

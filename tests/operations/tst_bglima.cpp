@@ -94,8 +94,10 @@ void TestBGLIMA::texts_data()
 
     // SetVoltage(36) puts a third on each channel; a load word reaches M4 with its fan.
     const QString volts36 = "3:2203000c00010c00020c00";
-    QTest::newRow("first text: load 26 and the voltage")
-        << QStringList{"36 26"} << QStringList{kThreeOff, "6:1101", "6:1301028002", volts36} + kContacts;
+    // The turn-on leaves M4 at load 26: a first text with it changes only the contacts.
+    QTest::newRow("first text with the turn-on's load 26") << QStringList{"36 26"} << kContacts;
+    QTest::newRow("first text: another load and the voltage")
+        << QStringList{"36 20"} << QStringList{kThreeOff, "6:1101", "6:1301028200", volts36} + kContacts;
     QTest::newRow("same load again: only the contacts")
         << QStringList{"36 26", "48 26"} << kContacts;
     QTest::newRow("short circuit")

@@ -162,7 +162,7 @@ void TestBNESTO::ussFields()
 void TestBNESTO::loadSetupHasNoShortCircuit()
 {
     StartUnit();
-    QCOMPARE(operation->handlerState[0], kNoLoadRemembered);
+    QCOMPARE(operation->handlerState[0], kTurnOnLoad);
     operation->SetParameters(QStringLiteral("0 24 26"));
     QCOMPARE(operation->handlerState[0], 26u);
     StandSim_ClearTrace();

@@ -127,8 +127,8 @@ void TestSELTA::turnOnByModel()
     operation->CreateBlock(name, 39);
     QCOMPARE(int(operation->singleSupply), singleSupply);
     QCOMPARE(CurrentSupplyPath.load(), int(SupplyViaM1AndM3));
-    // A new connection remembers no load.
-    QCOMPARE(operation->handlerState[0], kNoLoadRemembered);
+    // A new connection starts from the load its turn-on leaves on M4.
+    QCOMPARE(operation->handlerState[0], kTurnOnLoad);
 }
 
 void TestSELTA::groupSwitch_data()
@@ -221,8 +221,10 @@ void TestSELTA::loadSetup_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<QStringList>("lastFrames");
 
-    QTest::newRow("first load applies: channels to 0 V, supply word, voltage")
-        << QStringList{"0 48 26"} << QStringList{"3:2203000000010000020000", "6:1101", "6:1301"};
+    // The turn-on leaves M4 at load 26.
+    QTest::newRow("first load as the turn-on left it changes nothing") << QStringList{"0 48 26"} << QStringList{};
+    QTest::newRow("first other load applies: channels to 0 V, supply word, voltage")
+        << QStringList{"0 48 20"} << QStringList{"3:2203000000010000020000", "6:1101", "6:1301"};
     QTest::newRow("same load again changes nothing, whatever the voltage")
         << QStringList{"0 48 26", "0 60 26"} << QStringList{};
     QTest::newRow("short circuit: channels to 0 V, no supply word")
@@ -246,6 +248,7 @@ void TestSELTA::loadSetup()
         QCOMPARE(sent, QStringList());
         return;
     }
+    QVERIFY(!sent.isEmpty());
     QCOMPARE(sent.first(), lastFrames.first());
     for (const QString& prefix : lastFrames.mid(1))
         QVERIFY2(testsupport::IndexOf(sent, prefix) > 0, qPrintable(sent.join(' ')));

@@ -87,6 +87,8 @@ void TestSupplyUnits::init()
 void TestSupplyUnits::StartUnit(const QString& unit, quint8 node)
 {
     operation->CreateBlock(unit, node);
+    // The supply switched on, as a window's switch does: the texts' volts are set from now on.
+    operation->SetVoltage(48);
     StandSim_ClearTrace();
 }
 
@@ -96,12 +98,12 @@ void TestSupplyUnits::loadSteps_data()
     QTest::addColumn<QStringList>("texts");
     // Per text: the short frame it sent ("on", "off" or "-"), then M4's supply word afterwards.
     QTest::addColumn<QStringList>("expected");
-    // BDREVK starts from the lightest load that its turn-on leaves (8002); BKORD from no load at all.
+    // Both start from the lightest load that their turn-on leaves (8002).
     QTest::newRow("BDREVK first load equals the turn-on's") << "BDREVK2" << QStringList{"48 26"} << QStringList{"- 8002"};
     QTest::newRow("BDREVK short, again, then a load")
         << "BDREVK2" << QStringList{"48 100500", "48 100500", "48 3"} << QStringList{"on 8002", "- 8002", "off 2f3f"};
     QTest::newRow("BDREVK text without load applies load 0") << "BDREVK2" << QStringList{"48"} << QStringList{"- 0000"};
-    QTest::newRow("BKORD first load differs from none")
+    QTest::newRow("BKORD first load equals the turn-on's")
         << "BKORD3" << QStringList{"0 60 26", "0 80 3"} << QStringList{"- 8002", "- 2f3f"};
     QTest::newRow("BKORD short then load 0")
         << "BKORD3" << QStringList{"0 48 100500", "0 48 0"} << QStringList{"on 8002", "off 0000"};

@@ -40,6 +40,7 @@ void TestDialogBGLIMA::opens()
 void TestDialogBGLIMA::testSwitchTexts()
 {
     OpenWindow(1, 123, 0);
+    QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on=1")));
     QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
     SetTest(true);
     // Both sets give the same text: it goes out once.
@@ -59,10 +60,11 @@ void TestDialogBGLIMA::loadChoiceResendsOnlyWhileOn()
     Widget<QComboBox>("comboBox_load_test")->setCurrentIndex(26);
     QVERIFY(sent.isEmpty());
     SetTest(true);
-    QCOMPARE(Texts(sent), QStringList{"TEST SET_PARAM 110 0"});
+    // The supply switch is off: the texts carry no volts.
+    QCOMPARE(Texts(sent), QStringList{"TEST SET_PARAM 0 0"});
     sent.clear();
     Widget<QComboBox>("comboBox_load_test")->setCurrentIndex(0);
-    QCOMPARE(Texts(sent), QStringList{"TEST SET_PARAM 110 26"});
+    QCOMPARE(Texts(sent), QStringList{"TEST SET_PARAM 0 26"});
 }
 
 void TestDialogBGLIMA::readings_data()

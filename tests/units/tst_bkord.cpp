@@ -99,6 +99,12 @@ void TestSupplyWindows::bkordTexts()
     QVERIFY(SetWidget(&window, "comboBox_load_test=9"));
     QVERIFY(SetWidget(&window, "spinBox_voltage=48"));
     QSignalSpy sent(&window, &StandartInfoDialog::dialog_send_command);
+    // The supply switch off: the texts carry no volts.
+    QVERIFY(SetWidget(&window, "radio_turn_on_test=1"));
+    QCOMPARE(Texts(sent), (QStringList{"TEST SET_PARAM 0 0 17", "TEST SET_PARAM 1 0 17"}));
+    QVERIFY(SetWidget(&window, "radio_turn_off_test=1"));
+    QVERIFY(SetWidget(&window, "radio_turn_on=1"));
+    sent.clear();
     QVERIFY(SetWidget(&window, "radio_turn_on_test=1"));
     QCOMPARE(Texts(sent), (QStringList{"TEST SET_PARAM 0 48 17", "TEST SET_PARAM 1 48 17"}));
     sent.clear();
@@ -249,6 +255,7 @@ void TestSupplyWindows::bdrevkTexts_data()
     QTest::newRow("as opened") << QStringList{} << "48 26" << "48 26";
     QTest::newRow("35 V and 8.3 Om") << QStringList{"spinBox_voltage=35", "comboBox_load_test=25"} << "35 1" << "35 26";
     QTest::newRow("no load") << QStringList{"comboBox_load_test=26"} << "48 0" << "48 26";
+    QTest::newRow("supply switch off: no volts") << QStringList{"radio_turn_off=1"} << "0 26" << "0 26";
 }
 
 void TestSupplyWindows::bdrevkTexts()
@@ -257,6 +264,7 @@ void TestSupplyWindows::bdrevkTexts()
     QFETCH(QString, on);
     QFETCH(QString, off);
     DialogBDREVK window(2, 1, 0);
+    QVERIFY(SetWidget(&window, "radio_turn_on=1"));
     for (const QString& setting : settings)
         QVERIFY(SetWidget(&window, setting));
     QSignalSpy sent(&window, &StandartInfoDialog::dialog_send_command);

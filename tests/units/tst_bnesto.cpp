@@ -41,7 +41,13 @@ void TestDialogBNESTO::titleAndDefaults()
     QVERIFY(Widget<QGroupBox>("groupBox_discret")->isEnabled());
     QVERIFY(!Widget<QGroupBox>("groupBox_uss")->isEnabled());
 
+    // While the supply switch is off the load text carries no volts.
     QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
+    SetTest(true);
+    QCOMPARE(Texts(sent), (QStringList{"TEST SET_PARAM 0 0 26 ", "TEST SET_PARAM 1 1 24 36 3 0 "}));
+    SetTest(false);
+    QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on=1")));
+    sent.clear();
     SetTest(true);
     QCOMPARE(Texts(sent), (QStringList{"TEST SET_PARAM 0 24 26 ", "TEST SET_PARAM 1 1 24 36 3 0 "}));
     sent.clear();
@@ -88,6 +94,7 @@ void TestDialogBNESTO::modeTexts()
     } else {
         QVERIFY(QApplication::activeModalWidget() == nullptr);
     }
+    QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on=1")));
     QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
     SetTest(true);
     QCOMPARE(Texts(sent), (QStringList{"TEST SET_PARAM 0 24 26 ", "TEST SET_PARAM " + stepOne}));
@@ -175,7 +182,7 @@ void TestDialogBNESTO::ussChannelResetsTheLoad()
     Widget<QRadioButton>("radioButton_uss1")->click();
     QCOMPARE(Widget<QComboBox>("comboBox_load_uss_24V_40V")->currentIndex(), 0);
     QCOMPARE(Edit("lineEdit_frequency"), QString());
-    QCOMPARE(Texts(sent), (QStringList{"TEST SET_PARAM 1 5 0 480 ", "TEST SET_PARAM 0 24 26 ", "TEST SET_PARAM 1 5 0 480 "}));
+    QCOMPARE(Texts(sent), (QStringList{"TEST SET_PARAM 1 5 0 480 ", "TEST SET_PARAM 0 0 26 ", "TEST SET_PARAM 1 5 0 480 "}));
 }
 
 QTEST_MAIN(TestDialogBNESTO)

@@ -74,6 +74,7 @@ void TestDialogSELTA::modeTexts()
     OpenWindow(model, 1017, 39);
     for (const QString& setting : settings)
         QVERIFY(SetWidget(window.get(), setting));
+    QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on=1")));
     QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
     SetTest(true);
     QCOMPARE(Texts(sent), onTexts);

@@ -36,13 +36,13 @@ void DialogBDREVK::InitDialog()
 
 QString DialogBDREVK::TestOnParams(uint)
 {
-    return ui->supplyBlock->Voltage()->text() + QLatin1Char(' ')
+    return TextSupplyVolts() + QLatin1Char(' ')
          + QString::number(LoadCode(1, ui->comboBox_load_test->currentIndex()));
 }
 
 QString DialogBDREVK::TestOffParams(uint)
 {
-    return ui->supplyBlock->Voltage()->text() + QStringLiteral(" 26");
+    return TextSupplyVolts() + QStringLiteral(" 26");
 }
 
 void DialogBDREVK::ParseTestValues(const QString& values)

@@ -39,13 +39,12 @@ void DialogBGLIMA::InitDialog()
 
 QString DialogBGLIMA::TestOnParams(uint)
 {
-    return ui->spinBox_voltage->text() + QLatin1Char(' ')
-           + QString::number(uint(LoadCode(1, ui->comboBox_load_test->currentIndex())));
+    return TextSupplyVolts() + QLatin1Char(' ') + QString::number(uint(LoadCode(1, ui->comboBox_load_test->currentIndex())));
 }
 
 QString DialogBGLIMA::TestOffParams(uint)
 {
-    return ui->spinBox_voltage->text() + QLatin1Char(' ') + QString::number(kIdleLoad);
+    return TextSupplyVolts() + QLatin1Char(' ') + QString::number(kIdleLoad);
 }
 
 void DialogBGLIMA::ParseTestValues(const QString& values)

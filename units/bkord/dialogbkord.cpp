@@ -137,7 +137,7 @@ void DialogBKORD::InitDialog()
 QString DialogBKORD::TestOnParams(uint group)
 {
     ResetInterfaceStatus();
-    return QString::number(group) + QLatin1Char(' ') + ui->supplyBlock->Voltage()->text() + QLatin1Char(' ')
+    return QString::number(group) + QLatin1Char(' ') + TextSupplyVolts() + QLatin1Char(' ')
          + QString::number(LoadCode(1, ui->comboBox_load_test->currentIndex()));
 }
 
@@ -145,7 +145,7 @@ QString DialogBKORD::TestOffParams(uint group)
 {
     ResetInterfaceStatus();
     // The fourth field is not read by the stand side.
-    return QString::number(group) + QLatin1Char(' ') + ui->supplyBlock->Voltage()->text() + QStringLiteral(" 26 200 ");
+    return QString::number(group) + QLatin1Char(' ') + TextSupplyVolts() + QStringLiteral(" 26 200 ");
 }
 
 void DialogBKORD::ResetInterfaceStatus()

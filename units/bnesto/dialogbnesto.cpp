@@ -119,7 +119,7 @@ QString DialogBNESTO::TestOnParams(uint group)
 {
     QString text;
     if (group == 0) {
-        text = QStringLiteral("0 ") + ui->spinBox_voltage->text() + QLatin1Char(' ')
+        text = QStringLiteral("0 ") + TextSupplyVolts() + QLatin1Char(' ')
              + QString::number(LoadCode(1, ui->comboBox_load_test->currentIndex())) + QLatin1Char(' ');
     } else if (group == 1) {
         const QString mode = ModeText();
@@ -134,7 +134,7 @@ QString DialogBNESTO::TestOnParams(uint group)
 QString DialogBNESTO::TestOffParams(uint group)
 {
     if (group == 0)
-        return QStringLiteral("0 ") + ui->spinBox_voltage->text() + QStringLiteral(" 26");
+        return QStringLiteral("0 ") + TextSupplyVolts() + QStringLiteral(" 26");
     if (group == 1)
         return QStringLiteral("1 0");
     return QString::number(group) + QLatin1Char(' ');

@@ -103,7 +103,7 @@ void DialogSELTA::InitDialog()
 QString DialogSELTA::TestOnParams(uint group)
 {
     if (group == 0) {
-        return QStringLiteral("0 ") + ui->spinBox_voltage->text() + QLatin1Char(' ')
+        return QStringLiteral("0 ") + TextSupplyVolts() + QLatin1Char(' ')
              + QString::number(LoadCode(1, ui->comboBox_load_test->currentIndex())) + QLatin1Char(' ');
     }
     if (group != 1)
@@ -131,7 +131,7 @@ QString DialogSELTA::TestOnParams(uint group)
 QString DialogSELTA::TestOffParams(uint group)
 {
     if (group == 0)
-        return QStringLiteral("0 ") + ui->spinBox_voltage->text() + QStringLiteral(" 26");
+        return QStringLiteral("0 ") + TextSupplyVolts() + QStringLiteral(" 26");
     if (group == 1)
         return QStringLiteral("1 0");
     return QString::number(group) + QLatin1Char(' ');
