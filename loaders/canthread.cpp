@@ -367,7 +367,7 @@ void CanThread::run()
         const bool closed = CloseCanController(ModuleAddress());
         Log(closed ? QStringLiteral("Работа с CAN-контроллером завершена") : QStringLiteral("Ошибка завершения CAN-контроллера"),
             closed ? Qt::black : Qt::red);
-        // The supply stays on: the main window's connection owns it and switches it off itself.
+        // The supply is never switched off here: the main window's connection owns it.
         RestoreSupply();
         emit resultProg(0);
     }
