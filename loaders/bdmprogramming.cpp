@@ -320,8 +320,9 @@ bool BdmThread::LoadBootImage()
 bool BdmThread::UpdateBootRom(uint8_t address)
 {
     if (!bootImageLoaded && !LoadBootImage()) {
+        // What was wrong with the file goes to the log; the job keeps its own reason.
         Log(QStringLiteral("Ошибка считывания файла прошивки"), Qt::red);
-        stepReason = QStringLiteral("Файл %1 отсутствует или короче 64 КБ").arg(QLatin1String(kBootImageFile));
+        Log(QStringLiteral("Файл %1 отсутствует или короче 64 КБ").arg(QLatin1String(kBootImageFile)), Qt::red);
         return false;
     }
     Log(QStringLiteral("Считан файл BootROM прошивки"), Qt::green);

@@ -47,7 +47,7 @@ public:
     // no entry of the table maps it.
     static bool MapSRecordPage(uint32_t pageAddress, uint8_t* ppage, uint8_t* block, uint16_t* local);
     // Pages that are never written (the boot loader's area).
-    static bool IsBootArea(uint32_t pageAddress) { return pageAddress >= 0x7FF000 && pageAddress <= 0x7FFEFF; }
+    static bool IsBootArea(uint32_t pageAddress) { return firmware::IsBootArea(pageAddress); }
 
 signals:
     void sendSerial(uint serial);

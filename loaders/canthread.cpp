@@ -314,6 +314,9 @@ bool CanThread::CheckSupply(bool powerCycle)
     if (!powerCycle)
         return true;
     emit logTrans(QStringLiteral("Сброс питания..."), 0);
+    std::copy(readings, readings + 6, supplyReadings);
+    // Even a set that reports failure may have reached the supply.
+    supplyAtZero = true;
     const uint8_t zeros[6] = {};
     if (!SetSupplyVoltages(zeros)) {
         const QString text = QStringLiteral("Не удалось установить напряжения источников питания в 0");
@@ -330,19 +333,21 @@ bool CanThread::CheckSupply(bool powerCycle)
         emit logTrans(text, 3);
         return false;
     }
+    supplyAtZero = false;
     return true;
 }
 
-void CanThread::SwitchSupplyOff()
+void CanThread::RestoreSupply()
 {
+    if (!supplyAtZero)
+        return;
     finishing = true;
-    // Best effort: the channels go off even when the voltages could not be set.
-    static const uint8_t zeroVolts[] = {0x22, 0x03, 0x00, 0, 0, 0x01, 0, 0, 0x02, 0, 0};
-    static const uint8_t disable[] = {0x21, 0x03, 0x00, 0x01, 0x02};
-    const bool zero = SupplyCommand(zeroVolts, sizeof zeroVolts, nullptr);
-    const bool off = SupplyCommand(disable, sizeof disable, nullptr);
-    Log(zero && off ? QStringLiteral("Питание Блока выключено") : QStringLiteral("Ошибка выключения питания Блока"),
-        zero && off ? Qt::black : Qt::red);
+    const bool restored = SetSupplyVoltages(supplyReadings);
+    if (restored)
+        supplyAtZero = false;
+    Log(restored ? QStringLiteral("Напряжения источников питания восстановлены")
+                 : QStringLiteral("Не удалось восстановить напряжения источников питания"),
+        restored ? Qt::black : Qt::red);
 }
 
 // ---- jobs ----
@@ -352,9 +357,7 @@ void CanThread::run()
     const QString start = QStringLiteral("Работа с Блоком ( № ") + Field(FieldSerial) + QStringLiteral("): ") + Now();
     Log(start, Qt::blue);
     emit logTrans(start, 2);
-    if (job == JobSupplyOff) {
-        SwitchSupplyOff();
-    } else if (RunJob()) {
+    if (RunJob()) {
         if (job == JobProgram)
             emit resultProg(1);
         else if (job == JobReadUnit)
@@ -364,7 +367,8 @@ void CanThread::run()
         const bool closed = CloseCanController(ModuleAddress());
         Log(closed ? QStringLiteral("Работа с CAN-контроллером завершена") : QStringLiteral("Ошибка завершения CAN-контроллера"),
             closed ? Qt::black : Qt::red);
-        SwitchSupplyOff();
+        // The supply is never switched off here: the main window's connection owns it.
+        RestoreSupply();
         emit resultProg(0);
     }
     const QString end = QStringLiteral("Работа с Блоком ( № ") + Field(FieldSerial) + QStringLiteral(") завершена: ") + Now();
@@ -378,8 +382,10 @@ bool CanThread::RunJob()
     if (!ConnectGateway(address))
         return Fail(QStringLiteral("Ошибка соединения с Stm32(Gateway)"), QStringLiteral("Нет связи с ORV"));
     Log(QStringLiteral("Соединение с Stm32(Gateway) установлено"), Qt::black);
-    if (!OpenCanController(address))
-        return Fail(QStringLiteral("Ошибка настройки CAN-контроллера"), QStringLiteral("Ошибка настройки CAN-контроллера"));
+    if (!OpenCanController(address)) {
+        Log(QStringLiteral("Ошибка настройки CAN-контроллера"), Qt::red);
+        return false;
+    }
     Log(QStringLiteral("Настройка CAN-контроллера выполнена"), Qt::black);
     emit logTrans(QStringLiteral("OK"), 1);
     Log(QStringLiteral("Соединение с ORV установлено"), Qt::green);

@@ -1,7 +1,8 @@
 #pragma once
 // The CAN loader's worker: runs one job through the stand's CAN gateway (and its power supply):
 // finds the unit by its serial number, loads the RAM program into it and programs its FLASH. A stop
-// refuses the next exchange; the CAN controller is then closed and the unit's supply goes off.
+// refuses the next exchange; the CAN controller is then closed. The unit's supply belongs to the
+// main window's connection: a job leaves it as it found it.
 
 #include "loaders/loaderthread.h"
 
@@ -18,8 +19,6 @@ public:
     enum Job {
         JobProgram = 0,
         JobReadUnit = 1,
-        // Our own: switches the unit's supply off (the window's close), nothing else.
-        JobSupplyOff = 9,
     };
     // Block fields: serial number, network letter, module address, NodeID, firmware file, power cycle.
     enum Field { FieldSerial = BlockSerial, FieldNetwork = BlockNetwork, FieldAddress = BlockAddress,
@@ -34,7 +33,7 @@ public:
 
     // Where an S-record page goes in the unit; false when no entry of the table maps it.
     static bool MapSRecordPage(uint32_t pageAddress, uint32_t* target);
-    static bool IsBootArea(uint32_t pageAddress) { return pageAddress >= 0x7FF000 && pageAddress <= 0x7FFEFF; }
+    static bool IsBootArea(uint32_t pageAddress) { return firmware::IsBootArea(pageAddress); }
 
 signals:
     void sendTypeBlock(QString type);
@@ -55,8 +54,8 @@ private:
     bool ReadRamImagePage(int offset, uint8_t* page);
     bool WriteFlashPages(uint8_t address);
     bool WriteImagePage(uint8_t address, uint32_t target, const uint8_t* page);
-    // After a failed or stopped job: every supply channel to 0 V and off.
-    void SwitchSupplyOff();
+    // After a failed or stopped job whose power cycle left the supply at 0 V: the readings back.
+    void RestoreSupply();
 
     // One command to the supply module, on network B; data takes its readings.
     bool SupplyCommand(const uint8_t* payload, int length, uint8_t* data);
@@ -85,4 +84,7 @@ private:
     bool SendUnitMessage(uint8_t address, std::array<uint8_t, 8> data);
 
     int pagesWritten = 0;
+    // The supply readings the power cycle took, and whether it may have left the supply at 0 V.
+    uint8_t supplyReadings[6] = {};
+    bool supplyAtZero = false;
 };

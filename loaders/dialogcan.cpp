@@ -102,12 +102,6 @@ void DialogCAN::on_pushButton_Close_clicked()
     close();
 }
 
-void DialogCAN::RunCloseJob()
-{
-    // The unit's supply is left off when the loader closes.
-    RunQuietJob<CanThread>(Block(QString()), CanThread::JobSupplyOff);
-}
-
 void DialogCAN::readTypeBlock(QString type)
 {
     bool ok = false;

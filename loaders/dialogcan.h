@@ -40,7 +40,6 @@ public slots:
 
 protected:
     void SetButtonsEnabled(bool enabled) override;
-    void RunCloseJob() override;
 
 private:
     QStringList Block(const QString& file) const;

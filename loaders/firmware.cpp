@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace firmware {
 
@@ -14,12 +15,31 @@ namespace {
 constexpr qint64 kLargestMemoryImage = 0x400000; // the page register values 0x00 to 0x3F
 constexpr qint64 kLargestBankImage = 16 * kWindowSize;
 
-// A hex field; a field that does not parse reads as 0.
+int HexDigit(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    return -1;
+}
+
+// A hex field of exactly digits hex digits; a field that does not parse reads as 0.
 uint32_t HexField(const QString& line, int position, int digits)
 {
-    bool ok = false;
-    const uint32_t value = line.mid(position, digits).toUInt(&ok, 16);
-    return ok ? value : 0;
+    if (position + digits > line.size())
+        return 0;
+    uint32_t value = 0;
+    for (int i = position; i < position + digits; ++i) {
+        const int digit = HexDigit(line[i]);
+        if (digit < 0)
+            return 0;
+        value = value << 4 | static_cast<uint32_t>(digit);
+    }
+    return value;
 }
 
 bool HoldsData(uint8_t byte)
@@ -76,6 +96,61 @@ void VectorJumpTable(const uint8_t* vectors, uint8_t* table)
     }
 }
 
+bool IsBootArea(uint32_t address)
+{
+    return address >= 0x7FF000 && address <= 0x7FFEFF;
+}
+
+bool NeverLoaded(uint32_t address)
+{
+    return IsBootArea(address) || (address & 0x7FFF00) == 0x7FFF00;
+}
+
+uint8_t SRecordLine::DataByte(int j) const
+{
+    return static_cast<uint8_t>(HexField(text, 10 + 2 * j, 2));
+}
+
+SRecordLine SRecordLine::Parse(const QString& line)
+{
+    SRecordLine record;
+    // Editors and transfers indent lines and leave carriage returns; every reader strips them alike.
+    record.text = line.trimmed();
+    if (record.text.startsWith(QLatin1String("S9"))) {
+        record.kind = Kind::End;
+        return record;
+    }
+    if (!record.text.startsWith(QLatin1String("S2")))
+        return record;
+    record.kind = Kind::Data;
+    record.count = HexField(record.text, 2, 2);
+    record.address = HexField(record.text, 4, 6);
+    record.dataCount = record.count >= 4 ? static_cast<int>(record.count) - 4 : 0;
+
+    const int digits = record.text.size() - 2;
+    if (digits % 2 != 0) {
+        record.fault = QStringLiteral("нечётное число шестнадцатеричных цифр");
+        return record;
+    }
+    uint32_t sum = 0;
+    for (int i = 2; i < record.text.size(); ++i) {
+        if (HexDigit(record.text[i]) < 0) {
+            record.fault = QStringLiteral("не шестнадцатеричная цифра");
+            return record;
+        }
+        if (i % 2 == 0)
+            sum += HexField(record.text, i, 2);
+    }
+    const int bytes = digits / 2;
+    if (bytes > 0 && record.count != static_cast<uint32_t>(bytes - 1))
+        record.fault = QStringLiteral("счётчик байт %1 не совпадает с длиной записи").arg(record.count);
+    else if (bytes > 0 && (sum & 0xFF) != 0xFF)
+        record.fault = QStringLiteral("неверная контрольная сумма");
+    else if (bytes < 5)
+        record.fault = QStringLiteral("запись S2 короче адреса");
+    return record;
+}
+
 Reader::Reader(LogFn log)
     : log(std::move(log))
 {
@@ -86,25 +161,25 @@ bool Reader::ReadSRecords(QTextStream& in, uint32_t& pageAddress, uint8_t* page,
     std::fill(page, page + kPageSize, 0xFF);
     int stored = 0;
     for (;;) {
-        QString line;
+        SRecordLine record;
         if (!pendingRecord.isEmpty()) {
-            line.swap(pendingRecord);
+            record = SRecordLine::Parse(pendingRecord);
+            pendingRecord.clear();
         } else if (in.atEnd()) {
-            line = QStringLiteral("S9");
+            record.kind = SRecordLine::Kind::End;
         } else {
-            line = in.readLine();
+            record = SRecordLine::Parse(in.readLine());
         }
-        if (line.startsWith(QLatin1String("S9"))) {
+        if (record.kind == SRecordLine::Kind::End) {
             if (log)
                 log(QStringLiteral("Конец файла"), Qt::black);
             end = true;
             return true;
         }
-        if (!line.startsWith(QLatin1String("S2")))
+        if (record.kind != SRecordLine::Kind::Data)
             continue;
 
-        const uint32_t count = HexField(line, 2, 2);
-        const uint32_t address = HexField(line, 4, 6);
+        const uint32_t address = record.address;
         if (stored == 0) {
             // The vector and configuration bytes at the top of the map are never loaded.
             if ((address & 0x7FFF00) == 0x7FFF00)
@@ -112,19 +187,18 @@ bool Reader::ReadSRecords(QTextStream& in, uint32_t& pageAddress, uint8_t* page,
             pageAddress = address & ~0x7Fu;
         }
         if (address - pageAddress > 127) {
-            pendingRecord = line;
+            pendingRecord = record.text;
             return true;
         }
-        const uint32_t dataCount = count >= 4 ? count - 4 : 0;
-        for (uint32_t j = 0; j < dataCount; ++j) {
-            const uint32_t offset = address - pageAddress + j;
+        for (int j = 0; j < record.dataCount; ++j) {
+            const uint32_t offset = address - pageAddress + static_cast<uint32_t>(j);
             if (offset >= kPageSize) {
                 // The rest of the record starts the next page.
-                pendingRecord = QStringLiteral("S2") + Hex(count - j, 2) + Hex((address + j) & 0xFFFFFF, 6)
-                                + line.mid(10 + 2 * static_cast<int>(j));
+                pendingRecord = QStringLiteral("S2") + Hex(record.count - static_cast<uint32_t>(j), 2)
+                                + Hex((address + static_cast<uint32_t>(j)) & 0xFFFFFF, 6) + record.text.mid(10 + 2 * j);
                 return true;
             }
-            page[offset] = static_cast<uint8_t>(HexField(line, 10 + 2 * static_cast<int>(j), 2));
+            page[offset] = record.DataByte(j);
         }
         if (++stored == 10)
             return true;
@@ -200,12 +274,12 @@ bool Reader::CountPages()
         bool first = true;
         uint32_t reference = 0;
         while (!in.atEnd()) {
-            const QString line = in.readLine();
-            if (line.startsWith(QLatin1String("S9")))
+            const SRecordLine record = SRecordLine::Parse(in.readLine());
+            if (record.kind == SRecordLine::Kind::End)
                 break;
-            if (!line.startsWith(QLatin1String("S2")))
+            if (record.kind != SRecordLine::Kind::Data)
                 continue;
-            const uint32_t address = HexField(line, 4, 6);
+            const uint32_t address = record.address;
             if (first) {
                 reference = address;
                 first = false;
@@ -244,69 +318,61 @@ QString Reader::CheckSRecords(const PageMapper& maps) const
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly))
         return QStringLiteral("Файл прошивки не открывается: %1").arg(filePath);
+    // The same lines as the page reading takes them (SRecordLine): a line this check passes is
+    // written by the programming, byte for byte.
     QTextStream in(&file);
     int lineNumber = 0;
-    bool ended = false;
+    bool ended = false;      // "S9": the page reading stops here
+    bool terminated = false; // any end record (S7, S8, S9): the file was not cut short
     bool anyData = false;
+    std::unordered_set<uint32_t> loaded;
     auto lineError = [&lineNumber](const QString& why) {
         return QStringLiteral("Строка %1 файла прошивки: %2").arg(lineNumber).arg(why);
     };
     while (!in.atEnd()) {
         ++lineNumber;
-        const QString line = in.readLine().trimmed();
-        if (line.isEmpty())
-            continue;
-        if (line.size() < 4 || line[0] != QLatin1Char('S') || !line[1].isDigit())
-            return lineError(QStringLiteral("не S-запись"));
-        const QString hex = line.mid(2);
-        if (hex.size() % 2 != 0)
-            return lineError(QStringLiteral("нечётное число шестнадцатеричных цифр"));
-        QVector<uint8_t> bytes;
-        for (int i = 0; i < hex.size(); i += 2) {
-            bool ok = false;
-            const uint value = hex.mid(i, 2).toUInt(&ok, 16);
-            if (!ok)
-                return lineError(QStringLiteral("не шестнадцатеричная цифра"));
-            bytes << static_cast<uint8_t>(value);
-        }
-        if (bytes[0] != bytes.size() - 1)
-            return lineError(QStringLiteral("счётчик байт %1 не совпадает с длиной записи").arg(bytes[0]));
-        uint32_t sum = 0;
-        for (uint8_t byte : bytes)
-            sum += byte;
-        if ((sum & 0xFF) != 0xFF)
-            return lineError(QStringLiteral("неверная контрольная сумма"));
-
-        const QChar type = line[1];
-        if (type == QLatin1Char('4'))
-            return lineError(QStringLiteral("неизвестный тип записи S4"));
-        if (type == QLatin1Char('1') || type == QLatin1Char('3'))
-            return lineError(QStringLiteral("записи S%1 загрузчик не читает").arg(type));
-        if (type == QLatin1Char('7') || type == QLatin1Char('8') || type == QLatin1Char('9')) {
-            ended = true;
+        const SRecordLine record = SRecordLine::Parse(in.readLine());
+        if (record.kind == SRecordLine::Kind::End) {
+            ended = terminated = true;
             continue;
         }
-        if (type != QLatin1Char('2'))
+        if (record.kind == SRecordLine::Kind::Skipped) {
+            if (record.text.startsWith(QLatin1String("S7")) || record.text.startsWith(QLatin1String("S8")))
+                terminated = true;
             continue;
+        }
+        if (!record.fault.isEmpty())
+            return lineError(record.fault);
         if (ended)
             return lineError(QStringLiteral("данные после записи конца файла"));
-        if (bytes.size() < 5)
-            return lineError(QStringLiteral("запись S2 короче адреса"));
-        const uint32_t address = static_cast<uint32_t>(bytes[1]) << 16 | static_cast<uint32_t>(bytes[2]) << 8 | bytes[3];
-        const int dataCount = bytes.size() - 5;
-        if (dataCount == 0 || (address & 0x7FFF00) == 0x7FFF00)
+
+        const uint32_t address = record.address;
+        const uint32_t last = address + static_cast<uint32_t>(std::max(record.dataCount, 1)) - 1;
+        if ((address & 0x7FFF00) == 0x7FFF00) {
+            // The page reading drops such a record whole: none of it may lie outside the top.
+            if ((last & ~0xFFu) != (address & ~0xFFu))
+                return lineError(QStringLiteral("запись с адреса 0x%1 выходит за верх памяти Блока").arg(Hex(address, 6)));
             continue;
-        anyData = true;
-        const uint32_t last = (address + static_cast<uint32_t>(dataCount) - 1) & 0xFFFFFF;
+        }
+        // Every page the record reaches is written (a record without data still opens its page).
         for (uint32_t page = address & ~0x7Fu; page <= (last & ~0x7Fu); page += kPageSize) {
-            if (!maps(page))
+            if (!NeverLoaded(page) && !maps(page))
                 return lineError(QStringLiteral("адрес 0x%1 не попадает ни в одну страницу памяти Блока")
                                      .arg(Hex(std::max(page, address), 6)));
+        }
+        for (int j = 0; j < record.dataCount; ++j) {
+            const uint32_t at = address + static_cast<uint32_t>(j);
+            if (NeverLoaded(at))
+                continue;
+            anyData = true;
+            // A byte given twice would leave FLASH holding one of them, or neither.
+            if (!loaded.insert(at).second)
+                return lineError(QStringLiteral("адрес 0x%1 уже задан раньше в файле").arg(Hex(at, 6)));
         }
     }
     if (!anyData)
         return QStringLiteral("В файле прошивки нет записей данных S2");
-    if (!ended)
+    if (!terminated)
         return QStringLiteral("В файле прошивки нет записи конца (S9)");
     return QString();
 }
@@ -315,7 +381,8 @@ bool Reader::ReadAllPages(QVector<Page>* pages)
 {
     pages->clear();
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Opened as the check opens it, so that both see the same lines.
+    if (!file.open(QIODevice::ReadOnly))
         return false;
     QTextStream in(&file);
     pendingRecord.clear();

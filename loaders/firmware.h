@@ -42,6 +42,30 @@ void VectorJumpTable(const uint8_t* vectors, uint8_t* table);
 // Whether a loader can place a page of an S-record file; each loader has its own address table.
 using PageMapper = std::function<bool(uint32_t pageAddress)>;
 
+// The top of the unit's map that no loader writes from an S-record file: the boot loader's area
+// (0x7FF000 to 0x7FFEFF, whose pages the writers skip) and the vectors and configuration bytes
+// (every address whose bits 8 to 22 are set, whose records the page reading drops).
+bool IsBootArea(uint32_t address);
+bool NeverLoaded(uint32_t address);
+
+// One line of an S-record file, as the whole-file check, the page count and the page reading all
+// take it: surrounding blanks, tabs and line ends stripped, then "S2" data, "S9" the end, anything
+// else skipped. Hex fields that do not parse read as 0.
+struct SRecordLine {
+    enum class Kind { Skipped, Data, End };
+    Kind kind = Kind::Skipped;
+    QString text;
+    uint32_t count = 0;   // the byte count field: address, data and checksum bytes
+    uint32_t address = 0; // 24 bits
+    int dataCount = 0;    // count - 4, never below 0
+    // Why an S2 line cannot be an S2 record (odd length, a character that is not a hex digit, a
+    // byte count that disagrees with the line, a wrong checksum); empty when it can.
+    QString fault;
+
+    uint8_t DataByte(int j) const;
+    static SRecordLine Parse(const QString& line);
+};
+
 class Reader
 {
 public:

@@ -37,6 +37,16 @@ QString OperationORV::ConnectBlock(uint serial, quint16 volts, bool seriesSupply
         TurnOnBlock(TURN_ON_STANDART, V, 70);
     }
 
+    // The gateway's CAN controller is the one the CAN firmware loader sets up and tears down (its
+    // jobs end with it switched off): the search switches it on itself instead of relying on it.
+    if (waited && unitConnected.load() != 0) {
+        try {
+            gateway.EnableCan(1);
+        } catch (const ORV_Exception&) {
+            // A gateway that does not answer shows in the search itself.
+        }
+    }
+
     QString info;
     int node = 0;
     bool identified = false;

@@ -109,6 +109,13 @@ bool SimCanBoot::State(const std::string& name, std::vector<uint8_t>& value) con
         twoBytes(writes);
     } else if (name == "boot:pages") {
         twoBytes(static_cast<int>(flash.size()));
+    } else if (name == "boot:targets") {
+        // Every page written since the erase, four bytes each (high byte first), in address order.
+        value.clear();
+        for (const auto& page : flash) {
+            for (int shift = 24; shift >= 0; shift -= 8)
+                value.push_back(static_cast<uint8_t>(page.first >> shift));
+        }
     } else if (name == "boot:ram") {
         value.assign(ram.begin(), ram.end());
     } else if (name.rfind("boot:flash:", 0) == 0) {

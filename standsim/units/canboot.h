@@ -24,7 +24,8 @@ public:
     uint8_t FlashPage(uint32_t target, const uint8_t* bytes);
 
     // Test access: "boot:running", "boot:ramPages", "boot:flag", "boot:erases", "boot:restarts",
-    // "boot:writes" (page loads, two bytes), "boot:pages" (distinct pages, two bytes),
+    // "boot:writes" (page loads, two bytes), "boot:pages" (distinct pages, two bytes), "boot:targets"
+    // (the targets of those pages, four bytes each),
     // "boot:flash:XXXXXX" (128 bytes at a target).
     bool State(const std::string& name, std::vector<uint8_t>& value) const;
 

@@ -5,6 +5,7 @@
 #include "tests/app/mainwindowfixture.h"
 
 #include "stand/orv_library.h"
+#include "tests/support/firmwarefiles.h"
 #include "tests/support/standsim.h"
 
 #include <QAction>
@@ -228,6 +229,61 @@ private slots:
         QCOMPARE(Field("lineEdit_serialNumber")->text(), QStringLiteral("1001"));
         QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("11"));
         QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BGARN22"));
+    }
+
+    void canLoaderWorksOnTheConnectedUnitAndAcquisitionFindsUnitsAfterIt()
+    {
+        // The built-in bench: the SELTA 1017 (node 39) connected and powered in this window.
+        QVERIFY(testsupport::OpenStand());
+        ConnectTo(QStringLiteral("1017"));
+        QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("SELTA1"));
+        const QString supply = testsupport::SupplyState();
+        QVERIFY2(!testsupport::SupplyIsOff(), qPrintable(supply));
+
+        // Opening and closing the loader without a job leaves the unit as it was.
+        WhenModal([](QWidget* loader) { loader->close(); });
+        Action("actionCANLoader")->trigger();
+        QCOMPARE(testsupport::SupplyState(), supply);
+
+        // A read with a wrong serial number fails, the right one succeeds, and so does programming
+        // the unit; every job ends with the gateway's CAN controller switched off.
+        QTemporaryDir files;
+        const QString firmware = files.filePath(QStringLiteral("selta.glo"));
+        QVERIFY(testsupport::WriteLines(firmware, {testsupport::S2(0x7F4000, testsupport::Counting(16)), testsupport::S9()}));
+        QStringList results;
+        WhenModal([&](QWidget* loader) {
+            auto* serial = Find<QLineEdit>(loader, "lineEdit_Serial");
+            auto* info = Find<QLabel>(loader, "label_Info");
+            for (const char* number : {"4242", "1017"}) {
+                serial->setText(QLatin1String(number));
+                Find<QPushButton>(loader, "pushButton_ReadSerial")->click();
+                results << info->text();
+            }
+            results << Find<QLineEdit>(loader, "lineEdit_NodeID")->text();
+            WhenModal([&](QWidget* modal) {
+                auto* dialog = qobject_cast<QFileDialog*>(modal);
+                QVERIFY(dialog != nullptr);
+                dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(firmware);
+                static_cast<QDialog*>(dialog)->accept();
+            });
+            Find<QPushButton>(loader, "pushButton_OpenFile")->click();
+            Find<QPushButton>(loader, "pushButton_Program")->click();
+            results << info->text();
+            loader->close();
+        }, 30000);
+        Action("actionCANLoader")->trigger();
+        QCOMPARE(results, (QStringList{"Ошибка чтения NodeID", "Серийный номер и NodeID считаны!", "39", "Прошивка загружена!"}));
+        QCOMPARE(testsupport::ModuleState(1, "can"), testsupport::Bytes({0}));
+
+        // Acquisition of two units of different types, as after a fresh start.
+        const QList<QPair<QString, QString>> units{{"1001", "BGARN22"}, {"1017", "SELTA1"}};
+        for (const auto& unit : units) {
+            Find<QPushButton>(window.get(), "DisconnectButton")->click();
+            ConnectTo(unit.first);
+            QCOMPARE(Field("lineEdit_device_name")->text(), unit.second);
+        }
+        QVERIFY(!Messages().contains(QStringLiteral("answered")));
+        Find<QPushButton>(window.get(), "DisconnectButton")->click();
     }
 
     void connectWithSerialZeroStoresNothing()

@@ -287,18 +287,33 @@ private slots:
         QVERIFY(report.HasLine("FLASH read error", Qt::red));
     }
 
+    void missingBootImageRefusedBeforeErase_data()
+    {
+        QTest::addColumn<int>("job");
+        QTest::addColumn<QString>("reason");
+        const QString detail = "Файл fix_boot.tsk отсутствует или короче 64 КБ";
+        // Programming names the file as its reason; the boot update keeps its own and logs the detail.
+        QTest::newRow("program") << int(BdmThread::JobProgram) << detail;
+        QTest::newRow("boot update") << int(BdmThread::JobUpdateBoot) << "Ошибка обновления BootROM";
+    }
     void missingBootImageRefusedBeforeErase()
     {
+        QFETCH(int, job);
+        QFETCH(QString, reason);
         Prepare("{}");
         QVERIFY(WriteLines("fw.glo", {S2(0x7F4000, Counting(8)), S9()}));
         QVERIFY(QFile::rename("fix_boot.tsk", "fix_boot.keep"));
         QVERIFY(WriteFile("fix_boot.tsk", QByteArray(0x8000, 1))); // too short to hold the boot loader
-        const LoaderJobReport report = RunLoaderJob<BdmThread>(Block(BdmThread::JobProgram, "fw.glo"), BdmThread::JobProgram);
+        const LoaderJobReport report = RunLoaderJob<BdmThread>(Block(job, "fw.glo"), job);
         QFile::remove("fix_boot.tsk");
         QVERIFY(QFile::rename("fix_boot.keep", "fix_boot.tsk"));
         QCOMPARE(report.results, QList<int>{0});
-        QVERIFY(report.Reason().contains("fix_boot.tsk"));
+        QCOMPARE(report.Reason(), reason);
+        QVERIFY2(report.HasLine("Файл fix_boot.tsk отсутствует или короче 64 КБ", Qt::red), qPrintable(report.Dump()));
         QCOMPARE(State(2, "massErases"), Bytes({0}));
+        const QStringList payloads = BdmPayloads();
+        QVERIFY(std::none_of(payloads.begin(), payloads.end(), [](const QString& p) { return p.startsWith("05 "); }));
+        QVERIFY(EndsWithBdmOff());
     }
 
     void stopEndsTheJobAndSwitchesOff()

@@ -1,5 +1,6 @@
 // The CAN loader's worker against the simulated stand: gateway and supply frames in the stand's
-// trace, what the unit's boot loader took, and the failures with their lines, result and switch-off.
+// trace, what the unit's boot loader took, and the failures with their lines, result and the supply
+// they leave as they found it.
 
 #include "loaders/canthread.h"
 #include "stand/orv_library.h"
@@ -192,6 +193,7 @@ private slots:
         QFETCH(QString, reason);
         QFETCH(bool, unitTouched);
         Prepare(scenario);
+        const QString supplyBefore = SupplyState();
         QVERIFY(WriteLines(file, lines));
         const LoaderJobReport report = RunLoaderJob<CanThread>(Block(file, "1"), CanThread::JobProgram);
         QCOMPARE(report.results, QList<int>{0});
@@ -201,11 +203,50 @@ private slots:
         const QStringList payloads = GatewayPayloads();
         QCOMPARE(CountStarting(payloads, "10 ") > 0, unitTouched);
         QCOMPARE(CountStarting(payloads, "05 01 00 07 e5 00 08 80 ab") > 0, unitTouched);
-        // The CAN controller is closed and the unit's supply is off after every failure.
+        // The CAN controller is closed after every failure; the supply is as the job found it
+        // (the power cycle set it back), never switched off.
         QCOMPARE(payloads.last(), QString("07"));
-        const QList<QByteArray> supply = PayloadsTo(3);
-        QVERIFY(supply.size() >= 2);
-        QCOMPARE(supply.mid(supply.size() - 2), (QList<QByteArray>{kSupplyOff, kChannelsOff}));
+        QCOMPARE(SupplyState(), supplyBefore);
+        QVERIFY(!PayloadsTo(3).contains(kChannelsOff));
+    }
+
+    void powerCycleCutShortSetsTheReadingsBack_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("restore refused once") << false;
+        QTest::newRow("stopped at 0 V") << true;
+    }
+    void powerCycleCutShortSetsTheReadingsBack()
+    {
+        QFETCH(bool, stop);
+        Prepare(Scenario(QString()));
+        const QString supplyBefore = SupplyState();
+        const QByteArray restore = Bytes({0x22, 3, 0, 0, 0, 1, 24, 0, 2, 0, 0});
+        LoaderJobReport report;
+        if (stop) {
+            // Asked to stop while the supply is at 0 V: the pause ends, the readings go back.
+            const QStringList block = Block(QString(), "1");
+            CanThread worker(&block, CanThread::JobReadUnit, nullptr);
+            int supplyRequests = 0;
+            QObject::connect(&worker, &CanThread::sendData, &worker, [&](QString text, QColor) {
+                // The second supply request is the one to 0 V.
+                if (text == "Послали запрос напряжения ист. питания" && ++supplyRequests == 2)
+                    worker.RequestStop();
+            }, Qt::DirectConnection);
+            QObject::connect(&worker, &CanThread::resultProg, &worker, [&](int code) { report.results.append(code); },
+                             Qt::DirectConnection);
+            worker.start();
+            worker.wait();
+        } else {
+            // The supply refuses the first setting back; the failed job sets it once more.
+            StandSim_InjectFaultAfter(3, 0x22, StandSimFaultStatus, 7, 1, 1);
+            report = RunLoaderJob<CanThread>(Block(QString(), "1"), CanThread::JobReadUnit);
+            StandSim_ClearFaults();
+        }
+        QCOMPARE(report.results, QList<int>{0});
+        QVERIFY(PayloadsTo(3).contains(kSupplyOff));
+        QCOMPARE(PayloadsTo(3).last(), restore);
+        QCOMPARE(SupplyState(), supplyBefore);
     }
 
     void answerWithoutTerminatorFails()
@@ -216,6 +257,9 @@ private slots:
         QCOMPARE(report.results, QList<int>{0});
         QVERIFY(report.HasLine("Ошибка выполнения команды", Qt::red));
         QVERIFY(report.HasLine("Ошибка настройки CAN-контроллера", Qt::red));
+        // The set-up's red line is all it adds: no result or reason of its own.
+        QCOMPARE(report.Reason(), QString());
+        QVERIFY(!report.trans.contains(qMakePair(QString("FALSE"), 1)));
     }
 
     void otherJobOnlyOpensAndCloses()
@@ -225,14 +269,6 @@ private slots:
         QVERIFY(report.results.isEmpty());
         QCOMPARE(GatewayPayloads(), (QStringList{"4e", "08", "02 02 00 07 e5 00 01 00 08 01 07 e4 00 07 00 08", "06", "08", "07"}));
         QVERIFY(report.HasLine("Работа успешна завершена", Qt::green));
-    }
-
-    void supplyOffJob()
-    {
-        Prepare(Scenario(QString()));
-        RunLoaderJob<CanThread>(Block(), CanThread::JobSupplyOff);
-        QCOMPARE(PayloadsTo(3), (QList<QByteArray>{kSupplyOff, kChannelsOff}));
-        QVERIFY(PayloadsTo(1).isEmpty());
     }
 
     void progressOverPageCount()

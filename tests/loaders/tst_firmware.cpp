@@ -94,6 +94,9 @@ private slots:
         QTest::newRow("record below the page goes to the next read")
             << QStringList{S2(0x7F0100, Counting(2)), S2(0x7F0000, Counting(2, 5)), S9()}
             << QList<Read>{{0x7F0100, Spread(0, Counting(2)), false}, {0x7F0000, Spread(0, Counting(2, 5)), true}};
+        QTest::newRow("indented lines and CR endings read alike")
+            << QStringList{" " + S2(0x7F0000, Counting(3)) + "\r", "\t" + S2(0x7F0003, Counting(2, 4)) + " ", " S9"}
+            << QList<Read>{{0x7F0000, Spread(0, Counting(5)), true}};
         QTest::newRow("no S2 record: one erased page, address kept")
             << QStringList{SRecord('0', 0, "hdr", 2), S9()} << QList<Read>{{0x4000, {}, true}};
     }
@@ -219,8 +222,21 @@ private slots:
         QTest::newRow("checksum") << "a.glo" << text({good, badSum, S9()}) << "Строка 2 файла прошивки: неверная контрольная сумма";
         QTest::newRow("byte count") << "a.glo" << text({"S2087F4000010203", S9()}) << "Строка 1 файла прошивки: счётчик байт 8";
         QTest::newRow("not hex") << "a.glo" << text({good, "S2057F4000ZZ7A", S9()}) << "Строка 2 файла прошивки: не шестнадцатеричная цифра";
-        QTest::newRow("not a record") << "a.glo" << text({"hello", S9()}) << "Строка 1 файла прошивки: не S-запись";
-        QTest::newRow("S1 data is refused") << "a.glo" << text({SRecord('1', 0x4000, Counting(2), 2), S9()}) << "Строка 1 файла прошивки: записи S1";
+        QTest::newRow("other lines are skipped")
+            << "a.glo" << text({"hello", SRecord('1', 0x4000, Counting(2), 2), good, SRecord('3', 0x100, Counting(1), 4), "S4zz",
+                                SRecord('5', 2, QByteArray(), 2), S9()})
+            << "";
+        QTest::newRow("indented, with a carriage return") << "a.glo" << text({"\t " + good + " \r", "  " + S9()}) << "";
+        QTest::newRow("S2 record shorter than its address") << "a.glo" << text({good, "S2027F7E", S9()})
+                                                            << "Строка 2 файла прошивки: запись S2 короче адреса";
+        QTest::newRow("data after S8 is still read") << "a.glo" << text({good, SRecord('8', 0, QByteArray(), 3),
+                                                                          S2(0x7F4080, Counting(2))}) << "";
+        QTest::newRow("the same byte twice") << "a.glo" << text({good, S2(0x7F400F, Counting(2)), S9()})
+                                             << "Строка 2 файла прошивки: адрес 0x7F400F уже задан раньше в файле";
+        QTest::newRow("a vector record leaving the map") << "a.glo" << text({good, S2(0xFFFFFC, Counting(8)), S9()})
+                                                         << "Строка 2 файла прошивки: запись с адреса 0xFFFFFC выходит за верх";
+        QTest::newRow("only never-loaded data") << "a.glo" << text({S2(0x7FF800, Counting(4)), S2(0x7FFF80, Counting(4)), S9()})
+                                                << "нет записей данных";
         QTest::newRow("no end record") << "a.glo" << text({good}) << "нет записи конца";
         QTest::newRow("data after the end") << "a.glo" << text({good, S9(), good}) << "Строка 3 файла прошивки: данные после записи конца";
         QTest::newRow("no data") << "a.glo" << text({S9()}) << "нет записей данных";

@@ -1,7 +1,7 @@
 // The command exchange both loader workers share, against the simulated stand: a frame that cannot go
 // out, or whose answer fails one of the header checks, ends the job with that check's line and the
-// exchange's own failure lines, and the job's switch-off still runs; a stop asked before the job
-// refuses every command but those of the switch-off, and says so once.
+// exchange's own failure lines, and the job still leaves the unit safe; a stop asked before the job
+// refuses every command but those that leave the unit safe, and says so once.
 
 #include "loaders/bdmthread.h"
 #include "loaders/canthread.h"
@@ -45,15 +45,15 @@ LoaderJobReport Run(Loader loader, bool stopFirst = false)
                          : RunLoaderJob<CanThread>(BlockOf(Can), JobOf(Can), stopFirst);
 }
 
-// Whether the last frames the stand took switch the loader's supply off.
-bool EndsSwitchedOff(Loader loader)
+// Whether the job left the unit safe: the BDM loader's supply switched off; the unit of a CAN job
+// (without a power reset) with its supply untouched, and the gateway's CAN controller closed.
+bool EndsSafe(Loader loader)
 {
     const QList<QByteArray> supply = PayloadsTo(3);
     if (loader == Bdm)
         return !supply.isEmpty() && supply.last() == Bytes({0x0D, 0x00});
-    return supply.size() >= 2
-           && supply.mid(supply.size() - 2)
-                  == (QList<QByteArray>{Bytes({0x22, 3, 0, 0, 0, 1, 0, 0, 2, 0, 0}), Bytes({0x21, 3, 0, 1, 2})});
+    const QList<QByteArray> gateway = PayloadsTo(1);
+    return supply.isEmpty() && !gateway.isEmpty() && gateway.last() == Bytes({0x07});
 }
 
 int LineIndex(const LoaderJobReport& report, const QString& text)
@@ -146,7 +146,7 @@ private slots:
             const int index = LineIndex(report, confirmed);
             QVERIFY2(index < 0 || index > at, qPrintable(report.Dump()));
         }
-        QVERIFY2(EndsSwitchedOff(which), qPrintable(Hex(PayloadsTo(3)).join('\n')));
+        QVERIFY2(EndsSafe(which), qPrintable(Hex(PayloadsTo(3)).join('\n')));
     }
 
     void stopBeforeStart_data()
@@ -171,7 +171,7 @@ private slots:
         QCOMPARE(stops, 1);
         QVERIFY(report.HasLine("Работа прервана", Qt::red));
         QCOMPARE(PayloadsTo(ModuleOf(which)), moduleFrames);
-        QVERIFY2(EndsSwitchedOff(which), qPrintable(Hex(PayloadsTo(3)).join('\n')));
+        QVERIFY2(EndsSafe(which), qPrintable(Hex(PayloadsTo(3)).join('\n')));
     }
 };
 

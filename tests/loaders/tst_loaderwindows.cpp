@@ -1,5 +1,5 @@
 // Both loader windows: the input checks, what a job leaves in the window and in the HTML logs,
-// the unit type list, the file filter, one job at a time, and the supply off when a window closes.
+// the unit type list, the file filter, one job at a time, and the supply when a window closes.
 
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
@@ -256,21 +256,36 @@ private slots:
         QCOMPARE(types->currentText(), QString("Блок BGARN")); // no entry matches: kept
     }
 
-    void canReadJobAndCloseLeaveTheSupplyOff()
+    void canReadRetriedInTheSameWindowAndCloseLeavesTheSupply()
     {
         Prepare();
+        const QString supply = SupplyState();
+        QVERIFY2(!SupplyIsOff(), qPrintable(supply));
         {
-            DialogCAN window("4711", "", nullptr);
+            DialogCAN window("4712", "", nullptr);
             window.show();
+            Find<QCheckBox>(&window, "checkBoxOnOff")->setChecked(true); // with the power cycle
+            QLabel* info = Find<QLabel>(&window, "label_Info");
             Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+            QCOMPARE(info->text(), QString("Ошибка чтения NodeID"));
+            QVERIFY(QString::fromLocal8Bit(ReadAll("logs/LogLoaderCAN.html")).contains("ОШИБКА ПРИ РАБОТЕ С БЛОКОМ"));
+            // The failed job left the unit powered as it found it, so the right number finds it.
+            QCOMPARE(SupplyState(), supply);
+
+            Find<QLineEdit>(&window, "lineEdit_Serial")->setText("4711");
+            Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+            QCOMPARE(info->text(), QString("Серийный номер и NodeID считаны!"));
             QCOMPARE(Find<QLineEdit>(&window, "lineEdit_NodeID")->text(), QString("21"));
             QCOMPARE(Find<QComboBox>(&window, "comboBox_TypeBlock")->currentText(), QString("Блок BGARN"));
-            QCOMPARE(Find<QLabel>(&window, "label_Info")->text(), QString("Серийный номер и NodeID считаны!"));
             QVERIFY(QString::fromLocal8Bit(ReadAll("logs/LogLoaderCAN.html")).contains("ДАННЫЕ СЧИТАНЫ"));
+
+            // Closing the idle window runs no job.
+            StandSim_ClearTrace();
             window.close();
+            QVERIFY(!window.isVisible());
         }
-        QCOMPARE(PayloadsTo(3).mid(PayloadsTo(3).size() - 2),
-                 (QList<QByteArray>{Bytes({0x22, 3, 0, 0, 0, 1, 0, 0, 2, 0, 0}), Bytes({0x21, 3, 0, 1, 2})}));
+        QVERIFY(Trace().isEmpty());
+        QCOMPARE(SupplyState(), supply);
     }
 
     void windowsFitTheScreenInBothLanguages()

@@ -1,0 +1,229 @@
+// S-record files as technicians bring them, through the whole-file check and the programming of
+// both loaders on the simulated stand: a file is either refused before anything is erased, or every
+// data byte of its S2 records is read back from the unit's FLASH, the rest of each page erased.
+
+#include "loaders/bdmthread.h"
+#include "loaders/canthread.h"
+#include "stand/orv_library.h"
+#include "tests/support/firmwarefiles.h"
+#include "tests/support/loaderjob.h"
+#include "tests/support/standsim.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace testsupport;
+
+namespace {
+
+// The data a file should leave in FLASH, by S-record address.
+using Expected = QMap<uint32_t, uint8_t>;
+
+struct Record {
+    uint32_t address;
+    QByteArray data;
+};
+
+Expected Spread(const QList<Record>& records)
+{
+    Expected bytes;
+    for (const Record& record : records) {
+        for (int i = 0; i < record.data.size(); ++i)
+            bytes[record.address + static_cast<uint32_t>(i)] = static_cast<uint8_t>(record.data[i]);
+    }
+    return bytes;
+}
+
+QStringList Lines(const QList<Record>& records)
+{
+    QStringList lines;
+    for (const Record& record : records)
+        lines << S2(record.address, record.data);
+    return lines;
+}
+
+QByteArray Join(const QStringList& lines, const char* end = "\n")
+{
+    return (lines.join(QLatin1String(end)) + QLatin1String(end)).toLatin1();
+}
+
+QByteArray State(int address, const QString& name)
+{
+    QByteArray value(256, 0);
+    const int length = StandSim_ModuleState(address, name.toLatin1().constData(), reinterpret_cast<uint8_t*>(value.data()),
+                                            value.size());
+    return length < 0 ? QByteArray() : value.left(length);
+}
+
+// The 128 bytes of FLASH behind an S-record page, as each loader's target holds them.
+QByteArray FlashPage(bool can, uint32_t page)
+{
+    if (can) {
+        uint32_t target = 0;
+        if (!CanThread::MapSRecordPage(page, &target))
+            return QByteArray();
+        return State(1, QStringLiteral("boot:flash:") + QStringLiteral("%1").arg(target, 6, 16, QLatin1Char('0')).toUpper());
+    }
+    uint8_t ppage = 0;
+    uint8_t block = 0;
+    uint16_t local = 0;
+    if (!BdmThread::MapSRecordPage(page, &ppage, &block, &local))
+        return QByteArray();
+    return State(2, QStringLiteral("page:%1:%2").arg(ppage, 2, 16, QLatin1Char('0')).arg(local & 0x3FFF, 4, 16, QLatin1Char('0')));
+}
+
+// The erases the job asked for: the BDM target's mass erases, the CAN boot loader's erase messages.
+int Erases(bool can)
+{
+    if (!can) {
+        const QByteArray erases = State(2, "massErases");
+        return erases.isEmpty() ? -1 : static_cast<uint8_t>(erases[0]);
+    }
+    const QByteArray erase = Bytes({0x05, 0x01, 0x00, 0x07, 0xE5, 0x00, 0x08, 0x80, 0xAB});
+    int count = 0;
+    for (const QByteArray& payload : PayloadsTo(1))
+        count += payload.startsWith(erase) ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class TestSRecordFiles : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString oldCurrent;
+
+private slots:
+    void initTestCase()
+    {
+        oldCurrent = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        // The BDM loader writes the boot loader after the firmware.
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/fix_boot.tsk", "fix_boot.tsk"));
+    }
+    void cleanupTestCase()
+    {
+        QDir::setCurrent(oldCurrent);
+        ORV_Library::Instance().CloseLibrary();
+    }
+
+    void checkThenProgram_data()
+    {
+        QTest::addColumn<bool>("can");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<Expected>("expected"); // what FLASH holds afterwards
+        QTest::addColumn<QString>("refusal");   // empty: accepted and programmed
+
+        const QList<Record> records{{0x7F4000, Counting(16)}, {0x7F4010, Counting(16, 0x31)}, {0x7E0100, Counting(8, 0x61)}};
+        const Expected data = Spread(records);
+        const QStringList lines = Lines(records);
+        const QString header = SRecord('0', 0, "fw", 2);
+
+        auto indented = [&](int line, const QString& indent) {
+            QStringList changed = lines;
+            changed[line] = indent + changed[line];
+            return Join(QStringList{header} + changed + QStringList{S9()});
+        };
+        QStringList everyIndented;
+        for (const QString& line : QStringList{header} + lines + QStringList{S9()})
+            everyIndented << QStringLiteral(" \t ") + line + QStringLiteral("  ");
+        const QStringList otherTypes{SRecord('0', 0, "hdr", 2), SRecord('1', 0x1000, Counting(4), 2),
+                                     SRecord('3', 0x00100000, Counting(4), 4), SRecord('5', 3, QByteArray(), 2),
+                                     SRecord('7', 0, QByteArray(), 4), SRecord('8', 0, QByteArray(), 3)};
+        QStringList mixed;
+        for (int i = 0; i < lines.size(); ++i)
+            mixed << otherTypes[i] << lines[i];
+        mixed << otherTypes.mid(lines.size()) << S9();
+        const QList<Record> crossing{{0x7F40F0, Counting(32, 0x80)}, {0x7D3FF8, Counting(16, 0x10)}};
+        QString badHex = lines[1];
+        badHex[14] = QLatin1Char('G');
+
+        struct Row {
+            const char* name;
+            QByteArray file;
+            Expected expected;
+            QString refusal;
+        };
+        const QList<Row> rows{
+            {"plain", Join(QStringList{header} + lines + QStringList{S9()}), data, ""},
+            {"one line indented by a blank", indented(1, " "), data, ""},
+            {"one line indented by a tab", indented(2, "\t"), data, ""},
+            {"every line indented", Join(everyIndented), data, ""},
+            {"CRLF endings", Join(QStringList{header} + lines + QStringList{S9()}, "\r\n"), data, ""},
+            {"S0 S1 S3 S5 S7 S8 between S2 records", Join(mixed), data, ""},
+            {"a blank line", Join(QStringList{header, lines[0], QString(), lines[1], " \t", lines[2], S9()}), data, ""},
+            {"records crossing page boundaries", Join(Lines(crossing) << S9()), Spread(crossing), ""},
+            {"ends with S8 instead of S9", Join(lines + QStringList{SRecord('8', 0, QByteArray(), 3)}), data, ""},
+            {"truncated last line", Join(QStringList{header} + lines).append(lines[0].left(17).toLatin1()), Expected(),
+             "Строка 5 файла прошивки: нечётное число шестнадцатеричных цифр"},
+            {"last record cut short", Join(QStringList{header} + lines + QStringList{lines[0].left(18)}), Expected(),
+             "Строка 5 файла прошивки: счётчик байт"},
+            {"bad hex inside S2", indented(0, "").replace(lines[1].toLatin1(), badHex.toLatin1()), Expected(),
+             "Строка 3 файла прошивки: не шестнадцатеричная цифра"},
+            {"S2 with a blank inside", Join(QStringList{lines[0].left(12) + " " + lines[0].mid(12), S9()}), Expected(),
+             "Строка 1 файла прошивки: нечётное число шестнадцатеричных цифр"},
+            {"the same address twice", Join(lines + Lines({{0x7F4008, Counting(4)}}) << S9()), Expected(),
+             "Строка 4 файла прошивки: адрес 0x7F4008 уже задан раньше в файле"},
+            {"vector record running past the map", Join(lines + Lines({{0x7FFFF8, Counting(16)}}) << S9()), Expected(),
+             "Строка 4 файла прошивки: запись с адреса 0x7FFFF8 выходит за верх памяти Блока"},
+            {"no end record", Join(lines), Expected(), "В файле прошивки нет записи конца"},
+        };
+        for (bool can : {false, true}) {
+            for (const Row& row : rows)
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(can ? "CAN" : "BDM").arg(row.name)))
+                    << can << row.file << row.expected << QString(row.refusal);
+        }
+    }
+    void checkThenProgram()
+    {
+        QFETCH(bool, can);
+        QFETCH(QByteArray, file);
+        QFETCH(Expected, expected);
+        QFETCH(QString, refusal);
+
+        QVERIFY(OpenStand());
+        QVERIFY(StandSim_LoadScenario(R"({"modules": {}, "supply": [0, 24, 0], "bdmTarget": {"cpu": "HCS12X"},
+            "units": [{"type": "BGARN", "family": "bgarn", "serial": 4711, "nodeId": 21, "deviceName": "BGARN22"}]})"));
+        QVERIFY(WriteFile("fw.glo", file));
+        LoaderJobReport report;
+        if (can) {
+            report = RunLoaderJob<CanThread>({"4711", "A", "1", "21", "fw.glo", "0"}, CanThread::JobProgram);
+        } else {
+            // The BDM supply on, as the window's check box does.
+            uint8_t frame[] = {3, 2, 0, 2, 0x0D, 1};
+            const uint16_t length = sizeof frame;
+            ORV_Library::Instance().Write("B", frame, &length);
+            uint8_t answer[256];
+            uint32_t count = sizeof answer;
+            ORV_Library::Instance().Read("B", answer, &count);
+            report = RunLoaderJob<BdmThread>({"123456", "B", "2", "33", "fw.glo", "1", ""}, BdmThread::JobProgram);
+        }
+
+        if (!refusal.isEmpty()) {
+            QCOMPARE(report.results, QList<int>{0});
+            QVERIFY2(report.Reason().startsWith(refusal), qPrintable(report.Reason()));
+            QVERIFY2(report.HasLine(report.Reason(), Qt::red), qPrintable(report.Dump()));
+            QCOMPARE(Erases(can), 0);
+            return;
+        }
+        QVERIFY2(report.results == QList<int>{can ? 1 : 3}, qPrintable(report.Reason() + '\n' + report.Dump()));
+        QCOMPARE(Erases(can), 1);
+        QMap<uint32_t, QByteArray> pages;
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const uint32_t page = it.key() & ~0x7Fu;
+            if (!pages.contains(page))
+                pages[page] = QByteArray(firmware::kPageSize, static_cast<char>(0xFF));
+            pages[page][static_cast<int>(it.key() - page)] = static_cast<char>(it.value());
+        }
+        for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+            QCOMPARE(Hex(FlashPage(can, it.key())), Hex(it.value()));
+    }
+};
+
+QTEST_MAIN(TestSRecordFiles)
+#include "tst_srecordfiles.moc"
