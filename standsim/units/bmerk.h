@@ -1,6 +1,6 @@
 #pragma once
-// Simulated BMERK (and BZELMA) unit: it answers its CANopen serial number while supplied. Fed on
-// channel 1, its supply current shows on channel 2's meter, where the stand reads it.
+// Simulated BMERK (and BZELMA) unit: it answers its CANopen serial number while supplied. Whichever
+// channel feeds it (channel 1), its supply current shows on channel 2's meter, where the stand reads it.
 
 #include "standsim/units/simunit.h"
 
