@@ -23,9 +23,10 @@ const char kRange[] = "Input voltage range check.";
 // M4's supply relay words of the load codes: 0 no load, 6 14.2 ohms, 7 16.6, 9 25, 13 100, 26 1200.
 const QMap<int, QString> kLoadWords{{0, "0000"}, {6, "033f"}, {7, "023f"}, {9, "340d"}, {13, "a060"}, {26, "8002"}};
 
-// The supply relay word M4 held at each reading of the unit's output (M1's ADC channel 5), from the
-// trace of the frames the stand received.
-QStringList LoadWordsAtOutputReadings()
+// The supply relay word M4 held at each request that begins with prefix (an output reading is M1's
+// ADC channel 5, "4:0605"; a supply current reading "3:26"), from the trace of the frames the stand
+// received.
+QStringList LoadWordsAt(const QString& prefix)
 {
     const QString supplyWord = "6:130102";
     QString word = "0000";
@@ -33,7 +34,7 @@ QStringList LoadWordsAtOutputReadings()
     for (const QString& line : testsupport::TraceLines()) {
         if (line.startsWith(supplyWord))
             word = line.mid(supplyWord.size());
-        else if (line == "4:0605")
+        else if (line.startsWith(prefix))
             words << word;
     }
     return words;
@@ -288,13 +289,18 @@ void TestSupplyUnitTesters::outputReadAtTheLoadUnderTest()
     const Report report = Run(tester.get());
     QVERIFY(report.finished);
 
+    // The no-load test's steps, then the under-load test's.
     const int steps = range ? 3 : 1;
+    const QString loaded = kLoadWords.value(load);
     QStringList expected;
     for (int i = 0; i < steps; ++i)
         expected << kLoadWords.value(0);
     for (int i = 0; i < steps; ++i)
-        expected << kLoadWords.value(load);
-    QCOMPARE(LoadWordsAtOutputReadings(), expected);
+        expected << loaded;
+    QCOMPARE(LoadWordsAt("4:0605"), expected);
+    // BKORD's power test reads the supply (for the power and for the current) under the same load.
+    const QStringList powerReadings = unit.startsWith("BKORD") ? QStringList{loaded, loaded} : QStringList{};
+    QCOMPARE(LoadWordsAt("3:26"), powerReadings);
 
     // What the tables show: the no-load output (48.2 V) and the output at the load under test (47.6 V);
     // at any other load the simulated unit reads otherwise (49 at the lightest load, code 26).
