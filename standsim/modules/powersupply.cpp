@@ -61,6 +61,17 @@ double SimPowerSupply::OutputVoltage() const
 
 double SimPowerSupply::ChannelCurrent(int index) const
 {
+    const SimUnit* unit = stand.ActiveUnit();
+    if (unit == nullptr || unit->MeterChannel() != index)
+        return DeliveredCurrent(index);
+    double amps = 0.0;
+    for (int channel = 0; channel < static_cast<int>(channels.size()); ++channel)
+        amps += DeliveredCurrent(channel);
+    return amps;
+}
+
+double SimPowerSupply::DeliveredCurrent(int index) const
+{
     const Channel& channel = channels[static_cast<size_t>(index)];
     const SimUnit* unit = stand.ActiveUnit();
     // A unit whose channels feed more than its own supply (test supplies, loads) tells their currents.
@@ -154,13 +165,12 @@ bool SimPowerSupply::Command(uint8_t code, const uint8_t* params, uint16_t count
             }
             const Channel& channel = channels[static_cast<size_t>(index)];
             const double volts = channel.enabled ? channel.voltage / 100.0 : 0.0;
-            const double amps = ChannelCurrent(index);
             if (code == 0x25)
                 AppendHundredths(answer, volts);
             else if (code == 0x26)
-                AppendHundredths(answer, amps);
+                AppendHundredths(answer, ChannelCurrent(index));
             else
-                AppendTenths(answer, volts * amps);
+                AppendTenths(answer, volts * DeliveredCurrent(index));
         }
         return true;
     }

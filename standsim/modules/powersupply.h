@@ -24,6 +24,9 @@ public:
     // The highest voltage of an enabled channel, in volts: what reaches the unit.
     double OutputVoltage() const;
     // Current (A) that channel delivers to the unit, within its limit.
+    double DeliveredCurrent(int channel) const;
+    // Current (A) that channel's meter reads: what it delivers, or the unit's whole supply current on
+    // the channel that the unit's wiring leads it through (SimUnit::MeterChannel).
     double ChannelCurrent(int channel) const;
 
     // "voltages", "limits", "enabled", "bdm".

@@ -33,10 +33,16 @@ double MaxInput(int model)
     return model == 51 ? 150.0 : model == 52 ? 175.0 : 95.0;
 }
 
+// The load of a model's under-load test, in ohms.
+double RatedOhms(int model)
+{
+    return model == 51 ? 25.0 : model == 52 ? 100.0 : 16.6;
+}
+
 } // namespace
 
 SimBKORD::SimBKORD(SimStand& stand, const QJsonObject& description, int model)
-    : SimOutputSupply(stand, description, MinInput(model), MaxInput(model))
+    : SimOutputSupply(stand, description, MinInput(model), MaxInput(model), RatedOhms(model))
     , model(model)
     , linked(model == 1 || model == 11 || model == 12)
     , displayLink(description.value(QStringLiteral("displayLink")).toBool(true))

@@ -1,7 +1,7 @@
 #pragma once
-// Simulated BKORD unit: a supply unit (standsim/units/outputsupply.h) whose input range follows its
-// model; models 1, 11 and 12 also drive a display unit over CAN (answering each SYNC with the display
-// messages), send a line on the serial port and a message on CAN2, and take key requests.
+// Simulated BKORD unit: a supply unit (standsim/units/outputsupply.h) whose input range and rated load
+// follow its model; models 1, 11 and 12 also drive a display unit over CAN (answering each SYNC with
+// the display messages), send a line on the serial port and a message on CAN2, and take key requests.
 
 #include "standsim/units/outputsupply.h"
 

@@ -8,6 +8,8 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+
 namespace {
 
 // M1's supply connection of the BKORD wiring.
@@ -17,12 +19,14 @@ constexpr uint16_t kSeriesLoadWord = 0xD200;
 
 } // namespace
 
-SimOutputSupply::SimOutputSupply(SimStand& stand, const QJsonObject& description, double minInput, double maxInput)
+SimOutputSupply::SimOutputSupply(SimStand& stand, const QJsonObject& description, double minInput, double maxInput,
+                                 double ratedOhms)
     : SimUnit(stand, description)
     , minInput(minInput)
     , maxInput(maxInput)
     , noLoadVolts(description.value(QStringLiteral("outputVolts")).toDouble(48.2))
     , loadedVolts(description.value(QStringLiteral("loadedVolts")).toDouble(47.6))
+    , ratedOhms(description.value(QStringLiteral("ratedLoadOhms")).toDouble(ratedOhms))
 {
     const QJsonArray range = description.value(QStringLiteral("inputRange")).toArray();
     if (range.size() == 2) {
@@ -63,7 +67,10 @@ double SimOutputSupply::OutputVolts() const
     const auto* m1 = static_cast<const SimM1*>(stand.Module(4));
     if (m1 != nullptr && m1->Current().short48)
         return 0.0;
-    return testsupply::LoadOhms(stand) > 0.0 ? loadedVolts : noLoadVolts;
+    const double ohms = testsupply::LoadOhms(stand);
+    if (ohms <= 0.0)
+        return noLoadVolts;
+    return std::max(0.0, noLoadVolts - (noLoadVolts - loadedVolts) * ratedOhms / ohms);
 }
 
 bool SimOutputSupply::StandInput(uint8_t address, int channel, double* value) const

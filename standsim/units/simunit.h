@@ -81,6 +81,10 @@ public:
     // once the program talked to them.
     virtual bool HasSupplyPath() const { return false; }
 
+    // A power supply channel whose meter the stand's wiring for this unit leads the unit's whole supply
+    // current through, whichever channels deliver it (-1: each channel reads what it delivers).
+    virtual int MeterChannel() const { return -1; }
+
     // Called after every command a stand module carried out: units whose inputs follow the stand's
     // lines all the time (thresholds with hysteresis) sample them here.
     virtual void OnStandCommand() {}

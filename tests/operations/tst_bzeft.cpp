@@ -34,6 +34,8 @@ private slots:
     void merkModels_data();
     void merkModels();
     void merkNodeAndValues();
+    void merkSupplyCurrent_data();
+    void merkSupplyCurrent();
 
 private:
     void StartUnit(const QString& name, int nodeId);
@@ -239,6 +241,31 @@ void TestBZEFT::merkNodeAndValues()
     QCOMPARE(testsupport::SupplyVoltageCommands().last(), QStringLiteral("2201010b00"));
     operation->SetParameters(QStringLiteral("0 "));
     QCOMPARE(testsupport::SupplyVoltageCommands().last(), QStringLiteral("2201010000"));
+}
+
+void TestBZEFT::merkSupplyCurrent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<double>("watts");
+    QTest::addColumn<QString>("info");
+    // Fed on channel 1 at 48 V, the unit's current is read on channel 2.
+    QTest::newRow("BMERK12 at 12 W") << "BMERK12" << "BMERK" << 12.0 << "0.25 12.0";
+    QTest::newRow("BZELMA4 at 4.8 W") << "BZELMA4" << "BZELMA" << 4.8 << "0.10 4.8";
+}
+
+void TestBZEFT::merkSupplyCurrent()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(double, watts);
+    const QString scenario = QStringLiteral(R"({"units": [{"type": "%1", "family": "bmerk", "serial": 1018, )"
+                                            R"("nodeId": 40, "deviceName": "%2", "version": "1.02", "powerW": %3}]})")
+                                 .arg(type, name)
+                                 .arg(watts);
+    QVERIFY(StandSim_LoadScenario(scenario.toUtf8().constData()) == 1);
+    StartUnit(name, 40);
+    QTEST(operation->GetPowerSupplyInfo(), "info");
 }
 
 QTEST_GUILESS_MAIN(TestBZEFT)

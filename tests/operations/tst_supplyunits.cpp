@@ -212,6 +212,19 @@ void TestSupplyUnits::outputVoltage_data()
         << OneUnit("BDREVK", "bdrevk", "BDREVK2", "\"outputVolts\": 53.1") << "BDREVK2" << "48 0" << "53.1 ";
     QTest::newRow("BKORD51 below its range")
         << OneUnit("BKORD", "bkord", "BKORD51") << "BKORD51" << "0 25 0" << "0.0 ";
+    // The output sags with the load current: "loadedVolts" at the load the unit's tests apply, more
+    // sag at a heavier load, less at a lighter one.
+    QTest::newRow("BDREVK at the heaviest load")
+        << OneUnit("BDREVK", "bdrevk", "BDREVK2") << "BDREVK2" << "48 1" << "47.2 ";
+    QTest::newRow("BDREVK at a light load")
+        << OneUnit("BDREVK", "bdrevk", "BDREVK2", "\"loadedVolts\": 42.0") << "BDREVK2" << "48 25" << "48.1 ";
+    QTest::newRow("BKORD51 at its load") << OneUnit("BKORD", "bkord", "BKORD51") << "BKORD51" << "0 110 9" << "47.6 ";
+    QTest::newRow("BKORD51 at the load of other models")
+        << OneUnit("BKORD", "bkord", "BKORD51") << "BKORD51" << "0 110 7" << "47.3 ";
+    QTest::newRow("BKORD52 at its load") << OneUnit("BKORD", "bkord", "BKORD52") << "BKORD52" << "0 75 13" << "47.6 ";
+    QTest::newRow("BKORD3 at its load") << OneUnit("BKORD", "bkord", "BKORD3") << "BKORD3" << "0 50 7" << "47.6 ";
+    QTest::newRow("BKORD3 at a light load")
+        << OneUnit("BKORD", "bkord", "BKORD3", "\"loadedVolts\": 44.0") << "BKORD3" << "0 50 25" << "48.1 ";
 }
 
 void TestSupplyUnits::outputVoltage()

@@ -20,6 +20,26 @@ const char kUnderLoad[] = "Test output voltage under load.";
 const char kSwitch[] = "Test switch.";
 const char kRange[] = "Input voltage range check.";
 
+// M4's supply relay words of the load codes: 0 no load, 6 14.2 ohms, 7 16.6, 9 25, 13 100, 26 1200.
+const QMap<int, QString> kLoadWords{{0, "0000"}, {6, "033f"}, {7, "023f"}, {9, "340d"}, {13, "a060"}, {26, "8002"}};
+
+// The supply relay word M4 held at each request that begins with prefix (an output reading is M1's
+// ADC channel 5, "4:0605"; a supply current reading "3:26"), from the trace of the frames the stand
+// received.
+QStringList LoadWordsAt(const QString& prefix)
+{
+    const QString supplyWord = "6:130102";
+    QString word = "0000";
+    QStringList words;
+    for (const QString& line : testsupport::TraceLines()) {
+        if (line.startsWith(supplyWord))
+            word = line.mid(supplyWord.size());
+        else if (line.startsWith(prefix))
+            words << word;
+    }
+    return words;
+}
+
 } // namespace
 
 class TestSupplyUnitTesters : public autotestfixture::FolderPerTest
@@ -40,6 +60,8 @@ private slots:
     void rangeOptionAddsSteps();
     void switchTestWithTheTechnician_data();
     void switchTestWithTheTechnician();
+    void outputReadAtTheLoadUnderTest_data();
+    void outputReadAtTheLoadUnderTest();
 };
 
 void TestSupplyUnitTesters::testLists_data()
@@ -224,6 +246,74 @@ void TestSupplyUnitTesters::switchTestWithTheTechnician()
     const ORVTable table = report.TablesOf(kSwitch).value(0);
     QCOMPARE(Rows(table).mid(1), rows);
     QCOMPARE(report.statuses.at(0), status);
+}
+
+void TestSupplyUnitTesters::outputReadAtTheLoadUnderTest_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<bool>("range");
+    QTest::addColumn<int>("load");
+    const QString powered = "\"powerW\": 20.0";
+    const struct {
+        const char* type;
+        const char* family;
+        const char* unit;
+        int load;
+    } units[] = {
+        {"BKORD", "bkord", "BKORD3", 7},
+        {"BKORD", "bkord", "BKORD51", 9},
+        {"BKORD", "bkord", "BKORD52", 13},
+        {"BKORD", "bkord", "BKORD11", 7},
+        {"BDREVK", "bdrevk", "BDREVK2", 6},
+    };
+    for (const auto& entry : units) {
+        for (bool range : {true, false}) {
+            QTest::addRow("%s %s", entry.unit, range ? "with the range check" : "without it")
+                << Scenario(entry.type, entry.family, 3014, entry.unit, powered) << QString(entry.unit) << range
+                << entry.load;
+        }
+    }
+}
+
+void TestSupplyUnitTesters::outputReadAtTheLoadUnderTest()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(QString, unit);
+    QFETCH(bool, range);
+    QFETCH(int, load);
+    QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
+    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(unit, "3014", "0"));
+    // Every test of the list, so that the output tests follow whatever the earlier ones left.
+    Select(tester.get(), {}, range ? QStringList{kRange} : QStringList{});
+    const Report report = Run(tester.get());
+    QVERIFY(report.finished);
+
+    // The no-load test's steps, then the under-load test's.
+    const int steps = range ? 3 : 1;
+    const QString loaded = kLoadWords.value(load);
+    QStringList expected;
+    for (int i = 0; i < steps; ++i)
+        expected << kLoadWords.value(0);
+    for (int i = 0; i < steps; ++i)
+        expected << loaded;
+    QCOMPARE(LoadWordsAt("4:0605"), expected);
+    // BKORD's power test reads the supply (for the power and for the current) under the same load.
+    const QStringList powerReadings = unit.startsWith("BKORD") ? QStringList{loaded, loaded} : QStringList{};
+    QCOMPARE(LoadWordsAt("3:26"), powerReadings);
+
+    // What the tables show: the no-load output (48.2 V) and the output at the load under test (47.6 V);
+    // at any other load the simulated unit reads otherwise (49 at the lightest load, code 26).
+    const QList<QPair<QString, QString>> tests{{kNoLoad, "49"}, {kUnderLoad, "48"}};
+    for (const auto& test : tests) {
+        const ORVTable table = report.TablesOf(test.first).value(0);
+        QCOMPARE(table.size(), steps + 1);
+        for (int row = 1; row < table.size(); ++row)
+            QCOMPARE(table.at(row).value(1), test.second);
+    }
+    for (int status : report.statuses)
+        QCOMPARE(status, 0);
+    QVERIFY(testsupport::SupplyIsOff());
 }
 
 QTEST_MAIN(TestSupplyUnitTesters)

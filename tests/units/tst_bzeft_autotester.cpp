@@ -185,15 +185,15 @@ void TestBZEFTAutotester::merkRuns_data()
     QTest::addColumn<int>("powerStatus");
     QTest::newRow("BMERK within its limits") << "BMERK12" << 1.2
                                              << QStringList{"Power consumption | 2 Watt | 1.2 Watt | 60% | Passed",
-                                                            "Current consumption | 170 mA | 0 mA | 0% | Passed"}
+                                                            "Current consumption | 170 mA | 100 mA | 59% | Passed"}
                                              << 0;
     QTest::newRow("BMERK over its power") << "BMERK12" << 2.5
                                           << QStringList{"Power consumption | 2 Watt | 2.5 Watt | 125% | Failed",
-                                                         "Current consumption | 170 mA | 0 mA | 0% | Passed"}
+                                                         "Current consumption | 170 mA | 210 mA | 124% | Failed"}
                                           << 1;
     QTest::newRow("BZELMA takes the larger limits") << "BZELMA7" << 2.5
                                                     << QStringList{"Power consumption | 8 Watt | 2.5 Watt | 31% | Passed",
-                                                                   "Current consumption | 600 mA | 0 mA | 0% | Passed"}
+                                                                   "Current consumption | 600 mA | 210 mA | 35% | Passed"}
                                                     << 0;
 }
 

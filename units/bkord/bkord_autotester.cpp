@@ -58,7 +58,7 @@ BKORD_autotester::BKORD_autotester(const QString& deviceName, const QString& ser
     currentLimitMa = row->currentLimitMa;
     loadUnderLoad = row->loadUnderLoad;
     paramVoltage = normalVoltage;
-    paramLoad = 26;
+    paramLoad = outputvoltage::kTurnOnLoad;
     supplyVoltage = normalVoltage;
 
     // The power test runs at the highest input under load, and leaves the output unloaded at 0 V.
@@ -66,11 +66,7 @@ BKORD_autotester::BKORD_autotester(const QString& deviceName, const QString& ser
     power.limits.maxMilliamps = currentLimitMa;
     power.settleMs = kPowerSettleMs;
     power.volts = maxVoltage;
-    power.powerUp = [this](GenericAutotester*) {
-        paramVoltage = maxVoltage;
-        paramLoad = loadUnderLoad;
-        SetTestParameters();
-    };
+    power.powerUp = [this](GenericAutotester*) { ApplyOutputStep(maxVoltage, true); };
     power.afterTable = [this](GenericAutotester*) { AfterOutputTest(); };
     testCan.row = testpieces::CanTestRow{5000, "", {minVoltage, maxVoltage, normalVoltage}};
 
@@ -100,16 +96,10 @@ QString BKORD_autotester::OutputVoltageText(const QString& answer) const
     return text;
 }
 
-void BKORD_autotester::ApplyOutputStep(int volts, bool underLoad)
-{
-    OutputVoltageTester::ApplyOutputStep(volts, underLoad);
-    operation->SetVoltage(volts);
-}
-
 void BKORD_autotester::AfterOutputTest()
 {
     paramVoltage = 0;
-    paramLoad = 26;
+    paramLoad = outputvoltage::kTurnOnLoad;
     SetTestParameters();
     Sleep(kAfterTestMs);
 }

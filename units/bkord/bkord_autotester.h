@@ -21,8 +21,6 @@ public:
 protected:
     // Field 0 of the values text.
     QString OutputVoltageText(const QString& answer) const override;
-    // The stand side sets the supply only with a change of load: every step sets its own.
-    void ApplyOutputStep(int volts, bool underLoad) override;
     // The output back to 0 V unloaded, then a pause.
     void AfterOutputTest() override;
 };

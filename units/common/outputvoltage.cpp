@@ -13,6 +13,17 @@ constexpr uint32_t kSettleMs = 15000;
 
 } // namespace
 
+bool SetSupplyVolts(OperationORV& operation, int volts)
+{
+    // The stand operations switch the path on again for every new voltage, unless the old and the
+    // new one both need the series wiring (above 60 V).
+    constexpr int kSeriesAbove = 6000;
+    const int before = operation.seriesVoltage;
+    operation.SetVoltage(volts);
+    const int after = operation.seriesVoltage;
+    return after != before && !(before > kSeriesAbove && after > kSeriesAbove);
+}
+
 std::optional<long> RoundedUp(const std::optional<double>& volts)
 {
     if (!volts || !std::isfinite(*volts))
@@ -88,13 +99,23 @@ std::optional<double> OutputVoltageTester::ReadTestValues()
 void OutputVoltageTester::ResetTestParameters()
 {
     paramVoltage = normalVoltage;
-    paramLoad = 26;
+    paramLoad = outputvoltage::kTurnOnLoad;
 }
 
 void OutputVoltageTester::ApplyOutputStep(int volts, bool underLoad)
 {
+    using outputvoltage::kTurnOnLoad;
+    const int load = underLoad ? loadUnderLoad : 0;
     paramVoltage = volts;
-    paramLoad = underLoad ? loadUnderLoad : 0;
+    // The supply comes first: the BKORD handler sets the volts of a text only with a change of load,
+    // and a voltage that switches the supply path on again puts the turn-on load on M4. The stand side
+    // still remembers the load it applied before; it is told the turn-on load first, so that the
+    // step's load is a change it applies.
+    if (outputvoltage::SetSupplyVolts(*operation, volts) && load != kTurnOnLoad) {
+        paramLoad = kTurnOnLoad;
+        SetTestParameters();
+    }
+    paramLoad = load;
     SetTestParameters();
 }
 

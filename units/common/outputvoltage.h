@@ -10,6 +10,8 @@
 #include <functional>
 #include <optional>
 
+class OperationORV;
+
 namespace outputvoltage {
 
 struct Row {
@@ -23,6 +25,13 @@ struct Row {
 
 // The unit's output rounded up to whole volts; nothing for a reading that is no number.
 std::optional<long> RoundedUp(const std::optional<double>& volts);
+
+// The load code that the BKORD supply path's turn-on leaves on M4 (the lightest load).
+constexpr int kTurnOnLoad = 26;
+
+// Sets the unit's supply through the stand operations; true when that switched the BKORD supply path
+// on again, which leaves kTurnOnLoad on M4 whatever load was applied before.
+bool SetSupplyVolts(OperationORV& operation, int volts);
 
 // apply(volts) powers the unit at a step's input and applies the step's load; read() gives the
 // output after the settle time (nothing when the answer carries no number, which fails the step).
@@ -61,7 +70,7 @@ public:
     int maxVoltage = 155;
     int normalVoltage = 48;
     int paramVoltage = 48;
-    int paramLoad = 26;
+    int paramLoad = outputvoltage::kTurnOnLoad;
     double outputVoltage = 0.0;
     // The load code of the under-load test.
     int loadUnderLoad = 6;
@@ -84,8 +93,9 @@ public:
 protected:
     // The text of the output voltage in the stand's answer.
     virtual QString OutputVoltageText(const QString& answer) const = 0;
-    // Powers the unit at a step's input with the test's load.
-    virtual void ApplyOutputStep(int volts, bool underLoad);
+    // Powers the unit at a step's input, then applies the test's load (loadUnderLoad under load, 0
+    // without), which is on M4 when the step reads the output.
+    void ApplyOutputStep(int volts, bool underLoad);
     // What follows the table of an output test.
     virtual void AfterOutputTest() {}
 
