@@ -13,17 +13,6 @@ constexpr uint32_t kSettleMs = 15000;
 
 } // namespace
 
-bool SetSupplyVolts(OperationORV& operation, int volts)
-{
-    // The stand operations switch the path on again for every new voltage, unless the old and the
-    // new one both need the series wiring (above 60 V).
-    constexpr int kSeriesAbove = 6000;
-    const int before = operation.seriesVoltage;
-    operation.SetVoltage(volts);
-    const int after = operation.seriesVoltage;
-    return after != before && !(before > kSeriesAbove && after > kSeriesAbove);
-}
-
 std::optional<long> RoundedUp(const std::optional<double>& volts)
 {
     if (!volts || !std::isfinite(*volts))
@@ -104,19 +93,13 @@ void OutputVoltageTester::ResetTestParameters()
 
 void OutputVoltageTester::ApplyOutputStep(int volts, bool underLoad)
 {
-    using outputvoltage::kTurnOnLoad;
-    const int load = underLoad ? loadUnderLoad : 0;
     paramVoltage = volts;
-    // The supply comes first: the BKORD handler sets the volts of a text only with a change of load,
-    // and a voltage that switches the supply path on again puts the turn-on load on M4. The stand side
-    // still remembers the load it applied before; it is told the turn-on load first, so that the
-    // step's load is a change it applies.
-    if (outputvoltage::SetSupplyVolts(*operation, volts) && load != kTurnOnLoad) {
-        paramLoad = kTurnOnLoad;
-        SetTestParameters();
-    }
-    paramLoad = load;
+    paramLoad = underLoad ? loadUnderLoad : 0;
     SetTestParameters();
+    // The BKORD handler sets a text's volts only with a change of load: the supply is set once more.
+    // A voltage that switches the BKORD supply path on again leaves the lightest load on M4, and the
+    // stand side puts the step's load back before the volts.
+    operation->SetVoltage(volts);
 }
 
 bool OutputVoltageTester::TTestOutputVoltage::Run()

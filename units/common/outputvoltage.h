@@ -29,10 +29,6 @@ std::optional<long> RoundedUp(const std::optional<double>& volts);
 // The load code that the BKORD supply path's turn-on leaves on M4 (the lightest load).
 constexpr int kTurnOnLoad = 26;
 
-// Sets the unit's supply through the stand operations; true when that switched the BKORD supply path
-// on again, which leaves kTurnOnLoad on M4 whatever load was applied before.
-bool SetSupplyVolts(OperationORV& operation, int volts);
-
 // apply(volts) powers the unit at a step's input and applies the step's load; read() gives the
 // output after the settle time (nothing when the answer carries no number, which fails the step).
 // Sets the activity's status, writes the result lines and the table; returns the verdict.
