@@ -28,7 +28,8 @@ bool ForEachSupplyStep(GenericAutotester* tester, const SupplyLoop& loop,
         if (loop.cancelBeforeStep && tester->IsCancelled())
             return false;
         tester->operation->SetVoltage(step.volts);
-        tester->Sleep(loop.settleMs);
+        if (!tester->Sleep(loop.settleMs))
+            return false;
         if (!body(step))
             return false;
         if (loop.stepProgress) {
@@ -80,8 +81,8 @@ bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestA
         row.powerUp(tester);
     else
         tester->operation->SetVoltage(row.volts);
-    // A cancel during the settle wait either ends the run here or is left to the next activity.
-    if (!tester->Sleep(row.settleMs) && row.settleCancels)
+    // Readings after a settle wait that a cancel cut short would be taken on an unsettled supply.
+    if (!tester->Sleep(row.settleMs))
         return false;
 
     const double watts = tester->GetPowerConsumption();
@@ -153,7 +154,7 @@ bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestAct
     loop.rangeOption = rangeOption;
     loop.volts = row.volts;
     loop.settleMs = row.settleMs;
-    ForEachSupplyStep(tester, loop, [&](const SupplyStep& step) {
+    const bool completed = ForEachSupplyStep(tester, loop, [&](const SupplyStep& step) {
         QString read;
         QString firmware;
         SplitDeviceInfo(tester->operation->ReadCanDeviceInfo(tester->unitNodeId), &read, &firmware);
@@ -166,6 +167,8 @@ bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestAct
             passed = false;
         return true;
     });
+    if (!completed)
+        return false;
 
     tester->subProgress = 0;
     tester->RefreshProgress();

@@ -33,13 +33,16 @@ bool TestLevels(const Rig& rig, const LevelSet& set, int supplyVolts, bool* canc
     bool result = true;
 
     for (int line = rig.firstLine; line <= lines; ++line) {
-        rig.selectLine(line);
+        // A settle wait cut short by a cancel: no table, and the test ends without a verdict.
+        if (!rig.selectLine(line)) {
+            *cancelled = true;
+            return false;
+        }
         for (size_t level = 0; level < set.volts.size(); ++level) {
-            if (rig.tester->IsCancelled()) {
+            if (rig.tester->IsCancelled() || !rig.applyVolts(set.volts[level])) {
                 *cancelled = true;
                 return false;
             }
-            rig.applyVolts(set.volts[level]);
             const std::optional<bool> reading = rig.readLine(line);
             // Line 0 has no column and no verdict of its own.
             if (line < 1)

@@ -30,10 +30,11 @@ struct Rig {
     int firstLine = 1;
     // The thresholds go to the stand with the next parameter text.
     std::function<void(int lower, int upper)> setLevels;
-    // Closes the line's switch and applies 0 V (then settles).
-    std::function<void(int line)> selectLine;
-    // Applies a test voltage (then settles).
-    std::function<void(int volts)> applyVolts;
+    // Closes the line's switch and applies 0 V (then settles); false when a cancel cut the settle
+    // wait short.
+    std::function<bool(int line)> selectLine;
+    // Applies a test voltage (then settles); false as above.
+    std::function<bool(int volts)> applyVolts;
     // Reads the line's logic state after the values were read: nothing when the unit's answer
     // carries no readable state for it (which fails the check).
     std::function<std::optional<bool>(int line)> readLine;

@@ -327,7 +327,8 @@ bool SELTA_autotester::TTestCurrent::Run()
                     tester->pressureCurrent = kCurrents[i];
                     tester->pressureSubgroup = static_cast<quint8>(subgroup);
                     tester->SetTestParameters(GroupPressure);
-                    tester->Sleep(2000);
+                    if (!tester->Sleep(2000))
+                        return false;
                     tester->ReadTestValues();
                     // Sensors 1 and 3 in the first pass, 2 and 4 in the second.
                     readings[subgroup][i] = tester->currents[(pass - 1) + 2 * subgroup];
@@ -397,12 +398,14 @@ bool SELTA_autotester::TTestDPS::Run()
             tester->dpsOn = 1;
             tester->dpsFrequency = static_cast<qint16>(f);
             tester->SetTestParameters(GroupDps);
-            tester->Sleep(2000);
+            if (!tester->Sleep(2000))
+                return false;
             tester->ReadTestValues();
             const double m = tester->dpsMeasuredFrequency;
             tester->dpsOn = 1;
             tester->SetTestParameters(GroupDps);
-            tester->Sleep(500);
+            if (!tester->Sleep(500))
+                return false;
             tester->ReadTestValues();
             const double counted = tester->dpsCount;
             tester->SendInfoRequest(static_cast<short>(f), 100);
@@ -450,7 +453,8 @@ bool SELTA_autotester::TTestSinFrequency::Run()
                 tester->sinFrequency = static_cast<quint32>(f);
                 tester->sinLowChannel = low;
                 tester->SetTestParameters(GroupSine);
-                tester->Sleep(10000);
+                if (!tester->Sleep(10000))
+                    return false;
                 tester->ReadTestValues();
                 const long m1 = std::lround(tester->tachoFrequency);
                 const long m2 = std::lround(tester->fanFrequency);
@@ -504,7 +508,8 @@ bool SELTA_autotester::RunSupplyCheck(GenericAutotestActivity* activity, const S
                 return false;
             this->*check.load = 0;
             SetTestParameters(check.group);
-            Sleep(check.settleMs);
+            if (!Sleep(check.settleMs))
+                return false;
             ReadTestValues();
             const double volts = this->*check.volts;
             const bool online = this->*check.online[pass - 1];
@@ -552,7 +557,8 @@ bool SELTA_autotester::TTestResistance::Run()
                     return false;
                 tester->resistance = kOhms[r];
                 tester->SetTestParameters(GroupResist);
-                tester->Sleep(15000);
+                if (!tester->Sleep(15000))
+                    return false;
                 tester->ReadTestValues();
                 for (int input = 0; input < 3; ++input) {
                     const double reading = tester->resistances[input];
@@ -619,13 +625,16 @@ bool SELTA_autotester::TTestLogicLevels::CheckLevels(const int levels[4], uint v
         tester->contactMask = plusSide ? (1u << (2 * (n - 1))) | (1u << 27) : (1u << (2 * (n - 1) + 1)) | (1u << 26);
         tester->discretVoltage = 0;
         tester->SetTestParameters(GroupDiscret);
-        tester->Sleep(500);
+        // A cut wait leaves no table; the caller sees the cancel and ends the test.
+        if (!tester->Sleep(500))
+            return false;
         for (int k = 0; k < 4; ++k) {
             if (tester->IsCancelled())
                 return false;
             tester->discretVoltage = levels[k];
             tester->SetTestParameters(GroupDiscret);
-            tester->Sleep(500);
+            if (!tester->Sleep(500))
+                return false;
             tester->ReadTestValues();
             states[k][n - 1] = groupA ? tester->logicStatesA[n - 1] : tester->logicStatesB[n - 1];
             if (states[k][n - 1] != kExpected[k])
@@ -666,7 +675,8 @@ bool SELTA_autotester::TTestLogicLevels::Run()
     static const Pair kPairs[] = {{10, 25, {15, 40, 15, 5}}, {40, 60, {50, 70, 50, 30}}, {65, 85, {75, 100, 75, 40}}};
     tester->ResetTestParameters();
     tester->SetTestParameters(GroupDiscret);
-    tester->Sleep(5000);
+    if (!tester->Sleep(5000))
+        return false;
 
     const bool both = tester->testBothLogicInputs.selected;
     bool passed = true;

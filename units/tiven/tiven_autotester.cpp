@@ -545,7 +545,8 @@ bool TIVEN_autotester::TTestCurrent::Run()
                         tester->currentFed = kLoopCurrents[i];
                         tester->currentLoadIndex = 0;
                         tester->SetTestParameters(1, input);
-                        tester->Sleep(2000);
+                        if (!tester->Sleep(2000))
+                            return false;
                         const bool read = tester->ReadTestValues();
                         readings[input - group.first][i] = Reading(read, tester->currentMeasured);
                     }
@@ -607,22 +608,26 @@ bool TIVEN_autotester::TTestFuelSensors::Run()
     for (int s = 0; s < 2; ++s) {
         tables[s] << ORVTableRow{Tr("Input voltage"), Tr("Expected value"), Tr("Actual value"), Tr("Error"),
                                  Tr("Connection status"), Tr("Result")};
-        testpieces::ForEachSupplyStep(tester, Loop(tester, 5000, false), [&](const testpieces::SupplyStep& step) {
-            tester->fuelLoadIndex = 0;
-            tester->SetTestParameters(1, sensorGroups[s]);
-            tester->Sleep(5000);
-            const bool read = tester->ReadTestValues();
-            const double volts = tester->fuelSupplyVoltage;
-            const bool online = read && tester->fuelConnected;
-            const bool rowPassed = read && online && volts >= kFuelMin && volts <= kFuelMax;
-            passed = passed && rowPassed;
-            tables[s] << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), expected,
-                                     read ? G6(volts) + Tr(" volt") : QStringLiteral("-"),
-                                     read ? G6(volts - kFuelVolts) + Tr(" volt") : QStringLiteral("-"),
-                                     online ? Tr("Online") : Tr("Offline"), rowPassed ? Tr("Passed") : Tr("Failed")};
-            TwoPartProgress(tester, step.number, s);
-            return true;
-        });
+        const bool goOn = testpieces::ForEachSupplyStep(
+            tester, Loop(tester, 5000, false), [&](const testpieces::SupplyStep& step) {
+                tester->fuelLoadIndex = 0;
+                tester->SetTestParameters(1, sensorGroups[s]);
+                if (!tester->Sleep(5000))
+                    return false;
+                const bool read = tester->ReadTestValues();
+                const double volts = tester->fuelSupplyVoltage;
+                const bool online = read && tester->fuelConnected;
+                const bool rowPassed = read && online && volts >= kFuelMin && volts <= kFuelMax;
+                passed = passed && rowPassed;
+                tables[s] << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), expected,
+                                         read ? G6(volts) + Tr(" volt") : QStringLiteral("-"),
+                                         read ? G6(volts - kFuelVolts) + Tr(" volt") : QStringLiteral("-"),
+                                         online ? Tr("Online") : Tr("Offline"), rowPassed ? Tr("Passed") : Tr("Failed")};
+                TwoPartProgress(tester, step.number, s);
+                return true;
+            });
+        if (!goOn)
+            return false;
     }
     status = passed ? 0 : 1;
     tester->ReportResult(passed, 48, true);
@@ -656,14 +661,16 @@ bool TIVEN_autotester::TTestDPS::Run()
             tester->dpsOn = 1;
             tester->dpsFrequency = static_cast<int16_t>(frequency);
             tester->SetTestParameters(1, GroupDps);
-            tester->Sleep(std::abs(frequency) <= 10 ? 10000 : 5000);
+            if (!tester->Sleep(std::abs(frequency) <= 10 ? 10000 : 5000))
+                return false;
             const bool read = tester->ReadTestValues();
             const double dps0 = Reading(read, tester->dps0Frequency);
             const double dps1 = Reading(read, tester->dps1Frequency);
 
             tester->dpsOn = 0;
             tester->SetTestParameters(1, GroupDps);
-            tester->Sleep(500);
+            if (!tester->Sleep(500))
+                return false;
             tester->ReadTestValues();
 
             // The counts of this request only: an answer left from before is no answer.
@@ -722,7 +729,8 @@ bool TIVEN_autotester::TTestSinFrequency::Run()
                 tester->sinAmplitude = amplitude;
                 tester->sinFrequency = kSineFrequencies[i];
                 tester->SetTestParameters(1, GroupSine);
-                tester->Sleep(5000);
+                if (!tester->Sleep(5000))
+                    return false;
                 const bool read = tester->ReadTestValues();
                 readings[i] = Reading(read, tester->sinMeasuredFrequency);
             }
@@ -768,7 +776,8 @@ bool TIVEN_autotester::TTestLdatVoltageLevel::Run()
                 tester->ldatAmplitude = set.volts[i];
                 tester->ldatFrequency = frequency;
                 tester->SetTestParameters(1, tester->testLdatVoltageHiLevel.selected ? GroupLdatHigh : GroupLdatLow);
-                tester->Sleep(5000);
+                if (!tester->Sleep(5000))
+                    return false;
                 const bool read = tester->ReadTestValues();
                 readings[i] = Reading(read, tester->ldatMeasured);
             }
@@ -807,7 +816,8 @@ bool TIVEN_autotester::TTestAnalogInOut::Run()
             tester->analogVoltage1 = kAnalog1[k];
             tester->analogVoltage2 = kAnalog2[k];
             tester->SetTestParameters(1, GroupAnalog);
-            tester->Sleep(5000);
+            if (!tester->Sleep(5000))
+                return false;
             const bool read = tester->ReadTestValues();
             readings[0][k] = Reading(read, tester->analogInputs[1]);
             readings[1][k] = Reading(read, tester->analogInputs[4]);
@@ -852,6 +862,9 @@ bool TIVEN_autotester::TTestAlsnLogicLevels::Run()
             if (tester->IsCancelled())
                 return false;
             passed = TestLevels(kAlsnLevels, static_cast<uint>(step.volts)) && passed;
+            // A wait that a cancel cut short left no table: the test ends without a verdict.
+            if (tester->IsCancelled())
+                return false;
             tester->subProgress = static_cast<uint>(33 * step.number - 22);
             tester->RefreshProgress();
             return true;
@@ -878,21 +891,25 @@ bool TIVEN_autotester::TTestAlsnLogicLevels::TestLevels(const uint levels[3], ui
         tester->alsnPlusMask = 0;
         tester->alsnMinusMask = 32;
         tester->SetTestParameters(1, GroupAlsn);
-        tester->Sleep(1000);
+        if (!tester->Sleep(1000))
+            return false;
         for (int input = 0; input < 5; ++input) {
             if (tester->IsCancelled())
                 return false;
             tester->alsnTestVoltage = static_cast<int>(levels[level]);
             tester->SetTestParameters(0, GroupAlsn);
-            tester->Sleep(1000);
+            if (!tester->Sleep(1000))
+                return false;
             tester->alsnPlusMask = static_cast<uint8_t>(1u << input);
             tester->SetTestParameters(1, GroupAlsn);
-            tester->Sleep(1000);
+            if (!tester->Sleep(1000))
+                return false;
             const bool read = tester->ReadTestValues();
             readings[level][input] = Reading(read, (tester->alsnCode >> input & 1u) != 0 ? 1.0 : 0.0);
             tester->alsnPlusMask = 0;
             tester->SetTestParameters(1, GroupAlsn);
-            tester->Sleep(1000);
+            if (!tester->Sleep(1000))
+                return false;
             if (!read || (readings[level][input] != 0.0) != kAlsnExpected[level]) {
                 inputPassed[input] = false;
                 passed = false;
@@ -990,18 +1007,22 @@ bool TIVEN_autotester::TTestLogicLevels::TestThresholdPair(int inputGroup, const
             continue;
         tester->testVoltage = 0;
         tester->SetTestParameters(0, GroupDiscrete);
-        tester->Sleep(500);
+        // A cut wait leaves no table; the caller sees the cancel and ends the test.
+        if (!tester->Sleep(500))
+            return false;
         tester->ClearLineStates();
         tester->lineStates[group.lines[p]] = 1;
         tester->lineStates[group.common] = 2;
         tester->SetTestParameters(1, GroupDiscrete);
-        tester->Sleep(500);
+        if (!tester->Sleep(500))
+            return false;
         for (uint level = 0; level < levelCount; ++level) {
             if (tester->IsCancelled())
                 return false;
             tester->testVoltage = levels[level];
             tester->SetTestParameters(0, GroupDiscrete);
-            tester->Sleep(500);
+            if (!tester->Sleep(500))
+                return false;
             const bool read = tester->ReadTestValues();
             readings[level][p] = Reading(read, bitsOf[inputGroup][p] ? 1.0 : 0.0);
             // 1 expected at every level but the last, 0 at the last.
