@@ -110,11 +110,21 @@ bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestA
 bool FinishWithTable(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity, bool completed,
                      bool passed, int volts, const ORVTable& table)
 {
+    return FinishWithTables(tester, activity, completed, passed, volts, {{QString(), table}});
+}
+
+bool FinishWithTables(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity, bool completed,
+                      bool passed, int volts, const QList<TitledTable>& tables)
+{
     if (!completed)
         return false;
     activity->status = passed ? 0 : 1;
     tester->ReportResult(passed, volts, true);
-    emit tester->TestTableAdded(table);
+    for (const TitledTable& titled : tables) {
+        if (!titled.title.isEmpty())
+            emit tester->TestStringAdded(titled.title);
+        emit tester->TestTableAdded(titled.table);
+    }
     return true;
 }
 
@@ -129,6 +139,16 @@ void OverallResult(GenericAutotester* tester, const Texts& tr, bool passed)
 {
     tester->AddResult(tr("Overall test result: ") + (passed ? tr("test passed") : tr("test failed")) + QStringLiteral("."),
                       passed);
+}
+
+bool FinishOverall(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity, const Texts& tr,
+                   bool completed, bool passed)
+{
+    if (!completed)
+        return false;
+    activity->status = passed ? 0 : 1;
+    OverallResult(tester, tr, passed);
+    return true;
 }
 
 void SplitDeviceInfo(const QString& info, QString* name, QString* firmware)

@@ -181,10 +181,25 @@ void ListActivities(GenericAutotester* tester, const Texts& tr, std::initializer
 bool FinishWithTable(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity, bool completed,
                      bool passed, int volts, const ORVTable& table);
 
+// A table of a test that gives several (a socket or a group of channels each), with the line that
+// names it in front ("Testing socket X9"); no line where the title is empty.
+struct TitledTable {
+    QString title;
+    ORVTable table;
+};
+// The same end for a test of several tables: status, result lines, then each table after its line.
+bool FinishWithTables(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity, bool completed,
+                      bool passed, int volts, const QList<TitledTable>& tables);
+
 // "Test at supply voltage of 48 volt." to the window's status list (not the report).
 void StepStatusLine(GenericAutotester* tester, const Texts& tr, int volts);
 // "Overall test result: test passed." (or failed) to the report and the status list.
 void OverallResult(GenericAutotester* tester, const Texts& tr, bool passed);
+// The end of a test that reports a table per step as it goes: the activity's status and the overall
+// result line; returns true. completed: false when the steps were cut short (cancelled); then nothing
+// is reported and the result is false.
+bool FinishOverall(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity, const Texts& tr,
+                   bool completed, bool passed);
 
 // Splits the CAN identity answer "name version" at its first blank; both empty without a blank.
 void SplitDeviceInfo(const QString& info, QString* name, QString* firmware);

@@ -2,11 +2,14 @@
 
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
+#include "units/common/logiclevels.h"
 
 #include <QDebug>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -294,11 +297,7 @@ bool BSOMAR_autotester::TTestLogicLevels::Run()
         }
         return true;
     });
-    if (!goOn)
-        return false;
-    status = passed ? 0 : 1;
-    testpieces::OverallResult(tester, Tr, passed);
-    return true;
+    return testpieces::FinishOverall(tester, this, Tr, goOn, passed);
 }
 
 bool BSOMAR_autotester::TTestLogicLevels::TestThresholdPair(const int levels[4], int volts, bool* cancelled)
@@ -361,21 +360,15 @@ bool BSOMAR_autotester::TTestLogicLevels::TestThresholdPair(const int levels[4],
         }
     }
 
-    ORVTable table;
-    table << header;
+    std::vector<logiclevels::LevelRow> rows;
     for (int level = 0; level < 4; ++level) {
-        ORVTableRow row{QString::number(levels[level]) + Tr(" V.")};
-        for (int p = 0; p < 17; ++p)
-            row << Bit(readings[level][p]);
-        table << row;
+        QStringList states;
+        for (const bool reading : readings[level])
+            states << Bit(reading);
+        rows.push_back({QString::number(levels[level]) + Tr(" V."), states});
     }
-    ORVTableRow result{Tr("Result")};
-    for (int p = 0; p < 17; ++p)
-        result << (inputPassed[p] ? Tr("Passed") : Tr("Failed"));
-    table << result;
-    tester->ReportResult(pairPassed, volts, true);
-    emit tester->TestTableAdded(table);
-    return pairPassed;
+    return logiclevels::ReportPass(tester, Tr, header, rows, std::vector<bool>(std::begin(inputPassed), std::end(inputPassed)),
+                                   volts);
 }
 
 // ---- keys ----

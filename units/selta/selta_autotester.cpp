@@ -1,12 +1,15 @@
 #include "units/selta/selta_autotester.h"
 
 #include "operations/operationorv.h"
+#include "units/common/logiclevels.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -357,17 +360,11 @@ bool SELTA_autotester::TTestCurrent::Run()
         if (!goOn)
             return false;
     }
-    status = passed ? 0 : 1;
-    tester->ReportResult(passed, tester->normalVoltage, true);
-    if (both) {
-        emit tester->TestStringAdded(Tr("Testing channels") + QStringLiteral(" 1, 3"));
-        emit tester->TestTableAdded(tables[0]);
-        emit tester->TestStringAdded(Tr("Testing channels") + QStringLiteral(" 2, 4"));
-        emit tester->TestTableAdded(tables[1]);
-    } else {
-        emit tester->TestTableAdded(tables[0]);
-    }
-    return true;
+    if (!both)
+        return testpieces::FinishWithTable(tester, this, true, passed, tester->normalVoltage, tables[0]);
+    return testpieces::FinishWithTables(tester, this, true, passed, tester->normalVoltage,
+                                        {{Tr("Testing channels") + QStringLiteral(" 1, 3"), tables[0]},
+                                         {Tr("Testing channels") + QStringLiteral(" 2, 4"), tables[1]}});
 }
 
 bool SELTA_autotester::TTestFuelSensors::Run()
@@ -523,17 +520,12 @@ bool SELTA_autotester::RunSupplyCheck(GenericAutotestActivity* activity, const S
         if (!goOn)
             return false;
     }
-    activity->status = passed ? 0 : 1;
-    ReportResult(passed, normalVoltage, true);
-    if (both) {
-        for (int pass = 0; pass < 2; ++pass) {
-            emit TestStringAdded(Tr("Testing socket") + QString::fromLatin1(check.bothTitles[pass]));
-            emit TestTableAdded(tables[pass]);
-        }
-    } else {
-        emit TestTableAdded(tables[0]);
-    }
-    return true;
+    if (!both)
+        return testpieces::FinishWithTable(this, activity, true, passed, normalVoltage, tables[0]);
+    QList<testpieces::TitledTable> titled;
+    for (int pass = 0; pass < 2; ++pass)
+        titled.append({Tr("Testing socket") + QString::fromLatin1(check.bothTitles[pass]), tables[pass]});
+    return testpieces::FinishWithTables(this, activity, true, passed, normalVoltage, titled);
 }
 
 bool SELTA_autotester::TTestResistance::Run()
@@ -641,27 +633,19 @@ bool SELTA_autotester::TTestLogicLevels::CheckLevels(const int levels[4], uint v
                 linePassed[n - 1] = false;
         }
     }
-    ORVTable table;
     ORVTableRow header{Tr("Input")};
     for (int n = 1; n <= kLines; ++n)
         header << QString::number(n);
-    table << header;
+    std::vector<logiclevels::LevelRow> rows;
     for (int k = 0; k < 4; ++k) {
-        ORVTableRow row{Tr("Level at ") + QString::number(levels[k]) + Tr(" V.")};
-        for (int n = 0; n < kLines; ++n)
-            row << (states[k][n] ? QStringLiteral("1") : QStringLiteral("0"));
-        table << row;
+        QStringList cells;
+        for (const bool state : states[k])
+            cells << (state ? QStringLiteral("1") : QStringLiteral("0"));
+        rows.push_back({Tr("Level at ") + QString::number(levels[k]) + Tr(" V."), cells});
     }
-    ORVTableRow result{Tr("Result")};
-    bool passed = true;
-    for (int n = 0; n < kLines; ++n) {
-        result << (linePassed[n] ? Tr("Passed") : Tr("Failed"));
-        passed = passed && linePassed[n];
-    }
-    table << result;
-    tester->ReportResult(passed, static_cast<int>(volts), true);
-    emit tester->TestTableAdded(table);
-    return passed;
+    return logiclevels::ReportPass(tester, Tr, header, rows,
+                                   std::vector<bool>(std::begin(linePassed), std::end(linePassed)),
+                                   static_cast<int>(volts));
 }
 
 bool SELTA_autotester::TTestLogicLevels::Run()
@@ -720,8 +704,5 @@ bool SELTA_autotester::TTestLogicLevels::Run()
             return false;
     }
     tester->SetTestParameters(0);
-    status = passed ? 0 : 1;
-    tester->AddResult(Tr("Overall test result: ") + (passed ? Tr("test passed") : Tr("test failed")) + QStringLiteral("."),
-                      passed);
-    return true;
+    return testpieces::FinishOverall(tester, this, Tr, true, passed);
 }
