@@ -311,7 +311,8 @@ void GenericAutotester::ConnectUnit(int volts)
         const QString reply = operation->ConnectBlock(serial, static_cast<quint16>(volts), selfPower, m3Supply,
                                                       highPower, static_cast<quint8>(nodeId));
         operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
-        Sleep(500);
+        // The connection gives no verdict, and the run looks at a cancel before its first test.
+        (void)Sleep(500);
         const QStringList words = reply.split(QLatin1Char(' '));
         firmware = words.last();
         reportedName = words.size() >= 2 ? words.at(words.size() - 2) : QString();
@@ -324,7 +325,8 @@ void GenericAutotester::ConnectUnit(int volts)
     emit ReportResetRequested(QString::number(serial), firmware);
     operation->CreateBlock(deviceType, unitNodeId);
     operation->SetVoltage(volts);
-    Sleep(500);
+    // As above: a cut wait here is seen before the first test starts.
+    (void)Sleep(500);
 }
 
 void GenericAutotester::Repower(int volts, quint8 node, const QString& firmwareText)
@@ -393,7 +395,9 @@ void GenericAutotester::run()
     }
     outcome = Outcome::Running;
     try {
-        Sleep(100);
+        // The waits of the run itself judge nothing: a cancel that cuts one short is seen before the
+        // next test starts.
+        (void)Sleep(100);
         {
             std::lock_guard<std::mutex> lock(operationMutex);
             operation = new OperationORV(nullptr);
@@ -406,13 +410,13 @@ void GenericAutotester::run()
             RefreshProgress();
             emit TestFactorStatusAdded(tr("Connected to the unit. ") + QString::number(supplyVoltage) + tr(" V."), true);
             if (Sleep(500) && selfPower)
-                Sleep(5000);
+                (void)Sleep(5000);
             if (readyDelayMs > 100) {
                 emit TestFactorStatusAdded(tr("Waiting for the device to get ready for testing") + QStringLiteral(" (")
                                                + QString::number(readyDelayMs) + tr(" ms") + QStringLiteral(")..."),
                                            true);
             }
-            Sleep(readyDelayMs);
+            (void)Sleep(readyDelayMs);
         }
         qDebug() << "Tests started";
 
@@ -429,7 +433,7 @@ void GenericAutotester::run()
             }
             GenericAutotestActivity* activity = activities.at(i);
             if (!activity->selected || activity->isOption) {
-                Sleep(100);
+                (void)Sleep(100);
                 continue;
             }
             emit TestFactorChanged(activity->name);
@@ -438,7 +442,7 @@ void GenericAutotester::run()
                 outcome = Outcome::EndedByTest;
                 break;
             }
-            Sleep(100);
+            (void)Sleep(100);
         }
         if (visitedAll) {
             progress = 100;

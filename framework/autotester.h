@@ -79,8 +79,10 @@ public:
     void ConnectUnit(int volts);
     void Repower(int volts, quint8 nodeId, const QString& firmwareText);
     bool IsCancelled() const;
-    // A wait in slices that look at the cancel request; false when it was cut short by it.
-    bool Sleep(uint32_t ms);
+    // A wait in slices that look at the cancel request; false when it was cut short by it. A body
+    // whose wait was cut returns false at once, with no verdict: its readings would be taken at the
+    // wrong time. A caller that goes on anyway says why a cut wait cannot change a verdict there.
+    [[nodiscard]] bool Sleep(uint32_t ms);
     void WaitUserResponse(const QString& message);
     bool AskUser(const QString& question);
     bool WaitKeysTestParams(QString& params);

@@ -9,13 +9,12 @@ bool IsTrova(const QString& name)
     return name.startsWith(QLatin1String("TROVA"), Qt::CaseSensitive);
 }
 
-// TROVA units draw up to 40 W / 833 mA; the supply settles for 5 s, and a cancel then ends the run.
+// TROVA units draw up to 40 W / 833 mA; the supply settles for 5 s.
 testpieces::PowerTestRow PowerRow(const QString& name)
 {
     testpieces::PowerTestRow row;
     row.limits = IsTrova(name) ? testpieces::PowerLimits{40, 833} : testpieces::PowerLimits{15, 294};
     row.settleMs = 5000;
-    row.settleCancels = true;
     return row;
 }
 

@@ -28,7 +28,8 @@ bool ForEachSupplyStep(GenericAutotester* tester, const SupplyLoop& loop,
         if (loop.cancelBeforeStep && tester->IsCancelled())
             return false;
         tester->operation->SetVoltage(step.volts);
-        tester->Sleep(loop.settleMs);
+        if (!tester->Sleep(loop.settleMs))
+            return false;
         if (!body(step))
             return false;
         if (loop.stepProgress) {
@@ -80,8 +81,8 @@ bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestA
         row.powerUp(tester);
     else
         tester->operation->SetVoltage(row.volts);
-    // A cancel during the settle wait either ends the run here or is left to the next activity.
-    if (!tester->Sleep(row.settleMs) && row.settleCancels)
+    // Readings after a settle wait that a cancel cut short would be taken on an unsettled supply.
+    if (!tester->Sleep(row.settleMs))
         return false;
 
     const double watts = tester->GetPowerConsumption();
@@ -109,11 +110,21 @@ bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestA
 bool FinishWithTable(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity, bool completed,
                      bool passed, int volts, const ORVTable& table)
 {
+    return FinishWithTables(tester, activity, completed, passed, volts, {{QString(), table}});
+}
+
+bool FinishWithTables(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity, bool completed,
+                      bool passed, int volts, const QList<TitledTable>& tables)
+{
     if (!completed)
         return false;
     activity->status = passed ? 0 : 1;
     tester->ReportResult(passed, volts, true);
-    emit tester->TestTableAdded(table);
+    for (const TitledTable& titled : tables) {
+        if (!titled.title.isEmpty())
+            emit tester->TestStringAdded(titled.title);
+        emit tester->TestTableAdded(titled.table);
+    }
     return true;
 }
 
@@ -128,6 +139,16 @@ void OverallResult(GenericAutotester* tester, const Texts& tr, bool passed)
 {
     tester->AddResult(tr("Overall test result: ") + (passed ? tr("test passed") : tr("test failed")) + QStringLiteral("."),
                       passed);
+}
+
+bool FinishOverall(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity, const Texts& tr,
+                   bool completed, bool passed)
+{
+    if (!completed)
+        return false;
+    activity->status = passed ? 0 : 1;
+    OverallResult(tester, tr, passed);
+    return true;
 }
 
 void SplitDeviceInfo(const QString& info, QString* name, QString* firmware)
@@ -153,7 +174,7 @@ bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestAct
     loop.rangeOption = rangeOption;
     loop.volts = row.volts;
     loop.settleMs = row.settleMs;
-    ForEachSupplyStep(tester, loop, [&](const SupplyStep& step) {
+    const bool completed = ForEachSupplyStep(tester, loop, [&](const SupplyStep& step) {
         QString read;
         QString firmware;
         SplitDeviceInfo(tester->operation->ReadCanDeviceInfo(tester->unitNodeId), &read, &firmware);
@@ -166,6 +187,8 @@ bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestAct
             passed = false;
         return true;
     });
+    if (!completed)
+        return false;
 
     tester->subProgress = 0;
     tester->RefreshProgress();

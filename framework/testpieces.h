@@ -59,9 +59,10 @@ struct SupplyLoop {
     uint settleMs = 500;
 };
 
-// For every step: supply set, the settle time, then the body. False as soon as the body returns false
-// (or a cancel is seen where the loop looks for it), true when every step ran.
-bool ForEachSupplyStep(GenericAutotester* tester, const SupplyLoop& loop,
+// For every step: supply set, the settle time, then the body. False as soon as the body returns false,
+// a settle wait is cut short by a cancel (the body does not run on a supply that never settled), or a
+// cancel is seen where the loop looks for it; true when every step ran.
+[[nodiscard]] bool ForEachSupplyStep(GenericAutotester* tester, const SupplyLoop& loop,
                        const std::function<bool(const SupplyStep&)>& body);
 
 // The first cell of a step's row: "48 volt".
@@ -78,7 +79,8 @@ struct PowerLimits {
 constexpr int kPowerTestVolts = 51;
 
 // Power and current at the row's supply against the unit's limits, as a table with the margin used;
-// the result lines name the supply the unit was measured at. Sets the activity's status; returns true.
+// the result lines name the supply the unit was measured at. Sets the activity's status; returns true,
+// or false with nothing reported when a cancel cut the settle wait short.
 struct PowerTestRow;
 bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
                   const PowerTestRow& row, const Texts& tr);
@@ -94,7 +96,8 @@ struct CanTestRow {
 
 // The device name and firmware read over CAN at every supply step, against the unit type. A unit that
 // gives no name, or the "--" of a node that never answered, fails; another unit's name is shown as no
-// match without failing. Sets the activity's status; returns true.
+// match without failing. Sets the activity's status; returns true, or false with nothing reported when a
+// cancel cut a settle wait short.
 // namePrefix goes in front of the name the unit gives (the "B" of the families whose units name
 // themselves by their catalogue code); a name that is that prefix alone, or the prefix and "--",
 // fails like an empty one.
@@ -105,12 +108,11 @@ bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestAct
 // ---- shared activities ----
 // A tester lists these with a row of its own instead of declaring a class per test.
 
-// The power test of a unit: its limits, how long the supply settles before the readings, and
-// whether a cancel during that wait ends the run without a verdict.
+// The power test of a unit: its limits and how long the supply settles before the readings (a cancel
+// during that wait ends the test without a verdict).
 struct PowerTestRow {
     PowerLimits limits;
     uint settleMs = 500;
-    bool settleCancels = false;
     // The supply the readings are taken at (the unit's maximum) and the report names; how the unit is
     // powered for them (default: the supply set to volts), and what follows the table (default:
     // nothing).
@@ -179,10 +181,25 @@ void ListActivities(GenericAutotester* tester, const Texts& tr, std::initializer
 bool FinishWithTable(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity, bool completed,
                      bool passed, int volts, const ORVTable& table);
 
+// A table of a test that gives several (a socket or a group of channels each), with the line that
+// names it in front ("Testing socket X9"); no line where the title is empty.
+struct TitledTable {
+    QString title;
+    ORVTable table;
+};
+// The same end for a test of several tables: status, result lines, then each table after its line.
+bool FinishWithTables(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity, bool completed,
+                      bool passed, int volts, const QList<TitledTable>& tables);
+
 // "Test at supply voltage of 48 volt." to the window's status list (not the report).
 void StepStatusLine(GenericAutotester* tester, const Texts& tr, int volts);
 // "Overall test result: test passed." (or failed) to the report and the status list.
 void OverallResult(GenericAutotester* tester, const Texts& tr, bool passed);
+// The end of a test that reports a table per step as it goes: the activity's status and the overall
+// result line; returns true. completed: false when the steps were cut short (cancelled); then nothing
+// is reported and the result is false.
+bool FinishOverall(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity, const Texts& tr,
+                   bool completed, bool passed);
 
 // Splits the CAN identity answer "name version" at its first blank; both empty without a blank.
 void SplitDeviceInfo(const QString& info, QString* name, QString* firmware);

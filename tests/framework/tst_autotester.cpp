@@ -316,8 +316,7 @@ void TestAutotester::runEndings()
             self.status = 2;
             // The technician cancels while the body waits; the body sees it and ends its wait early.
             QMetaObject::invokeMethod(qApp, [&owner] { owner.Stop(); }, Qt::QueuedConnection);
-            owner.Sleep(1000000);
-            return !owner.IsCancelled();
+            return owner.Sleep(1000000);
         }
         StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 5, 1);
         owner.operation->SetVoltage(51);

@@ -71,14 +71,16 @@ bool BDREVK_autotester::TTestSwitch::Run()
 
     tester->WaitUserResponse(Tr("Turn power swich off, please."));
     tester->operation->SetVoltage(kNormalVolts);
-    tester->Sleep(kSwitchSettleMs);
+    if (!tester->Sleep(kSwitchSettleMs))
+        return false;
     const auto off = row(Tr("Off"), [](long volts) { return volts <= kOffMaxVolts; });
     tester->subProgress = 50;
     tester->RefreshProgress();
     table << off.second;
 
     tester->WaitUserResponse(Tr("Turn power swich on, please."));
-    tester->Sleep(kSwitchSettleMs);
+    if (!tester->Sleep(kSwitchSettleMs))
+        return false;
     const auto on = row(Tr("On"), [](long volts) { return volts >= kOnMinVolts; });
     tester->subProgress = 100;
     tester->RefreshProgress();

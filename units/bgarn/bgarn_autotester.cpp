@@ -281,7 +281,8 @@ bool BGARN_autotester::TTestDPSVoltages::Run()
         const int volts = kStageVolts[stage - 1];
         if (stage % 2 == 1) {
             tester->operation->SetVoltage(volts);
-            tester->Sleep(500);
+            if (!tester->Sleep(500))
+                return false;
         }
         ORVTableRow row{testpieces::VoltsCell(Tr, volts)};
         if (tester->IsCancelled())
@@ -292,12 +293,14 @@ bool BGARN_autotester::TTestDPSVoltages::Run()
         const double& reading = output24 ? tester->supply24V : tester->supply40V;
         load = 0;
         tester->SetTestParameters(1);
-        tester->Sleep(2000);
+        if (!tester->Sleep(2000))
+            return false;
         tester->ReadTestValues();
         const int a = static_cast<int>(std::trunc(reading));
         load = 750;
         tester->SetTestParameters(1);
-        tester->Sleep(2000);
+        if (!tester->Sleep(2000))
+            return false;
         tester->ReadTestValues();
         const int b = static_cast<int>(std::trunc(reading));
         // The load goes out with the next parameter text of the board.
@@ -337,7 +340,7 @@ bool BGARN_autotester::TTestDPS::Run()
 
     testpieces::SupplyLoop loop;
     loop.rangeOption = &tester->testInputVoltageRange;
-    testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
         ORVTableRow row{testpieces::VoltsCell(Tr, step.volts)};
         tester->socket = SocketNumber();
         tester->generatorFrequency = 0;
@@ -345,14 +348,16 @@ bool BGARN_autotester::TTestDPS::Run()
 
         bool pulseOk = true;
         if (model != 9) {
-            tester->Sleep(2000);
+            if (!tester->Sleep(2000))
+                return false;
             int retries = 0;
             for (int frequency : kDpsFrequencies) {
                 for (;;) {
                     SendInfoRequest(static_cast<short>(frequency), 100);
                     const uint counted = tester->operation->GetAnswerText().toUInt(nullptr, 10) & 0xFFFFu;
                     if (std::abs(int(counted) - 100) <= 20) {
-                        tester->Sleep(1000);
+                        if (!tester->Sleep(1000))
+                            return false;
                         break;
                     }
                     // Repeats are shared by the whole stage; only a step that fails for good renews them.
@@ -363,7 +368,8 @@ bool BGARN_autotester::TTestDPS::Run()
                     qDebug() << "pulseCount" << counted;
                     pulseOk = false;
                     retries = 0;
-                    tester->Sleep(1000);
+                    if (!tester->Sleep(1000))
+                        return false;
                     break;
                 }
             }
@@ -377,7 +383,8 @@ bool BGARN_autotester::TTestDPS::Run()
             const int frequency = kDpsFrequencies[i];
             tester->generatorFrequency = frequency;
             tester->SetTestParameters(1);
-            tester->Sleep(slowMeter ? (i == 3 ? 60000 : 40000) : 3000);
+            if (!tester->Sleep(slowMeter ? (i == 3 ? 60000 : 40000) : 3000))
+                return false;
             tester->ReadTestValues();
             const double m = tester->measuredFrequency;
             AddEntry(&fed, G6(frequency));
@@ -394,14 +401,16 @@ bool BGARN_autotester::TTestDPS::Run()
         table << row;
         return true;
     });
-    // The generator must not keep running into the next test.
+    // The generator must not keep running into the next test, nor after a cancel.
     tester->generatorFrequency = 0;
     tester->SetTestParameters(1);
+    if (!goOn)
+        return false;
     return Finish(passed, table);
 }
 
 bool BGARN_autotester::SocketTest::RunFedSeries(const ORVTableRow& header, int count,
-                                                const std::function<FedReading(BGARN_autotester*, int)>& feed,
+                                                const std::function<std::optional<FedReading>(BGARN_autotester*, int)>& feed,
                                                 const std::function<void(BGARN_autotester*)>& afterSeries)
 {
     BGARN_autotester* tester = Tester();
@@ -419,11 +428,13 @@ bool BGARN_autotester::SocketTest::RunFedSeries(const ORVTableRow& header, int c
             if (tester->IsCancelled())
                 return false;
             tester->socket = SocketNumber();
-            const FedReading reading = feed(tester, i);
-            AddEntry(&fed, reading.fed);
-            AddEntry(&measured, reading.measured);
-            AddEntry(&errors, reading.error);
-            ok = ok && reading.ok;
+            const std::optional<FedReading> reading = feed(tester, i);
+            if (!reading)
+                return false;
+            AddEntry(&fed, reading->fed);
+            AddEntry(&measured, reading->measured);
+            AddEntry(&errors, reading->error);
+            ok = ok && reading->ok;
         }
         table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), fed, measured, errors, PassCell(ok)};
         passed = passed && ok;
@@ -441,11 +452,12 @@ bool BGARN_autotester::TTestIChan::Run()
     static constexpr int kCurrents[] = {4, 8, 12, 16, 20};
     return RunFedSeries(
         ORVTableRow{Tr("Input voltage"), Tr("Currents fed in"), Tr("Measured currents"), Tr("Errors"), Tr("Result")},
-        int(std::size(kCurrents)), [](BGARN_autotester* tester, int i) {
+        int(std::size(kCurrents)), [](BGARN_autotester* tester, int i) -> std::optional<FedReading> {
             const int current = kCurrents[i];
             tester->loopCurrent = current;
             tester->SetTestParameters(1);
-            tester->Sleep(2000);
+            if (!tester->Sleep(2000))
+                return std::nullopt;
             tester->ReadTestValues();
             const double m = tester->measuredLoopCurrent;
             // Against the 20 mA full scale of the loop.
@@ -460,11 +472,12 @@ bool BGARN_autotester::TTestIChanSpecial::Run()
     static constexpr int kCurrents[] = {4, 50, 100, 350, -4, -50, -100, -350};
     return RunFedSeries(
         ORVTableRow{Tr("Input voltage"), Tr("Currents fed in"), Tr("Measured currents"), Tr("Errors"), Tr("Result")},
-        int(std::size(kCurrents)), [](BGARN_autotester* tester, int i) {
+        int(std::size(kCurrents)), [](BGARN_autotester* tester, int i) -> std::optional<FedReading> {
             const int current = kCurrents[i];
             tester->inputCurrent = current;
             tester->SetTestParameters(5);
-            tester->Sleep(2000);
+            if (!tester->Sleep(2000))
+                return std::nullopt;
             tester->ReadTestValues();
             const long m = static_cast<long>(tester->measuredCurrent);
             return FedReading{QString::number(current), QString::number(m), QString::number(m - current),
@@ -481,19 +494,21 @@ bool BGARN_autotester::TTestUChan::Run()
     const bool millivolts = specialInput;
     return RunFedSeries(
         ORVTableRow{Tr("Input voltage"), Tr("Voltages fed in"), Tr("Measured voltages"), Tr("Errors"), Tr("Result")},
-        4, [millivolts](BGARN_autotester* tester, int i) {
+        4, [millivolts](BGARN_autotester* tester, int i) -> std::optional<FedReading> {
             const int level = millivolts ? kMillivoltSteps[i] : kVoltageSteps[i];
             long m = 0;
             if (millivolts) {
                 tester->millivoltLevel = level;
                 tester->SetTestParameters(6);
-                tester->Sleep(2000);
+                if (!tester->Sleep(2000))
+                    return std::nullopt;
                 tester->ReadTestValues();
                 m = std::lround(tester->measuredMillivolts);
             } else {
                 tester->voltageLevel = level / 1000.0;
                 tester->SetTestParameters(7);
-                tester->Sleep(2000);
+                if (!tester->Sleep(2000))
+                    return std::nullopt;
                 tester->ReadTestValues();
                 m = std::lround(tester->measuredVoltage * 1000.0);
             }
@@ -509,11 +524,12 @@ bool BGARN_autotester::TTestRChan::Run()
         ORVTableRow{Tr("Input voltage"), Tr("Connected resistances"), Tr("Measured resistances"), Tr("Errors"),
                     Tr("Result")},
         int(std::size(kResistances)),
-        [](BGARN_autotester* tester, int i) {
+        [](BGARN_autotester* tester, int i) -> std::optional<FedReading> {
             const int ohms = kResistances[i];
             tester->resistance = ohms;
             tester->SetTestParameters(9);
-            tester->Sleep(5000);
+            if (!tester->Sleep(5000))
+                return std::nullopt;
             tester->ReadTestValues();
             const double m = tester->measuredResistance;
             return FedReading{G6(ohms), Fixed(m, 2), Fixed(std::trunc(m) - ohms, 2),
@@ -522,7 +538,9 @@ bool BGARN_autotester::TTestRChan::Run()
         [](BGARN_autotester* tester) {
             tester->resistance = 0;
             tester->SetTestParameters(9);
-            tester->Sleep(3000);
+            // Every reading of the series is taken: this wait only lets the input go back to
+            // rest, and a cancel that cuts it short changes no verdict.
+            (void)tester->Sleep(3000);
         });
 }
 
@@ -553,7 +571,8 @@ bool BGARN_autotester::TTestSin::Run()
             tester->sineFrequency = static_cast<uint8_t>(sine.frequency);
             tester->sineAmplitude = sine.amplitude;
             tester->SetTestParameters(8);
-            tester->Sleep(2000);
+            if (!tester->Sleep(2000))
+                return false;
             tester->ReadTestValues();
             qDebug() << "SIN freq read = " << tester->measuredSineFrequency;
             const long m = std::lround(tester->measuredSineFrequency);
@@ -593,7 +612,10 @@ bool BGARN_autotester::SocketTest::RunSensorSupplyTest(const SensorSupplyRow& ro
     const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
         if (tester->IsCancelled())
             return false;
-        const auto [unloaded, loaded] = SensorSupplyWithoutAndWithLoad(row.group, row.load);
+        const auto readings = SensorSupplyWithoutAndWithLoad(row.group, row.load);
+        if (!readings)
+            return false;
+        const auto [unloaded, loaded] = *readings;
         qDebug() << unloaded << loaded;
         if (row.leaveUnloaded)
             tester->SetTestParameters(row.group);
@@ -617,7 +639,7 @@ bool BGARN_autotester::TTestRS485Voltages::Run()
     return RunSensorSupplyTest({2, &BGARN_autotester::load9V, 7, 14, true, true});
 }
 
-std::pair<double, double> BGARN_autotester::SocketTest::SensorSupplyWithoutAndWithLoad(
+std::optional<std::pair<double, double>> BGARN_autotester::SocketTest::SensorSupplyWithoutAndWithLoad(
     uint group, uint32_t BGARN_autotester::*load)
 {
     BGARN_autotester* tester = Tester();
@@ -626,12 +648,13 @@ std::pair<double, double> BGARN_autotester::SocketTest::SensorSupplyWithoutAndWi
     for (uint32_t ohms : {0u, 41u}) {
         tester->*load = ohms;
         tester->SetTestParameters(group);
-        tester->Sleep(2000);
+        if (!tester->Sleep(2000))
+            return std::nullopt;
         tester->ReadTestValues();
         readings[ohms == 0 ? 0 : 1] = tester->sensorSupply;
     }
     tester->*load = 0;
-    return {readings[0], readings[1]};
+    return std::make_pair(readings[0], readings[1]);
 }
 
 bool BGARN_autotester::SocketTest::RunLinkTest(uint group, const std::function<void(BGARN_autotester*)>& prepare,
@@ -643,18 +666,21 @@ bool BGARN_autotester::SocketTest::RunLinkTest(uint group, const std::function<v
     bool passed = true;
     testpieces::SupplyLoop loop;
     loop.rangeOption = &tester->testInputVoltageRange;
-    testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
         tester->socket = SocketNumber();
         prepare(tester);
         tester->SetTestParameters(group);
         // The board polls its sensor slowly: give it time for several polls.
-        tester->Sleep(14000);
+        if (!tester->Sleep(14000))
+            return false;
         tester->ReadTestValues();
         const bool online = tester->*linkFlag;
         table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), online ? Tr("Online") : Tr("Offline")};
         passed = passed && online;
         return true;
     });
+    if (!goOn)
+        return false;
     return Finish(passed, table);
 }
 
@@ -688,10 +714,11 @@ bool BGARN_autotester::TTestRS485_DARROT::Run()
     bool passed = true;
     testpieces::SupplyLoop loop;
     loop.rangeOption = &tester->testInputVoltageRange;
-    testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
         tester->socket = SocketNumber();
         tester->SetTestParameters(3);
-        tester->Sleep(500);
+        if (!tester->Sleep(500))
+            return false;
         tester->ReadTestValues();
         table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts),
                              tester->linkOk ? Tr("DARROT Online") : Tr("DARROT Offline"),
@@ -699,5 +726,7 @@ bool BGARN_autotester::TTestRS485_DARROT::Run()
         passed = passed && tester->linkOk && tester->canLinkOk;
         return true;
     });
+    if (!goOn)
+        return false;
     return Finish(passed, table);
 }

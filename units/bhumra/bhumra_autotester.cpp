@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -423,13 +424,16 @@ bool BHUMRA_autotester::TTestLogicLevels::CheckLevels(const int stepVoltages[4],
         tester->SetTestParameters();
         tester->testVoltage = 0;
         tester->SetInputTestParameters(static_cast<uint>(i + 1));
-        tester->Sleep(500);
+        // A cut wait leaves no table; the caller sees the cancel and ends the test.
+        if (!tester->Sleep(500))
+            return false;
         for (int s = 0; s < 4; ++s) {
             if (tester->IsCancelled())
                 return false;
             tester->testVoltage = stepVoltages[s];
             tester->SetInputTestParameters(static_cast<uint>(i + 1));
-            tester->Sleep(500);
+            if (!tester->Sleep(500))
+                return false;
             tester->ReadTestValues();
             const bool state = tester->logicState[i];
             if (state)
@@ -473,11 +477,13 @@ bool BHUMRA_autotester::TTestKeys::TestKeys(bool withUvs)
     tester->logicHighLevel = 25;
     bool passed = true;
 
-    // One reading of the output line of a check with the current keys.
-    auto readOutput = [tester](const KeyCheck& check) {
+    // One reading of the output line of a check with the current keys; nothing when a cancel cut
+    // the wait short.
+    auto readOutput = [tester](const KeyCheck& check) -> std::optional<bool> {
         tester->SetTestParameters();
         tester->SetInputTestParameters(static_cast<uint>(check.outputLine));
-        tester->Sleep(500);
+        if (!tester->Sleep(500))
+            return std::nullopt;
         tester->ReadTestValues();
         const int index = check.outputLine - 1;
         return index >= 0 && index < kLines && tester->logicState[index];
@@ -512,11 +518,17 @@ bool BHUMRA_autotester::TTestKeys::TestKeys(bool withUvs)
             tester->SetMinusContacts();
             tester->SetContact(static_cast<uint>(check.inputLine - 1), true);
             tester->keyMask = 1 << (check.key - 1);
-            const bool on = readOutput(check);
+            const std::optional<bool> onRead = readOutput(check);
+            if (!onRead)
+                return false;
+            const bool on = *onRead;
             onRow << stateCell(check, on);
 
             tester->keyMask = 0;
-            const bool off = readOutput(check);
+            const std::optional<bool> offRead = readOutput(check);
+            if (!offRead)
+                return false;
+            const bool off = *offRead;
             offRow << stateCell(check, off);
 
             const bool keyPassed = withUvs ? (on == check.onWithUvs && off == check.offWithUvs)

@@ -107,7 +107,7 @@ void BJURT_autotester::FillRig(logiclevels::Rig* rig)
         qDebug() << "Line" << line << "connected";
         contactMask = LineMask(line);
         testVoltage = 0;
-        ApplyAndSettle();
+        return ApplyAndSettle();
     };
     rig->readLine = [this](int line) -> std::optional<bool> {
         if (!ReadTestValues() || line < 1)

@@ -80,7 +80,7 @@ void BJURTEN_autotester::FillRig(logiclevels::Rig* rig)
         testVoltage = 0;
         contactMask = 0;
         SetContact(uint(line - 1), true);
-        ApplyAndSettle();
+        return ApplyAndSettle();
     };
     rig->readLine = [this](int line) -> std::optional<bool> {
         if (!ReadTestValues())

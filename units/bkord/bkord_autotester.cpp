@@ -101,5 +101,7 @@ void BKORD_autotester::AfterOutputTest()
     paramVoltage = 0;
     paramLoad = outputvoltage::kTurnOnLoad;
     SetTestParameters();
-    Sleep(kAfterTestMs);
+    // The test's verdict is reported already: this wait only lets the reset settle, and a cancel
+    // that cuts it short changes nothing.
+    (void)Sleep(kAfterTestMs);
 }

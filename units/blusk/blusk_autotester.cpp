@@ -47,14 +47,15 @@ bool BLUSK_autotester::TTestCAN2::Run()
     GenericAutotester* tester = owner;
     tester->operation->SetVoltage(kVolts);
     tester->operation->SetParameters(QStringLiteral("1"));
-    tester->Sleep(500);
+    if (!tester->Sleep(500))
+        return false;
 
     const bool model7 = tester->deviceType == QLatin1String("BLUSK7");
     const int tries = model7 ? kModel7Tries : 1;
     bool passed = false;
     for (int attempt = 0; attempt < tries && !passed; ++attempt) {
-        if (model7)
-            tester->Sleep(kModel7WaitMs);
+        if (model7 && !tester->Sleep(kModel7WaitMs))
+            return false;
         tester->operation->GetTestValues();
         const QString answer = tester->operation->GetAnswerText();
         qDebug() << answer;

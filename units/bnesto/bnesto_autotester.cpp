@@ -283,13 +283,14 @@ bool BNESTO_autotester::TTestDISCRET::TestLogicLevels(const int levels[2], int v
         tester->discretVoltage = 0;
         tester->SelectInput(k);
         tester->SetTestParameters(ModeDiscret);
-        tester->Sleep(500);
-        if (tester->IsCancelled())
+        // A cut wait leaves no table; the caller sees the cancel and ends the test.
+        if (!tester->Sleep(500))
             return false;
         for (int level = 0; level < 2; ++level) {
             tester->discretVoltage = levels[level];
             tester->SetTestParameters(ModeDiscret);
-            tester->Sleep(500);
+            if (!tester->Sleep(500))
+                return false;
             tester->ReadTestValues();
             readings[level][k] = tester->logicStates[k];
             // At the first level the input must read 0, at the second 1.
@@ -361,7 +362,8 @@ bool BNESTO_autotester::TTestRONKU::Run()
     return tester->RunRowCheck(this, header, loop, [tester](ORVTableRow& row, bool* passed) {
         tester->fuelLoad = 0;
         tester->SetTestParameters(ModeRonku);
-        tester->Sleep(kSensorSettleMs);
+        if (!tester->Sleep(kSensorSettleMs))
+            return false;
         tester->ReadTestValues();
         const double volts = tester->fuelSupplyVoltage;
         const bool online = tester->fuelSensorOnline;
@@ -388,7 +390,8 @@ bool BNESTO_autotester::TTestSIN::Run()
                 return false;
             tester->sinFrequency = f;
             tester->SetTestParameters(ModeSine);
-            tester->Sleep(10000);
+            if (!tester->Sleep(10000))
+                return false;
             tester->ReadTestValues();
             const long m = std::lround(tester->measuredFrequency);
             fed << QString::number(f);
@@ -411,7 +414,8 @@ bool BNESTO_autotester::TTestRS485::Run()
     loop.halveWithRange = true;
     return tester->RunRowCheck(this, header, loop, [tester](ORVTableRow& row, bool* passed) {
         tester->SetTestParameters(ModeRs485);
-        tester->Sleep(kSensorSettleMs);
+        if (!tester->Sleep(kSensorSettleMs))
+            return false;
         tester->ReadTestValues();
         *passed = tester->rs485Online;
         row << (*passed ? Tr("Online") : Tr("Offline")) << (*passed ? Tr("Passed") : Tr("Failed"));
@@ -443,10 +447,12 @@ bool BNESTO_autotester::TTestUSS::Run()
                     return false;
                 tester->ussFrequency = static_cast<qint16>(f);
                 tester->SetTestParameters(static_cast<uint>(ModeUss1 + channel - 1));
-                tester->Sleep(1000);
+                if (!tester->Sleep(1000))
+                    return false;
                 tester->ReadTestValues();
                 const quint32 first = counter;
-                tester->Sleep(500);
+                if (!tester->Sleep(500))
+                    return false;
                 tester->ReadTestValues();
                 const quint32 second = counter;
                 // The counter wraps at 32 bits: the difference is taken in its width.
@@ -492,7 +498,8 @@ bool BNESTO_autotester::TTestUSB::Run()
     loop.cancelAtEveryStep = true;
     return tester->RunRowCheck(this, header, loop, [tester](ORVTableRow& row, bool* passed) {
         tester->SetTestParameters(ModeUsb);
-        tester->Sleep(5000);
+        if (!tester->Sleep(5000))
+            return false;
         tester->ReadTestValues();
         const double difference = 5.0 - tester->usbVoltage;
         *passed = std::fabs(difference) <= 0.5 + 1e-9;
@@ -510,7 +517,8 @@ bool BNESTO_autotester::TTestCLOCK::Run()
     loop.cancelAtEveryStep = true;
     return tester->RunRowCheck(this, header, loop, [tester](ORVTableRow& row, bool* passed) {
         tester->SetTestParameters(ModeClock);
-        tester->Sleep(1000);
+        if (!tester->Sleep(1000))
+            return false;
         tester->ReadTestValues();
         *passed = !tester->clockText.isEmpty();
         row << tester->clockText << (*passed ? Tr("Passed") : Tr("Failed"));
@@ -533,7 +541,8 @@ bool BNESTO_autotester::TTestOPEN::Run()
             const bool pressed = stage == 2;
             tester->WaitUserResponse(pressed ? Tr("press block opening switches") : Tr("release block opening switches"));
             tester->SetTestParameters(ModeOpen);
-            tester->Sleep(1000);
+            if (!tester->Sleep(1000))
+                return false;
             tester->ReadTestValues();
             expected += (pressed ? Tr("close") : Tr("open")) + QLatin1Char(',');
             read += (tester->openState ? Tr("open") : Tr("close")) + QLatin1Char(',');

@@ -124,7 +124,8 @@ bool BPALOR_autotester::TTestInputLines::MeasureStep(int shuntMillivolts, unsign
     tester->inputVoltage = 0;
     tester->shuntVoltage = 0;
     tester->SetTestParameters();
-    tester->Sleep(kSettleMs);
+    if (!tester->Sleep(kSettleMs))
+        return false;
     tester->ReadTestValues();
     double baseline[kLines] = {};
     for (int k = 0; k < lines; ++k)
@@ -133,7 +134,8 @@ bool BPALOR_autotester::TTestInputLines::MeasureStep(int shuntMillivolts, unsign
     tester->inputVoltage = inputVolts;
     tester->shuntVoltage = shuntMillivolts;
     tester->SetTestParameters();
-    tester->Sleep(kSettleMs);
+    if (!tester->Sleep(kSettleMs))
+        return false;
 
     ORVTableRow expected{Tr("Expected value")};
     for (int k = 0; k < lines; ++k)
@@ -172,7 +174,8 @@ bool BPALOR_autotester::TTestInputLines::Run()
             continue;
         const int volts = kStageVolts[stage - 1];
         tester->operation->SetVoltage(volts);
-        tester->Sleep(kSettleMs);
+        if (!tester->Sleep(kSettleMs))
+            return false;
         emit tester->TestFactorStatusAdded(Tr("Test at supply voltage of ") + QString::number(volts) + Tr(" volt")
                                                + QStringLiteral("."),
                                            true);
@@ -189,9 +192,13 @@ bool BPALOR_autotester::TTestInputLines::Run()
         bool stagePassed = true;
         for (const Stimulus& step : kPositiveSteps)
             stagePassed = MeasureStep(step.shuntMillivolts, step.inputVolts, table, passed) && stagePassed;
-        tester->Sleep(kSettleMs);
+        if (!tester->Sleep(kSettleMs))
+            return false;
         for (const Stimulus& step : kNegativeSteps)
             stagePassed = MeasureStep(step.shuntMillivolts, step.inputVolts, table, passed) && stagePassed;
+        // A step that a cancel cut short gives no table and no verdict.
+        if (tester->IsCancelled())
+            return false;
 
         ORVTableRow result{Tr("Result")};
         for (int k = 0; k < lines; ++k)

@@ -85,20 +85,22 @@ bool BRUSK_autotester::TTestInterface::RunPlan(const Plan& plan)
 {
     auto* tester = static_cast<BRUSK_autotester*>(owner);
     tester->SetTestParameters(NodeId);
-    if (plan.waitAfterNodeMs > 0)
-        tester->Sleep(plan.waitAfterNodeMs);
+    // A cut wait ends the test without a verdict: the unit was read before it was ready.
+    if (plan.waitAfterNodeMs > 0 && !tester->Sleep(plan.waitAfterNodeMs))
+        return false;
     if (plan.commandBefore != 0)
         tester->SetTestParameters(plan.commandBefore);
     bool passed = false;
     for (int attempt = 0; attempt < kTries && !passed; ++attempt) {
         if (plan.commandEachTry != 0) {
             tester->SetTestParameters(plan.commandEachTry);
-            tester->Sleep(plan.waitAfterCommandMs);
+            if (!tester->Sleep(plan.waitAfterCommandMs))
+                return false;
         }
         tester->ReadTestValues();
         passed = tester->*plan.passed;
-        if (!passed && plan.waitAfterFailedTryMs > 0)
-            tester->Sleep(plan.waitAfterFailedTryMs);
+        if (!passed && plan.waitAfterFailedTryMs > 0 && !tester->Sleep(plan.waitAfterFailedTryMs))
+            return false;
     }
     status = passed ? 0 : 1;
     tester->ReportResult(passed, 48, true);

@@ -2,11 +2,14 @@
 
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
+#include "units/common/logiclevels.h"
 
 #include <QDebug>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -237,7 +240,8 @@ bool BSOMAR_autotester::TTestCurrent::Run()
                 tester->currentFed = kLoopCurrents[i];
                 tester->currentChannel = channel;
                 tester->SetTestParameters(1, 1);
-                tester->Sleep(2000);
+                if (!tester->Sleep(2000))
+                    return false;
                 const bool read = tester->ReadTestValues();
                 readings[channel - 1][i] = read ? tester->measuredValues[2 + channel] : std::nan("");
             }
@@ -293,11 +297,7 @@ bool BSOMAR_autotester::TTestLogicLevels::Run()
         }
         return true;
     });
-    if (!goOn)
-        return false;
-    status = passed ? 0 : 1;
-    testpieces::OverallResult(tester, Tr, passed);
-    return true;
+    return testpieces::FinishOverall(tester, this, Tr, goOn, passed);
 }
 
 bool BSOMAR_autotester::TTestLogicLevels::TestThresholdPair(const int levels[4], int volts, bool* cancelled)
@@ -315,7 +315,13 @@ bool BSOMAR_autotester::TTestLogicLevels::TestThresholdPair(const int levels[4],
     tester->testVoltage = 0;
     tester->SetTestParameters(0, 0);
     tester->sendLogicThresholds = false;
-    tester->Sleep(500);
+    // A wait that a cancel cut short: no table for this pair, and the test ends without a verdict.
+    auto settle = [tester, cancelled] {
+        *cancelled = !tester->Sleep(500);
+        return !*cancelled;
+    };
+    if (!settle())
+        return false;
 
     bool readings[4][17] = {};
     bool inputPassed[17];
@@ -325,12 +331,14 @@ bool BSOMAR_autotester::TTestLogicLevels::TestThresholdPair(const int levels[4],
         const LevelInput& input = kLevelInputs[p];
         tester->testVoltage = 0;
         tester->SetTestParameters(0, 0);
-        tester->Sleep(500);
+        if (!settle())
+            return false;
         tester->ClearLineStates();
         tester->PresetLineStates();
         tester->lineStates[input.line - 1] = 1;
         tester->SetTestParameters(1, 0);
-        tester->Sleep(500);
+        if (!settle())
+            return false;
         for (int level = 0; level < 4; ++level) {
             if (tester->IsCancelled()) {
                 *cancelled = true;
@@ -338,8 +346,8 @@ bool BSOMAR_autotester::TTestLogicLevels::TestThresholdPair(const int levels[4],
             }
             tester->testVoltage = levels[level];
             tester->SetTestParameters(0, 0);
-            tester->Sleep(500);
-            tester->Sleep(500);
+            if (!settle() || !settle())
+                return false;
             const bool read = tester->ReadTestValues();
             const bool* const groups[3] = {tester->inputBitsA, tester->inputBitsB, tester->inputBitsC};
             readings[level][p] = groups[input.group][input.number - 1];
@@ -352,21 +360,15 @@ bool BSOMAR_autotester::TTestLogicLevels::TestThresholdPair(const int levels[4],
         }
     }
 
-    ORVTable table;
-    table << header;
+    std::vector<logiclevels::LevelRow> rows;
     for (int level = 0; level < 4; ++level) {
-        ORVTableRow row{QString::number(levels[level]) + Tr(" V.")};
-        for (int p = 0; p < 17; ++p)
-            row << Bit(readings[level][p]);
-        table << row;
+        QStringList states;
+        for (const bool reading : readings[level])
+            states << Bit(reading);
+        rows.push_back({QString::number(levels[level]) + Tr(" V."), states});
     }
-    ORVTableRow result{Tr("Result")};
-    for (int p = 0; p < 17; ++p)
-        result << (inputPassed[p] ? Tr("Passed") : Tr("Failed"));
-    table << result;
-    tester->ReportResult(pairPassed, volts, true);
-    emit tester->TestTableAdded(table);
-    return pairPassed;
+    return logiclevels::ReportPass(tester, Tr, header, rows, std::vector<bool>(std::begin(inputPassed), std::end(inputPassed)),
+                                   volts);
 }
 
 // ---- keys ----
@@ -389,7 +391,8 @@ bool BSOMAR_autotester::TTestKeys::TestKeys(bool withUvs, bool in8aHigh)
     tester->sendLogicThresholds = true;
     tester->SetTestParameters(0, 0);
     tester->sendLogicThresholds = false;
-    tester->Sleep(500);
+    if (!tester->Sleep(500))
+        return false;
     bool passed = true;
 
     // The keys follow their commands only with the UVS present and IN8A high.
@@ -423,14 +426,16 @@ bool BSOMAR_autotester::TTestKeys::TestKeys(bool withUvs, bool in8aHigh)
         setKeys(true);
         tester->relay1On = true;
         tester->SetTestParameters(1, 0);
-        tester->Sleep(500);
+        if (!tester->Sleep(500))
+            return false;
         const bool onRead = tester->ReadTestValues();
         bool onStates[kKeys];
         CollectKeyStates(onStates);
 
         setKeys(false);
         tester->SetTestParameters(1, 0);
-        tester->Sleep(500);
+        if (!tester->Sleep(500))
+            return false;
         const bool offRead = tester->ReadTestValues();
         bool offStates[kKeys];
         CollectKeyStates(offStates);
@@ -479,7 +484,7 @@ bool BSOMAR_autotester::TTestIN6ADisconnection::Run()
     testpieces::SupplyLoop loop;
     loop.rangeOption = &tester->testInputVoltageRange;
     loop.settleMs = 5000;
-    testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
         ORVTableRow row{testpieces::VoltsCell(Tr, step.volts)};
         tester->sendLogicThresholds = true;
         tester->logicLowThreshold = 15;
@@ -487,7 +492,8 @@ bool BSOMAR_autotester::TTestIN6ADisconnection::Run()
         tester->testVoltage = 0;
         tester->SetTestParameters(0, 0);
         tester->sendLogicThresholds = false;
-        tester->Sleep(500);
+        if (!tester->Sleep(500))
+            return false;
         tester->ClearLineStates();
         tester->PresetLineStates();
         tester->SetTestParameters(1, 0);
@@ -502,14 +508,16 @@ bool BSOMAR_autotester::TTestIN6ADisconnection::Run()
             tester->SetTestParameters(0, 0);
             tester->triggerOn = true;
             tester->SetTestParameters(1, 0);
-            tester->Sleep(500);
+            if (!tester->Sleep(500))
+                return false;
             const bool read = tester->ReadTestValues();
             const bool shorted = tester->inputBitsA[5];
             tester->triggerOn = false;
             tester->SetTestParameters(1, 0);
             tester->testVoltage = 0;
             tester->SetTestParameters(0, 0);
-            tester->Sleep(500);
+            if (!tester->Sleep(500))
+                return false;
             row << (shorted ? Tr("Line short") : Tr("Line open"));
             rowPassed = rowPassed && read && shorted == check.shorted;
         }
@@ -518,5 +526,5 @@ bool BSOMAR_autotester::TTestIN6ADisconnection::Run()
         table << row;
         return true;
     });
-    return testpieces::FinishWithTable(tester, this, true, passed, 48, table);
+    return testpieces::FinishWithTable(tester, this, goOn, passed, 48, table);
 }

@@ -118,7 +118,7 @@ bool BWERN_autotester::TTestWEXELSupply::Run()
     bool passed = true;
     testpieces::SupplyLoop loop;
     loop.rangeOption = &tester->testInputVoltageRange;
-    testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
+    const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
         tester->ReadTestValues();
         const double volts = tester->wexelVoltage;
         const bool ok = volts >= kWexelLow && volts <= kWexelHigh;
@@ -128,7 +128,7 @@ bool BWERN_autotester::TTestWEXELSupply::Run()
                              G6(volts - kWexelNominal) + Tr(" volt"), ok ? Tr("Passed") : Tr("Failed")};
         return true;
     });
-    return testpieces::FinishWithTable(tester, this, true, passed, 48, table);
+    return testpieces::FinishWithTable(tester, this, goOn, passed, 48, table);
 }
 
 bool BWERN_autotester::TTestRTC::Run()
@@ -155,8 +155,7 @@ bool BWERN_autotester::TTestRTC::Run()
         const QTime expected = first.isValid() ? first.addSecs(kClockWaitSeconds) : QTime();
         const QString expectedCell = expected.isValid() ? expected.toString(QStringLiteral("hh:mm:ss")) : QString();
         const QString expectedDate = dateText();
-        tester->Sleep(kClockWaitMs);
-        if (tester->IsCancelled())
+        if (!tester->Sleep(kClockWaitMs))
             return false;
         tester->ReadTestValues();
         const QTime second = timeOfDay();
@@ -180,7 +179,8 @@ bool BWERN_autotester::TTestWEXELExchange::Run()
 {
     auto* tester = static_cast<BWERN_autotester*>(owner);
     tester->operation->SetVoltage(48);
-    tester->Sleep(500);
+    if (!tester->Sleep(500))
+        return false;
     tester->ReadTestValues();
     status = tester->wexelOk ? 0 : 1;
     tester->ReportResult(tester->wexelOk, 48, true);

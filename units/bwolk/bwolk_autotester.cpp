@@ -73,8 +73,7 @@ void BWOLK_autotester::ParseValues(const QString& text)
 bool BWOLK_autotester::TTestGPS::Run()
 {
     auto* tester = static_cast<BWOLK_autotester*>(owner);
-    tester->Sleep(kGpsStartMs);
-    if (tester->IsCancelled())
+    if (!tester->Sleep(kGpsStartMs))
         return false;
 
     ORVTable table;
@@ -88,8 +87,7 @@ bool BWOLK_autotester::TTestGPS::Run()
     testpieces::SupplyLoop loop;
     loop.rangeOption = &tester->testInputVoltageRange;
     const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
-        tester->Sleep(kGpsStepMs);
-        if (tester->IsCancelled())
+        if (!tester->Sleep(kGpsStepMs))
             return false;
         tester->ReadTestValues();
         // The receiver works when it has a fix and its clock has moved on since the reference read.
@@ -111,8 +109,7 @@ bool BWOLK_autotester::TTestGPS::Run()
 bool BWOLK_autotester::TTestGPRS::Run()
 {
     auto* tester = static_cast<BWOLK_autotester*>(owner);
-    tester->Sleep(kGprsStartMs);
-    if (tester->IsCancelled())
+    if (!tester->Sleep(kGprsStartMs))
         return false;
 
     ORVTable table;

@@ -143,7 +143,8 @@ void BZEFT_autotester::PowerOff()
         // The unit goes back to its fuel sensor interface; the values request makes the stand
         // switch its interface type back when a serial check left it switched.
         SetTestParameters(0);
-        Sleep(kModeSettleMs);
+        // Part of the switch-off, which judges nothing and goes on after a cancel as well.
+        (void)Sleep(kModeSettleMs);
         ReadTestValues();
     }
     GenericAutotester::PowerOff();
@@ -160,15 +161,18 @@ bool BZEFT_autotester::RunCheck(AutotestActivity* activity, const ORVTableRow& h
     loop.volts = kVolts;
     loop.settleMs = kModeSettleMs;
     loop.halveWithRange = true;
-    testpieces::ForEachSupplyStep(this, loop, [&](const testpieces::SupplyStep& step) {
+    const bool goOn = testpieces::ForEachSupplyStep(this, loop, [&](const testpieces::SupplyStep& step) {
         SetTestParameters(group);
-        Sleep(afterModeMs);
+        if (!Sleep(afterModeMs))
+            return false;
         ReadTestValues();
         ORVTableRow row{testpieces::VoltsCell(Tr, step.volts)};
         passed = judge(row) && passed;
         table << row;
         return true;
     });
+    if (!goOn)
+        return false;
     activity->status = passed ? 0 : 1;
     ReportResult(passed, kVolts.normal, true);
     emit TestTableAdded(table);

@@ -211,9 +211,11 @@ bool WireCheck::Run()
             t->sourceLevel = kWireSourceLevel;
             t->loadCode = kWireLoadCode;
             t->SetTestParameters(0, 0);
-            t->Sleep(5000);
+            if (!t->Sleep(5000))
+                return std::nullopt;
             t->SetTestParameters(1, 0);
-            t->Sleep(5000);
+            if (!t->Sleep(5000))
+                return std::nullopt;
         }
         t->ReadTestValues();
         ORVTableRow voltage{tr("Voltage")};
@@ -252,7 +254,8 @@ bool AsCheck::Run()
         t->sourceLevel = kAsSourceLevel;
         t->loadCode = row.loadCode;
         t->SetTestParameters(0, uint(row.group));
-        t->Sleep(10000);
+        if (!t->Sleep(10000))
+            return std::nullopt;
         t->ReadTestValues();
         const double fed = t->sourceLevel;
         const QString fedCell = QString::number(fed, 'f', 1) + tr(" mA");
@@ -261,7 +264,8 @@ bool AsCheck::Run()
         for (int k = 0; k < 2; ++k) {
             t->inputMask = 1u << k;
             t->SetTestParameters(1, uint(row.group));
-            t->Sleep(5000);
+            if (!t->Sleep(5000))
+                return std::nullopt;
             t->ReadTestValues();
             measured << QString::number(t->asCurrent[k], 'f', 1) + tr(" mA");
             if (std::fabs(fed - t->asCurrent[k]) / kAsScaleMa > kAsTolerance)
@@ -336,13 +340,16 @@ bool LogicLevels::Detect(const int levels[4], int volts, bool simple)
         t->SetTestParameters(0, group);
         t->inputMask = 1u << k;
         t->SetTestParameters(1, group);
-        t->Sleep(500);
+        // A cut wait leaves no table; the caller sees the cancel and ends the test.
+        if (!t->Sleep(500))
+            return false;
         for (int j : used) {
             if (t->IsCancelled())
                 return false;
             t->sourceLevel = levels[j];
             t->SetTestParameters(0, group);
-            t->Sleep(500);
+            if (!t->Sleep(500))
+                return false;
             t->ReadTestValues();
             states[j][k] = t->inputState[k];
             if (states[j][k] != kExpected[j]) {
@@ -391,18 +398,21 @@ bool KeyCheck::Run()
         t->sourceLevel = kKeySourceLevel;
         t->loadCode = row.loadCode;
         t->SetTestParameters(0, group);
-        t->Sleep(5000);
+        if (!t->Sleep(5000))
+            return std::nullopt;
         bool off[GlimTwinTester::kMaxInputs] = {};
         bool on[GlimTwinTester::kMaxInputs] = {};
         for (int j = 0; j < keys; ++j) {
             t->keyMask = 0;
             t->SetTestParameters(1, group);
-            t->Sleep(5000);
+            if (!t->Sleep(5000))
+                return std::nullopt;
             t->ReadTestValues();
             off[j] = t->keyClosed;
             t->keyMask = 1u << j;
             t->SetTestParameters(1, group);
-            t->Sleep(5000);
+            if (!t->Sleep(5000))
+                return std::nullopt;
             t->ReadTestValues();
             on[j] = t->keyClosed;
         }
@@ -469,7 +479,8 @@ bool IsolatedKeyCheck::Run()
         t->sourceLevel = kKeySourceLevel;
         t->loadCode = kKeyLoadCode;
         t->SetTestParameters(0, group);
-        t->Sleep(5000);
+        if (!t->Sleep(5000))
+            return std::nullopt;
         for (int s = 0; s < 4; ++s) {
             if (keySlots[s] == 0)
                 continue;
@@ -478,14 +489,16 @@ bool IsolatedKeyCheck::Run()
             for (uint n = 0; n < count && !t->IsCancelled(); ++n) {
                 t->keyMask = 0;
                 t->SetTestParameters(1, group);
-                t->Sleep(5000);
+                if (!t->Sleep(5000))
+                    return std::nullopt;
                 t->keyClosed = false;
                 t->ReadTestValues();
                 if (!t->keyClosed)
                     ++opened[s];
                 t->keyMask = mask;
                 t->SetTestParameters(1, group);
-                t->Sleep(5000);
+                if (!t->Sleep(5000))
+                    return std::nullopt;
                 t->keyClosed = false;
                 t->ReadTestValues();
                 if (t->keyClosed)

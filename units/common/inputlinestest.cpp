@@ -55,7 +55,8 @@ bool InputLinesTestActivity::MeasurePass(const InputLinesTestRow::Pass& pass, OR
         if (kind != applied) {
             level = voltage ? pass.volts : pass.millivolts;
             unit->Stimulate(kind, level);
-            owner->Sleep(5000);
+            if (!owner->Sleep(5000))
+                return false;
             unit->ReadTestValues();
             applied = kind;
         }
@@ -102,6 +103,9 @@ bool InputLinesTestActivity::Run()
         bool stepPassed = true;
         for (const InputLinesTestRow::Pass& pass : row.passes)
             stepPassed = MeasurePass(pass, table, lineOk) && stepPassed;
+        // A pass that a cancel cut short gives no table and no verdict.
+        if (owner->IsCancelled())
+            return false;
 
         ORVTableRow result{tr("Result")};
         for (int k = 0; k < lines; ++k)

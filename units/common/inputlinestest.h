@@ -57,7 +57,7 @@ public:
                            const InputLinesTestRow& row, const GenericAutotester::GenericAutotestActivity* rangeOption);
     bool Run() override;
     // One pass: the expected and actual rows of the table; false when a line failed or the run was
-    // cancelled (the lines not yet read are left as they were).
+    // cancelled, also in a wait (the lines not yet read are left as they were).
     bool MeasurePass(const InputLinesTestRow::Pass& pass, ORVTable& table, bool* lineOk);
 
 private:

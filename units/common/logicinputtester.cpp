@@ -46,10 +46,10 @@ bool LogicInputTester::ReadTestValues()
     return ParseValues(operation->GetAnswerText());
 }
 
-void LogicInputTester::ApplyAndSettle()
+bool LogicInputTester::ApplyAndSettle()
 {
     SetTestParameters();
-    Sleep(kSettleMs);
+    return Sleep(kSettleMs);
 }
 
 bool LogicInputTester::TTestLogicLevels::Run()
@@ -71,7 +71,7 @@ bool LogicInputTester::RunLogicLevels(GenericAutotestActivity* activity)
     };
     rig.applyVolts = [this](int volts) {
         testVoltage = volts;
-        ApplyAndSettle();
+        return ApplyAndSettle();
     };
     FillRig(&rig);
 

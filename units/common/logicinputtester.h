@@ -68,8 +68,8 @@ protected:
     // The tester's columns, first line, and how a line is switched and read; the shared rig sets the
     // levels and applies the voltages.
     virtual void FillRig(logiclevels::Rig* rig) = 0;
-    // Sets the parameters, then lets them settle.
-    void ApplyAndSettle();
+    // Sets the parameters, then lets them settle; false when a cancel cut the wait short.
+    [[nodiscard]] bool ApplyAndSettle();
 
     testpieces::Texts texts;
 

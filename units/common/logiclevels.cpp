@@ -13,6 +13,25 @@ std::optional<bool> Expected(int index)
     }
 }
 
+bool ReportPass(GenericAutotester* tester, const testpieces::Texts& tr, const ORVTableRow& header,
+                const std::vector<LevelRow>& levels, const std::vector<bool>& inputPassed, int supplyVolts)
+{
+    ORVTable table;
+    table << header;
+    for (const LevelRow& level : levels)
+        table << (ORVTableRow{level.title} << level.states);
+    ORVTableRow verdicts{tr("Result")};
+    bool passed = true;
+    for (bool inputOk : inputPassed) {
+        verdicts << (inputOk ? tr("Passed") : tr("Failed"));
+        passed = passed && inputOk;
+    }
+    table << verdicts;
+    tester->ReportResult(passed, supplyVolts, true);
+    emit tester->TestTableAdded(table);
+    return passed;
+}
+
 bool TestLevels(const Rig& rig, const LevelSet& set, int supplyVolts, bool* cancelled)
 {
     *cancelled = false;
@@ -30,16 +49,18 @@ bool TestLevels(const Rig& rig, const LevelSet& set, int supplyVolts, bool* canc
             row << QStringLiteral("0");
     }
     std::vector<bool> linePassed(static_cast<size_t>(lines), true);
-    bool result = true;
 
     for (int line = rig.firstLine; line <= lines; ++line) {
-        rig.selectLine(line);
+        // A settle wait cut short by a cancel: no table, and the test ends without a verdict.
+        if (!rig.selectLine(line)) {
+            *cancelled = true;
+            return false;
+        }
         for (size_t level = 0; level < set.volts.size(); ++level) {
-            if (rig.tester->IsCancelled()) {
+            if (rig.tester->IsCancelled() || !rig.applyVolts(set.volts[level])) {
                 *cancelled = true;
                 return false;
             }
-            rig.applyVolts(set.volts[level]);
             const std::optional<bool> reading = rig.readLine(line);
             // Line 0 has no column and no verdict of its own.
             if (line < 1)
@@ -49,22 +70,14 @@ bool TestLevels(const Rig& rig, const LevelSet& set, int supplyVolts, bool* canc
             const std::optional<bool> expected = Expected(static_cast<int>(level));
             if (expected && (!reading || *reading != *expected)) {
                 linePassed[static_cast<size_t>(line - 1)] = false;
-                result = false;
             }
         }
     }
 
-    ORVTable table;
-    table << (ORVTableRow{tr("Input")} << rig.columns);
+    std::vector<LevelRow> rows;
     for (size_t level = 0; level < set.volts.size(); ++level)
-        table << (ORVTableRow{tr("Level at ") + QString::number(set.volts[level]) + tr(" V.")} << readings[level]);
-    ORVTableRow verdicts{tr("Result")};
-    for (bool passed : linePassed)
-        verdicts << (passed ? tr("Passed") : tr("Failed"));
-    table << verdicts;
-    rig.tester->ReportResult(result, supplyVolts, true);
-    emit rig.tester->TestTableAdded(table);
-    return result;
+        rows.push_back({tr("Level at ") + QString::number(set.volts[level]) + tr(" V."), readings[level]});
+    return ReportPass(rig.tester, tr, ORVTableRow{tr("Input")} << rig.columns, rows, linePassed, supplyVolts);
 }
 
 } // namespace logiclevels

@@ -30,14 +30,27 @@ struct Rig {
     int firstLine = 1;
     // The thresholds go to the stand with the next parameter text.
     std::function<void(int lower, int upper)> setLevels;
-    // Closes the line's switch and applies 0 V (then settles).
-    std::function<void(int line)> selectLine;
-    // Applies a test voltage (then settles).
-    std::function<void(int volts)> applyVolts;
+    // Closes the line's switch and applies 0 V (then settles); false when a cancel cut the settle
+    // wait short.
+    std::function<bool(int line)> selectLine;
+    // Applies a test voltage (then settles); false as above.
+    std::function<bool(int volts)> applyVolts;
     // Reads the line's logic state after the values were read: nothing when the unit's answer
     // carries no readable state for it (which fails the check).
     std::function<std::optional<bool>(int line)> readLine;
 };
+
+// One row of a pass's table: the level's title ("Level at 40 V.") and each input's state.
+struct LevelRow {
+    QString title;
+    QStringList states;
+};
+
+// The end of one pass of a logic level check, shared by every tester that checks its inputs' levels:
+// the table (the header, a row per level, the "Result" row of the inputs' verdicts), then the result
+// and parameter lines at the step's supply and the table. The pass's verdict: every input passed.
+bool ReportPass(GenericAutotester* tester, const testpieces::Texts& tr, const ORVTableRow& header,
+                const std::vector<LevelRow>& levels, const std::vector<bool>& inputPassed, int supplyVolts);
 
 // The expected state at a level index: 0, 1, 1, 0 for indexes 0 to 3, nothing later.
 std::optional<bool> Expected(int index);

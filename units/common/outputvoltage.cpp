@@ -32,7 +32,9 @@ bool Run(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* 
             continue;
         const int volts = row.volts[step - 1];
         apply(volts);
-        tester->Sleep(kSettleMs);
+        // A reading after a wait that a cancel cut short was taken before the output settled.
+        if (!tester->Sleep(kSettleMs))
+            return false;
         const std::optional<long> output = RoundedUp(read());
         const bool ok = output && *output >= row.lower && *output <= row.upper;
         passed = passed && ok;
@@ -113,6 +115,9 @@ bool OutputVoltageTester::TTestOutputVoltage::Run()
         tester, this, &tester->testInputVoltageRange, tester->texts, row,
         [tester, this](int volts) { tester->ApplyOutputStep(volts, underLoad); },
         [tester] { return tester->ReadTestValues(); });
+    // A settle wait that a cancel cut short ended the test without a verdict.
+    if (tester->IsCancelled())
+        return false;
     tester->AfterOutputTest();
     return true;
 }

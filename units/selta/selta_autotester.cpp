@@ -1,12 +1,15 @@
 #include "units/selta/selta_autotester.h"
 
 #include "operations/operationorv.h"
+#include "units/common/logiclevels.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -327,7 +330,8 @@ bool SELTA_autotester::TTestCurrent::Run()
                     tester->pressureCurrent = kCurrents[i];
                     tester->pressureSubgroup = static_cast<quint8>(subgroup);
                     tester->SetTestParameters(GroupPressure);
-                    tester->Sleep(2000);
+                    if (!tester->Sleep(2000))
+                        return false;
                     tester->ReadTestValues();
                     // Sensors 1 and 3 in the first pass, 2 and 4 in the second.
                     readings[subgroup][i] = tester->currents[(pass - 1) + 2 * subgroup];
@@ -356,17 +360,11 @@ bool SELTA_autotester::TTestCurrent::Run()
         if (!goOn)
             return false;
     }
-    status = passed ? 0 : 1;
-    tester->ReportResult(passed, tester->normalVoltage, true);
-    if (both) {
-        emit tester->TestStringAdded(Tr("Testing channels") + QStringLiteral(" 1, 3"));
-        emit tester->TestTableAdded(tables[0]);
-        emit tester->TestStringAdded(Tr("Testing channels") + QStringLiteral(" 2, 4"));
-        emit tester->TestTableAdded(tables[1]);
-    } else {
-        emit tester->TestTableAdded(tables[0]);
-    }
-    return true;
+    if (!both)
+        return testpieces::FinishWithTable(tester, this, true, passed, tester->normalVoltage, tables[0]);
+    return testpieces::FinishWithTables(tester, this, true, passed, tester->normalVoltage,
+                                        {{Tr("Testing channels") + QStringLiteral(" 1, 3"), tables[0]},
+                                         {Tr("Testing channels") + QStringLiteral(" 2, 4"), tables[1]}});
 }
 
 bool SELTA_autotester::TTestFuelSensors::Run()
@@ -397,12 +395,14 @@ bool SELTA_autotester::TTestDPS::Run()
             tester->dpsOn = 1;
             tester->dpsFrequency = static_cast<qint16>(f);
             tester->SetTestParameters(GroupDps);
-            tester->Sleep(2000);
+            if (!tester->Sleep(2000))
+                return false;
             tester->ReadTestValues();
             const double m = tester->dpsMeasuredFrequency;
             tester->dpsOn = 1;
             tester->SetTestParameters(GroupDps);
-            tester->Sleep(500);
+            if (!tester->Sleep(500))
+                return false;
             tester->ReadTestValues();
             const double counted = tester->dpsCount;
             tester->SendInfoRequest(static_cast<short>(f), 100);
@@ -450,7 +450,8 @@ bool SELTA_autotester::TTestSinFrequency::Run()
                 tester->sinFrequency = static_cast<quint32>(f);
                 tester->sinLowChannel = low;
                 tester->SetTestParameters(GroupSine);
-                tester->Sleep(10000);
+                if (!tester->Sleep(10000))
+                    return false;
                 tester->ReadTestValues();
                 const long m1 = std::lround(tester->tachoFrequency);
                 const long m2 = std::lround(tester->fanFrequency);
@@ -504,7 +505,8 @@ bool SELTA_autotester::RunSupplyCheck(GenericAutotestActivity* activity, const S
                 return false;
             this->*check.load = 0;
             SetTestParameters(check.group);
-            Sleep(check.settleMs);
+            if (!Sleep(check.settleMs))
+                return false;
             ReadTestValues();
             const double volts = this->*check.volts;
             const bool online = this->*check.online[pass - 1];
@@ -518,17 +520,12 @@ bool SELTA_autotester::RunSupplyCheck(GenericAutotestActivity* activity, const S
         if (!goOn)
             return false;
     }
-    activity->status = passed ? 0 : 1;
-    ReportResult(passed, normalVoltage, true);
-    if (both) {
-        for (int pass = 0; pass < 2; ++pass) {
-            emit TestStringAdded(Tr("Testing socket") + QString::fromLatin1(check.bothTitles[pass]));
-            emit TestTableAdded(tables[pass]);
-        }
-    } else {
-        emit TestTableAdded(tables[0]);
-    }
-    return true;
+    if (!both)
+        return testpieces::FinishWithTable(this, activity, true, passed, normalVoltage, tables[0]);
+    QList<testpieces::TitledTable> titled;
+    for (int pass = 0; pass < 2; ++pass)
+        titled.append({Tr("Testing socket") + QString::fromLatin1(check.bothTitles[pass]), tables[pass]});
+    return testpieces::FinishWithTables(this, activity, true, passed, normalVoltage, titled);
 }
 
 bool SELTA_autotester::TTestResistance::Run()
@@ -552,7 +549,8 @@ bool SELTA_autotester::TTestResistance::Run()
                     return false;
                 tester->resistance = kOhms[r];
                 tester->SetTestParameters(GroupResist);
-                tester->Sleep(15000);
+                if (!tester->Sleep(15000))
+                    return false;
                 tester->ReadTestValues();
                 for (int input = 0; input < 3; ++input) {
                     const double reading = tester->resistances[input];
@@ -619,40 +617,35 @@ bool SELTA_autotester::TTestLogicLevels::CheckLevels(const int levels[4], uint v
         tester->contactMask = plusSide ? (1u << (2 * (n - 1))) | (1u << 27) : (1u << (2 * (n - 1) + 1)) | (1u << 26);
         tester->discretVoltage = 0;
         tester->SetTestParameters(GroupDiscret);
-        tester->Sleep(500);
+        // A cut wait leaves no table; the caller sees the cancel and ends the test.
+        if (!tester->Sleep(500))
+            return false;
         for (int k = 0; k < 4; ++k) {
             if (tester->IsCancelled())
                 return false;
             tester->discretVoltage = levels[k];
             tester->SetTestParameters(GroupDiscret);
-            tester->Sleep(500);
+            if (!tester->Sleep(500))
+                return false;
             tester->ReadTestValues();
             states[k][n - 1] = groupA ? tester->logicStatesA[n - 1] : tester->logicStatesB[n - 1];
             if (states[k][n - 1] != kExpected[k])
                 linePassed[n - 1] = false;
         }
     }
-    ORVTable table;
     ORVTableRow header{Tr("Input")};
     for (int n = 1; n <= kLines; ++n)
         header << QString::number(n);
-    table << header;
+    std::vector<logiclevels::LevelRow> rows;
     for (int k = 0; k < 4; ++k) {
-        ORVTableRow row{Tr("Level at ") + QString::number(levels[k]) + Tr(" V.")};
-        for (int n = 0; n < kLines; ++n)
-            row << (states[k][n] ? QStringLiteral("1") : QStringLiteral("0"));
-        table << row;
+        QStringList cells;
+        for (const bool state : states[k])
+            cells << (state ? QStringLiteral("1") : QStringLiteral("0"));
+        rows.push_back({Tr("Level at ") + QString::number(levels[k]) + Tr(" V."), cells});
     }
-    ORVTableRow result{Tr("Result")};
-    bool passed = true;
-    for (int n = 0; n < kLines; ++n) {
-        result << (linePassed[n] ? Tr("Passed") : Tr("Failed"));
-        passed = passed && linePassed[n];
-    }
-    table << result;
-    tester->ReportResult(passed, static_cast<int>(volts), true);
-    emit tester->TestTableAdded(table);
-    return passed;
+    return logiclevels::ReportPass(tester, Tr, header, rows,
+                                   std::vector<bool>(std::begin(linePassed), std::end(linePassed)),
+                                   static_cast<int>(volts));
 }
 
 bool SELTA_autotester::TTestLogicLevels::Run()
@@ -666,7 +659,8 @@ bool SELTA_autotester::TTestLogicLevels::Run()
     static const Pair kPairs[] = {{10, 25, {15, 40, 15, 5}}, {40, 60, {50, 70, 50, 30}}, {65, 85, {75, 100, 75, 40}}};
     tester->ResetTestParameters();
     tester->SetTestParameters(GroupDiscret);
-    tester->Sleep(5000);
+    if (!tester->Sleep(5000))
+        return false;
 
     const bool both = tester->testBothLogicInputs.selected;
     bool passed = true;
@@ -710,8 +704,5 @@ bool SELTA_autotester::TTestLogicLevels::Run()
             return false;
     }
     tester->SetTestParameters(0);
-    status = passed ? 0 : 1;
-    tester->AddResult(Tr("Overall test result: ") + (passed ? Tr("test passed") : Tr("test failed")) + QStringLiteral("."),
-                      passed);
-    return true;
+    return testpieces::FinishOverall(tester, this, Tr, true, passed);
 }
