@@ -355,7 +355,7 @@ bool BSOMAR_autotester::TTestLogicLevels::TestThresholdPair(const int levels[4],
     ORVTable table;
     table << header;
     for (int level = 0; level < 4; ++level) {
-        ORVTableRow row{QString::number(levels[level]) + Tr(" V.")};
+        ORVTableRow row{Tr("Level at ") + QString::number(levels[level]) + Tr(" V.")};
         for (int p = 0; p < 17; ++p)
             row << Bit(readings[level][p]);
         table << row;
