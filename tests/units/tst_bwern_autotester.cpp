@@ -4,6 +4,8 @@
 #include "units/bwern/bwern_autotester.h"
 #include "tests/support/autotesterrun.h"
 
+#include <algorithm>
+
 using namespace unitrun;
 
 namespace {
@@ -151,6 +153,11 @@ void TestBWERNAutotester::passingRun()
              qPrintable(rtc.at(1)));
     QCOMPARE(report.Section(kExchange), (QStringList{"Result: test passed.", "Parameters: supply voltage 48 volt."}));
     QCOMPARE(report.progress.last(), 100);
+    // Each test's last step keeps its share until the next test begins: the bar never runs back.
+    QStringList steps;
+    for (int percent : report.progress)
+        steps << QString::number(percent);
+    QVERIFY2(std::is_sorted(report.progress.begin(), report.progress.end()), qPrintable(steps.join(' ')));
 }
 
 void TestBWERNAutotester::rangeOption()
