@@ -55,12 +55,6 @@ double SimBNESTO::CounterNow() const
 
 QByteArray SimBNESTO::ReadObject(uint16_t index, uint8_t sub) const
 {
-    if (index == 0x1008 && sub == 0) {
-        // The unit names itself by its catalogue code, without the type's leading "B" (the tester
-        // puts it back before comparing).
-        const QByteArray name = SimUnit::ReadObject(index, sub);
-        return name.startsWith('B') ? name.mid(1) : name;
-    }
     const auto* m1 = dynamic_cast<const SimM1*>(stand.Module(4));
     if (m1 == nullptr)
         return SimUnit::ReadObject(index, sub);

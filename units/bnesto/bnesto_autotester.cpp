@@ -60,8 +60,8 @@ testpieces::CanTestRow CanRow()
 {
     testpieces::CanTestRow row;
     row.volts = {12, 36, 24};
-    // The unit reports its name without the type's leading "B".
-    row.namePrefix = "B";
+    // The unit names itself by its whole type name ("BNESTO1"), the name the main window reads from it
+    // and hands to the tester: nothing goes in front of it (a "B" there made "BBNESTO1", never a match).
     return row;
 }
 
