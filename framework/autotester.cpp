@@ -551,7 +551,10 @@ bool GenericAutotester::Ask(int kind, const QString& text, QString* params)
             }
             pendingQuestion = question;
         }
-        QMetaObject::invokeMethod(this, [this, question] { Answer(question); }, Qt::QueuedConnection);
+        // A call by name carries nothing of ours across: the window thread takes the question from
+        // pendingQuestion under questionMutex, a hand-off the thread sanitizer sees (a functor
+        // would be built here and run there behind Qt's own, uninstrumented, event queue lock).
+        QMetaObject::invokeMethod(this, "AnswerPendingQuestion", Qt::QueuedConnection);
         std::unique_lock<std::mutex> lock(questionMutex);
         questionAnswered.wait(lock, [&question] { return question->answered; });
         pendingQuestion.reset();
@@ -560,6 +563,18 @@ bool GenericAutotester::Ask(int kind, const QString& text, QString* params)
     if (params != nullptr)
         *params = question->params;
     return question->result;
+}
+
+void GenericAutotester::AnswerPendingQuestion()
+{
+    std::shared_ptr<Question> question;
+    {
+        std::lock_guard<std::mutex> lock(questionMutex);
+        question = pendingQuestion;
+    }
+    // A question the tester stopped waiting for is gone; a closed one was answered already.
+    if (question)
+        Answer(question);
 }
 
 void GenericAutotester::Answer(const std::shared_ptr<Question>& question)

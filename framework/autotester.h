@@ -135,6 +135,8 @@ private slots:
     bool WaitKeysTestParamsSlot(QString& params);
     void CancelTestSlot();
     void StartTestSlot();
+    // Window thread: answers the question the tester thread waits on, if it still does.
+    void AnswerPendingQuestion();
 
 protected:
     void run() override;

@@ -190,8 +190,7 @@ bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestAct
     if (!completed)
         return false;
 
-    tester->subProgress = 0;
-    tester->RefreshProgress();
+    // The last step's progress stays until the run moves to the next test.
     activity->status = passed ? 0 : 1;
     tester->ReportResult(passed, row.volts.normal, true);
     emit tester->TestStringAdded(tr("Using NodeID = ") + QString::number(tester->unitNodeId) + QStringLiteral("."));

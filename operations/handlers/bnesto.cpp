@@ -127,7 +127,8 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
         break;
     case GroupSine: {
         qDebug() << "TEST_SIN param set" << text;
-        const quint8 frequency = static_cast<quint8>(fields.Field(3) & 0xFF);
+        // The module takes the frequency as a 16-bit word: the window's 80 to 8000 Hz go whole.
+        const quint16 frequency = static_cast<quint16>(fields.Field(3) & 0xFFFF);
         const quint8 amplitude =
             static_cast<quint8>(static_cast<long long>(std::round(fields.Field(4) * 255.0 / 100.0)) & 0xFF);
         op.m1.SendSPI(T_M1_SPI::CodeLines, 0);

@@ -86,7 +86,8 @@ void RONK_GetTestValues(OperationORV& op)
     }
 
     if (sensor->sensorType == 4) {
-        // The pressure code, then (below) the temperature: "TRUE code temperature ".
+        // The pressure code, then (below) the temperature: "TRUE code temperature 0 ", the four fields
+        // every sensor's text has (the window shows the temperature in the second number's place).
         if (op.handlerState[kRequestStep] == 0) {
             sensor->BuildRequest(BlockRONK::OpenDialogue);
             Exchange(op, *sensor, true);
@@ -102,8 +103,15 @@ void RONK_GetTestValues(OperationORV& op)
         qDebug() << "Data received: " << Received(op);
         if (pressure.isEmpty())
             return;
-        const QString temperature = pressure.startsWith(QLatin1String("TRUE")) ? DecodeType4(op, *sensor) : QString();
-        op.answerText = pressure + (temperature == BlockRONK::UnusableText() ? QString() : temperature);
+        if (pressure.startsWith(QLatin1String("TRUE"))) {
+            // A temperature that did not come this time reads 0, never the last poll's.
+            QString temperature = DecodeType4(op, *sensor);
+            if (temperature.isEmpty() || temperature == BlockRONK::UnusableText())
+                temperature = QStringLiteral("0 ");
+            op.answerText = pressure + temperature + QStringLiteral("0 ");
+        } else {
+            op.answerText = pressure;
+        }
         qDebug() << "Data read:" << op.answerText;
         return;
     }

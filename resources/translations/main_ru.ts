@@ -3940,6 +3940,13 @@
     </message>
 </context>
 <context>
+    <name>DialogBPERVA</name>
+    <message>
+        <source>UVS</source>
+        <translation>УВС</translation>
+    </message>
+</context>
+<context>
     <name>DialogBDREVK</name>
     <message>
         <source>BDREVK</source>

@@ -27,7 +27,9 @@ const QByteArray kStatusAnswer("\x7E\xAA\x01\x02\x7E", 5);
 
 // A logic input reads 1 from this many volts on.
 constexpr double kLogicVolts = 10.0;
-constexpr int kSineDivider = 10;
+// The measured frequency is reported in fifths of a hertz, so the window's 8000 Hz still fits the
+// 16-bit object.
+constexpr int kSineDivider = 5;
 
 } // namespace
 
@@ -42,6 +44,7 @@ SimBNESTO::SimBNESTO(SimStand& stand, const QJsonObject& description)
     , usbVolts(description.value(QStringLiteral("usbVolts")).toDouble(5.0))
     , openStuck(description.value(QStringLiteral("openStuck")).toBool(false))
     , clockSilent(description.value(QStringLiteral("clockSilent")).toBool(false))
+    , counter(description.value(QStringLiteral("ussStart")).toDouble(1000.0))
 {
 }
 
@@ -77,8 +80,10 @@ QByteArray SimBNESTO::ReadObject(uint16_t index, uint8_t sub) const
     if (index == 0x2200 && sub == 2)
         return QByteArray(1, char(kSineDivider));
     if (index == 0x2200 && sub == 1) {
+        // The module keeps the command's 16-bit word as sineAmplitude and its byte as sineFrequency:
+        // the stand sends the frequency as the word and the amplitude as the byte.
         const bool running = m.sineFrequency != 0;
-        return Word(running ? std::lround((m.sineAmplitude & 0xFF) * frequencyScale * kSineDivider) : 0);
+        return Word(running ? std::lround(m.sineAmplitude * frequencyScale * kSineDivider) : 0);
     }
     if (index == 0x2050 && (sub == 5 || sub == 6))
         return fuelsensor::Long(static_cast<uint32_t>(static_cast<int64_t>(std::floor(CounterNow()))));

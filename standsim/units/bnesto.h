@@ -25,7 +25,7 @@ private:
     // never answer or count ("fuelSilent", "rs485Silent", "ussDead"), logic inputs that never switch
     // ("logicStuck"), a factor on the measured sine frequency ("frequencyScale"), the USB line
     // ("usbVolts"), an open sensor that never closes ("openStuck") and a clock that does not run
-    // ("clockSilent": its objects are empty).
+    // ("clockSilent": its objects are empty); the pulse counters' first value ("ussStart").
     double systemVolts;
     bool fuelSilent;
     bool rs485Silent;
@@ -38,7 +38,7 @@ private:
 
     // The counter at counterTime (stand seconds) and the generator's rate then (pulses a second,
     // signed: the stand drives the opposite sign of the frequency it is given).
-    double counter = 1000.0;
+    double counter;
     double counterTime = 0.0;
     double rate = 0.0;
     // Reads of the open sensor: the technician releases, presses and releases the switches.

@@ -115,6 +115,8 @@ QByteArray SimRONK::Answer(const QByteArray& request) const
             return WithModbusHighFirst(QByteArray("\xFA\x30", 2) + QByteArray(6, '\0'));
         for (const char kind : {'\x01', '\x04'}) {
             const QByteArray own = QByteArray("\xFA\x4A", 2) + kind;
+            if (kind == '\x01' && fault == QLatin1String("noTemperature"))
+                continue;
             if (request == WithModbusHighFirst(own))
                 return WithModbusHighFirst(own.left(2) + BigEndian32(kind == '\x01' ? temperature * 100 : pressure)
                                            + QByteArray(1, '\0'));

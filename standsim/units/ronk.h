@@ -3,7 +3,8 @@
 // its own rate. Scenario keys: "sensorType" 1 (fuel, default), 2 (fuel, status word), 3 (LLS) or 4
 // (pressure); "level", "density" (type 3: frequency), "temperature", "pressure"; "fault": "none"
 // (silent), "short" (last byte lost), "badCrc" (type 2), "status" (types 1 and 2: the sensor
-// reports its reading as not valid).
+// reports its reading as not valid), "noTemperature" (type 4: the temperature request goes
+// unanswered).
 
 #include "standsim/units/standline.h"
 

@@ -150,6 +150,8 @@ private slots:
         row("main", "DialogBSOMAR", "Discrete signals (X3, X4)", "Дискретные сигналы (X3, X4)");
         row("main", "DialogTIVEN", " for contact group:", " для группы контактов:");
         row("main", "DialogTIVEN", "Line 4", "Линия 4");
+        row("main", "DialogBPERVA", "UVS", "УВС");
+        row("main", "BSOMAR_autotester", "Level at ", "Уровень при ");
 
         // The report writer has a catalogue of its own.
         row("report", "ORV_report_saver", "Unit test report", "Отчёт о проверке блока");

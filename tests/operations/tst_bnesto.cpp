@@ -28,6 +28,8 @@ private slots:
     void ussFields_data();
     void ussFields();
     void loadSetupHasNoShortCircuit();
+    void sineFrequencyGoesWhole_data();
+    void sineFrequencyGoesWhole();
     void values_data();
     void values();
     void rs485FailureReadsFalse();
@@ -169,6 +171,27 @@ void TestBNESTO::loadSetupHasNoShortCircuit()
     operation->SetParameters(QStringLiteral("0 24 100500"));
     QCOMPARE(Sent({3, 6}), QStringList());
     QCOMPARE(operation->handlerState[0], 26u);
+}
+
+void TestBNESTO::sineFrequencyGoesWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("frame"); // the M1 sine command: [0x0F, frequency low, amplitude, frequency high]
+    QTest::addColumn<QString>("values");
+    QTest::newRow("80 Hz, 40 %") << "1 3 80 40" << "4:0f506600" << "3 9.0 80.0 ";
+    QTest::newRow("1000 Hz: more than 8 bits") << "1 3 1000 40" << "4:0fe86603" << "3 9.0 1000.0 ";
+    QTest::newRow("8000 Hz, 100 %") << "1 3 8000 100" << "4:0f40ff1f" << "3 9.0 8000.0 ";
+}
+
+void TestBNESTO::sineFrequencyGoesWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, frame);
+    StartUnit();
+    operation->SetParameters(text);
+    QVERIFY2(testsupport::Sent({4}).contains(frame), qPrintable(testsupport::Sent({4}).join(' ')));
+    // The simulated unit measures what the module was told to feed.
+    QTEST(Values(), "values");
 }
 
 void TestBNESTO::values_data()

@@ -72,6 +72,8 @@ private slots:
     void pollsOnTheLine();
     void unusableAnswersKeepTheText_data();
     void unusableAnswersKeepTheText();
+    void type4FieldsNeverStale_data();
+    void type4FieldsNeverStale();
     void type4DialogueOpensOnEveryConnection();
     void unknownSensorTypeIsRefused();
     void clearRoutineTriesEveryStep();
@@ -294,7 +296,7 @@ void TestRONK::pollsOnTheLine_data()
     QTest::newRow("4 pressure") << 4 << QByteArray(R"(, "pressure": 700, "temperature": 23)")
                                 << QStringList{"4:05010a04fa300443", "4:05010a00", "4:05010905fa4a045267",
                                                "4:05010905fa4a0151a7"}
-                                << "TRUE 700 23 ";
+                                << "TRUE 700 23 0 ";
 }
 
 void TestRONK::pollsOnTheLine()
@@ -333,6 +335,27 @@ void TestRONK::unusableAnswersKeepTheText()
     Connect(type);
     operation->SetAnswerText(QStringLiteral("OK 1 2 3 "));
     QCOMPARE(Poll(), QStringLiteral("OK 1 2 3 "));
+}
+
+// A type 4 text carries every field a window reads, so nothing of an earlier poll stays on show.
+void TestRONK::type4FieldsNeverStale_data()
+{
+    QTest::addColumn<QByteArray>("extra");
+    QTest::addColumn<QString>("values");
+    QTest::newRow("both readings") << QByteArray(R"(, "pressure": 700, "temperature": 23)") << "TRUE 700 23 0 ";
+    QTest::newRow("temperature unanswered reads 0")
+        << QByteArray(R"(, "pressure": 700, "temperature": 23, "fault": "noTemperature")") << "TRUE 700 0 0 ";
+    QTest::newRow("temperature below zero") << QByteArray(R"(, "pressure": 5, "temperature": -7)") << "TRUE 5 -7 0 ";
+}
+
+void TestRONK::type4FieldsNeverStale()
+{
+    QFETCH(QByteArray, extra);
+    QVERIFY(StandSim_LoadScenario(Scenario(4, extra.constData()).constData()) == 1);
+    Connect(4);
+    operation->SetAnswerText(QStringLiteral("TRUE 1 2 3 "));
+    QTEST(Poll(), "values");
+    QTEST(Poll(), "values");
 }
 
 void TestRONK::type4DialogueOpensOnEveryConnection()

@@ -36,6 +36,11 @@ void TestDialogBGLIMD::initialForm()
     QVERIFY(Widget<QGroupBox>("groupBox_1w")->isEnabled());
     for (const char* box : {"groupBox_ps0", "groupBox_du1", "groupBox_as"})
         QVERIFY2(!Widget<QGroupBox>(box)->isEnabled(), box);
+    // The four test groups are flat and untitled frames.
+    for (const char* box : {"groupBox_1w", "groupBox_ps0", "groupBox_du1", "groupBox_as"}) {
+        QVERIFY2(Widget<QGroupBox>(box)->isFlat(), box);
+        QVERIFY2(Widget<QGroupBox>(box)->title().isEmpty(), box);
+    }
     // One set of radio buttons for all four groups, in two columns.
     QVERIFY(SetWidget(window.get(), "radioButton_ps0=1"));
     QVERIFY(!Widget<QRadioButton>("radioButton_1w")->isChecked());

@@ -6,8 +6,11 @@
 #include "units/bperva/dialogbperva.h"
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <memory>
 
 namespace {
 
@@ -74,6 +77,9 @@ private slots:
     void bpervaKeysByModel_data();
     void bpervaKeysByModel();
     void closeButtonCloses();
+    void lastSwitchesDisabled_data();
+    void lastSwitchesDisabled();
+    void bpervaGroups();
 };
 
 void TestLogicInputWindows::bjurtenTexts_data()
@@ -266,6 +272,47 @@ void TestLogicInputWindows::closeButtonCloses()
     window.show();
     QTest::mouseClick(window.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
     QVERIFY(!window.isVisible());
+}
+
+void TestLogicInputWindows::lastSwitchesDisabled_data()
+{
+    QTest::addColumn<QString>("form");
+    // W17 +, W17 -, W18 +, W18 -: only the last one can be ticked.
+    QTest::addColumn<QString>("enabled");
+    QTest::newRow("BJURTEN") << "BJURTEN" << "0001";
+    QTest::newRow("BPERVA") << "BPERVA" << "0001";
+}
+
+void TestLogicInputWindows::lastSwitchesDisabled()
+{
+    QFETCH(QString, form);
+    QFETCH(QString, enabled);
+    std::unique_ptr<QWidget> window;
+    if (form == QLatin1String("BJURTEN"))
+        window = std::make_unique<DialogBJURTEN>(1, 1, 1);
+    else
+        window = std::make_unique<DialogBPERVA>(1, 1, 1);
+    QString shown;
+    for (int line : {17, 18}) {
+        for (bool plus : {true, false})
+            shown += window->findChild<QCheckBox*>(SwitchName(line, plus))->isEnabled() ? "1" : "0";
+    }
+    QCOMPARE(shown, enabled);
+    QVERIFY(window->findChild<QCheckBox*>(SwitchName(16, true))->isEnabled());
+}
+
+void TestLogicInputWindows::bpervaGroups()
+{
+    DialogBPERVA window(1, 1, 1);
+    // The unit group holds three groups of its own; the keys and the relay stand beside the contacts.
+    QStringList groups;
+    for (const QGroupBox* box : window.findChild<QGroupBox*>("groupBox_block")->findChildren<QGroupBox*>())
+        groups << box->objectName();
+    groups.sort();
+    QCOMPARE(groups, (QStringList{"groupBox_3", "groupBox_4", "groupBox_5"}));
+    QCOMPARE(window.findChild<QGroupBox*>("groupBox_5")->title(), QStringLiteral("UVS"));
+    for (const char* button : {"pushButton_key_1", "pushButton_key_8", "pushButton_rele_1"})
+        QCOMPARE(window.findChild<QPushButton*>(button)->parentWidget()->objectName(), QStringLiteral("groupBox_block"));
 }
 
 QTEST_MAIN(TestLogicInputWindows)

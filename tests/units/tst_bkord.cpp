@@ -7,10 +7,13 @@
 #include "units/bkord/dialogbkord.h"
 #include "units/blusk/dialogblusk.h"
 
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextBrowser>
+#include <QTextDocument>
 
 namespace {
 
@@ -96,6 +99,7 @@ void TestSupplyWindows::bkordByModel()
 void TestSupplyWindows::bkordTexts()
 {
     DialogBKORD window(1, 1, 1);
+    QCOMPARE(window.findChild<QGroupBox*>("groupBox_test")->title(), QStringLiteral("Проверка"));
     QVERIFY(SetWidget(&window, "comboBox_load_test=9"));
     QVERIFY(SetWidget(&window, "spinBox_voltage=48"));
     QSignalSpy sent(&window, &StandartInfoDialog::dialog_send_command);
@@ -206,13 +210,22 @@ void TestSupplyWindows::bkordKeys_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("code");
-    const QList<QPair<const char*, int>> keys = {{"kb_P", 77},  {"kb_F", 43},  {"kb_M", 58},  {"kb_up", 99},
-                                                 {"kb_down", 96}, {"kb_left", 97}, {"kb_right", 106}, {"kb_1", 105},
-                                                 {"kb_2", 114}, {"kb_3", 122}, {"kb_4", 107}, {"kb_5", 115},
-                                                 {"kb_6", 116}, {"kb_7", 108}, {"kb_8", 117}, {"kb_9", 125},
-                                                 {"kb_0", 112}, {"kb_star", 126}, {"kb_grid", 113}};
-    for (const auto& key : keys)
-        QTest::newRow(key.first) << QString(key.first) << key.second;
+    // The keypad of the indicator panel: seven rows of three, "П" alone on top at the right.
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    struct Key {
+        const char* name;
+        int code;
+        int row;
+        int column;
+    };
+    const Key keys[] = {{"kb_P", 77, 0, 2},     {"kb_F", 43, 1, 0},    {"kb_up", 99, 1, 1},   {"kb_M", 58, 1, 2},
+                        {"kb_left", 97, 2, 0},  {"kb_down", 96, 2, 1}, {"kb_right", 106, 2, 2}, {"kb_1", 105, 3, 0},
+                        {"kb_2", 114, 3, 1},    {"kb_3", 122, 3, 2},   {"kb_4", 107, 4, 0},   {"kb_5", 115, 4, 1},
+                        {"kb_6", 116, 4, 2},    {"kb_7", 108, 5, 0},   {"kb_8", 117, 5, 1},   {"kb_9", 125, 5, 2},
+                        {"kb_star", 126, 6, 0}, {"kb_0", 112, 6, 1},   {"kb_grid", 113, 6, 2}};
+    for (const Key& key : keys)
+        QTest::newRow(key.name) << QString(key.name) << key.code << key.row << key.column;
 }
 
 void TestSupplyWindows::bkordKeys()
@@ -223,6 +236,17 @@ void TestSupplyWindows::bkordKeys()
     QSignalSpy sent(&window, &StandartInfoDialog::dialog_send_command);
     auto* button = window.findChild<QPushButton*>(key);
     QVERIFY(button != nullptr);
+    auto* grid = window.findChild<QGridLayout*>("gridLayout_kb");
+    QCOMPARE(QSize(grid->columnCount(), grid->rowCount()), QSize(3, 7));
+    int row = -1;
+    int column = -1;
+    int rowSpan = 0;
+    int columnSpan = 0;
+    grid->getItemPosition(grid->indexOf(button), &row, &column, &rowSpan, &columnSpan);
+    QTEST(row, "row");
+    QTEST(column, "column");
+    QCOMPARE(button->minimumSize(), QSize(32, 32));
+    QCOMPARE(button->maximumSize(), QSize(32, 32));
     button->click();
     QVERIFY(sent.isEmpty());
     QVERIFY(SetWidget(&window, "radio_turn_on_test=1"));
@@ -332,6 +356,14 @@ void TestSupplyWindows::bluskWindow()
     // No limit button: the base's limit slot has no partner.
     QVERIFY(window.findChild<QPushButton*>("button_limit") == nullptr);
     QCOMPARE(window.findChild<QSpinBox*>("spinBox_voltage")->maximum(), 55);
+    // The CAN 2 caption is plain text in the bold 10-point font of the CAN 1 caption.
+    for (const char* name : {"label_3", "label_4"}) {
+        const auto* caption = window.findChild<QLabel*>(name);
+        QVERIFY2(!Qt::mightBeRichText(caption->text()), name);
+        QVERIFY2(caption->font().bold() && caption->font().pointSize() == 10, name);
+    }
+    QCOMPARE(window.findChild<QLabel*>("label_4")->text(), QStringLiteral("Состояние CAN2:"));
+    QVERIFY(window.findChild<QLabel*>("label_4")->hasMouseTracking());
     QSignalSpy sent(&window, &StandartInfoDialog::dialog_send_command);
     QVERIFY(SetWidget(&window, "radio_turn_on_test=1"));
     QCOMPARE(Texts(sent), QStringList{"TEST SET_PARAM 1"});

@@ -41,6 +41,7 @@ private slots:
     void failingRuns_data();
     void failingRuns();
     void rangeStepsAndProgress();
+    void ussCountsInFull();
 };
 
 void TestBNESTOAutotester::testList()
@@ -146,6 +147,9 @@ void TestBNESTOAutotester::passingRun()
                           "release block opening switches", "press block opening switches",
                           "release block opening switches"}));
     QCOMPARE(report.Section(kTests[0]).value(1), QStringLiteral("Parameters: supply voltage 36 volt."));
+    // The unit names itself without the type's "B"; with it put back the name matches.
+    QCOMPARE(Rows(report.TablesOf(kTests[1]).value(0)).mid(1),
+             QStringList{"24 volt | BNESTO1 | BNESTO1 | 1.20 | DeviceName match"});
     QCOMPARE(Rows(report.TablesOf(kTests[2]).value(0)).value(1),
              QStringLiteral("24 volt | 9 (7.5..13) volt | 9 volt | 0 volt | Passed"));
     QCOMPARE(Rows(report.TablesOf(kTests[3]).value(0)).mid(1),
@@ -217,6 +221,23 @@ void TestBNESTOAutotester::rangeStepsAndProgress()
     QVERIFY(Rows(uss[1]).value(3).endsWith("0; 0; 0; 0; 0; 0;  | Failed"));
     QCOMPARE(report.Section(kTests[7]).value(0), QStringLiteral("Test Uss1:"));
     QCOMPARE(report.statuses.mid(6, 2), (QList<int>{0, 1}));
+}
+
+void TestBNESTOAutotester::ussCountsInFull()
+{
+    // Counters that stand near the top of their 32 bits: every count is written whole, not rounded
+    // to six digits.
+    QVERIFY(StandSim_LoadScenario(Nesto("\"ussDead\": true, \"ussStart\": 4294967290").constData()) == 1);
+    BNESTO_autotester tester("BNESTO1", "1020", "12");
+    Select(&tester, {kTests[7]}, {});
+    const Report report = Run(&tester);
+    QVERIFY(report.finished);
+    const QString counts = QStringLiteral("4294967290; ").repeated(6);
+    for (const ORVTable& table : report.TablesOf(kTests[7])) {
+        QCOMPARE(Rows(table).value(1), (QStringList{"24 volt", "500; 850; 1200; -500; -850; -1200; ", counts, counts,
+                                                     "0; 0; 0; 0; 0; 0; ", "Failed"}.join(" | ")));
+    }
+    QCOMPARE(report.TablesOf(kTests[7]).size(), 2);
 }
 
 QTEST_MAIN(TestBNESTOAutotester)

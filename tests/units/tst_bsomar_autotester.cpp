@@ -175,8 +175,9 @@ void TestBSOMARAutotester::passingRun()
     logic << "Overall test result: test passed.";
     QCOMPARE(report.Section(kLogic), logic);
     QCOMPARE(Rows(report.TablesOf(kLogic).value(1)),
-             (QStringList{kLogicHeader, LevelRow("10 V.", "0"), LevelRow("20 V.", "1"), LevelRow("10 V.", "1"),
-                          LevelRow("1 V.", "0"), LevelRow("Result", "Passed")}));
+             (QStringList{kLogicHeader, LevelRow("Level at 10 V.", "0"), LevelRow("Level at 20 V.", "1"),
+                          LevelRow("Level at 10 V.", "1"), LevelRow("Level at 1 V.", "0"),
+                          LevelRow("Result", "Passed")}));
 
     const QString keyHeader = "Key number | K1A | K1B | K2B | K1C | K2C";
     QCOMPARE(Rows(report.TablesOf(kKeysNormal).value(0)),

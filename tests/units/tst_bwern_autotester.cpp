@@ -4,6 +4,8 @@
 #include "units/bwern/bwern_autotester.h"
 #include "tests/support/autotesterrun.h"
 
+#include <algorithm>
+
 using namespace unitrun;
 
 namespace {
@@ -43,17 +45,23 @@ void TestBWERNAutotester::testList_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("selfFeeding");
-    QTest::newRow("BWERN7M") << "BWERN7M" << true;
-    QTest::newRow("BWERN7") << "BWERN7" << true;
-    QTest::newRow("BWERN3") << "BWERN3" << false;
-    QTest::newRow("BWERN7M2") << "BWERN7M2" << false;
-    QTest::newRow("bwern7") << "bwern7" << false;
+    // The limits of the power test follow the type name: the device name up to its last "-".
+    QTest::addColumn<bool>("higherLimits");
+    QTest::newRow("BWERN7M") << "BWERN7M" << true << true;
+    QTest::newRow("BWERN7") << "BWERN7" << true << true;
+    QTest::newRow("BWERN3") << "BWERN3" << false << false;
+    QTest::newRow("BWERN7M2") << "BWERN7M2" << false << false;
+    QTest::newRow("bwern7") << "bwern7" << false << false;
+    QTest::newRow("BWERN7M-2: type BWERN7M") << "BWERN7M-2" << false << true;
+    QTest::newRow("BWERN7-1: type BWERN7") << "BWERN7-1" << false << true;
+    QTest::newRow("BWERN3-7: type BWERN3") << "BWERN3-7" << false << false;
 }
 
 void TestBWERNAutotester::testList()
 {
     QFETCH(QString, name);
     QFETCH(bool, selfFeeding);
+    QFETCH(bool, higherLimits);
     BWERN_autotester tester(name, "1007");
     QStringList tests{kPower, kCan, kSupply, kRtc};
     if (!selfFeeding)
@@ -62,8 +70,8 @@ void TestBWERNAutotester::testList()
     QCOMPARE(tester.GetOptionNames(), QStringList{kRange});
     QCOMPARE(tester.highPower, selfFeeding);
     QCOMPARE(tester.readyDelayMs, selfFeeding ? 70000u : 0u);
-    QCOMPARE(tester.testPowerConsumption.row.limits.maxWatts, selfFeeding ? 10.0 : 5.0);
-    QCOMPARE(tester.testPowerConsumption.row.limits.maxMilliamps, selfFeeding ? 200.0 : 98.0);
+    QCOMPARE(tester.testPowerConsumption.row.limits.maxWatts, higherLimits ? 10.0 : 5.0);
+    QCOMPARE(tester.testPowerConsumption.row.limits.maxMilliamps, higherLimits ? 200.0 : 98.0);
 }
 
 void TestBWERNAutotester::clockDeviation_data()
@@ -145,6 +153,11 @@ void TestBWERNAutotester::passingRun()
              qPrintable(rtc.at(1)));
     QCOMPARE(report.Section(kExchange), (QStringList{"Result: test passed.", "Parameters: supply voltage 48 volt."}));
     QCOMPARE(report.progress.last(), 100);
+    // Each test's last step keeps its share until the next test begins: the bar never runs back.
+    QStringList steps;
+    for (int percent : report.progress)
+        steps << QString::number(percent);
+    QVERIFY2(std::is_sorted(report.progress.begin(), report.progress.end()), qPrintable(steps.join(' ')));
 }
 
 void TestBWERNAutotester::rangeOption()

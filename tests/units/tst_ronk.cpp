@@ -93,7 +93,7 @@ void TestDialogRONK::fields_data()
     QTest::newRow("no last blank") << "OK 1234 567 -5" << QStringList{"OK", "1234", "567", "0"};
     QTest::newRow("rejected answer") << "FALSE 0 0 0 " << QStringList{"FALSE", "0", "0", "0"};
     QTest::newRow("two blanks") << "TRUE  12 34 56 " << QStringList{"TRUE", "", "12", "34"};
-    QTest::newRow("pressure and temperature") << "TRUE 700 23 " << QStringList{"TRUE", "700", "23", "0"};
+    QTest::newRow("pressure and temperature") << "TRUE 700 23 0 " << QStringList{"TRUE", "700", "23", "0"};
     QTest::newRow("empty") << "" << QStringList{"FALSE", "0", "0", "0"};
     QTest::newRow("no blank") << "TRUE" << QStringList{"FALSE", "0", "0", "0"};
 }

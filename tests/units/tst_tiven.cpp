@@ -82,7 +82,7 @@ void TestDialogTIVEN::testOnAndOff()
 {
     QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
     SetTest(true);
-    QCOMPARE(Texts(sent), (QStringList{"TEST SET_PARAM 0 10 26 ", "TEST SET_PARAM 1  "}));
+    QCOMPARE(Texts(sent), (QStringList{"TEST SET_PARAM 0 10 26 ", "TEST SET_PARAM 1 "}));
     sent.clear();
     SetTest(false);
     QCOMPARE(Texts(sent), (QStringList{"TEST SET_PARAM 0 0 26 25 15", "TEST SET_PARAM 1 0 0 0 0 0 0 0 0", "TEST STOP"}));
@@ -115,7 +115,7 @@ void TestDialogTIVEN::modeTexts_data()
     QTest::newRow("DPS on at -700 Hz") << QStringList{"radio_dps=1", "checkBox_freq_dps=1", "spinBox_frequency_dps=-700"}
                                        << "0 10 26 " << "1 4 1 -700 ";
     QTest::newRow("test load off at 110 V") << QStringList{"comboBox_load_test=26", "spinBox_voltage_test=110"}
-                                            << "0 110 0 " << "1  ";
+                                            << "0 110 0 " << "1 ";
 }
 
 void TestDialogTIVEN::modeTexts()
@@ -190,7 +190,7 @@ void TestDialogTIVEN::inductiveRanges()
     QCOMPARE(QList<int>({frequency->minimum(), frequency->maximum(), frequency->value()}), QList<int>({20, 150, 20}));
     QCOMPARE(QList<double>({amplitude->minimum(), amplitude->maximum(), amplitude->singleStep(), amplitude->value()}),
              QList<double>({1, 17, 1, 4}));
-    QCOMPARE(Texts(sent), QStringList{"TEST SET_PARAM 1  "});
+    QCOMPARE(Texts(sent), QStringList{"TEST SET_PARAM 1 "});
     Widget<QRadioButton>("radio_amplitude_lo_ldat")->setChecked(true);
     QCOMPARE(QList<double>({amplitude->minimum(), amplitude->maximum(), amplitude->singleStep(), amplitude->value()}),
              QList<double>({0, 1, 0.2, 0.4}));

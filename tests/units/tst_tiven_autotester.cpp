@@ -482,7 +482,7 @@ void TestTIVENAutotester::optionsAddStepsAndGroups()
     QString progress;
     for (int p : report.progress)
         progress += QString::number(p) + ' ';
-    QVERIFY2(progress.contains(" 7 14 15 16 17 18 19 21 21 "), qPrintable(progress));
+    QVERIFY2(progress.contains(" 14 14 15 16 17 18 19 21 21 "), qPrintable(progress));
 }
 
 void TestTIVENAutotester::allLogicLevelGroups()

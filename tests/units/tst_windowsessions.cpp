@@ -92,7 +92,7 @@ void TestWindowSessions::session_data()
                            << QByteArray(R"({"units": [{"type": "BTIVEN", "family": "tiven", "serial": 1025,
                                "nodeId": 35, "deviceName": "TIVEN1", "version": "1.07", "powerW": 6.0}]})")
                            << "Окно проверки TIVEN-1 # 1025" << QStringList{"spinBox_voltage_test=24"}
-                           << QStringList{"TEST SET_PARAM 0 24 26 ", "TEST SET_PARAM 1  "}
+                           << QStringList{"TEST SET_PARAM 0 24 26 ", "TEST SET_PARAM 1 "}
                            << QStringList{"TEST SET_PARAM 0 0 26 25 15", "TEST SET_PARAM 1 0 0 0 0 0 0 0 0", "TEST STOP"}
                            << "lineEdit_voltage_adc" << "^2\\d\\.\\d$" << 2;
     QTest::newRow("BFELK") << "BFELK1" << 1003u << 13u << QByteArray() << "Окно проверки BFELK-1 # 1003"

@@ -22,13 +22,30 @@ QString G6(double value)
     return QString::number(value, 'g', 6);
 }
 
+// A frequency in the general form; the pulse counts and their differences are whole numbers and are
+// written in full, so a count past a million reads as the unit holds it.
+QString Cell(double value)
+{
+    return G6(value);
+}
+
+QString Cell(quint32 value)
+{
+    return QString::number(value);
+}
+
+QString Cell(qint32 value)
+{
+    return QString::number(value);
+}
+
 // Numbers each followed by "; ", the last one too.
 template <class List>
 QString EachWithSeparator(const List& values)
 {
     QString text;
     for (const auto& value : values)
-        text += G6(value) + QStringLiteral("; ");
+        text += Cell(value) + QStringLiteral("; ");
     return text;
 }
 
@@ -43,8 +60,8 @@ testpieces::CanTestRow CanRow()
 {
     testpieces::CanTestRow row;
     row.volts = {12, 36, 24};
-    // The unit reports its name without the type's leading "B".
-    row.namePrefix = "B";
+    // The unit names itself by its whole type name ("BNESTO1"), the name the main window reads from it
+    // and hands to the tester: nothing goes in front of it (a "B" there made "BBNESTO1", never a match).
     return row;
 }
 
@@ -438,9 +455,9 @@ bool BNESTO_autotester::TTestUSS::Run()
         quint32& counter = channel == 1 ? tester->uss1Count : tester->uss2Count;
         const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
             QList<double> frequencies;
-            QList<double> before;
-            QList<double> after;
-            QList<double> differences;
+            QList<quint32> before;
+            QList<quint32> after;
+            QList<qint32> differences;
             bool rowPassed = true;
             for (int f : kFrequencies) {
                 if (tester->IsCancelled())

@@ -365,7 +365,7 @@ bool BSOMAR_autotester::TTestLogicLevels::TestThresholdPair(const int levels[4],
         QStringList states;
         for (const bool reading : readings[level])
             states << Bit(reading);
-        rows.push_back({QString::number(levels[level]) + Tr(" V."), states});
+        rows.push_back({Tr("Level at ") + QString::number(levels[level]) + Tr(" V."), states});
     }
     return logiclevels::ReportPass(tester, Tr, header, rows, std::vector<bool>(std::begin(inputPassed), std::end(inputPassed)),
                                    volts);

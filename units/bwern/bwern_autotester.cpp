@@ -60,9 +60,12 @@ BWERN_autotester::BWERN_autotester(const QString& deviceName, const QString& ser
     , testCan(this, Tr, QT_TRANSLATE_NOOP("BWERN_autotester", "CAN bus exchange test."), &testInputVoltageRange)
     , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BWERN_autotester", "Input voltage range check."))
 {
+    // The power limits go by the unit's type name (the name up to its last "-"); how the unit is
+    // connected and which tests are listed go by the whole device name.
+    if (FeedsWexelItself(deviceType))
+        testPowerConsumption.row.limits = kSelfFeedingPowerLimits;
     const bool selfFeeding = FeedsWexelItself(deviceName);
     if (selfFeeding) {
-        testPowerConsumption.row.limits = kSelfFeedingPowerLimits;
         highPower = true;
         readyDelayMs = 70000;
     }

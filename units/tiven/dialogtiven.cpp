@@ -190,8 +190,11 @@ QString DialogTIVEN::TestOnParams(uint group)
             text += Blank(ui->spinBox_voltage_logic_1->text()) + Blank(ui->spinBox_voltage_logic_0->text());
         return text;
     }
-    if (group == 1)
-        return QStringLiteral("1 ") + ModeText() + QLatin1Char(' ');
+    if (group == 1) {
+        // Without a mode the group part is the part number alone.
+        const QString mode = ModeText();
+        return mode.isEmpty() ? QStringLiteral("1 ") : QStringLiteral("1 ") + mode + QLatin1Char(' ');
+    }
     return QString::number(group) + QLatin1Char(' ');
 }
 
