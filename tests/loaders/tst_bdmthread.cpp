@@ -64,8 +64,7 @@ class TestBdmThread : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    QString oldCurrent;
+    testsupport::BootImageFolder folder;
 
     void Prepare(const QString& target, bool bdmOn = true)
     {
@@ -79,14 +78,12 @@ class TestBdmThread : public QObject
 private slots:
     void initTestCase()
     {
-        oldCurrent = QDir::currentPath();
-        QDir::setCurrent(dir.path());
         // The boot loader image made by the build lies beside the program.
-        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/fix_boot.tsk", "fix_boot.tsk"));
+        QVERIFY(folder.Enter());
     }
     void cleanupTestCase()
     {
-        QDir::setCurrent(oldCurrent);
+        folder.Leave();
         ORV_Library::Instance().CloseLibrary();
     }
 

@@ -95,20 +95,17 @@ class TestSRecordFiles : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    QString oldCurrent;
+    testsupport::BootImageFolder folder;
 
 private slots:
     void initTestCase()
     {
-        oldCurrent = QDir::currentPath();
-        QDir::setCurrent(dir.path());
         // The BDM loader writes the boot loader after the firmware.
-        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/fix_boot.tsk", "fix_boot.tsk"));
+        QVERIFY(folder.Enter());
     }
     void cleanupTestCase()
     {
-        QDir::setCurrent(oldCurrent);
+        folder.Leave();
         ORV_Library::Instance().CloseLibrary();
     }
 

@@ -2,13 +2,42 @@
 // Small firmware files made by the tests: S-record lines with their checksums and memory images.
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdint>
 
 namespace testsupport {
+
+// A working folder of the test's own holding the boot loader image that the build lays beside the
+// program, as the BDM loader reads "fix_boot.tsk" from the working folder. Leave() (or the end of the
+// test object) makes the old folder current again.
+class BootImageFolder
+{
+public:
+    ~BootImageFolder() { Leave(); }
+    bool Enter()
+    {
+        old = QDir::currentPath();
+        return dir.isValid() && QDir::setCurrent(dir.path())
+               && QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/fix_boot.tsk"),
+                              QStringLiteral("fix_boot.tsk"));
+    }
+    void Leave()
+    {
+        if (!old.isEmpty())
+            QDir::setCurrent(old);
+        old.clear();
+    }
+
+private:
+    QTemporaryDir dir;
+    QString old;
+};
 
 // One S-record line; count and checksum are worked out unless given.
 inline QString SRecord(char type, uint32_t address, const QByteArray& data, int addressBytes = 3)
