@@ -10,16 +10,12 @@
 
 namespace {
 
-// Whether any voltage command since the last trace reset gave a channel more than 0 V. A command is
-// 0x22, the channel count, then per channel its number and the value in hundredths (two bytes).
+// Whether any voltage command since the last trace reset gave a channel more than 0 V.
 bool AnyVoltageSet()
 {
-    for (const QString& command : testsupport::SupplyVoltageCommands()) {
-        const int count = command.mid(2, 2).toInt(nullptr, 16);
-        for (int i = 0; i < count && 4 + 6 * (i + 1) <= command.size(); ++i) {
-            if (command.mid(6 + 6 * i, 4).toInt(nullptr, 16) != 0)
-                return true;
-        }
+    for (const testsupport::ChannelSetting& setting : testsupport::SupplyVoltageSettings()) {
+        if (setting.hundredths != 0)
+            return true;
     }
     return false;
 }

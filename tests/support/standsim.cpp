@@ -111,6 +111,22 @@ QStringList SupplyVoltageCommands()
     return commands;
 }
 
+QList<ChannelSetting> SupplyVoltageSettings()
+{
+    QList<ChannelSetting> settings;
+    for (const QByteArray& payload : PayloadsTo(3)) {
+        if (!payload.startsWith('\x22') || payload.size() < 2)
+            continue;
+        const int count = static_cast<uint8_t>(payload[1]);
+        for (int i = 0; i < count && 2 + 3 * (i + 1) <= payload.size(); ++i) {
+            const int at = 2 + 3 * i;
+            settings.append({static_cast<uint8_t>(payload[at]),
+                             static_cast<uint8_t>(payload[at + 1]) * 256 + static_cast<uint8_t>(payload[at + 2])});
+        }
+    }
+    return settings;
+}
+
 QList<SupplyChannel> SupplyChannels()
 {
     uint8_t voltages[6] = {};

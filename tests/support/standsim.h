@@ -37,6 +37,13 @@ bool TraceHas(const QString& prefix);
 int IndexOf(const QStringList& lines, const QString& prefix, int from = 0);
 // The payloads (hex) of the voltage commands the power supply received, oldest first.
 QStringList SupplyVoltageCommands();
+// Each channel value of those commands, oldest first: 0x22, the channel count, then per channel its
+// number and the value in hundredths of a volt (high byte first).
+struct ChannelSetting {
+    int channel = 0;
+    int hundredths = 0;
+};
+QList<ChannelSetting> SupplyVoltageSettings();
 // The power supply's channels as the simulated stand holds them.
 struct SupplyChannel {
     double volts = 0.0;

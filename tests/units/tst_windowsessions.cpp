@@ -285,19 +285,13 @@ void TestWindowSessions::session()
         QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
         return;
     }
-    const QString ownChannel = QStringLiteral("2201%1").arg(channel, 2, 16, QLatin1Char('0'));
-    QStringList ownCommands;
-    // A voltage command is "22", the channel count, then channel and value (hundredths, two bytes)
-    // for each: the last value any of them gave the unit's channel.
-    QString last;
-    for (const QString& command : testsupport::SupplyVoltageCommands()) {
-        const int count = command.mid(2, 2).toInt(nullptr, 16);
-        for (int i = 0; i < count && 4 + 6 * (i + 1) <= command.size(); ++i) {
-            if (command.mid(4 + 6 * i, 2).toInt(nullptr, 16) == channel)
-                last = command.mid(6 + 6 * i, 4);
-        }
+    // The last value any voltage command gave the unit's channel.
+    int last = -1;
+    for (const testsupport::ChannelSetting& setting : testsupport::SupplyVoltageSettings()) {
+        if (setting.channel == channel)
+            last = setting.hundredths;
     }
-    QVERIFY2(last == QStringLiteral("0000"), qPrintable(testsupport::SupplyVoltageCommands().join(QLatin1Char(' '))));
+    QVERIFY2(last == 0, qPrintable(testsupport::SupplyVoltageCommands().join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(TestWindowSessions)
