@@ -111,6 +111,9 @@ void MainWindow::PaintTestList(QAction* action)
     testerListed = hasTester;
     ui->InverseSelectionButton->setEnabled(hasTester);
     UpdateLaunchButtons();
+    // An empty list and a greyed Start say nothing by themselves.
+    if (!hasTester || tests.isEmpty())
+        LogMessage(tr("There is no automatic test for %1.").arg(unitName));
 }
 
 void MainWindow::ShowTesterLists(const QStringList& tests, const QStringList& options)
