@@ -33,7 +33,6 @@ int main(int argc, char* argv[])
     startup::RegisterUnitPackages();
 
     MainWindow window(nullptr);
-    window.setMinimumSize(640, 480);
     window.show();
     startupprobe::ReportWhenShown(window);
     return app.exec();

@@ -21,6 +21,7 @@ MainWindow::MainWindow(QWidget* parent)
     , ui(new Ui::MainWindow)
 {
     ui->setupUi(this);
+    setMinimumSize(640, 480);
 
     aboutResource = new QResource(
         QStringLiteral(":/translations/AboutText_") + QLocale::system().name() + QStringLiteral(".html"),

@@ -38,7 +38,8 @@ public:
     // option; names beyond the buttons are left out. The start buttons are the caller's.
     void ShowTesterLists(const QStringList& tests, const QStringList& options);
 
-    // The first show sets the test column's width (see HoldTestColumnWidth).
+    // The first show sets the test column's size (see HoldTestColumnSize) and opens the window at
+    // the least size its layout needs, within the bench's 1280x800 screen.
     void setVisible(bool visible) override;
 
 signals:
@@ -89,10 +90,10 @@ private:
     QString ReadLibraryFileName();
     bool SetLibrary(const QString& fileName);
     void BuildUnitMenu();
-    // Makes the test column as wide as the longest test or option name of any catalogue unit. Every
-    // unit's tester is made to read its names, so this waits until the column is first shown or
-    // filled, and runs once.
-    void HoldTestColumnWidth();
+    // Makes the test column as wide as the longest test or option name of any catalogue unit, and
+    // as tall as a full list. Every unit's tester is made to read its names, so this waits until
+    // the column is first shown or filled, and runs once.
+    void HoldTestColumnSize();
     void RunExternalLoader(const QString& program);
 
     // The stand worker thread's life, kept apart so that the connection logic does not depend on
@@ -142,6 +143,7 @@ private:
     QString libraryProblem;
     bool libraryProblemShown = false;
     bool testColumnHeld = false;
+    bool openingSizeSet = false;
     // True from Connect until the thread answers the connection.
     bool searching = false;
     // True while the stand thread is being released: its last answers are no longer wanted.

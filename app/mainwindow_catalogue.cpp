@@ -3,12 +3,14 @@
 #include "app/mainwindow.h"
 
 #include "framework/autotester.h"
+#include "framework/look.h"
 #include "framework/unitregistry.h"
 #include "ui_mainwindow.h"
 
 #include <QCheckBox>
 #include <QFile>
 #include <QIcon>
+#include <QVector>
 #include <QtDebug>
 
 #include <memory>
@@ -37,12 +39,19 @@ void MainWindow::BuildUnitMenu()
 
 void MainWindow::setVisible(bool visible)
 {
-    if (visible)
-        HoldTestColumnWidth();
+    if (visible) {
+        HoldTestColumnSize();
+        // The form's own size is smaller than its layout needs (the window may be made as small
+        // as 640x480 by hand): opened at that, it would cut labels and let the panels overlap.
+        if (!openingSizeSet) {
+            openingSizeSet = true;
+            resize(size().expandedTo(minimumSizeHint()).boundedTo(look::kBenchScreen));
+        }
+    }
     QMainWindow::setVisible(visible);
 }
 
-void MainWindow::HoldTestColumnWidth()
+void MainWindow::HoldTestColumnSize()
 {
     if (testColumnHeld)
         return;
@@ -79,6 +88,31 @@ void MainWindow::HoldTestColumnWidth()
     probe->setIcon(QIcon());
     ui->TestGroupBox->setMinimumWidth(width);
     ui->TestParamGroupBox->setMinimumWidth(width);
+    // As tall as full lists, so that the longest list never needs more room than the window has.
+    struct Kept {
+        QCheckBox* button;
+        QString text;
+        QIcon icon;
+        bool hidden;
+    };
+    QVector<Kept> kept;
+    for (QCheckBox* button : testButtons) {
+        kept.append({button, button->text(), button->icon(), button->isHidden()});
+        button->setIcon(QIcon(QStringLiteral(":/img/unknown.png")));
+    }
+    for (QCheckBox* button : optionButtons)
+        kept.append({button, button->text(), button->icon(), button->isHidden()});
+    for (const Kept& each : kept) {
+        each.button->setText(widest);
+        each.button->show();
+    }
+    ui->TestGroupBox->setMinimumHeight(ui->TestGroupBox->minimumSizeHint().height());
+    ui->TestParamGroupBox->setMinimumHeight(ui->TestParamGroupBox->minimumSizeHint().height());
+    for (const Kept& each : kept) {
+        each.button->setText(each.text);
+        each.button->setIcon(each.icon);
+        each.button->setHidden(each.hidden);
+    }
 }
 
 bool MainWindow::ReadTesterLists(const QString& unitName, const QString& serial, const QString& nodeId,
@@ -100,7 +134,7 @@ void MainWindow::PaintTestList(QAction* action)
     const QString nodeId = ui->lineEdit_nodeID->text();
     const QString serial = ui->lineEdit_serialNumber->text();
     const QString unitName = action->data().toString();
-    HoldTestColumnWidth();
+    HoldTestColumnSize();
 
     QStringList tests;
     QStringList options;
@@ -111,6 +145,9 @@ void MainWindow::PaintTestList(QAction* action)
     testerListed = hasTester;
     ui->InverseSelectionButton->setEnabled(hasTester);
     UpdateLaunchButtons();
+    // An empty list and a greyed Start say nothing by themselves.
+    if (!hasTester || tests.isEmpty())
+        LogMessage(tr("There is no automatic test for %1.").arg(unitName));
 }
 
 void MainWindow::ShowTesterLists(const QStringList& tests, const QStringList& options)

@@ -46,8 +46,11 @@ void MainWindow::ShowNotInThisBuild(const QString& text)
 bool MainWindow::RunManualWindow(uint deviceNumber, uint serial, uint nodeId, const QString& unitName)
 {
     const DialogEntry* entry = FindDialogEntry(unitName);
-    if (entry == nullptr)
+    if (entry == nullptr) {
+        // A type tested only automatically (TROVA): the button must not look dead.
+        LogMessage(tr("There is no manual test window for %1.").arg(unitName));
         return false;
+    }
     if (entry->create == nullptr && entry->createWithText == nullptr) {
         ShowNotInThisBuild(tr("The manual test window of %1 is not part of this build yet.").arg(unitName));
         return false;

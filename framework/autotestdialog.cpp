@@ -10,8 +10,90 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPainter>
 #include <QSettings>
+#include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QtMath>
+
+namespace {
+
+// Draws each event line whole, wrapped to the list's width as the main window's messages are: at
+// word boundaries, and inside a word (a report file's path) only where it alone is wider than the
+// list. The standard item drawing would cut such a line with "...".
+class WrappedLineDelegate : public QStyledItemDelegate
+{
+public:
+    explicit WrappedLineDelegate(QListWidget* list)
+        : QStyledItemDelegate(list)
+        , list(list)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const QString text = item.text;
+        item.text.clear();
+        const QWidget* widget = item.widget;
+        QStyle* style = widget != nullptr ? widget->style() : QApplication::style();
+        // Background, alternating rows and focus as the style draws them; the text below.
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+        QTextLayout layout(text, item.font);
+        const int margin = TextMargin(style, widget);
+        const QRect area = item.rect.adjusted(margin, 0, -margin, 0);
+        const int height = Lay(&layout, area.width());
+        painter->save();
+        const QPalette::ColorGroup group = (item.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+        const QBrush foreground = index.data(Qt::ForegroundRole).value<QBrush>();
+        painter->setPen(foreground.style() != Qt::NoBrush ? foreground.color() : item.palette.color(group, QPalette::Text));
+        layout.draw(painter, QPointF(area.left(), area.top() + (area.height() - height) / 2));
+        painter->restore();
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item(option);
+        initStyleOption(&item, index);
+        const QSize oneLine = QStyledItemDelegate::sizeHint(option, index);
+        const int width = list->viewport()->width();
+        const QWidget* widget = item.widget;
+        const int margin = TextMargin(widget != nullptr ? widget->style() : QApplication::style(), widget);
+        QTextLayout layout(item.text, item.font);
+        const int height = Lay(&layout, width - 2 * margin);
+        return {width, oneLine.height() - QFontMetrics(item.font).height() + height};
+    }
+
+private:
+    static int TextMargin(const QStyle* style, const QWidget* widget)
+    {
+        return style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    }
+
+    // Breaks the text into lines of the given width; returns their height.
+    static int Lay(QTextLayout* layout, int width)
+    {
+        QTextOption wrap;
+        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout->setTextOption(wrap);
+        qreal height = 0;
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(qMax(1, width));
+            line.setPosition(QPointF(0, height));
+            height += line.height();
+        }
+        layout->endLayout();
+        return qCeil(height);
+    }
+
+    QListWidget* list;
+};
+
+} // namespace
 
 AutoTestDialog::AutoTestDialog(const QString& deviceName, const QString& serial, const QString& nodeId,
                                const QString& firmware, QList<bool> tests, QList<bool> options, QWidget* parent)
@@ -36,6 +118,9 @@ AutoTestDialog::AutoTestDialog(const QString& deviceName, const QString& serial,
     , ui(new Ui_AutoTestDialog)
 {
     ui->setupUi(this);
+    ui->EventList->setItemDelegate(new WrappedLineDelegate(ui->EventList));
+    // The lines are laid out again for the new width when the window is resized.
+    ui->EventList->setResizeMode(QListView::Adjust);
     ui->CloseButton->setText(tr("Cancel test"));
     ui->SaveReportButton->setEnabled(false);
     ui->ProgressBar->setValue(0);

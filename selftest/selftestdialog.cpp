@@ -52,6 +52,18 @@ SelfTestDialog::SelfTestDialog(QWidget* parent)
              ui->ResultLabel6, ui->ResultLabel7, ui->ResultLabel8})
         widget->hide();
 
+    // The window keeps the size it opens with, so that no button moves under the pointer: the
+    // progress bar keeps its room while hidden, and a result label is as wide as its longest text.
+    QSizePolicy barPolicy = ui->ProgressBar->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    ui->ProgressBar->setSizePolicy(barPolicy);
+    for (QLabel* label : resultLabels) {
+        int widest = 0;
+        for (const QString& text : {tr("Result: passed"), tr("Result: failed"), tr("Result: none")})
+            widest = qMax(widest, label->fontMetrics().horizontalAdvance(text));
+        label->setMinimumWidth(widest + 2 * label->margin() + 2 * label->frameWidth());
+    }
+
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     adjustSize();
 }

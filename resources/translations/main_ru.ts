@@ -184,6 +184,14 @@
         <translation>Прошивка блоков в этой сборке пока не реализована.</translation>
     </message>
     <message>
+        <source>There is no manual test window for %1.</source>
+        <translation>Для %1 нет окна ручной проверки.</translation>
+    </message>
+    <message>
+        <source>There is no automatic test for %1.</source>
+        <translation>Для %1 нет автоматической проверки.</translation>
+    </message>
+    <message>
         <source>Device ID request</source>
         <translation>Запрос идентификатора устройства</translation>
     </message>

@@ -54,11 +54,14 @@ inline QStringList MenuEntries(QMenu* menu)
     return entries;
 }
 
-// Chooses every unit of the catalogue in turn and lists what the technician would see cut off: a
-// text too wide for its field, a window that no longer fits the 1280x800 screen, or the test column
-// changing its width with the test list.
+// Opens the window as the program does and chooses every unit of the catalogue in turn, and lists
+// what the technician would see cut off: a text too wide for its field, a window smaller than its
+// layout needs or one that no longer fits the 1280x800 screen, or the test column changing its
+// width with the test list.
 inline QStringList CatalogueTextsCutOff(QMainWindow* window)
 {
+    // The least size the program lets the technician make it, which is far less than the layout needs.
+    window->setMinimumSize(640, 480);
     window->show();
     QCoreApplication::processEvents();
     QWidget* testColumn = Find<QWidget>(window, "TestGroupBox");
@@ -71,6 +74,13 @@ inline QStringList CatalogueTextsCutOff(QMainWindow* window)
         const QSize least = window->minimumSizeHint();
         if (least.width() > 1280 || least.height() > 800)
             problems << when + QStringLiteral(": the window needs %1x%2").arg(least.width()).arg(least.height());
+        // Smaller than its layout needs, the panels overlap.
+        if (window->width() < least.width() || window->height() < least.height())
+            problems << when + QStringLiteral(": the window is %1x%2, its layout needs %3x%4")
+                                   .arg(window->width())
+                                   .arg(window->height())
+                                   .arg(least.width())
+                                   .arg(least.height());
         if (testColumn->width() != columnWidth)
             problems << when + QStringLiteral(": the test column is %1 px wide instead of %2")
                                    .arg(testColumn->width())

@@ -102,6 +102,26 @@ private slots:
                 || shot.pixel(shot.width() / 4, 60) != shot.pixel(shot.width() - 20, shot.height() - 20));
     }
 
+    // The number fields show the largest value they take whole at the size the window opens with.
+    void numberFieldsShowTheirLargestValueWhole_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("largest");
+        QTest::newRow("serial number") << "lineEdit_serialNumber" << "4294967295";
+        QTest::newRow("node id") << "lineEdit_nodeID" << "127";
+    }
+
+    void numberFieldsShowTheirLargestValueWhole()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, largest);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QLineEdit* line = Field(field.toLatin1().constData());
+        line->setText(largest);
+        QCOMPARE(testsupport::FieldShortfall(line, largest), 0);
+    }
+
     void serialFieldTakesDigitsUpTo32Bits_data()
     {
         QTest::addColumn<QString>("typed");

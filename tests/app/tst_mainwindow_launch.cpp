@@ -149,6 +149,48 @@ private slots:
         QCOMPARE(chain.seen.first().title, title);
     }
 
+    // What the technician asked for and the program cannot give is said in the messages, not left
+    // to a button that does nothing or a list that stays empty.
+    void aTypeWithoutAWindowOrATestSaysSo_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<bool>("manual"); // the manual button, else the unit menu entry
+        QTest::addColumn<QString>("message"); // empty: nothing is said
+        QTest::newRow("TROVA: no manual window") << "TROVA1" << true << "There is no manual test window for TROVA1.";
+        QTest::newRow("BFOSK: no automatic test") << "BFOSK12" << false << "There is no automatic test for BFOSK12.";
+        QTest::newRow("BHESP: no automatic test") << "BHESP1" << false << "There is no automatic test for BHESP1.";
+        QTest::newRow("SELTA: its tests listed") << "SELTA1" << false << "";
+    }
+
+    void aTypeWithoutAWindowOrATestSaysSo()
+    {
+        QFETCH(QString, unit);
+        QFETCH(bool, manual);
+        QFETCH(QString, message);
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("4711"));
+        Field("lineEdit_nodeID")->setText(QStringLiteral("5"));
+        if (manual) {
+            Field("lineEdit_device_name")->setText(unit);
+            Find<QPushButton>(window.get(), "pushButton_manual")->click();
+        } else {
+            QAction* chosen = nullptr;
+            for (QAction* group : Find<QMenu>(window.get(), "UnitMenu")->actions()) {
+                for (QAction* entry : group->menu()->actions()) {
+                    if (entry->data().toString() == unit)
+                        chosen = entry;
+                }
+            }
+            QVERIFY(chosen != nullptr);
+            chosen->trigger();
+            QCOMPARE(Find<QPushButton>(window.get(), "AutotestButton")->isEnabled(), message.isEmpty());
+        }
+        const QString log = Find<QTextEdit>(window.get(), "textEdit_log")->toPlainText();
+        if (message.isEmpty())
+            QVERIFY2(!log.contains(QLatin1String("There is no")), qPrintable(log));
+        else
+            QVERIFY2(log.contains(message), qPrintable(log));
+    }
+
     void builtInLoaderWindowsOpenFromTheMenu_data()
     {
         QTest::addColumn<QString>("action");

@@ -62,6 +62,20 @@ private slots:
         QVERIFY(!window.findChild<QMenu*>(QStringLiteral("UnitMenu"))->actions().isEmpty());
     }
 
+    void aTypeWithoutATestIsSaidInRussian()
+    {
+        MainWindow window(nullptr);
+        for (QAction* group : window.findChild<QMenu*>(QStringLiteral("UnitMenu"))->actions()) {
+            for (QAction* entry : group->menu()->actions()) {
+                if (entry->data().toString() == QLatin1String("BFOSK12"))
+                    entry->trigger();
+            }
+        }
+        QVERIFY(window.findChild<QTextEdit*>(QStringLiteral("textEdit_log"))
+                    ->toPlainText()
+                    .contains(QStringLiteral("Для BFOSK12 нет автоматической проверки.")));
+    }
+
     void selfTestWindowIsRussian()
     {
         MainWindow window(nullptr);

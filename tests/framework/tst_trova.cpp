@@ -4,11 +4,13 @@
 #include "framework/autotestdialog.h"
 #include "framework/powertester.h"
 #include "framework/reportsaver.h"
+#include "framework/reportviewers.h"
 #include "framework/unitregistry.h"
 #include "platform/wordprocessor.h"
 #include "tests/support/autotesterfixture.h"
 
 #include <QDesktopServices>
+#include <QTextLayout>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
@@ -132,6 +134,7 @@ private slots:
     void closingWhileRunning_data();
     void closingWhileRunning();
     void showReport();
+    void longLinesAreShownWhole();
 
 public slots:
     void openUrl(const QUrl& url) { opened << url; }
@@ -464,6 +467,44 @@ void TestTrova::showReport()
     QCOMPARE(opened.size(), 1);
     QCOMPARE(opened.at(0).toLocalFile(), QDir::current().absoluteFilePath("Reports/TROVA/TROVA1/TROVA1_1000_1.html"));
     QCOMPARE(window.Close(), QString());
+}
+
+void TestTrova::longLinesAreShownWhole()
+{
+    // The line "Show report" gives when no program opens the file names its whole path, as the main
+    // window's messages show it; the list wraps it instead of cutting it with "...".
+    Window window("TROVA1", "1000", nullptr);
+    window.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.dialog.get()));
+    const QString path = QDir::current().absoluteFilePath(
+        "Reports/TROVA/TROVA1/a_folder_with_a_long_name_that_no_window_is_wide_enough_for/TROVA1_1000_12.html");
+    QVERIFY(QMetaObject::invokeMethod(window.dialog.get(), "AppendEventList", Q_ARG(QString, NoViewerText(path))));
+    QVERIFY(QMetaObject::invokeMethod(window.dialog.get(), "AppendEventList",
+                                      Q_ARG(QString, QString("A sentence of many words, ").repeated(8))));
+    QListWidget* list = window.List();
+    for (const QSize size : {window.dialog->size(), window.dialog->minimumSize()}) {
+        window.dialog->resize(size);
+        QCoreApplication::processEvents();
+        const int width = list->viewport()->width();
+        for (int i = list->count() - 2; i < list->count(); ++i) {
+            const QRect rect = list->visualItemRect(list->item(i));
+            QTextLayout layout(list->item(i)->text(), list->font());
+            QTextOption wrap;
+            wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            layout.setTextOption(wrap);
+            qreal height = 0;
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(rect.width() - 4);
+                height += line.height();
+            }
+            layout.endLayout();
+            QVERIFY2(rect.left() >= 0 && rect.right() < width && rect.height() >= height,
+                     qPrintable(QString("line %1 at %2 px wide: %3x%4, needs %5 px of height")
+                                    .arg(i).arg(width).arg(rect.width()).arg(rect.height()).arg(height)));
+        }
+    }
+    window.Close();
 }
 
 QTEST_MAIN(TestTrova)

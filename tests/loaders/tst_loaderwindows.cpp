@@ -1,10 +1,12 @@
 // Both loader windows: the input checks, what a job leaves in the window and in the HTML logs,
 // the unit type list, the file filter, one job at a time, and the supply when a window closes.
 
+#include "framework/look.h"
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
 #include "stand/orv_library.h"
 #include "tests/support/standsim.h"
+#include "tests/support/textsfit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -20,6 +22,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+
+#include <memory>
 
 using namespace testsupport;
 
@@ -68,6 +72,8 @@ private slots:
     void initTestCase()
     {
         Q_INIT_RESOURCE(img);
+        // Measured in the program's own style and font.
+        look::ApplyBenchLook();
         QCoreApplication::setOrganizationName("NORDEL Technology test");
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
@@ -286,6 +292,56 @@ private slots:
         }
         QVERIFY(Trace().isEmpty());
         QCOMPARE(SupplyState(), supply);
+    }
+
+    // A number field shows the largest value it takes whole, at the size the window opens with and
+    // at the least the technician can make it, in both languages.
+    void numberFieldsShowTheirLargestValueWhole_data()
+    {
+        QTest::addColumn<bool>("can");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("largest");
+        QTest::addColumn<bool>("russian");
+        for (bool russian : {false, true}) {
+            for (bool can : {false, true}) {
+                const QString prefix = QLatin1String(can ? "CAN " : "BDM ") + QLatin1String(russian ? "ru " : "en ");
+                QTest::newRow(qPrintable(prefix + "serial")) << can << "lineEdit_Serial" << "4294967295" << russian;
+                QTest::newRow(qPrintable(prefix + "node id")) << can << "lineEdit_NodeID" << "127" << russian;
+            }
+        }
+    }
+    void numberFieldsShowTheirLargestValueWhole()
+    {
+        QFETCH(bool, can);
+        QFETCH(QString, field);
+        QFETCH(QString, largest);
+        QFETCH(bool, russian);
+        Q_INIT_RESOURCE(translations);
+        QTranslator catalogue;
+        if (russian) {
+            QVERIFY(catalogue.load(can ? ":/translations/orv_can_loader_ru" : ":/translations/orv_bdm_loader_ru"));
+            QApplication::installTranslator(&catalogue);
+        }
+        std::unique_ptr<QDialog> window;
+        if (can)
+            window = std::make_unique<DialogCAN>("", "", nullptr);
+        else
+            window = std::make_unique<DialogBDM>("", "", nullptr);
+        window->show();
+        QLineEdit* line = Find<QLineEdit>(window.get(), field.toLatin1().constData());
+        line->setText(largest);
+        for (const QSize size : {window->size(), window->minimumSizeHint()}) {
+            window->resize(size);
+            QCoreApplication::processEvents();
+            const int shortfall = FieldShortfall(line, largest);
+            QVERIFY2(shortfall == 0, qPrintable(QStringLiteral("at %1x%2 the field is %3 px short")
+                                                     .arg(size.width())
+                                                     .arg(size.height())
+                                                     .arg(shortfall)));
+        }
+        window->hide();
+        if (russian)
+            QApplication::removeTranslator(&catalogue);
     }
 
     void windowsFitTheScreenInBothLanguages()

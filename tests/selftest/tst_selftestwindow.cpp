@@ -206,6 +206,52 @@ private slots:
         QVERIFY(Widget<QPushButton>(QStringLiteral("TestButton2"))->isEnabled());
     }
 
+    // The buttons stay under the pointer while a check runs and when its result is written: the
+    // window neither grows nor moves its buttons for the progress bar or a longer result.
+    void windowKeepsItsSizeAsResultsCome_data()
+    {
+        QTest::addColumn<bool>("russian");
+        QTest::newRow("English") << false;
+        QTest::newRow("Russian") << true;
+    }
+    void windowKeepsItsSizeAsResultsCome()
+    {
+        QFETCH(bool, russian);
+        QTranslator catalogue;
+        if (russian) {
+            QVERIFY(catalogue.load(QStringLiteral(":/translations/main_ru")));
+            QCoreApplication::installTranslator(&catalogue);
+        }
+        window.reset();
+        window = std::make_unique<SelfTestDialog>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        const QStringList buttons = {"CloseButton", "TestButton2", "TestButton3", "TestButton5", "TestButton21"};
+        auto layout = [&] {
+            QCoreApplication::processEvents();
+            QStringList places{QStringLiteral("window %1x%2").arg(window->width()).arg(window->height())};
+            for (const QString& name : buttons) {
+                const QRect place = Widget<QPushButton>(name)->geometry().translated(
+                    Widget<QPushButton>(name)->parentWidget()->mapTo(window.get(), QPoint()));
+                places << QStringLiteral("%1 at %2,%3 %4x%5").arg(name).arg(place.x()).arg(place.y()).arg(place.width()).arg(place.height());
+            }
+            return places;
+        };
+        const QStringList opened = layout();
+        window->readPercent(40);
+        QCOMPARE(layout(), opened);
+        for (int result : {0, 1, -1, 0}) {
+            window->readPercent(60);
+            window->SetTestResult(2, result);
+            window->SetTestResult(3, result);
+            window->SetTestResult(5, result);
+            QCOMPARE(layout(), opened);
+        }
+        window->hide();
+        if (russian)
+            QCoreApplication::removeTranslator(&catalogue);
+    }
+
     void windowFitsTheScreenInBothLanguages_data()
     {
         QTest::addColumn<bool>("russian");

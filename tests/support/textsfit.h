@@ -12,6 +12,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <QTextDocument>
 #include <QWidget>
 
@@ -34,6 +35,19 @@ inline int ComboShortfall(const QComboBox* combo, int* widest)
     const QRect field =
         combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
     return qMax(0, *widest - field.width());
+}
+
+// Width a line edit lacks to show a text whole (0 when it fits): what its style leaves inside the
+// frame, less the text margins and the 2 px the line edit keeps clear on either side.
+inline int FieldShortfall(const QLineEdit* line, const QString& text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(line);
+    option.lineWidth = line->hasFrame() ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, line) : 0;
+    const QRect contents = line->style()->subElementRect(QStyle::SE_LineEditContents, &option, line);
+    const QMargins margins = line->textMargins();
+    const int have = contents.width() - margins.left() - margins.right() - 2 * 2;
+    return qMax(0, line->fontMetrics().horizontalAdvance(text) - have);
 }
 
 inline QStringList CutTexts(const QWidget* window)

@@ -1,7 +1,8 @@
 // Every manual test window fits the bench PC's 1280x800 screen in both languages, with its status
-// row (LED and last error) outside any scrolled part, so a stand error is always in view, and none
-// of its labels, buttons or combo entries is cut off. Opening it leaves no slot named for a control
-// of its form unconnected (Qt's "No matching signal for on_..." warning).
+// row (LED and last error) outside any scrolled part, so a stand error is always in view, its
+// content whole without scroll bars, and none of its labels, buttons or combo entries cut off.
+// Opening it leaves no slot named for a control of its form unconnected (Qt's "No matching signal
+// for on_..." warning).
 #include "framework/look.h"
 #include "framework/qledindicator.h"
 #include "framework/standartinfodialog.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTranslator>
 #include <QtTest>
 
@@ -38,6 +40,31 @@ void KeepWarnings(QtMsgType type, const QMessageLogContext& context, const QStri
     if (gPreviousHandler != nullptr)
         gPreviousHandler(type, context, message);
 }
+
+// The scrolled parts of a window that show a scroll bar: their content does not fit.
+QStringList ScrollBarsShown(const QWidget* window)
+{
+    QStringList shown;
+    for (const QScrollArea* area : window->findChildren<QScrollArea*>()) {
+        if (!area->isVisibleTo(window))
+            continue;
+        for (const QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()}) {
+            if (bar->isVisibleTo(window))
+                shown << QStringLiteral("%1 (%2 bar; its content needs %3x%4, shows %5x%6)")
+                             .arg(area->objectName(),
+                                  QLatin1String(bar->orientation() == Qt::Horizontal ? "horizontal" : "vertical"))
+                             .arg(area->widget()->minimumSizeHint().width())
+                             .arg(area->widget()->minimumSizeHint().height())
+                             .arg(area->viewport()->width())
+                             .arg(area->viewport()->height());
+        }
+    }
+    return shown;
+}
+
+// Windows whose content is taller than a 1280x800 screen leaves it, whatever the window's size: their
+// forms still scroll (open faults, kept in view here).
+const QStringList kTallerThanTheScreen = {QStringLiteral("BHUMRA3"), QStringLiteral("TIVEN1"), QStringLiteral("BSOMAR1")};
 
 bool InsideScrollArea(const QWidget* widget)
 {
@@ -123,9 +150,21 @@ void TestWindowsFit::windowFitsTheScreen()
     const auto* error = window->findChild<QLabel*>(QStringLiteral("ErrLabel"));
     QVERIFY(led != nullptr && error != nullptr);
     QVERIFY2(!InsideScrollArea(led) && !InsideScrollArea(error), "the status row scrolls out of view");
+    // Its content lays out whole, without scroll bars, at the size it opens with and on the whole
+    // screen.
+    const QSize opened = window->size();
+    for (const QSize size : {opened, kScreen}) {
+        window->resize(size);
+        QCoreApplication::processEvents();
+        const QStringList bars = ScrollBarsShown(window.get());
+        if (kTallerThanTheScreen.contains(unit))
+            QEXPECT_FAIL("", "its content is taller than the screen leaves it; the form needs another arrangement", Continue);
+        QVERIFY2(bars.isEmpty(), qPrintable(QStringLiteral("at %1x%2, scroll bars: ").arg(size.width()).arg(size.height()) +
+                                            bars.join(QStringLiteral("; "))));
+    }
     // At the size it opens with and at the smallest the technician can make it (where the layout
     // gives every widget no more than its least width).
-    for (const QSize size : {window->size(), window->minimumSizeHint()}) {
+    for (const QSize size : {opened, window->minimumSizeHint()}) {
         window->resize(size);
         QCoreApplication::processEvents();
         const QStringList cut = testsupport::CutTexts(window.get());
