@@ -238,7 +238,10 @@ private slots:
         QFETCH(int, check);
         QFETCH(QString, reading);
         OpenWindow();
-        InjectAnswers(kSupply, 0x26, {Bytes({0, 10}), Bytes({0, 12}), Bytes({0, 8})});
+        // The dialog reads the currents again and again while it is open: every poll, however many a
+        // busy machine lets pass before the technician looks, reads the same three.
+        for (int poll = 0; poll < 50; ++poll)
+            InjectAnswers(kSupply, 0x26, {Bytes({0, 10}), Bytes({0, 12}), Bytes({0, 8})});
         auto technician = NextDialog("ValueReadValueWriteTestDialog", QString(), true, true);
         RunCheck(window.get(), check);
         QCOMPARE(technician->reading, reading);
