@@ -52,6 +52,18 @@ private:
         return widget;
     }
     bool Shown(const QString& name) const { return !Widget<QWidget>(name)->isHidden(); }
+    // A new window, shown, in Russian when asked (the catalogue is the caller's, gone with it).
+    void OpenShown(bool russian, QTranslator& catalogue)
+    {
+        if (russian) {
+            QVERIFY(catalogue.load(QStringLiteral(":/translations/main_ru")));
+            QCoreApplication::installTranslator(&catalogue);
+        }
+        window.reset();
+        window = std::make_unique<SelfTestDialog>();
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
 
 private slots:
     void init()
@@ -218,14 +230,9 @@ private slots:
     {
         QFETCH(bool, russian);
         QTranslator catalogue;
-        if (russian) {
-            QVERIFY(catalogue.load(QStringLiteral(":/translations/main_ru")));
-            QCoreApplication::installTranslator(&catalogue);
-        }
-        window.reset();
-        window = std::make_unique<SelfTestDialog>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        OpenShown(russian, catalogue);
+        if (QTest::currentTestFailed())
+            return;
         const QStringList buttons = {"CloseButton", "TestButton2", "TestButton3", "TestButton5", "TestButton21"};
         auto layout = [&] {
             QCoreApplication::processEvents();
@@ -273,14 +280,9 @@ private slots:
         QFETCH(QString, finish);
 
         QTranslator catalogue;
-        if (russian) {
-            QVERIFY(catalogue.load(QStringLiteral(":/translations/main_ru")));
-            QCoreApplication::installTranslator(&catalogue);
-        }
-        window.reset();
-        window = std::make_unique<SelfTestDialog>();
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        OpenShown(russian, catalogue);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(window->windowTitle(), title);
         QCOMPARE(Widget<QLabel>(QStringLiteral("TestNameLabel14"))->text(), row14);
         QCOMPARE(Widget<QPushButton>(QStringLiteral("TestButton9"))->text(), button);
