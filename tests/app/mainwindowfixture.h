@@ -54,6 +54,25 @@ inline QStringList MenuEntries(QMenu* menu)
     return entries;
 }
 
+// Every entry of the unit menu's groups, in menu order.
+inline QList<QAction*> UnitMenuEntries(QWidget* window)
+{
+    QList<QAction*> entries;
+    for (QAction* group : Find<QMenu>(window, "UnitMenu")->actions())
+        entries += group->menu()->actions();
+    return entries;
+}
+
+// The unit menu's entry of a unit name; null when it has none.
+inline QAction* UnitMenuEntry(QWidget* window, const QString& unit)
+{
+    for (QAction* entry : UnitMenuEntries(window)) {
+        if (entry->data().toString() == unit)
+            return entry;
+    }
+    return nullptr;
+}
+
 // Opens the window as the program does and chooses every unit of the catalogue in turn, and lists
 // what the technician would see cut off: a text too wide for its field, a window smaller than its
 // layout needs or one that no longer fits the 1280x800 screen, or the test column changing its
@@ -87,11 +106,9 @@ inline QStringList CatalogueTextsCutOff(QMainWindow* window)
                                    .arg(columnWidth);
     };
     check(QStringLiteral("no unit"));
-    for (QAction* group : Find<QMenu>(window, "UnitMenu")->actions()) {
-        for (QAction* entry : group->menu()->actions()) {
-            entry->trigger();
-            check(entry->data().toString());
-        }
+    for (QAction* entry : UnitMenuEntries(window)) {
+        entry->trigger();
+        check(entry->data().toString());
     }
     return problems;
 }

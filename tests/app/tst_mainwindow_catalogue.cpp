@@ -117,15 +117,7 @@ private slots:
 
     void choosingAUnitShowsItsNameAndSelection()
     {
-        auto entry = [this](const char* devtype) -> QAction* {
-            for (QAction* group : Find<QMenu>(window.get(), "UnitMenu")->actions()) {
-                for (QAction* action : group->menu()->actions()) {
-                    if (action->data().toString() == QLatin1String(devtype))
-                        return action;
-                }
-            }
-            return nullptr;
-        };
+        auto entry = [this](const char* devtype) { return UnitMenuEntry(window.get(), QLatin1String(devtype)); };
         QAction* selta = entry("SELTA1");
         QVERIFY(selta != nullptr);
         selta->trigger();
@@ -149,11 +141,9 @@ private slots:
     void choosingAUnitWithATesterFillsTheSelection()
     {
         QAction* trova = nullptr;
-        for (QAction* group : Find<QMenu>(window.get(), "UnitMenu")->actions()) {
-            for (QAction* entry : group->menu()->actions()) {
-                if (entry->data().toString().startsWith(QLatin1String("TROVA")))
-                    trova = entry;
-            }
+        for (QAction* entry : UnitMenuEntries(window.get())) {
+            if (entry->data().toString().startsWith(QLatin1String("TROVA")))
+                trova = entry;
         }
         QVERIFY(trova != nullptr);
         trova->trigger();
@@ -192,13 +182,7 @@ private slots:
         QFETCH(QString, unit);
         QFETCH(QStringList, tests);
         QFETCH(QStringList, options);
-        QAction* chosen = nullptr;
-        for (QAction* group : Find<QMenu>(window.get(), "UnitMenu")->actions()) {
-            for (QAction* entry : group->menu()->actions()) {
-                if (entry->data().toString() == unit)
-                    chosen = entry;
-            }
-        }
+        QAction* chosen = UnitMenuEntry(window.get(), unit);
         QVERIFY(chosen != nullptr);
         chosen->trigger();
         QCOMPARE(Field("lineEdit_device_name")->text(), unit);

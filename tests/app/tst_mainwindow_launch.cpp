@@ -173,13 +173,7 @@ private slots:
             Field("lineEdit_device_name")->setText(unit);
             Find<QPushButton>(window.get(), "pushButton_manual")->click();
         } else {
-            QAction* chosen = nullptr;
-            for (QAction* group : Find<QMenu>(window.get(), "UnitMenu")->actions()) {
-                for (QAction* entry : group->menu()->actions()) {
-                    if (entry->data().toString() == unit)
-                        chosen = entry;
-                }
-            }
+            QAction* chosen = UnitMenuEntry(window.get(), unit);
             QVERIFY(chosen != nullptr);
             chosen->trigger();
             QCOMPARE(Find<QPushButton>(window.get(), "AutotestButton")->isEnabled(), message.isEmpty());
