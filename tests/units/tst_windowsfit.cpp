@@ -64,7 +64,7 @@ QStringList ScrollBarsShown(const QWidget* window)
 
 // Windows whose content is taller than a 1280x800 screen leaves it, whatever the window's size: their
 // forms still scroll (open faults, kept in view here).
-const QStringList kTallerThanTheScreen = {QStringLiteral("BHUMRA3"), QStringLiteral("TIVEN1"), QStringLiteral("BSOMAR1")};
+const QStringList kTallerThanTheScreen = {QStringLiteral("TIVEN1")};
 
 bool InsideScrollArea(const QWidget* widget)
 {
