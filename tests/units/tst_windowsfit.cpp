@@ -62,10 +62,6 @@ QStringList ScrollBarsShown(const QWidget* window)
     return shown;
 }
 
-// Windows whose content is taller than a 1280x800 screen leaves it, whatever the window's size: their
-// forms still scroll (open faults, kept in view here).
-const QStringList kTallerThanTheScreen = {QStringLiteral("BHUMRA3"), QStringLiteral("TIVEN1"), QStringLiteral("BSOMAR1")};
-
 bool InsideScrollArea(const QWidget* widget)
 {
     for (const QWidget* w = widget->parentWidget(); w != nullptr; w = w->parentWidget()) {
@@ -157,8 +153,6 @@ void TestWindowsFit::windowFitsTheScreen()
         window->resize(size);
         QCoreApplication::processEvents();
         const QStringList bars = ScrollBarsShown(window.get());
-        if (kTallerThanTheScreen.contains(unit))
-            QEXPECT_FAIL("", "its content is taller than the screen leaves it; the form needs another arrangement", Continue);
         QVERIFY2(bars.isEmpty(), qPrintable(QStringLiteral("at %1x%2, scroll bars: ").arg(size.width()).arg(size.height()) +
                                             bars.join(QStringLiteral("; "))));
     }

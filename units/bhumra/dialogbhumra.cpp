@@ -10,8 +10,10 @@ namespace {
 
 // Where the relay-on mark covers the contacts of relay 1, 2 and 3 in the scheme's own pixels.
 const QPoint kRelayMarks[3] = {QPoint(400, 100), QPoint(400, 900), QPoint(400, 1700)};
+// The scheme is shown about as tall as the contact table beside it (two halves of twelve lines), so
+// that the window fits the bench screen.
 constexpr int kSchemeWidth = 300;
-constexpr int kSchemeHeight = 1024;
+constexpr int kSchemeHeight = 400;
 
 } // namespace
 
