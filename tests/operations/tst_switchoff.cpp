@@ -265,11 +265,20 @@ void TestSwitchOff::handlerErrorReachesTheWindow()
     const int errorsWhileFailing = worker.Starting(QStringLiteral("ERROR ")).size();
     QVERIFY(errorsWhileFailing >= 2);
 
-    // Once the module answers again, values come without errors.
+    // Once the module answers again, values come without errors. A poll that was under way when the
+    // fault went may still answer with its error: only what follows the next values answer counts.
     StandSim_ClearFaults();
     worker.ClearAnswers();
-    QTRY_VERIFY_WITH_TIMEOUT(worker.Starting(QStringLiteral("TEST VALUES ")).size() >= 2, 20000);
-    QCOMPARE(worker.Starting(QStringLiteral("ERROR ")).size(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(worker.Starting(QStringLiteral("TEST VALUES ")).size() >= 3, 20000);
+    const QStringList answers = worker.Answers();
+    int firstValues = 0;
+    while (!answers[firstValues].startsWith(QLatin1String("TEST VALUES ")))
+        ++firstValues;
+    int secondValues = firstValues + 1;
+    while (!answers[secondValues].startsWith(QLatin1String("TEST VALUES ")))
+        ++secondValues;
+    for (const QString& answer : answers.mid(secondValues))
+        QVERIFY2(!answer.startsWith(QLatin1String("ERROR ")), qPrintable(answers.join(QLatin1Char('\n'))));
     QVERIFY(worker.thread.isRunning());
 }
 
