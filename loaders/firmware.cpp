@@ -101,9 +101,14 @@ bool IsBootArea(uint32_t address)
     return address >= 0x7FF000 && address <= 0x7FFEFF;
 }
 
+bool IsVectorArea(uint32_t address)
+{
+    return (address & 0x7FFF00) == 0x7FFF00;
+}
+
 bool NeverLoaded(uint32_t address)
 {
-    return IsBootArea(address) || (address & 0x7FFF00) == 0x7FFF00;
+    return IsBootArea(address) || IsVectorArea(address);
 }
 
 uint8_t SRecordLine::DataByte(int j) const
@@ -182,7 +187,7 @@ bool Reader::ReadSRecords(QTextStream& in, uint32_t& pageAddress, uint8_t* page,
         const uint32_t address = record.address;
         if (stored == 0) {
             // The vector and configuration bytes at the top of the map are never loaded.
-            if ((address & 0x7FFF00) == 0x7FFF00)
+            if (IsVectorArea(address))
                 continue;
             pageAddress = address & ~0x7Fu;
         }
@@ -348,7 +353,7 @@ QString Reader::CheckSRecords(const PageMapper& maps) const
 
         const uint32_t address = record.address;
         const uint32_t last = address + static_cast<uint32_t>(std::max(record.dataCount, 1)) - 1;
-        if ((address & 0x7FFF00) == 0x7FFF00) {
+        if (IsVectorArea(address)) {
             // The page reading drops such a record whole: none of it may lie outside the top.
             if ((last & ~0xFFu) != (address & ~0xFFu))
                 return lineError(QStringLiteral("запись с адреса 0x%1 выходит за верх памяти Блока").arg(Hex(address, 6)));

@@ -46,6 +46,7 @@ using PageMapper = std::function<bool(uint32_t pageAddress)>;
 // (0x7FF000 to 0x7FFEFF, whose pages the writers skip) and the vectors and configuration bytes
 // (every address whose bits 8 to 22 are set, whose records the page reading drops).
 bool IsBootArea(uint32_t address);
+bool IsVectorArea(uint32_t address);
 bool NeverLoaded(uint32_t address);
 
 // One line of an S-record file, as the whole-file check, the page count and the page reading all
