@@ -4,16 +4,12 @@
 // closing the window leaves every channel at 0 V and off.
 #include "framework/unitregistry.h"
 #include "operations/standprotocol.h"
-#include "standsim/defaultscenario.h"
+#include "tests/support/benchunits.h"
 #include "tests/support/standsim.h"
 #include "tests/support/standthread.h"
 #include "tests/support/windowfixture.h"
 #include "units/unitpackages.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include <array>
@@ -56,11 +52,6 @@ bool WatchPolls(StandartInfoDialog* window, int polls, Peaks& peaks)
     return values >= polls;
 }
 
-bool HasWindow(const DialogEntry& entry)
-{
-    return entry.create != nullptr || entry.createWithText != nullptr;
-}
-
 // Lets the worker take what was sent (a pass or two of its loop), sampling the supply meanwhile.
 void Settle(Peaks& peaks)
 {
@@ -91,25 +82,7 @@ private slots:
 private:
     // Connects a unit as the main window does, then lets the stand go.
     static bool Connect(uint serial);
-    // The first unit of the built-in bench for each window the registry offers.
-    static QList<QJsonObject> BenchUnits();
 };
-
-QList<QJsonObject> TestSupplySwitch::BenchUnits()
-{
-    QList<QJsonObject> units;
-    QList<const DialogEntry*> covered;
-    const QJsonArray bench = QJsonDocument::fromJson(kDefaultScenario).object().value(QStringLiteral("units")).toArray();
-    for (const QJsonValue& value : bench) {
-        const QJsonObject unit = value.toObject();
-        const DialogEntry* entry = FindDialogEntry(unit.value(QStringLiteral("deviceName")).toString());
-        if (entry == nullptr || !HasWindow(*entry) || covered.contains(entry))
-            continue;
-        covered << entry;
-        units << unit;
-    }
-    return units;
-}
 
 bool TestSupplySwitch::Connect(uint serial)
 {
@@ -126,21 +99,11 @@ bool TestSupplySwitch::Connect(uint serial)
 void TestSupplySwitch::everyWindowHasABenchUnit()
 {
     // A window of the registry without a bench unit would drop out of the table below unseen.
-    int count = 0;
-    const DialogEntry* table = DialogTable(&count);
     QStringList uncovered;
-    const QList<QJsonObject> units = BenchUnits();
-    for (int i = 0; i < count; ++i) {
-        if (!HasWindow(table[i]))
-            continue;
-        bool found = false;
-        for (const QJsonObject& unit : units)
-            found = found || FindDialogEntry(unit.value(QStringLiteral("deviceName")).toString()) == &table[i];
-        if (!found)
-            uncovered << QString::fromLatin1(table[i].prefix);
+    for (const DialogEntry* row : benchunits::WindowRows()) {
+        if (!benchunits::UnitFor(row))
+            uncovered << QString::fromLatin1(row->prefix);
     }
-    // BZELMA is the BMERK window under the name of a model the bench has no unit of.
-    uncovered.removeAll(QStringLiteral("BZELMA"));
     QVERIFY2(uncovered.isEmpty(), qPrintable(uncovered.join(QLatin1Char(' '))));
 }
 
@@ -149,10 +112,11 @@ void TestSupplySwitch::switchedOffUnitStaysUnpowered_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<uint>("serial");
     QTest::addColumn<uint>("nodeId");
-    for (const QJsonObject& unit : BenchUnits()) {
-        const QString name = unit.value(QStringLiteral("deviceName")).toString();
-        QTest::newRow(qPrintable(name)) << name << uint(unit.value(QStringLiteral("serial")).toInt())
-                                        << uint(unit.value(QStringLiteral("nodeId")).toInt());
+    QTest::addColumn<QByteArray>("scenario");
+    for (const DialogEntry* row : benchunits::WindowRows()) {
+        const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row);
+        if (unit)
+            QTest::newRow(qPrintable(unit->name)) << unit->name << unit->serial << unit->nodeId << unit->scenario;
     }
 }
 
@@ -161,12 +125,14 @@ void TestSupplySwitch::switchedOffUnitStaysUnpowered()
     QFETCH(QString, unit);
     QFETCH(uint, serial);
     QFETCH(uint, nodeId);
+    QFETCH(QByteArray, scenario);
+    if (!scenario.isEmpty())
+        QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
 
     // The main window connects the unit and lets the stand go before the window opens.
     if (nodeId != 0)
         QVERIFY(Connect(serial));
-    const int digit = unit.indexOf(QRegularExpression(QStringLiteral("\\d")));
-    const uint model = digit < 0 ? 0 : unit.mid(digit).toUInt();
+    const uint model = benchunits::ModelDigits(unit).toUInt();
     std::unique_ptr<StandartInfoDialog> window(CreateUnitDialog(unit, model, serial, nodeId, nullptr));
     QVERIFY(window != nullptr);
     auto* supplySwitch = window->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"));
