@@ -1,7 +1,9 @@
 // The supply rule of every manual test window, one row per window of the unit registry, each on a unit
-// of the simulated stand's built-in bench: while the window's supply switch is off, nothing the window
-// sends puts voltage on the channels that feed the unit, whatever the test does; with the switch on,
-// closing the window leaves every channel at 0 V and off.
+// of the simulated stand's bench: while the window's supply switch is off, nothing the window sends
+// asks for supply volts, and nothing puts voltage on the channels that feed the unit, whatever the test
+// does; with the switch on, closing the window leaves every channel at 0 V and off. The window's own
+// texts and the stand's channels are checked apart: the handlers keep a text's volts off while the
+// supply is off too, so the channels alone would not show a window that sends them.
 #include "framework/unitregistry.h"
 #include "operations/standprotocol.h"
 #include "tests/support/benchunits.h"
@@ -50,6 +52,51 @@ bool WatchPolls(StandartInfoDialog* window, int polls, Peaks& peaks)
     QObject::disconnect(counting);
     peaks.Sample();
     return values >= polls;
+}
+
+// Where a window's parameter texts carry the unit's supply volts: the blank-separated field (from 0)
+// of the texts whose first field is `group` (of every text without one). The other windows' texts
+// carry no supply volts.
+struct VoltsField {
+    const char* window;
+    const char* group;
+    int field;
+};
+constexpr VoltsField kVoltsFields[] = {
+    {"DialogSELTA", "0", 1},      {"DialogBNESTO", "0", 1},     {"DialogBMERK", "0", 1},
+    {"DialogBGLIMA", nullptr, 0}, {"DialogBDREVK", nullptr, 0}, {"DialogBKORD", nullptr, 1},
+};
+
+const VoltsField* VoltsFieldOf(const StandartInfoDialog* window)
+{
+    for (const VoltsField& field : kVoltsFields) {
+        if (qstrcmp(window->metaObject()->className(), field.window) == 0)
+            return &field;
+    }
+    return nullptr;
+}
+
+// The supply volts each command of a window asks for, with the command: a voltage command's
+// value, a parameter text's volts field (0 where the text leaves it out). Commands that carry no
+// supply volts are left out.
+QList<QPair<QString, uint>> VoltsAsked(const StandartInfoDialog* window, const QStringList& commands)
+{
+    const VoltsField* field = VoltsFieldOf(window);
+    QList<QPair<QString, uint>> asked;
+    for (const QString& text : commands) {
+        const protocol::Command command = protocol::ReadCommand(text);
+        if (command.kind == protocol::CommandKind::SetVoltage) {
+            asked << qMakePair(text, protocol::Number(command.rest));
+            continue;
+        }
+        if (command.kind != protocol::CommandKind::SetParameters || field == nullptr)
+            continue;
+        const QStringList fields = command.rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (field->group != nullptr && fields.value(0) != QLatin1String(field->group))
+            continue;
+        asked << qMakePair(text, protocol::Number(fields.value(field->field)));
+    }
+    return asked;
 }
 
 // Lets the worker take what was sent (a pass or two of its loop), sampling the supply meanwhile.
@@ -137,6 +184,7 @@ void TestSupplySwitch::switchedOffUnitStaysUnpowered()
     QVERIFY(window != nullptr);
     auto* supplySwitch = window->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"));
     QVERIFY(supplySwitch == nullptr || !supplySwitch->isChecked());
+    QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
 
     // Switch off: a load other than the one the supply path starts with (where the window offers
     // one), the test on, three polls, the test off, a pass more.
@@ -144,11 +192,19 @@ void TestSupplySwitch::switchedOffUnitStaysUnpowered()
         QVERIFY(SetWidget(window.get(), QStringLiteral("comboBox_load_test=9")));
     Peaks switchedOff;
     QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on_test=1")));
-    const bool polled = WatchPolls(window.get(), 3, switchedOff);
+    QVERIFY2(WatchPolls(window.get(), 3, switchedOff), "fewer than three polls answered");
     QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_off_test=1")));
     Settle(switchedOff);
+
+    // The window itself asks for no supply volts while its switch is off.
+    for (const auto& asked : VoltsAsked(window.get(), Texts(sent)))
+        QVERIFY2(asked.second == 0, qPrintable(asked.first));
+
     if (supplySwitch == nullptr) {
+        // A unit the stand does not supply: no channel carries anything through the test.
+        QVERIFY2(switchedOff.volts == (std::array<double, 3>{}), qPrintable(switchedOff.Text()));
         window.reset();
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
         return;
     }
 
@@ -176,12 +232,21 @@ void TestSupplySwitch::switchedOffUnitStaysUnpowered()
                                 .arg(channel)
                                 .arg(testsupport::SupplyState())
                                 .arg(switchedOff.Text())));
-    // A window whose test reads nothing gives no values to count.
-    Q_UNUSED(polled);
 
+    // The switch on, the test on: the texts carry the spin box's volts where the check above read
+    // them (so that it read the right field), and the polls go on.
+    sent.clear();
     Peaks switchedOn;
     QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on_test=1")));
-    WatchPolls(window.get(), 3, switchedOn);
+    if (VoltsFieldOf(window.get()) != nullptr) {
+        const auto* spin = window->findChild<QSpinBox*>(QStringLiteral("spinBox_voltage"));
+        QVERIFY(spin != nullptr && spin->value() > 0);
+        const QList<QPair<QString, uint>> asked = VoltsAsked(window.get(), Texts(sent));
+        QVERIFY(!asked.isEmpty());
+        for (const auto& text : asked)
+            QVERIFY2(text.second == uint(spin->value()), qPrintable(text.first));
+    }
+    QVERIFY2(WatchPolls(window.get(), 3, switchedOn), "fewer than three polls answered");
     QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_off_test=1")));
     Settle(switchedOn);
     window.reset();
