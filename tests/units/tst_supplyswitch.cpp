@@ -4,7 +4,7 @@
 // closing the window leaves every channel at 0 V and off.
 #include "framework/unitregistry.h"
 #include "operations/standprotocol.h"
-#include "standsim/defaultscenario.h"
+#include "tests/support/benchunits.h"
 #include "tests/support/standsim.h"
 #include "tests/support/standthread.h"
 #include "tests/support/windowfixture.h"
@@ -22,6 +22,8 @@
 namespace {
 
 namespace protocol = standprotocol;
+using testsupport::BenchUnits;
+using testsupport::HasWindow;
 
 // The highest voltage each supply channel showed while it was watched.
 struct Peaks {
@@ -56,11 +58,6 @@ bool WatchPolls(StandartInfoDialog* window, int polls, Peaks& peaks)
     return values >= polls;
 }
 
-bool HasWindow(const DialogEntry& entry)
-{
-    return entry.create != nullptr || entry.createWithText != nullptr;
-}
-
 // Lets the worker take what was sent (a pass or two of its loop), sampling the supply meanwhile.
 void Settle(Peaks& peaks)
 {
@@ -91,25 +88,7 @@ private slots:
 private:
     // Connects a unit as the main window does, then lets the stand go.
     static bool Connect(uint serial);
-    // The first unit of the built-in bench for each window the registry offers.
-    static QList<QJsonObject> BenchUnits();
 };
-
-QList<QJsonObject> TestSupplySwitch::BenchUnits()
-{
-    QList<QJsonObject> units;
-    QList<const DialogEntry*> covered;
-    const QJsonArray bench = QJsonDocument::fromJson(kDefaultScenario).object().value(QStringLiteral("units")).toArray();
-    for (const QJsonValue& value : bench) {
-        const QJsonObject unit = value.toObject();
-        const DialogEntry* entry = FindDialogEntry(unit.value(QStringLiteral("deviceName")).toString());
-        if (entry == nullptr || !HasWindow(*entry) || covered.contains(entry))
-            continue;
-        covered << entry;
-        units << unit;
-    }
-    return units;
-}
 
 bool TestSupplySwitch::Connect(uint serial)
 {
@@ -165,9 +144,8 @@ void TestSupplySwitch::switchedOffUnitStaysUnpowered()
     // The main window connects the unit and lets the stand go before the window opens.
     if (nodeId != 0)
         QVERIFY(Connect(serial));
-    const int digit = unit.indexOf(QRegularExpression(QStringLiteral("\\d")));
-    const uint model = digit < 0 ? 0 : unit.mid(digit).toUInt();
-    std::unique_ptr<StandartInfoDialog> window(CreateUnitDialog(unit, model, serial, nodeId, nullptr));
+    std::unique_ptr<StandartInfoDialog> window(
+        CreateUnitDialog(unit, testsupport::ModelNumber(unit), serial, nodeId, nullptr));
     QVERIFY(window != nullptr);
     auto* supplySwitch = window->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"));
     QVERIFY(supplySwitch == nullptr || !supplySwitch->isChecked());
