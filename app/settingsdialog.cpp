@@ -2,6 +2,7 @@
 
 #include "app/librarylist.h"
 #include "app/settingsscope.h"
+#include "framework/enterkey.h"
 #include "ui_settingsdialog.h"
 
 
@@ -14,6 +15,7 @@ SettingsDialog::SettingsDialog(QWidget* parent)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     ui->setupUi(this);
+    KeepEnterInFields(this);
     FillLibraryList();
 
     // The slots are connected by now, so a check box that changes here stores its value at once:

@@ -1,5 +1,6 @@
 #include "framework/standartinfodialog.h"
 
+#include "framework/enterkey.h"
 #include "framework/look.h"
 #include "operations/standprotocol.h"
 #include "stand/orv_exception.h"
@@ -106,6 +107,7 @@ StandartInfoDialog::StandartInfoDialog(const QString& displayName, uint devNumbe
     thread.start(QThread::InheritPriority);
     Send(protocol::SetVoltage(0));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    KeepEnterInFields(this);
 }
 
 StandartInfoDialog::~StandartInfoDialog()

@@ -1,5 +1,6 @@
 #include "selftest/selftestdialog.h"
 
+#include "framework/enterkey.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 #include "ui_selftestdialog.h"
@@ -65,6 +66,7 @@ SelfTestDialog::SelfTestDialog(QWidget* parent)
     }
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    KeepEnterInFields(this);
     adjustSize();
 }
 

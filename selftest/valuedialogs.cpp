@@ -1,14 +1,19 @@
 #include "selftest/valuedialogs.h"
 
+#include "framework/enterkey.h"
+
 #include "ui_valueinputtestdialog.h"
 #include "ui_valuereadtestdialog.h"
 #include "ui_valuereadvaluewritetestdialog.h"
 
 namespace {
 
-void RemoveHelpButton(QDialog* dialog)
+// No context help; Enter in the value list neither sets the value nor passes a verdict: "Set" and
+// the verdicts are clicked.
+void Prepare(QDialog* dialog)
 {
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    KeepEnterInFields(dialog);
 }
 
 } // namespace
@@ -20,7 +25,7 @@ ValueInputTestDialog::ValueInputTestDialog(QWidget* parent)
     , ui(new Ui_ValueInputTestDialog)
 {
     ui->setupUi(this);
-    RemoveHelpButton(this);
+    Prepare(this);
 }
 
 ValueInputTestDialog::~ValueInputTestDialog()
@@ -57,7 +62,7 @@ ValueReadTestDialog::ValueReadTestDialog(QWidget* parent)
     , ui(new Ui_ValueReadTestDialog)
 {
     ui->setupUi(this);
-    RemoveHelpButton(this);
+    Prepare(this);
 }
 
 ValueReadTestDialog::~ValueReadTestDialog()
@@ -89,7 +94,7 @@ ValueReadValueWriteTestDialog::ValueReadValueWriteTestDialog(QWidget* parent)
     , ui(new Ui_ValueReadValueWriteTestDialog)
 {
     ui->setupUi(this);
-    RemoveHelpButton(this);
+    Prepare(this);
 }
 
 ValueReadValueWriteTestDialog::~ValueReadValueWriteTestDialog()
