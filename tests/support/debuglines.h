@@ -1,6 +1,7 @@
 #pragma once
-// Keeps the program's debug lines, from whatever thread writes them, for as long as it lives: the
-// stand operations say in their debug lines what they set (for example "Set voltage 48").
+// Keeps the program's diagnostic lines, from whatever thread writes them, for as long as it lives:
+// the stand operations and the self test say in their debug lines what they did (for example
+// "Set voltage 48"). Warnings and worse still reach the test's output as well.
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -37,6 +38,14 @@ public:
         QMutexLocker lock(&mutex);
         return lines;
     }
+    bool Contains(const QString& text) const
+    {
+        for (const QString& line : Lines()) {
+            if (line.contains(text))
+                return true;
+        }
+        return false;
+    }
 
 private:
     static DebugLines*& Current()
@@ -49,12 +58,8 @@ private:
         DebugLines* self = Current();
         if (self == nullptr)
             return;
-        if (type == QtDebugMsg) {
-            self->Add(message);
-            return;
-        }
-        // Warnings and worse still reach the test's output.
-        if (self->previous != nullptr)
+        self->Add(message);
+        if (type != QtDebugMsg && self->previous != nullptr)
             self->previous(type, context, message);
     }
 
