@@ -37,6 +37,23 @@ const std::initializer_list<const char*> kChannel2Types = {"BHUMRA", "BHESP",   
                                                            "BGLIMB", "BGLIMD",  "BPALOR"};
 const std::initializer_list<const char*> kChannel0Types = {"BTARP", "BRONK", "BVORKA", "BVINTA", "BKIMOW"};
 
+// Counts a handler routine as running until it returns or throws.
+class RoutineScope
+{
+public:
+    explicit RoutineScope(int& running)
+        : count(running)
+    {
+        ++count;
+    }
+    ~RoutineScope() { --count; }
+    RoutineScope(const RoutineScope&) = delete;
+    RoutineScope& operator=(const RoutineScope&) = delete;
+
+private:
+    int& count;
+};
+
 } // namespace
 
 OperationORV::OperationORV(QObject* parent)
@@ -188,7 +205,10 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
     first.Try([&] { gateway.EnableTerminator(1); });
     qDebug().nospace() << "TurnOnBlock(): " << ModeName(mode) << " (" << V << ", " << L << ")";
     lastTurnOnMode = mode;
-    supplyOn = false;
+    // The supply switch stays on through a supply path change that a handler makes inside a powered
+    // connection (RestoreVoltage brings the volts back); every other switch-off switches it off.
+    if (handlerRoutines == 0)
+        supplyOn = false;
 
     switch (mode) {
     case TURN_OFF:
@@ -319,7 +339,7 @@ void OperationORV::TurnOnBlock(int mode, quint16 V, quint16 L)
         SetThree(PS::CurrentLimit, L / 3, L / 3, L / 3);
         m4.SendLoadWord(9);
         Pause(500);
-        m4.SendSupplyWord(26);
+        m4.SendSupplyWord(kTurnOnLoad);
         Pause(500);
         m1.SetPowerConnection(3);
         m1.SetPowerConnection(2);
@@ -332,7 +352,7 @@ void OperationORV::TurnOnBlock(int mode, quint16 V, quint16 L)
         Pause(1000);
         SetThree(PS::CurrentLimit, L, L, L);
         m4.SendLoadWord(10);
-        m4.SendSupplyWord(26);
+        m4.SendSupplyWord(kTurnOnLoad);
         Pause(500);
         m1.SetPowerConnection(3);
         Pause(500);
@@ -369,7 +389,7 @@ void OperationORV::TurnOnBlock(int mode, quint16 V, quint16 L)
         SwitchAll(true);
         SetThree(PS::CurrentLimit, L, L, L / 5);
         m4.SendLoadWord(15);
-        m4.SendSupplyWord(26);
+        m4.SendSupplyWord(kTurnOnLoad);
         m3.SetGrounding(1);
         sync2(0x18, 0x3F);
         SetThree(PS::Voltage, 0, 0, V);
@@ -381,13 +401,13 @@ void OperationORV::TurnOnBlock(int mode, quint16 V, quint16 L)
         SetThree(PS::CurrentLimit, 350, 350, 350);
         if (singleSupply) {
             m4.SendLoadWord(15);
-            m4.SendSupplyWord(26);
+            m4.SendSupplyWord(kTurnOnLoad);
             m1.SetPowerConnection(2);
             m3.SetGrounding(1);
             sync2(0x00, 0x0F);
         } else {
             m4.SendLoadWord(10);
-            m4.SendSupplyWord(26);
+            m4.SendSupplyWord(kTurnOnLoad);
             m1.SetPowerConnection(2);
             m3.SetGrounding(0);
             sync2(0x00, 0x00);
@@ -402,7 +422,7 @@ void OperationORV::TurnOnBlock(int mode, quint16 V, quint16 L)
         SetThree(PS::CurrentLimit, L, L, L);
         m4.SendLoadWord(5);
         Pause(500);
-        m4.SendSupplyWord(26);
+        m4.SendSupplyWord(kTurnOnLoad);
         Pause(500);
         m1.SetPowerConnection(3);
         m1.SetPowerConnection(1);
@@ -420,6 +440,7 @@ void OperationORV::SetVoltage(int volts)
     // supply counted as off, and no text sets volts then.
     if (volts <= 0)
         supplyOn = false;
+    supplyVolts = volts;
     ApplyVoltage(volts);
     supplyOn = volts > 0;
 }
@@ -430,7 +451,18 @@ void OperationORV::SetTextVoltage(int volts)
         qDebug() << "Supply switched off: the text's voltage is not set" << volts;
         return;
     }
+    supplyVolts = volts;
     ApplyVoltage(volts);
+    ++textVoltageSettings;
+}
+
+void OperationORV::RestoreVoltage()
+{
+    if (!supplyOn) {
+        qDebug() << "Supply switched off: no voltage after the supply path change";
+        return;
+    }
+    ApplyVoltage(supplyVolts);
 }
 
 void OperationORV::ApplyVoltage(int volts)
@@ -580,10 +612,20 @@ QString OperationORV::ReadAdcText(quint8 channel)
 
 // ---- handler set ----
 
+void OperationORV::SetParametersWithVoltage(const QString& params, int volts)
+{
+    const quint32 settings = textVoltageSettings;
+    SetParameters(params);
+    if (textVoltageSettings != settings && supplyVolts == volts)
+        return;
+    SetVoltage(volts);
+}
+
 void OperationORV::SetParameters(QString params)
 {
     if (SetParametersFunc == nullptr)
         return;
+    RoutineScope running(handlerRoutines);
     try {
         SetParametersFunc(*this, params);
     } catch (const ORV_Exception& error) {
@@ -596,6 +638,7 @@ void OperationORV::GetTestValues()
 {
     if (GetTestValuesFunc == nullptr)
         return;
+    RoutineScope running(handlerRoutines);
     try {
         GetTestValuesFunc(*this);
     } catch (const ORV_Exception& error) {
@@ -608,6 +651,7 @@ int OperationORV::RequestInfo(QString args)
 {
     if (RequestInfoFunc == nullptr)
         return 0;
+    RoutineScope running(handlerRoutines);
     try {
         return RequestInfoFunc(*this, args);
     } catch (const ORV_Exception& error) {
@@ -621,6 +665,7 @@ void OperationORV::TimerInfo()
 {
     if (TimerInfoFunc == nullptr)
         return;
+    RoutineScope running(handlerRoutines);
     try {
         TimerInfoFunc(*this);
     } catch (const ORV_Exception& error) {
@@ -642,6 +687,8 @@ std::unique_ptr<ORV_Exception> OperationORV::TakeHandlerError()
 
 void OperationORV::TurnOff()
 {
+    // The end of a test: no later text sets volts until the supply is switched on again.
+    supplyOn = false;
     // The client SDO is closed even when the clear routine failed; its error is the one raised.
     FirstStandError first;
     if (ClearParametersFunc != nullptr)

@@ -48,6 +48,8 @@ public:
         TURN_ON_BGLIMA_SPECIFIC = 12,
     };
     enum SyncType { SYNC_CONTACT = 0, SYNC_POWER_LOAD = 1, SYNC_TEST = 2 };
+    // The M4 supply word (a load) that the turn-on of a supply path leaves in place: the lightest load.
+    static constexpr quint32 kTurnOnLoad = 26;
 
 
     explicit OperationORV(QObject* parent = nullptr);
@@ -65,12 +67,17 @@ public:
     // Supply.
     void TurnOnBlock(int mode, quint16 voltage, quint16 currentLimit);
     // The unit's supply as its switch sets it (a window's supply switch, a tester's supply step): the
-    // volts on the channels the unit type is fed on. Above 0 V the supply counts as switched on; 0 V,
-    // and every switch-off mode of TurnOnBlock, switch it off.
+    // volts on the channels the unit type is fed on. Above 0 V the supply counts as switched on; 0 V
+    // switches it off, and so do the end of a test (TurnOff) and a switch-off mode of TurnOnBlock,
+    // except one that a handler runs inside its parameter or values routine: that one only changes
+    // the supply path of a connection whose supply stays switched on.
     void SetVoltage(int volts);
     // The supply volts a parameter text carries: set only while the unit's supply is switched on, so
     // that no text can put voltage on a unit whose supply the technician has not switched on.
     void SetTextVoltage(int volts);
+    // After a handler switched the unit's supply path over: the volts last set (by the switch or a
+    // text) again, on the channels of the new path; nothing while the supply is switched off.
+    void RestoreVoltage();
     bool SupplyOn() const { return supplyOn; }
     QString GetPowerSupplyInfo();
     void PulseSupplyShort();
@@ -82,6 +89,10 @@ public:
     void GetTestValues();
     int RequestInfo(QString args);
     void TimerInfo();
+    // A parameter text that carries the unit's supply volts, and the supply switched to them: the text
+    // sets them itself while the supply is on (with a load change, or with every text, as its family
+    // does); only a text that did not gets the supply switch after it. One voltage setting either way.
+    void SetParametersWithVoltage(const QString& params, int volts);
     // The stand error the last failing wrapper caught, handed over once; null when there was none.
     std::unique_ptr<ORV_Exception> TakeHandlerError();
     void TurnOff();
@@ -165,4 +176,10 @@ private:
     // The last TurnOnBlock mode of this instance: a voltage change without unit model follows it.
     int lastTurnOnMode = TURN_OFF;
     bool supplyOn = false;
+    // The volts the supply switch or a text last asked for the unit's supply.
+    int supplyVolts = 0;
+    // How many texts have set the unit's volts on this connection.
+    quint32 textVoltageSettings = 0;
+    // Above 0 while a handler's parameter, values, request or timer routine runs.
+    int handlerRoutines = 0;
 };

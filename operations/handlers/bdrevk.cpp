@@ -11,7 +11,7 @@ void BDREVK_ConnectLines(OperationORV& op)
 {
     op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
     op.TurnOnBlock(OperationORV::TURN_ON_BKORD_60V, 0, 900);
-    ResetOutputLoad(op, kTurnOnLoad);
+    ResetOutputLoad(op);
 }
 
 void BDREVK_SetParameters(OperationORV& op, const QString& text)

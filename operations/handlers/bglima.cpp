@@ -14,7 +14,7 @@ void BGLIMA_ConnectLines(OperationORV& op)
     op.TurnOnBlock(OperationORV::TURN_ON_BGLIMA_SPECIFIC, 0, 350);
     op.m3.ClearContacts();
     op.m3.SendContacts();
-    ResetOutputLoad(op, kTurnOnLoad);
+    ResetOutputLoad(op);
 }
 
 void BGLIMA_ClearParameters(OperationORV& op)

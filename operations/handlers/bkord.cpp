@@ -142,7 +142,7 @@ void BKORD_ConnectLines(OperationORV& op)
     qDebug() << "BKORD_ConnectLines";
     op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
     op.TurnOnBlock(OperationORV::TURN_ON_BKORD_60V, 0, 900);
-    ResetOutputLoad(op, kTurnOnLoad);
+    ResetOutputLoad(op);
     BlockBKORD* unit = LinkedModel(op);
     if (unit == nullptr)
         return;

@@ -80,7 +80,7 @@ void BNESTO_ConnectLines(OperationORV& op)
     op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
     StandClock::SleepMs(500);
     op.singleSupply = 1;
-    op.handlerState[0] = kTurnOnLoad;
+    op.handlerState[0] = OperationORV::kTurnOnLoad;
     op.TurnOnBlock(OperationORV::TURN_ON_SELTA_SPECIFIC, 0, 350);
 }
 

@@ -20,10 +20,11 @@ struct UnitHandlerSet {
     Routine getTestValues = nullptr;
     RequestRoutine request = nullptr;
     Routine timerInfo = nullptr;
-    // The family's last step of OperationORV::SetVoltage, after the voltage is set.
+    // The family's last step of every setting of the unit's volts (the supply switch or a text's).
     Routine voltageStep = nullptr;
-    // Run by OperationORV::SetVoltage when it had to switch the supply path on again, before the volts
-    // are set: that turn-on put M4 back at the lightest load, and the family puts its load back.
+    // Run when setting the unit's volts (the supply switch, OperationORV::SetVoltage, or a text's volts,
+    // OperationORV::SetTextVoltage) had to switch the supply path on again, before the volts are set:
+    // that turn-on put M4 back at the lightest load, and the family puts its load back.
     Routine reapplyLoad = nullptr;
 
     // Named columns for the constant of a handler file:

@@ -73,7 +73,7 @@ void SELTA_ConnectLines(OperationORV& op)
 {
     op.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
     // Every connection starts from the load its turn-on leaves on M4.
-    op.handlerState[0] = kTurnOnLoad;
+    op.handlerState[0] = OperationORV::kTurnOnLoad;
     const Model* model = SeltaModel(op);
     if (model != nullptr && model->GetModelNumber() == 2)
         op.singleSupply = 1;
@@ -86,11 +86,14 @@ void SELTA_ClearParameters(OperationORV& op)
 }
 
 // The supply switch of a model 1 unit around connection 2: both supply modes again with a pause.
+// The turn-on leaves the channels at 0 V; while the supply is switched on the unit gets its volts
+// back on the new path, and the pause lets it start before the group's settings are written to it.
 void SwitchSupplyMode(OperationORV& op, quint8 single)
 {
     op.TurnOnBlock(OperationORV::TURN_OFF_SELTA_SPECIFIC, 0, 0);
     op.singleSupply = single;
     op.TurnOnBlock(OperationORV::TURN_ON_SELTA_SPECIFIC, 0, 0);
+    op.RestoreVoltage();
     StandClock::SleepMs(3000);
 }
 

@@ -30,11 +30,6 @@ struct LoadRow {
 
 enum class LoadChange { Refused, Kept, Changed };
 
-// A load that is neither a table index nor an allowed short is refused before anything is sent; the
-// load in place changes nothing. Otherwise the three channels go to 0 V, the short relay follows the
-// load, a table load goes out as M4's supply word, then the caller's step (when given) runs; the load
-// is remembered only once all of that succeeded, so a change that failed is tried again by the next
-// text.
 // Whether a load is neither a table index nor an allowed short; says so in the row's debug line.
 bool LoadRefused(const LoadRow& row, quint32 load)
 {
@@ -45,6 +40,11 @@ bool LoadRefused(const LoadRow& row, quint32 load)
     return true;
 }
 
+// A load that is neither a table index nor an allowed short is refused before anything is sent; the
+// load in place changes nothing. Otherwise the three channels go to 0 V, the short relay follows the
+// load, a table load goes out as M4's supply word, then the caller's step (when given) runs; the load
+// is remembered only once all of that succeeded, so a change that failed is tried again by the next
+// text.
 LoadChange ChangeLoad(OperationORV& op, const LoadRow& row, quint32 load, const std::function<void()>& then)
 {
     if (LoadRefused(row, load))
@@ -451,10 +451,10 @@ void AppendInputVoltages(OperationORV& op, const LogicInputRow& row)
     }
 }
 
-void ResetOutputLoad(OperationORV& op, quint32 firstLoad)
+void ResetOutputLoad(OperationORV& op)
 {
-    op.handlerState[kLoadWord] = firstLoad;
-    op.handlerState[kAskedLoadWord] = firstLoad;
+    op.handlerState[kLoadWord] = OperationORV::kTurnOnLoad;
+    op.handlerState[kAskedLoadWord] = OperationORV::kTurnOnLoad;
     op.handlerState[kShortWord] = 0;
 }
 
@@ -486,7 +486,7 @@ void ReapplyOutputLoad(OperationORV& op)
     // The short is M1's relay, which a turn-on leaves as it is; a table load is M4's supply word.
     if (asked > kMaxSupplyIndex)
         return;
-    if (asked != kTurnOnLoad)
+    if (asked != OperationORV::kTurnOnLoad)
         op.m4.SendSupplyWord(static_cast<int>(asked));
     op.handlerState[kLoadWord] = asked;
 }

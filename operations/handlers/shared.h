@@ -185,12 +185,8 @@ constexpr quint32 kShortCircuitLoad = 100500;
 constexpr int kLoadWord = 2;
 constexpr int kShortWord = 3;
 constexpr int kAskedLoadWord = 4;
-// What the turn-on of the supply units' paths (BKORD, BDREVK, BGLIMA) and of SELTA's leaves on M4's
-// supply word: the lightest load.
-constexpr quint32 kTurnOnLoad = 26;
-
-// A new connection starts from what the turn-on leaves: the load word firstLoad, short off.
-void ResetOutputLoad(OperationORV& op, quint32 firstLoad);
+// A new connection starts from what the turn-on leaves: OperationORV::kTurnOnLoad on M4, short off.
+void ResetOutputLoad(OperationORV& op);
 // A supply unit's parameter text. A load code that differs from the one applied is changed: all
 // three channels to 0 V, then the short on (100500) or off, M4's supply word and the text's volts; it
 // is remembered only once every step succeeded, so a failed change is tried again by the next text.
@@ -198,9 +194,10 @@ void ResetOutputLoad(OperationORV& op, quint32 firstLoad);
 // supply is switched on (OperationORV::SetTextVoltage). A code outside M4's table other than the
 // short is refused (false, nothing sent).
 bool ApplyLoadAndVoltage(OperationORV& op, quint32 load, quint32 volts, bool voltsAlways);
-// The handler-set step after OperationORV::SetVoltage switched the BKORD supply path on again (its
-// turn-on leaves M4 at the lightest load): the load the last text asked for goes back on, so the
-// stand keeps the load the window shows.
+// The handler-set step after setting the volts switched the BKORD supply path on again (its turn-on
+// leaves M4 at the lightest load), whether the supply switch (OperationORV::SetVoltage) or a text's
+// volts (OperationORV::SetTextVoltage) set them: the load the last text asked for goes back on, so
+// the stand keeps the load the window shows.
 void ReapplyOutputLoad(OperationORV& op);
 // The switch-off of a supply unit: supply path off, short off, M4 supply word 0; the remembered
 // state follows what was sent.
@@ -214,5 +211,6 @@ void OutputLoadClear(OperationORV& op);
 // the next text; the same load changes nothing. kShortCircuitLoad (where the unit has one) switches the
 // channels off and sends no supply word. A load that is neither a table index nor an allowed short
 // circuit is refused: nothing sent, nothing remembered. The same load change as ApplyLoadAndVoltage,
-// without M1's short relay. A connection starts with kTurnOnLoad in place, as its turn-on leaves it.
+// without M1's short relay. A connection starts with OperationORV::kTurnOnLoad in place, as its
+// turn-on leaves it.
 void ApplyUnitLoad(OperationORV& op, quint32 volts, quint32 load, bool shortCircuitAllowed);

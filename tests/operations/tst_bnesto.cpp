@@ -164,7 +164,7 @@ void TestBNESTO::ussFields()
 void TestBNESTO::loadSetupHasNoShortCircuit()
 {
     StartUnit();
-    QCOMPARE(operation->handlerState[0], kTurnOnLoad);
+    QCOMPARE(operation->handlerState[0], OperationORV::kTurnOnLoad);
     operation->SetParameters(QStringLiteral("0 24 26"));
     QCOMPARE(operation->handlerState[0], 26u);
     StandSim_ClearTrace();

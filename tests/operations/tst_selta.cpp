@@ -128,7 +128,7 @@ void TestSELTA::turnOnByModel()
     QCOMPARE(int(operation->singleSupply), singleSupply);
     QCOMPARE(CurrentSupplyPath.load(), int(SupplyViaM1AndM3));
     // A new connection starts from the load its turn-on leaves on M4.
-    QCOMPARE(operation->handlerState[0], kTurnOnLoad);
+    QCOMPARE(operation->handlerState[0], OperationORV::kTurnOnLoad);
 }
 
 void TestSELTA::groupSwitch_data()

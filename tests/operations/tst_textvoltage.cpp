@@ -2,6 +2,7 @@
 // volts: a text puts no voltage on the stand while the unit's supply is switched off, whatever load it
 // changes, and sets its volts again once the supply is switched on.
 #include "operations/operationorv.h"
+#include "stand/orv_exception.h"
 #include "tests/support/standsim.h"
 
 #include <QtTest>
@@ -29,6 +30,15 @@ bool AnyChannelPowered()
     return false;
 }
 
+// The volts of channels 0, 1 and 2, "16 16 16".
+QString ChannelVolts()
+{
+    QStringList volts;
+    for (const testsupport::SupplyChannel& channel : testsupport::SupplyChannels())
+        volts << QString::number(channel.volts);
+    return volts.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 class TestTextVoltage : public QObject
@@ -40,6 +50,8 @@ private slots:
 
     void textsFollowTheSupplySwitch_data();
     void textsFollowTheSupplySwitch();
+    void seltaSupplyModesKeepTheSwitch_data();
+    void seltaSupplyModesKeepTheSwitch();
 
 private:
     std::unique_ptr<OperationORV> operation;
@@ -104,6 +116,51 @@ void TestTextVoltage::textsFollowTheSupplySwitch()
     operation->SetVoltage(volts);
     operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
     QVERIFY(!operation->SupplyOn());
+}
+
+void TestTextVoltage::seltaSupplyModesKeepTheSwitch_data()
+{
+    // The supply switch's volts (0: never switched on), then the channels' volts after each text of
+    // the sequence below.
+    QTest::addColumn<int>("switchVolts");
+    QTest::addColumn<QStringList>("channels");
+    // In the triple supply each channel carries a third, in the single one channel 2 the whole.
+    QTest::newRow("switch on at 48 V") << 48 << QStringList{"16 16 16", "0 0 48", "0 0 48", "16 16 16"};
+    QTest::newRow("switch off") << 0 << QStringList{"0 0 0", "0 0 0", "0 0 0", "0 0 0"};
+}
+
+// SELTA model 1 changes its supply over to the single one for the discrete lines (group 2) and back
+// when another group follows, each time through a switch-off mode and a turn-on at 0 V: the supply
+// switch stays as the technician left it, and with it on the unit has its volts again at once.
+void TestTextVoltage::seltaSupplyModesKeepTheSwitch()
+{
+    QFETCH(int, switchVolts);
+    QFETCH(QStringList, channels);
+    const QStringList texts{"0 48 20 ", "1 2 0 25 10 0 ", "0 48 19 ", "1 1 0 "};
+    operation->CreateBlock("BSELTA1", 39);
+    if (switchVolts > 0)
+        operation->SetVoltage(switchVolts);
+    StandSim_ClearTrace();
+    for (int i = 0; i < texts.size(); ++i) {
+        operation->SetParameters(texts[i]);
+        QCOMPARE(operation->SupplyOn(), switchVolts > 0);
+        QVERIFY2(ChannelVolts() == channels[i], qPrintable(texts[i] + ": " + testsupport::SupplyState()));
+        // Without its supply the unit takes none of the discrete group's settings over CAN.
+        const bool failed = operation->TakeHandlerError() != nullptr;
+        if (switchVolts > 0)
+            QVERIFY2(!failed, qPrintable(texts[i]));
+    }
+    if (switchVolts == 0)
+        QVERIFY2(!AnyVoltageSet(), qPrintable(testsupport::SupplyVoltageCommands().join(QLatin1Char(' '))));
+
+    // The end of the test switches the supply off: neither a later supply mode change nor a load
+    // change sets volts.
+    operation->TurnOff();
+    QVERIFY(!operation->SupplyOn());
+    for (const QString& text : {"1 2 0 25 10 0 ", "0 48 18 "}) {
+        operation->SetParameters(text);
+        QVERIFY2(!AnyChannelPowered(), qPrintable(text + ": " + testsupport::SupplyState()));
+    }
 }
 
 QTEST_MAIN(TestTextVoltage)

@@ -4,6 +4,7 @@
 // payloads per module.
 
 #include "selftest/selftestdialog.h"
+#include "tests/support/debuglines.h"
 #include "tests/support/standsim.h"
 
 #include <QApplication>
@@ -86,46 +87,7 @@ inline bool SupplyLeftOff(QString* why)
     return false;
 }
 
-// Collects the diagnostic lines written while it lives.
-class DebugLines
-{
-public:
-    DebugLines()
-    {
-        Current() = this;
-        previous = qInstallMessageHandler(&DebugLines::Handle);
-    }
-    ~DebugLines()
-    {
-        qInstallMessageHandler(previous);
-        Current() = nullptr;
-    }
-    bool Contains(const QString& text) const
-    {
-        for (const QString& line : lines) {
-            if (line.contains(text))
-                return true;
-        }
-        return false;
-    }
-    QStringList lines;
-
-private:
-    static DebugLines*& Current()
-    {
-        static DebugLines* current = nullptr;
-        return current;
-    }
-    static void Handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
-    {
-        if (Current() != nullptr) {
-            Current()->lines << message;
-            if (Current()->previous != nullptr && type != QtDebugMsg)
-                Current()->previous(type, context, message);
-        }
-    }
-    QtMessageHandler previous = nullptr;
-};
+using testsupport::DebugLines;
 
 // What the technician does in the next dialog of a class: pick a value and press "Set", wait for a
 // reading, then give the verdict. What the dialog showed is kept for the test.

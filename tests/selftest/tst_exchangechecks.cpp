@@ -210,7 +210,7 @@ private slots:
         RunCheck(window.get(), check);
         QCOMPARE(RowOutcome(window.get(), check), outcome);
         if (!debugLine.isEmpty())
-            QVERIFY2(debug.Contains(debugLine), qPrintable(debug.lines.join(QLatin1Char('\n'))));
+            QVERIFY2(debug.Contains(debugLine), qPrintable(debug.Lines().join(QLatin1Char('\n'))));
         // The clean-up ran all the same: the port and lines at rest, the supply off.
         const QList<QByteArray> m1 = Payloads(kM1);
         if (check != 6)

@@ -3,10 +3,13 @@
 // and cells.
 #include "framework/unitregistry.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/debuglines.h"
 #include "units/bdrevk/bdrevk_autotester.h"
 #include "units/bkord/bkord_autotester.h"
 #include "units/blusk/blusk_autotester.h"
 #include "units/unitpackages.h"
+
+#include <QRegularExpression>
 
 using namespace unitrun;
 
@@ -40,6 +43,22 @@ QStringList LoadWordsAt(const QString& prefix)
     return words;
 }
 
+// The volts of each "Set voltage N" debug line between the mark "# <test>" and the next mark.
+QList<int> VoltsSetIn(const QStringList& lines, const QString& test)
+{
+    static const QRegularExpression setVoltage(QStringLiteral("^Set voltage (\\d+)$"));
+    QList<int> volts;
+    bool inside = false;
+    for (const QString& line : lines) {
+        if (line.startsWith("# "))
+            inside = line == "# " + test;
+        const QRegularExpressionMatch match = setVoltage.match(line);
+        if (inside && match.hasMatch())
+            volts << match.captured(1).toInt();
+    }
+    return volts;
+}
+
 } // namespace
 
 class TestSupplyUnitTesters : public autotestfixture::FolderPerTest
@@ -62,6 +81,8 @@ private slots:
     void switchTestWithTheTechnician();
     void outputReadAtTheLoadUnderTest_data();
     void outputReadAtTheLoadUnderTest();
+    void eachStepSetsTheSupplyOnce_data();
+    void eachStepSetsTheSupplyOnce();
 };
 
 void TestSupplyUnitTesters::testLists_data()
@@ -314,6 +335,62 @@ void TestSupplyUnitTesters::outputReadAtTheLoadUnderTest()
     for (int status : report.statuses)
         QCOMPARE(status, 0);
     QVERIFY(testsupport::SupplyIsOff());
+}
+
+void TestSupplyUnitTesters::eachStepSetsTheSupplyOnce_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<bool>("range");
+    // The volts each output test sets, in order: one setting per step (the text's or the supply's),
+    // then for BKORD the lightest load at 0 V after the table.
+    QTest::addColumn<QList<int>>("outputSteps");
+    // Those of BKORD's power test, which powers the unit through the same step.
+    QTest::addColumn<QList<int>>("powerSteps");
+    const QString powered = "\"powerW\": 20.0";
+    QTest::newRow("BKORD3 with the range check")
+        << Scenario("BKORD", "bkord", 3014, "BKORD3", powered) << "BKORD3" << true << QList<int>{35, 90, 50, 0}
+        << QList<int>{90, 0};
+    // Model 11 reads the unit's serial line after each setting of its volts.
+    QTest::newRow("BKORD11 with the range check")
+        << Scenario("BKORD", "bkord", 3014, "BKORD11", powered) << "BKORD11" << true << QList<int>{35, 90, 50, 0}
+        << QList<int>{90, 0};
+    QTest::newRow("BKORD11 without it") << Scenario("BKORD", "bkord", 3014, "BKORD11", powered) << "BKORD11" << false
+                                        << QList<int>{50, 0} << QList<int>{90, 0};
+    QTest::newRow("BKORD51 with the range check")
+        << Scenario("BKORD", "bkord", 3014, "BKORD51", powered) << "BKORD51" << true << QList<int>{35, 145, 110, 0}
+        << QList<int>{145, 0};
+    QTest::newRow("BDREVK2 with the range check") << Scenario("BDREVK", "bdrevk", 3014, "BDREVK2", powered)
+                                                  << "BDREVK2" << true << QList<int>{35, 155, 48} << QList<int>{};
+    QTest::newRow("BDREVK2 without it") << Scenario("BDREVK", "bdrevk", 3014, "BDREVK2", powered) << "BDREVK2"
+                                        << false << QList<int>{48} << QList<int>{};
+}
+
+void TestSupplyUnitTesters::eachStepSetsTheSupplyOnce()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(QString, unit);
+    QFETCH(bool, range);
+    QFETCH(QList<int>, outputSteps);
+    QFETCH(QList<int>, powerSteps);
+    QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
+    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(unit, "3014", "0"));
+    Select(tester.get(), {}, range ? QStringList{kRange} : QStringList{});
+    testsupport::DebugLines debug;
+    // Marked in the tester's thread, among its debug lines.
+    QObject::connect(
+        tester.get(), &GenericAutotester::TestFactorChanged, tester.get(),
+        [&debug](const QString& name) { debug.Add("# " + name); }, Qt::DirectConnection);
+    const Report report = Run(tester.get());
+    QVERIFY(report.finished);
+    const QStringList lines = debug.Lines();
+    QCOMPARE(VoltsSetIn(lines, kNoLoad), outputSteps);
+    // The under-load test is the last: the run's switch-off (0 V) follows it.
+    QCOMPARE(VoltsSetIn(lines, kUnderLoad), outputSteps + QList<int>{0});
+    if (unit.startsWith("BKORD"))
+        QCOMPARE(VoltsSetIn(lines, kPower), powerSteps);
+    for (int status : report.statuses)
+        QCOMPARE(status, 0);
 }
 
 QTEST_MAIN(TestSupplyUnitTesters)

@@ -32,7 +32,7 @@ BDREVK_autotester::BDREVK_autotester(const QString& deviceName, const QString& s
     minVoltage = 35;
     maxVoltage = 155;
     normalVoltage = kNormalVolts;
-    paramVoltage = kNormalVolts;
+    ResetTestParameters();
     loadUnderLoad = kTestLoad;
     noLoadUpperVolts = 53;
     testSwitch.name = Tr(QT_TRANSLATE_NOOP("BDREVK_autotester", "Test switch."));

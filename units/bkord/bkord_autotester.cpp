@@ -57,8 +57,7 @@ BKORD_autotester::BKORD_autotester(const QString& deviceName, const QString& ser
     minVoltage = row->minVoltage;
     currentLimitMa = row->currentLimitMa;
     loadUnderLoad = row->loadUnderLoad;
-    paramVoltage = normalVoltage;
-    paramLoad = outputvoltage::kTurnOnLoad;
+    ResetTestParameters();
     supplyVoltage = normalVoltage;
 
     // The power test runs at the highest input under load, and leaves the output unloaded at 0 V.
@@ -99,7 +98,7 @@ QString BKORD_autotester::OutputVoltageText(const QString& answer) const
 void BKORD_autotester::AfterOutputTest()
 {
     paramVoltage = 0;
-    paramLoad = outputvoltage::kTurnOnLoad;
+    paramLoad = OperationORV::kTurnOnLoad;
     SetTestParameters();
     // The test's verdict is reported already: this wait only lets the reset settle, and a cancel
     // that cuts it short changes nothing.

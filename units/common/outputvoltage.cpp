@@ -70,10 +70,14 @@ OutputVoltageTester::~OutputVoltageTester()
         Stop();
 }
 
+QString OutputVoltageTester::TestParameters() const
+{
+    return paramPrefix + QString::number(paramVoltage) + QLatin1Char(' ') + QString::number(paramLoad) + QLatin1Char(' ');
+}
+
 void OutputVoltageTester::SetTestParameters()
 {
-    operation->SetParameters(paramPrefix + QString::number(paramVoltage) + QLatin1Char(' ') + QString::number(paramLoad)
-                             + QLatin1Char(' '));
+    operation->SetParameters(TestParameters());
 }
 
 std::optional<double> OutputVoltageTester::ReadTestValues()
@@ -90,18 +94,18 @@ std::optional<double> OutputVoltageTester::ReadTestValues()
 void OutputVoltageTester::ResetTestParameters()
 {
     paramVoltage = normalVoltage;
-    paramLoad = outputvoltage::kTurnOnLoad;
+    paramLoad = OperationORV::kTurnOnLoad;
 }
 
 void OutputVoltageTester::ApplyOutputStep(int volts, bool underLoad)
 {
     paramVoltage = volts;
     paramLoad = underLoad ? loadUnderLoad : 0;
-    SetTestParameters();
-    // The BKORD handler sets a text's volts only with a change of load: the supply is set once more.
-    // A voltage that switches the BKORD supply path on again leaves the lightest load on M4, and the
-    // stand side puts the step's load back before the volts.
-    operation->SetVoltage(volts);
+    // The BDREVK handler sets a text's volts every time, the BKORD one only with a change of load: the
+    // supply is set apart from the text only when the text did not set it. A voltage that switches
+    // the BKORD supply path on again leaves the lightest load on M4, and the stand side puts the
+    // step's load back before the volts.
+    operation->SetParametersWithVoltage(TestParameters(), volts);
 }
 
 bool OutputVoltageTester::TTestOutputVoltage::Run()

@@ -6,11 +6,10 @@
 
 #include "framework/autotester.h"
 #include "framework/testpieces.h"
+#include "operations/operationorv.h"
 
 #include <functional>
 #include <optional>
-
-class OperationORV;
 
 namespace outputvoltage {
 
@@ -26,10 +25,7 @@ struct Row {
 // The unit's output rounded up to whole volts; nothing for a reading that is no number.
 std::optional<long> RoundedUp(const std::optional<double>& volts);
 
-// The load code that the BKORD supply path's turn-on leaves on M4 (the lightest load).
-constexpr int kTurnOnLoad = 26;
-
-// apply(volts) powers the unit at a step's input and applies the step's load; read() gives the
+// apply(volts) applies the step's load and powers the unit at the step's input; read() gives the
 // output after the settle time (nothing when the answer carries no number, which fails the step).
 // Sets the activity's status, writes the result lines and the table; returns the verdict. A settle
 // wait that a cancel cut short ends it at once with nothing reported (false).
@@ -60,6 +56,7 @@ public:
     void SetTestParameters();
     // The output voltage of the values text; nothing when it is no number.
     std::optional<double> ReadTestValues();
+    // The parameters a run starts from: the normal input and the lightest load.
     void ResetTestParameters();
 
     // The input of the range steps and the normal one.
@@ -67,7 +64,7 @@ public:
     int maxVoltage = 155;
     int normalVoltage = 48;
     int paramVoltage = 48;
-    int paramLoad = outputvoltage::kTurnOnLoad;
+    int paramLoad = OperationORV::kTurnOnLoad;
     double outputVoltage = 0.0;
     // The load code of the under-load test.
     int loadUnderLoad = 6;
@@ -88,10 +85,12 @@ public:
     testpieces::OptionActivity testInputVoltageRange;
 
 protected:
+    // The parameter prefix, then "volts load ".
+    QString TestParameters() const;
     // The text of the output voltage in the stand's answer.
     virtual QString OutputVoltageText(const QString& answer) const = 0;
-    // Powers the unit at a step's input, then applies the test's load (loadUnderLoad under load, 0
-    // without), which is on M4 when the step reads the output.
+    // Applies the test's load (loadUnderLoad under load, 0 without), which is on M4 when the step
+    // reads the output, then powers the unit at the step's input: one supply step.
     void ApplyOutputStep(int volts, bool underLoad);
     // What follows the table of an output test.
     virtual void AfterOutputTest() {}
