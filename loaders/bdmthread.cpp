@@ -195,10 +195,7 @@ bool BdmThread::WritePageVerified(uint8_t address, uint16_t writeAddress, uint16
         return false;
     }
     Log(QStringLiteral("FLASH page verify successful"), Qt::black);
-    if (reader.PageCount() != 0) {
-        emit sendPercent(static_cast<int>((pagesWritten + 2) * 100 / reader.PageCount()));
-        ++pagesWritten;
-    }
+    PageWritten();
     return true;
 }
 

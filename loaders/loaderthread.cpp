@@ -55,6 +55,24 @@ bool LoaderThread::Refused()
     return true;
 }
 
+void LoaderThread::StartPages()
+{
+    pagesWritten = 0;
+    percentSent = -1;
+}
+
+void LoaderThread::PageWritten()
+{
+    if (reader.PageCount() == 0)
+        return;
+    // The page count is the number of pages the writing writes: its last page shows 100.
+    ++pagesWritten;
+    const int percent = static_cast<int>(static_cast<uint64_t>(pagesWritten) * 100 / reader.PageCount());
+    if (percent != percentSent)
+        emit sendPercent(percent);
+    percentSent = percent;
+}
+
 // ---- exchange ----
 
 bool LoaderThread::Command(uint8_t address, const uint8_t* payload, int length)

@@ -47,6 +47,11 @@ protected:
     // refusal logs "Работа прервана".
     bool Refused();
 
+    // The progress of writing pages, over the reader's page count: StartPages before the first,
+    // PageWritten after each; a percent is sent when it changes.
+    void StartPages();
+    void PageWritten();
+
     // One command to the module at address: the frame (address, mode 2, payload length, payload)
     // and its answer, with the exchange's closing line.
     bool Command(uint8_t address, const uint8_t* payload, int length);
@@ -70,6 +75,8 @@ protected:
     // Set while a failed job puts the unit into a safe state: those commands go out despite a stop.
     bool finishing = false;
     bool stopLogged = false;
+    uint32_t pagesWritten = 0;
+    int percentSent = -1;
 
 private:
     // The block's network letter as the stand library's channel name.

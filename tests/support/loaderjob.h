@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <type_traits>
 
 namespace testsupport {
@@ -57,13 +58,20 @@ template <class W>
 struct HasTypeSignal<W, std::void_t<decltype(&W::sendTypeBlock)>> : std::true_type {};
 
 // Worker is BdmThread or CanThread; their signals are caught in the worker's thread. With
-// stopFirst the job is asked to stop before it starts.
+// stopFirst the job is asked to stop before it starts; onLine, when given, sees each log line as the
+// worker sends it, in the worker's thread (to act on the stand or the file at that step).
 template <class Worker>
-LoaderJobReport RunLoaderJob(const QStringList& block, int job, bool stopFirst = false)
+LoaderJobReport RunLoaderJob(const QStringList& block, int job, bool stopFirst = false,
+                             const std::function<void(const QString&)>& onLine = {})
 {
     LoaderJobReport report;
     Worker worker(&block, job, nullptr);
-    QObject::connect(&worker, &Worker::sendData, &worker, [&](QString text, QColor color) { report.lines.append({text, color}); },
+    QObject::connect(&worker, &Worker::sendData, &worker,
+                     [&](QString text, QColor color) {
+                         report.lines.append({text, color});
+                         if (onLine)
+                             onLine(text);
+                     },
                      Qt::DirectConnection);
     QObject::connect(&worker, &Worker::logTrans, &worker, [&](QString text, int flag) { report.trans.append({text, flag}); },
                      Qt::DirectConnection);
