@@ -235,6 +235,9 @@ private slots:
                                              << "Строка 2 файла прошивки: адрес 0x7F400F уже задан раньше в файле";
         QTest::newRow("a vector record leaving the map") << "a.glo" << text({good, S2(0xFFFFFC, Counting(8)), S9()})
                                                          << "Строка 2 файла прошивки: запись с адреса 0xFFFFFC выходит за верх";
+        // The vector test leaves out bit 23, as the README says: 0xFFFF00-0xFFFFFF are vectors too.
+        QTest::newRow("vectors at 0xFFFFxx are dropped") << "a.glo" << text({good, S2(0xFFFF80, Counting(4)), S9()}) << "";
+        QTest::newRow("only vectors, at 0xFFFFxx") << "a.glo" << text({S2(0xFFFF80, Counting(4)), S9()}) << "нет записей данных";
         QTest::newRow("only never-loaded data") << "a.glo" << text({S2(0x7FF800, Counting(4)), S2(0x7FFF80, Counting(4)), S9()})
                                                 << "нет записей данных";
         QTest::newRow("no end record") << "a.glo" << text({good}) << "нет записи конца";
