@@ -234,9 +234,9 @@ bool CanThread::ReadUnitType(uint8_t address, uint8_t nodeId)
 
 bool CanThread::LoadFlashPage(uint8_t address, uint32_t target, const uint8_t* page)
 {
-    std::vector<uint8_t> payload{0x0D, static_cast<uint8_t>(target >> 24), static_cast<uint8_t>(target >> 16),
-                                 static_cast<uint8_t>(target >> 8), static_cast<uint8_t>(target)};
-    payload.insert(payload.end(), page, page + firmware::kPageSize);
+    std::array<uint8_t, 5 + firmware::kPageSize> payload{0x0D, static_cast<uint8_t>(target >> 24), static_cast<uint8_t>(target >> 16),
+                                                        static_cast<uint8_t>(target >> 8), static_cast<uint8_t>(target)};
+    std::copy(page, page + firmware::kPageSize, payload.begin() + 5);
     answerData[0] = 0;
     if (!Command(address, payload.data(), static_cast<int>(payload.size())))
         return false;

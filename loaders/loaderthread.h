@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 class LoaderThread : public SyncedThread
 {
@@ -77,6 +78,8 @@ protected:
     bool stopLogged = false;
     uint32_t pagesWritten = 0;
     int percentSent = -1;
+    std::vector<uint8_t> frameBuffer;
+    std::vector<uint8_t> requestBuffer;
 
 private:
     // The block's network letter as the stand library's channel name.
