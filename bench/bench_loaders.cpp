@@ -15,6 +15,7 @@
 #include "stand/orv_library.h"
 #include "stand/standclock.h"
 #include "tests/support/firmwarefiles.h"
+#include "tests/support/loaderjob.h"
 #include "tests/support/standsim.h"
 
 #include <benchmark/benchmark.h>
@@ -62,23 +63,12 @@ struct Setup {
     int job;
 };
 
-// The BDM supply on, as the window's check box does, through the bare library.
-void BdmSupplyOn()
-{
-    uint8_t frame[] = {3, 2, 0, 2, 0x0D, 1};
-    const uint16_t length = sizeof frame;
-    ORV_Library::Instance().Write("B", frame, &length);
-    uint8_t answer[256];
-    uint32_t count = sizeof answer;
-    ORV_Library::Instance().Read("B", answer, &count);
-}
-
 bool PrepareStand(bool bdm)
 {
     if (StandSim_LoadScenario(kScenario) != 1)
         return false;
     if (bdm)
-        BdmSupplyOn();
+        testsupport::BdmSupplyOn();
     StandSim_ClearTrace();
     return true;
 }

@@ -14,6 +14,7 @@
 #include "standsim/standsim_api.h"
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/flashwrites.h"
+#include "tests/support/loaderjob.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -120,30 +121,11 @@ QMap<uint32_t, QByteArray> FilePages(const QString& path)
     return pages;
 }
 
-// The BDM supply on, as the loader window's check box does.
-void BdmSupplyOn()
-{
-    uint8_t frame[] = {3, 2, 0, 2, 0x0D, 1};
-    const uint16_t length = sizeof frame;
-    ORV_Library::Instance().Write("B", frame, &length);
-    uint8_t answer[256];
-    uint32_t count = sizeof answer;
-    ORV_Library::Instance().Read("B", answer, &count);
-}
-
-// Where a loader puts an S-record page, as FlashWrites names it.
 uint32_t Place(bool can, uint32_t page)
 {
-    if (can) {
-        uint32_t target = 0;
-        Require(CanThread::MapSRecordPage(page, &target), "an accepted page has a place (CAN)");
-        return target;
-    }
-    uint8_t ppage = 0;
-    uint8_t block = 0;
-    uint16_t local = 0;
-    Require(BdmThread::MapSRecordPage(page, &ppage, &block, &local), "an accepted page has a place (BDM)");
-    return static_cast<uint32_t>(ppage) << 16 | local;
+    const uint32_t place = testsupport::FlashPlace(can, page);
+    Require(place != 0xFFFFFFFF, "an accepted page has a place");
+    return place;
 }
 
 template <class Worker>
@@ -162,7 +144,7 @@ void ProgramAndCompare(bool can)
 {
     Require(StandSim_LoadScenario(kScenario) == 1, "the scenario loads");
     if (!can)
-        BdmSupplyOn();
+        testsupport::BdmSupplyOn();
     StandSim_ClearTrace();
     const int result = can ? RunJob<CanThread>({"4711", "A", "1", "21", FilePath(), "0"}, CanThread::JobProgram)
                            : RunJob<BdmThread>({"123456", "B", "2", "33", FilePath(), "1", ""}, BdmThread::JobProgram);

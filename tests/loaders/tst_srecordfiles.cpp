@@ -103,28 +103,9 @@ LoaderJobReport ProgramFile(bool can, const std::function<void(const QString&)>&
         return LoaderJobReport();
     if (can)
         return RunLoaderJob<CanThread>({"4711", "A", "1", "21", "fw.glo", "0"}, CanThread::JobProgram, false, onLine);
-    // The BDM supply on, as the window's check box does.
-    uint8_t frame[] = {3, 2, 0, 2, 0x0D, 1};
-    const uint16_t length = sizeof frame;
-    ORV_Library::Instance().Write("B", frame, &length);
-    uint8_t answer[256];
-    uint32_t count = sizeof answer;
-    ORV_Library::Instance().Read("B", answer, &count);
+    BdmSupplyOn();
     StandSim_ClearTrace();
     return RunLoaderJob<BdmThread>({"123456", "B", "2", "33", "fw.glo", "1", ""}, BdmThread::JobProgram, false, onLine);
-}
-
-// Where each loader puts an S-record page, as FlashWrites names it.
-uint32_t Place(bool can, uint32_t page)
-{
-    if (can) {
-        uint32_t target = 0;
-        return CanThread::MapSRecordPage(page, &target) ? target : 0xFFFFFFFF;
-    }
-    uint8_t ppage = 0;
-    uint8_t block = 0;
-    uint16_t local = 0;
-    return BdmThread::MapSRecordPage(page, &ppage, &block, &local) ? static_cast<uint32_t>(ppage) << 16 | local : 0xFFFFFFFF;
 }
 
 // "place: bytes" of each page, for comparing what was written with what the file gives.
@@ -311,9 +292,9 @@ private slots:
         QList<FlashWrite> expected;
         for (const Record& record : records) {
             const uint32_t page = record.address & ~0x7Fu;
-            auto it = std::find_if(expected.begin(), expected.end(), [&](const FlashWrite& w) { return w.place == Place(can, page); });
+            auto it = std::find_if(expected.begin(), expected.end(), [&](const FlashWrite& w) { return w.place == FlashPlace(can, page); });
             if (it == expected.end())
-                it = expected.insert(expected.end(), {Place(can, page), QByteArray(firmware::kPageSize, static_cast<char>(0xFF))});
+                it = expected.insert(expected.end(), {FlashPlace(can, page), QByteArray(firmware::kPageSize, static_cast<char>(0xFF))});
             it->bytes.replace(static_cast<int>(record.address - page), record.data.size(), record.data);
         }
         QCOMPARE(Described(FlashWrites(can)), Described(expected));

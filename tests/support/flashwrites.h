@@ -4,6 +4,8 @@
 // 0x0D: the target address, 128 bytes), the BDM loader's to its module (0x08 sets the page register,
 // 0x06 loads 128 bytes at a local address; the boot loader's pages at 0xC000 and above are left out).
 
+#include "loaders/bdmthread.h"
+#include "loaders/canthread.h"
 #include "standsim/standsim_api.h"
 
 #include <QByteArray>
@@ -45,6 +47,19 @@ inline QList<FlashWrite> FlashWrites(bool can)
         }
     }
     return writes;
+}
+
+// Where a loader puts an S-record page, named as above; 0xFFFFFFFF where its table places none.
+inline uint32_t FlashPlace(bool can, uint32_t page)
+{
+    if (can) {
+        uint32_t target = 0;
+        return CanThread::MapSRecordPage(page, &target) ? target : 0xFFFFFFFF;
+    }
+    uint8_t ppage = 0;
+    uint8_t block = 0;
+    uint16_t local = 0;
+    return BdmThread::MapSRecordPage(page, &ppage, &block, &local) ? static_cast<uint32_t>(ppage) << 16 | local : 0xFFFFFFFF;
 }
 
 } // namespace testsupport

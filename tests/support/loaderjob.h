@@ -1,6 +1,8 @@
 #pragma once
 // Runs one job of a firmware loader worker to its end and keeps everything it reported.
 
+#include "stand/orv_library.h"
+
 #include <QColor>
 #include <QList>
 #include <QPair>
@@ -47,6 +49,17 @@ struct LoaderJobReport {
         return text.join(QLatin1Char('\n'));
     }
 };
+
+// The BDM supply on, as the BDM loader window's check box does, through the stand library.
+inline void BdmSupplyOn()
+{
+    uint8_t frame[] = {3, 2, 0, 2, 0x0D, 1};
+    const uint16_t length = sizeof frame;
+    ORV_Library::Instance().Write("B", frame, &length);
+    uint8_t answer[256];
+    uint32_t count = sizeof answer;
+    ORV_Library::Instance().Read("B", answer, &count);
+}
 
 template <class W, class = void>
 struct HasSerialSignal : std::false_type {};
