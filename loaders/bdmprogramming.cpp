@@ -4,7 +4,6 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QTextStream>
 
 #include <algorithm>
 
@@ -220,7 +219,7 @@ bool BdmThread::WriteWindow(uint8_t address, int row, qint64 fileOffset, bool an
 
 bool BdmThread::WriteFirmwareFile(uint8_t address)
 {
-    pagesWritten = 0;
+    StartPages();
     const firmware::Format format = reader.FileFormat();
     if (format == firmware::Format::MemoryImage) {
         uint8_t page[firmware::kPageSize];
@@ -250,8 +249,7 @@ bool BdmThread::WriteFirmwareFile(uint8_t address)
             if (!writeFixed(0xEF00, 0xEF00, table) || !writeFixed(0xEF80, 0xEF80, table + 128))
                 return false;
         }
-        QFile file(reader.File());
-        if (file.size() > firmware::kMemoryMapSize) {
+        if (reader.Size() > firmware::kMemoryMapSize) {
             for (int row = 0; row <= 13; ++row) {
                 if (!WriteWindow(address, row, 0x308000 + static_cast<qint64>(row) * 0x10000, false))
                     return false;
@@ -267,10 +265,8 @@ bool BdmThread::WriteFirmwareFile(uint8_t address)
         return true;
     }
     if (format == firmware::Format::SRecords) {
-        QVector<firmware::Page> pages;
-        if (!reader.ReadAllPages(&pages))
-            return false;
-        for (const firmware::Page& page : pages) {
+        // The pages the check read before the erase: the file is not opened again.
+        for (const firmware::Page& page : reader.Pages()) {
             if (IsBootArea(page.address))
                 continue;
             uint8_t ppage = 0;
@@ -354,7 +350,7 @@ bool BdmThread::UpdateBootRom(uint8_t address)
         Log(QStringLiteral("Очищена страница FLASH"), Qt::black);
     }
     Log(QStringLiteral("Стирание памяти BootROM выполнено"), Qt::green);
-    pagesWritten = 0;
+    StartPages();
     reader.SetPageCount(32);
     for (int k = 0; k < 32; ++k) {
         const uint16_t memory = static_cast<uint16_t>(0xF000 + k * firmware::kPageSize);

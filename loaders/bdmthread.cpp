@@ -132,8 +132,8 @@ bool BdmThread::EraseSector(uint8_t address, uint16_t memory, uint8_t cpu)
 
 bool BdmThread::LoadFlashPage(uint8_t address, uint16_t memory, const uint8_t* page, uint8_t cpu)
 {
-    std::vector<uint8_t> payload{0x06, static_cast<uint8_t>(memory >> 8), static_cast<uint8_t>(memory), cpu};
-    payload.insert(payload.end(), page, page + firmware::kPageSize);
+    std::array<uint8_t, 4 + firmware::kPageSize> payload{0x06, static_cast<uint8_t>(memory >> 8), static_cast<uint8_t>(memory), cpu};
+    std::copy(page, page + firmware::kPageSize, payload.begin() + 4);
     return Command(address, payload.data(), static_cast<int>(payload.size()));
 }
 
@@ -195,10 +195,7 @@ bool BdmThread::WritePageVerified(uint8_t address, uint16_t writeAddress, uint16
         return false;
     }
     Log(QStringLiteral("FLASH page verify successful"), Qt::black);
-    if (reader.PageCount() != 0) {
-        emit sendPercent(static_cast<int>((pagesWritten + 2) * 100 / reader.PageCount()));
-        ++pagesWritten;
-    }
+    PageWritten();
     return true;
 }
 

@@ -115,7 +115,6 @@ private:
     int answerDataLength = 0;
     std::array<uint8_t, 4096> bootImage{};
     bool bootImageLoaded = false;
-    uint32_t pagesWritten = 0;
     uint8_t processorCode = 0;
     QString stepReason;
 };

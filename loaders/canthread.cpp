@@ -234,9 +234,9 @@ bool CanThread::ReadUnitType(uint8_t address, uint8_t nodeId)
 
 bool CanThread::LoadFlashPage(uint8_t address, uint32_t target, const uint8_t* page)
 {
-    std::vector<uint8_t> payload{0x0D, static_cast<uint8_t>(target >> 24), static_cast<uint8_t>(target >> 16),
-                                 static_cast<uint8_t>(target >> 8), static_cast<uint8_t>(target)};
-    payload.insert(payload.end(), page, page + firmware::kPageSize);
+    std::array<uint8_t, 5 + firmware::kPageSize> payload{0x0D, static_cast<uint8_t>(target >> 24), static_cast<uint8_t>(target >> 16),
+                                                        static_cast<uint8_t>(target >> 8), static_cast<uint8_t>(target)};
+    std::copy(page, page + firmware::kPageSize, payload.begin() + 5);
     answerData[0] = 0;
     if (!Command(address, payload.data(), static_cast<int>(payload.size())))
         return false;
@@ -244,11 +244,7 @@ bool CanThread::LoadFlashPage(uint8_t address, uint32_t target, const uint8_t* p
         Log(QStringLiteral("Ошибка приема-передачи CAN-сообщений"), Qt::red);
         return false;
     }
-    if (reader.PageCount() != 0) {
-        const int percent = static_cast<int>((static_cast<uint32_t>(pagesWritten) + 2) * 100 / reader.PageCount());
-        ++pagesWritten;
-        emit sendPercent(percent);
-    }
+    PageWritten();
     return true;
 }
 
@@ -551,7 +547,7 @@ bool CanThread::WriteImagePage(uint8_t address, uint32_t target, const uint8_t* 
 
 bool CanThread::WriteFlashPages(uint8_t address)
 {
-    pagesWritten = 0;
+    StartPages();
     uint8_t page[firmware::kPageSize];
     switch (reader.FileFormat()) {
     case firmware::Format::MemoryImage: {
@@ -569,7 +565,7 @@ bool CanThread::WriteFlashPages(uint8_t address)
             if (!WriteImagePage(address, 0xEF00, table) || !WriteImagePage(address, 0xEF80, table + 128))
                 return false;
         }
-        if (QFile(reader.File()).size() > firmware::kMemoryMapSize) {
+        if (reader.Size() > firmware::kMemoryMapSize) {
             for (qint64 window = 0x308000; window <= 0x3D8000; window += 0x10000) {
                 if (!reader.WindowHasData(window))
                     continue;
@@ -594,10 +590,8 @@ bool CanThread::WriteFlashPages(uint8_t address)
         }
         return true;
     case firmware::Format::SRecords: {
-        QVector<firmware::Page> pages;
-        if (!reader.ReadAllPages(&pages))
-            return false;
-        for (const firmware::Page& each : pages) {
+        // The pages the check read before the erase: the file is not opened again.
+        for (const firmware::Page& each : reader.Pages()) {
             uint32_t target = 0;
             if (IsBootArea(each.address))
                 continue;

@@ -83,7 +83,6 @@ public:
 private:
     bool SendUnitMessage(uint8_t address, std::array<uint8_t, 8> data);
 
-    int pagesWritten = 0;
     // The supply readings the power cycle took, and whether it may have left the supply at 0 V.
     uint8_t supplyReadings[6] = {};
     bool supplyAtZero = false;

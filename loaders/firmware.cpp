@@ -6,7 +6,7 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <unordered_set>
+#include <vector>
 
 namespace firmware {
 
@@ -47,13 +47,14 @@ bool HoldsData(uint8_t byte)
     return byte != 0x00 && byte != 0xFF;
 }
 
-// Reads up to count bytes from offset; what lies past the end reads as erased.
-void ReadBytes(QFile& file, qint64 offset, uint8_t* buffer, qint64 count)
+// count bytes of the file as read from offset; what lies past the end reads as erased.
+void CopyBytes(const QByteArray& content, qint64 offset, uint8_t* buffer, qint64 count)
 {
     std::fill(buffer, buffer + count, 0xFF);
-    if (offset >= file.size() || !file.seek(offset))
+    if (offset < 0 || offset >= content.size())
         return;
-    file.read(reinterpret_cast<char*>(buffer), count);
+    const qint64 length = std::min(count, content.size() - offset);
+    std::copy(content.constData() + offset, content.constData() + offset + length, reinterpret_cast<char*>(buffer));
 }
 
 QString Hex(uint32_t value, int digits)
@@ -121,13 +122,15 @@ SRecordLine SRecordLine::Parse(const QString& line)
     SRecordLine record;
     // Editors and transfers indent lines and leave carriage returns; every reader strips them alike.
     record.text = line.trimmed();
-    if (record.text.startsWith(QLatin1String("S9"))) {
-        record.kind = Kind::End;
+    if (record.text.size() < 2 || record.text[0] != QLatin1Char('S'))
         return record;
+    switch (record.text[1].unicode()) {
+    case '2': record.kind = Kind::Data; break;
+    case '9': record.kind = Kind::End; return record;
+    case '7':
+    case '8': record.kind = Kind::OtherEnd; return record;
+    default: return record;
     }
-    if (!record.text.startsWith(QLatin1String("S2")))
-        return record;
-    record.kind = Kind::Data;
     record.count = HexField(record.text, 2, 2);
     record.address = HexField(record.text, 4, 6);
     record.dataCount = record.count >= 4 ? static_cast<int>(record.count) - 4 : 0;
@@ -161,9 +164,31 @@ Reader::Reader(LogFn log)
 {
 }
 
-bool Reader::ReadSRecords(QTextStream& in, uint32_t& pageAddress, uint8_t* page, bool& end)
+void Reader::SetFile(const QString& path)
+{
+    filePath = path;
+    loaded = false;
+    content.clear();
+    pages.clear();
+}
+
+bool Reader::Load()
+{
+    if (loaded)
+        return true;
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    content = file.readAll();
+    loaded = true;
+    return true;
+}
+
+bool Reader::ReadSRecords(QTextStream& in, uint32_t& pageAddress, uint8_t* page, bool& end, bool* opened)
 {
     std::fill(page, page + kPageSize, 0xFF);
+    if (opened != nullptr)
+        *opened = false;
     int stored = 0;
     for (;;) {
         SRecordLine record;
@@ -191,6 +216,8 @@ bool Reader::ReadSRecords(QTextStream& in, uint32_t& pageAddress, uint8_t* page,
                 continue;
             pageAddress = address & ~0x7Fu;
         }
+        if (opened != nullptr)
+            *opened = true;
         if (address - pageAddress > 127) {
             pendingRecord = record.text;
             return true;
@@ -210,103 +237,76 @@ bool Reader::ReadSRecords(QTextStream& in, uint32_t& pageAddress, uint8_t* page,
     }
 }
 
-bool Reader::ReadPage(qint64 offset, uint8_t* page) const
+bool Reader::ReadPage(qint64 offset, uint8_t* page)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!Load())
         return false;
-    ReadBytes(file, offset, page, kPageSize);
+    CopyBytes(content, offset, page, kPageSize);
     return std::any_of(page, page + kPageSize, [](uint8_t byte) { return byte != 0xFF; });
 }
 
-bool Reader::ReadPageWithData(qint64 offset, uint8_t* page) const
+bool Reader::ReadPageWithData(qint64 offset, uint8_t* page)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!Load())
         return false;
-    ReadBytes(file, offset, page, kPageSize);
+    CopyBytes(content, offset, page, kPageSize);
     return std::any_of(page, page + kPageSize, HoldsData);
 }
 
-bool Reader::WindowHasData(qint64 offset) const
+bool Reader::WindowHasData(qint64 offset)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!Load() || offset < 0 || offset >= content.size())
         return false;
-    std::array<uint8_t, kWindowSize> window;
-    ReadBytes(file, offset, window.data(), kWindowSize);
-    return std::any_of(window.begin(), window.end(), [](uint8_t byte) { return byte != 0xFF; });
+    const char* first = content.constData() + offset;
+    const char* last = first + std::min(kWindowSize, content.size() - offset);
+    return std::any_of(first, last, [](char byte) { return static_cast<uint8_t>(byte) != 0xFF; });
 }
 
 bool Reader::CountPages()
 {
     pageCount = 0;
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!Load())
         return false;
 
     const Format format = FileFormat();
-    std::array<uint8_t, kPageSize> block;
-    auto countBlock = [this, &block](qint64 length) {
-        if (std::any_of(block.begin(), block.begin() + length, HoldsData))
+    const qint64 size = content.size();
+    auto countBlock = [this, size](qint64 offset) {
+        const auto first = reinterpret_cast<const uint8_t*>(content.constData()) + offset;
+        if (std::any_of(first, first + std::min<qint64>(kPageSize, size - offset), HoldsData))
             ++pageCount;
     };
 
-    if (format == Format::MemoryImage && file.size() > kMemoryMapSize) {
+    if (format == Format::MemoryImage && size > kMemoryMapSize) {
         QVector<qint64> windows{0x4000, 0xC000};
         for (qint64 window = 0x308000; window <= 0x3F8000; window += 0x10000)
             windows << window;
         for (qint64 window : windows) {
-            if (window >= file.size())
-                break;
-            file.seek(window);
-            for (int k = 0; k < kWindowSize / kPageSize; ++k) {
-                const qint64 got = file.read(reinterpret_cast<char*>(block.data()), kPageSize);
-                if (got <= 0)
-                    break;
-                countBlock(got);
-            }
+            for (qint64 offset = window; offset < std::min(window + kWindowSize, size); offset += kPageSize)
+                countBlock(offset);
         }
     } else if (format != Format::SRecords) {
-        for (;;) {
-            const qint64 got = file.read(reinterpret_cast<char*>(block.data()), kPageSize);
-            if (got <= 0)
-                break;
-            countBlock(got);
-        }
+        for (qint64 offset = 0; offset < size; offset += kPageSize)
+            countBlock(offset);
     } else {
-        QTextStream in(&file);
-        bool first = true;
-        uint32_t reference = 0;
-        while (!in.atEnd()) {
-            const SRecordLine record = SRecordLine::Parse(in.readLine());
-            if (record.kind == SRecordLine::Kind::End)
-                break;
-            if (record.kind != SRecordLine::Kind::Data)
-                continue;
-            const uint32_t address = record.address;
-            if (first) {
-                reference = address;
-                first = false;
-            } else if (address - reference > 127) {
-                ++pageCount;
-                reference = address;
-            }
-        }
+        // The pages the writing writes: those of the file, less the boot loader's area.
+        if (pages.isEmpty() && !ReadAllPages())
+            return false;
+        pageCount = static_cast<uint32_t>(
+            std::count_if(pages.cbegin(), pages.cend(), [](const Page& page) { return !IsBootArea(page.address); }));
     }
     return true;
 }
 
-QString Reader::Check(const PageMapper& maps) const
+QString Reader::Check(const PageMapper& maps)
 {
+    pages.clear();
     const Format format = FileFormat();
     if (format == Format::None)
         return QStringLiteral("Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): %1")
             .arg(QFileInfo(filePath).fileName());
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!Load())
         return QStringLiteral("Файл прошивки не открывается: %1").arg(filePath);
-    const qint64 size = file.size();
+    const qint64 size = content.size();
     if (size == 0)
         return QStringLiteral("Файл прошивки пуст");
     if (format == Format::MemoryImage && size > kLargestMemoryImage)
@@ -318,34 +318,29 @@ QString Reader::Check(const PageMapper& maps) const
     return QString();
 }
 
-QString Reader::CheckSRecords(const PageMapper& maps) const
+QString Reader::CheckSRecords(const PageMapper& maps)
 {
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Файл прошивки не открывается: %1").arg(filePath);
     // The same lines as the page reading takes them (SRecordLine): a line this check passes is
     // written by the programming, byte for byte.
-    QTextStream in(&file);
+    QTextStream in(content);
     int lineNumber = 0;
-    bool ended = false;      // "S9": the page reading stops here
+    bool ended = false;      // S9: the page reading stops here
     bool terminated = false; // any end record (S7, S8, S9): the file was not cut short
     bool anyData = false;
-    std::unordered_set<uint32_t> loaded;
+    std::vector<bool> given(size_t{1} << 24); // by 24-bit address
     auto lineError = [&lineNumber](const QString& why) {
         return QStringLiteral("Строка %1 файла прошивки: %2").arg(lineNumber).arg(why);
     };
     while (!in.atEnd()) {
         ++lineNumber;
         const SRecordLine record = SRecordLine::Parse(in.readLine());
-        if (record.kind == SRecordLine::Kind::End) {
-            ended = terminated = true;
+        if (record.IsEndRecord()) {
+            terminated = true;
+            ended = ended || record.kind == SRecordLine::Kind::End;
             continue;
         }
-        if (record.kind == SRecordLine::Kind::Skipped) {
-            if (record.text.startsWith(QLatin1String("S7")) || record.text.startsWith(QLatin1String("S8")))
-                terminated = true;
+        if (record.kind == SRecordLine::Kind::Skipped)
             continue;
-        }
         if (!record.fault.isEmpty())
             return lineError(record.fault);
         if (ended)
@@ -371,47 +366,49 @@ QString Reader::CheckSRecords(const PageMapper& maps) const
                 continue;
             anyData = true;
             // A byte given twice would leave FLASH holding one of them, or neither.
-            if (!loaded.insert(at).second)
+            if (given[at & 0xFFFFFF])
                 return lineError(QStringLiteral("адрес 0x%1 уже задан раньше в файле").arg(Hex(at, 6)));
+            given[at & 0xFFFFFF] = true;
         }
     }
     if (!anyData)
         return QStringLiteral("В файле прошивки нет записей данных S2");
     if (!terminated)
         return QStringLiteral("В файле прошивки нет записи конца (S9)");
+    // The pages are read from the same bytes now, before anything is erased.
+    ReadAllPages();
     return QString();
 }
 
-bool Reader::ReadAllPages(QVector<Page>* pages)
+bool Reader::ReadAllPages()
 {
-    pages->clear();
-    QFile file(filePath);
-    // Opened as the check opens it, so that both see the same lines.
-    if (!file.open(QIODevice::ReadOnly))
+    pages.clear();
+    if (!Load())
         return false;
-    QTextStream in(&file);
+    QTextStream in(content);
     pendingRecord.clear();
     QHash<uint32_t, int> index;
     uint32_t pageAddress = 0x4000;
     bool end = false;
     while (!end) {
         Page page;
-        ReadSRecords(in, pageAddress, page.bytes.data(), end);
+        bool opened = false;
+        ReadSRecords(in, pageAddress, page.bytes.data(), end, &opened);
+        // The end is known from the end record: only the read that meets it before any S2 record
+        // gives no page. Every other read's page is written, whatever its bytes (0xFF alike).
+        if (!opened)
+            break;
         page.address = pageAddress;
         const auto found = index.constFind(page.address);
         if (found == index.constEnd()) {
-            // The empty read that meets the end record adds nothing.
-            const bool empty = std::all_of(page.bytes.begin(), page.bytes.end(), [](uint8_t b) { return b == 0xFF; });
-            if (end && empty && !pages->isEmpty())
-                break;
-            index.insert(page.address, pages->size());
-            pages->append(page);
+            index.insert(page.address, pages.size());
+            pages.append(page);
             continue;
         }
-        Page& merged = (*pages)[*found];
-        for (int i = 0; i < kPageSize; ++i) {
-            if (page.bytes[static_cast<size_t>(i)] != 0xFF)
-                merged.bytes[static_cast<size_t>(i)] = page.bytes[static_cast<size_t>(i)];
+        Page& merged = pages[*found];
+        for (size_t i = 0; i < kPageSize; ++i) {
+            if (page.bytes[i] != 0xFF)
+                merged.bytes[i] = page.bytes[i];
         }
     }
     return true;

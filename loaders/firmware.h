@@ -2,6 +2,7 @@
 // Firmware files of both loaders: the three file types, 128-byte pages, the S-record reader, the
 // image readers, the page count, and the whole-file check made before a unit is erased.
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 #include <QVector>
@@ -49,11 +50,17 @@ bool IsBootArea(uint32_t address);
 bool IsVectorArea(uint32_t address);
 bool NeverLoaded(uint32_t address);
 
-// One line of an S-record file, as the whole-file check, the page count and the page reading all
-// take it: surrounding blanks, tabs and line ends stripped, then "S2" data, "S9" the end, anything
-// else skipped. Hex fields that do not parse read as 0.
+// One line of an S-record file, as the whole-file check and the page reading both take it:
+// surrounding blanks, tabs and line ends stripped, then classified by its record type. Hex fields
+// that do not parse read as 0.
 struct SRecordLine {
-    enum class Kind { Skipped, Data, End };
+    enum class Kind {
+        Skipped,  // S0, S1, S3, S5, blank lines, text
+        Data,     // S2
+        End,      // S9: the data end here, the reading stops
+        OtherEnd, // S7, S8: the end records of the other address widths; the reading goes past them,
+                  // but like S9 they show that the file was not cut short
+    };
     Kind kind = Kind::Skipped;
     QString text;
     uint32_t count = 0;   // the byte count field: address, data and checksum bytes
@@ -63,10 +70,14 @@ struct SRecordLine {
     // byte count that disagrees with the line, a wrong checksum); empty when it can.
     QString fault;
 
+    bool IsEndRecord() const { return kind == Kind::End || kind == Kind::OtherEnd; }
     uint8_t DataByte(int j) const;
     static SRecordLine Parse(const QString& line);
 };
 
+// The firmware file of one job. The file is read once, at the first use after SetFile (the check,
+// before anything is erased); every reader below works on those bytes, so what the check accepted
+// is what the writing writes, however the file changes meanwhile.
 class Reader
 {
 public:
@@ -74,40 +85,53 @@ public:
 
     explicit Reader(LogFn log = {});
 
-    void SetFile(const QString& path) { filePath = path; }
+    void SetFile(const QString& path);
     QString File() const { return filePath; }
     Format FileFormat() const { return FormatOf(filePath); }
+    // Reads the file unless it was read already; false when it cannot be opened.
+    bool Load();
+    // The size of the file as it was read.
+    qint64 Size() const { return content.size(); }
 
     // Fills one page from the S-record stream; sets end when the records ended. Always true.
-    bool ReadSRecords(QTextStream& in, uint32_t& pageAddress, uint8_t* page, bool& end);
+    // opened, when given, tells whether the read took an S2 record, so that its page is one the
+    // file gives (only the read that meets the end before any S2 record takes none).
+    bool ReadSRecords(QTextStream& in, uint32_t& pageAddress, uint8_t* page, bool& end, bool* opened = nullptr);
     void ClearPending() { pendingRecord.clear(); }
     const QString& PendingRecord() const { return pendingRecord; }
 
     // 128 bytes from offset; true when one of them is not 0xFF. Bytes past the end read as 0xFF.
-    bool ReadPage(qint64 offset, uint8_t* page) const;
+    bool ReadPage(qint64 offset, uint8_t* page);
     // The same, true when one byte holds data (neither 0x00 nor 0xFF).
-    bool ReadPageWithData(qint64 offset, uint8_t* page) const;
+    bool ReadPageWithData(qint64 offset, uint8_t* page);
     // True when a byte of the 16 KB window from offset is not 0xFF.
-    bool WindowHasData(qint64 offset) const;
+    bool WindowHasData(qint64 offset);
 
-    // Counts the pages that drive the progress; false when the file cannot be opened.
+    // Counts the pages that drive the progress; false when the file cannot be opened. For an
+    // S-record file these are the pages the writing writes (Pages() without the boot loader's area).
     bool CountPages();
     uint32_t PageCount() const { return pageCount; }
     void SetPageCount(uint32_t count) { pageCount = count; }
 
     // Checks the whole file before anything is erased: the type, the size of an image, and for
     // S-records every line, the pages they make and an end record. Empty when the file may be
-    // written, else why not (naming the line).
-    QString Check(const PageMapper& maps) const;
-    // Every page of an S-record file once, in the order of the file: reads of the same page are
-    // merged, so that no page is written twice in one job. False when the file cannot be opened.
-    bool ReadAllPages(QVector<Page>* pages);
+    // written, else why not (naming the line). An S-record file that passes leaves its pages in
+    // Pages().
+    QString Check(const PageMapper& maps);
+    // Every page of an S-record file once, in the order of the file, also one that holds only 0xFF
+    // bytes: reads of the same page are merged, so that no page is written twice in one job. False
+    // when the file cannot be opened.
+    bool ReadAllPages();
+    const QVector<Page>& Pages() const { return pages; }
 
 private:
-    QString CheckSRecords(const PageMapper& maps) const;
+    QString CheckSRecords(const PageMapper& maps);
 
     LogFn log;
     QString filePath;
+    bool loaded = false;
+    QByteArray content;
+    QVector<Page> pages;
     QString pendingRecord;
     uint32_t pageCount = 0;
 };

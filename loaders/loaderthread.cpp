@@ -55,13 +55,32 @@ bool LoaderThread::Refused()
     return true;
 }
 
+void LoaderThread::StartPages()
+{
+    pagesWritten = 0;
+    percentSent = -1;
+}
+
+void LoaderThread::PageWritten()
+{
+    if (reader.PageCount() == 0)
+        return;
+    // The page count is the number of pages the writing writes: its last page shows 100.
+    ++pagesWritten;
+    const int percent = static_cast<int>(static_cast<uint64_t>(pagesWritten) * 100 / reader.PageCount());
+    if (percent != percentSent)
+        emit sendPercent(percent);
+    percentSent = percent;
+}
+
 // ---- exchange ----
 
 bool LoaderThread::Command(uint8_t address, const uint8_t* payload, int length)
 {
-    std::vector<uint8_t> frame{address, 2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length & 0xFF)};
-    frame.insert(frame.end(), payload, payload + length);
-    const bool ok = SendCommand(frame.data());
+    // One buffer for every frame of the job: a page write makes no allocation of its own.
+    frameBuffer.assign({address, 2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length & 0xFF)});
+    frameBuffer.insert(frameBuffer.end(), payload, payload + length);
+    const bool ok = SendCommand(frameBuffer.data());
     Log(ok ? QStringLiteral("Послали команду и получили ответ") : QStringLiteral("Ошибка приема-передачи"),
         ok ? Qt::black : Qt::red);
     return ok;
@@ -79,8 +98,8 @@ bool LoaderThread::SendCommand(const uint8_t* frame)
         return false;
     const uint16_t total = static_cast<uint16_t>(frame[2] * 256 + frame[3] + 4);
     const std::array<char, 2> channel = NetworkChannel();
-    std::vector<uint8_t> request(frame, frame + total);
-    if (library.Write(channel.data(), request.data(), &total) != 0) {
+    requestBuffer.assign(frame, frame + total);
+    if (library.Write(channel.data(), requestBuffer.data(), &total) != 0) {
         Log(QStringLiteral("Не удалось послать данные"), Qt::red);
         return false;
     }
@@ -108,9 +127,19 @@ bool LoaderThread::Exchange()
         Log(QStringLiteral("Ответ не пришел"), Qt::red);
         return false;
     }
-    answerText = QStringLiteral("Ответ от устройства: ");
-    for (uint32_t i = 0; i < received; ++i)
-        answerText += QString::number(buffer[i]) + QLatin1Char(' ');
+    // The answer's bytes in decimal, each followed by a blank, made in one go.
+    char digits[sizeof buffer * 4];
+    int used = 0;
+    for (uint32_t i = 0; i < received; ++i) {
+        const uint8_t byte = buffer[i];
+        if (byte >= 100)
+            digits[used++] = static_cast<char>('0' + byte / 100);
+        if (byte >= 10)
+            digits[used++] = static_cast<char>('0' + byte / 10 % 10);
+        digits[used++] = static_cast<char>('0' + byte % 10);
+        digits[used++] = ' ';
+    }
+    answerText = QStringLiteral("Ответ от устройства: ") + QLatin1String(digits, used);
     Log(answerText, Qt::black);
     if (buffer[0] != 0) {
         Log(QStringLiteral("Не совпадает адрес"), Qt::red);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 class LoaderThread : public SyncedThread
 {
@@ -47,6 +48,11 @@ protected:
     // refusal logs "Работа прервана".
     bool Refused();
 
+    // The progress of writing pages, over the reader's page count: StartPages before the first,
+    // PageWritten after each; a percent is sent when it changes.
+    void StartPages();
+    void PageWritten();
+
     // One command to the module at address: the frame (address, mode 2, payload length, payload)
     // and its answer, with the exchange's closing line.
     bool Command(uint8_t address, const uint8_t* payload, int length);
@@ -70,6 +76,10 @@ protected:
     // Set while a failed job puts the unit into a safe state: those commands go out despite a stop.
     bool finishing = false;
     bool stopLogged = false;
+    uint32_t pagesWritten = 0;
+    int percentSent = -1;
+    std::vector<uint8_t> frameBuffer;
+    std::vector<uint8_t> requestBuffer;
 
 private:
     // The block's network letter as the stand library's channel name.

@@ -2,6 +2,7 @@
 // What both firmware loader windows share: one job at a time in a worker thread, the result
 // display, the input checks, the firmware file choice and the two HTML logs of each job.
 
+#include "loaders/loglinerelay.h"
 #include "platform/syncedthread.h"
 
 #include <QColor>
@@ -79,13 +80,16 @@ protected:
         WriteLogMark(true);
         SetButtonsEnabled(false);
         ShowResultIcon(QString());
+        // The log lines come in batches (a page write logs ten of them).
+        LogLineRelay lines([this](const QString& text, const QColor& color) { updateData(text, color); });
         Worker worker(&block, job, nullptr);
-        connect(&worker, &Worker::sendData, this, &LoaderWindow::updateData);
+        lines.Attach(&worker);
         connect(&worker, &Worker::resultProg, this, &LoaderWindow::answerProg);
         connect(&worker, &Worker::logTrans, this, &LoaderWindow::logRec);
         if (connectMore)
             connectMore(&worker);
         RunWorker(&worker, [&worker] { worker.RequestStop(); });
+        lines.Deliver();
         ShowResultIcon(success ? successText : lastError);
         WriteLogMark(false);
         SetButtonsEnabled(true);

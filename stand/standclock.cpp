@@ -28,6 +28,8 @@ thread_local std::function<void()> waitHook;
 // How long a hooked wait sleeps between two calls of its hook, in real milliseconds.
 constexpr qint64 kHookSliceMs = 10;
 
+std::atomic<uint64_t> requestedMs{0};
+
 std::atomic<double>& ScaleValue()
 {
     static std::atomic<double> scale(ScaleFromEnvironment());
@@ -59,8 +61,14 @@ uint32_t StandClock::ScaledMs(uint32_t ms)
     return static_cast<uint32_t>(scaled);
 }
 
+uint64_t StandClock::RequestedMs()
+{
+    return requestedMs.load(std::memory_order_relaxed);
+}
+
 void StandClock::SleepMs(uint32_t ms)
 {
+    requestedMs.fetch_add(ms, std::memory_order_relaxed);
     const uint32_t real = ScaledMs(ms);
     if (real == 0)
         return;
@@ -81,6 +89,7 @@ void StandClock::SleepMs(uint32_t ms)
 
 bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs)
 {
+    requestedMs.fetch_add(ms, std::memory_order_relaxed);
     const uint32_t total = ScaledMs(ms);
     const uint32_t slice = sliceMs == 0 ? 1 : std::max<uint32_t>(1, ScaledMs(sliceMs));
     QElapsedTimer timer;

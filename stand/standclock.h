@@ -21,6 +21,10 @@ public:
     // The scaled length of a wait, in real milliseconds (at least 1 for a non-zero wait).
     static uint32_t ScaledMs(uint32_t ms);
 
+    // The stand time (unscaled milliseconds) that the waits of this process have asked for so far,
+    // cut-short waits included: what a benchmark sets the program's own time against.
+    static uint64_t RequestedMs();
+
     // While one lives, the waits of the thread that made it are taken in short slices with the
     // hook called between them: a window thread that waits for the stand stays painted. Other
     // threads are not affected; hooks nest, the innermost one is called.

@@ -1,22 +1,26 @@
 // libFuzzer target: arbitrary text as an S-record firmware file through the loaders' reader: the
 // whole-file check, the page count, every page read and the merged page list; and, whenever the
-// check accepts the file, its programming by the CAN loader into a unit of the simulated stand,
-// which must leave exactly the file's S2 data bytes in FLASH (the never-loaded top of the map
-// aside). A read outside a buffer trips the address sanitizer; a broken rule below aborts; a read
-// that never ends times out.
+// check accepts the file, its programming by each loader (CAN and BDM) into the simulated stand,
+// which must write exactly the pages the file gives, each once and byte for byte: its S2 data bytes,
+// erased around them, also pages of only 0xFF bytes (the never-loaded top of the map aside). A read
+// outside a buffer trips the address sanitizer; a broken rule below aborts; a read that never ends
+// times out.
 
+#include "loaders/bdmthread.h"
 #include "loaders/canthread.h"
 #include "loaders/firmware.h"
 #include "stand/orv_library.h"
 #include "stand/standclock.h"
 #include "standsim/standsim_api.h"
+#include "tests/support/firmwarefiles.h"
+#include "tests/support/flashwrites.h"
+#include "tests/support/loaderjob.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QMap>
-#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -49,8 +53,8 @@ QString FilePath()
     return path;
 }
 
-// One powered unit whose CAN boot loader takes the pages.
-const char kScenario[] = R"({"modules": {}, "supply": [0, 24, 0],
+// One powered unit whose CAN boot loader takes the pages, and the processor behind the BDM plug.
+const char kScenario[] = R"({"modules": {}, "supply": [0, 24, 0], "bdmTarget": {"cpu": "HCS12X"},
     "units": [{"type": "BGARN", "family": "bgarn", "serial": 4711, "nodeId": 21, "deviceName": "BGARN22"}]})";
 
 // Written independently of the reader: the vectors and the boot loader's area at the top of the map.
@@ -71,11 +75,20 @@ int Hex(QChar c)
     return -1;
 }
 
-// The S2 data bytes of an accepted file by address, up to the first "S9" line: every S2 line of
-// such a file holds its count, address, data and checksum as hex digit pairs.
-QMap<uint32_t, uint8_t> DataBytes(const QString& path)
+// The pages an accepted file gives, up to the first "S9" line, each with its bytes (0xFF where no
+// record gives one): every page an S2 data byte lies in, and the page of an S2 record without data;
+// the top of the map left out. Every S2 line of such a file holds its count, address, data and
+// checksum as hex digit pairs.
+QMap<uint32_t, QByteArray> FilePages(const QString& path)
 {
-    QMap<uint32_t, uint8_t> bytes;
+    QMap<uint32_t, QByteArray> pages;
+    auto page = [&pages](uint32_t address) -> QByteArray& {
+        const uint32_t start = address & ~0x7Fu;
+        if (!pages.contains(start))
+            pages.insert(start, QByteArray(firmware::kPageSize, static_cast<char>(0xFF)));
+        return pages[start];
+    };
+    QMap<uint32_t, uint8_t> given;
     QFile file(path);
     Require(file.open(QIODevice::ReadOnly), "the oracle opens the file");
     QTextStream in(&file);
@@ -94,63 +107,62 @@ QMap<uint32_t, uint8_t> DataBytes(const QString& path)
         }
         Require(values.size() >= 5 && values[0] == static_cast<int>(values.size()) - 1, "an accepted S2 line is whole");
         const uint32_t address = static_cast<uint32_t>(values[1] << 16 | values[2] << 8 | values[3]);
+        if (values.size() == 5 && !TopOfTheMap(address))
+            page(address);
         for (size_t j = 4; j + 1 < values.size(); ++j) {
             const uint32_t at = address + static_cast<uint32_t>(j - 4);
-            if (!TopOfTheMap(at)) {
-                Require(!bytes.contains(at), "an accepted file gives each byte once");
-                bytes.insert(at, static_cast<uint8_t>(values[j]));
-            }
+            if (TopOfTheMap(at))
+                continue;
+            Require(!given.contains(at), "an accepted file gives each byte once");
+            given.insert(at, static_cast<uint8_t>(values[j]));
+            page(at)[static_cast<int>(at & 0x7F)] = static_cast<char>(values[j]);
         }
     }
-    return bytes;
+    return pages;
 }
 
-QByteArray GatewayState(const std::string& name, int capacity)
+uint32_t Place(bool can, uint32_t page)
 {
-    QByteArray value(capacity, 0);
-    const int length = StandSim_ModuleState(1, name.c_str(), reinterpret_cast<uint8_t*>(value.data()), capacity);
-    Require(length >= 0 && length <= capacity, "the simulated unit reports its FLASH");
-    return value.left(length);
+    const uint32_t place = testsupport::FlashPlace(can, page);
+    Require(place != 0xFFFFFFFF, "an accepted page has a place");
+    return place;
 }
 
-// Programs the accepted file into the simulated unit with the CAN loader and compares its FLASH.
-void ProgramAndCompare()
+template <class Worker>
+int RunJob(const QStringList& block, int job)
 {
-    Require(StandSim_LoadScenario(kScenario) == 1, "the scenario loads");
-    const QStringList block{QStringLiteral("4711"), QStringLiteral("A"), QStringLiteral("1"), QStringLiteral("21"), FilePath(),
-                            QStringLiteral("0")};
-    CanThread worker(&block, CanThread::JobProgram, nullptr);
+    Worker worker(&block, job, nullptr);
     int result = -1;
-    QObject::connect(&worker, &CanThread::resultProg, &worker, [&result](int code) { result = code; }, Qt::DirectConnection);
+    QObject::connect(&worker, &Worker::resultProg, &worker, [&result](int code) { result = code; }, Qt::DirectConnection);
     worker.start();
     worker.wait();
-    Require(result == 1, "an accepted file is programmed");
+    return result;
+}
 
-    // Expected pages: the data bytes, erased around them.
+// Programs the accepted file into the simulated stand with one loader and compares what it wrote.
+void ProgramAndCompare(bool can)
+{
+    Require(StandSim_LoadScenario(kScenario) == 1, "the scenario loads");
+    if (!can)
+        testsupport::BdmSupplyOn();
+    StandSim_ClearTrace();
+    const int result = can ? RunJob<CanThread>({"4711", "A", "1", "21", FilePath(), "0"}, CanThread::JobProgram)
+                           : RunJob<BdmThread>({"123456", "B", "2", "33", FilePath(), "1", ""}, BdmThread::JobProgram);
+    Require(result == (can ? 1 : 3), "an accepted file is programmed");
+
     QMap<uint32_t, QByteArray> expected;
-    const QMap<uint32_t, uint8_t> bytes = DataBytes(FilePath());
-    for (auto it = bytes.cbegin(); it != bytes.cend(); ++it) {
-        uint32_t target = 0;
-        Require(CanThread::MapSRecordPage(it.key() & ~0x7Fu, &target), "an accepted byte has a place");
-        if (!expected.contains(target))
-            expected.insert(target, QByteArray(firmware::kPageSize, static_cast<char>(0xFF)));
-        expected[target][static_cast<int>(it.key() & 0x7F)] = static_cast<char>(it.value());
-    }
-    const QByteArray targets = GatewayState("boot:targets", 1 << 20);
+    const QMap<uint32_t, QByteArray> pages = FilePages(FilePath());
+    for (auto it = pages.cbegin(); it != pages.cend(); ++it)
+        expected.insert(Place(can, it.key()), it.value());
     QMap<uint32_t, QByteArray> written;
-    for (int i = 0; i + 3 < targets.size(); i += 4) {
-        const uint32_t target = static_cast<uint32_t>(static_cast<uint8_t>(targets[i])) << 24
-                                | static_cast<uint32_t>(static_cast<uint8_t>(targets[i + 1])) << 16
-                                | static_cast<uint32_t>(static_cast<uint8_t>(targets[i + 2])) << 8
-                                | static_cast<uint8_t>(targets[i + 3]);
-        written.insert(target,
-                       GatewayState("boot:flash:" + QString::number(target, 16).toUpper().toStdString(), firmware::kPageSize));
+    for (const testsupport::FlashWrite& write : testsupport::FlashWrites(can)) {
+        Require(!written.contains(write.place), "no page is written twice");
+        written.insert(write.place, write.bytes);
     }
     for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-        Require(written.value(it.key()) == it.value(), "every data byte lands in FLASH, the rest of its page erased");
-    const QByteArray erased(firmware::kPageSize, static_cast<char>(0xFF));
+        Require(written.value(it.key()) == it.value(), "every page of the file is written, byte for byte");
     for (auto it = written.cbegin(); it != written.cend(); ++it)
-        Require(expected.contains(it.key()) || it.value() == erased, "nothing but the data is written");
+        Require(expected.contains(it.key()), "nothing but the file's pages is written");
 }
 
 } // namespace
@@ -161,8 +173,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     qInstallMessageHandler(Quiet);
     StandClock::SetScale(0.0001);
     qputenv("ORV_TIME_SCALE", "0.0001");
-    static QTemporaryDir folder;
-    Require(folder.isValid() && QDir::setCurrent(folder.path()), "a working folder");
+    // The BDM loader reads the boot loader image from its working folder.
+    static testsupport::BootImageFolder folder;
+    Require(folder.Enter(), "a working folder with the boot loader image");
     StandSim_Reset();
     ORV_Library::Instance().OpenLibrary(QStringLiteral("ORVLibrarySTM.dll"));
     Require(ORV_Library::Instance().IsOpened(), "the simulated stand opens");
@@ -193,21 +206,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.write(text);
     file.close();
 
-    firmware::Reader reader;
-    reader.SetFile(FilePath());
-    const QString refused = reader.Check([](uint32_t page) {
+    // Each loader checks with its own page table.
+    const firmware::PageMapper canMaps = [](uint32_t page) {
         uint32_t target = 0;
         return CanThread::MapSRecordPage(page, &target);
-    });
+    };
+    const firmware::PageMapper bdmMaps = [](uint32_t page) {
+        uint8_t ppage = 0;
+        uint8_t block = 0;
+        uint16_t local = 0;
+        return BdmThread::MapSRecordPage(page, &ppage, &block, &local);
+    };
+    firmware::Reader reader;
+    reader.SetFile(FilePath());
+    const bool bdmAccepts = reader.Check(bdmMaps).isEmpty();
+    const QString refused = reader.Check(canMaps);
     Require(reader.CountPages(), "the page count opens the file");
-    QVector<firmware::Page> pages;
-    Require(reader.ReadAllPages(&pages), "the page list opens the file");
+    Require(reader.ReadAllPages(), "the page list opens the file");
+    const QVector<firmware::Page>& pages = reader.Pages();
     for (int i = 0; i < pages.size(); ++i) {
         Require((pages[i].address & 0x7F) == 0, "a page starts on 128 bytes");
         for (int j = 0; j < i; ++j)
             Require(pages[j].address != pages[i].address, "a page comes once");
     }
     if (refused.isEmpty())
-        ProgramAndCompare();
+        ProgramAndCompare(true);
+    if (bdmAccepts)
+        ProgramAndCompare(false);
     return 0;
 }

@@ -2,7 +2,7 @@
 # Fuzzes for a bounded time in total (ORV_FUZZ_SECONDS, default 60, shared among the targets) in a
 # clang tree of its own (build-fuzz/): the frame decoders, seeded with the golden exchanges of the
 # decoder tests; the simulated stand's scenario texts; the handler sets' parameter, request and values
-# paths; the loaders' S-record reader and what the CAN loader programs from the files it accepts.
+# paths; the loaders' S-record reader and what the CAN and BDM loaders program from the files they accept.
 # Exits non-zero on any finding; the input that caused it is left in build-fuzz/fuzz/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -52,14 +52,7 @@ for entry in "${targets[@]}"; do
     fuzz_decoders) seeds="$decoder_seeds" ;;
     fuzz_scenario) seeds="$PWD/tests/fuzz/seeds/scenario" ;;
     fuzz_handlers) seeds="$PWD/tests/fuzz/seeds/handlers" ;;
-    fuzz_srecords)
-      # A few small firmware files of its own.
-      seeds="$work/$target/seeds"
-      mkdir -p "$seeds"
-      printf 'S00600004844521B\nS2147F4000000102030405060708090A0B0C0D0E0FB4\nS9030000FC\n' >"$seeds/good.glo"
-      printf 'S2147F40700102030405060708090A0B0C0D0E0F1034\nS2087FFF40010203042F\nS10500000102F7\nS804000000FB\n' >"$seeds/edges.glo"
-      printf ' S2147F4000000102030405060708090A0B0C0D0E0FB4\r\n\tS2087E0100010203046E\r\nS9030000FC\r\n' >"$seeds/indented.glo"
-      ;;
+    fuzz_srecords) seeds="$PWD/tests/fuzz/seeds/srecords" ;;
   esac
   echo "run_fuzz.sh: $target for ${time} s"
   # New inputs go to the corpus, which persists between runs.

@@ -219,7 +219,8 @@ private slots:
         QVERIFY(payloads.contains("08 fe 00"));
         QVERIFY(payloads.contains("05 ff 00 01"));
         QCOMPARE(State(2, "massErases"), Bytes({0}));
-        QCOMPARE(report.percents.last(), 103); // (31 + 2) * 100 / 32: the window shows 100
+        // 32 pages: the progress ends at 100 with the last one.
+        QCOMPARE(report.percents.mid(report.percents.size() - 3), (QList<int>{93, 96, 100}));
     }
 
     void failures_data()

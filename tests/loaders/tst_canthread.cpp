@@ -274,14 +274,14 @@ private slots:
     void progressOverPageCount()
     {
         Prepare(Scenario(QString()));
-        // Five runs of 128 bytes: the page count is 4, so the pages report 50, 75, 100, 125, 150.
+        // Five pages of 128 bytes: the page count is 5, so the pages report 20 to 100.
         QStringList lines;
         for (int i = 0; i < 5; ++i)
             lines << S2(0x7F4000 + 0x80 * i, Counting(4, i + 1));
         QVERIFY(WriteLines("p.glo", lines << S9()));
         const LoaderJobReport report = RunLoaderJob<CanThread>(Block("p.glo"), CanThread::JobProgram);
         QCOMPARE(report.results, QList<int>{1});
-        QCOMPARE(report.percents, (QList<int>{10, 20, 40, 60, 80, 0, 50, 75, 100, 125, 150}));
+        QCOMPARE(report.percents, (QList<int>{10, 20, 40, 60, 80, 0, 20, 40, 60, 80, 100}));
     }
 };
 

@@ -144,8 +144,8 @@ private slots:
         QVERIFY(WriteLines(Path("p.glo"), lines));
         Reader reader;
         reader.SetFile(Path("p.glo"));
-        QVector<Page> pages;
-        QVERIFY(reader.ReadAllPages(&pages));
+        QVERIFY(reader.ReadAllPages());
+        const QVector<Page> pages = reader.Pages();
         QCOMPARE(pages.size(), 2);
         QCOMPARE(pages[0].address, 0x7D0000u);
         // The later record for the same page lands in the one page.
@@ -165,7 +165,7 @@ private slots:
                                              S2(0x7F0200, Counting(8)), S9(), S2(0x7F0400, Counting(1))}
                                      .join('\n'))
                                     .toLatin1();
-        QTest::newRow("S-records: changes of run") << "a.glo" << text << 2u;
+        QTest::newRow("S-records: the pages written, up to S9") << "a.glo" << text << 3u;
         QTest::newRow("memory map of 64 KB counts from 0")
             << "a.tsk" << Image(0x10000, {{0x100, "\x01"}, {0x4000, "\x02"}, {0xF000, "\x03"}, {0xF080, QByteArray(128, 0)}}) << 3u;
         QTest::newRow("paged image counts its windows")
@@ -235,6 +235,9 @@ private slots:
                                              << "Строка 2 файла прошивки: адрес 0x7F400F уже задан раньше в файле";
         QTest::newRow("a vector record leaving the map") << "a.glo" << text({good, S2(0xFFFFFC, Counting(8)), S9()})
                                                          << "Строка 2 файла прошивки: запись с адреса 0xFFFFFC выходит за верх";
+        // The vector test leaves out bit 23, as the README says: 0xFFFF00-0xFFFFFF are vectors too.
+        QTest::newRow("vectors at 0xFFFFxx are dropped") << "a.glo" << text({good, S2(0xFFFF80, Counting(4)), S9()}) << "";
+        QTest::newRow("only vectors, at 0xFFFFxx") << "a.glo" << text({S2(0xFFFF80, Counting(4)), S9()}) << "нет записей данных";
         QTest::newRow("only never-loaded data") << "a.glo" << text({S2(0x7FF800, Counting(4)), S2(0x7FFF80, Counting(4)), S9()})
                                                 << "нет записей данных";
         QTest::newRow("no end record") << "a.glo" << text({good}) << "нет записи конца";

@@ -6,6 +6,7 @@
 #include "loaders/canthread.h"
 #include "stand/orv_library.h"
 #include "tests/support/firmwarefiles.h"
+#include "tests/support/flashwrites.h"
 #include "tests/support/loaderjob.h"
 #include "tests/support/standsim.h"
 
@@ -14,6 +15,9 @@
 #include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 using namespace testsupport;
 
@@ -89,7 +93,33 @@ int Erases(bool can)
     return count;
 }
 
+// The programming job of one loader on a fresh simulated stand, with "fw.glo"; onLine sees its
+// log lines as they are sent.
+LoaderJobReport ProgramFile(bool can, const std::function<void(const QString&)>& onLine = {})
+{
+    if (!OpenStand()
+        || !StandSim_LoadScenario(R"({"modules": {}, "supply": [0, 24, 0], "bdmTarget": {"cpu": "HCS12X"},
+            "units": [{"type": "BGARN", "family": "bgarn", "serial": 4711, "nodeId": 21, "deviceName": "BGARN22"}]})"))
+        return LoaderJobReport();
+    if (can)
+        return RunLoaderJob<CanThread>({"4711", "A", "1", "21", "fw.glo", "0"}, CanThread::JobProgram, false, onLine);
+    BdmSupplyOn();
+    StandSim_ClearTrace();
+    return RunLoaderJob<BdmThread>({"123456", "B", "2", "33", "fw.glo", "1", ""}, BdmThread::JobProgram, false, onLine);
+}
+
+// "place: bytes" of each page, for comparing what was written with what the file gives.
+QStringList Described(const QList<FlashWrite>& writes)
+{
+    QStringList lines;
+    for (const FlashWrite& write : writes)
+        lines << QStringLiteral("%1: %2").arg(write.place, 6, 16, QLatin1Char('0')).arg(QString::fromLatin1(write.bytes.toHex()));
+    return lines;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Record>)
 
 class TestSRecordFiles : public QObject
 {
@@ -183,23 +213,8 @@ private slots:
         QFETCH(Expected, expected);
         QFETCH(QString, refusal);
 
-        QVERIFY(OpenStand());
-        QVERIFY(StandSim_LoadScenario(R"({"modules": {}, "supply": [0, 24, 0], "bdmTarget": {"cpu": "HCS12X"},
-            "units": [{"type": "BGARN", "family": "bgarn", "serial": 4711, "nodeId": 21, "deviceName": "BGARN22"}]})"));
         QVERIFY(WriteFile("fw.glo", file));
-        LoaderJobReport report;
-        if (can) {
-            report = RunLoaderJob<CanThread>({"4711", "A", "1", "21", "fw.glo", "0"}, CanThread::JobProgram);
-        } else {
-            // The BDM supply on, as the window's check box does.
-            uint8_t frame[] = {3, 2, 0, 2, 0x0D, 1};
-            const uint16_t length = sizeof frame;
-            ORV_Library::Instance().Write("B", frame, &length);
-            uint8_t answer[256];
-            uint32_t count = sizeof answer;
-            ORV_Library::Instance().Read("B", answer, &count);
-            report = RunLoaderJob<BdmThread>({"123456", "B", "2", "33", "fw.glo", "1", ""}, BdmThread::JobProgram);
-        }
+        const LoaderJobReport report = ProgramFile(can);
 
         if (!refusal.isEmpty()) {
             QCOMPARE(report.results, QList<int>{0});
@@ -219,6 +234,70 @@ private slots:
         }
         for (auto it = pages.cbegin(); it != pages.cend(); ++it)
             QCOMPARE(Hex(FlashPage(can, it.key())), Hex(it.value()));
+    }
+
+    // The file is read once, before the erase, and every page it gives is written: also one of only
+    // 0xFF bytes, wherever it stands. A file changed or removed after the erase changes nothing.
+    void everyCheckedPageWritten_data()
+    {
+        QTest::addColumn<bool>("can");
+        QTest::addColumn<QList<Record>>("records"); // the file as the check reads it
+        QTest::addColumn<QString>("afterErase");    // "rewrite" (without its second record), "remove", or nothing
+
+        const QByteArray erased(16, static_cast<char>(0xFF));
+        const Record first{0x7F4000, Counting(16)};
+        const Record second{0x7E0100, Counting(8, 0x61)};
+        const Record third{0x7D2000, Counting(24, 0xA0)};
+        struct Row {
+            const char* name;
+            QList<Record> records;
+            const char* afterErase;
+        };
+        const QList<Row> rows{
+            {"control", {first, second, third}, ""},
+            {"file rewritten after the erase", {first, second, third}, "rewrite"},
+            {"file removed after the erase", {first, second, third}, "remove"},
+            {"all-0xFF first page", {{0x7F4000, erased}, second, third}, ""},
+            {"all-0xFF middle page", {first, {0x7E0100, erased.left(8)}, third}, ""},
+            {"all-0xFF last page", {first, {0x7F4100, erased.left(8)}}, ""},
+        };
+        for (bool can : {true, false}) {
+            for (const Row& row : rows)
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(can ? "CAN" : "BDM").arg(row.name)))
+                    << can << row.records << QString(row.afterErase);
+        }
+    }
+    void everyCheckedPageWritten()
+    {
+        QFETCH(bool, can);
+        QFETCH(QList<Record>, records);
+        QFETCH(QString, afterErase);
+
+        QVERIFY(WriteFile("fw.glo", Join(Lines(records) << S9())));
+        QList<Record> rewritten = records;
+        rewritten.removeAt(1);
+        const QString erasedLine = can ? QStringLiteral("FLASH стерто") : QStringLiteral("Стерли содержимое FLASH и EEPROM");
+        const LoaderJobReport report = ProgramFile(can, [&](const QString& line) {
+            if (line != erasedLine)
+                return;
+            if (afterErase == "rewrite")
+                WriteFile("fw.glo", Join(Lines(rewritten) << S9()));
+            else if (afterErase == "remove")
+                QFile::remove("fw.glo");
+        });
+        QVERIFY2(report.HasLine(erasedLine, can ? Qt::black : Qt::green), qPrintable(report.Dump()));
+        QVERIFY2(report.results == QList<int>{can ? 1 : 3}, qPrintable(report.Reason() + '\n' + report.Dump()));
+
+        // The pages of the file as checked, in its order, each once and byte for byte.
+        QList<FlashWrite> expected;
+        for (const Record& record : records) {
+            const uint32_t page = record.address & ~0x7Fu;
+            auto it = std::find_if(expected.begin(), expected.end(), [&](const FlashWrite& w) { return w.place == FlashPlace(can, page); });
+            if (it == expected.end())
+                it = expected.insert(expected.end(), {FlashPlace(can, page), QByteArray(firmware::kPageSize, static_cast<char>(0xFF))});
+            it->bytes.replace(static_cast<int>(record.address - page), record.data.size(), record.data);
+        }
+        QCOMPARE(Described(FlashWrites(can)), Described(expected));
     }
 };
 

@@ -1,12 +1,15 @@
 #pragma once
 // Runs one job of a firmware loader worker to its end and keeps everything it reported.
 
+#include "stand/orv_library.h"
+
 #include <QColor>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <type_traits>
 
 namespace testsupport {
@@ -47,6 +50,17 @@ struct LoaderJobReport {
     }
 };
 
+// The BDM supply on, as the BDM loader window's check box does, through the stand library.
+inline void BdmSupplyOn()
+{
+    uint8_t frame[] = {3, 2, 0, 2, 0x0D, 1};
+    const uint16_t length = sizeof frame;
+    ORV_Library::Instance().Write("B", frame, &length);
+    uint8_t answer[256];
+    uint32_t count = sizeof answer;
+    ORV_Library::Instance().Read("B", answer, &count);
+}
+
 template <class W, class = void>
 struct HasSerialSignal : std::false_type {};
 template <class W>
@@ -57,13 +71,20 @@ template <class W>
 struct HasTypeSignal<W, std::void_t<decltype(&W::sendTypeBlock)>> : std::true_type {};
 
 // Worker is BdmThread or CanThread; their signals are caught in the worker's thread. With
-// stopFirst the job is asked to stop before it starts.
+// stopFirst the job is asked to stop before it starts; onLine, when given, sees each log line as the
+// worker sends it, in the worker's thread (to act on the stand or the file at that step).
 template <class Worker>
-LoaderJobReport RunLoaderJob(const QStringList& block, int job, bool stopFirst = false)
+LoaderJobReport RunLoaderJob(const QStringList& block, int job, bool stopFirst = false,
+                             const std::function<void(const QString&)>& onLine = {})
 {
     LoaderJobReport report;
     Worker worker(&block, job, nullptr);
-    QObject::connect(&worker, &Worker::sendData, &worker, [&](QString text, QColor color) { report.lines.append({text, color}); },
+    QObject::connect(&worker, &Worker::sendData, &worker,
+                     [&](QString text, QColor color) {
+                         report.lines.append({text, color});
+                         if (onLine)
+                             onLine(text);
+                     },
                      Qt::DirectConnection);
     QObject::connect(&worker, &Worker::logTrans, &worker, [&](QString text, int flag) { report.trans.append({text, flag}); },
                      Qt::DirectConnection);
