@@ -65,6 +65,9 @@ protected:
     bool CheckFirmwareFile();
     void ChooseFirmwareFile(const QString& filter);
 
+    // The failed job's reason; the log's failure line when the worker gave none.
+    QString FailureText() const;
+
     virtual void SetButtonsEnabled(bool enabled) = 0;
     // A job of the window's own at closing time (switching the supply off); none by default.
     virtual void RunCloseJob() {}
@@ -79,6 +82,9 @@ protected:
         WriteLogMark(true);
         SetButtonsEnabled(false);
         ShowResultIcon(QString());
+        // Each job shows its own outcome, never an earlier job's reason.
+        success = false;
+        lastError.clear();
         Worker worker(&block, job, nullptr);
         connect(&worker, &Worker::sendData, this, &LoaderWindow::updateData);
         connect(&worker, &Worker::resultProg, this, &LoaderWindow::answerProg);
@@ -86,7 +92,7 @@ protected:
         if (connectMore)
             connectMore(&worker);
         RunWorker(&worker, [&worker] { worker.RequestStop(); });
-        ShowResultIcon(success ? successText : lastError);
+        ShowResultIcon(success ? successText : FailureText());
         WriteLogMark(false);
         SetButtonsEnabled(true);
     }
@@ -118,4 +124,6 @@ private:
     QPointer<SyncedThread> activeWorker;
     std::function<void()> stopActive;
     bool closing = false;
+    // The window closed while a job was still running: its close job follows that job.
+    bool closeJobPending = false;
 };

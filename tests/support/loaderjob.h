@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+#include <functional>
 #include <type_traits>
 
 namespace testsupport {
@@ -28,6 +30,10 @@ struct LoaderJobReport {
                 return true;
         }
         return false;
+    }
+    int Count(const QString& text) const
+    {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const auto& line) { return line.first == text; }));
     }
     QString Reason() const
     {
@@ -57,14 +63,19 @@ template <class W>
 struct HasTypeSignal<W, std::void_t<decltype(&W::sendTypeBlock)>> : std::true_type {};
 
 // Worker is BdmThread or CanThread; their signals are caught in the worker's thread. With
-// stopFirst the job is asked to stop before it starts.
+// stopFirst the job is asked to stop before it starts; with stopWhen, as soon as it holds for what
+// the job has logged so far.
 template <class Worker>
-LoaderJobReport RunLoaderJob(const QStringList& block, int job, bool stopFirst = false)
+LoaderJobReport RunLoaderJob(const QStringList& block, int job, bool stopFirst = false,
+                             const std::function<bool(const LoaderJobReport&)>& stopWhen = {})
 {
     LoaderJobReport report;
     Worker worker(&block, job, nullptr);
-    QObject::connect(&worker, &Worker::sendData, &worker, [&](QString text, QColor color) { report.lines.append({text, color}); },
-                     Qt::DirectConnection);
+    QObject::connect(&worker, &Worker::sendData, &worker, [&](QString text, QColor color) {
+        report.lines.append({text, color});
+        if (stopWhen && stopWhen(report))
+            worker.RequestStop();
+    }, Qt::DirectConnection);
     QObject::connect(&worker, &Worker::logTrans, &worker, [&](QString text, int flag) { report.trans.append({text, flag}); },
                      Qt::DirectConnection);
     QObject::connect(&worker, &Worker::resultProg, &worker, [&](int code) { report.results.append(code); }, Qt::DirectConnection);
