@@ -12,8 +12,6 @@ QString Now()
     return QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
 }
 
-constexpr uint8_t kPowerSupplyAddress = 3;
-
 } // namespace
 
 BdmThread::BdmThread(const JobParameterBlock* block, int job, QObject* parent)
@@ -218,16 +216,10 @@ void BdmThread::run()
     emit logTrans(end, 2);
 }
 
-void BdmThread::SwitchOff(uint8_t address, bool leaveBdm)
+void BdmThread::LeaveBdmAfterFailure(uint8_t address)
 {
     finishing = true;
-    if (leaveBdm)
-        LeaveBdm(address);
-    // Best effort: the BDM supply goes off even when the unit did not answer.
-    const bool off = SwitchBdmPower(kPowerSupplyAddress, 0);
-    Log(off ? QStringLiteral("Питание BDM выключено") : QStringLiteral("Ошибка выключения питания BDM Блока"),
-        off ? Qt::green : Qt::red);
-    emit sendBdmPower(false);
+    LeaveBdm(address);
 }
 
 bool BdmThread::RunJob()
@@ -235,7 +227,6 @@ bool BdmThread::RunJob()
     const uint8_t address = ModuleAddress();
     if (!RequestProgramName(address)) {
         Fail(QStringLiteral("Ошибка соединения с блоком BDMLoader"), QStringLiteral("Нет связи с блоком BDMLoader"));
-        SwitchOff(address, false);
         return false;
     }
     Log(QStringLiteral("Соединение с блоком BDMLoader установлено"), Qt::black);
@@ -250,8 +241,6 @@ bool BdmThread::RunJob()
         const QString text = on ? QStringLiteral("Ошибка включения питания BDM Блока")
                                 : QStringLiteral("Ошибка выключения питания BDM Блока");
         Fail(text, text);
-        if (on)
-            SwitchOff(address, false);
         return false;
     }
 
@@ -265,7 +254,7 @@ bool BdmThread::RunJob()
         if (!ok) {
             // A step that knows its cause better (a refused file) keeps its own reason.
             Fail(QString::fromUtf8(step.red), stepReason.isEmpty() ? QString::fromUtf8(step.reason) : stepReason);
-            SwitchOff(address, true);
+            LeaveBdmAfterFailure(address);
             return false;
         }
         Log(QString::fromUtf8(step.green), Qt::green);
@@ -309,7 +298,7 @@ bool BdmThread::RunJob()
     case JobObm: {
         if (!ResetUnit(address, 1)) {
             Fail(QStringLiteral("Ошибка входа в режим BDM"), QStringLiteral("Ошибка входа в режим BDM"));
-            SwitchOff(address, true);
+            LeaveBdmAfterFailure(address);
             return false;
         }
         Log(QStringLiteral("Вход в режим BDM выполнен"), Qt::green);

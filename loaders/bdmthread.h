@@ -1,7 +1,8 @@
 #pragma once
 // The BDM loader's worker: runs one job against the unit's HCS12/HCS12X processor through the
 // stand's BDM loader module, building and checking the stand frames itself. A stop refuses the next
-// command; the unit then leaves BDM mode and the BDM supply goes off.
+// command; the unit then leaves BDM mode. The BDM supply is switched by job 7 only: a failed job
+// leaves it as the technician set it.
 
 #include "loaders/loaderthread.h"
 
@@ -52,8 +53,6 @@ public:
 signals:
     void sendSerial(uint serial);
     void sendTypeCPU(uchar type);
-    // The BDM supply was switched after a failed or stopped job (false: off).
-    void sendBdmPower(bool on);
 
 protected:
     void run() override;
@@ -68,8 +67,8 @@ private:
     bool ReadUnitData(uint8_t address);
     bool WriteNodeIdRecord(uint8_t address);
     bool EepromCommand(uint8_t address, uint16_t wordAddress, uint16_t data, uint8_t command);
-    // After a failed or stopped job: the unit leaves BDM mode and the BDM supply goes off.
-    void SwitchOff(uint8_t address, bool leaveBdm);
+    // After a failed or stopped step: the unit leaves BDM mode, also when a stop was asked.
+    void LeaveBdmAfterFailure(uint8_t address);
 
 public:
     // The commands; each returns true on success and logs its own line.

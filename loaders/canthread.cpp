@@ -149,6 +149,11 @@ bool CanThread::OpenCanController(uint8_t address)
         return false;
     }
     Log(QStringLiteral("МОбы настроены"), Qt::black);
+    return SwitchCanControllerOn(address);
+}
+
+bool CanThread::SwitchCanControllerOn(uint8_t address)
+{
     const bool ok = EnableCanController(address);
     Log(ok ? QStringLiteral("CAN-контроллер включен") : QStringLiteral("Ошибка включения CAN-контроллера"),
         ok ? Qt::black : Qt::red);
@@ -286,11 +291,15 @@ bool CanThread::ReadSupplyVoltages(uint8_t* readings)
     return SupplyCommand(payload, sizeof payload, readings);
 }
 
-bool CanThread::SetSupplyVoltages(const uint8_t* values)
+bool CanThread::SwitchSupplyChannels(bool on, uint8_t channels)
 {
-    const uint8_t payload[] = {0x22, 0x03, 0x00, values[0], values[1], 0x01, values[2], values[3], 0x02, values[4], values[5]};
-    uint8_t ignored[6];
-    return SupplyCommand(payload, sizeof payload, ignored);
+    std::vector<uint8_t> payload{static_cast<uint8_t>(on ? 0x20 : 0x21), 0};
+    for (uint8_t channel = 0; channel < 3; ++channel) {
+        if ((channels & (1 << channel)) != 0)
+            payload.push_back(channel);
+    }
+    payload[1] = static_cast<uint8_t>(payload.size() - 2);
+    return SupplyCommand(payload.data(), static_cast<int>(payload.size()), nullptr);
 }
 
 bool CanThread::CheckSupply(bool powerCycle)
@@ -309,12 +318,18 @@ bool CanThread::CheckSupply(bool powerCycle)
     }
     if (!powerCycle)
         return true;
+    // The supply tells what a channel delivers (0 V when it is off), not what it is set to: the
+    // cycle switches the channels that deliver a voltage off and on again and never sets a voltage,
+    // so every channel keeps its volts and its on or off as the connection left them.
+    uint8_t live = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        if (readings[2 * channel] != 0 || readings[2 * channel + 1] != 0)
+            live = static_cast<uint8_t>(live | 1 << channel);
+    }
     emit logTrans(QStringLiteral("Сброс питания..."), 0);
-    std::copy(readings, readings + 6, supplyReadings);
-    // Even a set that reports failure may have reached the supply.
-    supplyAtZero = true;
-    const uint8_t zeros[6] = {};
-    if (!SetSupplyVoltages(zeros)) {
+    // Even a switch that reports failure may have reached the supply.
+    channelsSwitchedOff = live;
+    if (!SwitchSupplyChannels(false, live)) {
         const QString text = QStringLiteral("Не удалось установить напряжения источников питания в 0");
         Log(text, Qt::red);
         emit logTrans(text, 3);
@@ -323,24 +338,28 @@ bool CanThread::CheckSupply(bool powerCycle)
     if (!Pause(5000))
         return false;
     emit logTrans(QStringLiteral("Восстановление питания..."), 0);
-    if (!SetSupplyVoltages(readings)) {
+    if (!SwitchBackOn()) {
         const QString text = QStringLiteral("Не удалось установить напряжения источников питания");
         Log(text, Qt::red);
         emit logTrans(text, 3);
         return false;
     }
-    supplyAtZero = false;
+    return true;
+}
+
+bool CanThread::SwitchBackOn()
+{
+    if (!SwitchSupplyChannels(true, channelsSwitchedOff))
+        return false;
+    channelsSwitchedOff = 0;
     return true;
 }
 
 void CanThread::RestoreSupply()
 {
-    if (!supplyAtZero)
+    if (channelsSwitchedOff == 0)
         return;
-    finishing = true;
-    const bool restored = SetSupplyVoltages(supplyReadings);
-    if (restored)
-        supplyAtZero = false;
+    const bool restored = SwitchBackOn();
     Log(restored ? QStringLiteral("Напряжения источников питания восстановлены")
                  : QStringLiteral("Не удалось восстановить напряжения источников питания"),
         restored ? Qt::black : Qt::red);
@@ -353,20 +372,26 @@ void CanThread::run()
     const QString start = QStringLiteral("Работа с Блоком ( № ") + Field(FieldSerial) + QStringLiteral("): ") + Now();
     Log(start, Qt::blue);
     emit logTrans(start, 2);
-    if (RunJob()) {
-        if (job == JobProgram)
-            emit resultProg(1);
-        else if (job == JobReadUnit)
-            emit resultProg(2);
-    } else {
-        finishing = true;
-        const bool closed = CloseCanController(ModuleAddress());
+    const bool done = RunJob();
+    // From here on the stand is put back for the unit the main window works with, stop or not.
+    finishing = true;
+    const uint8_t address = ModuleAddress();
+    if (!done) {
+        const bool closed = CloseCanController(address);
         Log(closed ? QStringLiteral("Работа с CAN-контроллером завершена") : QStringLiteral("Ошибка завершения CAN-контроллера"),
             closed ? Qt::black : Qt::red);
         // The supply is never switched off here: the main window's connection owns it.
         RestoreSupply();
-        emit resultProg(0);
     }
+    // The teardown leaves the controller off, and the connected unit's readers (its values, its
+    // identification, the self test) talk to it through the same controller.
+    SwitchCanControllerOn(address);
+    if (!done)
+        emit resultProg(0);
+    else if (job == JobProgram)
+        emit resultProg(1);
+    else if (job == JobReadUnit)
+        emit resultProg(2);
     const QString end = QStringLiteral("Работа с Блоком ( № ") + Field(FieldSerial) + QStringLiteral(") завершена: ") + Now();
     Log(end, Qt::blue);
     emit logTrans(end, 2);

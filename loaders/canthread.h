@@ -1,8 +1,8 @@
 #pragma once
 // The CAN loader's worker: runs one job through the stand's CAN gateway (and its power supply):
 // finds the unit by its serial number, loads the RAM program into it and programs its FLASH. A stop
-// refuses the next exchange; the CAN controller is then closed. The unit's supply belongs to the
-// main window's connection: a job leaves it as it found it.
+// refuses the next exchange. However a job ends, it leaves the stand to the main window's connection
+// as it found it: the unit's supply as it was, the CAN controller switched on.
 
 #include "loaders/loaderthread.h"
 
@@ -54,8 +54,12 @@ private:
     bool ReadRamImagePage(int offset, uint8_t* page);
     bool WriteFlashPages(uint8_t address);
     bool WriteImagePage(uint8_t address, uint32_t target, const uint8_t* page);
-    // After a failed or stopped job whose power cycle left the supply at 0 V: the readings back.
+    // After a failed or stopped job whose power cycle left channels off: those channels on again.
     void RestoreSupply();
+    // Switches on the channels the power cycle switched off; false when the supply refused.
+    bool SwitchBackOn();
+    // "CAN controller enable" with its line.
+    bool SwitchCanControllerOn(uint8_t address);
 
     // One command to the supply module, on network B; data takes its readings.
     bool SupplyCommand(const uint8_t* payload, int length, uint8_t* data);
@@ -77,13 +81,13 @@ public:
     bool ReadUnitType(uint8_t address, uint8_t nodeId);
     bool LoadFlashPage(uint8_t address, uint32_t target, const uint8_t* page);
     bool ReadSupplyVoltages(uint8_t* readings);
-    bool SetSupplyVoltages(const uint8_t* values);
+    // Switches the channels whose bits are set (bit n = channel n) on or off; their volts stay set.
+    bool SwitchSupplyChannels(bool on, uint8_t channels);
     bool CheckSupply(bool powerCycle);
 
 private:
     bool SendUnitMessage(uint8_t address, std::array<uint8_t, 8> data);
 
-    // The supply readings the power cycle took, and whether it may have left the supply at 0 V.
-    uint8_t supplyReadings[6] = {};
-    bool supplyAtZero = false;
+    // The channels (bit n = channel n) the power cycle switched off and has not switched on again.
+    uint8_t channelsSwitchedOff = 0;
 };

@@ -72,7 +72,6 @@ void DialogBDM::on_pushButton_UpdateBoot_clicked()
     RunButtonJob<BdmThread>(Block(ui->lineEdit_Serial->text(), "2", QString(), QString(), CpuField()), BdmThread::JobUpdateBoot,
                             QStringLiteral("Обновление BootROM завершено!"), [this](BdmThread* worker) {
                                 connect(worker, &BdmThread::sendPercent, this, &LoaderWindow::readPercent);
-                                connect(worker, &BdmThread::sendBdmPower, this, &DialogBDM::readBdmPower);
                             });
 }
 
@@ -86,7 +85,6 @@ void DialogBDM::on_pushButton_ReadSerial_clicked()
                                 connect(worker, &BdmThread::sendSerial, this, &DialogBDM::readSerial);
                                 connect(worker, &BdmThread::sendNodeID, this, &LoaderWindow::readNodeID);
                                 connect(worker, &BdmThread::sendTypeCPU, this, &DialogBDM::readTypeCPU);
-                                connect(worker, &BdmThread::sendBdmPower, this, &DialogBDM::readBdmPower);
                             });
 }
 
@@ -97,7 +95,6 @@ void DialogBDM::on_pushButton_Program_clicked()
     RunButtonJob<BdmThread>(Block(ui->lineEdit_Serial->text(), "2", ui->lineEdit_NodeID->text(), firmwarePath, CpuField()),
                             BdmThread::JobProgram, QStringLiteral("Прошивка загружена!"), [this](BdmThread* worker) {
                                 connect(worker, &BdmThread::sendPercent, this, &LoaderWindow::readPercent);
-                                connect(worker, &BdmThread::sendBdmPower, this, &DialogBDM::readBdmPower);
                             });
 }
 
@@ -106,9 +103,7 @@ void DialogBDM::on_pushButton_Reset_clicked()
     if (JobRunning())
         return;
     RunButtonJob<BdmThread>(Block(QString(), "2", QString(), QString(), QString()), BdmThread::JobReset,
-                            QStringLiteral("Блок перезапущен!"), [this](BdmThread* worker) {
-                                connect(worker, &BdmThread::sendBdmPower, this, &DialogBDM::readBdmPower);
-                            });
+                            QStringLiteral("Блок перезапущен!"), {});
 }
 
 void DialogBDM::on_pushButton_WriteNodeID_clicked()
@@ -120,7 +115,6 @@ void DialogBDM::on_pushButton_WriteNodeID_clicked()
                                 connect(worker, &BdmThread::sendPercent, this, &LoaderWindow::readPercent);
                                 connect(worker, &BdmThread::sendNodeID, this, &LoaderWindow::readNodeID);
                                 connect(worker, &BdmThread::sendTypeCPU, this, &DialogBDM::readTypeCPU);
-                                connect(worker, &BdmThread::sendBdmPower, this, &DialogBDM::readBdmPower);
                             });
 }
 
@@ -168,11 +162,4 @@ void DialogBDM::readSerial(uint ser_num)
 void DialogBDM::readTypeCPU(uchar partID)
 {
     ui->comboBoxCPUType->setCurrentIndex(partID <= 2 ? partID : 0);
-}
-
-void DialogBDM::readBdmPower(bool on)
-{
-    // Shows the supply as it is now, without running the switch job again.
-    const QSignalBlocker blocker(ui->checkBox_OnBDM);
-    ui->checkBox_OnBDM->setChecked(on);
 }

@@ -31,8 +31,6 @@ private slots:
 public slots:
     void readSerial(uint ser_num);
     void readTypeCPU(uchar partID);
-    // The worker switched the BDM supply off after a failed or stopped job.
-    void readBdmPower(bool on);
 
 protected:
     void SetButtonsEnabled(bool enabled) override;

@@ -26,7 +26,9 @@ public:
     LoaderThread(const QStringList* block, int job, QObject* parent);
     ~LoaderThread() override;
 
-    // Asks the running job to end: the next command is refused and the job's switch-off follows.
+    // Asks the running job to end: the next command is refused, then the job puts the stand back
+    // as a failed job does (the unit out of BDM mode; the CAN controller and the supply's channels
+    // as the job found them). It switches no supply off: the BDM loader window does on closing.
     void RequestStop() { stopRequested = true; }
 
 signals:
@@ -44,7 +46,7 @@ protected:
     bool Fail(const QString& redLine, const QString& reason);
     // Waits on the stand clock; false when a stop cuts it short (never while finishing).
     bool Pause(uint32_t ms);
-    // True when a stop was asked and the job is not putting the unit into a safe state; the first
+    // True when a stop was asked and the job is not putting the stand back; the first
     // refusal logs "Работа прервана".
     bool Refused();
 
@@ -73,7 +75,7 @@ protected:
     std::array<uint8_t, 512> answerData{};
     QString answerText;
     std::atomic<bool> stopRequested{false};
-    // Set while a failed job puts the unit into a safe state: those commands go out despite a stop.
+    // Set while a failed or ended job puts the stand back: those commands go out despite a stop.
     bool finishing = false;
     bool stopLogged = false;
     uint32_t pagesWritten = 0;

@@ -22,6 +22,8 @@ namespace {
 const char kOrganisation[] = "NORDEL Technology";
 const char kApplication[] = "TESMAR unit tester";
 
+const char kJobFailed[] = "ОШИБКА ПРИ РАБОТЕ С БЛОКОМ";
+
 QString Now()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
@@ -106,7 +108,7 @@ void LoaderWindow::answerProg(int ans)
 {
     success = ans != 0;
     switch (ans) {
-    case 0: AppendLine(logView.get(), QStringLiteral("ОШИБКА ПРИ РАБОТЕ С БЛОКОМ"), Qt::red); break;
+    case 0: AppendLine(logView.get(), QString::fromUtf8(kJobFailed), Qt::red); break;
     case 1:
     case 3: AppendLine(logView.get(), QStringLiteral("ПРОГРАММА ЗАГРУЖЕНА"), Qt::darkGreen); break;
     case 2: AppendLine(logView.get(), QStringLiteral("ДАННЫЕ СЧИТАНЫ"), Qt::darkGreen); break;
@@ -114,6 +116,11 @@ void LoaderWindow::answerProg(int ans)
     case 6: AppendLine(logView.get(), QStringLiteral("ДАННЫЕ ЗАПИСАНЫ"), Qt::darkGreen); break;
     default: break;
     }
+}
+
+QString LoaderWindow::FailureText() const
+{
+    return lastError.isEmpty() ? QString::fromUtf8(kJobFailed) : lastError;
 }
 
 void LoaderWindow::readPercent(int per)
@@ -273,6 +280,10 @@ void LoaderWindow::RunWorker(SyncedThread* worker, std::function<void()> stop)
     QCoreApplication::processEvents();
     activeWorker = outer;
     stopActive = outerStop;
+    if (closeJobPending && activeWorker.isNull()) {
+        closeJobPending = false;
+        RunCloseJob();
+    }
 }
 
 void LoaderWindow::done(int r)
@@ -298,7 +309,10 @@ void LoaderWindow::done(int r)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     closing = true;
-    if (!JobRunning())
+    // A job that did not end in time takes the close job with it when it ends.
+    if (JobRunning())
+        closeJobPending = true;
+    else
         RunCloseJob();
     closing = false;
     QDialog::done(r);

@@ -66,6 +66,9 @@ protected:
     bool CheckFirmwareFile();
     void ChooseFirmwareFile(const QString& filter);
 
+    // The failed job's reason; the log's failure line when the worker gave none.
+    QString FailureText() const;
+
     virtual void SetButtonsEnabled(bool enabled) = 0;
     // A job of the window's own at closing time (switching the supply off); none by default.
     virtual void RunCloseJob() {}
@@ -80,6 +83,9 @@ protected:
         WriteLogMark(true);
         SetButtonsEnabled(false);
         ShowResultIcon(QString());
+        // Each job shows its own outcome, never an earlier job's reason.
+        success = false;
+        lastError.clear();
         // The log lines come in batches (a page write logs ten of them).
         LogLineRelay lines([this](const QString& text, const QColor& color) { updateData(text, color); });
         Worker worker(&block, job, nullptr);
@@ -90,7 +96,7 @@ protected:
             connectMore(&worker);
         RunWorker(&worker, [&worker] { worker.RequestStop(); });
         lines.Deliver();
-        ShowResultIcon(success ? successText : lastError);
+        ShowResultIcon(success ? successText : FailureText());
         WriteLogMark(false);
         SetButtonsEnabled(true);
     }
@@ -122,4 +128,6 @@ private:
     QPointer<SyncedThread> activeWorker;
     std::function<void()> stopActive;
     bool closing = false;
+    // The window closed while a job was still running: its close job follows that job.
+    bool closeJobPending = false;
 };

@@ -37,8 +37,10 @@ QString OperationORV::ConnectBlock(uint serial, quint16 volts, bool seriesSupply
         TurnOnBlock(TURN_ON_STANDART, V, 70);
     }
 
-    // The gateway's CAN controller is the one the CAN firmware loader sets up and tears down (its
-    // jobs end with it switched off): the search switches it on itself instead of relying on it.
+    // The search needs the gateway's CAN controller on. The CAN firmware loader hands it back on
+    // after its teardown, but only as far as the gateway answered then, and a unit's own bus set-up
+    // (BNIRT's) switches it off for a while: the search switches it on itself instead of relying on
+    // whoever ran before.
     if (waited && unitConnected.load() != 0) {
         try {
             gateway.EnableCan(1);

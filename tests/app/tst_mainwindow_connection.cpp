@@ -246,7 +246,7 @@ private slots:
         QCOMPARE(testsupport::SupplyState(), supply);
 
         // A read with a wrong serial number fails, the right one succeeds, and so does programming
-        // the unit; every job ends with the gateway's CAN controller switched off.
+        // the unit; every job hands the gateway's CAN controller back switched on.
         QTemporaryDir files;
         const QString firmware = files.filePath(QStringLiteral("selta.glo"));
         QVERIFY(testsupport::WriteLines(firmware, {testsupport::S2(0x7F4000, testsupport::Counting(16)), testsupport::S9()}));
@@ -273,7 +273,7 @@ private slots:
         }, 30000);
         Action("actionCANLoader")->trigger();
         QCOMPARE(results, (QStringList{"Ошибка чтения NodeID", "Серийный номер и NodeID считаны!", "39", "Прошивка загружена!"}));
-        QCOMPARE(testsupport::ModuleState(1, "can"), testsupport::Bytes({0}));
+        QCOMPARE(testsupport::ModuleState(1, "can"), testsupport::Bytes({1}));
 
         // Acquisition of two units of different types, as after a fresh start.
         const QList<QPair<QString, QString>> units{{"1001", "BGARN22"}, {"1017", "SELTA1"}};

@@ -4,6 +4,7 @@
 #include "framework/reportviewers.h"
 #include "platform/wordprocessor.h"
 #include "tests/support/autotesterfixture.h"
+#include "tests/support/filedialog.h"
 #include "tests/support/urlcatcher.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QtTest>
 
 using autotestfixture::Settings;
+using testsupport::AnswerFileDialog;
 
 namespace {
 
@@ -55,25 +57,6 @@ QStringList Undated(QStringList lines)
     for (QString& line : lines)
         line.replace(date, QStringLiteral("<date>"));
     return lines;
-}
-
-// Answers the next file dialog from the event loop: picks path, or cancels when it is empty.
-void AnswerFileDialog(const QString& path)
-{
-    QTimer::singleShot(50, [path] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr)
-            return AnswerFileDialog(path);
-        if (path.isEmpty()) {
-            dialog->reject();
-        } else {
-            // Typed as the technician would type it; the dialog's model loads in the background.
-            auto* name = dialog->findChild<QLineEdit*>("fileNameEdit");
-            QVERIFY(name != nullptr);
-            name->setText(path);
-            static_cast<QDialog*>(dialog)->accept();
-        }
-    });
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The BDM loader's worker against the simulated stand: the frames of each job in the stand's
-// trace, the unit's memory afterwards, and the failures with their lines, result and switch-off.
+// trace, the unit's memory afterwards, and the failures with their lines, result and what they leave.
 
 #include "loaders/bdmthread.h"
 #include "stand/orv_library.h"
@@ -52,10 +52,14 @@ QStringList BdmPayloads()
     return payloads;
 }
 
-bool EndsWithBdmOff()
+// A failed or stopped job leaves the BDM supply as it found it (on) and ends with the unit leaving
+// BDM mode.
+bool LeftOutOfBdmModeSupplyOn(QString* why)
 {
-    const QList<QByteArray> supply = PayloadsTo(3);
-    return !supply.isEmpty() && supply.last() == Bytes({0x0D, 0x00});
+    const QStringList payloads = BdmPayloads();
+    *why = QStringLiteral("to the loader: ") + payloads.join(QStringLiteral(" | ")) + QStringLiteral("; to the supply: ")
+           + Hex(PayloadsTo(3)).join(QStringLiteral(" | "));
+    return PayloadsTo(3).isEmpty() && State(3, "bdm") == Bytes({1}) && !payloads.isEmpty() && payloads.last() == "02 02";
 }
 
 } // namespace
@@ -268,8 +272,13 @@ private slots:
         QVERIFY2(report.HasLine(redLine, Qt::red), qPrintable(report.Dump()));
         QCOMPARE(report.Reason(), reason);
         QCOMPARE(State(2, "massErases"), Bytes({erased ? 1 : 0}));
-        // The BDM supply goes off after every failed job.
-        QVERIFY(EndsWithBdmOff());
+        // The BDM supply stays as it was; the unit leaves BDM mode unless the loader never answered.
+        QString why;
+        if (bdmOn)
+            QVERIFY2(LeftOutOfBdmModeSupplyOn(&why), qPrintable(why));
+        else
+            QCOMPARE(BdmPayloads(), QStringList{"4e"});
+        QVERIFY(PayloadsTo(3).isEmpty());
     }
 
     void shortReadBackNeverVerifies()
@@ -311,24 +320,24 @@ private slots:
         QCOMPARE(State(2, "massErases"), Bytes({0}));
         const QStringList payloads = BdmPayloads();
         QVERIFY(std::none_of(payloads.begin(), payloads.end(), [](const QString& p) { return p.startsWith("05 "); }));
-        QVERIFY(EndsWithBdmOff());
+        QString why;
+        QVERIFY2(LeftOutOfBdmModeSupplyOn(&why), qPrintable(why));
     }
 
-    void stopEndsTheJobAndSwitchesOff()
+    void stopEndsTheJobOutOfBdmMode()
     {
         Prepare("{}");
         QVERIFY(WriteLines("fw.glo", {S2(0x7F4000, Counting(8)), S9()}));
-        const QStringList block = Block(BdmThread::JobProgram, "fw.glo");
-        BdmThread worker(&block, BdmThread::JobProgram, nullptr);
-        QList<int> results;
-        connect(&worker, &BdmThread::resultProg, [&](int code) { results << code; });
-        worker.start();
-        QTest::qWait(5);
-        worker.RequestStop();
-        QVERIFY(worker.wait(5000));
-        QCoreApplication::processEvents();
-        QCOMPARE(results, QList<int>{0});
-        QVERIFY(EndsWithBdmOff());
+        // Asked to stop once the loader module has answered.
+        const LoaderJobReport report = RunLoaderJob<BdmThread>(
+            Block(BdmThread::JobProgram, "fw.glo"), BdmThread::JobProgram, false,
+            [](const LoaderJobReport& sofar) { return sofar.lines.last().first == "Соединение с блоком BDMLoader установлено"; });
+        QCOMPARE(report.results, QList<int>{0});
+        QCOMPARE(State(2, "massErases"), Bytes({0}));
+        // The window that asked for the stop switches the BDM supply off when it closes.
+        QString why;
+        QVERIFY2(LeftOutOfBdmModeSupplyOn(&why), qPrintable(why));
+        QCOMPARE(BdmPayloads(), (QStringList{"4e", "02 02"}));
     }
 
     void bdmPowerJob()

@@ -1,8 +1,9 @@
 // The CAN loader's worker against the simulated stand: gateway and supply frames in the stand's
-// trace, what the unit's boot loader took, and the failures with their lines, result and the supply
-// they leave as they found it.
+// trace, what the unit's boot loader took, and the failures with their lines, result and the stand
+// (supply, CAN controller) they leave as they found it.
 
 #include "loaders/canthread.h"
+#include "stand/modules/powersupply.h"
 #include "stand/orv_library.h"
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/loaderjob.h"
@@ -58,7 +59,6 @@ int CountStarting(const QStringList& payloads, const QString& start)
     return static_cast<int>(std::count_if(payloads.begin(), payloads.end(), [&](const QString& p) { return p.startsWith(start); }));
 }
 
-const QByteArray kSupplyOff = Bytes({0x22, 3, 0, 0, 0, 1, 0, 0, 2, 0, 0});
 const QByteArray kChannelsOff = Bytes({0x21, 3, 0, 1, 2});
 
 } // namespace
@@ -99,7 +99,8 @@ private slots:
         QCOMPARE(report.percents, (QList<int>{10, 40, 70, 100}));
         QCOMPARE(GatewayPayloads(),
                  (QStringList{"4e", "08", "02 02 00 07 e5 00 01 00 08 01 07 e4 00 07 00 08", "06", "16 67 12 00 00",
-                              "05 01 00 07 e5 00 08 04 00 00 00 00 00 00 00", "1a", "17 15", "18 10 08 00", "08", "07"}));
+                              "05 01 00 07 e5 00 08 04 00 00 00 00 00 00 00", "1a", "17 15", "18 10 08 00", "08", "07",
+                              "06"}));
         QVERIFY(PayloadsTo(3).isEmpty()); // no power cycle asked for
         QVERIFY(report.HasLine("Ответ от устройства: 0 2 0 2 6 13 ", Qt::black));
     }
@@ -124,9 +125,8 @@ private slots:
         const LoaderJobReport report = RunLoaderJob<CanThread>(Block("fw.glo", "1"), CanThread::JobProgram);
         QVERIFY2(report.results == QList<int>{1}, qPrintable(report.Dump()));
         QCOMPARE(report.nodeIds, QList<int>{21});
-        // The power cycle: readings, 0 V on all three, the readings back.
-        QCOMPARE(PayloadsTo(3), (QList<QByteArray>{Bytes({0x25, 3, 0, 1, 2}), kSupplyOff,
-                                                   Bytes({0x22, 3, 0, 0, 0, 1, 24, 0, 2, 0, 0})}));
+        // The power cycle: readings, then the channel that delivers (1) off and on again.
+        QCOMPARE(PayloadsTo(3), (QList<QByteArray>{Bytes({0x25, 3, 0, 1, 2}), Bytes({0x21, 1, 1}), Bytes({0x20, 1, 1})}));
         // The RAM program from "ram_fls.tsk", 16 pages, and the jump into it.
         QFile ramImage(QCoreApplication::applicationDirPath() + "/ram_fls.tsk");
         QVERIFY(ramImage.open(QIODevice::ReadOnly));
@@ -203,50 +203,56 @@ private slots:
         const QStringList payloads = GatewayPayloads();
         QCOMPARE(CountStarting(payloads, "10 ") > 0, unitTouched);
         QCOMPARE(CountStarting(payloads, "05 01 00 07 e5 00 08 80 ab") > 0, unitTouched);
-        // The CAN controller is closed after every failure; the supply is as the job found it
-        // (the power cycle set it back), never switched off.
-        QCOMPARE(payloads.last(), QString("07"));
+        // The CAN controller is torn down after every failure and then switched on again for the
+        // connected unit; the supply is as the job found it, never switched off.
+        QCOMPARE(payloads.mid(payloads.size() - 3), (QStringList{"08", "07", "06"}));
+        QCOMPARE(Number("can"), 1);
         QCOMPARE(SupplyState(), supplyBefore);
         QVERIFY(!PayloadsTo(3).contains(kChannelsOff));
     }
 
-    void powerCycleCutShortSetsTheReadingsBack_data()
+    // Channel 0 set to 12 V but off, channel 1 on at 24 V (the unit's), channel 2 on at 0 V: after
+    // the cycle, however it ends, each has its volts and its on or off again.
+    void powerCycleSetsBackTheChannelSettings_data()
     {
-        QTest::addColumn<bool>("stop");
-        QTest::newRow("restore refused once") << false;
-        QTest::newRow("stopped at 0 V") << true;
+        QTest::addColumn<QString>("ending");
+        QTest::newRow("completed") << "completed";
+        QTest::newRow("switching on refused once") << "refused";
+        QTest::newRow("stopped while off") << "stopped";
     }
-    void powerCycleCutShortSetsTheReadingsBack()
+    void powerCycleSetsBackTheChannelSettings()
     {
-        QFETCH(bool, stop);
+        QFETCH(QString, ending);
         Prepare(Scenario(QString()));
-        const QString supplyBefore = SupplyState();
-        const QByteArray restore = Bytes({0x22, 3, 0, 0, 0, 1, 24, 0, 2, 0, 0});
-        LoaderJobReport report;
-        if (stop) {
-            // Asked to stop while the supply is at 0 V: the pause ends, the readings go back.
-            const QStringList block = Block(QString(), "1");
-            CanThread worker(&block, CanThread::JobReadUnit, nullptr);
-            int supplyRequests = 0;
-            QObject::connect(&worker, &CanThread::sendData, &worker, [&](QString text, QColor) {
-                // The second supply request is the one to 0 V.
-                if (text == "Послали запрос напряжения ист. питания" && ++supplyRequests == 2)
-                    worker.RequestStop();
-            }, Qt::DirectConnection);
-            QObject::connect(&worker, &CanThread::resultProg, &worker, [&](int code) { report.results.append(code); },
-                             Qt::DirectConnection);
-            worker.start();
-            worker.wait();
-        } else {
-            // The supply refuses the first setting back; the failed job sets it once more.
-            StandSim_InjectFaultAfter(3, 0x22, StandSimFaultStatus, 7, 1, 1);
-            report = RunLoaderJob<CanThread>(Block(QString(), "1"), CanThread::JobReadUnit);
-            StandSim_ClearFaults();
+        {
+            T_M2_PowerSupply supply;
+            supply.SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, 1200, 0, 0, 0, 0);
+            supply.SwitchChannels(1, 4);
         }
-        QCOMPARE(report.results, QList<int>{0});
-        QVERIFY(PayloadsTo(3).contains(kSupplyOff));
-        QCOMPARE(PayloadsTo(3).last(), restore);
+        const QString supplyBefore = SupplyState();
+        QCOMPARE(supplyBefore, QString("0: 12.00 V off; 1: 24.00 V on; 2: 0.00 V on"));
+        StandSim_ClearTrace();
+        if (ending == "refused")
+            StandSim_InjectFault(3, 0x20, StandSimFaultStatus, 7, 1);
+        const QString request = "Послали запрос напряжения ист. питания";
+        QString offDuringCycle;
+        const LoaderJobReport report = RunLoaderJob<CanThread>(
+            Block(QString(), "1"), CanThread::JobReadUnit, false, [&](const LoaderJobReport& sofar) {
+                // The second supply request is the one that switches off.
+                if (sofar.lines.last().first != request || sofar.Count(request) != 2)
+                    return false;
+                offDuringCycle = SupplyState();
+                return ending == "stopped";
+            });
+        StandSim_ClearFaults();
+        QCOMPARE(report.results, QList<int>{ending == "completed" ? 2 : 0});
+        QCOMPARE(offDuringCycle, QString("0: 12.00 V off; 1: 24.00 V off; 2: 0.00 V on"));
+        // Only the delivering channel was switched, and no voltage was set.
+        QCOMPARE(PayloadsTo(3).value(1), Bytes({0x21, 1, 1}));
+        QCOMPARE(PayloadsTo(3).last(), Bytes({0x20, 1, 1}));
+        QCOMPARE(SupplyVoltageCommands(), QStringList());
         QCOMPARE(SupplyState(), supplyBefore);
+        QCOMPARE(Number("can"), 1);
     }
 
     void answerWithoutTerminatorFails()
@@ -267,7 +273,8 @@ private slots:
         Prepare(Scenario(QString()));
         const LoaderJobReport report = RunLoaderJob<CanThread>(Block(), 5);
         QVERIFY(report.results.isEmpty());
-        QCOMPARE(GatewayPayloads(), (QStringList{"4e", "08", "02 02 00 07 e5 00 01 00 08 01 07 e4 00 07 00 08", "06", "08", "07"}));
+        QCOMPARE(GatewayPayloads(),
+                 (QStringList{"4e", "08", "02 02 00 07 e5 00 01 00 08 01 07 e4 00 07 00 08", "06", "08", "07", "06"}));
         QVERIFY(report.HasLine("Работа успешна завершена", Qt::green));
     }
 

@@ -1,7 +1,7 @@
 // The command exchange both loader workers share, against the simulated stand: a frame that cannot go
 // out, or whose answer fails one of the header checks, ends the job with that check's line and the
-// exchange's own failure lines, and the job still leaves the unit safe; a stop asked before the job
-// refuses every command but those that leave the unit safe, and says so once.
+// exchange's own failure lines, and the job still leaves the stand as it found it; a stop asked
+// before the job refuses every command but those that put the stand back, and says so once.
 
 #include "loaders/bdmthread.h"
 #include "loaders/canthread.h"
@@ -45,15 +45,17 @@ LoaderJobReport Run(Loader loader, bool stopFirst = false)
                          : RunLoaderJob<CanThread>(BlockOf(Can), JobOf(Can), stopFirst);
 }
 
-// Whether the job left the unit safe: the BDM loader's supply switched off; the unit of a CAN job
-// (without a power reset) with its supply untouched, and the gateway's CAN controller closed.
+// Whether the job left the stand as it found it: the supply untouched (the BDM loader's on, as the
+// test set it: its window switches it off on closing); after a CAN job the gateway's CAN controller
+// torn down and switched on again for the connected unit.
 bool EndsSafe(Loader loader)
 {
-    const QList<QByteArray> supply = PayloadsTo(3);
-    if (loader == Bdm)
-        return !supply.isEmpty() && supply.last() == Bytes({0x0D, 0x00});
+    if (!PayloadsTo(3).isEmpty() || ModuleState(3, "bdm") != Bytes({1}))
+        return false;
     const QList<QByteArray> gateway = PayloadsTo(1);
-    return supply.isEmpty() && !gateway.isEmpty() && gateway.last() == Bytes({0x07});
+    return loader == Bdm
+           || (gateway.mid(gateway.size() - 3) == QList<QByteArray>{Bytes({0x08}), Bytes({0x07}), Bytes({0x06})}
+               && ModuleState(1, "can") == Bytes({1}));
 }
 
 int LineIndex(const LoaderJobReport& report, const QString& text)
@@ -154,8 +156,8 @@ private slots:
         QTest::addColumn<int>("loader");
         QTest::addColumn<QList<QByteArray>>("moduleFrames");
         QTest::newRow("BDM") << int(Bdm) << QList<QByteArray>();
-        // The CAN controller is closed on the way out.
-        QTest::newRow("CAN") << int(Can) << QList<QByteArray>{Bytes({0x08}), Bytes({0x07})};
+        // The CAN controller is torn down on the way out and handed back switched on.
+        QTest::newRow("CAN") << int(Can) << QList<QByteArray>{Bytes({0x08}), Bytes({0x07}), Bytes({0x06})};
     }
     void stopBeforeStart()
     {

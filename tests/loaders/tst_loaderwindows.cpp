@@ -5,6 +5,8 @@
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
 #include "stand/orv_library.h"
+#include "tests/support/filedialog.h"
+#include "tests/support/firmwarefiles.h"
 #include "tests/support/standsim.h"
 #include "tests/support/textsfit.h"
 
@@ -50,6 +52,21 @@ QByteArray ReadAll(const QString& path)
 void SetExtendedLog(bool on)
 {
     QSettings("NORDEL Technology", "TESMAR unit tester").setValue("ExtendedLog", on);
+}
+
+// Answers "Yes" to the cancel question that closing during a job asks next.
+void ConfirmNextCancel()
+{
+    QTimer::singleShot(0, [] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(top)) {
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->text() == "Yes")
+                        button->click();
+                }
+            }
+        }
+    });
 }
 
 } // namespace
@@ -175,19 +192,73 @@ private slots:
         QVERIFY(QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(before.size())).contains("ДАННЫЕ СЧИТАНЫ"));
     }
 
-    void bdmFailedJobShowsItsReasonAndTheSupplyGoesOff()
+    void bdmFailedJobShowsItsReasonAndLeavesTheSupply()
     {
         Prepare();
         StandSim_LoadScenario(R"({"modules": {}, "units": [], "bdmTarget": {"present": false}})");
         DialogBDM window("1", "5", nullptr);
         QCheckBox* supply = Find<QCheckBox>(&window, "checkBox_OnBDM");
         supply->setChecked(true);
+        StandSim_ClearTrace();
         Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
         QCOMPARE(Find<QLabel>(&window, "label_Info")->text(), QString("Ошибка чтения параметров блока"));
         QCOMPARE(Find<QLabel>(&window, "label_Info")->styleSheet(), QString("color: rgb(255, 0, 0)"));
-        QVERIFY(!supply->isChecked());
-        QCOMPARE(PayloadsTo(3).last(), Bytes({0x0D, 0x00}));
         QVERIFY(QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html")).contains("ОШИБКА ПРИ РАБОТЕ С БЛОКОМ"));
+        // The supply and its box as the technician set them; the unit out of BDM mode.
+        QVERIFY(supply->isChecked());
+        QCOMPARE(ModuleState(3, "bdm"), Bytes({1}));
+        QVERIFY(PayloadsTo(3).isEmpty());
+        QCOMPARE(PayloadsTo(2).last(), Bytes({0x02, 0x02}));
+    }
+
+    // The technician picks a file the check refuses, then a good one, and programs again without
+    // touching the supply box.
+    void bdmProgramsAGoodFileAfterARefusedOne()
+    {
+        Prepare();
+        QFile::remove("fix_boot.tsk");
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/fix_boot.tsk", "fix_boot.tsk"));
+        QVERIFY(WriteLines("refused.glo", {"S2087F400001020304FF", S9()}));
+        QVERIFY(WriteLines("good.glo", {S2(0x7F4000, Counting(16)), S9()}));
+        DialogBDM window("123456", "7", nullptr);
+        window.show();
+        Find<QComboBox>(&window, "comboBoxCPUType")->setCurrentIndex(2);
+        QCheckBox* supply = Find<QCheckBox>(&window, "checkBox_OnBDM");
+        supply->setChecked(true);
+        QLabel* info = Find<QLabel>(&window, "label_Info");
+        QStringList shown;
+        for (const char* file : {"refused.glo", "good.glo"}) {
+            AnswerFileDialog(QFileInfo(file).absoluteFilePath());
+            Find<QPushButton>(&window, "pushButton_OpenFile")->click();
+            Find<QPushButton>(&window, "pushButton_Program")->click();
+            shown << info->text() + (supply->isChecked() ? " | box ticked" : " | box cleared");
+        }
+        QCOMPARE(shown, (QStringList{"Строка 1 файла прошивки: неверная контрольная сумма | box ticked",
+                                     "Прошивка загружена! | box ticked"}));
+        QCOMPARE(ModuleState(2, "massErases"), Bytes({1}));
+        QVERIFY(!PayloadsTo(3).contains(Bytes({0x0D, 0x00})));
+        window.close();
+        QCOMPARE(PayloadsTo(3).last(), Bytes({0x0D, 0x00}));
+    }
+
+    // A job that fails without a reason of its own (the CAN controller's set-up) after one that
+    // gave one: the window shows this job's failure, not the earlier reason.
+    void eachJobShowsItsOwnOutcome()
+    {
+        Prepare();
+        DialogCAN window("4712", "", nullptr);
+        QLabel* info = Find<QLabel>(&window, "label_Info");
+        QStringList shown;
+        Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+        shown << info->text();
+        StandSim_InjectFault(1, 0x06, StandSimFaultNoTerminator, 0, 1);
+        Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+        shown << info->text() + "|" + info->styleSheet();
+        Find<QLineEdit>(&window, "lineEdit_Serial")->setText("4711");
+        Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+        shown << info->text();
+        QCOMPARE(shown, (QStringList{"Ошибка чтения NodeID", "ОШИБКА ПРИ РАБОТЕ С БЛОКОМ|color: rgb(255, 0, 0)",
+                                     "Серийный номер и NodeID считаны!"}));
     }
 
     void closingAnIdleBdmWindowSwitchesTheSupplyOff()
@@ -218,16 +289,7 @@ private slots:
             StandSim_ClearTrace();
             Find<QCheckBox>(&window, "checkBox_RAB")->setChecked(true); // disabled: no job
             // The technician closes and confirms the cancel.
-            QTimer::singleShot(0, [&] {
-                for (QWidget* top : QApplication::topLevelWidgets()) {
-                    if (auto* box = qobject_cast<QMessageBox*>(top)) {
-                        for (QAbstractButton* button : box->buttons()) {
-                            if (button->text() == "Yes")
-                                button->click();
-                        }
-                    }
-                }
-            });
+            ConfirmNextCancel();
             window.close();
         });
         Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
@@ -239,6 +301,38 @@ private slots:
         const QList<QByteArray> toLoader = PayloadsTo(2);
         QVERIFY(!toLoader.contains(Bytes({0x0C, 0x01})));
         QCOMPARE(PayloadsTo(3).last(), Bytes({0x0D, 0x00}));
+    }
+
+    // The job is still waiting for its first answer when the window gives up waiting for it: the
+    // supply goes off once the job has ended.
+    void closingDuringAJobThatOutlivesTheWaitStillSwitchesTheSupplyOff()
+    {
+        Prepare();
+        DialogBDM window("1", "5", nullptr);
+        Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
+        window.show();
+        // One answer later than the window waits (the delay is on the stand's scaled clock).
+        const int scaled = static_cast<int>((LoaderWindow::kStopWaitMs + 1500) / qEnvironmentVariable("ORV_TIME_SCALE", "1").toDouble());
+        StandSim_InjectFault(2, 'N', StandSimFaultDelay, scaled, 1);
+        StandSim_ClearTrace();
+        // Closed once the job waits for that answer.
+        QTimer waiting;
+        QObject::connect(&waiting, &QTimer::timeout, [&] {
+            if (PayloadsTo(2).isEmpty())
+                return;
+            waiting.stop();
+            ConfirmNextCancel();
+            window.close();
+        });
+        waiting.start(5);
+        Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+        StandSim_ClearFaults();
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.JobRunning());
+        // The stopped job left BDM mode, then the close job switched the supply off.
+        QCOMPARE(PayloadsTo(2).value(1), Bytes({0x02, 0x02}));
+        QCOMPARE(PayloadsTo(3), (QList<QByteArray>{Bytes({'N'}), Bytes({0x0D, 0x00})}));
+        QCOMPARE(ModuleState(3, "bdm"), Bytes({0}));
     }
 
     void canUnitTypesAndFilter()

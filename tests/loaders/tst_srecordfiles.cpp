@@ -97,15 +97,20 @@ int Erases(bool can)
 // log lines as they are sent.
 LoaderJobReport ProgramFile(bool can, const std::function<void(const QString&)>& onLine = {})
 {
+    const auto seeLine = [&](const LoaderJobReport& sofar) {
+        if (onLine)
+            onLine(sofar.lines.last().first);
+        return false;
+    };
     if (!OpenStand()
         || !StandSim_LoadScenario(R"({"modules": {}, "supply": [0, 24, 0], "bdmTarget": {"cpu": "HCS12X"},
             "units": [{"type": "BGARN", "family": "bgarn", "serial": 4711, "nodeId": 21, "deviceName": "BGARN22"}]})"))
         return LoaderJobReport();
     if (can)
-        return RunLoaderJob<CanThread>({"4711", "A", "1", "21", "fw.glo", "0"}, CanThread::JobProgram, false, onLine);
+        return RunLoaderJob<CanThread>({"4711", "A", "1", "21", "fw.glo", "0"}, CanThread::JobProgram, false, seeLine);
     BdmSupplyOn();
     StandSim_ClearTrace();
-    return RunLoaderJob<BdmThread>({"123456", "B", "2", "33", "fw.glo", "1", ""}, BdmThread::JobProgram, false, onLine);
+    return RunLoaderJob<BdmThread>({"123456", "B", "2", "33", "fw.glo", "1", ""}, BdmThread::JobProgram, false, seeLine);
 }
 
 // "place: bytes" of each page, for comparing what was written with what the file gives.

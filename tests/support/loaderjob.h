@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <type_traits>
 
@@ -31,6 +32,10 @@ struct LoaderJobReport {
                 return true;
         }
         return false;
+    }
+    int Count(const QString& text) const
+    {
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const auto& line) { return line.first == text; }));
     }
     QString Reason() const
     {
@@ -71,21 +76,20 @@ template <class W>
 struct HasTypeSignal<W, std::void_t<decltype(&W::sendTypeBlock)>> : std::true_type {};
 
 // Worker is BdmThread or CanThread; their signals are caught in the worker's thread. With
-// stopFirst the job is asked to stop before it starts; onLine, when given, sees each log line as the
-// worker sends it, in the worker's thread (to act on the stand or the file at that step).
+// stopFirst the job is asked to stop before it starts. onLine, when given, sees what the job has
+// logged so far as each line comes, in the worker's thread (to act on the stand or the file at that
+// step); the job is asked to stop as soon as it returns true.
 template <class Worker>
 LoaderJobReport RunLoaderJob(const QStringList& block, int job, bool stopFirst = false,
-                             const std::function<void(const QString&)>& onLine = {})
+                             const std::function<bool(const LoaderJobReport&)>& onLine = {})
 {
     LoaderJobReport report;
     Worker worker(&block, job, nullptr);
-    QObject::connect(&worker, &Worker::sendData, &worker,
-                     [&](QString text, QColor color) {
-                         report.lines.append({text, color});
-                         if (onLine)
-                             onLine(text);
-                     },
-                     Qt::DirectConnection);
+    QObject::connect(&worker, &Worker::sendData, &worker, [&](QString text, QColor color) {
+        report.lines.append({text, color});
+        if (onLine && onLine(report))
+            worker.RequestStop();
+    }, Qt::DirectConnection);
     QObject::connect(&worker, &Worker::logTrans, &worker, [&](QString text, int flag) { report.trans.append({text, flag}); },
                      Qt::DirectConnection);
     QObject::connect(&worker, &Worker::resultProg, &worker, [&](int code) { report.results.append(code); }, Qt::DirectConnection);
