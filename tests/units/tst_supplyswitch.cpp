@@ -1,19 +1,17 @@
 // The supply rule of every manual test window, one row per window of the unit registry, each on a unit
-// of the simulated stand's built-in bench: while the window's supply switch is off, nothing the window
-// sends puts voltage on the channels that feed the unit, whatever the test does; with the switch on,
-// closing the window leaves every channel at 0 V and off.
+// of the simulated stand's bench: while the window's supply switch is off, nothing the window sends
+// asks for supply volts, and nothing puts voltage on the channels that feed the unit, whatever the test
+// does; with the switch on, closing the window leaves every channel at 0 V and off. The window's own
+// texts and the stand's channels are checked apart: the handlers keep a text's volts off while the
+// supply is off too, so the channels alone would not show a window that sends them.
 #include "framework/unitregistry.h"
 #include "operations/standprotocol.h"
-#include "standsim/defaultscenario.h"
+#include "tests/support/benchunits.h"
 #include "tests/support/standsim.h"
 #include "tests/support/standthread.h"
 #include "tests/support/windowfixture.h"
 #include "units/unitpackages.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include <array>
@@ -56,9 +54,49 @@ bool WatchPolls(StandartInfoDialog* window, int polls, Peaks& peaks)
     return values >= polls;
 }
 
-bool HasWindow(const DialogEntry& entry)
+// Where a window's parameter texts carry the unit's supply volts: the blank-separated field (from 0)
+// of the texts whose first field is `group` (of every text without one). The other windows' texts
+// carry no supply volts.
+struct VoltsField {
+    const char* window;
+    const char* group;
+    int field;
+};
+constexpr VoltsField kVoltsFields[] = {
+    {"DialogSELTA", "0", 1},      {"DialogBNESTO", "0", 1},     {"DialogBMERK", "0", 1},
+    {"DialogBGLIMA", nullptr, 0}, {"DialogBDREVK", nullptr, 0}, {"DialogBKORD", nullptr, 1},
+};
+
+const VoltsField* VoltsFieldOf(const StandartInfoDialog* window)
 {
-    return entry.create != nullptr || entry.createWithText != nullptr;
+    for (const VoltsField& field : kVoltsFields) {
+        if (qstrcmp(window->metaObject()->className(), field.window) == 0)
+            return &field;
+    }
+    return nullptr;
+}
+
+// The supply volts each command of a window asks for, with the command: a voltage command's
+// value, a parameter text's volts field (0 where the text leaves it out). Commands that carry no
+// supply volts are left out.
+QList<QPair<QString, uint>> VoltsAsked(const StandartInfoDialog* window, const QStringList& commands)
+{
+    const VoltsField* field = VoltsFieldOf(window);
+    QList<QPair<QString, uint>> asked;
+    for (const QString& text : commands) {
+        const protocol::Command command = protocol::ReadCommand(text);
+        if (command.kind == protocol::CommandKind::SetVoltage) {
+            asked << qMakePair(text, protocol::Number(command.rest));
+            continue;
+        }
+        if (command.kind != protocol::CommandKind::SetParameters || field == nullptr)
+            continue;
+        const QStringList fields = command.rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (field->group != nullptr && fields.value(0) != QLatin1String(field->group))
+            continue;
+        asked << qMakePair(text, protocol::Number(fields.value(field->field)));
+    }
+    return asked;
 }
 
 // Lets the worker take what was sent (a pass or two of its loop), sampling the supply meanwhile.
@@ -91,25 +129,7 @@ private slots:
 private:
     // Connects a unit as the main window does, then lets the stand go.
     static bool Connect(uint serial);
-    // The first unit of the built-in bench for each window the registry offers.
-    static QList<QJsonObject> BenchUnits();
 };
-
-QList<QJsonObject> TestSupplySwitch::BenchUnits()
-{
-    QList<QJsonObject> units;
-    QList<const DialogEntry*> covered;
-    const QJsonArray bench = QJsonDocument::fromJson(kDefaultScenario).object().value(QStringLiteral("units")).toArray();
-    for (const QJsonValue& value : bench) {
-        const QJsonObject unit = value.toObject();
-        const DialogEntry* entry = FindDialogEntry(unit.value(QStringLiteral("deviceName")).toString());
-        if (entry == nullptr || !HasWindow(*entry) || covered.contains(entry))
-            continue;
-        covered << entry;
-        units << unit;
-    }
-    return units;
-}
 
 bool TestSupplySwitch::Connect(uint serial)
 {
@@ -126,21 +146,11 @@ bool TestSupplySwitch::Connect(uint serial)
 void TestSupplySwitch::everyWindowHasABenchUnit()
 {
     // A window of the registry without a bench unit would drop out of the table below unseen.
-    int count = 0;
-    const DialogEntry* table = DialogTable(&count);
     QStringList uncovered;
-    const QList<QJsonObject> units = BenchUnits();
-    for (int i = 0; i < count; ++i) {
-        if (!HasWindow(table[i]))
-            continue;
-        bool found = false;
-        for (const QJsonObject& unit : units)
-            found = found || FindDialogEntry(unit.value(QStringLiteral("deviceName")).toString()) == &table[i];
-        if (!found)
-            uncovered << QString::fromLatin1(table[i].prefix);
+    for (const DialogEntry* row : benchunits::WindowRows()) {
+        if (!benchunits::UnitFor(row))
+            uncovered << QString::fromLatin1(row->prefix);
     }
-    // BZELMA is the BMERK window under the name of a model the bench has no unit of.
-    uncovered.removeAll(QStringLiteral("BZELMA"));
     QVERIFY2(uncovered.isEmpty(), qPrintable(uncovered.join(QLatin1Char(' '))));
 }
 
@@ -149,10 +159,11 @@ void TestSupplySwitch::switchedOffUnitStaysUnpowered_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<uint>("serial");
     QTest::addColumn<uint>("nodeId");
-    for (const QJsonObject& unit : BenchUnits()) {
-        const QString name = unit.value(QStringLiteral("deviceName")).toString();
-        QTest::newRow(qPrintable(name)) << name << uint(unit.value(QStringLiteral("serial")).toInt())
-                                        << uint(unit.value(QStringLiteral("nodeId")).toInt());
+    QTest::addColumn<QByteArray>("scenario");
+    for (const DialogEntry* row : benchunits::WindowRows()) {
+        const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row);
+        if (unit)
+            QTest::newRow(qPrintable(unit->name)) << unit->name << unit->serial << unit->nodeId << unit->scenario;
     }
 }
 
@@ -161,16 +172,19 @@ void TestSupplySwitch::switchedOffUnitStaysUnpowered()
     QFETCH(QString, unit);
     QFETCH(uint, serial);
     QFETCH(uint, nodeId);
+    QFETCH(QByteArray, scenario);
+    if (!scenario.isEmpty())
+        QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
 
     // The main window connects the unit and lets the stand go before the window opens.
     if (nodeId != 0)
         QVERIFY(Connect(serial));
-    const int digit = unit.indexOf(QRegularExpression(QStringLiteral("\\d")));
-    const uint model = digit < 0 ? 0 : unit.mid(digit).toUInt();
+    const uint model = benchunits::ModelDigits(unit).toUInt();
     std::unique_ptr<StandartInfoDialog> window(CreateUnitDialog(unit, model, serial, nodeId, nullptr));
     QVERIFY(window != nullptr);
     auto* supplySwitch = window->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"));
     QVERIFY(supplySwitch == nullptr || !supplySwitch->isChecked());
+    QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
 
     // Switch off: a load other than the one the supply path starts with (where the window offers
     // one), the test on, three polls, the test off, a pass more.
@@ -178,11 +192,19 @@ void TestSupplySwitch::switchedOffUnitStaysUnpowered()
         QVERIFY(SetWidget(window.get(), QStringLiteral("comboBox_load_test=9")));
     Peaks switchedOff;
     QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on_test=1")));
-    const bool polled = WatchPolls(window.get(), 3, switchedOff);
+    QVERIFY2(WatchPolls(window.get(), 3, switchedOff), "fewer than three polls answered");
     QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_off_test=1")));
     Settle(switchedOff);
+
+    // The window itself asks for no supply volts while its switch is off.
+    for (const auto& asked : VoltsAsked(window.get(), Texts(sent)))
+        QVERIFY2(asked.second == 0, qPrintable(asked.first));
+
     if (supplySwitch == nullptr) {
+        // A unit the stand does not supply: no channel carries anything through the test.
+        QVERIFY2(switchedOff.volts == (std::array<double, 3>{}), qPrintable(switchedOff.Text()));
         window.reset();
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
         return;
     }
 
@@ -210,12 +232,21 @@ void TestSupplySwitch::switchedOffUnitStaysUnpowered()
                                 .arg(channel)
                                 .arg(testsupport::SupplyState())
                                 .arg(switchedOff.Text())));
-    // A window whose test reads nothing gives no values to count.
-    Q_UNUSED(polled);
 
+    // The switch on, the test on: the texts carry the spin box's volts where the check above read
+    // them (so that it read the right field), and the polls go on.
+    sent.clear();
     Peaks switchedOn;
     QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on_test=1")));
-    WatchPolls(window.get(), 3, switchedOn);
+    if (VoltsFieldOf(window.get()) != nullptr) {
+        const auto* spin = window->findChild<QSpinBox*>(QStringLiteral("spinBox_voltage"));
+        QVERIFY(spin != nullptr && spin->value() > 0);
+        const QList<QPair<QString, uint>> asked = VoltsAsked(window.get(), Texts(sent));
+        QVERIFY(!asked.isEmpty());
+        for (const auto& text : asked)
+            QVERIFY2(text.second == uint(spin->value()), qPrintable(text.first));
+    }
+    QVERIFY2(WatchPolls(window.get(), 3, switchedOn), "fewer than three polls answered");
     QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_off_test=1")));
     Settle(switchedOn);
     window.reset();
