@@ -101,6 +101,12 @@ public:
     void ConnectUnit(int volts);
     void Repower(int volts, quint8 nodeId, const QString& firmwareText);
     bool IsCancelled() const;
+    // The stop request of the tester's own waits: a type of its own, so that a watch of the stand
+    // clock tells them from the waits inside a stand exchange.
+    struct CancelRequest {
+        const GenericAutotester* tester;
+        bool operator()() const { return tester->IsCancelled(); }
+    };
     // A wait in slices that look at the cancel request; false when it was cut short by it. A body
     // whose wait was cut returns false at once, with no verdict: its readings would be taken at the
     // wrong time. A caller that goes on anyway says why a cut wait cannot change a verdict there.

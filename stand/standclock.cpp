@@ -25,6 +25,8 @@ double ScaleFromEnvironment()
 
 // The hook of this thread's waits (StandClock::WaitHook), empty for none.
 thread_local std::function<void()> waitHook;
+// The watch of this thread's waits (StandClock::WaitWatch), null for none.
+thread_local StandClock::WaitWatch* waitWatch = nullptr;
 // How long a hooked wait sleeps between two calls of its hook, in real milliseconds.
 constexpr qint64 kHookSliceMs = 10;
 
@@ -61,6 +63,12 @@ uint32_t StandClock::ScaledMs(uint32_t ms)
 
 void StandClock::SleepMs(uint32_t ms)
 {
+    WaitWatch* const watch = waitWatch;
+    if (watch != nullptr) {
+        if (watch->onWait)
+            watch->onWait(ms, nullptr);
+        watch->waitedMs += ms;
+    }
     const uint32_t real = ScaledMs(ms);
     if (real == 0)
         return;
@@ -81,18 +89,28 @@ void StandClock::SleepMs(uint32_t ms)
 
 bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs)
 {
+    WaitWatch* const watch = waitWatch;
+    if (watch != nullptr && watch->onWait)
+        watch->onWait(ms, stopRequested ? &stopRequested : nullptr);
     const uint32_t total = ScaledMs(ms);
     const uint32_t slice = sliceMs == 0 ? 1 : std::max<uint32_t>(1, ScaledMs(sliceMs));
     QElapsedTimer timer;
     timer.start();
     for (;;) {
-        if (stopRequested && stopRequested())
+        if (stopRequested && stopRequested()) {
+            // The part of the wait that passed, back on the stand's clock.
+            if (watch != nullptr && Scale() > 0.0)
+                watch->waitedMs += std::min<uint32_t>(ms, static_cast<uint32_t>(timer.elapsed() / Scale()));
             return false;
+        }
         if (waitHook)
             waitHook();
         const qint64 elapsed = timer.elapsed();
-        if (elapsed >= total)
+        if (elapsed >= total) {
+            if (watch != nullptr)
+                watch->waitedMs += ms;
             return true;
+        }
         const qint64 step = waitHook ? std::min<qint64>(slice, kHookSliceMs) : slice;
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(step, total - elapsed)));
     }
@@ -107,4 +125,16 @@ StandClock::WaitHook::WaitHook(std::function<void()> hook)
 StandClock::WaitHook::~WaitHook()
 {
     waitHook = std::move(previous);
+}
+
+StandClock::WaitWatch::WaitWatch(OnWait watchWaits)
+    : previous(waitWatch)
+    , onWait(std::move(watchWaits))
+{
+    waitWatch = this;
+}
+
+StandClock::WaitWatch::~WaitWatch()
+{
+    waitWatch = previous;
 }
