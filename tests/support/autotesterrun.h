@@ -22,8 +22,6 @@ struct StopAt {
     QString test;
     // 0: as the test starts; n: at its n-th such wait; below 0: the run is not stopped.
     int wait = 0;
-    // The waits are counted from the test's first table instead of its start.
-    bool afterFirstTable = false;
 };
 
 struct Report {
@@ -150,12 +148,7 @@ inline Report Run(GenericAutotester* tester, int timeoutMs, const StopAt& stopAt
                             return;
                         report.testWaitStarts << stopper->watch->WaitedMs();
                         report.testWaitAfterTable << stopper->tableSeen;
-                        if (stopAt.afterFirstTable && !stopper->tableSeen)
-                            return;
-                        int counted = report.testWaitStarts.size();
-                        if (stopAt.afterFirstTable)
-                            counted = int(report.testWaitAfterTable.count(true));
-                        if (counted == stopAt.wait)
+                        if (report.testWaitStarts.size() == stopAt.wait)
                             stop();
                     });
                 if (stopAt.wait == 0)

@@ -1,10 +1,11 @@
 // A test cancelled while it runs gives no verdict, for every automatic tester the unit registry
 // creates, every model of it with tests of its own, and every test it offers: the run is held where
-// the technician's cancel comes until the cancel has reached it (as the test starts, at its second
-// or third wait, or at its first wait after its first table), then that wait is cut short. After
-// that point the report holds no table, no result or parameter line and no passed or failed, the
-// test's status stays "not run", and on the stand's own clock the run waits out none of the waits
-// a cancel can cut short: it ends at once, whatever the body had left. The unit's supply is off.
+// the technician's cancel comes until the cancel has reached it (as the test starts, or at one of
+// the tester's own waits: the second, the third, the last before the first table, the first after
+// it, the last before the verdict), then that wait is cut short. After that point the report holds
+// no table, no result or parameter line and no passed or failed, the test's status stays "not run",
+// and on the stand's own clock the run ends within the waits the same test has left uncut. The
+// unit's supply is off.
 #include "stand/standclock.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/benchunits.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr qint64 kEndBoundMs = 5000;
 
 // Where a row's cancel comes (the names of the rows).
-enum class CancelPoint { AtStart, SecondWait, ThirdWait, AfterFirstTable };
+enum class CancelPoint { AtStart, SecondWait, ThirdWait, LastBeforeFirstTable, AfterFirstTable, LastWait };
 
 const char* PointName(CancelPoint point)
 {
@@ -35,34 +36,33 @@ const char* PointName(CancelPoint point)
     case CancelPoint::AtStart: return "at start";
     case CancelPoint::SecondWait: return "at the second wait";
     case CancelPoint::ThirdWait: return "at the third wait";
+    case CancelPoint::LastBeforeFirstTable: return "at the last wait before the first table";
     case CancelPoint::AfterFirstTable: return "after the first table";
+    case CancelPoint::LastWait: return "at the last wait";
     }
     return "";
 }
 
-StopAt StopPoint(const QString& test, CancelPoint point)
-{
-    switch (point) {
-    case CancelPoint::AtStart: return {test, 0, false};
-    case CancelPoint::SecondWait: return {test, 2, false};
-    case CancelPoint::ThirdWait: return {test, 3, false};
-    case CancelPoint::AfterFirstTable: return {test, 1, true};
-    }
-    return {test};
-}
-
 // Where in an uncut run of the test its wait of that cancel point begins (an index into the
-// report's test waits); -1 when the test has no such wait before its verdict.
+// report's test waits); -1 when the test has no such wait before its verdict. The last wait before
+// a table or the verdict is where a body that ignored a cut wait would go straight on to judge.
 int WaitIndex(const Report& uncut, CancelPoint point)
 {
+    const int waits = uncut.testWaitStarts.size();
     switch (point) {
     case CancelPoint::AtStart: return -1;
-    case CancelPoint::SecondWait: return uncut.testWaitStarts.size() >= 2 ? 1 : -1;
-    case CancelPoint::ThirdWait: return uncut.testWaitStarts.size() >= 3 ? 2 : -1;
+    case CancelPoint::SecondWait: return waits >= 2 ? 1 : -1;
+    case CancelPoint::ThirdWait: return waits >= 3 ? 2 : -1;
+    case CancelPoint::LastBeforeFirstTable: {
+        const int afterTable = int(uncut.testWaitAfterTable.indexOf(true));
+        return afterTable > 0 ? afterTable - 1 : -1;
+    }
     case CancelPoint::AfterFirstTable: return int(uncut.testWaitAfterTable.indexOf(true));
+    case CancelPoint::LastWait: return waits - 1;
     }
     return -1;
 }
+
 
 // The technician of a later cancel: every question of the tester is confirmed and the isolated
 // keys dialog is started with every key once, so the body goes on to the wait where the cancel comes.
@@ -136,7 +136,8 @@ void TestCancelledTests::cancelled_data()
             const benchunits::BenchUnit& unit = model.unit;
             for (const QString& test : model.ownTests) {
                 for (CancelPoint point : {CancelPoint::AtStart, CancelPoint::SecondWait, CancelPoint::ThirdWait,
-                                          CancelPoint::AfterFirstTable}) {
+                                          CancelPoint::LastBeforeFirstTable, CancelPoint::AfterFirstTable,
+                                          CancelPoint::LastWait}) {
                     QTest::newRow(qPrintable(unit.name + ": " + test + " " + PointName(point)))
                         << unit.name << unit.SerialText() << unit.NodeIdText() << unit.scenario << test << int(point);
                 }
@@ -171,6 +172,7 @@ void TestCancelledTests::cancelled()
     // The waits a later cancel leaves, on the stand's clock: from the start of the wait it cuts to
     // the end of the run, as the same test waits them uncut (one uncut run serves a test's rows).
     quint64 waitsLeftMs = 0;
+    StopAt stopAt{test, 0};
     if (cancelPoint != CancelPoint::AtStart) {
         technician = std::make_unique<Technician>();
         static QHash<QString, Report> uncutRuns;
@@ -187,6 +189,7 @@ void TestCancelledTests::cancelled()
         if (index < 0)
             QSKIP("the test has no such wait before its verdict");
         waitsLeftMs = uncut.standMsToEnd - uncut.testWaitStarts.at(index);
+        stopAt.wait = index + 1;
     }
 
     std::unique_ptr<GenericAutotester> tester = newTester();
@@ -208,17 +211,21 @@ void TestCancelledTests::cancelled()
     QObject::connect(
         tester.get(), &GenericAutotester::TestFinished, &times, [&] { endedAt = clock.elapsed(); }, Qt::DirectConnection);
 
-    const Report report = Run(tester.get(), 60000, StopPoint(test, cancelPoint));
+    const Report report = Run(tester.get(), 60000, stopAt);
     QVERIFY(report.finished);
     QVERIFY2(report.lines.contains("# " + test), qPrintable(report.lines.join('\n')));
     QVERIFY(report.stopped);
     QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::Cancelled);
 
-    // Nothing of a verdict after the cancel: no table, no result line, no passed or failed.
+    // Nothing of a verdict after the cancel: no table, no result line, no passed or failed. A body
+    // whose wait was cut ends at once, so nothing at all comes to the report after that wait (a
+    // cancel at the start comes before the body's first lines).
     const QStringList afterStop = report.lines.mid(report.linesAtStop);
     QVERIFY2(!afterStop.contains("<table>"), qPrintable(afterStop.join('\n')));
     for (const QString& line : afterStop)
         QVERIFY2(!IsVerdictLine(line), qPrintable(line));
+    if (cancelPoint != CancelPoint::AtStart)
+        QVERIFY2(afterStop.isEmpty(), qPrintable(afterStop.join('\n')));
     // No status line of the window may judge anything either.
     for (const QString& line : report.status.mid(report.statusAtStop))
         QVERIFY2(!IsVerdictLine(line), qPrintable(line));

@@ -411,7 +411,7 @@ bool BGARN_autotester::TTestDPS::Run()
 
 bool BGARN_autotester::SocketTest::RunFedSeries(const ORVTableRow& header, int count,
                                                 const std::function<FedReading(BGARN_autotester*, int)>& feed,
-                                                const std::function<void(BGARN_autotester*)>& afterSeries)
+                                                const std::function<bool(BGARN_autotester*)>& afterSeries)
 {
     BGARN_autotester* tester = Tester();
     ORVTable table;
@@ -441,8 +441,8 @@ bool BGARN_autotester::SocketTest::RunFedSeries(const ORVTableRow& header, int c
     });
     if (!goOn)
         return false;
-    if (afterSeries)
-        afterSeries(tester);
+    if (afterSeries && !afterSeries(tester))
+        return false;
     return Finish(passed, table);
 }
 
@@ -537,9 +537,9 @@ bool BGARN_autotester::TTestRChan::Run()
         [](BGARN_autotester* tester) {
             tester->resistance = 0;
             tester->SetTestParameters(9);
-            // Every reading of the series is taken: this wait only lets the input go back to
-            // rest, and a cancel that cuts it short changes no verdict.
-            (void)tester->Sleep(3000);
+            // Every reading of the series is taken, but the result comes after this wait: a test
+            // whose wait a cancel cut short gives no verdict.
+            return tester->Sleep(3000);
         });
 }
 

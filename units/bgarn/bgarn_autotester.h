@@ -84,10 +84,11 @@ public:
         // An input board test: at each supply step the values 0..count-1 are fed one by one (feed
         // sets the stand, waits, reads and judges; a reading cut short ends the test without a
         // verdict) and one table row lists them with the verdict.
-        // afterSeries runs once the series has completed, before the result is written.
+        // afterSeries runs once the series has completed, before the result is written; like a wait,
+        // it says whether its own wait ran whole (a cut one ends the test without a verdict too).
         bool RunFedSeries(const ORVTableRow& header, int count,
                           const std::function<FedReading(BGARN_autotester*, int)>& feed,
-                          const std::function<void(BGARN_autotester*)>& afterSeries = {});
+                          const std::function<bool(BGARN_autotester*)>& afterSeries = {});
     };
     template <class Test, int Socket>
     class OnSocket : public Test
