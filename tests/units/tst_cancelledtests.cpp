@@ -22,7 +22,7 @@ using namespace unitrun;
 
 namespace {
 
-// How long a cancelled run may take from the test's start to its end, in real milliseconds. The
+// How long a run cancelled at the test's start may take to its end, in real milliseconds. The
 // tests' clock runs a thousand times faster, so a body that sat out its waits after the cancel would
 // still end in seconds: the report and the stand clock's count are what prove it stopped at once.
 constexpr qint64 kEndBoundMs = 5000;
@@ -240,7 +240,9 @@ void TestCancelledTests::cancelled()
                                 .arg(waitsLeftMs)));
     }
     QVERIFY(startedAt >= 0 && endedAt >= startedAt);
-    QVERIFY2(endedAt - startedAt <= kEndBoundMs, qPrintable(QString::number(endedAt - startedAt) + " ms"));
+    // A test cancelled at its start ends soon (a later cancel is held to the stand clock above).
+    if (cancelPoint == CancelPoint::AtStart)
+        QVERIFY2(endedAt - startedAt <= kEndBoundMs, qPrintable(QString::number(endedAt - startedAt) + " ms"));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
