@@ -346,7 +346,7 @@ bool GenericAutotester::IsCancelled() const
 
 bool GenericAutotester::Sleep(uint32_t ms)
 {
-    return StandClock::SleepMs(ms, [this] { return IsCancelled(); });
+    return StandClock::SleepMs(ms, CancelRequest{this});
 }
 
 void GenericAutotester::WaitUserResponse(const QString& message)

@@ -23,6 +23,28 @@ class ReportCourier;
 class QDialog;
 class QWidget;
 
+// What a part of a test that takes readings after waits gives back: its verdict, or CutShort when a
+// cancel cut one of its waits short. CutShort is no verdict: the readings would be taken at the
+// wrong time, so the caller reports nothing and its test ends at once. A part never says "cut" with
+// a bool, an out-parameter or an empty optional, so a cut wait cannot pass for a failed reading.
+// (A wait itself, GenericAutotester::Sleep, only says whether it ran its whole time.)
+enum class [[nodiscard]] Verdict { Passed, Failed, CutShort };
+
+constexpr Verdict VerdictOf(bool passed)
+{
+    return passed ? Verdict::Passed : Verdict::Failed;
+}
+
+// Folds a part's verdict into the verdict so far (*passed stays true while every part passed); false
+// when the part was cut short, and then *passed is left as it was.
+[[nodiscard]] inline bool KeepVerdict(Verdict verdict, bool* passed)
+{
+    if (verdict == Verdict::CutShort)
+        return false;
+    *passed = *passed && verdict == Verdict::Passed;
+    return true;
+}
+
 class GenericAutotester : public SyncedThread
 {
     Q_OBJECT
@@ -79,6 +101,12 @@ public:
     void ConnectUnit(int volts);
     void Repower(int volts, quint8 nodeId, const QString& firmwareText);
     bool IsCancelled() const;
+    // The stop request of the tester's own waits: a type of its own, so that a watch of the stand
+    // clock tells them from the waits inside a stand exchange.
+    struct CancelRequest {
+        const GenericAutotester* tester;
+        bool operator()() const { return tester->IsCancelled(); }
+    };
     // A wait in slices that look at the cancel request; false when it was cut short by it. A body
     // whose wait was cut returns false at once, with no verdict: its readings would be taken at the
     // wrong time. A caller that goes on anyway says why a cut wait cannot change a verdict there.

@@ -59,9 +59,10 @@ struct SupplyLoop {
     uint settleMs = 500;
 };
 
-// For every step: supply set, the settle time, then the body. False as soon as the body returns false,
-// a settle wait is cut short by a cancel (the body does not run on a supply that never settled), or a
-// cancel is seen where the loop looks for it; true when every step ran.
+// For every step: supply set, the settle time, then the body. Like a wait, it says whether it ran to
+// its end: false as soon as a settle wait is cut short by a cancel (the body does not run on a supply
+// that never settled), a cancel is seen where the loop looks for it, or the body returns false, which
+// a body does only when a cancel cut one of its own waits short; true when every step ran.
 [[nodiscard]] bool ForEachSupplyStep(GenericAutotester* tester, const SupplyLoop& loop,
                        const std::function<bool(const SupplyStep&)>& body);
 

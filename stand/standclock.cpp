@@ -25,6 +25,8 @@ double ScaleFromEnvironment()
 
 // The hook of this thread's waits (StandClock::WaitHook), empty for none.
 thread_local std::function<void()> waitHook;
+// The watch of this thread's waits (StandClock::WaitWatch), null for none.
+thread_local StandClock::WaitWatch* waitWatch = nullptr;
 // How long a hooked wait sleeps between two calls of its hook, in real milliseconds.
 constexpr qint64 kHookSliceMs = 10;
 
@@ -69,6 +71,12 @@ uint64_t StandClock::RequestedMs()
 void StandClock::SleepMs(uint32_t ms)
 {
     requestedMs.fetch_add(ms, std::memory_order_relaxed);
+    WaitWatch* const watch = waitWatch;
+    if (watch != nullptr) {
+        if (watch->onWait)
+            watch->onWait(ms, nullptr);
+        watch->waitedMs += ms;
+    }
     const uint32_t real = ScaledMs(ms);
     if (real == 0)
         return;
@@ -90,18 +98,28 @@ void StandClock::SleepMs(uint32_t ms)
 bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs)
 {
     requestedMs.fetch_add(ms, std::memory_order_relaxed);
+    WaitWatch* const watch = waitWatch;
+    if (watch != nullptr && watch->onWait)
+        watch->onWait(ms, stopRequested ? &stopRequested : nullptr);
     const uint32_t total = ScaledMs(ms);
     const uint32_t slice = sliceMs == 0 ? 1 : std::max<uint32_t>(1, ScaledMs(sliceMs));
     QElapsedTimer timer;
     timer.start();
     for (;;) {
-        if (stopRequested && stopRequested())
+        if (stopRequested && stopRequested()) {
+            // The part of the wait that passed, back on the stand's clock.
+            if (watch != nullptr && Scale() > 0.0)
+                watch->waitedMs += std::min<uint32_t>(ms, static_cast<uint32_t>(timer.elapsed() / Scale()));
             return false;
+        }
         if (waitHook)
             waitHook();
         const qint64 elapsed = timer.elapsed();
-        if (elapsed >= total)
+        if (elapsed >= total) {
+            if (watch != nullptr)
+                watch->waitedMs += ms;
             return true;
+        }
         const qint64 step = waitHook ? std::min<qint64>(slice, kHookSliceMs) : slice;
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(step, total - elapsed)));
     }
@@ -116,4 +134,16 @@ StandClock::WaitHook::WaitHook(std::function<void()> hook)
 StandClock::WaitHook::~WaitHook()
 {
     waitHook = std::move(previous);
+}
+
+StandClock::WaitWatch::WaitWatch(OnWait watchWaits)
+    : previous(waitWatch)
+    , onWait(std::move(watchWaits))
+{
+    waitWatch = this;
+}
+
+StandClock::WaitWatch::~WaitWatch()
+{
+    waitWatch = previous;
 }

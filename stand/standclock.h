@@ -1,6 +1,7 @@
 #pragma once
 // The one clock through which every wait of the stand side passes, so that tests can run it fast.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -38,5 +39,30 @@ public:
 
     private:
         std::function<void()> previous;
+    };
+
+    // While one lives, every wait of the thread that made it is first told to it (its length in
+    // stand milliseconds and its stop request, null for a wait that nothing can cut short), and the
+    // stand time that thread waits is counted: a whole wait its length, a wait cut short the part
+    // that passed. Tests stop a run at a chosen wait and read, on the stand's own clock, how long it
+    // waited after. Other threads are not affected; watches nest, the innermost one is told.
+    class WaitWatch
+    {
+    public:
+        using OnWait = std::function<void(uint32_t ms, const std::function<bool()>* stopRequested)>;
+        explicit WaitWatch(OnWait onWait);
+        ~WaitWatch();
+        WaitWatch(const WaitWatch&) = delete;
+        WaitWatch& operator=(const WaitWatch&) = delete;
+
+        // Stand milliseconds waited so far; readable from any thread.
+        uint64_t WaitedMs() const { return waitedMs.load(); }
+
+    private:
+        friend class StandClock;
+
+        WaitWatch* previous;
+        OnWait onWait;
+        std::atomic<uint64_t> waitedMs{0};
     };
 };

@@ -4,6 +4,7 @@
 
 #include "framework/autotester.h"
 #include "framework/reportsaver.h"
+#include "stand/standclock.h"
 #include "tests/support/autotesterfixture.h"
 
 #include <QDeadlineTimer>
@@ -13,6 +14,15 @@
 #include <memory>
 
 namespace unitrun {
+
+// Where the technician stops a run (Run): as a test starts, or as one of the tester's own waits (the
+// waits a cancel cuts short, not those inside a stand exchange) begins while the test has no verdict
+// yet. The test's waits are counted in the report either way.
+struct StopAt {
+    QString test;
+    // 0: as the test starts; n: at its n-th such wait; below 0: the run is not stopped.
+    int wait = 0;
+};
 
 struct Report {
     // "# <test name>" for a test that starts, the report lines as they are, "<table>" where a table goes.
@@ -25,6 +35,19 @@ struct Report {
     bool finished = false;
     // The HTML report of the run, as the report writer built it.
     QStringList html;
+    // With a stop point: whether the run came to it, and how many report and status lines had come
+    // by then.
+    bool stopped = false;
+    int linesAtStop = -1;
+    int statusAtStop = -1;
+    // On the stand's clock (the scaled stand clock), from the start of the stop point's test: the
+    // stand time the tester's thread had waited when each of the test's own waits began (up to the
+    // stop), whether the test's first table had come by then, and the time waited to the run's end
+    // (the switch-off included), all and after the stop.
+    QList<quint64> testWaitStarts;
+    QList<bool> testWaitAfterTable;
+    quint64 standMsToEnd = 0;
+    quint64 standMsAfterStop = 0;
 
     // The lines from the start of a test to the start of the next one.
     QStringList Section(const QString& test) const
@@ -70,28 +93,86 @@ inline void Select(GenericAutotester* tester, const QStringList& tests, const QS
 }
 
 // Runs the tester to its end; the tester is left finished for the caller to inspect and delete.
-// With stopAt, the technician stops the run as soon as that test has started.
-inline Report Run(GenericAutotester* tester, int timeoutMs = 240000, const QString& stopAt = QString())
+// With a stop point, the technician stops the run there: the run is held at that point (in the
+// tester's thread) until the stop has reached it, so a fast test cannot run ahead of the stop.
+inline Report Run(GenericAutotester* tester, int timeoutMs, const StopAt& stopAt)
 {
     Report report;
     ORV_report_saver saver(tester->deviceName, QString::number(tester->serial), QString());
     QObject receiver;
-    QObject::connect(tester, &GenericAutotester::TestFactorChanged, &receiver, [&report, tester, stopAt](const QString& name) {
-        report.lines << "# " + name;
-        if (!stopAt.isEmpty() && name == stopAt)
-            tester->Stop();
-    });
-    if (!stopAt.isEmpty()) {
-        // Holds the run at the start of that test (in the tester's thread) until the stop above has
-        // reached it, so a fast test cannot run ahead of the technician's stop.
+    QObject::connect(tester, &GenericAutotester::TestFactorChanged, &receiver,
+                     [&report](const QString& name) { report.lines << "# " + name; });
+    // Tester thread: the waits of the test to stop in, and the stop itself.
+    struct Stopper {
+        std::unique_ptr<StandClock::WaitWatch> watch;
+        GenericAutotester::GenericAutotestActivity* activity = nullptr;
+        bool inside = false;
+        bool tableSeen = false;
+        bool stopped = false;
+        quint64 waitedAtStop = 0;
+    };
+    auto stopper = std::make_shared<Stopper>();
+    const auto stop = [tester, stopper, &receiver, &report] {
+        stopper->waitedAtStop = stopper->watch->WaitedMs();
+        stopper->stopped = true;
+        QMetaObject::invokeMethod(
+            &receiver,
+            [tester, &report] {
+                report.linesAtStop = report.lines.size();
+                report.statusAtStop = report.status.size();
+                tester->Stop();
+            },
+            Qt::QueuedConnection);
+        QDeadlineTimer deadline(10000);
+        while (!tester->IsCancelled() && !deadline.hasExpired())
+            QThread::msleep(1);
+    };
+    if (!stopAt.test.isEmpty()) {
         QObject::connect(
             tester, &GenericAutotester::TestFactorChanged, &receiver,
-            [tester, stopAt](const QString& name) {
-                if (name != stopAt)
+            [tester, stopper, stopAt, stop, &report](const QString& name) {
+                stopper->inside = name == stopAt.test;
+                if (!stopper->inside || stopper->watch != nullptr)
                     return;
-                QDeadlineTimer deadline(10000);
-                while (!tester->IsCancelled() && !deadline.hasExpired())
-                    QThread::msleep(1);
+                for (GenericAutotester::GenericAutotestActivity* activity : tester->activities) {
+                    if (activity->name == name)
+                        stopper->activity = activity;
+                }
+                stopper->watch = std::make_unique<StandClock::WaitWatch>(
+                    [stopper, stopAt, stop, &report](uint32_t, const std::function<bool()>* stopRequested) {
+                        // Only the tester's own waits of the test, and only before its verdict.
+                        const bool testersWait = stopRequested != nullptr
+                                              && stopRequested->target<GenericAutotester::CancelRequest>() != nullptr;
+                        if (stopper->stopped || !testersWait || !stopper->inside || stopper->activity == nullptr
+                            || stopper->activity->status != 2)
+                            return;
+                        report.testWaitStarts << stopper->watch->WaitedMs();
+                        report.testWaitAfterTable << stopper->tableSeen;
+                        if (report.testWaitStarts.size() == stopAt.wait)
+                            stop();
+                    });
+                if (stopAt.wait == 0)
+                    stop();
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            tester, &GenericAutotester::TestTableAdded, &receiver,
+            [stopper](const ORVTable&) {
+                if (stopper->inside)
+                    stopper->tableSeen = true;
+            },
+            Qt::DirectConnection);
+        QObject::connect(
+            tester, &GenericAutotester::TestFinished, &receiver,
+            [stopper, &report] {
+                if (stopper->watch == nullptr)
+                    return;
+                report.stopped = stopper->stopped;
+                report.standMsToEnd = stopper->watch->WaitedMs();
+                if (stopper->stopped)
+                    report.standMsAfterStop = report.standMsToEnd - stopper->waitedAtStop;
+                // Made in the tester's thread, and ended there: the watch belongs to that thread.
+                stopper->watch.reset();
             },
             Qt::DirectConnection);
     }
@@ -117,6 +198,12 @@ inline Report Run(GenericAutotester* tester, int timeoutMs = 240000, const QStri
     report.html = saver.Lines();
     tester->SetReportSaver(nullptr);
     return report;
+}
+
+// With stopAt, the technician stops the run as soon as that test has started.
+inline Report Run(GenericAutotester* tester, int timeoutMs = 240000, const QString& stopAt = QString())
+{
+    return Run(tester, timeoutMs, StopAt{stopAt});
 }
 
 // A table row as one text, cells joined by " | ", for readable comparisons.

@@ -1,88 +1,93 @@
-// A test cancelled as soon as it starts gives no verdict, for every automatic tester the unit
-// registry creates and every test it offers: the run is held at the test's start until the
-// technician's cancel has reached it, then the body's first wait is cut short. After the test's
-// start the report holds no table, no result or parameter line and no passed or failed, its status
-// stays "not run", the run ends soon, and the unit's supply is off.
-#include "framework/unitregistry.h"
+// A test cancelled while it runs gives no verdict, for every automatic tester the unit registry
+// creates, every model of it with tests of its own, and every test it offers: the run is held where
+// the technician's cancel comes until the cancel has reached it (as the test starts, or at one of
+// the tester's own waits: the second, the third, the last before the first table, the first after
+// it, the last before the verdict), then that wait is cut short. After that point the report holds
+// no table, no result or parameter line and no passed or failed, the test's status stays "not run",
+// and on the stand's own clock the run ends within the waits the same test has left uncut. The
+// unit's supply is off.
 #include "stand/standclock.h"
-#include "standsim/defaultscenario.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/benchunits.h"
 #include "units/unitpackages.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <QLineEdit>
 
 #include <atomic>
 #include <memory>
-#include <optional>
 
 using namespace unitrun;
 
 namespace {
 
-// How long a cancelled run may take from the test's start to its end, in real milliseconds. The
-// tests' clock runs a hundred times faster, so a body that sat out its waits after the cancel would
-// still end in seconds: the report is what proves it stopped at once.
+// How long a run cancelled at the test's start may take to its end, in real milliseconds. The
+// tests' clock runs a thousand times faster, so a body that sat out its waits after the cancel would
+// still end in seconds: the report and the stand clock's count are what prove it stopped at once.
 constexpr qint64 kEndBoundMs = 5000;
 
-struct BenchUnit {
-    QString name;
-    QString serial;
-    QString nodeId;
-    // The scenario that puts this unit on the bench; empty for the default bench.
-    QByteArray scenario;
+// Where a row's cancel comes (the names of the rows).
+enum class CancelPoint { AtStart, SecondWait, ThirdWait, LastBeforeFirstTable, AfterFirstTable, LastWait };
+
+const char* PointName(CancelPoint point)
+{
+    switch (point) {
+    case CancelPoint::AtStart: return "at start";
+    case CancelPoint::SecondWait: return "at the second wait";
+    case CancelPoint::ThirdWait: return "at the third wait";
+    case CancelPoint::LastBeforeFirstTable: return "at the last wait before the first table";
+    case CancelPoint::AfterFirstTable: return "after the first table";
+    case CancelPoint::LastWait: return "at the last wait";
+    }
+    return "";
+}
+
+// Where in an uncut run of the test its wait of that cancel point begins (an index into the
+// report's test waits); -1 when the test has no such wait before its verdict. The last wait before
+// a table or the verdict is where a body that ignored a cut wait would go straight on to judge.
+int WaitIndex(const Report& uncut, CancelPoint point)
+{
+    const int waits = uncut.testWaitStarts.size();
+    switch (point) {
+    case CancelPoint::AtStart: return -1;
+    case CancelPoint::SecondWait: return waits >= 2 ? 1 : -1;
+    case CancelPoint::ThirdWait: return waits >= 3 ? 2 : -1;
+    case CancelPoint::LastBeforeFirstTable: {
+        const int afterTable = int(uncut.testWaitAfterTable.indexOf(true));
+        return afterTable > 0 ? afterTable - 1 : -1;
+    }
+    case CancelPoint::AfterFirstTable: return int(uncut.testWaitAfterTable.indexOf(true));
+    case CancelPoint::LastWait: return waits - 1;
+    }
+    return -1;
+}
+
+
+// The technician of a later cancel: every question of the tester is confirmed and the isolated
+// keys dialog is started with every key once, so the body goes on to the wait where the cancel comes.
+class Technician : public autotestfixture::PromptCatcher
+{
+public:
+    Technician()
+    {
+        connect(&dialogs, &QTimer::timeout, this, [] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            auto* start = dialog != nullptr ? dialog->findChild<QPushButton*>("buttonStartTest") : nullptr;
+            if (start == nullptr)
+                return;
+            for (QCheckBox* key : dialog->findChildren<QCheckBox*>())
+                key->setChecked(true);
+            if (auto* count = dialog->findChild<QLineEdit*>("lineEditTestCount"))
+                count->setText("1");
+            start->click();
+        });
+        dialogs.start(5);
+    }
+
+private:
+    QTimer dialogs;
 };
-
-QJsonArray DefaultUnits()
-{
-    return QJsonDocument::fromJson(kDefaultScenario).object().value("units").toArray();
-}
-
-BenchUnit FromJson(const QJsonObject& unit, const QByteArray& scenario)
-{
-    return {unit.value("deviceName").toString(), QString::number(unit.value("serial").toInt()),
-            QString::number(unit.value("nodeId").toInt()), scenario};
-}
-
-// The model digits at the end of a unit name ("12" of "BMERK12").
-QString ModelDigits(const QString& name)
-{
-    int from = name.size();
-    while (from > 0 && name.at(from - 1).isDigit())
-        --from;
-    return name.mid(from);
-}
-
-// The unit that reaches a tester row: the first bench unit whose name the registry maps to that
-// row. A row that no bench unit reaches (a model of its own such as BLUSK7, or a type served by
-// another family's tester such as BZELMA) takes the bench unit of the same tester or family, renamed
-// to the row's type and put on a bench of its own. Nothing when there is no such unit.
-std::optional<BenchUnit> UnitFor(const AutotesterEntry* row)
-{
-    const QJsonArray units = DefaultUnits();
-    for (const QJsonValue& value : units) {
-        const QJsonObject unit = value.toObject();
-        if (FindAutotesterEntry(unit.value("deviceName").toString()) == row)
-            return FromJson(unit, QByteArray());
-    }
-    const QString prefix = QString::fromLatin1(row->prefix);
-    const QString family = prefix.left(prefix.size() - ModelDigits(prefix).size());
-    for (const QJsonValue& value : units) {
-        QJsonObject unit = value.toObject();
-        const QString name = unit.value("deviceName").toString();
-        const AutotesterEntry* other = FindAutotesterEntry(name);
-        const bool sameTester = other != nullptr && other->create == row->create
-                             && other->createWithText == row->createWithText;
-        if (!sameTester && !name.startsWith(family))
-            continue;
-        unit.insert("deviceName", family == prefix ? prefix + ModelDigits(name) : prefix);
-        const QByteArray scenario = QJsonDocument(QJsonObject{{"units", QJsonArray{unit}}}).toJson();
-        return FromJson(unit, scenario);
-    }
-    return std::nullopt;
-}
 
 // A line that gives a verdict or belongs to one: the result and parameter lines, an overall result,
 // a passed or failed cell written as a line.
@@ -110,53 +115,85 @@ private slots:
         // minute) are the most of a row, so the clock runs a thousand times faster than the stand's.
         StandClock::SetScale(0.001);
     }
-    void cancelledAtStart_data();
-    void cancelledAtStart();
+    void cancelled_data();
+    void cancelled();
 };
 
-void TestCancelledTests::cancelledAtStart_data()
+void TestCancelledTests::cancelled_data()
 {
     QTest::addColumn<QString>("unitName");
     QTest::addColumn<QString>("serial");
     QTest::addColumn<QString>("nodeId");
     QTest::addColumn<QByteArray>("scenario");
     QTest::addColumn<QString>("test");
+    QTest::addColumn<int>("point");
 
-    int count = 0;
-    const AutotesterEntry* table = AutotesterTable(&count);
     int testers = 0;
-    for (int i = 0; i < count; ++i) {
-        const AutotesterEntry* row = &table[i];
-        if (row->create == nullptr && row->createWithText == nullptr)
-            continue;
-        const std::optional<BenchUnit> unit = UnitFor(row);
-        QVERIFY2(unit.has_value(), row->prefix);
-        std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(unit->name, unit->serial, unit->nodeId));
-        QVERIFY2(tester != nullptr, qPrintable(unit->name));
-        const QStringList tests = tester->GetTestNames();
-        QVERIFY2(!tests.isEmpty(), qPrintable(unit->name));
-        for (const QString& test : tests) {
-            QTest::newRow(qPrintable(unit->name + ": " + test))
-                << unit->name << unit->serial << unit->nodeId << unit->scenario << test;
+    for (const AutotesterEntry* row : benchunits::TesterRows()) {
+        const QList<benchunits::ModelUnit> models = benchunits::UnitsPerModel(row);
+        QVERIFY2(!models.isEmpty(), row->prefix);
+        for (const benchunits::ModelUnit& model : models) {
+            const benchunits::BenchUnit& unit = model.unit;
+            for (const QString& test : model.ownTests) {
+                for (CancelPoint point : {CancelPoint::AtStart, CancelPoint::SecondWait, CancelPoint::ThirdWait,
+                                          CancelPoint::LastBeforeFirstTable, CancelPoint::AfterFirstTable,
+                                          CancelPoint::LastWait}) {
+                    QTest::newRow(qPrintable(unit.name + ": " + test + " " + PointName(point)))
+                        << unit.name << unit.SerialText() << unit.NodeIdText() << unit.scenario << test << int(point);
+                }
+            }
         }
         ++testers;
     }
     QVERIFY(testers > 0);
 }
 
-void TestCancelledTests::cancelledAtStart()
+void TestCancelledTests::cancelled()
 {
     QFETCH(QString, unitName);
     QFETCH(QString, serial);
     QFETCH(QString, nodeId);
     QFETCH(QByteArray, scenario);
     QFETCH(QString, test);
+    QFETCH(int, point);
+    const CancelPoint cancelPoint = CancelPoint(point);
     if (!scenario.isEmpty())
         QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
 
-    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(unitName, serial, nodeId));
+    const auto newTester = [&] {
+        std::unique_ptr<GenericAutotester> made(CreateUnitAutotester(unitName, serial, nodeId));
+        // A later cancel finds the most passes and steps with every option on (the range steps, both
+        // sockets, every input group).
+        if (made != nullptr)
+            Select(made.get(), {test}, cancelPoint == CancelPoint::AtStart ? QStringList() : made->GetOptionNames());
+        return made;
+    };
+    std::unique_ptr<Technician> technician;
+    // The waits a later cancel leaves, on the stand's clock: from the start of the wait it cuts to
+    // the end of the run, as the same test waits them uncut (one uncut run serves a test's rows).
+    quint64 waitsLeftMs = 0;
+    StopAt stopAt{test, 0};
+    if (cancelPoint != CancelPoint::AtStart) {
+        technician = std::make_unique<Technician>();
+        static QHash<QString, Report> uncutRuns;
+        const QString key = unitName + ": " + test;
+        if (!uncutRuns.contains(key)) {
+            std::unique_ptr<GenericAutotester> uncut = newTester();
+            QVERIFY(uncut != nullptr);
+            uncutRuns.insert(key, Run(uncut.get(), 60000, StopAt{test, -1}));
+            QVERIFY(uncutRuns.value(key).finished);
+            QVERIFY(StandSim_LoadScenario(scenario.isEmpty() ? kDefaultScenario : scenario.constData()) == 1);
+        }
+        const Report& uncut = uncutRuns[key];
+        const int index = WaitIndex(uncut, cancelPoint);
+        if (index < 0)
+            QSKIP("the test has no such wait before its verdict");
+        waitsLeftMs = uncut.standMsToEnd - uncut.testWaitStarts.at(index);
+        stopAt.wait = index + 1;
+    }
+
+    std::unique_ptr<GenericAutotester> tester = newTester();
     QVERIFY(tester != nullptr);
-    Select(tester.get(), {test}, {});
 
     // Both ends of the cancelled test, taken in the tester's thread.
     QElapsedTimer clock;
@@ -174,22 +211,38 @@ void TestCancelledTests::cancelledAtStart()
     QObject::connect(
         tester.get(), &GenericAutotester::TestFinished, &times, [&] { endedAt = clock.elapsed(); }, Qt::DirectConnection);
 
-    const Report report = Run(tester.get(), 60000, test);
+    const Report report = Run(tester.get(), 60000, stopAt);
     QVERIFY(report.finished);
     QVERIFY2(report.lines.contains("# " + test), qPrintable(report.lines.join('\n')));
+    QVERIFY(report.stopped);
     QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::Cancelled);
 
-    // Nothing of a verdict after the test's start: no table, no result line, no passed or failed.
-    QVERIFY2(report.TablesOf(test).isEmpty(), qPrintable(report.Section(test).join('\n')));
-    for (const QString& line : report.Section(test))
+    // Nothing of a verdict after the cancel: no table, no result line, no passed or failed. A body
+    // whose wait was cut ends at once, so nothing at all comes to the report after that wait (a
+    // cancel at the start comes before the body's first lines).
+    const QStringList afterStop = report.lines.mid(report.linesAtStop);
+    QVERIFY2(!afterStop.contains("<table>"), qPrintable(afterStop.join('\n')));
+    for (const QString& line : afterStop)
         QVERIFY2(!IsVerdictLine(line), qPrintable(line));
-    // Only this test ran, so no status line of the window may judge anything either.
-    for (const QString& line : report.status)
+    if (cancelPoint != CancelPoint::AtStart)
+        QVERIFY2(afterStop.isEmpty(), qPrintable(afterStop.join('\n')));
+    // No status line of the window may judge anything either.
+    for (const QString& line : report.status.mid(report.statusAtStop))
         QVERIFY2(!IsVerdictLine(line), qPrintable(line));
     QCOMPARE(report.statuses.at(tester->GetTestNames().indexOf(test)), 2);
 
+    // On the stand's clock the run ends within the waits it had left, without even the one it was
+    // cut at (the switch-off and its stand exchanges are in both).
+    if (cancelPoint != CancelPoint::AtStart) {
+        QVERIFY2(report.standMsAfterStop < waitsLeftMs,
+                 qPrintable(QString("%1 ms of stand time after the cancel, %2 ms of waits left")
+                                .arg(report.standMsAfterStop)
+                                .arg(waitsLeftMs)));
+    }
     QVERIFY(startedAt >= 0 && endedAt >= startedAt);
-    QVERIFY2(endedAt - startedAt <= kEndBoundMs, qPrintable(QString::number(endedAt - startedAt) + " ms"));
+    // A test cancelled at its start ends soon (a later cancel is held to the stand clock above).
+    if (cancelPoint == CancelPoint::AtStart)
+        QVERIFY2(endedAt - startedAt <= kEndBoundMs, qPrintable(QString::number(endedAt - startedAt) + " ms"));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 

@@ -410,8 +410,8 @@ bool BGARN_autotester::TTestDPS::Run()
 }
 
 bool BGARN_autotester::SocketTest::RunFedSeries(const ORVTableRow& header, int count,
-                                                const std::function<std::optional<FedReading>(BGARN_autotester*, int)>& feed,
-                                                const std::function<void(BGARN_autotester*)>& afterSeries)
+                                                const std::function<FedReading(BGARN_autotester*, int)>& feed,
+                                                const std::function<bool(BGARN_autotester*)>& afterSeries)
 {
     BGARN_autotester* tester = Tester();
     ORVTable table;
@@ -428,13 +428,12 @@ bool BGARN_autotester::SocketTest::RunFedSeries(const ORVTableRow& header, int c
             if (tester->IsCancelled())
                 return false;
             tester->socket = SocketNumber();
-            const std::optional<FedReading> reading = feed(tester, i);
-            if (!reading)
+            const FedReading reading = feed(tester, i);
+            if (!KeepVerdict(reading.verdict, &ok))
                 return false;
-            AddEntry(&fed, reading->fed);
-            AddEntry(&measured, reading->measured);
-            AddEntry(&errors, reading->error);
-            ok = ok && reading->ok;
+            AddEntry(&fed, reading.fed);
+            AddEntry(&measured, reading.measured);
+            AddEntry(&errors, reading.error);
         }
         table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), fed, measured, errors, PassCell(ok)};
         passed = passed && ok;
@@ -442,8 +441,8 @@ bool BGARN_autotester::SocketTest::RunFedSeries(const ORVTableRow& header, int c
     });
     if (!goOn)
         return false;
-    if (afterSeries)
-        afterSeries(tester);
+    if (afterSeries && !afterSeries(tester))
+        return false;
     return Finish(passed, table);
 }
 
@@ -452,16 +451,16 @@ bool BGARN_autotester::TTestIChan::Run()
     static constexpr int kCurrents[] = {4, 8, 12, 16, 20};
     return RunFedSeries(
         ORVTableRow{Tr("Input voltage"), Tr("Currents fed in"), Tr("Measured currents"), Tr("Errors"), Tr("Result")},
-        int(std::size(kCurrents)), [](BGARN_autotester* tester, int i) -> std::optional<FedReading> {
+        int(std::size(kCurrents)), [](BGARN_autotester* tester, int i) -> FedReading {
             const int current = kCurrents[i];
             tester->loopCurrent = current;
             tester->SetTestParameters(1);
             if (!tester->Sleep(2000))
-                return std::nullopt;
+                return FedReading::CutShort();
             tester->ReadTestValues();
             const double m = tester->measuredLoopCurrent;
             // Against the 20 mA full scale of the loop.
-            return FedReading{G6(current), Fixed(m, 2), Fixed(m - current, 2), std::fabs(m - current) / 20.0 <= 0.01};
+            return FedReading{G6(current), Fixed(m, 2), Fixed(m - current, 2), VerdictOf(std::fabs(m - current) / 20.0 <= 0.01)};
         });
 }
 
@@ -472,16 +471,16 @@ bool BGARN_autotester::TTestIChanSpecial::Run()
     static constexpr int kCurrents[] = {4, 50, 100, 350, -4, -50, -100, -350};
     return RunFedSeries(
         ORVTableRow{Tr("Input voltage"), Tr("Currents fed in"), Tr("Measured currents"), Tr("Errors"), Tr("Result")},
-        int(std::size(kCurrents)), [](BGARN_autotester* tester, int i) -> std::optional<FedReading> {
+        int(std::size(kCurrents)), [](BGARN_autotester* tester, int i) -> FedReading {
             const int current = kCurrents[i];
             tester->inputCurrent = current;
             tester->SetTestParameters(5);
             if (!tester->Sleep(2000))
-                return std::nullopt;
+                return FedReading::CutShort();
             tester->ReadTestValues();
             const long m = static_cast<long>(tester->measuredCurrent);
             return FedReading{QString::number(current), QString::number(m), QString::number(m - current),
-                              !testpieces::RelativeErrorAbove(double(m), current, 0.25)};
+                              VerdictOf(!testpieces::RelativeErrorAbove(double(m), current, 0.25))};
         });
 }
 
@@ -494,26 +493,26 @@ bool BGARN_autotester::TTestUChan::Run()
     const bool millivolts = specialInput;
     return RunFedSeries(
         ORVTableRow{Tr("Input voltage"), Tr("Voltages fed in"), Tr("Measured voltages"), Tr("Errors"), Tr("Result")},
-        4, [millivolts](BGARN_autotester* tester, int i) -> std::optional<FedReading> {
+        4, [millivolts](BGARN_autotester* tester, int i) -> FedReading {
             const int level = millivolts ? kMillivoltSteps[i] : kVoltageSteps[i];
             long m = 0;
             if (millivolts) {
                 tester->millivoltLevel = level;
                 tester->SetTestParameters(6);
                 if (!tester->Sleep(2000))
-                    return std::nullopt;
+                    return FedReading::CutShort();
                 tester->ReadTestValues();
                 m = std::lround(tester->measuredMillivolts);
             } else {
                 tester->voltageLevel = level / 1000.0;
                 tester->SetTestParameters(7);
                 if (!tester->Sleep(2000))
-                    return std::nullopt;
+                    return FedReading::CutShort();
                 tester->ReadTestValues();
                 m = std::lround(tester->measuredVoltage * 1000.0);
             }
             return FedReading{QString::number(level), QString::number(m), QString::number(m - level),
-                              !testpieces::RelativeErrorAbove(double(m), level, 0.25)};
+                              VerdictOf(!testpieces::RelativeErrorAbove(double(m), level, 0.25))};
         });
 }
 
@@ -524,23 +523,23 @@ bool BGARN_autotester::TTestRChan::Run()
         ORVTableRow{Tr("Input voltage"), Tr("Connected resistances"), Tr("Measured resistances"), Tr("Errors"),
                     Tr("Result")},
         int(std::size(kResistances)),
-        [](BGARN_autotester* tester, int i) -> std::optional<FedReading> {
+        [](BGARN_autotester* tester, int i) -> FedReading {
             const int ohms = kResistances[i];
             tester->resistance = ohms;
             tester->SetTestParameters(9);
             if (!tester->Sleep(5000))
-                return std::nullopt;
+                return FedReading::CutShort();
             tester->ReadTestValues();
             const double m = tester->measuredResistance;
             return FedReading{G6(ohms), Fixed(m, 2), Fixed(std::trunc(m) - ohms, 2),
-                              !testpieces::RelativeErrorAbove(m, ohms, 0.05)};
+                              VerdictOf(!testpieces::RelativeErrorAbove(m, ohms, 0.05))};
         },
         [](BGARN_autotester* tester) {
             tester->resistance = 0;
             tester->SetTestParameters(9);
-            // Every reading of the series is taken: this wait only lets the input go back to
-            // rest, and a cancel that cuts it short changes no verdict.
-            (void)tester->Sleep(3000);
+            // Every reading of the series is taken, but the result comes after this wait: a test
+            // whose wait a cancel cut short gives no verdict.
+            return tester->Sleep(3000);
         });
 }
 
@@ -612,10 +611,21 @@ bool BGARN_autotester::SocketTest::RunSensorSupplyTest(const SensorSupplyRow& ro
     const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
         if (tester->IsCancelled())
             return false;
-        const auto readings = SensorSupplyWithoutAndWithLoad(row.group, row.load);
-        if (!readings)
-            return false;
-        const auto [unloaded, loaded] = *readings;
+        // The sensor supply without and then with the 41-ohm load on it; the load field is left at 0
+        // and not sent again.
+        tester->socket = SocketNumber();
+        double readings[2] = {};
+        for (int k = 0; k < 2; ++k) {
+            tester->*row.load = k == 0 ? 0u : 41u;
+            tester->SetTestParameters(row.group);
+            if (!tester->Sleep(2000))
+                return false;
+            tester->ReadTestValues();
+            readings[k] = tester->sensorSupply;
+        }
+        tester->*row.load = 0;
+        const double unloaded = readings[0];
+        const double loaded = readings[1];
         qDebug() << unloaded << loaded;
         if (row.leaveUnloaded)
             tester->SetTestParameters(row.group);
@@ -637,24 +647,6 @@ bool BGARN_autotester::TTestRS485Voltages::Run()
 {
     // The 9 V sensor supply, whole volts 7 to 14; the sensor supply is left unloaded.
     return RunSensorSupplyTest({2, &BGARN_autotester::load9V, 7, 14, true, true});
-}
-
-std::optional<std::pair<double, double>> BGARN_autotester::SocketTest::SensorSupplyWithoutAndWithLoad(
-    uint group, uint32_t BGARN_autotester::*load)
-{
-    BGARN_autotester* tester = Tester();
-    tester->socket = SocketNumber();
-    double readings[2] = {};
-    for (uint32_t ohms : {0u, 41u}) {
-        tester->*load = ohms;
-        tester->SetTestParameters(group);
-        if (!tester->Sleep(2000))
-            return std::nullopt;
-        tester->ReadTestValues();
-        readings[ohms == 0 ? 0 : 1] = tester->sensorSupply;
-    }
-    tester->*load = 0;
-    return std::make_pair(readings[0], readings[1]);
 }
 
 bool BGARN_autotester::SocketTest::RunLinkTest(uint group, const std::function<void(BGARN_autotester*)>& prepare,

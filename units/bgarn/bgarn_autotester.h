@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -73,26 +72,23 @@ public:
         };
         bool RunSensorSupplyTest(const SensorSupplyRow& row);
 
-        // The sensor supply measured without and then with the 41-ohm load on it (load is the load
-        // field of parameter group); the load field is left at 0 and not sent again. Nothing when a
-        // cancel cut a wait short.
-        std::optional<std::pair<double, double>> SensorSupplyWithoutAndWithLoad(uint group,
-                                                                                uint32_t BGARN_autotester::*load);
-
-        // One fed value of an input board test, as its table shows it, and its verdict.
+        // One fed value of an input board test, as its table shows it, and its verdict (CutShort,
+        // with nothing to show, when a cancel cut the wait before the reading short).
         struct FedReading {
             QString fed;
             QString measured;
             QString error;
-            bool ok;
+            Verdict verdict;
+            static FedReading CutShort() { return {{}, {}, {}, Verdict::CutShort}; }
         };
         // An input board test: at each supply step the values 0..count-1 are fed one by one (feed
-        // sets the stand, waits, reads and judges; nothing when a cancel cut its wait short, which
-        // ends the test without a verdict) and one table row lists them with the verdict.
-        // afterSeries runs once the series has completed, before the result is written.
+        // sets the stand, waits, reads and judges; a reading cut short ends the test without a
+        // verdict) and one table row lists them with the verdict.
+        // afterSeries runs once the series has completed, before the result is written; like a wait,
+        // it says whether its own wait ran whole (a cut one ends the test without a verdict too).
         bool RunFedSeries(const ORVTableRow& header, int count,
-                          const std::function<std::optional<FedReading>(BGARN_autotester*, int)>& feed,
-                          const std::function<void(BGARN_autotester*)>& afterSeries = {});
+                          const std::function<FedReading(BGARN_autotester*, int)>& feed,
+                          const std::function<bool(BGARN_autotester*)>& afterSeries = {});
     };
     template <class Test, int Socket>
     class OnSocket : public Test

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 
 namespace {
 
@@ -379,11 +378,10 @@ bool BHUMRA_autotester::TTestLogicLevels::Run()
         for (int set = 0; set < 3; ++set) {
             tester->logicLowLevel = kLevelSets[set].low;
             tester->logicHighLevel = kLevelSets[set].high;
-            passed = CheckLevels(kLevelSets[set].steps, step.volts) && passed;
+            if (!KeepVerdict(CheckLevels(kLevelSets[set].steps, step.volts), &passed))
+                return false;
             tester->subProgress = static_cast<uint>(after[set]);
             tester->RefreshProgress();
-            if (tester->IsCancelled())
-                return false;
         }
         return true;
     });
@@ -394,7 +392,7 @@ bool BHUMRA_autotester::TTestLogicLevels::Run()
     return true;
 }
 
-bool BHUMRA_autotester::TTestLogicLevels::CheckLevels(const int stepVoltages[4], int supplyVoltage)
+Verdict BHUMRA_autotester::TTestLogicLevels::CheckLevels(const int stepVoltages[4], int supplyVoltage)
 {
     auto* tester = static_cast<BHUMRA_autotester*>(owner);
     tester->AddResult(Tr("Test for logic levels of ") + QString::number(tester->logicLowLevel) + Tr(" and ")
@@ -424,16 +422,14 @@ bool BHUMRA_autotester::TTestLogicLevels::CheckLevels(const int stepVoltages[4],
         tester->SetTestParameters();
         tester->testVoltage = 0;
         tester->SetInputTestParameters(static_cast<uint>(i + 1));
-        // A cut wait leaves no table; the caller sees the cancel and ends the test.
+        // A cut wait leaves no table, and the test ends without a verdict.
         if (!tester->Sleep(500))
-            return false;
+            return Verdict::CutShort;
         for (int s = 0; s < 4; ++s) {
-            if (tester->IsCancelled())
-                return false;
             tester->testVoltage = stepVoltages[s];
             tester->SetInputTestParameters(static_cast<uint>(i + 1));
             if (!tester->Sleep(500))
-                return false;
+                return Verdict::CutShort;
             tester->ReadTestValues();
             const bool state = tester->logicState[i];
             if (state)
@@ -465,7 +461,7 @@ bool BHUMRA_autotester::TTestLogicLevels::CheckLevels(const int stepVoltages[4],
 
     tester->ReportResult(setPassed, supplyVoltage, true);
     emit tester->TestTableAdded(table);
-    return setPassed;
+    return VerdictOf(setPassed);
 }
 
 bool BHUMRA_autotester::TTestKeys::TestKeys(bool withUvs)
@@ -477,13 +473,14 @@ bool BHUMRA_autotester::TTestKeys::TestKeys(bool withUvs)
     tester->logicHighLevel = 25;
     bool passed = true;
 
-    // One reading of the output line of a check with the current keys; nothing when a cancel cut
-    // the wait short.
-    auto readOutput = [tester](const KeyCheck& check) -> std::optional<bool> {
+    // The current keys sent and settled (false when a cancel cut the wait short), then the reading of
+    // the check's output line.
+    auto applyKeys = [tester](const KeyCheck& check) {
         tester->SetTestParameters();
         tester->SetInputTestParameters(static_cast<uint>(check.outputLine));
-        if (!tester->Sleep(500))
-            return std::nullopt;
+        return tester->Sleep(500);
+    };
+    auto readOutput = [tester](const KeyCheck& check) {
         tester->ReadTestValues();
         const int index = check.outputLine - 1;
         return index >= 0 && index < kLines && tester->logicState[index];
@@ -518,17 +515,15 @@ bool BHUMRA_autotester::TTestKeys::TestKeys(bool withUvs)
             tester->SetMinusContacts();
             tester->SetContact(static_cast<uint>(check.inputLine - 1), true);
             tester->keyMask = 1 << (check.key - 1);
-            const std::optional<bool> onRead = readOutput(check);
-            if (!onRead)
+            if (!applyKeys(check))
                 return false;
-            const bool on = *onRead;
+            const bool on = readOutput(check);
             onRow << stateCell(check, on);
 
             tester->keyMask = 0;
-            const std::optional<bool> offRead = readOutput(check);
-            if (!offRead)
+            if (!applyKeys(check))
                 return false;
-            const bool off = *offRead;
+            const bool off = readOutput(check);
             offRow << stateCell(check, off);
 
             const bool keyPassed = withUvs ? (on == check.onWithUvs && off == check.offWithUvs)

@@ -49,8 +49,9 @@ public:
     {
     public:
         bool Run() override;
-        // One pair of logic levels over every logic line, with its heading line, result and table.
-        bool CheckLevels(const int stepVoltages[4], int supplyVoltage);
+        // One pair of logic levels over every logic line, with its heading line, result and table;
+        // CutShort, with no table, when a cancel cut a wait short.
+        Verdict CheckLevels(const int stepVoltages[4], int supplyVoltage);
     };
     class TTestKeys : public AutotestActivity
     {

@@ -245,17 +245,15 @@ testpieces::SupplyLoop BNESTO_autotester::Loop() const
 }
 
 bool BNESTO_autotester::RunRowCheck(AutotestActivity* activity, const ORVTableRow& header, testpieces::SupplyLoop loop,
-                                    const std::function<bool(ORVTableRow& row, bool* passed)>& body, bool tableFirst)
+                                    const std::function<Verdict(ORVTableRow& row)>& body, bool tableFirst)
 {
     ORVTable table;
     table << header;
     bool passed = true;
     const bool goOn = testpieces::ForEachSupplyStep(this, loop, [&](const testpieces::SupplyStep& step) {
         ORVTableRow row{testpieces::VoltsCell(Tr, step.volts)};
-        bool rowPassed = false;
-        if (!body(row, &rowPassed))
+        if (!KeepVerdict(body(row), &passed))
             return false;
-        passed = passed && rowPassed;
         table << row;
         return true;
     });
@@ -274,21 +272,21 @@ bool BNESTO_autotester::TTestSystemVoltage::Run()
 {
     auto* tester = static_cast<BNESTO_autotester*>(owner);
     const ORVTableRow header{Tr("Input voltage"), Tr("Expected value"), Tr("Actual value"), Tr("Error"), Tr("Result")};
-    return tester->RunRowCheck(this, header, tester->Loop(), [tester](ORVTableRow& row, bool* passed) {
+    return tester->RunRowCheck(this, header, tester->Loop(), [tester](ORVTableRow& row) {
         if (tester->IsCancelled())
-            return false;
+            return Verdict::CutShort;
         tester->ReadTestValues();
         if (tester->systemVoltage < 0.01)
             tester->systemVoltage = 0.0;
         const double volts = tester->systemVoltage;
-        *passed = volts >= 7.5 && volts <= 13.0;
+        const bool passed = volts >= 7.5 && volts <= 13.0;
         row << QStringLiteral("9 (7.5..13)") + Tr(" volt") << G6(volts) + Tr(" volt") << G6(volts - 9.0) + Tr(" volt")
-            << (*passed ? Tr("Passed") : Tr("Failed"));
-        return true;
+            << (passed ? Tr("Passed") : Tr("Failed"));
+        return VerdictOf(passed);
     });
 }
 
-bool BNESTO_autotester::TTestDISCRET::TestLogicLevels(const int levels[2], int volts)
+Verdict BNESTO_autotester::TTestDISCRET::TestLogicLevels(const int levels[2], int volts)
 {
     auto* tester = static_cast<BNESTO_autotester*>(owner);
     bool inputPassed[kInputs];
@@ -300,21 +298,19 @@ bool BNESTO_autotester::TTestDISCRET::TestLogicLevels(const int levels[2], int v
         tester->discretVoltage = 0;
         tester->SelectInput(k);
         tester->SetTestParameters(ModeDiscret);
-        // A cut wait leaves no table; the caller sees the cancel and ends the test.
+        // A cut wait leaves no table, and the test ends without a verdict.
         if (!tester->Sleep(500))
-            return false;
+            return Verdict::CutShort;
         for (int level = 0; level < 2; ++level) {
             tester->discretVoltage = levels[level];
             tester->SetTestParameters(ModeDiscret);
             if (!tester->Sleep(500))
-                return false;
+                return Verdict::CutShort;
             tester->ReadTestValues();
             readings[level][k] = tester->logicStates[k];
             // At the first level the input must read 0, at the second 1.
             if (readings[level][k] != (level == 1))
                 inputPassed[k] = false;
-            if (level == 0 && tester->IsCancelled())
-                return false;
         }
     }
 
@@ -338,7 +334,7 @@ bool BNESTO_autotester::TTestDISCRET::TestLogicLevels(const int levels[2], int v
     table << result;
     tester->ReportResult(allPassed, volts, true);
     emit tester->TestTableAdded(table);
-    return allPassed;
+    return VerdictOf(allPassed);
 }
 
 bool BNESTO_autotester::TTestDISCRET::Run()
@@ -354,11 +350,7 @@ bool BNESTO_autotester::TTestDISCRET::Run()
             return false;
         tester->logicLevel0 = 7;
         tester->logicLevel1 = 24;
-        const bool passed = TestLogicLevels(kLevels, step.volts);
-        if (tester->IsCancelled())
-            return false;
-        result = result && passed;
-        return true;
+        return KeepVerdict(TestLogicLevels(kLevels, step.volts), &result);
     });
     if (!goOn)
         return false;
@@ -376,18 +368,18 @@ bool BNESTO_autotester::TTestRONKU::Run()
     tester->AskForAdapter(" RONKU ");
     testpieces::SupplyLoop loop = tester->Loop();
     loop.halveWithRange = true;
-    return tester->RunRowCheck(this, header, loop, [tester](ORVTableRow& row, bool* passed) {
+    return tester->RunRowCheck(this, header, loop, [tester](ORVTableRow& row) {
         tester->fuelLoad = 0;
         tester->SetTestParameters(ModeRonku);
         if (!tester->Sleep(kSensorSettleMs))
-            return false;
+            return Verdict::CutShort;
         tester->ReadTestValues();
         const double volts = tester->fuelSupplyVoltage;
         const bool online = tester->fuelSensorOnline;
-        *passed = online && volts >= 8.0 && volts <= 13.0;
+        const bool passed = online && volts >= 8.0 && volts <= 13.0;
         row << QStringLiteral("9 (8..13)") + Tr(" volt") << G6(volts) + Tr(" volt") << G6(volts - 9.0) + Tr(" volt")
-            << (online ? Tr("Online") : Tr("Offline")) << (*passed ? Tr("Passed") : Tr("Failed"));
-        return true;
+            << (online ? Tr("Online") : Tr("Offline")) << (passed ? Tr("Passed") : Tr("Failed"));
+        return VerdictOf(passed);
     });
 }
 
@@ -396,30 +388,30 @@ bool BNESTO_autotester::TTestSIN::Run()
     auto* tester = static_cast<BNESTO_autotester*>(owner);
     const ORVTableRow header{Tr("Input voltage"), Tr("Frequecies fed in"), Tr("Measured frequencies"), Tr("Errors"),
                              Tr("Result")};
-    return tester->RunRowCheck(this, header, tester->Loop(), [tester](ORVTableRow& row, bool* passed) {
+    return tester->RunRowCheck(this, header, tester->Loop(), [tester](ORVTableRow& row) {
         static const int kFrequencies[] = {80, 140, 200};
         QStringList fed;
         QStringList measured;
         QStringList errors;
-        *passed = true;
+        bool passed = true;
         for (int f : kFrequencies) {
             if (tester->IsCancelled())
-                return false;
+                return Verdict::CutShort;
             tester->sinFrequency = f;
             tester->SetTestParameters(ModeSine);
             if (!tester->Sleep(10000))
-                return false;
+                return Verdict::CutShort;
             tester->ReadTestValues();
             const long m = std::lround(tester->measuredFrequency);
             fed << QString::number(f);
             measured << QString::number(m);
             errors << QString::number(m - f);
             if (std::abs(double(m - f) / f) > 0.25)
-                *passed = false;
+                passed = false;
         }
         row << fed.join(QStringLiteral("; ")) << measured.join(QStringLiteral("; ")) << errors.join(QStringLiteral("; "))
-            << (*passed ? Tr("Passed") : Tr("Failed"));
-        return true;
+            << (passed ? Tr("Passed") : Tr("Failed"));
+        return VerdictOf(passed);
     });
 }
 
@@ -429,14 +421,14 @@ bool BNESTO_autotester::TTestRS485::Run()
     const ORVTableRow header{Tr("Input voltage"), Tr("Connection status"), Tr("Result")};
     testpieces::SupplyLoop loop = tester->Loop();
     loop.halveWithRange = true;
-    return tester->RunRowCheck(this, header, loop, [tester](ORVTableRow& row, bool* passed) {
+    return tester->RunRowCheck(this, header, loop, [tester](ORVTableRow& row) {
         tester->SetTestParameters(ModeRs485);
         if (!tester->Sleep(kSensorSettleMs))
-            return false;
+            return Verdict::CutShort;
         tester->ReadTestValues();
-        *passed = tester->rs485Online;
-        row << (*passed ? Tr("Online") : Tr("Offline")) << (*passed ? Tr("Passed") : Tr("Failed"));
-        return true;
+        const bool passed = tester->rs485Online;
+        row << (passed ? Tr("Online") : Tr("Offline")) << (passed ? Tr("Passed") : Tr("Failed"));
+        return VerdictOf(passed);
     });
 }
 
@@ -513,16 +505,16 @@ bool BNESTO_autotester::TTestUSB::Run()
     tester->AskForAdapter(" CAN2,USB ");
     testpieces::SupplyLoop loop = tester->Loop();
     loop.cancelAtEveryStep = true;
-    return tester->RunRowCheck(this, header, loop, [tester](ORVTableRow& row, bool* passed) {
+    return tester->RunRowCheck(this, header, loop, [tester](ORVTableRow& row) {
         tester->SetTestParameters(ModeUsb);
         if (!tester->Sleep(5000))
-            return false;
+            return Verdict::CutShort;
         tester->ReadTestValues();
         const double difference = 5.0 - tester->usbVoltage;
-        *passed = std::fabs(difference) <= 0.5 + 1e-9;
+        const bool passed = std::fabs(difference) <= 0.5 + 1e-9;
         row << QStringLiteral("5.0") << QString::number(tester->usbVoltage, 'f', 1) << QString::number(difference, 'f', 1)
-            << (*passed ? Tr("Passed") : Tr("Failed"));
-        return true;
+            << (passed ? Tr("Passed") : Tr("Failed"));
+        return VerdictOf(passed);
     }, true);
 }
 
@@ -532,14 +524,14 @@ bool BNESTO_autotester::TTestCLOCK::Run()
     const ORVTableRow header{Tr("Input voltage"), Tr("Realtime value"), Tr("Result")};
     testpieces::SupplyLoop loop = tester->Loop();
     loop.cancelAtEveryStep = true;
-    return tester->RunRowCheck(this, header, loop, [tester](ORVTableRow& row, bool* passed) {
+    return tester->RunRowCheck(this, header, loop, [tester](ORVTableRow& row) {
         tester->SetTestParameters(ModeClock);
         if (!tester->Sleep(1000))
-            return false;
+            return Verdict::CutShort;
         tester->ReadTestValues();
-        *passed = !tester->clockText.isEmpty();
-        row << tester->clockText << (*passed ? Tr("Passed") : Tr("Failed"));
-        return true;
+        const bool passed = !tester->clockText.isEmpty();
+        row << tester->clockText << (passed ? Tr("Passed") : Tr("Failed"));
+        return VerdictOf(passed);
     }, true);
 }
 
@@ -549,24 +541,24 @@ bool BNESTO_autotester::TTestOPEN::Run()
     const ORVTableRow header{Tr("Input voltage"), Tr("Disared state"), Tr("state"), Tr("Result")};
     testpieces::SupplyLoop loop = tester->Loop();
     loop.cancelAtEveryStep = true;
-    return tester->RunRowCheck(this, header, loop, [tester](ORVTableRow& row, bool* passed) {
+    return tester->RunRowCheck(this, header, loop, [tester](ORVTableRow& row) {
         QString expected;
         QString read;
-        *passed = true;
+        bool passed = true;
         for (int stage = 1; stage <= 3; ++stage) {
             // The switches are pressed in the second stage: the case reads closed.
             const bool pressed = stage == 2;
             tester->WaitUserResponse(pressed ? Tr("press block opening switches") : Tr("release block opening switches"));
             tester->SetTestParameters(ModeOpen);
             if (!tester->Sleep(1000))
-                return false;
+                return Verdict::CutShort;
             tester->ReadTestValues();
             expected += (pressed ? Tr("close") : Tr("open")) + QLatin1Char(',');
             read += (tester->openState ? Tr("open") : Tr("close")) + QLatin1Char(',');
             if (tester->openState == pressed)
-                *passed = false;
+                passed = false;
         }
-        row << expected << read << (*passed ? Tr("Passed") : Tr("Failed"));
-        return true;
+        row << expected << read << (passed ? Tr("Passed") : Tr("Failed"));
+        return VerdictOf(passed);
     }, true);
 }

@@ -69,7 +69,8 @@ public:
     public:
         bool Run() override;
         // One supply step: levels[0] is the drive voltage at which an input reads 0, levels[1] 1.
-        bool TestLogicLevels(const int levels[2], int volts);
+        // CutShort, with no table, when a cancel cut a wait short.
+        Verdict TestLogicLevels(const int levels[2], int volts);
     };
     class TTestRONKU : public AutotestActivity
     {
@@ -129,9 +130,9 @@ public:
     // The supply steps of this unit type with the range option.
     testpieces::SupplyLoop Loop() const;
     // A check that judges one row per supply step: the body fills the row after its voltage cell and
-    // says whether it passed (or ends the run by returning nothing). The table, status and result
+    // gives its verdict (CutShort ends the test with nothing reported). The table, status and result
     // lines follow after the last step.
     // tableFirst: the table goes to the report before the result lines.
     bool RunRowCheck(AutotestActivity* activity, const ORVTableRow& header, testpieces::SupplyLoop loop,
-                     const std::function<bool(ORVTableRow& row, bool* passed)>& body, bool tableFirst = false);
+                     const std::function<Verdict(ORVTableRow& row)>& body, bool tableFirst = false);
 };

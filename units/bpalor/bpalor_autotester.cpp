@@ -110,13 +110,11 @@ void BPALOR_autotester::ClearTestParameters()
     shuntVoltage = 0;
 }
 
-bool BPALOR_autotester::TTestInputLines::MeasureStep(int shuntMillivolts, unsigned inputVolts, ORVTable& table,
-                                                     bool passed[kLines])
+Verdict BPALOR_autotester::TTestInputLines::MeasureStep(int shuntMillivolts, unsigned inputVolts, ORVTable& table,
+                                                        bool passed[kLines])
 {
     auto* tester = static_cast<BPALOR_autotester*>(owner);
     qDebug() << "Shunt volt" << shuntMillivolts << "Inp voltage" << inputVolts;
-    if (tester->IsCancelled())
-        return false;
     const int lines = tester->MeasuredLines();
     auto line = [tester](int k) -> const InputLine& { return tester->lineTable.lines[static_cast<size_t>(k)]; };
 
@@ -125,7 +123,7 @@ bool BPALOR_autotester::TTestInputLines::MeasureStep(int shuntMillivolts, unsign
     tester->shuntVoltage = 0;
     tester->SetTestParameters();
     if (!tester->Sleep(kSettleMs))
-        return false;
+        return Verdict::CutShort;
     tester->ReadTestValues();
     double baseline[kLines] = {};
     for (int k = 0; k < lines; ++k)
@@ -135,15 +133,13 @@ bool BPALOR_autotester::TTestInputLines::MeasureStep(int shuntMillivolts, unsign
     tester->shuntVoltage = shuntMillivolts;
     tester->SetTestParameters();
     if (!tester->Sleep(kSettleMs))
-        return false;
+        return Verdict::CutShort;
 
     ORVTableRow expected{Tr("Expected value")};
     for (int k = 0; k < lines; ++k)
         expected << (line(k).type == LineVoltage ? G3(inputVolts) + Tr(" V") : G3(shuntMillivolts) + Tr(" mV"));
     table << expected;
     qDebug() << "Set'cha, conversion:" << tester->lineTable.lines[1].coefficient;
-    if (tester->IsCancelled())
-        return false;
 
     tester->ReadTestValues();
     qDebug() << "Got'cha: " << tester->values[1];
@@ -160,7 +156,7 @@ bool BPALOR_autotester::TTestInputLines::MeasureStep(int shuntMillivolts, unsign
         }
     }
     table << actual;
-    return stepPassed;
+    return VerdictOf(stepPassed);
 }
 
 bool BPALOR_autotester::TTestInputLines::Run()
@@ -189,16 +185,18 @@ bool BPALOR_autotester::TTestInputLines::Run()
 
         bool passed[kLines];
         std::fill(std::begin(passed), std::end(passed), true);
+        // A step that a cancel cut short gives no table and no verdict.
         bool stagePassed = true;
-        for (const Stimulus& step : kPositiveSteps)
-            stagePassed = MeasureStep(step.shuntMillivolts, step.inputVolts, table, passed) && stagePassed;
+        for (const Stimulus& step : kPositiveSteps) {
+            if (!KeepVerdict(MeasureStep(step.shuntMillivolts, step.inputVolts, table, passed), &stagePassed))
+                return false;
+        }
         if (!tester->Sleep(kSettleMs))
             return false;
-        for (const Stimulus& step : kNegativeSteps)
-            stagePassed = MeasureStep(step.shuntMillivolts, step.inputVolts, table, passed) && stagePassed;
-        // A step that a cancel cut short gives no table and no verdict.
-        if (tester->IsCancelled())
-            return false;
+        for (const Stimulus& step : kNegativeSteps) {
+            if (!KeepVerdict(MeasureStep(step.shuntMillivolts, step.inputVolts, table, passed), &stagePassed))
+                return false;
+        }
 
         ORVTableRow result{Tr("Result")};
         for (int k = 0; k < lines; ++k)

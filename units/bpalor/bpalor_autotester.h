@@ -38,8 +38,9 @@ public:
     {
     public:
         bool Run() override;
-        // One stimulus, measured against the readings at "0 0"; clears the pass flag of a line that fails.
-        bool MeasureStep(int shuntMillivolts, unsigned inputVolts, ORVTable& table, bool passed[kLines]);
+        // One stimulus, measured against the readings at "0 0"; clears the pass flag of a line that
+        // fails. CutShort when a cancel cut a settle wait short.
+        Verdict MeasureStep(int shuntMillivolts, unsigned inputVolts, ORVTable& table, bool passed[kLines]);
     };
     class TTestInputVoltageRange : public AutotestActivity
     {

@@ -288,9 +288,7 @@ bool BSOMAR_autotester::TTestLogicLevels::Run()
         for (int pair = 0; pair < 3; ++pair) {
             tester->logicLowThreshold = kPairs[pair].low;
             tester->logicHighThreshold = kPairs[pair].high;
-            bool cancelled = false;
-            passed = TestThresholdPair(kPairs[pair].levels, step.volts, &cancelled) && passed;
-            if (cancelled || tester->IsCancelled())
+            if (!KeepVerdict(TestThresholdPair(kPairs[pair].levels, step.volts), &passed))
                 return false;
             tester->subProgress = static_cast<uint>(33 * step.number - 22 + 11 * pair);
             tester->RefreshProgress();
@@ -300,7 +298,7 @@ bool BSOMAR_autotester::TTestLogicLevels::Run()
     return testpieces::FinishOverall(tester, this, Tr, goOn, passed);
 }
 
-bool BSOMAR_autotester::TTestLogicLevels::TestThresholdPair(const int levels[4], int volts, bool* cancelled)
+Verdict BSOMAR_autotester::TTestLogicLevels::TestThresholdPair(const int levels[4], int volts)
 {
     BSOMAR_autotester* tester = Tester();
     tester->AddResult(Tr("Test for logic levels of ") + QString::number(tester->logicLowThreshold) + Tr(" and ")
@@ -316,12 +314,9 @@ bool BSOMAR_autotester::TTestLogicLevels::TestThresholdPair(const int levels[4],
     tester->SetTestParameters(0, 0);
     tester->sendLogicThresholds = false;
     // A wait that a cancel cut short: no table for this pair, and the test ends without a verdict.
-    auto settle = [tester, cancelled] {
-        *cancelled = !tester->Sleep(500);
-        return !*cancelled;
-    };
+    auto settle = [tester] { return tester->Sleep(500); };
     if (!settle())
-        return false;
+        return Verdict::CutShort;
 
     bool readings[4][17] = {};
     bool inputPassed[17];
@@ -332,22 +327,18 @@ bool BSOMAR_autotester::TTestLogicLevels::TestThresholdPair(const int levels[4],
         tester->testVoltage = 0;
         tester->SetTestParameters(0, 0);
         if (!settle())
-            return false;
+            return Verdict::CutShort;
         tester->ClearLineStates();
         tester->PresetLineStates();
         tester->lineStates[input.line - 1] = 1;
         tester->SetTestParameters(1, 0);
         if (!settle())
-            return false;
+            return Verdict::CutShort;
         for (int level = 0; level < 4; ++level) {
-            if (tester->IsCancelled()) {
-                *cancelled = true;
-                return false;
-            }
             tester->testVoltage = levels[level];
             tester->SetTestParameters(0, 0);
             if (!settle() || !settle())
-                return false;
+                return Verdict::CutShort;
             const bool read = tester->ReadTestValues();
             const bool* const groups[3] = {tester->inputBitsA, tester->inputBitsB, tester->inputBitsC};
             readings[level][p] = groups[input.group][input.number - 1];

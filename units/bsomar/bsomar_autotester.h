@@ -69,9 +69,9 @@ public:
     {
     public:
         bool Run() override;
-        // One threshold pair over the 17 inputs at the present supply; false when an input failed or
-        // the run was cancelled (cancelled set then).
-        bool TestThresholdPair(const int levels[4], int volts, bool* cancelled);
+        // One threshold pair over the 17 inputs at the present supply, with its report; CutShort,
+        // with no table, when a cancel cut a settle wait short.
+        Verdict TestThresholdPair(const int levels[4], int volts);
     };
     class TTestKeys : public AutotestActivity
     {

@@ -141,19 +141,18 @@ bool GlimTwinTester::ForEachStep(const glimtests::StepLoop& loop,
 
 bool GlimTwinTester::RunSteps(
     GenericAutotestActivity* activity, const glimtests::StepLoop& loop,
-    const std::function<std::optional<bool>(const testpieces::SupplyStep&, ORVTable&)>& measure)
+    const std::function<Verdict(const testpieces::SupplyStep&, ORVTable&)>& measure)
 {
     bool passed = true;
     const bool finished = ForEachStep(loop, [&](const testpieces::SupplyStep& step) {
         ORVTable table;
-        const std::optional<bool> stepPassed = measure(step, table);
-        if (!stepPassed || IsCancelled())
+        const Verdict verdict = measure(step, table);
+        if (!KeepVerdict(verdict, &passed))
             return false;
-        ReportResult(*stepPassed, step.volts, true);
+        ReportResult(verdict == Verdict::Passed, step.volts, true);
         emit TestTableAdded(table);
         subProgress = static_cast<uint>(33 * step.number);
         RefreshProgress();
-        passed = passed && *stepPassed;
         return true;
     });
     return finished && Finish(activity, passed);
@@ -202,7 +201,7 @@ bool WireCheck::Run()
     GlimTwinTester* t = Tester();
     const testpieces::Texts& tr = t->tr;
     const int lines = std::min(row.lines, int(GlimTwinTester::kMaxWireLines));
-    return t->RunSteps(this, row.loop, [&](const testpieces::SupplyStep&, ORVTable& table) -> std::optional<bool> {
+    return t->RunSteps(this, row.loop, [&](const testpieces::SupplyStep&, ORVTable& table) -> Verdict {
         ORVTableRow header{tr("Input")};
         for (int n = 1; n <= lines; ++n)
             header << QStringLiteral("1W-") + Number(n);
@@ -212,10 +211,10 @@ bool WireCheck::Run()
             t->loadCode = kWireLoadCode;
             t->SetTestParameters(0, 0);
             if (!t->Sleep(5000))
-                return std::nullopt;
+                return Verdict::CutShort;
             t->SetTestParameters(1, 0);
             if (!t->Sleep(5000))
-                return std::nullopt;
+                return Verdict::CutShort;
         }
         t->ReadTestValues();
         ORVTableRow voltage{tr("Voltage")};
@@ -230,7 +229,7 @@ bool WireCheck::Run()
             stepPassed = stepPassed && lineOk;
         }
         table << voltage << state << result;
-        return stepPassed;
+        return VerdictOf(stepPassed);
     });
 }
 
@@ -246,16 +245,16 @@ bool AsCheck::Run()
 {
     GlimTwinTester* t = Tester();
     const testpieces::Texts& tr = t->tr;
-    return t->RunSteps(this, row.loop, [&](const testpieces::SupplyStep&, ORVTable& table) -> std::optional<bool> {
+    return t->RunSteps(this, row.loop, [&](const testpieces::SupplyStep&, ORVTable& table) -> Verdict {
         if (t->IsCancelled())
-            return std::nullopt;
+            return Verdict::CutShort;
         bool inputOk[2] = {true, true};
         table << ORVTableRow{tr("Input"), QStringLiteral("AS-1"), QStringLiteral("AS-2")};
         t->sourceLevel = kAsSourceLevel;
         t->loadCode = row.loadCode;
         t->SetTestParameters(0, uint(row.group));
         if (!t->Sleep(10000))
-            return std::nullopt;
+            return Verdict::CutShort;
         t->ReadTestValues();
         const double fed = t->sourceLevel;
         const QString fedCell = QString::number(fed, 'f', 1) + tr(" mA");
@@ -265,7 +264,7 @@ bool AsCheck::Run()
             t->inputMask = 1u << k;
             t->SetTestParameters(1, uint(row.group));
             if (!t->Sleep(5000))
-                return std::nullopt;
+                return Verdict::CutShort;
             t->ReadTestValues();
             measured << QString::number(t->asCurrent[k], 'f', 1) + tr(" mA");
             if (std::fabs(fed - t->asCurrent[k]) / kAsScaleMa > kAsTolerance)
@@ -274,7 +273,7 @@ bool AsCheck::Run()
         table << measured;
         table << ORVTableRow{tr("Result"), inputOk[0] ? tr("Passed") : tr("Failed"),
                              inputOk[1] ? tr("Passed") : tr("Failed")};
-        return inputOk[0] && inputOk[1];
+        return VerdictOf(inputOk[0] && inputOk[1]);
     });
 }
 
@@ -296,26 +295,27 @@ bool LogicLevels::Run()
             return false;
         t->logicLowLevel = row.lowLevel;
         t->logicHighLevel = row.highLevel;
-        passed = DetectLevels(row.levels, step.volts) && passed;
+        if (!KeepVerdict(DetectLevels(row.levels, step.volts), &passed))
+            return false;
         t->subProgress = static_cast<uint>(row.progressPerStep * step.number + row.progressOffset);
         t->RefreshProgress();
-        return !t->IsCancelled();
+        return true;
     });
     return finished && t->Finish(this, passed);
 }
 
-bool LogicLevels::DetectLevels(const int levels[4], int volts)
+Verdict LogicLevels::DetectLevels(const int levels[4], int volts)
 {
     const bool simple = Tester()->simpleOption != nullptr && Tester()->simpleOption->selected;
     return simple ? DetectLevelsSimple(levels, volts) : Detect(levels, volts, false);
 }
 
-bool LogicLevels::DetectLevelsSimple(const int levels[4], int volts)
+Verdict LogicLevels::DetectLevelsSimple(const int levels[4], int volts)
 {
     return Detect(levels, volts, true);
 }
 
-bool LogicLevels::Detect(const int levels[4], int volts, bool simple)
+Verdict LogicLevels::Detect(const int levels[4], int volts, bool simple)
 {
     static constexpr bool kExpected[4] = {false, true, true, false};
     GlimTwinTester* t = Tester();
@@ -340,16 +340,14 @@ bool LogicLevels::Detect(const int levels[4], int volts, bool simple)
         t->SetTestParameters(0, group);
         t->inputMask = 1u << k;
         t->SetTestParameters(1, group);
-        // A cut wait leaves no table; the caller sees the cancel and ends the test.
+        // A cut wait leaves no table, and the test ends without a verdict.
         if (!t->Sleep(500))
-            return false;
+            return Verdict::CutShort;
         for (int j : used) {
-            if (t->IsCancelled())
-                return false;
             t->sourceLevel = levels[j];
             t->SetTestParameters(0, group);
             if (!t->Sleep(500))
-                return false;
+                return Verdict::CutShort;
             t->ReadTestValues();
             states[j][k] = t->inputState[k];
             if (states[j][k] != kExpected[j]) {
@@ -372,7 +370,7 @@ bool LogicLevels::Detect(const int levels[4], int volts, bool simple)
     table << result;
     t->ReportResult(stepPassed, volts, true);
     emit t->TestTableAdded(table);
-    return stepPassed;
+    return VerdictOf(stepPassed);
 }
 
 // ---- DU1 keys ----
@@ -389,9 +387,9 @@ bool KeyCheck::Run()
     const testpieces::Texts& tr = t->tr;
     const int keys = std::min(row.keys, int(GlimTwinTester::kMaxInputs));
     const uint group = uint(row.group);
-    return t->RunSteps(this, row.loop, [&](const testpieces::SupplyStep&, ORVTable& table) -> std::optional<bool> {
+    return t->RunSteps(this, row.loop, [&](const testpieces::SupplyStep&, ORVTable& table) -> Verdict {
         if (t->IsCancelled())
-            return std::nullopt;
+            return Verdict::CutShort;
         ORVTableRow header{tr("Input")};
         for (int j = 1; j <= keys; ++j)
             header << QStringLiteral("DU1-") + Number(j);
@@ -399,20 +397,20 @@ bool KeyCheck::Run()
         t->loadCode = row.loadCode;
         t->SetTestParameters(0, group);
         if (!t->Sleep(5000))
-            return std::nullopt;
+            return Verdict::CutShort;
         bool off[GlimTwinTester::kMaxInputs] = {};
         bool on[GlimTwinTester::kMaxInputs] = {};
         for (int j = 0; j < keys; ++j) {
             t->keyMask = 0;
             t->SetTestParameters(1, group);
             if (!t->Sleep(5000))
-                return std::nullopt;
+                return Verdict::CutShort;
             t->ReadTestValues();
             off[j] = t->keyClosed;
             t->keyMask = 1u << j;
             t->SetTestParameters(1, group);
             if (!t->Sleep(5000))
-                return std::nullopt;
+                return Verdict::CutShort;
             t->ReadTestValues();
             on[j] = t->keyClosed;
         }
@@ -428,7 +426,7 @@ bool KeyCheck::Run()
             stepPassed = stepPassed && keyOk;
         }
         table << header << offRow << onRow << result;
-        return stepPassed;
+        return VerdictOf(stepPassed);
     });
 }
 
@@ -466,9 +464,9 @@ bool IsolatedKeyCheck::Run()
     }
 
     const uint group = uint(row.group);
-    return t->RunSteps(this, row.loop, [&](const testpieces::SupplyStep&, ORVTable& table) -> std::optional<bool> {
+    return t->RunSteps(this, row.loop, [&](const testpieces::SupplyStep&, ORVTable& table) -> Verdict {
         if (t->IsCancelled())
-            return std::nullopt;
+            return Verdict::CutShort;
         uint opened[4] = {};
         uint closed[4] = {};
         ORVTableRow header{tr("Input")};
@@ -480,7 +478,7 @@ bool IsolatedKeyCheck::Run()
         t->loadCode = kKeyLoadCode;
         t->SetTestParameters(0, group);
         if (!t->Sleep(5000))
-            return std::nullopt;
+            return Verdict::CutShort;
         for (int s = 0; s < 4; ++s) {
             if (keySlots[s] == 0)
                 continue;
@@ -490,7 +488,7 @@ bool IsolatedKeyCheck::Run()
                 t->keyMask = 0;
                 t->SetTestParameters(1, group);
                 if (!t->Sleep(5000))
-                    return std::nullopt;
+                    return Verdict::CutShort;
                 t->keyClosed = false;
                 t->ReadTestValues();
                 if (!t->keyClosed)
@@ -498,14 +496,15 @@ bool IsolatedKeyCheck::Run()
                 t->keyMask = mask;
                 t->SetTestParameters(1, group);
                 if (!t->Sleep(5000))
-                    return std::nullopt;
+                    return Verdict::CutShort;
                 t->keyClosed = false;
                 t->ReadTestValues();
                 if (t->keyClosed)
                     ++closed[s];
             }
+            // Repetitions that a cancel ended early give no verdict.
             if (t->IsCancelled())
-                break;
+                return Verdict::CutShort;
         }
         ORVTableRow offRow{tr("Key off")};
         ORVTableRow onRow{tr("Key on")};
@@ -521,7 +520,7 @@ bool IsolatedKeyCheck::Run()
             stepPassed = stepPassed && keyOk;
         }
         table << header << offRow << onRow << result;
-        return stepPassed;
+        return VerdictOf(stepPassed);
     });
 }
 

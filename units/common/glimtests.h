@@ -9,7 +9,6 @@
 
 #include <functional>
 #include <initializer_list>
-#include <optional>
 
 namespace glimtests {
 
@@ -55,12 +54,12 @@ public:
     // returns false to end the test.
     bool ForEachStep(const glimtests::StepLoop& loop,
                      const std::function<bool(const testpieces::SupplyStep&)>& body);
-    // An input test's supply steps: measure fills a step's table and gives its verdict, or nothing
-    // when the run is cancelled; a cancel seen after the measurement drops the step too. Each step's
-    // verdict, table and progress (33 per step) are reported, then the test's status and overall
-    // line. False when the run was cancelled.
+    // An input test's supply steps: measure fills a step's table and gives its verdict (CutShort when
+    // a cancel cut one of its waits short: the step is dropped and the test ends unjudged). Each
+    // step's verdict, table and progress (33 per step) are reported, then the test's status and
+    // overall line. False when the test was cut short.
     bool RunSteps(GenericAutotestActivity* activity, const glimtests::StepLoop& loop,
-                  const std::function<std::optional<bool>(const testpieces::SupplyStep&, ORVTable&)>& measure);
+                  const std::function<Verdict(const testpieces::SupplyStep&, ORVTable&)>& measure);
     // The test's status and its overall line; true (the run goes on).
     bool Finish(GenericAutotestActivity* activity, bool passed);
 
@@ -156,13 +155,13 @@ public:
     };
     LogicLevels(GlimTwinTester* tester, const Row& row);
     bool Run() override;
-    // The level check of every input at one supply step, with its report; false when an input
-    // failed or the run was cancelled.
-    bool DetectLevels(const int levels[4], int volts);
-    bool DetectLevelsSimple(const int levels[4], int volts);
+    // The level check of every input at one supply step, with its report; CutShort, with no table,
+    // when a cancel cut a wait short.
+    Verdict DetectLevels(const int levels[4], int volts);
+    Verdict DetectLevelsSimple(const int levels[4], int volts);
 
 private:
-    bool Detect(const int levels[4], int volts, bool simple);
+    Verdict Detect(const int levels[4], int volts, bool simple);
     Row row;
 };
 

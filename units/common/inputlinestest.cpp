@@ -29,11 +29,9 @@ InputLinesTestActivity::InputLinesTestActivity(GenericAutotester* tester, InputL
     owner = tester;
 }
 
-bool InputLinesTestActivity::MeasurePass(const InputLinesTestRow::Pass& pass, ORVTable& table, bool* lineOk)
+Verdict InputLinesTestActivity::MeasurePass(const InputLinesTestRow::Pass& pass, ORVTable& table, bool* lineOk)
 {
     const testpieces::Texts& tr = texts;
-    if (owner->IsCancelled())
-        return false;
     const int lines = unit->MeasuredLines();
     ORVTableRow expected{tr("Expected value")};
     for (int k = 0; k < lines; ++k) {
@@ -41,8 +39,6 @@ bool InputLinesTestActivity::MeasurePass(const InputLinesTestRow::Pass& pass, OR
                                                       : QString::number(pass.millivolts) + tr(" mV"));
     }
     table << expected;
-    if (owner->IsCancelled())
-        return false;
 
     // One stimulus per kind of line: the lines of a kind that follow one another share a reading.
     ORVTableRow actual{tr("Actual value")};
@@ -56,7 +52,7 @@ bool InputLinesTestActivity::MeasurePass(const InputLinesTestRow::Pass& pass, OR
             level = voltage ? pass.volts : pass.millivolts;
             unit->Stimulate(kind, level);
             if (!owner->Sleep(5000))
-                return false;
+                return Verdict::CutShort;
             unit->ReadTestValues();
             applied = kind;
         }
@@ -69,7 +65,7 @@ bool InputLinesTestActivity::MeasurePass(const InputLinesTestRow::Pass& pass, OR
         }
     }
     table << actual;
-    return passed;
+    return VerdictOf(passed);
 }
 
 bool InputLinesTestActivity::Run()
@@ -101,11 +97,11 @@ bool InputLinesTestActivity::Run()
         bool lineOk[InputLineTable::kLines];
         std::fill(std::begin(lineOk), std::end(lineOk), true);
         bool stepPassed = true;
-        for (const InputLinesTestRow::Pass& pass : row.passes)
-            stepPassed = MeasurePass(pass, table, lineOk) && stepPassed;
-        // A pass that a cancel cut short gives no table and no verdict.
-        if (owner->IsCancelled())
-            return false;
+        for (const InputLinesTestRow::Pass& pass : row.passes) {
+            // A pass that a cancel cut short gives no table and no verdict.
+            if (!KeepVerdict(MeasurePass(pass, table, lineOk), &stepPassed))
+                return false;
+        }
 
         ORVTableRow result{tr("Result")};
         for (int k = 0; k < lines; ++k)

@@ -56,9 +56,9 @@ public:
     InputLinesTestActivity(GenericAutotester* tester, InputLinesUnit* unit, const testpieces::Texts& texts,
                            const InputLinesTestRow& row, const GenericAutotester::GenericAutotestActivity* rangeOption);
     bool Run() override;
-    // One pass: the expected and actual rows of the table; false when a line failed or the run was
-    // cancelled, also in a wait (the lines not yet read are left as they were).
-    bool MeasurePass(const InputLinesTestRow::Pass& pass, ORVTable& table, bool* lineOk);
+    // One pass: the expected and actual rows of the table and its verdict; CutShort when a cancel cut
+    // a settle wait short (the lines not yet read are left as they were).
+    Verdict MeasurePass(const InputLinesTestRow::Pass& pass, ORVTable& table, bool* lineOk);
 
 private:
     InputLinesUnit* unit;

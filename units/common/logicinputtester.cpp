@@ -86,20 +86,14 @@ bool LogicInputTester::RunLogicLevels(GenericAutotestActivity* activity)
         const bool simple = testSimpleLogicLevel.selected;
         const int sets = simple ? 1 : int(row.fullSets.size());
         for (int set = 0; set < sets; ++set) {
-            bool cancelled = false;
-            if (!logiclevels::TestLevels(rig, simple ? row.simpleSet : row.fullSets[size_t(set)], step.volts, &cancelled))
-                passed = false;
-            if (cancelled)
+            if (!KeepVerdict(logiclevels::TestLevels(rig, simple ? row.simpleSet : row.fullSets[size_t(set)], step.volts),
+                             &passed))
                 return false;
             if (row.progressPerSet && set < sets - 1) {
                 subProgress = base - uint(11 * (sets - 1 - set));
                 RefreshProgress();
-                if (IsCancelled())
-                    return false;
             }
         }
-        if (IsCancelled())
-            return false;
         if (row.progressPerSet) {
             subProgress = base;
             RefreshProgress();

@@ -13,7 +13,7 @@ std::optional<bool> Expected(int index)
     }
 }
 
-bool ReportPass(GenericAutotester* tester, const testpieces::Texts& tr, const ORVTableRow& header,
+Verdict ReportPass(GenericAutotester* tester, const testpieces::Texts& tr, const ORVTableRow& header,
                 const std::vector<LevelRow>& levels, const std::vector<bool>& inputPassed, int supplyVolts)
 {
     ORVTable table;
@@ -29,12 +29,11 @@ bool ReportPass(GenericAutotester* tester, const testpieces::Texts& tr, const OR
     table << verdicts;
     tester->ReportResult(passed, supplyVolts, true);
     emit tester->TestTableAdded(table);
-    return passed;
+    return VerdictOf(passed);
 }
 
-bool TestLevels(const Rig& rig, const LevelSet& set, int supplyVolts, bool* cancelled)
+Verdict TestLevels(const Rig& rig, const LevelSet& set, int supplyVolts)
 {
-    *cancelled = false;
     const testpieces::Texts& tr = rig.tr;
     rig.setLevels(set.lower, set.upper);
     rig.tester->AddResult(tr("Test for logic levels of ") + QString::number(set.lower) + tr(" and ")
@@ -52,15 +51,11 @@ bool TestLevels(const Rig& rig, const LevelSet& set, int supplyVolts, bool* canc
 
     for (int line = rig.firstLine; line <= lines; ++line) {
         // A settle wait cut short by a cancel: no table, and the test ends without a verdict.
-        if (!rig.selectLine(line)) {
-            *cancelled = true;
-            return false;
-        }
+        if (!rig.selectLine(line))
+            return Verdict::CutShort;
         for (size_t level = 0; level < set.volts.size(); ++level) {
-            if (rig.tester->IsCancelled() || !rig.applyVolts(set.volts[level])) {
-                *cancelled = true;
-                return false;
-            }
+            if (!rig.applyVolts(set.volts[level]))
+                return Verdict::CutShort;
             const std::optional<bool> reading = rig.readLine(line);
             // Line 0 has no column and no verdict of its own.
             if (line < 1)

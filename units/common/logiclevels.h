@@ -49,15 +49,14 @@ struct LevelRow {
 // The end of one pass of a logic level check, shared by every tester that checks its inputs' levels:
 // the table (the header, a row per level, the "Result" row of the inputs' verdicts), then the result
 // and parameter lines at the step's supply and the table. The pass's verdict: every input passed.
-bool ReportPass(GenericAutotester* tester, const testpieces::Texts& tr, const ORVTableRow& header,
+Verdict ReportPass(GenericAutotester* tester, const testpieces::Texts& tr, const ORVTableRow& header,
                 const std::vector<LevelRow>& levels, const std::vector<bool>& inputPassed, int supplyVolts);
 
 // The expected state at a level index: 0, 1, 1, 0 for indexes 0 to 3, nothing later.
 std::optional<bool> Expected(int index);
 
-// One pass over the lines 1 to columns.size() (and a line 0 when firstLine is 0, not judged). False
-// when a line failed, or when the run was cancelled (then with no table and no result lines;
-// *cancelled is set).
-bool TestLevels(const Rig& rig, const LevelSet& set, int supplyVolts, bool* cancelled);
+// One pass over the lines 1 to columns.size() (and a line 0 when firstLine is 0, not judged), with
+// its report; CutShort, with no table and no result lines, when a cancel cut a settle wait short.
+Verdict TestLevels(const Rig& rig, const LevelSet& set, int supplyVolts);
 
 } // namespace logiclevels

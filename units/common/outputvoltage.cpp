@@ -20,7 +20,7 @@ std::optional<long> RoundedUp(const std::optional<double>& volts)
     return static_cast<long>(std::ceil(*volts));
 }
 
-bool Run(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
+Verdict Run(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
          const GenericAutotester::GenericAutotestActivity* rangeOption, const testpieces::Texts& tr, const Row& row,
          const std::function<void(int volts)>& apply, const std::function<std::optional<double>()>& read)
 {
@@ -34,7 +34,7 @@ bool Run(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* 
         apply(volts);
         // A reading after a wait that a cancel cut short was taken before the output settled.
         if (!tester->Sleep(kSettleMs))
-            return false;
+            return Verdict::CutShort;
         const std::optional<long> output = RoundedUp(read());
         const bool ok = output && *output >= row.lower && *output <= row.upper;
         passed = passed && ok;
@@ -46,7 +46,7 @@ bool Run(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* 
     activity->status = passed ? 0 : 1;
     tester->ReportResult(passed, row.reportVolts, true);
     emit tester->TestTableAdded(table);
-    return passed;
+    return VerdictOf(passed);
 }
 
 } // namespace outputvoltage
@@ -115,12 +115,12 @@ bool OutputVoltageTester::TTestOutputVoltage::Run()
                                  46,
                                  underLoad ? 51 : tester->noLoadUpperVolts,
                                  tester->normalVoltage};
-    outputvoltage::Run(
+    const Verdict verdict = outputvoltage::Run(
         tester, this, &tester->testInputVoltageRange, tester->texts, row,
         [tester, this](int volts) { tester->ApplyOutputStep(volts, underLoad); },
         [tester] { return tester->ReadTestValues(); });
-    // A settle wait that a cancel cut short ended the test without a verdict.
-    if (tester->IsCancelled())
+    // A failed output is reported and the run goes on; a cut settle wait ends the test unjudged.
+    if (verdict == Verdict::CutShort)
         return false;
     tester->AfterOutputTest();
     return true;

@@ -28,8 +28,8 @@ std::optional<long> RoundedUp(const std::optional<double>& volts);
 // apply(volts) applies the step's load and powers the unit at the step's input; read() gives the
 // output after the settle time (nothing when the answer carries no number, which fails the step).
 // Sets the activity's status, writes the result lines and the table; returns the verdict. A settle
-// wait that a cancel cut short ends it at once with nothing reported (false).
-bool Run(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
+// wait that a cancel cut short ends it at once with nothing reported (CutShort).
+Verdict Run(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
          const GenericAutotester::GenericAutotestActivity* rangeOption, const testpieces::Texts& tr, const Row& row,
          const std::function<void(int volts)>& apply, const std::function<std::optional<double>()>& read);
 

@@ -601,7 +601,7 @@ bool SELTA_autotester::TTestResistance::Run()
     return testpieces::FinishWithTable(tester, this, true, passed, tester->normalVoltage, table);
 }
 
-bool SELTA_autotester::TTestLogicLevels::CheckLevels(const int levels[4], uint volts, bool groupA)
+Verdict SELTA_autotester::TTestLogicLevels::CheckLevels(const int levels[4], uint volts, bool groupA)
 {
     auto* tester = static_cast<SELTA_autotester*>(owner);
     tester->AddResult(Tr("Test for logic levels of ") + QString::number(tester->logicLevel0) + Tr(" and ")
@@ -617,16 +617,14 @@ bool SELTA_autotester::TTestLogicLevels::CheckLevels(const int levels[4], uint v
         tester->contactMask = plusSide ? (1u << (2 * (n - 1))) | (1u << 27) : (1u << (2 * (n - 1) + 1)) | (1u << 26);
         tester->discretVoltage = 0;
         tester->SetTestParameters(GroupDiscret);
-        // A cut wait leaves no table; the caller sees the cancel and ends the test.
+        // A cut wait leaves no table, and the test ends without a verdict.
         if (!tester->Sleep(500))
-            return false;
+            return Verdict::CutShort;
         for (int k = 0; k < 4; ++k) {
-            if (tester->IsCancelled())
-                return false;
             tester->discretVoltage = levels[k];
             tester->SetTestParameters(GroupDiscret);
             if (!tester->Sleep(500))
-                return false;
+                return Verdict::CutShort;
             tester->ReadTestValues();
             states[k][n - 1] = groupA ? tester->logicStatesA[n - 1] : tester->logicStatesB[n - 1];
             if (states[k][n - 1] != kExpected[k])
@@ -692,11 +690,8 @@ bool SELTA_autotester::TTestLogicLevels::Run()
                     return false;
                 tester->logicLevel0 = pair.level0;
                 tester->logicLevel1 = pair.level1;
-                if (!CheckLevels(pair.levels, static_cast<uint>(step.volts), groupA)) {
-                    if (tester->IsCancelled())
-                        return false;
-                    passed = false;
-                }
+                if (!KeepVerdict(CheckLevels(pair.levels, static_cast<uint>(step.volts), groupA), &passed))
+                    return false;
             }
             return true;
         });

@@ -105,7 +105,8 @@ public:
     public:
         bool Run() override;
         // One threshold pair over the 13 lines: the line must read 0, 1, 1, 0 at the four levels.
-        bool CheckLevels(const int levels[4], uint volts, bool groupA);
+        // CutShort, with no table, when a cancel cut a wait short.
+        Verdict CheckLevels(const int levels[4], uint volts, bool groupA);
     };
 
     // A supply check of a sensor input (fuel sensors, 1-Wire): the constants of its row.

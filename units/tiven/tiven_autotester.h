@@ -144,16 +144,16 @@ public:
     {
     public:
         bool Run() override;
-        // One pass over the three ALSN levels; false when an input failed or the run was cancelled.
-        bool TestLevels(const uint levels[3], uint volts);
+        // One pass over the three ALSN levels, with its report; CutShort when a cancel cut a wait short.
+        Verdict TestLevels(const uint levels[3], uint volts);
     };
     class TTestLogicLevels : public AutotestActivity
     {
     public:
         bool Run() override;
-        // One input group (0 A, 1 B, 2 C, 3 D) at the threshold pair set in the tester; false when an
-        // input failed, the run was cancelled or the group does not exist.
-        bool TestThresholdPair(int inputGroup, const int* levels, uint volts, uint levelCount);
+        // One input group (0 A, 1 B, 2 C, 3 D) at the threshold pair set in the tester, with its
+        // report; Failed for a group that does not exist, CutShort when a cancel cut a wait short.
+        Verdict TestThresholdPair(int inputGroup, const int* levels, uint volts, uint levelCount);
     };
 
     testpieces::PowerTestActivity testPowerConsumption;

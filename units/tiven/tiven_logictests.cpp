@@ -62,9 +62,8 @@ bool TIVEN_autotester::TTestAlsnLogicLevels::Run()
             testpieces::StepStatusLine(tester, Tr, step.volts);
             if (tester->IsCancelled())
                 return false;
-            passed = TestLevels(kAlsnLevels, static_cast<uint>(step.volts)) && passed;
             // A wait that a cancel cut short left no table: the test ends without a verdict.
-            if (tester->IsCancelled())
+            if (!KeepVerdict(TestLevels(kAlsnLevels, static_cast<uint>(step.volts)), &passed))
                 return false;
             tester->subProgress = static_cast<uint>(33 * step.number - 22);
             tester->RefreshProgress();
@@ -73,7 +72,7 @@ bool TIVEN_autotester::TTestAlsnLogicLevels::Run()
     return testpieces::FinishOverall(tester, this, Tr, goOn, passed);
 }
 
-bool TIVEN_autotester::TTestAlsnLogicLevels::TestLevels(const uint levels[3], uint volts)
+Verdict TIVEN_autotester::TTestAlsnLogicLevels::TestLevels(const uint levels[3], uint volts)
 {
     TIVEN_autotester* tester = Tester();
     ORVTableRow header{Tr("Input name")};
@@ -88,24 +87,22 @@ bool TIVEN_autotester::TTestAlsnLogicLevels::TestLevels(const uint levels[3], ui
         tester->alsnMinusMask = 32;
         tester->SetTestParameters(1, GroupAlsn);
         if (!tester->Sleep(1000))
-            return false;
+            return Verdict::CutShort;
         for (int input = 0; input < 5; ++input) {
-            if (tester->IsCancelled())
-                return false;
             tester->alsnTestVoltage = static_cast<int>(levels[level]);
             tester->SetTestParameters(0, GroupAlsn);
             if (!tester->Sleep(1000))
-                return false;
+                return Verdict::CutShort;
             tester->alsnPlusMask = static_cast<uint8_t>(1u << input);
             tester->SetTestParameters(1, GroupAlsn);
             if (!tester->Sleep(1000))
-                return false;
+                return Verdict::CutShort;
             const bool read = tester->ReadTestValues();
             readings[level][input] = Reading(read, (tester->alsnCode >> input & 1u) != 0 ? 1.0 : 0.0);
             tester->alsnPlusMask = 0;
             tester->SetTestParameters(1, GroupAlsn);
             if (!tester->Sleep(1000))
-                return false;
+                return Verdict::CutShort;
             if (!read || (readings[level][input] != 0.0) != kAlsnExpected[level])
                 inputPassed[size_t(input)] = false;
         }
@@ -145,12 +142,12 @@ bool TIVEN_autotester::TTestLogicLevels::Run()
                 for (int pair = 0; pair < 2; ++pair) {
                     tester->logicLowThreshold = kPairs[pair].low;
                     tester->logicHighThreshold = kPairs[pair].high;
-                    passed = TestThresholdPair(g, kPairs[pair].levels, static_cast<uint>(step.volts), kPairs[pair].count)
-                             && passed;
+                    if (!KeepVerdict(TestThresholdPair(g, kPairs[pair].levels, static_cast<uint>(step.volts),
+                                                       kPairs[pair].count),
+                                     &passed))
+                        return false;
                     tester->subProgress = static_cast<uint>(50 * step.number - (pair == 0 ? 25 : 0));
                     tester->RefreshProgress();
-                    if (tester->IsCancelled())
-                        return false;
                 }
                 return true;
             });
@@ -160,11 +157,11 @@ bool TIVEN_autotester::TTestLogicLevels::Run()
     return testpieces::FinishOverall(tester, this, Tr, true, passed);
 }
 
-bool TIVEN_autotester::TTestLogicLevels::TestThresholdPair(int inputGroup, const int* levels, uint volts,
+Verdict TIVEN_autotester::TTestLogicLevels::TestThresholdPair(int inputGroup, const int* levels, uint volts,
                                                            uint levelCount)
 {
     if (inputGroup < 0 || inputGroup > 3 || levelCount == 0 || levelCount > 3)
-        return false;
+        return Verdict::Failed;
     TIVEN_autotester* tester = Tester();
     const InputGroup& group = kInputGroups[inputGroup];
     const bool* const bitsOf[4] = {tester->inputBitsA, tester->inputBitsB, tester->inputBitsC, tester->inputBitsD};
@@ -191,22 +188,20 @@ bool TIVEN_autotester::TTestLogicLevels::TestThresholdPair(int inputGroup, const
             continue;
         tester->testVoltage = 0;
         tester->SetTestParameters(0, GroupDiscrete);
-        // A cut wait leaves no table; the caller sees the cancel and ends the test.
+        // A cut wait leaves no table, and the test ends without a verdict.
         if (!tester->Sleep(500))
-            return false;
+            return Verdict::CutShort;
         tester->ClearLineStates();
         tester->lineStates[group.lines[p]] = 1;
         tester->lineStates[group.common] = 2;
         tester->SetTestParameters(1, GroupDiscrete);
         if (!tester->Sleep(500))
-            return false;
+            return Verdict::CutShort;
         for (uint level = 0; level < levelCount; ++level) {
-            if (tester->IsCancelled())
-                return false;
             tester->testVoltage = levels[level];
             tester->SetTestParameters(0, GroupDiscrete);
             if (!tester->Sleep(500))
-                return false;
+                return Verdict::CutShort;
             const bool read = tester->ReadTestValues();
             readings[level][p] = Reading(read, bitsOf[inputGroup][p] ? 1.0 : 0.0);
             // 1 expected at every level but the last, 0 at the last.

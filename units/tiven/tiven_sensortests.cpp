@@ -61,8 +61,9 @@ struct TableCheck {
     const char* socket;
     uint settleMs;
     bool cancelBeforeStep;
-    // Appends the step's cells after the voltage cell; false when cancelled. Clears stepPassed on a failure.
-    std::function<bool(ORVTableRow* row, bool* stepPassed)> measure;
+    // Appends the step's cells after the voltage cell and gives the step's verdict (CutShort when a
+    // cancel cut a wait short).
+    std::function<Verdict(ORVTableRow* row)> measure;
     const char* afterResult = nullptr;
 };
 
@@ -77,10 +78,8 @@ bool RunTableCheck(TIVEN_autotester::AutotestActivity* activity, const TableChec
     loop.cancelBeforeStep = check.cancelBeforeStep;
     const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
         ORVTableRow row{testpieces::VoltsCell(Tr, step.volts)};
-        bool stepPassed = true;
-        if (!check.measure(&row, &stepPassed))
+        if (!KeepVerdict(check.measure(&row), &passed))
             return false;
-        passed = passed && stepPassed;
         table << row;
         return true;
     });
@@ -256,7 +255,7 @@ bool TIVEN_autotester::TTestDPS::Run()
     check.socket = " TIVEN-М1(XS5) к X3 ";
     check.settleMs = 5000;
     check.cancelBeforeStep = true;
-    check.measure = [this, tester](ORVTableRow* row, bool* stepPassed) {
+    check.measure = [this, tester](ORVTableRow* row) {
         bool pulsesPassed = true;
         bool frequencyPassed = true;
         QString fed;
@@ -264,12 +263,12 @@ bool TIVEN_autotester::TTestDPS::Run()
         QString errors;
         for (int frequency : kDpsFrequencies) {
             if (tester->IsCancelled())
-                return false;
+                return Verdict::CutShort;
             tester->dpsOn = 1;
             tester->dpsFrequency = static_cast<int16_t>(frequency);
             tester->SetTestParameters(1, GroupDps);
             if (!tester->Sleep(std::abs(frequency) <= 10 ? 10000 : 5000))
-                return false;
+                return Verdict::CutShort;
             const bool read = tester->ReadTestValues();
             const double dps0 = Reading(read, tester->dps0Frequency);
             const double dps1 = Reading(read, tester->dps1Frequency);
@@ -277,7 +276,7 @@ bool TIVEN_autotester::TTestDPS::Run()
             tester->dpsOn = 0;
             tester->SetTestParameters(1, GroupDps);
             if (!tester->Sleep(500))
-                return false;
+                return Verdict::CutShort;
             tester->ReadTestValues();
 
             // The counts of this request only: an answer left from before is no answer.
@@ -306,8 +305,7 @@ bool TIVEN_autotester::TTestDPS::Run()
         }
         *row << fed << measured << errors << (pulsesPassed ? Tr("Passed") : Tr("Failed"))
              << (pulsesPassed && frequencyPassed ? Tr("Passed") : Tr("Failed"));
-        *stepPassed = pulsesPassed && frequencyPassed;
-        return true;
+        return VerdictOf(pulsesPassed && frequencyPassed);
     };
     return RunTableCheck(this, check);
 }
@@ -323,7 +321,8 @@ bool TIVEN_autotester::TTestSinFrequency::Run()
     check.socket = " TIVEN-М1(XS7) к X6 ";
     check.settleMs = 5000;
     check.cancelBeforeStep = false;
-    check.measure = [tester](ORVTableRow* row, bool* stepPassed) {
+    check.measure = [tester](ORVTableRow* row) {
+        bool stepPassed = true;
         QString fed;
         QString measured;
         QString errors;
@@ -332,12 +331,12 @@ bool TIVEN_autotester::TTestSinFrequency::Run()
             double readings[3];
             for (int i = 0; i < 3; ++i) {
                 if (tester->IsCancelled())
-                    return false;
+                    return Verdict::CutShort;
                 tester->sinAmplitude = amplitude;
                 tester->sinFrequency = kSineFrequencies[i];
                 tester->SetTestParameters(1, GroupSine);
                 if (!tester->Sleep(5000))
-                    return false;
+                    return Verdict::CutShort;
                 const bool read = tester->ReadTestValues();
                 readings[i] = Reading(read, tester->sinMeasuredFrequency);
             }
@@ -348,11 +347,11 @@ bool TIVEN_autotester::TTestSinFrequency::Run()
                 measured += Fixed(readings[i], 1) + separator;
                 errors += Fixed(error, 1) + separator;
                 if (std::isnan(error) || std::fabs(error) > 1.0)
-                    *stepPassed = false;
+                    stepPassed = false;
             }
         }
-        *row << fed << measured << errors << (*stepPassed ? Tr("Passed") : Tr("Failed"));
-        return true;
+        *row << fed << measured << errors << (stepPassed ? Tr("Passed") : Tr("Failed"));
+        return VerdictOf(stepPassed);
     };
     return RunTableCheck(this, check);
 }
@@ -369,7 +368,8 @@ bool TIVEN_autotester::TTestLdatVoltageLevel::Run()
     check.socket = " TIVEN-М1(XS7) к X6 ";
     check.settleMs = 10000;
     check.cancelBeforeStep = false;
-    check.measure = [tester, &set](ORVTableRow* row, bool* stepPassed) {
+    check.measure = [tester, &set](ORVTableRow* row) {
+        bool stepPassed = true;
         const double allowance = 0.25 * set.volts[2];
         QString fed;
         QString measured;
@@ -379,12 +379,12 @@ bool TIVEN_autotester::TTestLdatVoltageLevel::Run()
             double readings[3];
             for (int i = 0; i < 3; ++i) {
                 if (tester->IsCancelled())
-                    return false;
+                    return Verdict::CutShort;
                 tester->ldatAmplitude = set.volts[i];
                 tester->ldatFrequency = frequency;
                 tester->SetTestParameters(1, tester->testLdatVoltageHiLevel.selected ? GroupLdatHigh : GroupLdatLow);
                 if (!tester->Sleep(5000))
-                    return false;
+                    return Verdict::CutShort;
                 const bool read = tester->ReadTestValues();
                 readings[i] = Reading(read, tester->ldatMeasured);
             }
@@ -395,11 +395,11 @@ bool TIVEN_autotester::TTestLdatVoltageLevel::Run()
                 measured += Fixed(readings[i], 2) + separator;
                 errors += Fixed(error, 2) + separator;
                 if (std::isnan(error) || std::fabs(error) > allowance)
-                    *stepPassed = false;
+                    stepPassed = false;
             }
         }
-        *row << fed << measured << errors << (*stepPassed ? Tr("Passed") : Tr("Failed"));
-        return true;
+        *row << fed << measured << errors << (stepPassed ? Tr("Passed") : Tr("Failed"));
+        return VerdictOf(stepPassed);
     };
     return RunTableCheck(this, check);
 }
@@ -417,14 +417,15 @@ bool TIVEN_autotester::TTestAnalogInOut::Run()
     check.settleMs = 15000;
     check.cancelBeforeStep = false;
     check.afterResult = QT_TRANSLATE_NOOP("TIVEN_autotester", "Testing analog outputs");
-    check.measure = [tester](ORVTableRow* row, bool* stepPassed) {
+    check.measure = [tester](ORVTableRow* row) {
+        bool stepPassed = true;
         double readings[2][6];
         for (int k = 0; k < 6; ++k) {
             tester->analogVoltage1 = kAnalog1[k];
             tester->analogVoltage2 = kAnalog2[k];
             tester->SetTestParameters(1, GroupAnalog);
             if (!tester->Sleep(5000))
-                return false;
+                return Verdict::CutShort;
             const bool read = tester->ReadTestValues();
             readings[0][k] = Reading(read, tester->analogInputs[1]);
             readings[1][k] = Reading(read, tester->analogInputs[4]);
@@ -441,7 +442,7 @@ bool TIVEN_autotester::TTestAnalogInOut::Run()
                 channelCells[1] << Fixed(readings[channel][k], 1);
                 channelCells[2] << Fixed(error, 1);
                 if (std::isnan(error) || std::fabs(error) > allowance)
-                    *stepPassed = false;
+                    stepPassed = false;
             }
             for (int c = 0; c < 3; ++c)
                 cells[c] << channelCells[c].join(QLatin1Char(' '));
@@ -449,8 +450,8 @@ bool TIVEN_autotester::TTestAnalogInOut::Run()
         const QString between = kBreak + QLatin1Char('/') + kBreak;
         for (const QStringList& cell : cells)
             *row << cell.join(between);
-        *row << (*stepPassed ? Tr("Passed") : Tr("Failed"));
-        return true;
+        *row << (stepPassed ? Tr("Passed") : Tr("Failed"));
+        return VerdictOf(stepPassed);
     };
     return RunTableCheck(this, check);
 }
