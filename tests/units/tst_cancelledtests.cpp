@@ -9,6 +9,7 @@
 #include "stand/standclock.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/benchunits.h"
+#include "tests/support/shard.h"
 #include "units/unitpackages.h"
 
 #include <QCheckBox>
@@ -128,6 +129,8 @@ void TestCancelledTests::cancelled_data()
     QTest::addColumn<QString>("test");
     QTest::addColumn<int>("point");
 
+    // The rows of one test stay together: they share its uncut run.
+    int tests = 0;
     int testers = 0;
     for (const AutotesterEntry* row : benchunits::TesterRows()) {
         const QList<benchunits::ModelUnit> models = benchunits::UnitsPerModel(row);
@@ -135,6 +138,8 @@ void TestCancelledTests::cancelled_data()
         for (const benchunits::ModelUnit& model : models) {
             const benchunits::BenchUnit& unit = model.unit;
             for (const QString& test : model.ownTests) {
+                if (!testsupport::InThisShard(tests++))
+                    continue;
                 for (CancelPoint point : {CancelPoint::AtStart, CancelPoint::SecondWait, CancelPoint::ThirdWait,
                                           CancelPoint::LastBeforeFirstTable, CancelPoint::AfterFirstTable,
                                           CancelPoint::LastWait}) {
