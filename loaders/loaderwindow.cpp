@@ -1,5 +1,7 @@
 #include "loaderwindow.h"
 
+#include "framework/look.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -38,6 +40,7 @@ LoaderWindow::LoaderWindow(const QString& logName, const QString& extendedLogNam
     , nodeIdText(nodeId)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    look::FitOnFirstShow(this);
 }
 
 LoaderWindow::~LoaderWindow() = default;
