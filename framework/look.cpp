@@ -1,5 +1,6 @@
 #include "framework/look.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
@@ -8,6 +9,8 @@
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QWidget>
@@ -93,11 +96,93 @@ public:
     }
 };
 
+// What stays in view when a window's content scrolls: its status row (the lamp and the last
+// error, or a loader's status line) and its own Close or Exit button.
+bool KeptInView(const QWidget* widget)
+{
+    const QString name = widget->objectName();
+    if (name == QLatin1String("ErrLabel") || name == QLatin1String("LedIndicator") ||
+        name == QLatin1String("statusBar"))
+        return true;
+    return qobject_cast<const QAbstractButton*>(widget) != nullptr &&
+           (name.contains(QLatin1String("Close"), Qt::CaseInsensitive) ||
+            name.startsWith(QLatin1String("Exit"), Qt::CaseInsensitive));
+}
+
+bool HoldsKept(QLayoutItem* item)
+{
+    if (QWidget* widget = item->widget()) {
+        if (KeptInView(widget))
+            return true;
+        for (const QWidget* child : widget->findChildren<QWidget*>()) {
+            if (KeptInView(child))
+                return true;
+        }
+        return false;
+    }
+    if (QLayout* layout = item->layout()) {
+        for (int i = 0; i < layout->count(); ++i) {
+            if (HoldsKept(layout->itemAt(i)))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A window whose form has no scrolled part and needs more than its room: the parts of its column
+// other than the status row and its buttons move into one scrolled part where the first of them
+// stood, so that those stay in view however small the screen.
+void ScrollContent(QWidget* window)
+{
+    auto* column = qobject_cast<QBoxLayout*>(window->layout());
+    if (column == nullptr || column->direction() != QBoxLayout::TopToBottom ||
+        !window->findChildren<QScrollArea*>().isEmpty())
+        return;
+    QList<int> moving;
+    for (int i = 0; i < column->count(); ++i) {
+        if (!HoldsKept(column->itemAt(i)))
+            moving << i;
+    }
+    if (moving.isEmpty() || moving.size() == column->count())
+        return;
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("scrolledContent"));
+    auto* inner = new QVBoxLayout(content);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(column->spacing());
+    QList<QLayoutItem*> taken;
+    for (int k = moving.size() - 1; k >= 0; --k)
+        taken.prepend(column->takeAt(moving[k]));
+    for (QLayoutItem* item : taken) {
+        if (QWidget* widget = item->widget()) {
+            inner->addWidget(widget, 0, item->alignment());
+            delete item;
+        } else if (QLayout* layout = item->layout()) {
+            inner->addLayout(layout);
+        } else {
+            inner->addItem(item);
+        }
+    }
+    auto* area = new QScrollArea(window);
+    area->setObjectName(QStringLiteral("scrollArea"));
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(content);
+    column->insertWidget(moving.first(), area, 1);
+    // Made while the window is being shown, after its children were: it shows itself.
+    area->show();
+    // The window's least size is the column's again, which now scrolls.
+    column->activate();
+}
+
 } // namespace
 
 void FitToRoom(QWidget* window, const QSize& room)
 {
     window->ensurePolished();
+    const QSize least = window->minimumSizeHint();
+    if (least.width() > room.width() || least.height() > room.height())
+        ScrollContent(window);
     // The scrolled part takes the height the window has to spare, where the form gives no stretch
     // of its own: the fixed parts above and below it keep the height they need.
     const QList<QScrollArea*> areas = window->findChildren<QScrollArea*>();
@@ -125,7 +210,13 @@ void FitToRoom(QWidget* window, const QSize& room)
             if (area->widget() == nullptr || !area->isVisibleTo(window))
                 continue;
             const QSize content = area->widget()->minimumSizeHint().expandedTo(area->widget()->minimumSize());
-            lacking = lacking.expandedTo(content - area->maximumViewportSize());
+            QSize lack = content - area->maximumViewportSize();
+            // Where the room leaves one scroll bar, the other direction needs its width too.
+            if (window->height() + lack.height() > room.height())
+                lack.rwidth() += area->verticalScrollBar()->sizeHint().width();
+            if (window->width() + lack.width() > room.width())
+                lack.rheight() += area->horizontalScrollBar()->sizeHint().height();
+            lacking = lacking.expandedTo(lack);
         }
         wanted = (window->size() + lacking).boundedTo(room).expandedTo(window->size());
         if (wanted == window->size())

@@ -190,9 +190,11 @@ void TestWindowsFit::windowFitsTheScreen()
     }
     QVERIFY(!kept.isEmpty());
 
-    // On the screen it opens on (the test platform's is smaller than the bench's): never larger
-    // than its screen's room where its least size allows (a scrolled part may give up height), and
-    // then within the available area with the status row and Close button in view.
+    // On the screen it opens on (the test platform's is smaller than the bench's): its content
+    // scrolls where it needs more than the screen's room, so that the window with its frame stays
+    // within the available area and its status row and Close button in view. The main window and
+    // the CAN loader have their Close or Exit button among the content (nothing can scroll apart
+    // from it): they open no smaller than their least size.
     shown->show();
     QCoreApplication::processEvents();
     const QRect available = shown->screen()->availableGeometry();
@@ -205,7 +207,10 @@ void TestWindowsFit::windowFitsTheScreen()
                             .arg(shown->height())
                             .arg(room.width())
                             .arg(room.height())));
-    if (least.width() <= room.width() && least.height() <= room.height()) {
+    const bool leastFits = least.width() <= room.width() && least.height() <= room.height();
+    if (window != QLatin1String(kMainWindow) && window != QLatin1String(kCanLoader))
+        QVERIFY2(leastFits, qPrintable(QStringLiteral("its least size is %1x%2").arg(least.width()).arg(least.height())));
+    if (leastFits) {
         const QString outside = testsupport::OutsideArea(shown.get(), available);
         QVERIFY2(outside.isEmpty(), qPrintable(outside));
         const QStringList out = testsupport::OutOfView(shown.get(), kept);
