@@ -39,7 +39,7 @@ public:
     void ShowTesterLists(const QStringList& tests, const QStringList& options);
 
     // The first show sets the test column's size (see HoldTestColumnSize) and opens the window at
-    // the least size its layout needs, within the bench's 1280x800 screen.
+    // the least size its layout needs, within what its screen shows (see look::FitToRoom).
     void setVisible(bool visible) override;
 
 signals:

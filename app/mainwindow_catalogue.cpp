@@ -45,7 +45,7 @@ void MainWindow::setVisible(bool visible)
         // as 640x480 by hand): opened at that, it would cut labels and let the panels overlap.
         if (!openingSizeSet) {
             openingSizeSet = true;
-            resize(size().expandedTo(minimumSizeHint()).boundedTo(look::kBenchScreen));
+            look::FitToRoom(this, look::WindowRoom(this));
         }
     }
     QMainWindow::setVisible(visible);

@@ -1,6 +1,7 @@
 #include "framework/autotestdialog.h"
 
 #include "framework/autotester.h"
+#include "framework/look.h"
 #include "framework/reportsaver.h"
 #include "framework/unitregistry.h"
 #include "ui_autotestdialog.h"
@@ -125,6 +126,7 @@ AutoTestDialog::AutoTestDialog(const QString& deviceName, const QString& serial,
     ui->SaveReportButton->setEnabled(false);
     ui->ProgressBar->setValue(0);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    look::FitOnFirstShow(this);
     StartTest(factory);
 }
 

@@ -1,14 +1,37 @@
 #pragma once
 // The program's look: the Fusion style with its own palette and a bold 10 pt font, the same on
-// every bench PC whatever its desktop theme. Windows are laid out for it.
+// every bench PC whatever its desktop theme. Windows are laid out for it, and each opens within
+// what its screen shows.
 
+#include <QMargins>
+#include <QRect>
 #include <QSize>
+
+class QWidget;
 
 namespace look {
 
-// The bench PC's screen, which every window fits.
-constexpr QSize kBenchScreen(1280, 800);
+// The title bar a window manager puts above a window, counted while the window's own frame is not
+// known (before its first show, or on a platform that reports a thin border only).
+constexpr int kTitleBarHeight = 30;
 
 void ApplyBenchLook();
+
+// The frame around a window: the one its window manager drew as far as it is known, with no less
+// than a title bar above it (before its first show the frame is not known, and some platforms
+// report a thin border only).
+QMargins FrameOf(const QWidget* window);
+// The size a window may take inside a screen's available area (without panels) with its frame
+// around it.
+QSize RoomInside(const QRect& available, const QMargins& frame);
+// The room of a window on its own screen, with its frame as far as it is known.
+QSize WindowRoom(const QWidget* window);
+
+// Sizes a window as it is first shown: as large as its layout and its scrolled parts need to show
+// the content whole, no larger than the room; the scrolled parts take the height it has to spare,
+// so that what stands outside them (a status row, the window's buttons) keeps in view.
+void FitToRoom(QWidget* window, const QSize& room);
+// Has the window fit itself to its screen's room at its first show, before a dialog centres itself.
+void FitOnFirstShow(QWidget* window);
 
 } // namespace look

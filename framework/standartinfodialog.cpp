@@ -7,15 +7,12 @@
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
-#include <QBoxLayout>
 #include <QComboBox>
 #include <QDebug>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLayout>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QScrollArea>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -108,6 +105,9 @@ StandartInfoDialog::StandartInfoDialog(const QString& displayName, uint devNumbe
     Send(protocol::SetVoltage(0));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     KeepEnterInFields(this);
+    // The form's own size is often smaller than its content needs, and a tall form larger than a
+    // small screen: the window opens at what its scrolled part needs, within its screen.
+    look::FitOnFirstShow(this);
 }
 
 StandartInfoDialog::~StandartInfoDialog()
@@ -123,63 +123,6 @@ void StandartInfoDialog::Send(const QString& command)
 }
 
 // ---- services for the unit windows ----
-
-namespace {
-
-// The box layout under the given one that holds the widget itself, with the widget's place in it.
-QBoxLayout* HolderOf(QLayout* layout, QWidget* widget, int* place)
-{
-    if (layout == nullptr)
-        return nullptr;
-    auto* box = qobject_cast<QBoxLayout*>(layout);
-    if (box != nullptr && (*place = box->indexOf(widget)) >= 0)
-        return box;
-    for (int i = 0; i < layout->count(); ++i) {
-        if (QBoxLayout* holder = HolderOf(layout->itemAt(i)->layout(), widget, place))
-            return holder;
-    }
-    return nullptr;
-}
-
-} // namespace
-
-void StandartInfoDialog::showEvent(QShowEvent* event)
-{
-    if (!openingSizeSet) {
-        openingSizeSet = true;
-        // The scrolled part takes the height the window has to spare, where the form gives no
-        // stretch of its own: the fixed parts above and below it keep the height they need.
-        for (QScrollArea* area : findChildren<QScrollArea*>()) {
-            int place = -1;
-            QBoxLayout* holder = HolderOf(layout(), area, &place);
-            if (holder == nullptr)
-                continue;
-            bool stretched = false;
-            for (int i = 0; i < holder->count(); ++i)
-                stretched = stretched || holder->stretch(i) != 0;
-            if (!stretched)
-                holder->setStretch(place, 1);
-        }
-        // Each step grows the window by what its scrolled parts lack; two scrolled parts side by
-        // side share the growth, hence a few steps.
-        for (int step = 0; step < 3; ++step) {
-            if (layout() != nullptr)
-                layout()->activate();
-            QSize lacking(0, 0);
-            for (const QScrollArea* area : findChildren<QScrollArea*>()) {
-                if (area->widget() == nullptr || !area->isVisibleTo(this))
-                    continue;
-                const QSize content = area->widget()->minimumSizeHint().expandedTo(area->widget()->minimumSize());
-                lacking = lacking.expandedTo(content - area->maximumViewportSize());
-            }
-            const QSize wanted = (size() + lacking).boundedTo(look::kBenchScreen).expandedTo(size());
-            if (wanted == size())
-                break;
-            resize(wanted);
-        }
-    }
-    QDialog::showEvent(event);
-}
 
 void StandartInfoDialog::SetupWindow(QGroupBox* unitBox)
 {

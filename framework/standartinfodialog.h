@@ -45,10 +45,6 @@ private slots:
     void dialog_in_data(QString answer);
 
 protected:
-    // The first show makes the window as large as its scrolled part needs to show its content
-    // whole, within the bench's screen: the form's own size is often smaller.
-    void showEvent(QShowEvent* event) override;
-
     // The handlers of the supply and test controls, named after the controls (button_normal_voltage,
     // dial_voltage, radio_turn_on_test ...). BindStandardControls connects each to the control of
     // that name when the form has it; they are not slots, so the form's own connection by name finds
@@ -122,7 +118,6 @@ private:
     void SwitchSupplyOffHere();
 
     bool threadStopped = false;
-    bool openingSizeSet = false;
     // Set once the stop is under way; an error the worker reports from then on means that its own
     // switch-off may not have happened.
     std::atomic<bool> stopping{false};

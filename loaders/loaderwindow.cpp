@@ -1,6 +1,7 @@
 #include "loaderwindow.h"
 
 #include "framework/enterkey.h"
+#include "framework/look.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -43,6 +44,7 @@ LoaderWindow::LoaderWindow(const QString& logName, const QString& extendedLogNam
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     KeepEnterInFields(this);
+    look::FitOnFirstShow(this);
 }
 
 LoaderWindow::~LoaderWindow() = default;

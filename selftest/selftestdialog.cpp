@@ -1,6 +1,8 @@
 #include "selftest/selftestdialog.h"
 
 #include "framework/enterkey.h"
+#include "framework/look.h"
+
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 #include "ui_selftestdialog.h"
@@ -58,16 +60,23 @@ SelfTestDialog::SelfTestDialog(QWidget* parent)
     QSizePolicy barPolicy = ui->ProgressBar->sizePolicy();
     barPolicy.setRetainSizeWhenHidden(true);
     ui->ProgressBar->setSizePolicy(barPolicy);
+    // The label measures each text itself: its text's drawn width is a pixel or two more than the
+    // font's advance, which cut the longest text at the window's least size.
     for (QLabel* label : resultLabels) {
+        const QString shown = label->text();
         int widest = 0;
-        for (const QString& text : {tr("Result: passed"), tr("Result: failed"), tr("Result: none")})
-            widest = qMax(widest, label->fontMetrics().horizontalAdvance(text));
-        label->setMinimumWidth(widest + 2 * label->margin() + 2 * label->frameWidth());
+        for (const QString& text : {tr("Result: passed"), tr("Result: failed"), tr("Result: none")}) {
+            label->setText(text);
+            widest = qMax(widest, label->minimumSizeHint().width());
+        }
+        label->setText(shown);
+        label->setMinimumWidth(widest);
     }
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     KeepEnterInFields(this);
     adjustSize();
+    look::FitOnFirstShow(this);
 }
 
 SelfTestDialog::~SelfTestDialog()

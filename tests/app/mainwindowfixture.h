@@ -6,6 +6,7 @@
 
 #include "app/mainwindow.h"
 #include "tests/support/textsfit.h"
+#include "tests/support/windowfit.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -75,13 +76,15 @@ inline QAction* UnitMenuEntry(QWidget* window, const QString& unit)
 
 // Opens the window as the program does and chooses every unit of the catalogue in turn, and lists
 // what the technician would see cut off: a text too wide for its field, a window smaller than its
-// layout needs or one that no longer fits the 1280x800 screen, or the test column changing its
-// width with the test list.
+// layout needs or one that no longer fits the 1280x800 screen below its title bar, or the test
+// column changing its width with the test list.
 inline QStringList CatalogueTextsCutOff(QMainWindow* window)
 {
     // The least size the program lets the technician make it, which is far less than the layout needs.
     window->setMinimumSize(640, 480);
     window->show();
+    // As it opens on the bench's screen (the test platform's is smaller).
+    look::FitToRoom(window, testsupport::BenchRoom(window));
     QCoreApplication::processEvents();
     QWidget* testColumn = Find<QWidget>(window, "TestGroupBox");
     const int columnWidth = testColumn->width();
@@ -91,8 +94,13 @@ inline QStringList CatalogueTextsCutOff(QMainWindow* window)
         for (const QString& cut : testsupport::CutTexts(window))
             problems << when + QStringLiteral(": ") + cut;
         const QSize least = window->minimumSizeHint();
-        if (least.width() > 1280 || least.height() > 800)
-            problems << when + QStringLiteral(": the window needs %1x%2").arg(least.width()).arg(least.height());
+        const QSize room = testsupport::BenchRoom(window);
+        if (least.width() > room.width() || least.height() > room.height())
+            problems << when + QStringLiteral(": the window needs %1x%2, the screen shows %3x%4 below a title bar")
+                                   .arg(least.width())
+                                   .arg(least.height())
+                                   .arg(room.width())
+                                   .arg(room.height());
         // Smaller than its layout needs, the panels overlap.
         if (window->width() < least.width() || window->height() < least.height())
             problems << when + QStringLiteral(": the window is %1x%2, its layout needs %3x%4")

@@ -9,6 +9,7 @@
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/standsim.h"
 #include "tests/support/textsfit.h"
+#include "tests/support/windowfit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -454,7 +455,8 @@ private slots:
             DialogCAN canWindow("", "", nullptr);
             for (QDialog* window : std::initializer_list<QDialog*>{&bdmWindow, &canWindow}) {
                 const QSize size = window->sizeHint().expandedTo(window->minimumSizeHint());
-                QVERIFY2(size.width() <= 1280 && size.height() <= 800, qPrintable(window->objectName()));
+                const QSize room = BenchRoom(window);
+                QVERIFY2(size.width() <= room.width() && size.height() <= room.height(), qPrintable(window->objectName()));
             }
             if (russian) {
                 QCOMPARE(bdmWindow.windowTitle(), QString("Загрузчик прошивок BDM"));

@@ -3,6 +3,8 @@
 
 #include "selftestfixture.h"
 
+#include "tests/support/windowfit.h"
+
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QScreen>
@@ -289,9 +291,9 @@ private slots:
         QCOMPARE(Widget<QPushButton>(QStringLiteral("CloseButton"))->text(), finish);
         if (russian)
             QCOMPARE(Widget<QLabel>(QStringLiteral("ResultLabel2"))->text(), QStringLiteral("Результат: отсутствует"));
-        // Room for the title bar and frame of the 1280 x 800 screen.
-        const QSize size = window->frameGeometry().size();
-        QVERIFY2(size.width() <= 1280 && size.height() <= 760, qPrintable(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height())));
+        // Room for the title bar of the 1280 x 800 screen.
+        const QString outside = testsupport::OutsideArea(window.get(), testsupport::BenchScreen());
+        QVERIFY2(outside.isEmpty(), qPrintable(outside));
         // No title is cut.
         for (int row = 1; row <= SelfTestDialog::kChecks; ++row) {
             auto* label = Widget<QLabel>(QStringLiteral("TestNameLabel%1").arg(row));

@@ -1,0 +1,242 @@
+// Every window of the program opens within what its screen shows, in both languages: the manual
+// test window of every unit in the registry, the main window, both firmware loaders, the self test
+// and the automatic test window. With its frame (a title bar) the window fits the screen's
+// available area; its status row and its Close button stand in view outside any scrolled part. On
+// the bench's 1280x800 screen it also shows its content whole, without scroll bars and with none of
+// its labels, buttons or combo entries cut off. A manual window leaves no slot named for a control
+// of its form unconnected (Qt's "No matching signal for on_..." warning).
+#include "tests/app/appsupport.h"
+
+#include "app/mainwindow.h"
+#include "framework/autotestdialog.h"
+#include "framework/look.h"
+#include "framework/standartinfodialog.h"
+#include "framework/unitregistry.h"
+#include "loaders/dialogbdm.h"
+#include "loaders/dialogcan.h"
+#include "selftest/selftestdialog.h"
+#include "standsim/defaultscenario.h"
+#include "tests/support/standsim.h"
+#include "tests/support/textsfit.h"
+#include "tests/support/windowfit.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QScreen>
+#include <QTranslator>
+#include <QtTest>
+
+#include <memory>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+// Qt's warnings while a window is made, kept for the check and passed on.
+QStringList gWarnings;
+QtMessageHandler gPreviousHandler = nullptr;
+
+void KeepWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg)
+        gWarnings << message;
+    if (gPreviousHandler != nullptr)
+        gPreviousHandler(type, context, message);
+}
+
+// Every Russian catalogue of the program, installed while it lives.
+class Russian
+{
+public:
+    Russian()
+    {
+        const QDir folder(QStringLiteral(":/translations"));
+        for (const QString& name : folder.entryList({QStringLiteral("*_ru.qm")})) {
+            auto catalogue = std::make_unique<QTranslator>();
+            if (catalogue->load(folder.filePath(name)) && QCoreApplication::installTranslator(catalogue.get()))
+                catalogues.push_back(std::move(catalogue));
+        }
+    }
+    int Count() const { return int(catalogues.size()); }
+
+private:
+    std::vector<std::unique_ptr<QTranslator>> catalogues;
+};
+
+// The windows that are not unit windows.
+const char* const kMainWindow = "main window";
+const char* const kBdmLoader = "BDM loader";
+const char* const kCanLoader = "CAN loader";
+const char* const kSelfTest = "self test";
+const char* const kAutomaticTest = "automatic test";
+
+uint ModelOf(const QString& unit)
+{
+    uint model = 0;
+    for (const QChar c : unit) {
+        if (c.isDigit())
+            model = model * 10 + uint(c.digitValue());
+    }
+    return model;
+}
+
+} // namespace
+
+class TestWindowsFit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(testsupport::OpenStand()); }
+
+    void windowFitsTheScreen_data();
+    void windowFitsTheScreen();
+
+private:
+    // Makes the window of the row; the status row's widget names go to status.
+    std::unique_ptr<QWidget> Make(const QString& window, uint serial, uint nodeId, QStringList* status);
+
+    // Qt's warnings of slots named for controls that the form lacks, while a unit window was made.
+    QStringList unmatched;
+};
+
+void TestWindowsFit::windowFitsTheScreen_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<uint>("serial");
+    QTest::addColumn<uint>("nodeId");
+    QTest::addColumn<bool>("russian");
+    QList<std::tuple<QString, uint, uint>> windows;
+    for (const char* other : {kMainWindow, kBdmLoader, kCanLoader, kSelfTest, kAutomaticTest})
+        windows.append({QLatin1String(other), 0u, 0u});
+    const QJsonArray units = QJsonDocument::fromJson(kDefaultScenario).object().value("units").toArray();
+    for (const QJsonValue& value : units) {
+        const QJsonObject unit = value.toObject();
+        const QString name = unit.value("deviceName").toString();
+        // Only the windows this build has.
+        const DialogEntry* entry = FindDialogEntry(name);
+        if (entry == nullptr || (entry->create == nullptr && entry->createWithText == nullptr))
+            continue;
+        windows.append({name, uint(unit.value("serial").toInt()), uint(unit.value("nodeId").toInt())});
+    }
+    for (const auto& [name, serial, nodeId] : windows) {
+        for (bool russian : {false, true})
+            QTest::newRow(qPrintable(name + QLatin1String(russian ? " ru" : " en"))) << name << serial << nodeId << russian;
+    }
+}
+
+std::unique_ptr<QWidget> TestWindowsFit::Make(const QString& window, uint serial, uint nodeId, QStringList* status)
+{
+    if (window == QLatin1String(kMainWindow)) {
+        apptest::ClearSettings();
+        *status = QStringList{QStringLiteral("statusBar")};
+        return std::make_unique<MainWindow>(nullptr);
+    }
+    if (window == QLatin1String(kBdmLoader) || window == QLatin1String(kCanLoader)) {
+        *status = QStringList{QStringLiteral("statusBar")};
+        if (window == QLatin1String(kBdmLoader))
+            return std::make_unique<DialogBDM>(QString(), QString(), nullptr);
+        return std::make_unique<DialogCAN>(QString(), QString(), nullptr);
+    }
+    if (window == QLatin1String(kSelfTest)) {
+        // Its progress bar shows only while a check runs; the Close button is its status row.
+        *status = QStringList();
+        return std::make_unique<SelfTestDialog>(nullptr);
+    }
+    if (window == QLatin1String(kAutomaticTest)) {
+        // A unit without a tester: the window shows its error line at once and starts nothing.
+        *status = QStringList{QStringLiteral("ProgressBar"), QStringLiteral("SaveReportButton"),
+                              QStringLiteral("ShowReportButton")};
+        return std::make_unique<AutoTestDialog>(QStringLiteral("BGARN22"), QStringLiteral("1001"), QString(), QString(),
+                                                QList<bool>(), QList<bool>(), AutoTestDialog::TesterFactory(), nullptr);
+    }
+    // The status row of a manual window: the lamp and the last error (lamps of the unit's own
+    // outputs may scroll).
+    *status = QStringList{QStringLiteral("LedIndicator"), QStringLiteral("ErrLabel")};
+    gWarnings.clear();
+    gPreviousHandler = qInstallMessageHandler(KeepWarnings);
+    std::unique_ptr<QWidget> made(CreateUnitDialog(window, ModelOf(window), serial, nodeId, nullptr));
+    qInstallMessageHandler(gPreviousHandler);
+    unmatched = gWarnings.filter(QStringLiteral("No matching signal"));
+    return made;
+}
+
+void TestWindowsFit::windowFitsTheScreen()
+{
+    QFETCH(QString, window);
+    QFETCH(uint, serial);
+    QFETCH(uint, nodeId);
+    QFETCH(bool, russian);
+
+    std::unique_ptr<Russian> language;
+    if (russian) {
+        language = std::make_unique<Russian>();
+        QVERIFY(language->Count() > 0);
+    }
+    QStringList statusNames;
+    unmatched.clear();
+    std::unique_ptr<QWidget> shown = Make(window, serial, nodeId, &statusNames);
+    language.reset();
+    QVERIFY(shown != nullptr);
+    QVERIFY2(unmatched.isEmpty(), qPrintable(unmatched.join(QStringLiteral("; "))));
+    QList<QWidget*> kept = testsupport::CloseButtons(shown.get());
+    for (const QString& name : statusNames) {
+        QWidget* widget = shown->findChild<QWidget*>(name);
+        QVERIFY2(widget != nullptr, qPrintable(name));
+        kept << widget;
+    }
+    QVERIFY(!kept.isEmpty());
+
+    // On the screen it opens on (the test platform's is smaller than the bench's): its content
+    // scrolls where it needs more than the screen's room, so that the window with its frame stays
+    // within the available area and its status row and Close button in view. The main window and
+    // the CAN loader have their Close or Exit button among the content (nothing can scroll apart
+    // from it): they open no smaller than their least size.
+    shown->show();
+    QCoreApplication::processEvents();
+    const QRect available = shown->screen()->availableGeometry();
+    const QSize room = look::RoomInside(available, testsupport::FrameOf(shown.get()));
+    const QSize least = shown->minimumSizeHint();
+    const QSize largest = room.expandedTo(least);
+    QVERIFY2(shown->width() <= largest.width() && shown->height() <= largest.height(),
+             qPrintable(QStringLiteral("%1x%2 for a room of %3x%4")
+                            .arg(shown->width())
+                            .arg(shown->height())
+                            .arg(room.width())
+                            .arg(room.height())));
+    const bool leastFits = least.width() <= room.width() && least.height() <= room.height();
+    if (window != QLatin1String(kMainWindow) && window != QLatin1String(kCanLoader))
+        QVERIFY2(leastFits, qPrintable(QStringLiteral("its least size is %1x%2").arg(least.width()).arg(least.height())));
+    if (leastFits) {
+        const QString outside = testsupport::OutsideArea(shown.get(), available);
+        QVERIFY2(outside.isEmpty(), qPrintable(outside));
+        const QStringList out = testsupport::OutOfView(shown.get(), kept);
+        QVERIFY2(out.isEmpty(), qPrintable(out.join(QStringLiteral("; "))));
+    }
+
+    // On the bench's screen: within 1280x770, its content whole without scroll bars, no text cut
+    // off at the size it opens with and at the smallest the technician can make it.
+    look::FitToRoom(shown.get(), testsupport::BenchRoom(shown.get()));
+    QCoreApplication::processEvents();
+    const QSize opened = shown->size();
+    qInfo("%s opens at %dx%d on the bench's screen", QTest::currentDataTag(), opened.width(), opened.height());
+    const QString outsideBench = testsupport::OutsideArea(shown.get(), testsupport::BenchScreen());
+    QVERIFY2(outsideBench.isEmpty(), qPrintable(outsideBench));
+    const QStringList out = testsupport::OutOfView(shown.get(), kept);
+    QVERIFY2(out.isEmpty(), qPrintable(out.join(QStringLiteral("; "))));
+    const QStringList bars = testsupport::ScrollBarsShown(shown.get());
+    QVERIFY2(bars.isEmpty(), qPrintable(QStringLiteral("scroll bars: ") + bars.join(QStringLiteral("; "))));
+    for (const QSize size : {opened, shown->minimumSizeHint()}) {
+        shown->resize(size);
+        QCoreApplication::processEvents();
+        const QStringList cut = testsupport::CutTexts(shown.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("at %1x%2, texts cut off: ").arg(size.width()).arg(size.height()) +
+                                           cut.join(QStringLiteral("; "))));
+    }
+}
+
+ORV_APP_TEST_MAIN(TestWindowsFit, "en_US.UTF-8")
+#include "tst_windowsfit.moc"
