@@ -11,6 +11,7 @@
 #include "framework/unitregistry.h"
 #include "operations/orvthread.h"
 #include "tests/support/standthread.h"
+#include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "units/unitpackages.h"
 
@@ -91,8 +92,12 @@ inline void AddRows()
     QTest::addColumn<int>("value");
     QTest::addColumn<int>("skip");
     QTest::addColumn<bool>("noticeable");
+    // A phase whose table takes long runs as several tests (ORV_TEST_SHARD), each with its rows.
+    int row = 0;
     for (int address = 1; address <= 6; ++address) {
         for (const FaultKind& kind : kKinds) {
+            if (!testsupport::InThisShard(row++))
+                continue;
             QTest::addRow("%s, %s", kModules[address], kind.name)
                 << address << kind.kind << kind.value << kind.skip << kind.noticeable;
         }
