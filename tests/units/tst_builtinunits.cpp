@@ -50,19 +50,20 @@ void TestBuiltInUnits::everyTestOfEveryUnit_data()
     QTest::addColumn<bool>("allOptions");
 
     int units = 0;
+    int rows = 0;
     for (const QJsonValue& value : benchunits::BuiltInUnits()) {
         const benchunits::BenchUnit unit = benchunits::FromJson(value.toObject());
-        // A unit's two runs stay in one share.
-        if (!testsupport::InThisShard(units++))
-            continue;
+        ++units;
         const std::unique_ptr<GenericAutotester> tester(
             CreateUnitAutotester(unit.name, unit.SerialText(), unit.NodeIdText()));
         // A type the program tests only by hand (BKIMO, BHESP, the stand's lines) has no automatic test.
         if (tester == nullptr || tester->GetTestNames().isEmpty())
             continue;
         const QString row = unit.name + " (" + unit.SerialText() + ")";
-        QTest::newRow(qPrintable(row + ", no option")) << unit.name << unit.SerialText() << unit.NodeIdText() << false;
-        if (!tester->GetOptionNames().isEmpty())
+        // Every run stands alone (a fresh stand), so the shares take rows in turn.
+        if (testsupport::InThisShard(rows++))
+            QTest::newRow(qPrintable(row + ", no option")) << unit.name << unit.SerialText() << unit.NodeIdText() << false;
+        if (!tester->GetOptionNames().isEmpty() && testsupport::InThisShard(rows++))
             QTest::newRow(qPrintable(row + ", every option"))
                 << unit.name << unit.SerialText() << unit.NodeIdText() << true;
     }
