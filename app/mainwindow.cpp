@@ -63,6 +63,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     ReadSettings();
     connect(ui->lineEdit_device_name, &QLineEdit::textChanged, this, &MainWindow::UpdateLaunchButtons);
+    connect(ui->lineEdit_serialNumber, &QLineEdit::textChanged, this, &MainWindow::UpdateLaunchButtons);
     UpdateLaunchButtons();
     // A library that cannot be opened shows nothing here: the first connection check reports it.
     SetLibrary(ReadLibraryFileName());
@@ -180,13 +181,41 @@ void MainWindow::ClearUnitFields()
     ui->lineEdit_device_name->clear();
     ui->lineEdit_softVersion->clear();
     ui->lineEdit_amper->clear();
+    shownIdentification.clear();
+    identifiedSerial.clear();
+    identifiedName.clear();
     ClearTestList();
+}
+
+void MainWindow::EndIdentification()
+{
+    // A connection still open is ended the way the technician's Disconnect ends it: the unit's
+    // supply goes off and the next test needs a new acquisition.
+    if (standThread != nullptr)
+        butDisconnectBlock_clicked();
+    shownIdentification.clear();
+    ui->lineEdit_nodeID->clear();
+    ui->lineEdit_softVersion->clear();
+    ShowStatusPicture(QStringLiteral(":/img/Close.png"));
+}
+
+bool MainWindow::ContradictsIdentification(const QString& unitName) const
+{
+    return !identifiedName.isEmpty() && !unitName.isEmpty() && unitName != identifiedName
+        && ui->lineEdit_serialNumber->text() == identifiedSerial;
 }
 
 void MainWindow::UpdateLaunchButtons()
 {
     const QString deviceName = ui->lineEdit_device_name->text();
     const bool placeholder = deviceName.startsWith(QLatin1String("--"));
-    ui->AutotestButton->setEnabled(testerListed && !placeholder && !deviceName.isEmpty() && !searching);
-    ui->pushButton_manual->setEnabled(!placeholder && !searching);
+    const bool contradicts = ContradictsIdentification(deviceName);
+    ui->AutotestButton->setEnabled(testerListed && !placeholder && !deviceName.isEmpty() && !searching && !contradicts);
+    ui->pushButton_manual->setEnabled(!placeholder && !searching && !contradicts);
+    // A greyed button says nothing by itself.
+    const QString why = contradicts ? tr("Unit %1 identified itself as %2: acquire it again to test it as %3.")
+                                          .arg(identifiedSerial, identifiedName, deviceName)
+                                    : QString();
+    ui->AutotestButton->setToolTip(why);
+    ui->pushButton_manual->setToolTip(why);
 }

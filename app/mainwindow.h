@@ -129,6 +129,12 @@ private:
     void UpdateLaunchButtons();
     // A new connection makes the fields and messages of the previous unit stale.
     void ClearUnitFields();
+    // Ends the acquisition whose NodeID and firmware the fields show, as Disconnect does, and
+    // clears them; the serial number stays.
+    void EndIdentification();
+    // Whether the serial number in its field belongs to a unit that identified itself as another
+    // type than unitName: neither launch takes it before the unit is acquired again.
+    bool ContradictsIdentification(const QString& unitName) const;
     void GreyOldMessages();
     // Shows, once per library, why the stand library could not be loaded.
     void ReportLibraryProblem();
@@ -150,6 +156,13 @@ private:
     bool releasing = false;
     bool testerListed = false;
     bool powered = false;
+    // The unit the last acquisition found: its serial number and the name it gave itself; both
+    // empty when none was found.
+    QString identifiedSerial;
+    QString identifiedName;
+    // The name of the acquisition answer whose NodeID and firmware the fields show ("--" when no
+    // unit answered); empty when the fields show none.
+    QString shownIdentification;
     ORVThread* standThread = nullptr;
     QResource* aboutResource = nullptr;
     QCheckBox* testButtons[kTestButtonCount] = {};

@@ -131,10 +131,19 @@ bool MainWindow::ReadTesterLists(const QString& unitName, const QString& serial,
 
 void MainWindow::PaintTestList(QAction* action)
 {
-    const QString nodeId = ui->lineEdit_nodeID->text();
-    const QString serial = ui->lineEdit_serialNumber->text();
     const QString unitName = action->data().toString();
     HoldTestColumnSize();
+    // The NodeID and firmware shown belong to the unit that gave its name; under another type
+    // they would let a test certify that unit as what it is not.
+    if (!shownIdentification.isEmpty() && unitName != shownIdentification) {
+        if (shownIdentification != QLatin1String("--"))
+            LogMessage(tr("Unit %1 identified itself as %2, not %3: its acquisition has ended. Acquire the unit again "
+                          "(\"Unit acquisition\") to test it.")
+                           .arg(identifiedSerial, shownIdentification, unitName));
+        EndIdentification();
+    }
+    const QString nodeId = ui->lineEdit_nodeID->text();
+    const QString serial = ui->lineEdit_serialNumber->text();
 
     QStringList tests;
     QStringList options;

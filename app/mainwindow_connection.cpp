@@ -237,6 +237,9 @@ void MainWindow::main_in_data(const QString& text)
         ui->lineEdit_nodeID->setText(unit.nodeId);
         ui->butConnectBlock->setEnabled(true);
         ui->DisconnectButton->setEnabled(true);
+        shownIdentification = unit.found ? unit.deviceName : QStringLiteral("--");
+        identifiedSerial = unit.found ? ui->lineEdit_serialNumber->text() : QString();
+        identifiedName = unit.found ? unit.deviceName : QString();
         if (unit.found) {
             ShowStatusPicture(QStringLiteral(":/img/tick_32.png"));
             QAction action(this);

@@ -125,6 +125,11 @@ void MainWindow::ActivateManualDialog()
             return;
         }
         ui->lineEdit_device_name->setText(answer);
+        if (ContradictsIdentification(answer)) {
+            LogMessage(tr("Unit %1 identified itself as %2: acquire it again to test it as %3.")
+                           .arg(identifiedSerial, identifiedName, answer));
+            return;
+        }
     }
 
     const QString deviceName = ui->lineEdit_device_name->text();

@@ -16,7 +16,7 @@ inline constexpr char kDefaultScenario[] = R"json({
   "units": [
     {"type": "TROVA", "family": "trova", "serial": 1000, "nodeId": 10, "deviceName": "TROVA1", "version": "1.04", "powerW": 3.0},
     {"type": "BGARN", "family": "bgarn", "serial": 1001, "nodeId": 11, "deviceName": "BGARN22", "version": "2.10", "powerW": 4.8},
-    {"type": "BHUMRA", "family": "bhumra", "serial": 1002, "nodeId": 12, "deviceName": "BHUMRA3", "version": "1.20", "powerW": 6.0},
+    {"type": "BHUMRA", "family": "bhumra", "serial": 1002, "nodeId": 12, "deviceName": "BHUMRA3", "version": "1.20", "powerW": 4.0},
     {"type": "BFELK", "family": "bfelk", "serial": 1003, "nodeId": 13, "deviceName": "BFELK1", "version": "1.01", "powerW": 2.4},
     {"type": "BPALOR", "family": "bpalor", "serial": 1004, "nodeId": 14, "deviceName": "BPALOR1", "version": "1.03", "powerW": 6.0,
      "inputs": "V4500 A152.78 A152.78 A152.78 A152.78 A152.78"},

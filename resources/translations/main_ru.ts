@@ -192,6 +192,14 @@
         <translation>Для %1 нет автоматической проверки.</translation>
     </message>
     <message>
+        <source>Unit %1 identified itself as %2, not %3: its acquisition has ended. Acquire the unit again (&quot;Unit acquisition&quot;) to test it.</source>
+        <translation>Блок %1 определился как %2, а не %3: его опрос завершён. Для проверки опросите блок снова («Опрос блока»).</translation>
+    </message>
+    <message>
+        <source>Unit %1 identified itself as %2: acquire it again to test it as %3.</source>
+        <translation>Блок %1 определился как %2: чтобы проверить его как %3, опросите его снова.</translation>
+    </message>
+    <message>
         <source>Device ID request</source>
         <translation>Запрос идентификатора устройства</translation>
     </message>

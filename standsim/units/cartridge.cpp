@@ -24,7 +24,7 @@ constexpr std::pair<int, uint8_t> kLines[] = {{4, 0x01}, {5, 0x0C}};
 } // namespace
 
 SimCartridge::SimCartridge(SimStand& stand, const QJsonObject& description)
-    : SimUnit(stand, description)
+    : SimBWERN(stand, description)
 {
 }
 
@@ -50,5 +50,5 @@ QByteArray SimCartridge::ReadObject(uint16_t index, uint8_t sub) const
 {
     if (index == 0x4000 && sub == 0)
         return QByteArray(1, ExchangeWorks() ? '\x01' : '\x00');
-    return SimUnit::ReadObject(index, sub);
+    return SimBWERN::ReadObject(index, sub);
 }

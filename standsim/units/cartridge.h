@@ -1,10 +1,11 @@
 #pragma once
 // The stand's test cartridge: a unit on CAN that polls the stand's cartridge interface (M1's
 // RS-485 slave) and reports in its check word, object 0x4000/0, whether the stand answered it.
+// It is a BWERN unit (BWERN1) and answers the BWERN automatic test as a sample BWERN does.
 
-#include "standsim/units/simunit.h"
+#include "standsim/units/bwern.h"
 
-class SimCartridge : public SimUnit
+class SimCartridge : public SimBWERN
 {
 public:
     SimCartridge(SimStand& stand, const QJsonObject& description);

@@ -6,7 +6,9 @@
 #include "tests/support/standsim.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
@@ -162,6 +164,42 @@ public:
 
 private:
     QTimer timer;
+};
+
+// The technician of a whole run: every message box answered (a question with the given button when
+// it has one, any other box accepted) and the isolated keys dialog started with every key once, so
+// that the tester's body goes on to its waits and verdicts.
+class Technician : public PromptCatcher
+{
+public:
+    explicit Technician(QMessageBox::StandardButton questions = QMessageBox::NoButton)
+        : PromptCatcher(nullptr, questions)
+    {
+        connect(&dialogs, &QTimer::timeout, this, [this, questions] {
+            QWidget* modal = QApplication::activeModalWidget();
+            // The catcher answers only boxes with the question's button; every other box is accepted.
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                if (questions != QMessageBox::NoButton && box->button(questions) == nullptr) {
+                    prompts << box->text();
+                    box->accept();
+                }
+                return;
+            }
+            auto* dialog = qobject_cast<QDialog*>(modal);
+            auto* start = dialog != nullptr ? dialog->findChild<QPushButton*>("buttonStartTest") : nullptr;
+            if (start == nullptr)
+                return;
+            for (QCheckBox* key : dialog->findChildren<QCheckBox*>())
+                key->setChecked(true);
+            if (auto* count = dialog->findChild<QLineEdit*>("lineEditTestCount"))
+                count->setText("1");
+            start->click();
+        });
+        dialogs.start(5);
+    }
+
+private:
+    QTimer dialogs;
 };
 
 // Runs code on the next modal widget of type T once it is up.

@@ -65,31 +65,6 @@ int WaitIndex(const Report& uncut, CancelPoint point)
 }
 
 
-// The technician of a later cancel: every question of the tester is confirmed and the isolated
-// keys dialog is started with every key once, so the body goes on to the wait where the cancel comes.
-class Technician : public autotestfixture::PromptCatcher
-{
-public:
-    Technician()
-    {
-        connect(&dialogs, &QTimer::timeout, this, [] {
-            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            auto* start = dialog != nullptr ? dialog->findChild<QPushButton*>("buttonStartTest") : nullptr;
-            if (start == nullptr)
-                return;
-            for (QCheckBox* key : dialog->findChildren<QCheckBox*>())
-                key->setChecked(true);
-            if (auto* count = dialog->findChild<QLineEdit*>("lineEditTestCount"))
-                count->setText("1");
-            start->click();
-        });
-        dialogs.start(5);
-    }
-
-private:
-    QTimer dialogs;
-};
-
 // A line that gives a verdict or belongs to one: the result and parameter lines, an overall result,
 // a passed or failed cell written as a line.
 bool IsVerdictLine(const QString& line)
@@ -173,13 +148,15 @@ void TestCancelledTests::cancelled()
             Select(made.get(), {test}, cancelPoint == CancelPoint::AtStart ? QStringList() : made->GetOptionNames());
         return made;
     };
-    std::unique_ptr<Technician> technician;
+    // A later cancel needs every question confirmed and the isolated keys dialog started, so that
+    // the body goes on to the wait where the cancel comes.
+    std::unique_ptr<autotestfixture::Technician> technician;
     // The waits a later cancel leaves, on the stand's clock: from the start of the wait it cuts to
     // the end of the run, as the same test waits them uncut (one uncut run serves a test's rows).
     quint64 waitsLeftMs = 0;
     StopAt stopAt{test, 0};
     if (cancelPoint != CancelPoint::AtStart) {
-        technician = std::make_unique<Technician>();
+        technician = std::make_unique<autotestfixture::Technician>();
         static QHash<QString, Report> uncutRuns;
         const QString key = unitName + ": " + test;
         if (!uncutRuns.contains(key)) {

@@ -1,0 +1,267 @@
+// The unit menu's type choice against the unit the main window acquired: a unit is tested as the
+// type it identified itself as, or acquired again. Choosing another type ends the acquisition as
+// Disconnect does (NodeID, firmware and the CAN tick cleared, the supply off, the serial number kept)
+// and neither launch takes that unit before a new acquisition; choosing the same type changes nothing.
+#include "tests/app/mainwindowfixture.h"
+
+#include "framework/autotestdialog.h"
+#include "framework/autotester.h"
+#include "tests/support/standsim.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
+
+using namespace apptest;
+using namespace mainwindowtest;
+
+namespace {
+
+// How the window stands before the choice.
+enum class Before { Identified, IdentifiedThenDisconnected, NoUnitAnswered, NotConnected };
+
+} // namespace
+
+class TestMainWindowTypeChoice : public QObject, protected MainWindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Open();
+        QVERIFY(testsupport::OpenStand());
+    }
+    void cleanup() { Close(); }
+
+    void typeChoice_data();
+    void typeChoice();
+    void aNewAcquisitionOrAnotherUnitLetsTheLaunchesRun();
+
+private:
+    QPushButton* Button(const char* name) { return Find<QPushButton>(window.get(), name); }
+    QString Messages() { return Find<QTextEdit>(window.get(), "textEdit_log")->toPlainText(); }
+    void Acquire(const QString& serial)
+    {
+        Field("lineEdit_serialNumber")->setText(serial);
+        Button("butConnectBlock")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_nodeID")->text().isEmpty(), 60000);
+    }
+    void Choose(const QString& unit)
+    {
+        QAction* entry = UnitMenuEntry(window.get(), unit);
+        QVERIFY2(entry != nullptr, qPrintable(unit));
+        entry->trigger();
+    }
+    QString CanPicture()
+    {
+        const QImage shown = LabelImage(Find<QLabel>(window.get(), "label_CAN"));
+        for (const char* picture : {":/img/tick_32.png", ":/img/Close.png", ":/img/info_32.png"}) {
+            if (shown == Picture(picture))
+                return QLatin1String(picture);
+        }
+        return QStringLiteral("other");
+    }
+    // "Start tests" with the first test only, run to its end: the tester's unit name, or "" when the
+    // button is greyed.
+    void RunFirstTest(QString* tester)
+    {
+        tester->clear();
+        if (!Button("AutotestButton")->isEnabled())
+            return;
+        const QList<QCheckBox*> tests = TestButtons();
+        for (int i = 1; i < tests.size(); ++i)
+            tests.at(i)->setChecked(false);
+        bool done = false;
+        int ticksSinceEnd = 0;
+        QTimer poll;
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box->accept();
+                return;
+            }
+            auto* dialog = qobject_cast<AutoTestDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog->Tester() == nullptr)
+                return;
+            *tester = dialog->Tester()->deviceName;
+            // The window hears of the end a moment after the thread ends.
+            if (!dialog->Tester()->isFinished() || ++ticksSinceEnd < 4)
+                return;
+            done = true;
+            poll.stop();
+            dialog->done(0);
+        });
+        poll.start();
+        Button("AutotestButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
+    }
+    // The title of the first window the manual launch opens (the window itself, or a prompt for what
+    // the window needs), dismissed; "" when the button is greyed.
+    void FirstManualWindow(QString* title)
+    {
+        title->clear();
+        if (!Button("pushButton_manual")->isEnabled())
+            return;
+        ModalChain chain;
+        chain.steps << Dismiss();
+        chain.Start();
+        Button("pushButton_manual")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(chain.seen.size(), 1, 30000);
+        *title = chain.seen.first().title;
+    }
+};
+
+void TestMainWindowTypeChoice::typeChoice_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QStringList>("choices"); // unit menu entries, in turn
+    // What the window keeps: NodeID, firmware, the CAN picture, an open connection (Disconnect enabled,
+    // the unit powered).
+    QTest::addColumn<QString>("nodeId");
+    QTest::addColumn<QString>("firmware");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<bool>("connected");
+    // Whether the launches take the unit without a new acquisition: the tester's unit, or "" when
+    // "Start tests" is greyed; the first window the manual launch opens, or "" when it is greyed.
+    QTest::addColumn<QString>("tester");
+    QTest::addColumn<QString>("manual");
+    QTest::addColumn<QString>("message"); // said in the messages pane; empty: nothing about the acquisition
+
+    const int identified = int(Before::Identified);
+    const int disconnected = int(Before::IdentifiedThenDisconnected);
+    const int noUnit = int(Before::NoUnitAnswered);
+    const int notConnected = int(Before::NotConnected);
+    const QString tick = ":/img/tick_32.png";
+    const QString cross = ":/img/Close.png";
+    const QString info = ":/img/info_32.png";
+    const QString bgarnWindow = "Окно проверки BGARN-22 # 1001";
+    const QString nodePrompt = "NodeID request";
+    const QString ended = "Unit 1001 identified itself as BGARN22, not BHUMRA3: its acquisition has ended.";
+
+    // BGARN22, serial 1001, NodeID 11, firmware 2.10.
+    QTest::newRow("identified, same type") << identified << QStringList{"BGARN22"} << "11" << "2.10" << tick << true
+                                           << "BGARN22" << bgarnWindow << "";
+    QTest::newRow("identified, another type") << identified << QStringList{"BHUMRA3"} << "" << "" << cross << false
+                                              << "" << "" << ended;
+    QTest::newRow("identified, another type, then it again")
+        << identified << QStringList{"BHUMRA3", "BHUMRA3"} << "" << "" << cross << false << "" << "" << ended;
+    QTest::newRow("identified, another type, then the identified one")
+        << identified << QStringList{"BHUMRA3", "BGARN22"} << "" << "" << cross << false << "BGARN22" << nodePrompt
+        << ended;
+    QTest::newRow("identified and disconnected, same type")
+        << disconnected << QStringList{"BGARN22"} << "11" << "2.10" << cross << false << "BGARN22" << bgarnWindow << "";
+    QTest::newRow("identified and disconnected, another type")
+        << disconnected << QStringList{"BHUMRA3"} << "" << "" << cross << false << "" << "" << ended;
+    // No unit answers serial 987654: the fields hold "--", which no menu entry is.
+    QTest::newRow("identified as --, a type") << noUnit << QStringList{"BGARN22"} << "" << "" << cross << false
+                                              << "BGARN22" << nodePrompt << "";
+    QTest::newRow("identified as --, a type, then the same again")
+        << noUnit << QStringList{"BGARN22", "BGARN22"} << "" << "" << cross << false << "BGARN22" << nodePrompt << "";
+    // Typed by hand, nothing acquired: the choice sets the type only; the tester identifies the unit
+    // itself, the manual window asks for the NodeID.
+    QTest::newRow("not connected, same type") << notConnected << QStringList{"BGARN22"} << "" << "" << info << false
+                                              << "BGARN22" << nodePrompt << "";
+    QTest::newRow("not connected, another type") << notConnected << QStringList{"BHUMRA3"} << "" << "" << info
+                                                 << false << "BHUMRA3" << nodePrompt << "";
+}
+
+void TestMainWindowTypeChoice::typeChoice()
+{
+    QFETCH(int, before);
+    QFETCH(QStringList, choices);
+    QFETCH(QString, nodeId);
+    QFETCH(QString, firmware);
+    QFETCH(QString, picture);
+    QFETCH(bool, connected);
+    QFETCH(QString, tester);
+    QFETCH(QString, manual);
+    QFETCH(QString, message);
+
+    const QString serial = Before(before) == Before::NoUnitAnswered ? "987654" : "1001";
+    switch (Before(before)) {
+    case Before::Identified:
+    case Before::IdentifiedThenDisconnected:
+        Acquire(serial);
+        QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BGARN22"));
+        if (Before(before) == Before::IdentifiedThenDisconnected)
+            Button("DisconnectButton")->click();
+        break;
+    case Before::NoUnitAnswered:
+        Acquire(serial);
+        QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("--"));
+        QCOMPARE(Field("lineEdit_softVersion")->text(), QStringLiteral("--"));
+        break;
+    case Before::NotConnected:
+        Field("lineEdit_serialNumber")->setText(serial);
+        Field("lineEdit_device_name")->setText(QStringLiteral("BGARN22"));
+        break;
+    }
+    for (const QString& choice : choices)
+        Choose(choice);
+    const QString chosen = choices.last();
+
+    QCOMPARE(Field("lineEdit_serialNumber")->text(), serial);
+    QCOMPARE(Field("lineEdit_device_name")->text(), chosen);
+    QCOMPARE(Field("lineEdit_nodeID")->text(), nodeId);
+    QCOMPARE(Field("lineEdit_softVersion")->text(), firmware);
+    QCOMPARE(CanPicture(), picture);
+    QCOMPARE(Button("DisconnectButton")->isEnabled(), connected);
+    QCOMPARE(Button("butConnectBlock")->isEnabled(), true);
+    QCOMPARE(!testsupport::SupplyIsOff(), connected);
+    if (message.isEmpty())
+        QVERIFY2(!Messages().contains(QLatin1String("identified itself")), qPrintable(Messages()));
+    else
+        QVERIFY2(Messages().contains(message), qPrintable(Messages()));
+    // The test list is the chosen type's.
+    QVERIFY(!TestButtons().first()->isHidden());
+
+    QCOMPARE(Button("AutotestButton")->isEnabled(), !tester.isEmpty());
+    QCOMPARE(Button("pushButton_manual")->isEnabled(), !manual.isEmpty());
+    // A greyed launch says why.
+    if (tester.isEmpty())
+        QVERIFY(Button("AutotestButton")->toolTip().contains(QLatin1String("identified itself as BGARN22")));
+    QString opened;
+    FirstManualWindow(&opened);
+    QCOMPARE(opened, manual);
+    QString ran;
+    RunFirstTest(&ran);
+    QCOMPARE(ran, tester);
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
+}
+
+void TestMainWindowTypeChoice::aNewAcquisitionOrAnotherUnitLetsTheLaunchesRun()
+{
+    Acquire(QStringLiteral("1001"));
+    Choose(QStringLiteral("BHUMRA3"));
+    QVERIFY(!Button("AutotestButton")->isEnabled());
+
+    // Another unit's serial number: its tests run as the type chosen.
+    Field("lineEdit_serialNumber")->setText(QStringLiteral("1002"));
+    QVERIFY(Button("AutotestButton")->isEnabled());
+    QVERIFY(Button("pushButton_manual")->isEnabled());
+    QCOMPARE(Button("AutotestButton")->toolTip(), QString());
+    Field("lineEdit_serialNumber")->setText(QStringLiteral("1001"));
+    QVERIFY(!Button("AutotestButton")->isEnabled());
+
+    // A type typed by hand is held to the acquisition as a chosen one.
+    Field("lineEdit_device_name")->setText(QStringLiteral("BGARN22"));
+    QVERIFY(Button("AutotestButton")->isEnabled());
+    Field("lineEdit_device_name")->setText(QStringLiteral("BHUMRA3"));
+    QVERIFY(!Button("pushButton_manual")->isEnabled());
+
+    // A new acquisition identifies the unit again, under its own type.
+    Acquire(QStringLiteral("1001"));
+    QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BGARN22"));
+    QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("11"));
+    QCOMPARE(CanPicture(), QStringLiteral(":/img/tick_32.png"));
+    QVERIFY(Button("AutotestButton")->isEnabled());
+    QVERIFY(Button("pushButton_manual")->isEnabled());
+    Button("DisconnectButton")->click();
+    QVERIFY(testsupport::SupplyIsOff());
+}
+
+ORV_APP_TEST_MAIN(TestMainWindowTypeChoice, "en_US.UTF-8")
+#include "tst_mainwindow_typechoice.moc"
