@@ -336,16 +336,24 @@ void LoaderWindow::LogFailureReason()
 
 void LoaderWindow::LogLineOnly(const QString& text)
 {
+    // In views of its own: a job whose document is still open (the one a close job follows) keeps
+    // its lines for its own end mark.
+    auto log = std::make_unique<QTextEdit>();
+    auto extended = std::make_unique<QTextEdit>();
+    log.swap(logView);
+    extended.swap(extendedLogView);
     WriteLogMark(true);
     AppendLine(extendedLogView.get(), text, Qt::red);
     AppendLine(logView.get(), text, Qt::red);
     WriteLogMark(false);
+    log.swap(logView);
+    extended.swap(extendedLogView);
 }
 
 void LoaderWindow::standNotRestored(QString text)
 {
+    // The extended log has the worker's own red line for the step, in the order of its lines.
     AppendLine(logView.get(), text, Qt::red);
-    AppendLine(extendedLogView.get(), text, Qt::red);
     standWarnings << text;
 }
 
