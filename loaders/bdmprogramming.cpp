@@ -32,6 +32,9 @@ constexpr uint16_t kWord = 2;
 
 bool BdmThread::MapSRecordPage(uint32_t pageAddress, uint8_t* ppage, uint8_t* flashBlock, uint16_t* local)
 {
+    // An S2 address has 24 bits: one above them is no page, whatever its bits 16 to 23 say.
+    if (pageAddress > 0xFFFFFF)
+        return false;
     const uint8_t h = static_cast<uint8_t>(pageAddress >> 16);
     const uint8_t q = static_cast<uint8_t>((pageAddress >> 14) & 3);
     switch (h) {

@@ -31,6 +31,9 @@ CanThread::~CanThread() = default;
 
 bool CanThread::MapSRecordPage(uint32_t pageAddress, uint32_t* target)
 {
+    // An S2 address has 24 bits: one above them is no page, whatever its bits 16 to 23 say.
+    if (pageAddress > 0xFFFFFF)
+        return false;
     const uint8_t g = static_cast<uint8_t>(pageAddress >> 16);
     const uint8_t p = static_cast<uint8_t>((pageAddress >> 14) & 3);
     uint8_t page = 0;
@@ -319,12 +322,24 @@ bool CanThread::CheckSupply(bool powerCycle)
     if (!powerCycle)
         return true;
     // The supply tells what a channel delivers (0 V when it is off), not what it is set to: the
-    // cycle switches the channels that deliver a voltage off and on again and never sets a voltage,
-    // so every channel keeps its volts and its on or off as the connection left them.
+    // cycle switches only the channels that deliver a voltage off and on again, and then sets each of
+    // them to the volts it delivered, since a supply may enable a channel at 0 V. A channel that
+    // delivers nothing keeps its setting and its off state.
     uint8_t live = 0;
     for (int channel = 0; channel < 3; ++channel) {
-        if (readings[2 * channel] != 0 || readings[2 * channel + 1] != 0)
-            live = static_cast<uint8_t>(live | 1 << channel);
+        if (readings[2 * channel] == 0 && readings[2 * channel + 1] == 0)
+            continue;
+        // The hundredths come back as the volts to set: a reading that cannot be a voltage stops
+        // the cycle before anything is switched.
+        if (readings[2 * channel + 1] > 99) {
+            const QString text = QStringLiteral("Неверное показание напряжения канала %1 источника питания").arg(channel);
+            Log(text, Qt::red);
+            emit logTrans(text, 3);
+            return false;
+        }
+        live = static_cast<uint8_t>(live | 1 << channel);
+        deliveredReadings[static_cast<size_t>(2 * channel)] = readings[2 * channel];
+        deliveredReadings[static_cast<size_t>(2 * channel + 1)] = readings[2 * channel + 1];
     }
     emit logTrans(QStringLiteral("Сброс питания..."), 0);
     // Even a switch that reports failure may have reached the supply.
@@ -347,9 +362,21 @@ bool CanThread::CheckSupply(bool powerCycle)
     return true;
 }
 
+bool CanThread::SetSupplyVoltages(uint8_t channels)
+{
+    std::vector<uint8_t> payload{0x22, 0};
+    for (uint8_t channel = 0; channel < 3; ++channel) {
+        if ((channels & (1 << channel)) != 0)
+            payload.insert(payload.end(), {channel, deliveredReadings[2 * channel], deliveredReadings[2 * channel + 1]});
+    }
+    payload[1] = static_cast<uint8_t>((payload.size() - 2) / 3);
+    return SupplyCommand(payload.data(), static_cast<int>(payload.size()), nullptr);
+}
+
 bool CanThread::SwitchBackOn()
 {
-    if (!SwitchSupplyChannels(true, channelsSwitchedOff))
+    // Both steps again until both succeed: switching on a channel that is on changes nothing.
+    if (!SwitchSupplyChannels(true, channelsSwitchedOff) || !SetSupplyVoltages(channelsSwitchedOff))
         return false;
     channelsSwitchedOff = 0;
     return true;
@@ -359,10 +386,21 @@ void CanThread::RestoreSupply()
 {
     if (channelsSwitchedOff == 0)
         return;
+    const uint8_t channels = channelsSwitchedOff;
     const bool restored = SwitchBackOn();
     Log(restored ? QStringLiteral("Напряжения источников питания восстановлены")
                  : QStringLiteral("Не удалось восстановить напряжения источников питания"),
         restored ? Qt::black : Qt::red);
+    if (!restored) {
+        QStringList names;
+        for (int channel = 0; channel < 3; ++channel) {
+            if ((channels & (1 << channel)) != 0)
+                names << QString::number(channel);
+        }
+        emit standNotRestored(QStringLiteral("Питание Блока не восстановлено после сброса питания (каналы %1): "
+                                             "проверьте источник питания, стенду нужен новый поиск блоков")
+                                  .arg(names.join(QStringLiteral(", "))));
+    }
 }
 
 // ---- jobs ----
@@ -385,7 +423,8 @@ void CanThread::run()
     }
     // The teardown leaves the controller off, and the connected unit's readers (its values, its
     // identification, the self test) talk to it through the same controller.
-    SwitchCanControllerOn(address);
+    if (!SwitchCanControllerOn(address))
+        emit standNotRestored(QStringLiteral("CAN-контроллер не удалось включить снова: стенду нужен новый поиск блоков"));
     if (!done)
         emit resultProg(0);
     else if (job == JobProgram)

@@ -56,8 +56,10 @@ private:
     bool WriteImagePage(uint8_t address, uint32_t target, const uint8_t* page);
     // After a failed or stopped job whose power cycle left channels off: those channels on again.
     void RestoreSupply();
-    // Switches on the channels the power cycle switched off; false when the supply refused.
+    // Switches on the channels the power cycle switched off and sets each to the volts it delivered
+    // before; false when the supply refused either.
     bool SwitchBackOn();
+    bool SetSupplyVoltages(uint8_t channels);
     // "CAN controller enable" with its line.
     bool SwitchCanControllerOn(uint8_t address);
 
@@ -81,13 +83,16 @@ public:
     bool ReadUnitType(uint8_t address, uint8_t nodeId);
     bool LoadFlashPage(uint8_t address, uint32_t target, const uint8_t* page);
     bool ReadSupplyVoltages(uint8_t* readings);
-    // Switches the channels whose bits are set (bit n = channel n) on or off; their volts stay set.
+    // Switches the channels whose bits are set (bit n = channel n) on or off.
     bool SwitchSupplyChannels(bool on, uint8_t channels);
     bool CheckSupply(bool powerCycle);
 
 private:
     bool SendUnitMessage(uint8_t address, std::array<uint8_t, 8> data);
 
-    // The channels (bit n = channel n) the power cycle switched off and has not switched on again.
+    // The channels (bit n = channel n) the power cycle switched off and has not yet switched on again
+    // at their volts.
     uint8_t channelsSwitchedOff = 0;
+    // What each channel delivered before the cycle: whole volts and hundredths.
+    std::array<uint8_t, 6> deliveredReadings{};
 };

@@ -57,6 +57,7 @@ bool DialogBDM::CheckCpuType()
         return true;
     success = false;
     ShowResultIcon(QStringLiteral("Тип МК не задан !!!"));
+    LogLineOnly(QStringLiteral("Тип МК не задан !!!"));
     return false;
 }
 
@@ -150,8 +151,27 @@ void DialogBDM::on_checkBox_OnBDM_stateChanged(int state)
 
 void DialogBDM::RunCloseJob()
 {
-    RunQuietJob<BdmThread>(Block(QString(), QStringLiteral("3"), QStringLiteral("0"), QString(), QString()),
-                           BdmThread::JobOnBdm);
+    const QStringList block = Block(QString(), QStringLiteral("3"), QStringLiteral("0"), QString(), QString());
+    BdmThread worker(&block, BdmThread::JobOnBdm, nullptr);
+    // The worker's signals arrive queued; a receiver of this function's own takes its pending ones
+    // with it, so none reaches the locals below after they are gone.
+    QObject receiver;
+    bool failed = false;
+    QString reason;
+    connect(&worker, &BdmThread::resultProg, &receiver, [&failed](int code) { failed = code == 0; });
+    connect(&worker, &BdmThread::logTrans, &receiver, [&reason](const QString& text, int flag) {
+        if (flag == 3)
+            reason = text;
+    });
+    RunWorker(&worker, [&worker] { worker.RequestStop(); });
+    if (!failed)
+        return;
+    // The unit may still be powered from the BDM interface: the technician and the log hear of it.
+    const QString text = QStringLiteral("Питание Блока от BDM не выключено при закрытии окна: %1")
+                             .arg(reason.isEmpty() ? QStringLiteral("нет ответа") : reason);
+    success = false;
+    ShowResultIcon(text);
+    LogLineOnly(text);
 }
 
 void DialogBDM::readSerial(uint ser_num)

@@ -12,8 +12,26 @@ namespace firmware {
 
 namespace {
 
-constexpr qint64 kLargestMemoryImage = 0x400000; // the page register values 0x00 to 0x3F
-constexpr qint64 kLargestBankImage = 16 * kWindowSize;
+// Why a file of this type and size is not read; empty when it may be.
+QString SizeRefusal(Format format, qint64 size)
+{
+    switch (format) {
+    case Format::MemoryImage:
+        if (size > kLargestMemoryImage)
+            return QStringLiteral("Образ памяти больше памяти Блока: %1 байт").arg(size);
+        break;
+    case Format::BankImage:
+        if (size > kLargestBankImage)
+            return QStringLiteral("Образ банков больше 16 банков по 16 КБ: %1 байт").arg(size);
+        break;
+    case Format::SRecords:
+    case Format::None:
+        if (size > kLargestSRecordFile)
+            return QStringLiteral("Файл прошивки больше %1 МБ: %2 байт").arg(kLargestSRecordFile / (1024 * 1024)).arg(size);
+        break;
+    }
+    return QString();
+}
 
 int HexDigit(QChar c)
 {
@@ -168,6 +186,7 @@ void Reader::SetFile(const QString& path)
 {
     filePath = path;
     loaded = false;
+    loadError.clear();
     content.clear();
     pages.clear();
 }
@@ -176,10 +195,32 @@ bool Reader::Load()
 {
     if (loaded)
         return true;
+    loadError.clear();
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        loadError = QStringLiteral("Файл прошивки не открывается: %1").arg(filePath);
         return false;
-    content = file.readAll();
+    }
+    // The size decides before anything is read: a file far too large is refused at once, whatever
+    // memory it would take, and no size is ever narrowed to the byte array's int.
+    const qint64 size = file.size();
+    loadError = SizeRefusal(FileFormat(), size);
+    if (!loadError.isEmpty())
+        return false;
+    content.resize(static_cast<int>(size));
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = file.read(content.data() + got, size - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    bytesRead += got;
+    if (got < size) {
+        content.clear();
+        loadError = QStringLiteral("Файл прошивки прочитан не полностью: %1 байт из %2").arg(got).arg(size);
+        return false;
+    }
     loaded = true;
     return true;
 }
@@ -305,14 +346,9 @@ QString Reader::Check(const PageMapper& maps)
         return QStringLiteral("Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): %1")
             .arg(QFileInfo(filePath).fileName());
     if (!Load())
-        return QStringLiteral("Файл прошивки не открывается: %1").arg(filePath);
-    const qint64 size = content.size();
-    if (size == 0)
+        return loadError;
+    if (content.isEmpty())
         return QStringLiteral("Файл прошивки пуст");
-    if (format == Format::MemoryImage && size > kLargestMemoryImage)
-        return QStringLiteral("Образ памяти больше памяти Блока: %1 байт").arg(size);
-    if (format == Format::BankImage && size > kLargestBankImage)
-        return QStringLiteral("Образ банков больше 16 банков по 16 КБ: %1 байт").arg(size);
     if (format == Format::SRecords)
         return CheckSRecords(maps);
     return QString();

@@ -18,6 +18,12 @@ namespace firmware {
 constexpr int kPageSize = 128;
 constexpr qint64 kWindowSize = 0x4000;
 constexpr qint64 kMemoryMapSize = 0x10000;
+// The largest files read, by type: a memory image holds the page register values 0x00 to 0x3F of
+// 16 KB each, a bank image sixteen 16 KB banks. An S-record file has no such bound; the 256 KB a
+// loader places take about 4 MB even as records of one byte each, so no real file reaches 64 MB.
+constexpr qint64 kLargestMemoryImage = 0x400000;
+constexpr qint64 kLargestBankImage = 16 * kWindowSize;
+constexpr qint64 kLargestSRecordFile = 64 * 1024 * 1024;
 
 // One page as it goes into FLASH: unsupplied bytes stay 0xFF, the erased state.
 struct Page {
@@ -88,10 +94,15 @@ public:
     void SetFile(const QString& path);
     QString File() const { return filePath; }
     Format FileFormat() const { return FormatOf(filePath); }
-    // Reads the file unless it was read already; false when it cannot be opened.
+    // Reads the file unless it was read already; false when it cannot be opened, is larger than
+    // its type allows (known from its size, before a byte is read) or gives fewer bytes than its
+    // size. LoadError() says which.
     bool Load();
+    const QString& LoadError() const { return loadError; }
     // The size of the file as it was read.
     qint64 Size() const { return content.size(); }
+    // The bytes taken from files since this reader was made.
+    qint64 BytesRead() const { return bytesRead; }
 
     // Fills one page from the S-record stream; sets end when the records ended. Always true.
     // opened, when given, tells whether the read took an S2 record, so that its page is one the
@@ -130,6 +141,8 @@ private:
     LogFn log;
     QString filePath;
     bool loaded = false;
+    QString loadError;
+    qint64 bytesRead = 0;
     QByteArray content;
     QVector<Page> pages;
     QString pendingRecord;

@@ -37,6 +37,9 @@ signals:
     void logTrans(QString text, int flag);
     void sendPercent(int percent);
     void sendNodeID(uchar nodeId);
+    // A step that puts the stand back after the job failed, so the stand is not as the main
+    // window's connection left it; the job's own result stands.
+    void standNotRestored(QString text);
 
 protected:
     QString Field(int index) const;

@@ -110,7 +110,10 @@ void LoaderWindow::answerProg(int ans)
 {
     success = ans != 0;
     switch (ans) {
-    case 0: AppendLine(logView.get(), QString::fromUtf8(kJobFailed), Qt::red); break;
+    case 0:
+        AppendLine(logView.get(), QString::fromUtf8(kJobFailed), Qt::red);
+        LogFailureReason();
+        break;
     case 1:
     case 3: AppendLine(logView.get(), QStringLiteral("ПРОГРАММА ЗАГРУЖЕНА"), Qt::darkGreen); break;
     case 2: AppendLine(logView.get(), QStringLiteral("ДАННЫЕ СЧИТАНЫ"), Qt::darkGreen); break;
@@ -155,6 +158,8 @@ void LoaderWindow::ShowResultIcon(const QString& text)
     }
     w.image->show();
     w.info->show();
+    // Only the stand warnings under a result are rich text; a reason may name any file.
+    w.info->setTextFormat(Qt::PlainText);
     if (success) {
         w.image->setPixmap(QPixmap(QStringLiteral(":/img/tick_32.png")));
         w.info->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0)"));
@@ -179,6 +184,7 @@ bool LoaderWindow::CheckSerial()
         return true;
     success = false;
     ShowResultIcon(message);
+    LogLineOnly(message);
     w.serial->setFocus();
     return false;
 }
@@ -199,6 +205,7 @@ bool LoaderWindow::CheckNodeID()
         return true;
     success = false;
     ShowResultIcon(message);
+    LogLineOnly(message);
     w.nodeId->setFocus();
     return false;
 }
@@ -209,6 +216,7 @@ bool LoaderWindow::CheckFirmwareFile()
         return true;
     success = false;
     ShowResultIcon(QStringLiteral("Файл прошивки не выбран !!!"));
+    LogLineOnly(QStringLiteral("Файл прошивки не выбран !!!"));
     return false;
 }
 
@@ -318,4 +326,48 @@ void LoaderWindow::done(int r)
         RunCloseJob();
     closing = false;
     QDialog::done(r);
+}
+
+void LoaderWindow::LogFailureReason()
+{
+    if (!lastError.isEmpty())
+        AppendLine(logView.get(), lastError, Qt::red);
+}
+
+void LoaderWindow::LogLineOnly(const QString& text)
+{
+    // In views of its own: a job whose document is still open (the one a close job follows) keeps
+    // its lines for its own end mark.
+    auto log = std::make_unique<QTextEdit>();
+    auto extended = std::make_unique<QTextEdit>();
+    log.swap(logView);
+    extended.swap(extendedLogView);
+    WriteLogMark(true);
+    AppendLine(extendedLogView.get(), text, Qt::red);
+    AppendLine(logView.get(), text, Qt::red);
+    WriteLogMark(false);
+    log.swap(logView);
+    extended.swap(extendedLogView);
+}
+
+void LoaderWindow::standNotRestored(QString text)
+{
+    // The extended log has the worker's own red line for the step, in the order of its lines.
+    AppendLine(logView.get(), text, Qt::red);
+    standWarnings << text;
+}
+
+void LoaderWindow::ShowStandWarnings()
+{
+    if (standWarnings.isEmpty())
+        return;
+    QString html = w.info->text().toHtmlEscaped();
+    for (const QString& warning : standWarnings)
+        html += QStringLiteral("<br><span style=\"color: #ff0000\">%1</span>").arg(warning.toHtmlEscaped());
+    w.info->setTextFormat(Qt::RichText);
+    w.info->setWordWrap(true);
+    w.info->setText(html);
+    w.image->show();
+    w.info->show();
+    standWarnings.clear();
 }

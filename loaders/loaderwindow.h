@@ -43,6 +43,9 @@ public slots:
     void logRec(QString strLog, int flagLog);
     void readPercent(int per);
     void readNodeID(uchar nID);
+    // A step that puts the stand back failed: its line goes into the log at once, and under the
+    // job's result when the job has ended.
+    void standNotRestored(QString text);
 
 protected:
     // The shared widgets of both forms, bound by the window after its form is built.
@@ -68,6 +71,13 @@ protected:
 
     // The failed job's reason; the log's failure line when the worker gave none.
     QString FailureText() const;
+    // A failed job's reason as a line of the log, after its failure line.
+    void LogFailureReason();
+    // A line that is the whole of a log document (a job refused before it started, a failure at
+    // closing): start mark, the line in red, end mark, written to the log files.
+    void LogLineOnly(const QString& text);
+    // The stand warnings of the job that just ended, in red under its result, which stays as it is.
+    void ShowStandWarnings();
 
     virtual void SetButtonsEnabled(bool enabled) = 0;
     // A job of the window's own at closing time (switching the supply off); none by default.
@@ -86,17 +96,20 @@ protected:
         // Each job shows its own outcome, never an earlier job's reason.
         success = false;
         lastError.clear();
+        standWarnings.clear();
         // The log lines come in batches (a page write logs ten of them).
         LogLineRelay lines([this](const QString& text, const QColor& color) { updateData(text, color); });
         Worker worker(&block, job, nullptr);
         lines.Attach(&worker);
         connect(&worker, &Worker::resultProg, this, &LoaderWindow::answerProg);
         connect(&worker, &Worker::logTrans, this, &LoaderWindow::logRec);
+        connect(&worker, &Worker::standNotRestored, this, &LoaderWindow::standNotRestored);
         if (connectMore)
             connectMore(&worker);
         RunWorker(&worker, [&worker] { worker.RequestStop(); });
         lines.Deliver();
         ShowResultIcon(success ? successText : FailureText());
+        ShowStandWarnings();
         WriteLogMark(false);
         SetButtonsEnabled(true);
     }
@@ -115,6 +128,7 @@ protected:
     std::unique_ptr<QTextEdit> extendedLogView;
     bool success = false;
     QString lastError;
+    QStringList standWarnings;
     QString firmwarePath;
     QString serialText;
     QString nodeIdText;

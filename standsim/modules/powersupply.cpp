@@ -36,6 +36,8 @@ void SimPowerSupply::Reset()
 {
     channels = {};
     bdmOn = false;
+    // A supply whose "enable" brings a channel up at 0 V until its volts are set again.
+    enablesAtZero = stand.Scenario().value(QStringLiteral("supplyEnablesAtZero")).toBool();
     // "supply": [volts of channel 0, 1, 2] of the scenario: a unit already powered, as after a
     // connection from the main window; channels above 0 V are on.
     const QJsonArray supply = stand.Scenario().value(QStringLiteral("supply")).toArray();
@@ -129,8 +131,12 @@ bool SimPowerSupply::Command(uint8_t code, const uint8_t* params, uint16_t count
     case 0x21: {
         const uint16_t listed = count >= 1 ? std::min<uint16_t>(params[0], count - 1) : 0;
         for (uint16_t i = 0; i < listed; ++i) {
-            if (params[1 + i] < channels.size())
-                channels[params[1 + i]].enabled = code == 0x20;
+            if (params[1 + i] >= channels.size())
+                continue;
+            Channel& channel = channels[params[1 + i]];
+            if (code == 0x20 && !channel.enabled && enablesAtZero)
+                channel.voltage = 0;
+            channel.enabled = code == 0x20;
         }
         return true;
     }

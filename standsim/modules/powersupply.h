@@ -38,4 +38,5 @@ protected:
 private:
     std::array<Channel, 3> channels;
     bool bdmOn = false;
+    bool enablesAtZero = false;
 };

@@ -125,8 +125,9 @@ private slots:
         const LoaderJobReport report = RunLoaderJob<CanThread>(Block("fw.glo", "1"), CanThread::JobProgram);
         QVERIFY2(report.results == QList<int>{1}, qPrintable(report.Dump()));
         QCOMPARE(report.nodeIds, QList<int>{21});
-        // The power cycle: readings, then the channel that delivers (1) off and on again.
-        QCOMPARE(PayloadsTo(3), (QList<QByteArray>{Bytes({0x25, 3, 0, 1, 2}), Bytes({0x21, 1, 1}), Bytes({0x20, 1, 1})}));
+        // The power cycle: readings, then the channel that delivers (1) off, on again and at its volts.
+        QCOMPARE(PayloadsTo(3), (QList<QByteArray>{Bytes({0x25, 3, 0, 1, 2}), Bytes({0x21, 1, 1}), Bytes({0x20, 1, 1}),
+                                                   Bytes({0x22, 1, 1, 24, 0})}));
         // The RAM program from "ram_fls.tsk", 16 pages, and the jump into it.
         QFile ramImage(QCoreApplication::applicationDirPath() + "/ram_fls.tsk");
         QVERIFY(ramImage.open(QIODevice::ReadOnly));
@@ -212,18 +213,27 @@ private slots:
     }
 
     // Channel 0 set to 12 V but off, channel 1 on at 24 V (the unit's), channel 2 on at 0 V: after
-    // the cycle, however it ends, each has its volts and its on or off again.
+    // the cycle, however it ends, each has its volts and its on or off again, whether the supply
+    // keeps a channel's volts on "enable" or brings it up at 0 V until they are set.
     void powerCycleSetsBackTheChannelSettings_data()
     {
+        QTest::addColumn<bool>("enablesAtZero");
         QTest::addColumn<QString>("ending");
-        QTest::newRow("completed") << "completed";
-        QTest::newRow("switching on refused once") << "refused";
-        QTest::newRow("stopped while off") << "stopped";
+        for (bool atZero : {false, true}) {
+            const char* supply = atZero ? "enables at 0 V" : "keeps its volts";
+            QTest::addRow("%s, completed", supply) << atZero << "completed";
+            QTest::addRow("%s, switching on refused once", supply) << atZero << "refused";
+            QTest::addRow("%s, stopped while off", supply) << atZero << "stopped";
+            // The switch-off reaches the supply, whose answer is lost: the channel is off all the same.
+            QTest::addRow("%s, switch-off carried out but reported failed", supply) << atZero << "off reported failed";
+        }
     }
     void powerCycleSetsBackTheChannelSettings()
     {
+        QFETCH(bool, enablesAtZero);
         QFETCH(QString, ending);
-        Prepare(Scenario(QString()));
+        Prepare(enablesAtZero ? Scenario(QString()).replace("{\"modules\": {}, ", "{\"modules\": {}, \"supplyEnablesAtZero\": true, ")
+                              : Scenario(QString()));
         {
             T_M2_PowerSupply supply;
             supply.SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, 1200, 0, 0, 0, 0);
@@ -234,6 +244,8 @@ private slots:
         StandSim_ClearTrace();
         if (ending == "refused")
             StandSim_InjectFault(3, 0x20, StandSimFaultStatus, 7, 1);
+        if (ending == "off reported failed")
+            StandSim_InjectFault(3, 0x21, StandSimFaultActedStatus, 7, 1);
         const QString request = "Послали запрос напряжения ист. питания";
         QString offDuringCycle;
         const LoaderJobReport report = RunLoaderJob<CanThread>(
@@ -246,13 +258,31 @@ private slots:
             });
         StandSim_ClearFaults();
         QCOMPARE(report.results, QList<int>{ending == "completed" ? 2 : 0});
-        QCOMPARE(offDuringCycle, QString("0: 12.00 V off; 1: 24.00 V off; 2: 0.00 V on"));
-        // Only the delivering channel was switched, and no voltage was set.
-        QCOMPARE(PayloadsTo(3).value(1), Bytes({0x21, 1, 1}));
-        QCOMPARE(PayloadsTo(3).last(), Bytes({0x20, 1, 1}));
-        QCOMPARE(SupplyVoltageCommands(), QStringList());
+        if (ending != "off reported failed")
+            QCOMPARE(offDuringCycle, QString("0: 12.00 V off; 1: 24.00 V off; 2: 0.00 V on"));
         QCOMPARE(SupplyState(), supplyBefore);
+        // Only the delivering channel was switched, on again and then set to the volts it delivered.
+        QCOMPARE(PayloadsTo(3).value(1), Bytes({0x21, 1, 1}));
+        const QList<QByteArray> payloads = PayloadsTo(3);
+        QCOMPARE(payloads.mid(payloads.size() - 2), (QList<QByteArray>{Bytes({0x20, 1, 1}), Bytes({0x22, 1, 1, 24, 0})}));
+        QCOMPARE(SupplyVoltageCommands(), QStringList{"2201011800"});
         QCOMPARE(Number("can"), 1);
+    }
+
+    // A reading whose hundredths cannot be a voltage is never set back: the cycle stops before it
+    // switches anything.
+    void powerCycleRefusesAReadingThatIsNoVoltage()
+    {
+        Prepare(Scenario(QString()));
+        const QString supplyBefore = SupplyState();
+        // The readings' second byte (channel 0's hundredths) arrives as 0xFF.
+        StandSim_InjectFault(3, 0x25, StandSimFaultGarble, 0xFF, 1);
+        const LoaderJobReport report = RunLoaderJob<CanThread>(Block(QString(), "1"), CanThread::JobReadUnit);
+        StandSim_ClearFaults();
+        QCOMPARE(report.results, QList<int>{0});
+        QVERIFY2(report.Reason().startsWith("Неверное показание напряжения канала"), qPrintable(report.Reason()));
+        QCOMPARE(PayloadsTo(3).size(), 1);
+        QCOMPARE(SupplyState(), supplyBefore);
     }
 
     void answerWithoutTerminatorFails()

@@ -5,6 +5,7 @@
 #include "loaders/firmware.h"
 #include "tests/support/firmwarefiles.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -263,6 +264,69 @@ private slots:
             QCOMPARE(refused, QString());
         else
             QVERIFY2(refused.contains(why), qPrintable(refused));
+    }
+
+    // A file's size is known before it is read: one far beyond its type's limit is refused with its
+    // size and not a byte of it is read (sparse files: no disk, no memory).
+    void bigFilesRefusedUnread_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<QString>("why");
+        for (qint64 gib : {1, 3}) {
+            const qint64 size = gib << 30;
+            const QString bytes = QString::number(size) + " байт";
+            QTest::addRow("image, %lld GiB", gib) << "big.tsk" << size << "Образ памяти больше памяти Блока: " + bytes;
+            QTest::addRow("banks, %lld GiB", gib) << "big.bnk" << size << "Образ банков больше 16 банков по 16 КБ: " + bytes;
+            QTest::addRow("S-records, %lld GiB", gib) << "big.glo" << size << "Файл прошивки больше 64 МБ: " + bytes;
+        }
+        // Just over each limit, and the largest that is read.
+        QTest::newRow("image one byte over") << "over.tsk" << firmware::kLargestMemoryImage + 1
+                                             << "Образ памяти больше памяти Блока: 4194305 байт";
+        QTest::newRow("S-records one byte over") << "over.glo" << firmware::kLargestSRecordFile + 1
+                                                 << "Файл прошивки больше 64 МБ: 67108865 байт";
+        QTest::newRow("largest image is read") << "full.tsk" << firmware::kLargestMemoryImage << "";
+    }
+    void bigFilesRefusedUnread()
+    {
+        QFETCH(QString, name);
+        QFETCH(qint64, size);
+        QFETCH(QString, why);
+        {
+            QFile file(Path(name));
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QVERIFY(file.resize(size));
+        }
+        Reader reader;
+        reader.SetFile(Path(name));
+        QCOMPARE(reader.Check(BdmMaps), why);
+        QCOMPARE(reader.BytesRead(), why.isEmpty() ? size : qint64(0));
+        // The other readers take the same refusal and read nothing either.
+        uint8_t page[firmware::kPageSize];
+        if (!why.isEmpty()) {
+            QVERIFY(!reader.ReadPage(0, page));
+            QVERIFY(!reader.CountPages());
+            QCOMPARE(reader.LoadError(), why);
+            QCOMPARE(reader.BytesRead(), qint64(0));
+        }
+        QFile::remove(Path(name));
+    }
+
+    // A file that gives fewer bytes than its size says (a kernel file: 4096 by its size, a few
+    // bytes read) is not taken for the whole file.
+    void shortReadFailsWithItsReason()
+    {
+        const QString source = QStringLiteral("/sys/devices/system/cpu/online");
+        if (QFileInfo(source).size() <= 64)
+            QSKIP("no kernel file whose size exceeds what it gives");
+        QVERIFY(QFile::link(source, Path("short.tsk")));
+        Reader reader;
+        reader.SetFile(Path("short.tsk"));
+        const QString refused = reader.Check(BdmMaps);
+        QVERIFY2(refused.startsWith("Файл прошивки прочитан не полностью: "), qPrintable(refused));
+        QVERIFY2(refused.endsWith(QStringLiteral(" из %1").arg(QFileInfo(source).size())), qPrintable(refused));
+        QVERIFY(reader.BytesRead() < QFileInfo(source).size());
+        QCOMPARE(reader.Size(), 0);
     }
 
     void checkFollowsARecordIntoTheNextPage()

@@ -22,6 +22,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -145,7 +146,12 @@ private slots:
         } else {
             QCOMPARE(info->text(), message);
             QCOMPARE(info->styleSheet(), QString("color: rgb(255, 0, 0)"));
-            QCOMPARE(ReadAll("logs/LogLoaderBDM.html"), logBefore); // no job, no mark
+            // No job; the log file holds the refusal, one document of its own.
+            QVERIFY(Trace().isEmpty());
+            const QString added = QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(logBefore.size()));
+            QVERIFY2(added.contains(message), qPrintable(added));
+            QCOMPARE(added.count("Запуск программы: "), 1);
+            QCOMPARE(added.count("Программа завершена:"), 1);
         }
     }
 
@@ -228,6 +234,7 @@ private slots:
         supply->setChecked(true);
         QLabel* info = Find<QLabel>(&window, "label_Info");
         QStringList shown;
+        const QByteArray logBefore = ReadAll("logs/LogLoaderBDM.html");
         for (const char* file : {"refused.glo", "good.glo"}) {
             AnswerFileDialog(QFileInfo(file).absoluteFilePath());
             Find<QPushButton>(&window, "pushButton_OpenFile")->click();
@@ -236,6 +243,11 @@ private slots:
         }
         QCOMPARE(shown, (QStringList{"Строка 1 файла прошивки: неверная контрольная сумма | box ticked",
                                      "Прошивка загружена! | box ticked"}));
+        // The log file gives the reason the window gave, after the job's failure line.
+        const QString logged = QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(logBefore.size()));
+        const int failed = logged.indexOf("ОШИБКА ПРИ РАБОТЕ С БЛОКОМ");
+        QVERIFY2(failed >= 0 && logged.indexOf("Строка 1 файла прошивки: неверная контрольная сумма", failed) > failed,
+                 qPrintable(logged));
         QCOMPARE(ModuleState(2, "massErases"), Bytes({1}));
         QVERIFY(!PayloadsTo(3).contains(Bytes({0x0D, 0x00})));
         window.close();
@@ -334,6 +346,82 @@ private slots:
         QCOMPARE(PayloadsTo(2).value(1), Bytes({0x02, 0x02}));
         QCOMPARE(PayloadsTo(3), (QList<QByteArray>{Bytes({'N'}), Bytes({0x0D, 0x00})}));
         QCOMPARE(ModuleState(3, "bdm"), Bytes({0}));
+    }
+
+    // A step that puts the stand back after a CAN job fails: the result area keeps the job's own
+    // result and adds the warning in red; the log file has the same line.
+    void canTeardownFailureIsShownAndLogged_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<bool>("powerCycle");
+        QTest::addColumn<int>("command");   // the refused supply or gateway command
+        QTest::addColumn<int>("skip");      // exchanges of that command that pass first
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("warning");
+        const QString can = "CAN-контроллер не удалось включить снова: стенду нужен новый поиск блоков";
+        QTest::newRow("final enable refused, job done") << "4711" << false << 0x06 << 1 << "Серийный номер и NodeID считаны!" << can;
+        QTest::newRow("final enable refused, job failed") << "4712" << false << 0x06 << 1 << "Ошибка чтения NodeID" << can;
+        QTest::newRow("supply not switched back")
+            << "4711" << true << 0x20 << 0 << "Не удалось установить напряжения источников питания"
+            << "Питание Блока не восстановлено после сброса питания (каналы 1): проверьте источник питания, стенду нужен "
+               "новый поиск блоков";
+    }
+    void canTeardownFailureIsShownAndLogged()
+    {
+        QFETCH(QString, serial);
+        QFETCH(bool, powerCycle);
+        QFETCH(int, command);
+        QFETCH(int, skip);
+        QFETCH(QString, result);
+        QFETCH(QString, warning);
+        Prepare();
+        DialogCAN window(serial, "", nullptr);
+        window.show();
+        Find<QCheckBox>(&window, "checkBoxOnOff")->setChecked(powerCycle);
+        const QByteArray logBefore = ReadAll("logs/LogLoaderCAN.html");
+        // The gateway refuses only the final enable (its second); the supply every switch-on.
+        StandSim_InjectFaultAfter(command == 0x06 ? 1 : 3, command, StandSimFaultStatus, 7, command == 0x06 ? 1 : -1, skip);
+        Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+        StandSim_ClearFaults();
+        QLabel* info = Find<QLabel>(&window, "label_Info");
+        QCOMPARE(info->textFormat(), Qt::RichText);
+        QTextDocument shown;
+        shown.setHtml(info->text());
+        QCOMPARE(shown.toPlainText(), result + "\n" + warning);
+        QVERIFY2(info->text().contains("<span style=\"color: #ff0000\">" + warning), qPrintable(info->text()));
+        // The job's own result is as it would be without the failed step.
+        const bool done = result.endsWith('!');
+        QCOMPARE(info->styleSheet(), QString(done ? "color: rgb(0, 128, 0)" : "color: rgb(255, 0, 0)"));
+        const QString logged = QString::fromLocal8Bit(ReadAll("logs/LogLoaderCAN.html").mid(logBefore.size()));
+        QVERIFY2(logged.contains(warning), qPrintable(logged));
+        QVERIFY(logged.contains(done ? "ДАННЫЕ СЧИТАНЫ" : "ОШИБКА ПРИ РАБОТЕ С БЛОКОМ"));
+        // The next job's result comes plain again.
+        Find<QLineEdit>(&window, "lineEdit_Serial")->clear();
+        Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+        QCOMPARE(info->textFormat(), Qt::PlainText);
+        QCOMPARE(info->text(), QString("Серийный номер блока не задан !!!"));
+    }
+
+    // Closing switches the BDM supply off; when the supply refuses, the window's result area and
+    // the log file say that it may still be on.
+    void bdmSupplyNotSwitchedOffAtCloseIsLogged()
+    {
+        Prepare();
+        const QByteArray logBefore = ReadAll("logs/LogLoaderBDM.html");
+        const QString text = "Питание Блока от BDM не выключено при закрытии окна: Ошибка выключения питания BDM Блока";
+        {
+            DialogBDM window("", "", nullptr);
+            Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
+            window.show();
+            StandSim_InjectFault(3, 0x0D, StandSimFaultStatus, 7, -1);
+            window.close();
+            StandSim_ClearFaults();
+            QCOMPARE(Find<QLabel>(&window, "label_Info")->text(), text);
+            QCOMPARE(Find<QLabel>(&window, "label_Info")->styleSheet(), QString("color: rgb(255, 0, 0)"));
+        }
+        QCOMPARE(ModuleState(3, "bdm"), Bytes({1}));
+        const QString logged = QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(logBefore.size()));
+        QVERIFY2(logged.contains(text), qPrintable(logged));
     }
 
     void canUnitTypesAndFilter()
