@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonValue>
 
+#include <cmath>
 #include <initializer_list>
 #include <utility>
 
@@ -72,4 +73,182 @@ QString ScenarioTypeError(const QJsonObject& scenario)
             return error;
     }
     return QString();
+}
+
+// ---- numbers ----
+
+namespace {
+
+thread_local ScenarioNumberCheck* activeCheck = nullptr;
+
+QString Number(double value)
+{
+    return QString::number(value, 'g', 15);
+}
+
+QString WholeRange(int64_t min, int64_t max, bool list = false)
+{
+    return (list ? QStringLiteral("a list of whole numbers from %1 to %2") : QStringLiteral("a whole number from %1 to %2"))
+        .arg(min)
+        .arg(max);
+}
+
+QString RealRange(double min, double max, bool list = false)
+{
+    return (list ? QStringLiteral("a list of finite numbers from %1 to %2") : QStringLiteral("a finite number from %1 to %2"))
+        .arg(Number(min), Number(max));
+}
+
+// value as a whole number within min..max; false for anything else. The bounds are compared as
+// doubles (exact for the scenario's 32-bit ranges) so that no number outside them is ever converted.
+bool WholeNumber(const QJsonValue& value, int64_t min, int64_t max, bool text, int64_t* number)
+{
+    if (value.isString() && text) {
+        bool ok = false;
+        const qlonglong parsed = value.toString().trimmed().toLongLong(&ok, 0);
+        if (!ok || parsed < min || parsed > max)
+            return false;
+        *number = parsed;
+        return true;
+    }
+    if (!value.isDouble())
+        return false;
+    const double real = value.toDouble();
+    if (!std::isfinite(real) || real != std::floor(real) || real < static_cast<double>(min)
+        || real > static_cast<double>(max))
+        return false;
+    *number = static_cast<int64_t>(real);
+    return true;
+}
+
+bool RealNumber(const QJsonValue& value, double min, double max, double* number)
+{
+    if (!value.isDouble())
+        return false;
+    const double real = value.toDouble();
+    if (!std::isfinite(real) || real < min || real > max)
+        return false;
+    *number = real;
+    return true;
+}
+
+// Where entry sits in root, as the type errors name places ("units[1]", "modules.4",
+// "units[0].boot"); empty for root itself, null when entry is not part of root.
+QString PlaceOf(const QJsonValue& root, const QJsonObject& entry, const QString& here)
+{
+    if (root.isObject()) {
+        const QJsonObject object = root.toObject();
+        if (object == entry)
+            return here.isNull() ? QStringLiteral("") : here;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QString place = PlaceOf(it.value(), entry, here.isEmpty() ? it.key() : here + QLatin1Char('.') + it.key());
+            if (!place.isNull())
+                return place;
+        }
+    } else if (root.isArray()) {
+        const QJsonArray array = root.toArray();
+        for (int i = 0; i < array.size(); ++i) {
+            const QString place = PlaceOf(array.at(i), entry, here + QStringLiteral("[%1]").arg(i));
+            if (!place.isNull())
+                return place;
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+namespace scenarionumbers {
+
+int64_t Integer(const QJsonObject& entry, const char* key, int64_t min, int64_t max, int64_t fallback, bool text)
+{
+    const QJsonValue value = entry.value(QLatin1String(key));
+    int64_t number = 0;
+    if (value.isUndefined())
+        return fallback;
+    if (WholeNumber(value, min, max, text, &number))
+        return number;
+    ScenarioNumberCheck::Refuse(entry, QLatin1String(key), WholeRange(min, max));
+    return fallback;
+}
+
+std::vector<int64_t> Integers(const QJsonObject& entry, const char* key, int64_t min, int64_t max)
+{
+    const QJsonValue value = entry.value(QLatin1String(key));
+    std::vector<int64_t> numbers;
+    if (value.isUndefined())
+        return numbers;
+    if (!value.isArray()) {
+        ScenarioNumberCheck::Refuse(entry, QLatin1String(key), WholeRange(min, max, true));
+        return numbers;
+    }
+    const QJsonArray array = value.toArray();
+    for (int i = 0; i < array.size(); ++i) {
+        int64_t number = 0;
+        if (!WholeNumber(array.at(i), min, max, false, &number)) {
+            ScenarioNumberCheck::Refuse(entry, QStringLiteral("%1[%2]").arg(QLatin1String(key)).arg(i), WholeRange(min, max));
+            return {};
+        }
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+} // namespace scenarionumbers
+
+double ScenarioReal(const QJsonObject& entry, const char* key, double min, double max, double fallback)
+{
+    const QJsonValue value = entry.value(QLatin1String(key));
+    double number = 0.0;
+    if (value.isUndefined())
+        return fallback;
+    if (RealNumber(value, min, max, &number))
+        return number;
+    ScenarioNumberCheck::Refuse(entry, QLatin1String(key), RealRange(min, max));
+    return fallback;
+}
+
+std::vector<double> ScenarioReals(const QJsonObject& entry, const char* key, double min, double max)
+{
+    const QJsonValue value = entry.value(QLatin1String(key));
+    std::vector<double> numbers;
+    if (value.isUndefined())
+        return numbers;
+    if (!value.isArray()) {
+        ScenarioNumberCheck::Refuse(entry, QLatin1String(key), RealRange(min, max, true));
+        return numbers;
+    }
+    const QJsonArray array = value.toArray();
+    for (int i = 0; i < array.size(); ++i) {
+        double number = 0.0;
+        if (!RealNumber(array.at(i), min, max, &number)) {
+            ScenarioNumberCheck::Refuse(entry, QStringLiteral("%1[%2]").arg(QLatin1String(key)).arg(i), RealRange(min, max));
+            return {};
+        }
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
+ScenarioNumberCheck::ScenarioNumberCheck(const QJsonObject& scenario)
+    : scenario(scenario)
+    , outer(activeCheck)
+{
+    activeCheck = this;
+}
+
+ScenarioNumberCheck::~ScenarioNumberCheck()
+{
+    activeCheck = outer;
+}
+
+void ScenarioNumberCheck::Refuse(const QJsonObject& entry, const QString& field, const QString& expected)
+{
+    // Outside a load the numbers were checked when their text was loaded; the fallback stands.
+    ScenarioNumberCheck* check = activeCheck;
+    if (check == nullptr || !check->problem.isEmpty())
+        return;
+    const QString place = PlaceOf(check->scenario, entry, QString());
+    const QString path = place.isEmpty() ? field : place + QLatin1Char('.') + field;
+    check->problem = QStringLiteral("the value of \"%1\" must be %2").arg(path, expected);
 }

@@ -1,6 +1,7 @@
 #include "standsim/selftestbench.h"
 
 #include "standsim/modules/powersupply.h"
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 #include "standsim/units/fuelsensor.h"
 #include "standsim/units/simunit.h"
@@ -45,10 +46,6 @@ bool PlainUart(const SimM1::Settings& settings)
     return settings.uartMode[0] == 0 && settings.uartMode[1] == 1;
 }
 
-uint8_t ByteOf(const QJsonValue& value, uint8_t fallback)
-{
-    return value.isDouble() ? static_cast<uint8_t>(std::clamp(value.toInt(), 0, 255)) : fallback;
-}
 
 } // namespace
 
@@ -74,13 +71,14 @@ void SimSelfTestBench::Reset(const QJsonObject& scenario)
         ronkKinds << QStringLiteral("ok");
     ronkRequests = 0;
 
-    const QJsonArray meter = own.value(QStringLiteral("meter")).toArray();
-    meterPlus = ByteOf(meter.at(0), 36);
-    meterMinus = ByteOf(meter.at(1), 0);
-    const QJsonArray pwmValues = own.value(QStringLiteral("pwm")).toArray();
+    // ADC bytes; a list shorter than its readings leaves the rest at their defaults.
+    const std::vector<uint8_t> meter = ScenarioIntegers<uint8_t>(own, "meter", 0, 255);
+    meterPlus = meter.size() > 0 ? meter[0] : 36;
+    meterMinus = meter.size() > 1 ? meter[1] : 0;
+    const std::vector<uint8_t> pwmValues = ScenarioIntegers<uint8_t>(own, "pwm", 0, 255);
     const uint8_t defaults[3] = {10, 5, 50};
-    for (int i = 0; i < 3; ++i)
-        pwm[i] = ByteOf(pwmValues.at(i), defaults[i]);
+    for (size_t i = 0; i < 3; ++i)
+        pwm[i] = i < pwmValues.size() ? pwmValues[i] : defaults[i];
 }
 
 QByteArray SimSelfTestBench::RonkRequest()

@@ -31,6 +31,8 @@ constexpr uint8_t kStatusOutputTooSmall = 10;
 constexpr uint32_t kMaxFrame = 255;
 // Fault kind of InjectAnswer; the module still acts on the command, only its answer is replaced.
 constexpr int kFaultScriptedAnswer = 100;
+// The fastest line a scenario may imitate, in bits per second (0: no line time at all).
+constexpr int kMaxLineSpeed = 10000000;
 
 void SleepScaledUs(int64_t us)
 {
@@ -63,13 +65,20 @@ SimStand& SimStand::Instance()
 
 SimStand::SimStand()
 {
-    modules[1] = std::make_unique<SimGateway>(*this);
-    modules[2] = std::make_unique<SimBdmLoader>(*this);
-    modules[3] = std::make_unique<SimPowerSupply>(*this);
-    modules[4] = std::make_unique<SimM1>(*this);
-    modules[5] = std::make_unique<SimM3>(*this);
-    modules[6] = std::make_unique<SimM4>(*this);
+    modules = MakeModules();
     Reset();
+}
+
+std::map<uint8_t, std::unique_ptr<SimModule>> SimStand::MakeModules()
+{
+    std::map<uint8_t, std::unique_ptr<SimModule>> made;
+    made[1] = std::make_unique<SimGateway>(*this);
+    made[2] = std::make_unique<SimBdmLoader>(*this);
+    made[3] = std::make_unique<SimPowerSupply>(*this);
+    made[4] = std::make_unique<SimM1>(*this);
+    made[5] = std::make_unique<SimM3>(*this);
+    made[6] = std::make_unique<SimM4>(*this);
+    return made;
 }
 
 // ---- library side ----
@@ -392,29 +401,58 @@ bool SimStand::LoadScenario(const QByteArray& json, QString* problem)
         *problem = QStringLiteral("the value of \"%1\" has the wrong type").arg(key);
         return false;
     }
-    return ApplyScenario(document.object());
+    *problem = NumberProblem(document.object());
+    if (!problem->isEmpty())
+        return false;
+    ApplyScenario(document.object());
+    return true;
 }
 
-bool SimStand::ApplyScenario(const QJsonObject& description)
+QString SimStand::NumberProblem(const QJsonObject& description)
 {
+    // Every number is read where its module or unit reads it: the text's modules, self test bench and
+    // units are built aside once, through the checked reading, before the stand itself changes. The
+    // modules read their part from Scenario(), which holds the new text only for this while.
+    const ScenarioNumberCheck check(description);
+    const QJsonObject kept = scenario;
     scenario = description;
-    lineSpeed = description.value(QStringLiteral("lineSpeed")).toInt(0);
-    selfTestBench.Reset(description);
+    {
+        SimSelfTestBench bench(*this);
+        std::map<uint8_t, std::unique_ptr<SimModule>> trial = MakeModules();
+        std::vector<std::unique_ptr<SimUnit>> trialUnits;
+        int trialSpeed = 0;
+        Build(description, bench, trial, trialUnits, &trialSpeed);
+    }
+    scenario = kept;
+    return check.Problem();
+}
 
-    for (auto& [address, module] : modules) {
+void SimStand::Build(const QJsonObject& description, SimSelfTestBench& bench,
+                     std::map<uint8_t, std::unique_ptr<SimModule>>& builtModules,
+                     std::vector<std::unique_ptr<SimUnit>>& builtUnits, int* speed)
+{
+    *speed = ScenarioInteger<int>(description, "lineSpeed", 0, kMaxLineSpeed, 0);
+    bench.Reset(description);
+
+    const QJsonObject identities = description.value(QStringLiteral("modules")).toObject();
+    for (auto& [address, module] : builtModules) {
         module->Reset();
-        const QJsonObject identity = description.value(QStringLiteral("modules")).toObject()
-                                         .value(QString::number(address)).toObject();
-        const QJsonArray version = identity.value(QStringLiteral("version")).toArray();
+        const QJsonObject identity = identities.value(QString::number(address)).toObject();
+        const std::vector<uint8_t> version = ScenarioIntegers<uint8_t>(identity, "version", 0, 255);
         module->SetIdentity(identity.value(QStringLiteral("name")).toString(QStringLiteral("MODULE")).toLatin1(),
-                            static_cast<uint8_t>(version.at(0).toInt(1)), static_cast<uint8_t>(version.at(1).toInt(0)));
+                            version.size() > 0 ? version[0] : 1, version.size() > 1 ? version[1] : 0);
     }
 
-    activeUnit = nullptr;
-    units.clear();
+    builtUnits.clear();
     for (const QJsonValue& unit : description.value(QStringLiteral("units")).toArray())
-        units.push_back(SimUnit::Create(*this, unit.toObject()));
-    return true;
+        builtUnits.push_back(SimUnit::Create(*this, unit.toObject()));
+}
+
+void SimStand::ApplyScenario(const QJsonObject& description)
+{
+    scenario = description;
+    activeUnit = nullptr;
+    Build(description, selfTestBench, modules, units, &lineSpeed);
 }
 
 void SimStand::Reset()

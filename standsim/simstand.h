@@ -104,7 +104,15 @@ private:
         std::vector<uint8_t> frame;
     };
 
-    bool ApplyScenario(const QJsonObject& description);
+    std::map<uint8_t, std::unique_ptr<SimModule>> MakeModules();
+    // Builds the stand's parts from a scenario: the line speed (speed), the self test bench, each module's
+    // state and identity, and the units on the bench.
+    void Build(const QJsonObject& description, SimSelfTestBench& bench,
+               std::map<uint8_t, std::unique_ptr<SimModule>>& builtModules,
+               std::vector<std::unique_ptr<SimUnit>>& builtUnits, int* speed);
+    // What is wrong with the numbers of a scenario (see ScenarioNumberCheck); empty when they all fit.
+    QString NumberProblem(const QJsonObject& description);
+    void ApplyScenario(const QJsonObject& description);
     // Loads a scenario text; on failure problem says what is wrong with it.
     bool LoadScenario(const QByteArray& json, QString* problem);
     // Answers one request frame; returns the library status. answer receives the whole answer frame.

@@ -89,6 +89,9 @@ int ReadInt(const QString& field)
 // A whole number cut to 16 bits as the stand's fields take it, whatever its size.
 uint16_t Cut16(double whole)
 {
+    // A large field times its scale can overflow to infinity, which has no low bits: it is cut to 0.
+    if (!std::isfinite(whole))
+        return 0;
     const double wrapped = std::fmod(whole, 65536.0);
     return static_cast<uint16_t>(static_cast<long>(wrapped < 0 ? wrapped + 65536.0 : wrapped) & 0xFFFF);
 }

@@ -48,7 +48,9 @@ void BSOMAR_SetParameters(OperationORV& op, const QString& text)
 
     const double current = LoopCurrentField(fields.Text(3));
     op.m1.SendSPI(14, SensorLoadWord(fields.Field(4), kLoopLoads, kLoopLoadNames));
-    const double tenths = std::fmod(std::trunc(current * 10.0), 65536.0);
+    // A current near the largest double overflows to infinity in tenths: no DAC code, as for no number.
+    const double scaled = current * 10.0;
+    const double tenths = std::isfinite(scaled) ? std::fmod(std::trunc(scaled), 65536.0) : 0.0;
     op.m1.SetDac(static_cast<uint8_t>(static_cast<long>(tenths < 0 ? tenths + 65536.0 : tenths) & 0xFF));
     qDebug() << "Current" << current;
 

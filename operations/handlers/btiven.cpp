@@ -37,6 +37,9 @@ B* TivenModel(OperationORV& op)
 // The value cut to the 16 bits of a frame field (two's complement for negative values).
 uint16_t Cut16(double whole)
 {
+    // An infinity or NaN (a text "inf" reads as one) has no low bits: it is cut to 0.
+    if (!std::isfinite(whole))
+        return 0;
     const double wrapped = std::fmod(std::trunc(whole), 65536.0);
     return static_cast<uint16_t>(static_cast<long>(wrapped < 0 ? wrapped + 65536.0 : wrapped) & 0xFFFF);
 }
@@ -58,7 +61,7 @@ int16_t ObjectInt16(const OperationORV& op)
 // from zero, low 8 bits.
 uint8_t SineLevel(double percent)
 {
-    return static_cast<uint8_t>(static_cast<long>(std::round(percent * 255.0 / 100.0)) & 0xFF);
+    return static_cast<uint8_t>(Cut16(std::round(percent * 255.0 / 100.0)) & 0xFF);
 }
 
 // Releases what the previous mode drove, so that only the new mode's stimuli reach the unit.
@@ -180,7 +183,7 @@ void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QS
         const double volts = fields.Text(4).toDouble();
         // The generator's step code: a frequency of 0 has none.
         const uint8_t step = frequency == 0 ? 0 : static_cast<uint8_t>(Cut16(1000.0 / frequency / 25.0) & 0xFF);
-        op.m1.SetSinewave5V(step, static_cast<uint16_t>(static_cast<long>(std::trunc(volts * 1000.0)) & 0xFFFF));
+        op.m1.SetSinewave5V(step, Cut16(volts * 1000.0));
         qDebug() << "Frequency" << frequency;
         qDebug() << "Amplitude" << volts * 1000.0;
     } else if (mode == TestFuel1 || mode == TestFuel2) {

@@ -9,6 +9,8 @@
 
 #include <QDebug>
 
+#include <cmath>
+
 
 namespace {
 
@@ -370,12 +372,14 @@ void SendContactMasks(OperationORV& op, quint32 on, quint32 off)
 
 double LoopCurrentField(const QStringRef& text)
 {
+    // Both formats read "inf" and "nan" as numbers: they are no current and read as 0, as an
+    // unreadable field does, before anyone converts them to a DAC code.
     bool ok = false;
     const double system = QLocale::system().toDouble(text, &ok);
     if (ok)
-        return system;
+        return std::isfinite(system) ? system : 0.0;
     const double plain = QLocale::c().toDouble(text, &ok);
-    return ok ? plain : 0.0;
+    return ok && std::isfinite(plain) ? plain : 0.0;
 }
 
 void BSOMAR_ClearParameters(OperationORV& op)

@@ -1,5 +1,7 @@
 #include "standsim/modules/bdmtarget.h"
 
+#include "standsim/scenariocheck.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,15 +11,12 @@ namespace {
 
 constexpr uint16_t kPageBytes = 0x4000;
 
-// "0xC080" or 49280 from a scenario value.
-int IntValue(const QJsonValue& value, int fallback)
+// The hexadecimal number of a test state's name ("mem:8000"), within max; false for anything else.
+bool HexOf(const std::string& text, uint max, uint* value)
 {
-    if (value.isString()) {
-        bool ok = false;
-        const int parsed = value.toString().toInt(&ok, 0);
-        return ok ? parsed : fallback;
-    }
-    return value.isDouble() ? value.toInt() : fallback;
+    bool ok = false;
+    *value = QString::fromStdString(text).toUInt(&ok, 16);
+    return ok && *value <= max;
 }
 
 } // namespace
@@ -25,10 +24,11 @@ int IntValue(const QJsonValue& value, int fallback)
 void SimBdmTarget::Configure(const QJsonObject& description)
 {
     hcs12x = description.value(QStringLiteral("cpu")).toString(QStringLiteral("HCS12X")) != QLatin1String("HCS12");
-    partId = static_cast<uint16_t>(IntValue(description.value(QStringLiteral("partId")), hcs12x ? 0xC080 : 0x0012));
-    memSize = static_cast<uint8_t>(IntValue(description.value(QStringLiteral("memSize")), 0x25));
+    // The numbers may be written as texts in C notation ("0xC080") as well.
+    partId = ScenarioIntegerOrText<uint16_t>(description, "partId", 0, 0xFFFF, hcs12x ? 0xC080 : 0x0012);
+    memSize = ScenarioIntegerOrText<uint8_t>(description, "memSize", 0, 0xFF, 0x25);
     present = description.value(QStringLiteral("present")).toBool(true);
-    flipReadAt = IntValue(description.value(QStringLiteral("flipReadAt")), -1);
+    flipReadAt = ScenarioIntegerOrText<int>(description, "flipReadAt", -1, 0xFFFF, -1);
     eepromStuck = description.value(QStringLiteral("eepromStuck")).toBool(false);
     flash.clear();
     eeprom.clear();
@@ -38,17 +38,15 @@ void SimBdmTarget::Configure(const QJsonObject& description)
     massErases = 0;
     programLatched = false;
     Reset(2);
-    const double serial = description.value(QStringLiteral("serial")).toDouble(-1);
-    if (serial >= 0) {
-        const uint32_t value = static_cast<uint32_t>(serial);
+    if (description.contains(QStringLiteral("serial"))) {
+        const uint32_t value = ScenarioIntegerOrText<uint32_t>(description, "serial", 0, 0xFFFFFFFF, 0);
         std::vector<uint8_t>& top = flash[FixedHigh()];
         top.resize(kPageBytes, 0xFF);
         for (int i = 0; i < 4; ++i)
             top[static_cast<size_t>(0x3015 + i)] = static_cast<uint8_t>(value >> (24 - 8 * i));
     }
-    const int nodeId = IntValue(description.value(QStringLiteral("nodeId")), -1);
-    if (nodeId >= 0)
-        eeprom[0x0400] = static_cast<uint16_t>(0x4C00 | (nodeId & 0xFF));
+    if (description.contains(QStringLiteral("nodeId")))
+        eeprom[0x0400] = static_cast<uint16_t>(0x4C00 | ScenarioIntegerOrText<uint8_t>(description, "nodeId", 0, 127, 0));
 }
 
 void SimBdmTarget::Reset(uint8_t mode)
@@ -243,7 +241,9 @@ bool SimBdmTarget::State(const std::string& name, std::vector<uint8_t>& value) c
     } else if (name == "massErases") {
         value = {static_cast<uint8_t>(std::min(massErases, 255))};
     } else if (name.rfind("mem:", 0) == 0) {
-        const uint16_t address = static_cast<uint16_t>(QString::fromStdString(name.substr(4)).toUInt(nullptr, 16));
+        uint address = 0;
+        if (!HexOf(name.substr(4), 0xFFFF, &address))
+            return false;
         value.resize(128);
         for (uint16_t i = 0; i < 128; ++i)
             value[i] = ByteAt(static_cast<uint16_t>(address + i));
@@ -251,8 +251,11 @@ bool SimBdmTarget::State(const std::string& name, std::vector<uint8_t>& value) c
         const QStringList parts = QString::fromStdString(name.substr(5)).split(QLatin1Char(':'));
         if (parts.size() != 2)
             return false;
-        const Location start{static_cast<uint8_t>(parts[0].toUInt(nullptr, 16)),
-                             static_cast<uint16_t>(parts[1].toUInt(nullptr, 16) % kPageBytes)};
+        uint page = 0;
+        uint offset = 0;
+        if (!HexOf(parts[0].toStdString(), 0xFF, &page) || !HexOf(parts[1].toStdString(), kPageBytes - 1, &offset))
+            return false;
+        const Location start{static_cast<uint8_t>(page), static_cast<uint16_t>(offset)};
         value.resize(128);
         for (uint16_t i = 0; i < 128; ++i)
             value[i] = start.second + i < kPageBytes ? FlashByte({start.first, static_cast<uint16_t>(start.second + i)}) : 0xFF;
@@ -267,7 +270,9 @@ bool SimBdmTarget::SetState(const std::string& name, const std::vector<uint8_t>&
     if (name.rfind("mem:", 0) != 0)
         return false;
     // Puts bytes straight into FLASH, as a unit programmed earlier would hold them.
-    const uint16_t address = static_cast<uint16_t>(QString::fromStdString(name.substr(4)).toUInt(nullptr, 16));
+    uint address = 0;
+    if (!HexOf(name.substr(4), 0xFFFF, &address))
+        return false;
     for (size_t i = 0; i < value.size(); ++i) {
         Location location;
         if (!Map(static_cast<uint16_t>(address + i), &location))

@@ -1,5 +1,6 @@
 #include "standsim/modules/m1.h"
 
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 
 #include <QJsonArray>
@@ -15,11 +16,11 @@ constexpr size_t kRecordsPerAnswer = (251 - 3) / kRecordSize;
 // [code, n, data..., 0x0D] within a 251-byte payload.
 constexpr int kMaxUartAnswer = 247;
 
-QByteArray BytesOf(const QJsonValue& value)
+QByteArray BytesOf(const QJsonObject& entry, const char* key)
 {
     QByteArray bytes;
-    for (const QJsonValue& byte : value.toArray())
-        bytes.append(static_cast<char>(byte.toInt() & 0xFF));
+    for (uint8_t byte : ScenarioIntegers<uint8_t>(entry, key, 0, 255))
+        bytes.append(static_cast<char>(byte));
     return bytes;
 }
 
@@ -70,13 +71,12 @@ void SimM1::Reset()
 
     // "modules": {"4": {"adc": [volts per channel], "uartPeer": [{"request": [..], "reply": [..]}]}}
     const QJsonObject own = stand.Scenario().value(QStringLiteral("modules")).toObject().value(QStringLiteral("4")).toObject();
-    const QJsonArray adc = own.value(QStringLiteral("adc")).toArray();
-    for (int i = 0; i < kAdcChannels && i < adc.size(); ++i)
-        adcVolts[static_cast<size_t>(i)] = adc.at(i).toDouble();
+    // The ADC answers volts as a whole byte and hundredths.
+    const std::vector<double> adc = ScenarioReals(own, "adc", 0.0, 255.99);
+    std::copy_n(adc.begin(), std::min(adc.size(), adcVolts.size()), adcVolts.begin());
     for (const QJsonValue& rule : own.value(QStringLiteral("uartPeer")).toArray()) {
         const QJsonObject entry = rule.toObject();
-        uartRules.push_back(UartRule{BytesOf(entry.value(QStringLiteral("request"))),
-                                     BytesOf(entry.value(QStringLiteral("reply")))});
+        uartRules.push_back(UartRule{BytesOf(entry, "request"), BytesOf(entry, "reply")});
     }
 }
 

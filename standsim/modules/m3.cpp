@@ -1,5 +1,6 @@
 #include "standsim/modules/m3.h"
 
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 
 #include <QJsonArray>
@@ -35,12 +36,10 @@ void SimM3::Reset()
 
     // "modules": {"5": {"channels": [ADC byte per channel], "pwm": [period, width, duty]}}
     const QJsonObject own = stand.Scenario().value(QStringLiteral("modules")).toObject().value(QStringLiteral("5")).toObject();
-    const QJsonArray channels = own.value(QStringLiteral("channels")).toArray();
-    for (int i = 0; i < kChannels && i < channels.size(); ++i)
-        channelCodes[static_cast<size_t>(i)] = ByteOf(channels.at(i).toDouble());
-    const QJsonArray pwmValues = own.value(QStringLiteral("pwm")).toArray();
-    for (int i = 0; i < 3 && i < pwmValues.size(); ++i)
-        pwm[static_cast<size_t>(i)] = ByteOf(pwmValues.at(i).toDouble());
+    const std::vector<uint8_t> codes = ScenarioIntegers<uint8_t>(own, "channels", 0, 255);
+    std::copy_n(codes.begin(), std::min(codes.size(), channelCodes.size()), channelCodes.begin());
+    const std::vector<uint8_t> pwmValues = ScenarioIntegers<uint8_t>(own, "pwm", 0, 255);
+    std::copy_n(pwmValues.begin(), std::min(pwmValues.size(), pwm.size()), pwm.begin());
 }
 
 bool SimM3::ContactClosed(int contact) const

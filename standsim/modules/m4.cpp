@@ -1,5 +1,6 @@
 #include "standsim/modules/m4.h"
 
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 
 #include <QJsonArray>
@@ -19,10 +20,9 @@ void SimM4::Reset()
     fanOn = false;
     adc = {};
     // "modules": {"6": {"adc": [ADC byte per channel]}}
-    const QJsonArray values = stand.Scenario().value(QStringLiteral("modules")).toObject().value(QStringLiteral("6"))
-                                  .toObject().value(QStringLiteral("adc")).toArray();
-    for (int i = 0; i < kAdcChannels && i < values.size(); ++i)
-        adc[static_cast<size_t>(i)] = static_cast<uint8_t>(std::clamp(values.at(i).toInt(), 0, 255));
+    const QJsonObject own = stand.Scenario().value(QStringLiteral("modules")).toObject().value(QStringLiteral("6")).toObject();
+    const std::vector<uint8_t> values = ScenarioIntegers<uint8_t>(own, "adc", 0, 255);
+    std::copy_n(values.begin(), std::min(values.size(), adc.size()), adc.begin());
 }
 
 bool SimM4::Command(uint8_t code, const uint8_t* params, uint16_t count, SimAnswer& answer)

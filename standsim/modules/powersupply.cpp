@@ -1,5 +1,6 @@
 #include "standsim/modules/powersupply.h"
 
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 
 #include <QJsonArray>
@@ -40,9 +41,10 @@ void SimPowerSupply::Reset()
     enablesAtZero = stand.Scenario().value(QStringLiteral("supplyEnablesAtZero")).toBool();
     // "supply": [volts of channel 0, 1, 2] of the scenario: a unit already powered, as after a
     // connection from the main window; channels above 0 V are on.
-    const QJsonArray supply = stand.Scenario().value(QStringLiteral("supply")).toArray();
-    for (int i = 0; i < supply.size() && i < static_cast<int>(channels.size()); ++i) {
-        const double volts = supply.at(i).toDouble();
+    // A channel holds its setting in hundredths of a volt, in 16 bits.
+    const std::vector<double> supply = ScenarioReals(stand.Scenario(), "supply", 0.0, 655.35);
+    for (size_t i = 0; i < supply.size() && i < channels.size(); ++i) {
+        const double volts = supply[i];
         if (volts > 0) {
             channels[static_cast<size_t>(i)].enabled = true;
             channels[static_cast<size_t>(i)].voltage = static_cast<uint16_t>(std::lround(volts * 100));

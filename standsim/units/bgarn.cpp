@@ -2,6 +2,7 @@
 
 #include "standsim/modules/gateway.h"
 #include "standsim/modules/m1.h"
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 #include "standsim/units/fuelsensor.h"
 
@@ -47,6 +48,8 @@ SimBGARN::SimBGARN(SimStand& stand, const QJsonObject& description)
     model = match.hasMatch() ? match.captured(1).toInt() : 0;
     if (model >= 0 && model < int(sizeof kModelKinds / sizeof kModelKinds[0]))
         kinds = kModelKinds[model];
+    // Read when a burst comes; read once here so that a number out of range refuses the scenario.
+    CountedPulses(0);
 }
 
 int SimBGARN::SocketKind(int socket) const
@@ -220,6 +223,6 @@ long SimBGARN::MeasuredFrequencyCode(int16_t standFrequency) const
 uint16_t SimBGARN::CountedPulses(uint16_t count) const
 {
     // "pulsesLost": a counter that misses this many pulses of every burst.
-    const int lost = description.value(QStringLiteral("pulsesLost")).toInt(0);
+    const int lost = ScenarioInteger<int>(description, "pulsesLost", 0, 0xFFFF, 0);
     return static_cast<uint16_t>(std::clamp(int(count) - lost, 0, 65535));
 }

@@ -2,6 +2,7 @@
 
 #include "standsim/modules/m1.h"
 #include "standsim/modules/powersupply.h"
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 #include "standsim/units/testsupply.h"
 
@@ -20,8 +21,8 @@ const bool registered = (RegisterSimUnitFamily("bglima", &Create), true);
 
 SimBGLIMA::SimBGLIMA(SimStand& stand, const QJsonObject& description)
     : SimUnit(stand, description)
-    , nominal48(description.value(QStringLiteral("out48")).toDouble(48.0))
-    , nominal24(description.value(QStringLiteral("out24")).toDouble(24.0))
+    , nominal48(ScenarioReal(description, "out48", 0.0, 1000.0, 48.0))
+    , nominal24(ScenarioReal(description, "out24", 0.0, 1000.0, 24.0))
 {
 }
 

@@ -3,6 +3,7 @@
 #include "standsim/modules/m3.h"
 #include "standsim/modules/m4.h"
 #include "standsim/modules/powersupply.h"
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 
 #include <QJsonArray>
@@ -31,6 +32,8 @@ const bool registered = (RegisterSimUnitFamily("bhumra", &Create), true);
 SimBHUMRA::SimBHUMRA(SimStand& stand, const QJsonObject& description)
     : SimUnit(stand, description)
 {
+    // Read when the stand samples; read once here so that a number out of range refuses the scenario.
+    ScenarioIntegers<int>(description, "noHysteresis", 1, kLines);
     const QJsonValue wiring = description.value(QStringLiteral("keys"));
     if (wiring.isString()) {
         keys = ParseKeys(wiring.toString());
@@ -183,10 +186,8 @@ void SimBHUMRA::DropHysteresis() const
 {
     // "noHysteresis": [line numbers]: inputs whose logic-0 threshold sits just under the logic-1
     // threshold, whatever the stand wrote, so they fall back to 0 inside the band.
-    for (const QJsonValue& line : description.value(QStringLiteral("noHysteresis")).toArray()) {
-        const int index = line.toInt() - 1;
-        if (index < 0 || index >= kLines)
-            continue;
+    for (int line : ScenarioIntegers<int>(description, "noHysteresis", 1, kLines)) {
+        const int index = line - 1;
         testsupply::Input& input = inputs[static_cast<size_t>(index)];
         input.low = static_cast<uint8_t>(input.high > 0 ? input.high - 1 : 0);
     }

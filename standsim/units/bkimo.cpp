@@ -1,6 +1,7 @@
 #include "standsim/units/bkimo.h"
 
 #include "standsim/modules/m1.h"
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 
 #include <memory>
@@ -23,7 +24,7 @@ constexpr double kLoadedVolts = 11.8;
 
 SimBKIMO::SimBKIMO(SimStand& stand, const QJsonObject& description)
     : SimUnit(stand, description)
-    , stuckKey(description.value(QStringLiteral("stuckKey")).toInt(-1))
+    , stuckKey(ScenarioInteger<int>(description, "stuckKey", -1, 255, -1))
 {
 }
 

@@ -1,6 +1,7 @@
 #include "standsim/units/blort.h"
 
 #include "standsim/modules/powersupply.h"
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 #include "standsim/units/testsupply.h"
 
@@ -34,10 +35,10 @@ bool ContactsClosed(const SimStand& stand, std::initializer_list<int> contacts)
 
 SimBLORT::SimBLORT(SimStand& stand, const QJsonObject& description)
     : SimUnit(stand, description)
-    , voltsFullScale(description.value(QStringLiteral("voltsFullScale")).toDouble(197.0))
+    // A divisor of every voltage reading.
+    , voltsFullScale(ScenarioReal(description, "voltsFullScale", 1.0, 10000.0, 197.0))
+    , deadLines(ScenarioIntegers<int>(description, "deadInputs", 1, kLines))
 {
-    for (const QJsonValue& line : description.value(QStringLiteral("deadInputs")).toArray())
-        deadLines.push_back(line.toInt());
 }
 
 QByteArray SimBLORT::ReadObject(uint16_t index, uint8_t sub) const

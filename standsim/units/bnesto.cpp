@@ -1,6 +1,7 @@
 #include "standsim/units/bnesto.h"
 
 #include "standsim/modules/m1.h"
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 #include "standsim/units/fuelsensor.h"
 #include "standsim/units/testsupply.h"
@@ -35,16 +36,17 @@ constexpr int kSineDivider = 5;
 
 SimBNESTO::SimBNESTO(SimStand& stand, const QJsonObject& description)
     : SimUnit(stand, description)
-    , systemVolts(description.value(QStringLiteral("systemVolts")).toDouble(9.0))
+    , systemVolts(ScenarioReal(description, "systemVolts", 0.0, 1000.0, 9.0))
     , fuelSilent(description.value(QStringLiteral("fuelSilent")).toBool(false))
     , rs485Silent(description.value(QStringLiteral("rs485Silent")).toBool(false))
     , ussDead(description.value(QStringLiteral("ussDead")).toBool(false))
     , logicStuck(description.value(QStringLiteral("logicStuck")).toBool(false))
-    , frequencyScale(description.value(QStringLiteral("frequencyScale")).toDouble(1.0))
-    , usbVolts(description.value(QStringLiteral("usbVolts")).toDouble(5.0))
+    , frequencyScale(ScenarioReal(description, "frequencyScale", 0.0, 100.0, 1.0))
+    , usbVolts(ScenarioReal(description, "usbVolts", 0.0, 1000.0, 5.0))
     , openStuck(description.value(QStringLiteral("openStuck")).toBool(false))
     , clockSilent(description.value(QStringLiteral("clockSilent")).toBool(false))
-    , counter(description.value(QStringLiteral("ussStart")).toDouble(1000.0))
+    // The counter object holds 32 bits.
+    , counter(ScenarioInteger<uint32_t>(description, "ussStart", 0, 0xFFFFFFFF, 1000))
 {
 }
 

@@ -1,5 +1,7 @@
 #include "standsim/units/bnirt.h"
 
+#include "standsim/scenariocheck.h"
+
 #include <memory>
 
 namespace {
@@ -17,8 +19,8 @@ constexpr uint16_t kStatusId = 0x0250;
 
 SimBNIRT::SimBNIRT(SimStand& stand, const QJsonObject& description)
     : SimUnit(stand, description)
-    , carrier(static_cast<uint8_t>(description.value(QStringLiteral("carrier")).toInt(0x29)))
-    , health(static_cast<uint8_t>(description.value(QStringLiteral("health")).toInt(0x33)))
+    , carrier(ScenarioInteger<uint8_t>(description, "carrier", 0, 255, 0x29))
+    , health(ScenarioInteger<uint8_t>(description, "health", 0, 255, 0x33))
 {
 }
 

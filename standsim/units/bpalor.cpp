@@ -2,6 +2,7 @@
 
 #include "standsim/modules/m1.h"
 #include "standsim/modules/powersupply.h"
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 #include "standsim/units/testsupply.h"
 
@@ -33,6 +34,9 @@ QByteArray Code16(long code)
     return bytes;
 }
 
+constexpr double kMinFullScale = 0.01;
+constexpr double kMaxFullScale = 100000.0;
+
 } // namespace
 
 std::vector<SimBPALOR::Line> SimBPALOR::ParseLines(const QString& text)
@@ -55,9 +59,16 @@ std::vector<SimBPALOR::Line> SimBPALOR::ParseLines(const QString& text)
 SimBPALOR::SimBPALOR(SimStand& stand, const QJsonObject& description)
     : SimUnit(stand, description)
     , lines(ParseLines(description.value(QStringLiteral("inputs")).toString()))
+    , deadLines(ScenarioIntegers<int>(description, "deadInputs", 1, 8))
 {
-    for (const QJsonValue& line : description.value(QStringLiteral("deadInputs")).toArray())
-        deadLines.push_back(line.toInt());
+    // A full scale divides every reading of its line.
+    for (const Line& line : lines) {
+        if (!(line.fullScale >= kMinFullScale && line.fullScale <= kMaxFullScale))
+            ScenarioNumberCheck::Refuse(description, QStringLiteral("inputs"),
+                                        QStringLiteral("a list of full scales from %1 to %2, such as \"V4500 A152.78\"")
+                                            .arg(kMinFullScale)
+                                            .arg(kMaxFullScale));
+    }
 }
 
 double SimBPALOR::InputVolts() const

@@ -1,6 +1,7 @@
 #include "standsim/units/brusk.h"
 
 #include "standsim/modules/m1.h"
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 
 #include <QJsonArray>
@@ -40,7 +41,7 @@ bool Connected(const SimStand& stand, MaskBits line)
 
 SimBRUSK::SimBRUSK(SimStand& stand, const QJsonObject& description)
     : SimUnit(stand, description)
-    , can2FromTry(description.value(QStringLiteral("can2FromTry")).toInt(1))
+    , can2FromTry(ScenarioInteger<int>(description, "can2FromTry", 0, 0xFFFF, 1))
 {
     for (const QJsonValue& fault : description.value(QStringLiteral("faults")).toArray())
         faults << fault.toString();

@@ -1,6 +1,7 @@
 #include "standsim/units/bsomar.h"
 
 #include "standsim/modules/m1.h"
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 
 #include <QJsonArray>
@@ -54,6 +55,13 @@ constexpr MaskBits kLoopLines[3] = {{8, 0x07}, {7, 0x01}, {7, 0x70}};
 SimBSOMAR::SimBSOMAR(SimStand& stand, const QJsonObject& description)
     : SimUnit(stand, description)
 {
+    // Read when the unit measures; read once here so that a number out of range refuses the scenario.
+    LoopErrorMilliamps();
+}
+
+double SimBSOMAR::LoopErrorMilliamps() const
+{
+    return ScenarioReal(description, "loopErrorMa", -100.0, 100.0, 0.0);
 }
 
 bool SimBSOMAR::Dead(int input) const
@@ -121,7 +129,7 @@ double SimBSOMAR::LoopCurrent(int input) const
     if ((m1->Current().lines[static_cast<size_t>(line.byte - 1)] & line.bits) != line.bits)
         return 0.0;
     // The DAC gives tenths of a milliampere; "loopErrorMa" shifts what the unit measures.
-    return m1->Current().dac / 10.0 + description.value(QStringLiteral("loopErrorMa")).toDouble(0.0);
+    return m1->Current().dac / 10.0 + LoopErrorMilliamps();
 }
 
 QByteArray SimBSOMAR::ReadObject(uint16_t index, uint8_t sub) const

@@ -27,6 +27,8 @@ private:
     std::array<uint8_t, 3> States() const;
     bool Dead(int input) const;
     double LoopCurrent(int input) const;
+    // "loopErrorMa": what the unit's loop current reading is off by.
+    double LoopErrorMilliamps() const;
 
     mutable std::array<testsupply::Input, kInputs> inputs{};
     uint32_t keyWord = 0;

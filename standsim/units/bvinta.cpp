@@ -1,5 +1,7 @@
 #include "standsim/units/bvinta.h"
 
+#include "standsim/scenariocheck.h"
+
 #include <memory>
 
 namespace {
@@ -26,7 +28,7 @@ std::vector<QByteArray> Presses()
 } // namespace
 
 SimBVINTA::SimBVINTA(SimStand& stand, const QJsonObject& description)
-    : SimKeyboard(stand, description, 35, 2, static_cast<uint32_t>(description.value(QStringLiteral("rate")).toInt(4800)),
+    : SimKeyboard(stand, description, 35, 2, ScenarioInteger<uint32_t>(description, "rate", 0, 10000000, 4800),
                   Presses())
 {
 }

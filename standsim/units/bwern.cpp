@@ -1,6 +1,7 @@
 #include "standsim/units/bwern.h"
 
 #include "standsim/modules/m1.h"
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 
 #include <QDate>
@@ -38,7 +39,7 @@ int FromBcd(uint8_t byte)
 
 SimBWERN::SimBWERN(SimStand& stand, const QJsonObject& description)
     : SimUnit(stand, description)
-    , wexelVolts(description.value(QStringLiteral("wexelVolts")).toDouble(9.6))
+    , wexelVolts(ScenarioReal(description, "wexelVolts", 0.0, 1000.0, 9.6))
     , wexelLink(description.value(QStringLiteral("wexelLink")).toBool(true))
     , clockStopped(description.value(QStringLiteral("clockStopped")).toBool(false))
     , clockOffset(kEpoch.secsTo(QDateTime(QDate(2024, 7, 3), QTime(9, 5, 0), Qt::UTC)))

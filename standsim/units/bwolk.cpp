@@ -1,5 +1,6 @@
 #include "standsim/units/bwolk.h"
 
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 
 #include <QDate>
@@ -29,10 +30,11 @@ char Bcd(int value)
 
 SimBWOLK::SimBWOLK(SimStand& stand, const QJsonObject& description)
     : SimUnit(stand, description)
-    , latitude(static_cast<uint32_t>(description.value(QStringLiteral("latitude")).toInt(5574906)) & 0xFFFFFF)
-    , longitude(static_cast<uint32_t>(description.value(QStringLiteral("longitude")).toInt(3761730)) & 0xFFFFFF)
-    , speedByte(static_cast<uint8_t>(description.value(QStringLiteral("speedByte")).toInt(20)))
-    , gprsStatus(static_cast<uint8_t>(description.value(QStringLiteral("gprsStatus")).toInt(1)))
+    // The position travels in three bytes each.
+    , latitude(ScenarioInteger<uint32_t>(description, "latitude", 0, 0xFFFFFF, 5574906))
+    , longitude(ScenarioInteger<uint32_t>(description, "longitude", 0, 0xFFFFFF, 3761730))
+    , speedByte(ScenarioInteger<uint8_t>(description, "speedByte", 0, 255, 20))
+    , gprsStatus(ScenarioInteger<uint8_t>(description, "gprsStatus", 0, 255, 1))
     , frozen(description.value(QStringLiteral("gpsFrozen")).toBool(false))
     , startSeconds(kEpoch.secsTo(QDateTime(QDate(2024, 7, 3), QTime(12, 30, 45), Qt::UTC)))
 {

@@ -1,6 +1,7 @@
 #include "standsim/units/bzeft.h"
 
 #include "standsim/modules/m1.h"
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 #include "standsim/units/fuelsensor.h"
 
@@ -45,8 +46,8 @@ const QByteArray kFenrikBody("\x40\x17\x66\x61\x6F\x00\x32\x01\x07", 9);
 
 SimBZEFT::SimBZEFT(SimStand& stand, const QJsonObject& description)
     : SimUnit(stand, description)
-    , interfaceType(static_cast<uint32_t>(description.value(QStringLiteral("interfaceType")).toInt(0)))
-    , fuelVolts(description.value(QStringLiteral("fuelVolts")).toDouble(9.0))
+    , interfaceType(ScenarioInteger<uint32_t>(description, "interfaceType", 0, 255, 0))
+    , fuelVolts(ScenarioReal(description, "fuelVolts", 0.0, 1000.0, 9.0))
 {
 }
 

@@ -1,5 +1,7 @@
 #include "standsim/units/canboot.h"
 
+#include "standsim/scenariocheck.h"
+
 #include <QString>
 
 #include <algorithm>
@@ -24,8 +26,8 @@ constexpr uint16_t kRamEntry = 0x28F2;
 
 void SimCanBoot::Configure(const QJsonObject& description)
 {
-    const QJsonValue fail = description.value(QStringLiteral("failPage"));
-    failPage = fail.isString() ? fail.toString().toInt(nullptr, 0) : fail.toInt(-1);
+    // A FLASH target, also as a text in C notation ("0xFD8000").
+    failPage = ScenarioIntegerOrText<int>(description, "failPage", -1, 0x7FFFFFFF, -1);
     noRam = description.value(QStringLiteral("noRam")).toBool(false);
 }
 
@@ -85,7 +87,7 @@ uint8_t SimCanBoot::FlashPage(uint32_t target, const uint8_t* bytes)
     for (int i = 0; i < 128; ++i)
         it->second[static_cast<size_t>(i)] &= bytes[i];
     const bool verified = std::equal(bytes, bytes + 128, it->second.begin());
-    if (static_cast<int>(target) == failPage || !verified)
+    if ((failPage >= 0 && target == static_cast<uint32_t>(failPage)) || !verified)
         return 'V';
     return kTaken;
 }

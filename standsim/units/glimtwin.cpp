@@ -1,5 +1,6 @@
 #include "standsim/units/glimtwin.h"
 
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 #include "standsim/units/testsupply.h"
 
@@ -40,6 +41,9 @@ SimGlimTwin::SimGlimTwin(SimStand& stand, const QJsonObject& description, const 
 {
     InitInputs(ps0, table.ps0);
     InitInputs(ps1, table.ps1);
+    // Read when the unit is asked; read once here so that a number out of range refuses the scenario.
+    for (const char* key : {"deadAs", "deadKeys", "offlineWires"})
+        Listed(key, 0);
 }
 
 void SimGlimTwin::InitInputs(Inputs& inputs, const InputGroup& group)
@@ -47,17 +51,15 @@ void SimGlimTwin::InitInputs(Inputs& inputs, const InputGroup& group)
     inputs.group = &group;
     inputs.low.fill(group.low);
     inputs.high.fill(group.high);
-    for (const QJsonValue& input : description.value(QLatin1String(group.deadKey)).toArray())
-        inputs.dead.push_back(input.toInt());
+    if (*group.deadKey != '\0')
+        inputs.dead = ScenarioIntegers<int>(description, group.deadKey, 1, kMaxInputs);
 }
 
 bool SimGlimTwin::Listed(const char* key, int number) const
 {
-    for (const QJsonValue& value : description.value(QLatin1String(key)).toArray()) {
-        if (value.toInt() == number)
-            return true;
-    }
-    return false;
+    // AS inputs, keys and 1-Wire lines, numbered from 1.
+    const std::vector<int> listed = ScenarioIntegers<int>(description, key, 1, 255);
+    return std::find(listed.begin(), listed.end(), number) != listed.end();
 }
 
 double SimGlimTwin::LineVolts(int line) const

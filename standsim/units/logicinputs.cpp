@@ -1,5 +1,6 @@
 #include "standsim/units/logicinputs.h"
 
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 
 #include <QJsonArray>
@@ -7,14 +8,6 @@
 #include <algorithm>
 
 namespace {
-
-std::vector<int> Numbers(const QJsonValue& value)
-{
-    std::vector<int> numbers;
-    for (const QJsonValue& entry : value.toArray())
-        numbers.push_back(entry.toInt());
-    return numbers;
-}
 
 bool Has(const std::vector<int>& list, int n)
 {
@@ -28,8 +21,9 @@ SimLogicInputs::SimLogicInputs(SimStand& stand, const QJsonObject& description, 
     : SimUnit(stand, description)
     , family(family)
     , wiring(std::move(wiring))
-    , deadInputs(Numbers(description.value(QStringLiteral("deadInputs"))))
-    , noHysteresis(Numbers(description.value(QStringLiteral("noHysteresis"))))
+    // Input numbers, from 1.
+    , deadInputs(ScenarioIntegers<int>(description, "deadInputs", 1, 255))
+    , noHysteresis(ScenarioIntegers<int>(description, "noHysteresis", 1, 255))
 {
     this->family.inputs = std::clamp(family.inputs, 0, kMaxInputs);
     this->wiring.resize(static_cast<size_t>(this->family.inputs), 0);

@@ -3,6 +3,7 @@
 #include "standsim/modules/m1.h"
 #include "standsim/modules/m4.h"
 #include "standsim/modules/powersupply.h"
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 #include "standsim/units/testsupply.h"
 
@@ -24,14 +25,14 @@ SimOutputSupply::SimOutputSupply(SimStand& stand, const QJsonObject& description
     : SimUnit(stand, description)
     , minInput(minInput)
     , maxInput(maxInput)
-    , noLoadVolts(description.value(QStringLiteral("outputVolts")).toDouble(48.2))
-    , loadedVolts(description.value(QStringLiteral("loadedVolts")).toDouble(47.6))
-    , ratedOhms(description.value(QStringLiteral("ratedLoadOhms")).toDouble(ratedOhms))
+    , noLoadVolts(ScenarioReal(description, "outputVolts", 0.0, 1000.0, 48.2))
+    , loadedVolts(ScenarioReal(description, "loadedVolts", 0.0, 1000.0, 47.6))
+    , ratedOhms(ScenarioReal(description, "ratedLoadOhms", 0.0, 1.0e6, ratedOhms))
 {
-    const QJsonArray range = description.value(QStringLiteral("inputRange")).toArray();
+    const std::vector<double> range = ScenarioReals(description, "inputRange", 0.0, 1000.0);
     if (range.size() == 2) {
-        this->minInput = range[0].toDouble();
-        this->maxInput = range[1].toDouble();
+        this->minInput = range[0];
+        this->maxInput = range[1];
     }
 }
 

@@ -1,5 +1,6 @@
 #include "standsim/units/ronk.h"
 
+#include "standsim/scenariocheck.h"
 #include "standsim/units/fuelsensor.h"
 
 #include <memory>
@@ -71,12 +72,14 @@ uint32_t SimRONK::RateOf(int sensorType)
 }
 
 SimRONK::SimRONK(SimStand& stand, const QJsonObject& description)
-    : SimLineUnit(stand, description, 35, 2, RateOf(description.value(QStringLiteral("sensorType")).toInt(1)))
-    , sensorType(description.value(QStringLiteral("sensorType")).toInt(1))
-    , level(description.value(QStringLiteral("level")).toInt(1234))
-    , density(description.value(QStringLiteral("density")).toInt(567))
-    , temperature(description.value(QStringLiteral("temperature")).toInt(-5))
-    , pressure(description.value(QStringLiteral("pressure")).toInt(12345))
+    : SimLineUnit(stand, description, 35, 2, RateOf(ScenarioInteger<int>(description, "sensorType", 1, 4, 1)))
+    , sensorType(ScenarioInteger<int>(description, "sensorType", 1, 4, 1))
+    // Level and density travel as 16-bit words, the temperature as one signed byte.
+    , level(ScenarioInteger<int>(description, "level", 0, 0xFFFF, 1234))
+    , density(ScenarioInteger<int>(description, "density", 0, 0xFFFF, 567))
+    , temperature(ScenarioInteger<int>(description, "temperature", -128, 127, -5))
+    , pressure(ScenarioInteger<int>(description, "pressure", std::numeric_limits<int>::min(),
+                                    std::numeric_limits<int>::max(), 12345))
     , fault(description.value(QStringLiteral("fault")).toString())
 {
 }

@@ -1,6 +1,7 @@
 #include "standsim/units/selta.h"
 
 #include "standsim/modules/m1.h"
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 #include "standsim/units/fuelsensor.h"
 
@@ -25,14 +26,15 @@ constexpr uint8_t kSubgroup1Bit = 0x20;
 
 SimSELTA::SimSELTA(SimStand& stand, const QJsonObject& description)
     : SimUnit(stand, description)
-    , systemVolts(description.value(QStringLiteral("systemVolts")).toDouble(48.0))
+    , systemVolts(ScenarioReal(description, "systemVolts", 0.0, 1000.0, 48.0))
     , fuelSensors(description.value(QStringLiteral("fuelSensors")).toString(QStringLiteral("AB")))
-    , fuelVolts(description.value(QStringLiteral("fuelVolts")).toDouble(9.0))
-    , oneWireVolts(description.value(QStringLiteral("oneWireVolts")).toDouble(5.0))
-    , frequencyScale(description.value(QStringLiteral("frequencyScale")).toDouble(1.0))
-    , dpsCounterDrift(description.value(QStringLiteral("dpsCounterDrift")).toInt(0))
-    , resistanceError(description.value(QStringLiteral("resistanceError")).toDouble(0.0))
-    , currentError(description.value(QStringLiteral("currentError")).toDouble(0.0))
+    , fuelVolts(ScenarioReal(description, "fuelVolts", 0.0, 1000.0, 9.0))
+    , oneWireVolts(ScenarioReal(description, "oneWireVolts", 0.0, 1000.0, 5.0))
+    , frequencyScale(ScenarioReal(description, "frequencyScale", 0.0, 100.0, 1.0))
+    // The counter is a 16-bit word.
+    , dpsCounterDrift(ScenarioInteger<int>(description, "dpsCounterDrift", -0xFFFF, 0xFFFF, 0))
+    , resistanceError(ScenarioReal(description, "resistanceError", -1000.0, 1000.0, 0.0))
+    , currentError(ScenarioReal(description, "currentError", -1000.0, 1000.0, 0.0))
     , logicStuck(description.value(QStringLiteral("logicStuck")).toBool(false))
 {
 }

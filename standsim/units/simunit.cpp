@@ -1,5 +1,6 @@
 #include "standsim/units/simunit.h"
 
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 
 #include <QJsonArray>
@@ -36,16 +37,6 @@ bool ParseObjectKey(const QString& text, uint32_t* key)
     return true;
 }
 
-// A scenario's serial number: a number within 32 bits, else 0 (a serial no search asks for); a
-// larger or broken value must not reach the conversion, whose result would be undefined.
-uint32_t SerialNumberOf(const QJsonValue& value)
-{
-    const double number = value.toDouble();
-    if (!(number >= 0.0 && number <= 4294967295.0))
-        return 0;
-    return static_cast<uint32_t>(number);
-}
-
 } // namespace
 
 void RegisterSimUnitFamily(const char* family, SimUnitCreator creator)
@@ -57,9 +48,9 @@ SimUnit::SimUnit(SimStand& stand, const QJsonObject& description)
     : stand(stand)
     , description(description)
     , type(description.value(QStringLiteral("type")).toString())
-    , serialNumber(SerialNumberOf(description.value(QStringLiteral("serial"))))
-    , nodeId(static_cast<uint8_t>(description.value(QStringLiteral("nodeId")).toInt(1)))
-    , powerWatts(description.value(QStringLiteral("powerW")).toDouble(2.4))
+    , serialNumber(ScenarioInteger<uint32_t>(description, "serial", 0, 0xFFFFFFFF, 0))
+    , nodeId(ScenarioInteger<uint8_t>(description, "nodeId", 0, 127, 1))
+    , powerWatts(ScenarioReal(description, "powerW", 0.0, 1000.0, 2.4))
 {
     boot.Configure(description.value(QStringLiteral("boot")).toObject());
     objects[ObjectKey(0x1008, 0)] = description.value(QStringLiteral("deviceName")).toString(type).toLatin1();
@@ -75,8 +66,8 @@ SimUnit::SimUnit(SimStand& stand, const QJsonObject& description)
         if (it.value().isString()) {
             bytes = it.value().toString().toLatin1();
         } else {
-            for (const QJsonValue& byte : it.value().toArray())
-                bytes.append(static_cast<char>(byte.toInt() & 0xFF));
+            for (uint8_t byte : ScenarioIntegers<uint8_t>(extra, it.key().toLatin1().constData(), 0, 255))
+                bytes.append(static_cast<char>(byte));
         }
         objects[key] = bytes;
     }

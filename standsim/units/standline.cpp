@@ -1,6 +1,7 @@
 #include "standsim/units/standline.h"
 
 #include "standsim/modules/m1.h"
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 
 #include <QJsonArray>
@@ -98,13 +99,8 @@ SimKeyboard::SimKeyboard(SimStand& stand, const QJsonObject& description, int li
     : SimLineUnit(stand, description, lineCode, bit, rate)
     , presses(std::move(keyPresses))
 {
-    const QJsonValue keys = description.value(QStringLiteral("presses"));
-    if (keys.isArray()) {
-        for (const QJsonValue& key : keys.toArray()) {
-            const int number = key.toInt(-1);
-            if (number >= 0 && number < static_cast<int>(presses.size()))
-                order.push_back(number);
-        }
+    if (description.contains(QStringLiteral("presses"))) {
+        order = ScenarioIntegers<int>(description, "presses", 0, static_cast<int>(presses.size()) - 1);
     } else {
         for (int number = 0; number < static_cast<int>(presses.size()); ++number)
             order.push_back(number);

@@ -2,6 +2,7 @@
 
 #include "standsim/modules/m1.h"
 #include "standsim/modules/m3.h"
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 #include "standsim/units/fuelsensor.h"
 
@@ -10,9 +11,21 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
+
+// The scenario's measurement faults, each within what the unit's readings can take.
+struct FaultKey {
+    const char* key;
+    double min;
+    double max;
+};
+constexpr FaultKey kFaultKeys[] = {
+    {"loopErrorMa", -100.0, 100.0},       {"dpsFrequencyError", -1.0, 1.0}, {"analogErrorV", -100.0, 100.0},
+    {"sinErrorHz", -10000.0, 10000.0},    {"ldatErrorV", -100.0, 100.0},
+};
 
 std::unique_ptr<SimUnit> Create(SimStand& stand, const QJsonObject& description)
 {
@@ -63,6 +76,12 @@ SimTIVEN::SimTIVEN(SimStand& stand, const QJsonObject& description)
 {
     for (int g = 0; g < kGroups; ++g)
         inputs[static_cast<size_t>(g)].resize(static_cast<size_t>(kGroupTable[g].positions));
+    // The faults are read when they act; reading each once here refuses a scenario whose number
+    // does not fit while it is being loaded.
+    for (const FaultKey& fault : kFaultKeys)
+        Fault(fault.key);
+    LostPulses();
+    FuelSupplyVolts();
 }
 
 const SimM1* SimTIVEN::M1() const
@@ -72,7 +91,23 @@ const SimM1* SimTIVEN::M1() const
 
 double SimTIVEN::Fault(const char* key) const
 {
-    return description.value(QLatin1String(key)).toDouble(0.0);
+    for (const FaultKey& fault : kFaultKeys) {
+        if (std::strcmp(fault.key, key) == 0)
+            return ScenarioReal(description, key, fault.min, fault.max, 0.0);
+    }
+    return 0.0;
+}
+
+int SimTIVEN::LostPulses() const
+{
+    // "dpsLostPulses": pulses each channel misses of every burst.
+    return ScenarioInteger<int>(description, "dpsLostPulses", 0, 0xFFFF, 0);
+}
+
+double SimTIVEN::FuelSupplyVolts() const
+{
+    // The fuel sensor's 9 V supply, as M1's ADC reads it.
+    return ScenarioReal(description, "fuelSupplyV", 0.0, 255.99, 9.1);
 }
 
 bool SimTIVEN::Dead(char group, int position) const
@@ -265,8 +300,7 @@ void SimTIVEN::OnPulses(int16_t frequency, uint16_t count)
     dpsFrequency = frequency;
     if (frequency == 0 || count == 0)
         return;
-    // "dpsLostPulses": pulses each channel misses of every burst.
-    const int lost = static_cast<int>(Fault("dpsLostPulses"));
+    const int lost = LostPulses();
     for (int16_t& counter : dpsCounts)
         counter = static_cast<int16_t>(counter + std::max(0, int(count) - lost));
 }
@@ -281,7 +315,7 @@ bool SimTIVEN::StandInput(uint8_t address, int channel, double* value) const
     }
     if (address == 4 && channel == 1) {
         // The fuel sensor's 9 V supply ("fuelSupplyV").
-        *value = description.value(QStringLiteral("fuelSupplyV")).toDouble(9.1);
+        *value = FuelSupplyVolts();
         return true;
     }
     if (address == 4 && channel == 2) {

@@ -43,6 +43,8 @@ private:
     bool Dead(char group, int position) const;
     bool FuelSensorOnline() const;
     double Fault(const char* key) const;
+    int LostPulses() const;
+    double FuelSupplyVolts() const;
 
     // Per group, per position: the input with its thresholds.
     mutable std::array<std::vector<testsupply::Input>, kGroups> inputs;

@@ -1,5 +1,6 @@
 #include "standsim/units/vorka.h"
 
+#include "standsim/scenariocheck.h"
 #include "standsim/simstand.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ constexpr int kSupplyAdcChannel = 3;
 
 SimVORKA::SimVORKA(SimStand& stand, const QJsonObject& description)
     : SimLineUnit(stand, description, 41, -1, 0)
-    , supplyDrop(description.value(QStringLiteral("supplyDrop")).toDouble(0.1))
+    , supplyDrop(ScenarioReal(description, "supplyDrop", 0.0, 1000.0, 0.1))
 {
 }
 

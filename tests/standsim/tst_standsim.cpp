@@ -38,6 +38,14 @@ struct Channels {
     }
 };
 
+QStringList warnings;
+
+void Collect(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        warnings << text;
+}
+
 } // namespace
 
 class TestStandSim : public QObject
@@ -53,6 +61,8 @@ private slots:
     void scenarioSetsIdentity();
     void benchUnitsAreDistinct();
     void invalidScenarioKeepsStand();
+    void scenarioNumbers_data();
+    void scenarioNumbers();
     void unknownPortIsRefused();
     void lineTimeOfShortFrames();
 };
@@ -189,6 +199,111 @@ void TestStandSim::invalidScenarioKeepsStand()
     QByteArray answer;
     QCOMPARE(channels.Send(channels.b, Bytes({3, 2, 0, 1, 'N'}), &answer), 0);
     QCOMPARE(answer.mid(5, 7), QByteArray("PWRSUPL"));
+}
+
+// Every number of a scenario text is read with the range of its field. Each text also renames the
+// supply: a refused text must leave the name, and the supply's channel set before it, as they were.
+void TestStandSim::scenarioNumbers_data()
+{
+    QTest::addColumn<QByteArray>("entries"); // the text's keys besides the supply's new name
+    QTest::addColumn<QString>("named");      // what the message names; empty: the text is taken
+
+    const auto unit = [](const char* keys) {
+        return QByteArray(R"("units": [{"type": "BGARN", "family": "bgarn", "serial": 1001, "nodeId": 11, )") + keys + "}]";
+    };
+    const auto bdm = [](const char* keys) { return QByteArray(R"("bdmTarget": {"cpu": "HCS12X", )") + keys + "}"; };
+    const QString serial32 = QStringLiteral("a whole number from 0 to 4294967295");
+
+    // The fuzz findings: a BDM target serial number far beyond 32 bits.
+    QTest::newRow("BDM serial 1.0e57") << bdm(R"("serial": 1.0e57)") << "\"bdmTarget.serial\" must be " + serial32;
+    QTest::newRow("BDM serial 1.9e129") << bdm(R"("serial": 1.9e129)") << "\"bdmTarget.serial\" must be " + serial32;
+    QTest::newRow("BDM serial 1.7e109") << bdm(R"("serial": 1.7e109)") << "\"bdmTarget.serial\" must be " + serial32;
+    QTest::newRow("BDM serial 2^32") << bdm(R"("serial": 4294967296)") << QStringLiteral("\"bdmTarget.serial\"");
+    QTest::newRow("BDM serial negative") << bdm(R"("serial": -1)") << QStringLiteral("\"bdmTarget.serial\"");
+    QTest::newRow("BDM serial a fraction") << bdm(R"("serial": 2.5)") << QStringLiteral("\"bdmTarget.serial\"");
+    QTest::newRow("BDM serial a list") << bdm(R"("serial": [1])") << QStringLiteral("\"bdmTarget.serial\"");
+    QTest::newRow("BDM part id 16 bits") << bdm(R"("partId": 65536)")
+                                         << QStringLiteral("\"bdmTarget.partId\" must be a whole number from 0 to 65535");
+    QTest::newRow("BDM part id text") << bdm(R"("partId": "0x10000")") << QStringLiteral("\"bdmTarget.partId\"");
+    QTest::newRow("BDM part id not a number") << bdm(R"("partId": "C080")") << QStringLiteral("\"bdmTarget.partId\"");
+    QTest::newRow("BDM node id") << bdm(R"("nodeId": 128)")
+                                 << QStringLiteral("\"bdmTarget.nodeId\" must be a whole number from 0 to 127");
+    QTest::newRow("unit serial 2^32") << unit(R"("serial": 4294967296)") << "\"units[0].serial\" must be " + serial32;
+    QTest::newRow("unit serial 1e300") << unit(R"("serial": 1e300)") << QStringLiteral("\"units[0].serial\"");
+    QTest::newRow("unit node id 128") << unit(R"("nodeId": 128)")
+                                      << QStringLiteral("\"units[0].nodeId\" must be a whole number from 0 to 127");
+    QTest::newRow("unit node id negative") << unit(R"("nodeId": -1)") << QStringLiteral("\"units[0].nodeId\"");
+    QTest::newRow("unit node id a fraction") << unit(R"("nodeId": 12.5)") << QStringLiteral("\"units[0].nodeId\"");
+    QTest::newRow("unit node id a text") << unit(R"("nodeId": "12")") << QStringLiteral("\"units[0].nodeId\" has the wrong type");
+    QTest::newRow("unit power") << unit(R"("powerW": 1e308)")
+                                << QStringLiteral("\"units[0].powerW\" must be a finite number from 0 to 1000");
+    QTest::newRow("unit object byte") << unit(R"("objects": {"0x2000/1": [1, 256]})")
+                                      << QStringLiteral("\"units[0].objects.0x2000/1[1]\"");
+    QTest::newRow("family's own count") << unit(R"("pulsesLost": 70000)") << QStringLiteral("\"units[0].pulsesLost\"");
+    QTest::newRow("second unit") << QByteArray(R"("units": [{"type": "BGARN", "serial": 1}, {"type": "BGARN", "serial": 1e10}])")
+                                 << QStringLiteral("\"units[1].serial\"");
+    QTest::newRow("unit's boot loader") << unit(R"("boot": {"failPage": 1e12})") << QStringLiteral("\"units[0].boot.failPage\"");
+    QTest::newRow("channel list 256") << QByteArray(R"("modules": {"3": {"name": "OTHER"}, "5": {"channels": [10, 256]}})")
+                                      << QStringLiteral("\"modules.5.channels[1]\" must be a whole number from 0 to 255");
+    QTest::newRow("channel list text") << QByteArray(R"("modules": {"3": {"name": "OTHER"}, "5": {"channels": ["x"]}})")
+                                       << QStringLiteral("\"modules.5.channels[0]\"");
+    QTest::newRow("channel list a number") << QByteArray(R"("modules": {"3": {"name": "OTHER"}, "5": {"channels": 7}})")
+                                           << QStringLiteral("\"modules.5.channels\" has the wrong type");
+    QTest::newRow("module version") << QByteArray(R"("modules": {"3": {"name": "OTHER", "version": [1, 300]}})")
+                                    << QStringLiteral("\"modules.3.version[1]\"");
+    QTest::newRow("M1 volts") << QByteArray(R"("modules": {"3": {"name": "OTHER"}, "4": {"adc": [0, 1e308]}})")
+                              << QStringLiteral("\"modules.4.adc[1]\" must be a finite number from 0 to 255.99");
+    QTest::newRow("supply volts") << QByteArray(R"("supply": [0, 1000, 0])")
+                                  << QStringLiteral("\"supply[1]\" must be a finite number from 0 to 655.35");
+    QTest::newRow("load ohms") << QByteArray(R"("units": [{"type": "BKORD", "family": "bkord", "serial": 1, "ratedLoadOhms": -5}])")
+                               << QStringLiteral("\"units[0].ratedLoadOhms\" must be a finite number from 0 to 1000000");
+    QTest::newRow("load ohms 1e308") << QByteArray(R"("units": [{"type": "BKORD", "family": "bkord", "serial": 1, "ratedLoadOhms": 1e308}])")
+                                     << QStringLiteral("\"units[0].ratedLoadOhms\"");
+    QTest::newRow("line speed") << QByteArray(R"("lineSpeed": 1e10)") << QStringLiteral("\"lineSpeed\"");
+    // JSON has no infinity or NaN: a number beyond a double is not a number at all to the parser.
+    QTest::newRow("serial beyond a double") << unit(R"("serial": 1e400)") << QStringLiteral("illegal number");
+    QTest::newRow("NaN") << unit(R"("powerW": NaN)") << QStringLiteral("not valid JSON");
+
+    // The limits themselves are taken.
+    QTest::newRow("limits") << unit(R"("serial": 4294967295, "nodeId": 127, "powerW": 1000)") + ", "
+                                   + bdm(R"("serial": 0, "partId": "0xFFFF", "nodeId": 0)")
+                                   + R"(, "supply": [0, 655.35, 0], "modules": {"3": {"name": "OTHER"}, "5": {"channels": [0, 255]}})"
+                            << QString();
+}
+
+void TestStandSim::scenarioNumbers()
+{
+    QFETCH(QByteArray, entries);
+    QFETCH(QString, named);
+
+    Channels channels;
+    QVERIFY(StandSim_LoadScenario(R"({"modules": {"3": {"name": "KEPT"}}, "units": [{"type": "BGARN", "serial": 7}]})"));
+    QByteArray answer;
+    QCOMPARE(channels.Send(channels.b, Bytes({3, 2, 0, 5, 0x22, 1, 1, 12, 34}), &answer), 0);
+
+    QByteArray text = "{" + entries + "}";
+    if (!entries.contains("\"modules\""))
+        text = R"({"modules": {"3": {"name": "OTHER"}}, )" + entries + "}";
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(Collect);
+    const int loaded = StandSim_LoadScenario(text.constData());
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(channels.Send(channels.b, Bytes({3, 2, 0, 1, 'N'}), &answer), 0);
+    if (named.isEmpty()) {
+        QVERIFY2(loaded == 1, qPrintable(warnings.join(QLatin1Char('\n'))));
+        QCOMPARE(answer.mid(5, 5), QByteArray("OTHER"));
+        return;
+    }
+    QCOMPARE(loaded, 0);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(named) && warnings.first().contains(QStringLiteral("the stand keeps its scenario")),
+             qPrintable(warnings.first()));
+    if (named.startsWith(QLatin1Char('"')))
+        QVERIFY2(warnings.first().contains(QStringLiteral("the value of ") + named), qPrintable(warnings.first()));
+    // Nothing of the refused text took effect, and the modules were not reset.
+    QCOMPARE(answer.mid(5, 4), QByteArray("KEPT"));
+    QCOMPARE(testsupport::SupplyChannels().at(1).volts, 12.34);
 }
 
 void TestStandSim::unknownPortIsRefused()

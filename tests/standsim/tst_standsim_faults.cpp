@@ -217,6 +217,9 @@ void TestStandSimFaults::unusableScenarioFile_data()
     QTest::newRow("serial as text") << QByteArray(R"({"modules": {"3": {"name": "OTHER"}},
         "units": [{"type": "BGARN", "family": "bgarn", "serial": "1001"}]})")
                                     << QStringLiteral("\"units[0].serial\"");
+    QTest::newRow("node id out of range") << QByteArray(R"({"modules": {"3": {"name": "OTHER"}},
+        "units": [{"type": "BGARN", "family": "bgarn", "serial": 1001, "nodeId": 300}]})")
+                                          << QStringLiteral("\"units[0].nodeId\" must be a whole number from 0 to 127");
     QTest::newRow("version not a list") << QByteArray(R"({"modules": {"3": {"name": "OTHER", "version": "1.2"}}})")
                                         << QStringLiteral("\"modules.3.version\"");
     QTest::newRow("units not a list") << QByteArray(R"({"modules": {"3": {"name": "OTHER"}}, "units": {}})")
