@@ -101,8 +101,8 @@ private:
     Pending pendingEvents;
     Pending pendingErrors;
     Pending pendingConnErrors;
-    // Writer thread only: whether the files hold lines not flushed yet, since when they are due, and
-    // whether one of them went to the error or connection error log.
+    // The writer thread's (the stop's once the thread has ended): whether the files hold lines not
+    // flushed yet, since when they are due, and whether one of them went to an error log.
     bool unflushed = false;
     bool errorUnflushed = false;
     std::chrono::steady_clock::time_point flushDue;
