@@ -90,18 +90,6 @@ private:
     QTimer dialogs;
 };
 
-// A line that gives a verdict or belongs to one: the result and parameter lines, an overall result,
-// a passed or failed cell written as a line.
-bool IsVerdictLine(const QString& line)
-{
-    for (const char* mark : {"Result: ", "Parameters: ", "Overall test result", "test passed", "test failed",
-                             "Passed", "Failed"}) {
-        if (line.contains(QLatin1String(mark)))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 class TestCancelledTests : public autotestfixture::FolderPerTest
