@@ -117,6 +117,8 @@ bool ORV_log_saver::OpenLogs()
         if (!opening.existed)
             WriteLine(opening.file, opening.header + date + QLatin1Char('.'));
         WriteLine(opening.file, tr("Program started, ") + date + QLatin1Char('.'));
+        // The start of a session is on the disk before its first exchange.
+        opening.file->flush();
     }
 
     pendingEvents.file = eventLog;
@@ -194,13 +196,16 @@ void ORV_log_saver::PutEvent(const QString& line)
 
 void ORV_log_saver::PutError(const QString& line)
 {
-    if (suppress == 0)
-        Put(pendingErrors, line);
+    if (suppress != 0)
+        return;
+    Put(pendingErrors, line);
+    errorUnflushed = true;
 }
 
 void ORV_log_saver::PutConnError(const QString& line)
 {
     Put(pendingConnErrors, line);
+    errorUnflushed = true;
 }
 
 void ORV_log_saver::WritePending()
@@ -272,12 +277,27 @@ void ORV_log_saver::WriteBatch(const ORV_log_queue::Batch& batch)
     WritePending();
 }
 
+void ORV_log_saver::FlushIfDue(bool idle)
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (!unflushed) {
+        if (idle)
+            return;
+        unflushed = true;
+        flushDue = now + std::chrono::milliseconds(StandClock::ScaledMs(kFlushAfterMs));
+    }
+    if (errorUnflushed || now >= flushDue)
+        Flush();
+}
+
 void ORV_log_saver::Flush()
 {
     for (QFile* file : {eventLog, errorLog, connErrLog}) {
         if (file != nullptr && file->isOpen())
             file->flush();
     }
+    unflushed = false;
+    errorUnflushed = false;
 }
 
 void ORV_log_saver::run()
@@ -285,23 +305,21 @@ void ORV_log_saver::run()
     // Each pass takes everything queued and writes it: a writer paced at one event per pass falls behind
     // any stand that answers faster than that. The queue wakes the pass early when it fills up or a stop
     // is asked; the stop is honoured once a pass finds the queue empty, so every event reaches the files.
+    // The files are flushed by the age of their oldest unflushed line, not after a quiet spell: a window
+    // that polls the stand every few seconds is never quiet for long.
     queue.SetConsumerActive(true);
     ORV_log_queue::Batch batch;
-    int idlePasses = 0;
     for (;;) {
         const std::chrono::milliseconds pass(std::max<uint32_t>(1, StandClock::ScaledMs(kPassMs)));
         const bool stop = queue.Take(batch, pass);
         if (!batch.Empty()) {
             WriteBatch(batch);
-            idlePasses = 0;
+            FlushIfDue(false);
             continue;
         }
         if (stop)
             break;
-        if (++idlePasses > kIdlePassesBeforeFlush) {
-            Flush();
-            idlePasses = 0;
-        }
+        FlushIfDue(true);
     }
     queue.SetConsumerActive(false);
 }

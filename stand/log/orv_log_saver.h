@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 class ORV_log_event;
@@ -42,9 +43,11 @@ public:
     // The real-time span without any written event after which a stop warns that the writer is slow to
     // end. The stop still waits for it: a writer is never terminated in the middle of a line.
     static constexpr unsigned long kStopStallMs = 5000;
-    // Empty passes of the writer after which buffered lines are flushed (about 3 s at 10 ms a pass).
-    static constexpr int kIdlePassesBeforeFlush = 300;
     static constexpr uint32_t kPassMs = 10;
+    // The longest a written line stays in the writer's buffers before it is handed to the system, on
+    // the stand's clock: a program that dies keeps its log but the last half second, however often
+    // events come. A line of the error or connection error log is handed over at the end of its pass.
+    static constexpr uint32_t kFlushAfterMs = 500;
 
 public slots:
     // The module signals carry whole frames (header first); answer_length is the number of answer bytes
@@ -71,6 +74,9 @@ private:
     void WriteEntry(const ORV_log_queue::Entry& entry);
     void WriteEvent(const ORV_log_event& event);
     void WriteQueued();
+    // Hands what the files hold to the system: once a line has waited kFlushAfterMs, or at once when
+    // an error line was written.
+    void FlushIfDue(bool idle);
     void Flush();
     void Put(Pending& pending, const QString& line);
     void PutEvent(const QString& line);
@@ -95,6 +101,11 @@ private:
     Pending pendingEvents;
     Pending pendingErrors;
     Pending pendingConnErrors;
+    // The writer thread's (the stop's once the thread has ended): whether the files hold lines not
+    // flushed yet, since when they are due, and whether one of them went to an error log.
+    bool unflushed = false;
+    bool errorUnflushed = false;
+    std::chrono::steady_clock::time_point flushDue;
     // Counts written events, so that a stop can tell a busy writer from a stuck one.
     std::atomic<uint64_t> written{0};
 };

@@ -3,6 +3,7 @@
 
 #include "stand/modules/powersupply.h"
 #include "stand/orv_exception.h"
+#include "stand/standclock.h"
 #include "stand/standframe.h"
 #include "tests/support/functionthread.h"
 #include "tests/support/standsim.h"
@@ -82,6 +83,8 @@ private slots:
     void queuedBeforeStartIsWritten();
     void quickStartAndStop();
     void idleWriterFlushes();
+    void recordsReachTheFileWhileExchanging();
+    void errorRecordReachesTheFileAtOnce();
     void secondWriterLeavesFilesAlone();
     void suppressedWriter();
     void openFailures_data();
@@ -332,9 +335,101 @@ void TestLogFiles::idleWriterFlushes()
     QVERIFY(saver.OpenLogs());
     saver.start();
     saver.append_message(QStringLiteral("flushed while idle"));
-    // About 300 idle passes of 10 ms; the tests' clock makes them a hundred times shorter.
+    // Half a second on the stand's clock, which the tests run a hundred times faster.
     QTRY_VERIFY_WITH_TIMEOUT(Lines(kEventLog).contains(QStringLiteral("flushed while idle")), 10000);
     QVERIFY(saver.isRunning());
+    saver.LogStop();
+}
+
+namespace {
+
+// Runs the stand's clock at the given speed while it lives.
+class ClockScale
+{
+public:
+    explicit ClockScale(double scale)
+        : previous(StandClock::Scale())
+    {
+        StandClock::SetScale(scale);
+    }
+    ~ClockScale() { StandClock::SetScale(previous); }
+
+private:
+    double previous;
+};
+
+// A power supply's exchanges, their log signals connected as the stand operations connect them.
+struct LoggedSupply
+{
+    explicit LoggedSupply(ORV_log_saver& saver)
+    {
+        QObject::connect(&supply, &T_ORV_Module::orv_all_data, &saver, &ORV_log_saver::append_data,
+                         Qt::DirectConnection);
+        QObject::connect(&supply, &T_ORV_Module::orv_errorresponse_data, &saver,
+                         &ORV_log_saver::append_data_error_response, Qt::DirectConnection);
+    }
+    void Exchange()
+    {
+        try {
+            supply.RequestFirmwareVersion();
+        } catch (const ORV_Exception&) {
+        }
+    }
+    T_M2_PowerSupply supply;
+};
+
+const QString kSupplyRecord = QStringLiteral("Device type: PowerSupply \\(\\d\\d:\\d\\d:\\d\\d\\);");
+
+} // namespace
+
+// A window polls the stand every 3 s, so the writer is never idle for long: each record still reaches
+// the file within a second of its exchange on the stand's clock, not only when the window closes.
+void TestLogFiles::recordsReachTheFileWhileExchanging()
+{
+    // Slow enough that the writer's half second stands clear of a busy machine's scheduling.
+    const ClockScale scale(0.25);
+    QVERIFY(testsupport::OpenStand());
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    LoggedSupply logged(saver);
+    saver.start();
+
+    int exchanges = 0;
+    for (uint32_t at = 0; at < 10000; at += 3000) {
+        logged.Exchange();
+        ++exchanges;
+        StandClock::SleepMs(1000);
+        const QStringList lines = Lines(kEventLog);
+        QVERIFY2(CountMatching(lines, kSupplyRecord) == exchanges,
+                 qPrintable(QStringLiteral("exchange at %1 ms: ").arg(at) + lines.join(QLatin1Char('\n'))));
+        QCOMPARE(CountMatching(lines, QStringLiteral("    Response: Success \\(.*\\)\\.")), exchanges);
+        StandClock::SleepMs(2000);
+    }
+    QCOMPARE(exchanges, 4);
+    QVERIFY(saver.isRunning());
+    saver.LogStop();
+    QCOMPARE(CountMatching(Lines(kEventLog), kSupplyRecord), 4);
+}
+
+// A failed exchange is on the disk in all three logs without waiting for the writer's half second.
+void TestLogFiles::errorRecordReachesTheFileAtOnce()
+{
+    // The stand's own speed: a writer's pass is 10 ms, its flush of ordinary lines half a second.
+    const ClockScale scale(1.0);
+    QVERIFY(testsupport::OpenStand());
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    LoggedSupply logged(saver);
+    saver.start();
+
+    StandSim_InjectFault(standframe::AddressPowerSupply, 'V', StandSimFaultStatus, 6, 1);
+    logged.Exchange();
+    StandClock::SleepMs(200);
+    const QString error = QStringLiteral("    Response: Error \\(Exchange error, write error\\)\\.");
+    QCOMPARE(CountMatching(Lines(kEventLog), error), 1);
+    QCOMPARE(CountMatching(Lines(kErrorLog), kSupplyRecord), 1);
+    QCOMPARE(CountMatching(Lines(kErrorLog), error), 1);
+    QVERIFY(Lines(kConnLog).contains(QStringLiteral("    Exchange error, write error;")));
     saver.LogStop();
 }
 

@@ -6,11 +6,14 @@
 #include "framework/reportsaver.h"
 #include "stand/standclock.h"
 #include "tests/support/autotesterfixture.h"
+#include "tests/support/standsim.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 namespace unitrun {
@@ -22,6 +25,10 @@ struct StopAt {
     QString test;
     // 0: as the test starts; n: at its n-th such wait; below 0: the run is not stopped.
     int wait = 0;
+    // Above 0: the stop comes in the middle of a stand exchange instead. The run is not held at the
+    // n-th wait: the first exchange after it answers this many stand milliseconds late (a delay fault
+    // on whatever module it goes to), and the technician stops the run while it waits for that answer.
+    int exchangeDelayMs = 0;
 };
 
 struct Report {
@@ -40,6 +47,9 @@ struct Report {
     bool stopped = false;
     int linesAtStop = -1;
     int statusAtStop = -1;
+    // With a stop in an exchange: whether the stop came while the slow exchange was the last one the
+    // stand had received (the run had not gone on to another exchange).
+    bool stoppedInExchange = false;
     // On the stand's clock (the scaled stand clock), from the start of the stop point's test: the
     // stand time the tester's thread had waited when each of the test's own waits began (up to the
     // stop), whether the test's first table had come by then, and the time waited to the run's end
@@ -108,8 +118,15 @@ inline Report Run(GenericAutotester* tester, int timeoutMs, const StopAt& stopAt
         GenericAutotester::GenericAutotestActivity* activity = nullptr;
         bool inside = false;
         bool tableSeen = false;
-        bool stopped = false;
+        // Set in the window thread by a stop in an exchange, read in the tester's thread.
+        std::atomic<bool> stopped{false};
         quint64 waitedAtStop = 0;
+        // A stop in an exchange: armed in the tester's thread with the stand's fault and trace counts of
+        // that moment; the window thread watches for the slow exchange once it has seen the arming.
+        std::atomic<bool> armed{false};
+        std::atomic<int> hitsAtArm{0};
+        std::atomic<int> tracesAtArm{0};
+        bool armingSeen = false;
     };
     auto stopper = std::make_shared<Stopper>();
     const auto stop = [tester, stopper, &receiver, &report] {
@@ -130,7 +147,7 @@ inline Report Run(GenericAutotester* tester, int timeoutMs, const StopAt& stopAt
     if (!stopAt.test.isEmpty()) {
         QObject::connect(
             tester, &GenericAutotester::TestFactorChanged, &receiver,
-            [tester, stopper, stopAt, stop, &report](const QString& name) {
+            [tester, stopper, stopAt, stop, &report, &receiver](const QString& name) {
                 stopper->inside = name == stopAt.test;
                 if (!stopper->inside || stopper->watch != nullptr)
                     return;
@@ -139,17 +156,31 @@ inline Report Run(GenericAutotester* tester, int timeoutMs, const StopAt& stopAt
                         stopper->activity = activity;
                 }
                 stopper->watch = std::make_unique<StandClock::WaitWatch>(
-                    [stopper, stopAt, stop, &report](uint32_t, const std::function<bool()>* stopRequested) {
+                    [stopper, stopAt, stop, &report, &receiver](uint32_t ms,
+                                                                const std::function<bool()>* stopRequested) {
                         // Only the tester's own waits of the test, and only before its verdict.
                         const bool testersWait = stopRequested != nullptr
                                               && stopRequested->target<GenericAutotester::CancelRequest>() != nullptr;
-                        if (stopper->stopped || !testersWait || !stopper->inside || stopper->activity == nullptr
-                            || stopper->activity->status != 2)
+                        if (stopper->stopped || stopper->armed || !testersWait || !stopper->inside
+                            || stopper->activity == nullptr || stopper->activity->status != 2)
                             return;
                         report.testWaitStarts << stopper->watch->WaitedMs();
                         report.testWaitAfterTable << stopper->tableSeen;
-                        if (report.testWaitStarts.size() == stopAt.wait)
+                        if (report.testWaitStarts.size() != stopAt.wait)
+                            return;
+                        if (stopAt.exchangeDelayMs <= 0) {
                             stop();
+                            return;
+                        }
+                        // This wait runs whole; what the stand clock counts after the stop starts at its end.
+                        stopper->waitedAtStop = stopper->watch->WaitedMs() + ms;
+                        stopper->hitsAtArm = StandSim_FaultHits();
+                        stopper->tracesAtArm = StandSim_TraceCount();
+                        StandSim_InjectFaultAfter(-1, -1, StandSimFaultDelay, stopAt.exchangeDelayMs, 1, 0);
+                        stopper->armed = true;
+                        // Behind every line the tester sent before this wait.
+                        QMetaObject::invokeMethod(
+                            &receiver, [stopper] { stopper->armingSeen = true; }, Qt::QueuedConnection);
                     });
                 if (stopAt.wait == 0)
                     stop();
@@ -185,6 +216,20 @@ inline Report Run(GenericAutotester* tester, int timeoutMs, const StopAt& stopAt
     QObject::connect(tester, &GenericAutotester::TestFactorStatusAdded, &receiver,
                      [&report](const QString& text, bool ok) { report.status << QString(ok ? "green: " : "red: ") + text; });
     QObject::connect(tester, &GenericAutotester::ProgressChanged, &receiver, [&report](int p) { report.progress << p; });
+    // Window thread: the stop in the middle of the slow exchange, once the stand has begun it.
+    QTimer exchangeWatch;
+    if (stopAt.exchangeDelayMs > 0) {
+        QObject::connect(&exchangeWatch, &QTimer::timeout, &receiver, [tester, stopper, &report] {
+            if (!stopper->armingSeen || stopper->stopped || StandSim_FaultHits() <= stopper->hitsAtArm)
+                return;
+            report.linesAtStop = report.lines.size();
+            report.statusAtStop = report.status.size();
+            report.stoppedInExchange = StandSim_TraceCount() == stopper->tracesAtArm + 1;
+            stopper->stopped = true;
+            tester->Stop();
+        });
+        exchangeWatch.start(1);
+    }
     tester->SetReportSaver(&saver);
     // Delivered on this thread, like every other signal of the run (a spy would be written from
     // the tester's thread while this one reads it).
@@ -204,6 +249,18 @@ inline Report Run(GenericAutotester* tester, int timeoutMs, const StopAt& stopAt
 inline Report Run(GenericAutotester* tester, int timeoutMs = 240000, const QString& stopAt = QString())
 {
     return Run(tester, timeoutMs, StopAt{stopAt});
+}
+
+// A line that gives a verdict or belongs to one: the result and parameter lines, an overall result,
+// a passed or failed cell written as a line.
+inline bool IsVerdictLine(const QString& line)
+{
+    for (const char* mark : {"Result: ", "Parameters: ", "Overall test result", "test passed", "test failed",
+                             "Passed", "Failed"}) {
+        if (line.contains(QLatin1String(mark)))
+            return true;
+    }
+    return false;
 }
 
 // A table row as one text, cells joined by " | ", for readable comparisons.

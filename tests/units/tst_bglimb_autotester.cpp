@@ -1,6 +1,7 @@
 // The BGLIMB automatic tester: its test list, the parameter texts it sends and the values it keeps,
 // whole runs on the simulated stand, one failing scenario per test, the quick logic level variant,
-// the isolated keys dialog, a stop in the middle of a check, and the registry row.
+// the isolated keys dialog, a stop in the middle of a check or of one of its stand exchanges, and the
+// registry row.
 #include "framework/unitregistry.h"
 #include "operations/operationorv.h"
 #include "tests/support/autotesterrun.h"
@@ -89,6 +90,8 @@ private slots:
     void isolatedKeys_data();
     void isolatedKeys();
     void isolatedKeysDialogCancelledEndsTheRun();
+    void isolatedKeysCancelledInAnExchange_data();
+    void isolatedKeysCancelledInAnExchange();
     void stoppedWhileMeasuring();
     void throughTheRegistry();
 };
@@ -344,6 +347,47 @@ void TestBGLIMBAutotester::isolatedKeysDialogCancelledEndsTheRun()
     QCOMPARE(report.statuses.at(0), 0);
     QCOMPARE(report.statuses.at(7), 2);
     QVERIFY(report.TablesOf(kIsol).isEmpty());
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+void TestBGLIMBAutotester::isolatedKeysCancelledInAnExchange_data()
+{
+    QTest::addColumn<QString>("count");
+    // The check's wait after which the slow exchange comes: the supply step's settle wait, the supply
+    // set's, then each repetition's before its key-off reading and before its key-on reading.
+    QTest::addColumn<int>("wait");
+
+    // A cancel in the last reading of a repetition meets no further wait: only the repetitions'
+    // own look at the cancel stands between it and a table.
+    QTest::newRow("key-on reading of the last repetition") << "2" << 6;
+    QTest::newRow("key-on reading that ends the repetitions early") << "3" << 4;
+    QTest::newRow("key-off reading") << "2" << 3;
+}
+
+// The technician cancels while a reading of the isolated keys check is on its way from the stand:
+// after the cancel the check adds no table, no verdict and no status line, its status stays "not run",
+// and the supply is off.
+void TestBGLIMBAutotester::isolatedKeysCancelledInAnExchange()
+{
+    QFETCH(QString, count);
+    QFETCH(int, wait);
+    QVERIFY(StandSim_LoadScenario(Glimb().constData()) == 1);
+    BGLIMB_autotester tester("BGLIMB1", "1022");
+    Select(&tester, {kIsol}, {});
+    AnswerKeysDialog({"11"}, count, true);
+    // 30 s of the stand's clock: long enough that the stop surely comes while the answer is awaited.
+    const Report report = Run(&tester, 60000, StopAt{kIsol, wait, 30000});
+    QVERIFY(report.finished);
+    QVERIFY(report.stopped);
+    QVERIFY(report.stoppedInExchange);
+    QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Cancelled);
+
+    const QStringList afterStop = report.lines.mid(report.linesAtStop);
+    QVERIFY2(afterStop.isEmpty(), qPrintable(afterStop.join('\n')));
+    QVERIFY(report.TablesOf(kIsol).isEmpty());
+    for (const QString& line : report.status.mid(report.statusAtStop))
+        QVERIFY2(!IsVerdictLine(line), qPrintable(line));
+    QCOMPARE(report.statuses.at(7), 2);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 

@@ -65,17 +65,6 @@ int WaitIndex(const Report& uncut, CancelPoint point)
 }
 
 
-// A line that gives a verdict or belongs to one: the result and parameter lines, an overall result,
-// a passed or failed cell written as a line.
-bool IsVerdictLine(const QString& line)
-{
-    for (const char* mark : {"Result: ", "Parameters: ", "Overall test result", "test passed", "test failed",
-                             "Passed", "Failed"}) {
-        if (line.contains(QLatin1String(mark)))
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
