@@ -37,7 +37,6 @@ void SimBdmTarget::Configure(const QJsonObject& description)
     registers = {};
     massErases = 0;
     programLatched = false;
-    Reset(2);
     const double serial = description.value(QStringLiteral("serial")).toDouble(-1);
     if (serial >= 0) {
         const uint32_t value = static_cast<uint32_t>(serial);
@@ -49,6 +48,8 @@ void SimBdmTarget::Configure(const QJsonObject& description)
     const int nodeId = IntValue(description.value(QStringLiteral("nodeId")), -1);
     if (nodeId >= 0)
         eeprom[0x0400] = static_cast<uint16_t>(0x4C00 | (nodeId & 0xFF));
+    // The unit starts with the memory its scenario gives it.
+    Reset(2);
 }
 
 void SimBdmTarget::Reset(uint8_t mode)
@@ -56,6 +57,9 @@ void SimBdmTarget::Reset(uint8_t mode)
     inBdm = mode == 1;
     ppage = FixedLow();
     block = 0;
+    // Out of BDM mode the program runs from the start and reads its NodeID again.
+    if (!inBdm)
+        startedNodeId = NodeId();
 }
 
 bool SimBdmTarget::Map(uint16_t address, Location* location) const
