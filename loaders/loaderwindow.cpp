@@ -325,6 +325,8 @@ void LoaderWindow::RunWorker(SyncedThread* worker, std::function<void()> stop)
 
 void LoaderWindow::WaitForActiveJob()
 {
+    if (!JobRunning())
+        return;
     // Events are handled meanwhile; the thread sleeps between them. The worker's end quits at once;
     // the check every 50 ms covers an end that came before the connection.
     QEventLoop loop;
