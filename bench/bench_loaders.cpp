@@ -1,17 +1,20 @@
-// What programming a firmware file costs each loader's own code, against the time the job spends
-// waiting and on the serial line.
+// What programming a firmware file costs the program, against the time the job spends waiting and
+// on the serial line.
 //
 // Each run programs a 252 KB S-record file (every address the loader places, 32 data bytes per line)
-// into the simulated stand's unit with the loader's worker thread, its signals delivered to an object
-// in the main thread as a loader window takes them (the window's drawing is not counted). All waits
-// and the line's byte times are left out of the run (ORV_TIME_SCALE 0) and counted instead: the waits
-// as the stand clock's requested time, the line time as the bytes of every request and answer at the
-// scenario's 115200 baud. The CPU time of every thread of the process during the job, less the
-// simulated stand's own share (measured by sending the job's request frames once more, alone, to the
-// library export on the same scenario), is the program's own time, shown as a share of waits + wire.
-#include "loaders/bdmthread.h"
-#include "loaders/canthread.h"
-#include "loaders/loglinerelay.h"
+// into the simulated stand's unit through the loader's own window (DialogCAN, DialogBDM): the
+// technician's "Program" button, the worker thread, the window's handling of its signals and log
+// lines, up to the result the window shows. The waits and the line's byte times are counted, not
+// taken in full: the stand clock's requested time, and the bytes of every request and answer at the
+// scenario's 115200 baud. They are still taken at the scale of the run's second argument (in
+// thousandths), so that the worker's lines come in the bursts they come in on a real stand; at 0 the
+// job runs at full speed. The CPU time of the process during the job, less the simulated stand's own
+// share (measured by sending the job's request frames once more, alone, to the library export on the
+// same scenario), is the program's own time, shown as a share of waits + wire, and split into the
+// window's thread (of it, the line appends: taking the batches and, with the extended log on, filling
+// its view) and the rest (the worker). A window thread that polls shows as window_busy_% near 100.
+#include "loaders/dialogbdm.h"
+#include "loaders/dialogcan.h"
 #include "stand/orv_library.h"
 #include "stand/standclock.h"
 #include "tests/support/firmwarefiles.h"
@@ -20,9 +23,14 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
-#include <QEventLoop>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <ctime>
@@ -57,11 +65,6 @@ void AppendRange(QStringList* lines, uint32_t first, uint32_t last)
         lines->append(testsupport::S2(address, data));
     }
 }
-
-struct Setup {
-    QStringList block;
-    int job;
-};
 
 bool PrepareStand(bool bdm)
 {
@@ -111,68 +114,122 @@ void Replay(const std::vector<Frame>& frames, bool bdm, double* seconds, int64_t
     *seconds = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - begin;
 }
 
-template <class Worker>
-void ProgramFile(benchmark::State& state, const Setup& setup, int success)
+// The loader window with the time its thread spends on the worker's log lines.
+template <class Dialog>
+class TimedWindow : public Dialog
+{
+public:
+    using Dialog::Dialog;
+
+    void UseFile(const QString& path) { this->firmwarePath = path; }
+    double lineSeconds = 0;
+    int64_t batches = 0;
+    int64_t lines = 0;
+
+protected:
+    void TakeLogLines(LogLineRelay::Lines&& batch) override
+    {
+        const double begin = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        ++batches;
+        lines += static_cast<int64_t>(batch.size());
+        Dialog::TakeLogLines(std::move(batch));
+        lineSeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - begin;
+    }
+    void FillExtendedLog() override
+    {
+        const double begin = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        Dialog::FillExtendedLog();
+        lineSeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - begin;
+    }
+};
+
+template <class Dialog>
+void ProgramFile(benchmark::State& state, const QString& file, const QString& serial, const QString& nodeId)
 {
     static const bool opened = testsupport::OpenStand();
     if (!opened) {
         state.SkipWithError("the simulated stand does not open");
         return;
     }
-    constexpr bool bdm = std::is_same<Worker, BdmThread>::value;
+    constexpr bool bdm = std::is_same<Dialog, DialogBDM>::value;
+    const bool extendedLog = state.range(0) != 0;
+    const double scale = static_cast<double>(state.range(1)) / 1000.0;
+    qputenv("ORV_TIME_SCALE", QByteArray::number(scale));
+    StandClock::SetScale(scale);
+    QSettings("NORDEL Technology", "TESMAR unit tester").setValue("ExtendedLog", extendedLog);
+
     double program = 0;
+    double window = 0;
+    double appends = 0;
     double simulator = 0;
     double waits = 0;
     double wire = 0;
+    double wall = 0;
+    int64_t batches = 0;
     int64_t lines = 0;
     int64_t exchanges = 0;
     for (auto _ : state) {
-        PrepareStand(bdm);
-        QObject window;
-        int result = -1;
-        int64_t received = 0;
-        // Into the main thread, as the loader windows take them: the log lines through the relay.
-        LogLineRelay relay([&received](const QString& text, const QColor&) { received += text.size() > 0; });
-        Worker worker(&setup.block, setup.job, nullptr);
-        relay.Attach(&worker);
-        QObject::connect(&worker, &Worker::logTrans, &window, [&received](QString, int) { ++received; });
-        QObject::connect(&worker, &Worker::sendPercent, &window, [&received](int) { ++received; });
-        QObject::connect(&worker, &Worker::resultProg, &window, [&result](int code) { result = code; });
-        QEventLoop loop;
-        QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
-        const uint64_t waitedBefore = StandClock::RequestedMs();
-        const double begin = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
-        worker.start();
-        loop.exec();
-        worker.wait();
+        PrepareStand(false);
+        TimedWindow<Dialog> dialog(serial, nodeId, nullptr);
+        dialog.UseFile(file);
+        if (bdm) {
+            dialog.template findChild<QComboBox*>("comboBoxCPUType")->setCurrentIndex(2);
+            // The BDM supply on, as the technician ticks it before programming.
+            dialog.template findChild<QCheckBox*>("checkBox_OnBDM")->setChecked(true);
+        }
+        dialog.show();
         QCoreApplication::processEvents();
-        relay.Deliver();
+        StandSim_ClearTrace();
+        auto* program_button = dialog.template findChild<QPushButton*>("pushButton_Program");
+        const uint64_t waitedBefore = StandClock::RequestedMs();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const double begin = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double windowBegin = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        // The button's job runs to its end and the window shows its result before click returns.
+        program_button->click();
+        const double windowCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - windowBegin;
         const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - begin;
+        const double seconds = static_cast<double>(elapsed.nsecsElapsed()) * 1e-9;
         const double waited = static_cast<double>(StandClock::RequestedMs() - waitedBefore) * 1e-3;
-        if (result != success) {
+        if (dialog.template findChild<QLabel*>("label_Info")->text() != QStringLiteral("Прошивка загружена!")) {
             state.SkipWithError("the job did not program the file");
             return;
         }
         const std::vector<Frame> frames = TracedFrames();
+        // The close job (the BDM supply off) is not part of the run.
+        dialog.hide();
         double simulatorSeconds = 0;
         int64_t bytes = 0;
         Replay(frames, bdm, &simulatorSeconds, &bytes);
         program += cpu - simulatorSeconds;
+        window += windowCpu;
+        appends += dialog.lineSeconds;
         simulator += simulatorSeconds;
         waits += waited;
         wire += static_cast<double>(bytes) * kBitsPerByte / kBaud;
-        lines += received;
+        wall += seconds;
+        batches += dialog.batches;
+        lines += dialog.lines;
         exchanges += static_cast<int64_t>(frames.size());
     }
     const double runs = static_cast<double>(state.iterations());
-    state.counters["program_ms"] = program / runs * 1e3;
+    const double paced = waits + wire;
+    state.counters["process_ms"] = program / runs * 1e3;
+    state.counters["worker_ms"] = (program - window) / runs * 1e3;
+    state.counters["window_ms"] = window / runs * 1e3;
+    state.counters["appends_ms"] = appends / runs * 1e3;
     state.counters["sim_ms"] = simulator / runs * 1e3;
     state.counters["waits_s"] = waits / runs;
     state.counters["wire_s"] = wire / runs;
     state.counters["frames"] = static_cast<double>(exchanges) / runs;
-    state.counters["signals"] = static_cast<double>(lines) / runs;
-    state.counters["program_us_per_frame"] = program / static_cast<double>(exchanges) * 1e6;
-    state.counters["program_of_waits_wire_%"] = 100.0 * program / (waits + wire);
+    state.counters["batches"] = static_cast<double>(batches) / runs;
+    state.counters["lines"] = static_cast<double>(lines) / runs;
+    state.counters["process_%"] = 100.0 * program / paced;
+    state.counters["worker_%"] = 100.0 * (program - window) / paced;
+    state.counters["window_%"] = 100.0 * window / paced;
+    state.counters["appends_%"] = 100.0 * appends / paced;
+    state.counters["window_busy_%"] = 100.0 * window / wall;
 }
 
 QString WriteFile(const QString& name, uint32_t first, uint32_t last, uint32_t first2 = 0, uint32_t last2 = 0)
@@ -186,32 +243,48 @@ QString WriteFile(const QString& name, uint32_t first, uint32_t last, uint32_t f
     return testsupport::WriteLines(path, lines) ? path : QString();
 }
 
+// Arguments: extended log off/on, time scale in thousandths.
+void Arguments(benchmark::internal::Benchmark* bench)
+{
+    bench->ArgNames({"extlog", "scale_permille"});
+    for (int scale : {0, 20}) {
+        for (int extended : {0, 1})
+            bench->Args({extended, scale});
+    }
+    bench->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
 // The CAN loader's 252 KB: 0x780000-0x78FFFF and 0x7D0000-0x7FEFFF.
-void BM_CanLoaderProgramsFile(benchmark::State& state)
+void BM_CanWindowProgramsFile(benchmark::State& state)
 {
     static const QString file = WriteFile("can.glo", 0x780000, 0x790000, 0x7D0000, 0x800000);
-    ProgramFile<CanThread>(state, {{"4711", "A", "1", "21", file, "0"}, CanThread::JobProgram}, 1);
+    ProgramFile<DialogCAN>(state, file, "4711", "21");
 }
-BENCHMARK(BM_CanLoaderProgramsFile)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CanWindowProgramsFile)->Apply(Arguments);
 
 // The BDM loader's 252 KB: 0x7C0000-0x7FEFFF.
-void BM_BdmLoaderProgramsFile(benchmark::State& state)
+void BM_BdmWindowProgramsFile(benchmark::State& state)
 {
     static const QString file = WriteFile("bdm.glo", 0x7C0000, 0x800000);
-    ProgramFile<BdmThread>(state, {{"123456", "B", "2", "33", file, "1", ""}, BdmThread::JobProgram}, 3);
+    ProgramFile<DialogBDM>(state, file, "123456", "33");
 }
-BENCHMARK(BM_BdmLoaderProgramsFile)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BdmWindowProgramsFile)->Apply(Arguments);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // No wait and no line time passes: both are counted instead (the simulated stand reads the
-    // variable itself).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("ORV_TIME_SCALE", "0");
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     StandClock::SetScale(0);
-    // The BDM loader reads the boot loader image from the working folder; the files go there too.
+    // The windows' settings in a folder of the run's own, not the technician's.
+    QTemporaryDir settings;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    // The BDM loader reads the boot loader image from the working folder; the files and the
+    // windows' logs go there too.
     testsupport::BootImageFolder folder;
     if (!folder.Enter())
         return 1;

@@ -6,7 +6,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,7 +16,11 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTextCodec>
+#include <QTextCursor>
 #include <QTextEdit>
+#include <QTimer>
+
+#include <iterator>
 
 namespace {
 
@@ -43,6 +47,9 @@ LoaderWindow::LoaderWindow(const QString& logName, const QString& extendedLogNam
     , nodeIdText(nodeId)
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    // The views only collect the text of the log files: nothing to undo.
+    logView->setUndoRedoEnabled(false);
+    extendedLogView->setUndoRedoEnabled(false);
     KeepEnterInFields(this);
     look::FitOnFirstShow(this);
 }
@@ -84,7 +91,25 @@ void LoaderWindow::AppendLine(QTextEdit* view, const QString& text, const QColor
 
 void LoaderWindow::updateData(QString str, QColor color)
 {
-    AppendLine(extendedLogView.get(), str, color);
+    extendedLines.push_back({std::move(str), color});
+}
+
+void LoaderWindow::TakeLogLines(LogLineRelay::Lines&& batch)
+{
+    extendedLines.insert(extendedLines.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+}
+
+void LoaderWindow::FillExtendedLog()
+{
+    if (extendedLines.empty())
+        return;
+    // One edit: the document tells its layout of the change once, not once per line.
+    QTextCursor edit(extendedLogView->document());
+    edit.beginEditBlock();
+    for (const LogLine& line : extendedLines)
+        AppendLine(extendedLogView.get(), line.text, line.color);
+    edit.endEditBlock();
+    extendedLines.clear();
 }
 
 void LoaderWindow::logRec(QString strLog, int flagLog)
@@ -256,13 +281,14 @@ void LoaderWindow::WriteLogMark(bool start)
     if (start) {
         logView->clear();
         extendedLogView->clear();
-        AppendLine(extendedLogView.get(), QStringLiteral("Запуск программы: ") + Now(), Qt::darkGreen);
+        extendedLines.clear();
+        updateData(QStringLiteral("Запуск программы: ") + Now(), Qt::darkGreen);
         AppendLine(logView.get(), QStringLiteral("Запуск программы: ") + Now(), Qt::darkGreen);
         return;
     }
-    AppendLine(extendedLogView.get(), QStringLiteral("Программа завершена:") + Now(), Qt::darkGreen);
+    updateData(QStringLiteral("Программа завершена:") + Now(), Qt::darkGreen);
     AppendLine(logView.get(), QStringLiteral("Программа завершена:") + Now(), Qt::darkGreen);
-    AppendLine(extendedLogView.get(), QStringLiteral(" \n"), Qt::darkGreen);
+    updateData(QStringLiteral(" \n"), Qt::darkGreen);
     AppendLine(logView.get(), QStringLiteral(" \n"), Qt::darkGreen);
 
     // A log that cannot be written is named in the window; the other one is still written.
@@ -270,6 +296,11 @@ void LoaderWindow::WriteLogMark(bool start)
     const bool extended = QSettings(QLatin1String(kOrganisation), QLatin1String(kApplication))
                               .value(QStringLiteral("ExtendedLog"), false)
                               .toBool();
+    // Without the extended log nobody reads its lines.
+    if (extended)
+        FillExtendedLog();
+    else
+        extendedLines.clear();
     if (extended && !AppendDocument(extendedLogFile, extendedLogView.get()))
         failed << extendedLogFile.fileName();
     if (!AppendDocument(logFile, logView.get()))
@@ -284,9 +315,13 @@ void LoaderWindow::RunWorker(SyncedThread* worker, std::function<void()> stop)
     const std::function<void()> outerStop = stopActive;
     activeWorker = worker;
     stopActive = std::move(stop);
+    // The worker's end comes queued behind every signal it sent before, so the loop has handled
+    // those when it ends; it waits for the next event instead of asking again and again.
+    QEventLoop loop;
+    connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     worker->start(QThread::InheritPriority);
-    while (!worker->isFinished())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    loop.exec();
+    worker->wait();
     QCoreApplication::processEvents();
     activeWorker = outer;
     stopActive = outerStop;
@@ -294,6 +329,29 @@ void LoaderWindow::RunWorker(SyncedThread* worker, std::function<void()> stop)
         closeJobPending = false;
         RunCloseJob();
     }
+}
+
+void LoaderWindow::WaitForActiveJob()
+{
+    if (!JobRunning())
+        return;
+    // Events are handled meanwhile; the thread sleeps between them. The worker's end quits at once;
+    // the check every 50 ms covers an end that came before the connection.
+    QEventLoop loop;
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer check;
+    connect(&check, &QTimer::timeout, &loop, [this, &loop] {
+        if (!JobRunning())
+            loop.quit();
+    });
+    connect(activeWorker.data(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    if (!JobRunning())
+        return;
+    limit.start(kStopWaitMs);
+    check.start(50);
+    loop.exec();
 }
 
 void LoaderWindow::done(int r)
@@ -313,10 +371,7 @@ void LoaderWindow::done(int r)
         closing = true;
         if (stopActive)
             stopActive();
-        QElapsedTimer waited;
-        waited.start();
-        while (JobRunning() && waited.elapsed() < kStopWaitMs)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        WaitForActiveJob();
     }
     closing = true;
     // A job that did not end in time takes the close job with it when it ends.

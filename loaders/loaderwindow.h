@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QLineEdit;
@@ -83,8 +84,15 @@ protected:
     // A job of the window's own at closing time (switching the supply off); none by default.
     virtual void RunCloseJob() {}
 
-    // Runs one worker to its end while the window keeps processing events.
+    // Runs one worker to its end while the window keeps processing events (every signal of the
+    // worker among them); the window's thread sleeps while no event comes.
     void RunWorker(SyncedThread* worker, std::function<void()> stop);
+    // One delivered batch of the worker's log lines for the extended log, kept in order. The view
+    // is filled from them only when its document is written (FillExtendedLog): nobody sees the view,
+    // and laying out every line of a long job took more time than the job's own work.
+    virtual void TakeLogLines(LogLineRelay::Lines&& batch);
+    // Appends the kept lines to the extended log's view, in one edit of its document.
+    virtual void FillExtendedLog();
     // The whole sequence of a button job around the worker (marks, enabling, result display).
     template <class Worker>
     void RunButtonJob(const QStringList& block, int job, const QString& successText,
@@ -98,7 +106,7 @@ protected:
         lastError.clear();
         standWarnings.clear();
         // The log lines come in batches (a page write logs ten of them).
-        LogLineRelay lines([this](const QString& text, const QColor& color) { updateData(text, color); });
+        LogLineRelay lines([this](LogLineRelay::Lines&& batch) { TakeLogLines(std::move(batch)); });
         Worker worker(&block, job, nullptr);
         lines.Attach(&worker);
         connect(&worker, &Worker::resultProg, this, &LoaderWindow::answerProg);
@@ -136,9 +144,13 @@ protected:
 
 private:
     void AppendLine(QTextEdit* view, const QString& text, const QColor& color);
+    // Handles events until the running job has ended or kStopWaitMs have passed.
+    void WaitForActiveJob();
     // Appends the view's document to the file; false when it cannot be written.
     static bool AppendDocument(QFile& file, QTextEdit* view);
 
+    // The extended log's lines not yet in its view.
+    LogLineRelay::Lines extendedLines;
     QPointer<SyncedThread> activeWorker;
     std::function<void()> stopActive;
     bool closing = false;

@@ -2,7 +2,15 @@
 
 #include "loaders/loaderthread.h"
 
-#include <QMutexLocker>
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace {
+
+// The relay's only event: lines are waiting.
+constexpr QEvent::Type kLinesWaiting = QEvent::User;
+
+} // namespace
 
 LogLineRelay::LogLineRelay(TakeFn take, QObject* parent)
     : QObject(parent)
@@ -19,22 +27,33 @@ void LogLineRelay::Attach(LoaderThread* worker)
 
 void LogLineRelay::Append(const QString& text, const QColor& color)
 {
-    QMutexLocker lock(&mutex);
-    waiting.append({text, color});
-    if (posted)
-        return;
-    posted = true;
-    QMetaObject::invokeMethod(this, &LogLineRelay::Deliver, Qt::QueuedConnection);
+    bool wake = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        waiting.push_back({text, color});
+        wake = !posted && waiting.size() >= kBatchLines;
+        posted = posted || wake;
+    }
+    // Qt's queue owns the event from here on; it names no data of the sender.
+    if (wake)
+        QCoreApplication::postEvent(this, new QEvent(kLinesWaiting));
+}
+
+void LogLineRelay::customEvent(QEvent*)
+{
+    // The relay's only event. It is not read: it was made in the worker's thread and handed over by
+    // Qt's queue, an ordering the sanitizer does not see.
+    Deliver();
 }
 
 void LogLineRelay::Deliver()
 {
-    QVector<QPair<QString, QColor>> lines;
+    Lines batch;
     {
-        QMutexLocker lock(&mutex);
-        lines.swap(waiting);
+        std::lock_guard<std::mutex> lock(mutex);
+        batch.swap(waiting);
         posted = false;
     }
-    for (const auto& line : lines)
-        take(line.first, line.second);
+    if (!batch.empty())
+        take(std::move(batch));
 }

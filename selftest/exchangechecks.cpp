@@ -7,8 +7,10 @@
 #include "operations/blocks/ronk.h"
 #include "stand/checksum.h"
 #include "stand/orv_exception.h"
+#include "ui_selftestdialog.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QInputDialog>
 #include <QThread>
 #include <QtDebug>
@@ -236,10 +238,13 @@ void SelfTestDialog::Test7()
             connect(&worker, &BdmThread::resultProg, this, &SelfTestDialog::answerProg);
             connect(&worker, &BdmThread::sendPercent, this, &SelfTestDialog::readPercent);
             connect(&worker, &BdmThread::sendNodeID, this, &SelfTestDialog::readNodeID);
+            // The window stays live meanwhile (its other checks and closing are held off) and sleeps
+            // between events; the worker's end comes queued behind its signals and ends the loop.
+            QEventLoop loop;
+            connect(&worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
             worker.start(QThread::InheritPriority);
-            // The window stays live meanwhile; its other checks and closing are held off.
-            while (!worker.wait(10))
-                QCoreApplication::processEvents();
+            loop.exec();
+            worker.wait();
             QCoreApplication::processEvents();
         }
         operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
@@ -254,7 +259,10 @@ void SelfTestDialog::Test8()
                         [this] { m1->SetRs485SlaveMode(0, 0, 0, nullptr, nullptr); },
                         [this] { m1->SendSPI(10, 0); },
                         [this] { m1->SendSPI(13, 0); }};
-    RunCheck(8, [this, cleanUp] {
+    // Shown in the row when the cartridge did not answer.
+    QString silence;
+    ui->ResultLabel8->hide();
+    RunCheck(8, [this, cleanUp, &silence] {
         // 0 and every value from 128 up mean that no NodeID is known yet.
         if (static_cast<int8_t>(nodeId) <= 0) {
             bool ok = false;
@@ -284,7 +292,15 @@ void SelfTestDialog::Test8()
 
         gateway->EnableClientSdo(nodeId);
         const int object = cartridge.GetCanId(0, 0);
-        gateway->ReadObject(static_cast<uint16_t>(object >> 8), static_cast<uint8_t>(object & 0xFF));
+        try {
+            gateway->ReadObject(static_cast<uint16_t>(object >> 8), static_cast<uint8_t>(object & 0xFF));
+        } catch (const ORV_Exception&) {
+            // The gateway got no answer of the cartridge at that node (none, or an abort of a node
+            // that has no check word).
+            silence = CartridgeSilence(nodeId);
+            qDebug() << "Self test 8:" << silence;
+            throw;
+        }
         // Only the first data byte matters, and only when it arrived.
         const bool passed = gateway->ObjectDataLength() >= 1 && gateway->ObjectData()[0] != 0;
 
@@ -292,6 +308,15 @@ void SelfTestDialog::Test8()
         AdvanceProgress(25);
         return passed ? Outcome::Passed : Outcome::Failed;
     }, cleanUp);
+    if (!silence.isEmpty()) {
+        ui->ResultLabel8->setText(silence);
+        ui->ResultLabel8->show();
+    }
+}
+
+QString SelfTestDialog::CartridgeSilence(int node)
+{
+    return tr("No answer from NodeID %1").arg(node);
 }
 
 void SelfTestDialog::answerProg(int ans)

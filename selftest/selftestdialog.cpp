@@ -65,7 +65,10 @@ SelfTestDialog::SelfTestDialog(QWidget* parent)
     for (QLabel* label : resultLabels) {
         const QString shown = label->text();
         int widest = 0;
-        for (const QString& text : {tr("Result: passed"), tr("Result: failed"), tr("Result: none")}) {
+        QStringList texts{tr("Result: passed"), tr("Result: failed"), tr("Result: none")};
+        if (label == ui->ResultLabel8)
+            texts << CartridgeSilence(127);
+        for (const QString& text : texts) {
             label->setText(text);
             widest = qMax(widest, label->minimumSizeHint().width());
         }

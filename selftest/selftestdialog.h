@@ -119,6 +119,8 @@ private:
 
     // The UART loop-back of the RS-232 and UART checks; true when the pattern came back unchanged.
     bool UartLoopBack(bool debugWhenPassed);
+    // The cartridge check's failure when no answer came: the NodeID it asked.
+    static QString CartridgeSilence(int node);
     // One request to the RONK sensor; true for a sound answer.
     bool RonkAttempt();
     // M1's serial port back to rest: slave mode and UART mode off.

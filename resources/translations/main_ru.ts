@@ -1615,6 +1615,10 @@
         <translation>Результат: не пройден</translation>
     </message>
     <message>
+        <source>No answer from NodeID %1</source>
+        <translation>Нет ответа от NodeID %1</translation>
+    </message>
+    <message>
         <source>NodeID request</source>
         <translation>Запрос NodeID</translation>
     </message>

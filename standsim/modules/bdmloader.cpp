@@ -39,6 +39,13 @@ bool SimBdmLoader::Command(uint8_t code, const uint8_t* params, uint16_t count, 
         ErrorAnswer(answer, 'T');
         return true;
     }
+    // The unit whose processor is on the plug is the one on the stand.
+    for (const auto& unit : stand.Units()) {
+        if (unit->OnBdmPlug()) {
+            stand.SetActiveUnit(unit.get());
+            break;
+        }
+    }
     switch (code) {
     case 0x02:
         target.Reset(param(0));

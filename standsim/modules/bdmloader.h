@@ -17,6 +17,7 @@ public:
     // The processor's state (SimBdmTarget::State names).
     bool State(const std::string& name, std::vector<uint8_t>& value) const override;
     bool SetState(const std::string& name, const std::vector<uint8_t>& value) override;
+    const SimBdmTarget& Target() const { return target; }
 
 protected:
     bool Command(uint8_t code, const uint8_t* params, uint16_t count, SimAnswer& answer) override;

@@ -37,7 +37,6 @@ void SimBdmTarget::Configure(const QJsonObject& description)
     registers = {};
     massErases = 0;
     programLatched = false;
-    Reset(2);
     if (description.contains(QStringLiteral("serial"))) {
         const uint32_t value = ScenarioIntegerOrText<uint32_t>(description, "serial", 0, 0xFFFFFFFF, 0);
         std::vector<uint8_t>& top = flash[FixedHigh()];
@@ -47,6 +46,8 @@ void SimBdmTarget::Configure(const QJsonObject& description)
     }
     if (description.contains(QStringLiteral("nodeId")))
         eeprom[0x0400] = static_cast<uint16_t>(0x4C00 | ScenarioIntegerOrText<uint8_t>(description, "nodeId", 0, 127, 0));
+    // The unit starts with the memory its scenario gives it.
+    Reset(2);
 }
 
 void SimBdmTarget::Reset(uint8_t mode)
@@ -54,6 +55,9 @@ void SimBdmTarget::Reset(uint8_t mode)
     inBdm = mode == 1;
     ppage = FixedLow();
     block = 0;
+    // Out of BDM mode the program runs from the start and reads its NodeID again.
+    if (!inBdm)
+        startedNodeId = NodeId();
 }
 
 bool SimBdmTarget::Map(uint16_t address, Location* location) const

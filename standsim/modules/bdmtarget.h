@@ -1,6 +1,7 @@
 #pragma once
 // The unit's HCS12 or HCS12X processor behind the simulated BDM loader: registers, paged FLASH
 // with its erase and program commands, EEPROM with its controller, the NodeID and the two lamps.
+// Its program takes the NodeID from the EEPROM when it starts, as the unit's CAN node does.
 
 #include <QJsonObject>
 
@@ -33,6 +34,9 @@ public:
     void SetBank(uint8_t ppage, uint8_t block);
     void SetEepromTag(uint8_t tag, uint8_t value);
     uint8_t NodeId() const;
+    // The NodeID the processor's program took when it last started (at a reset that does not enter
+    // BDM mode, and with its scenario): the node its unit answers at on CAN; 0xFF for none.
+    uint8_t StartedNodeId() const { return startedNodeId; }
     void SetLamp(int lamp, uint8_t state) { lamps[static_cast<size_t>(lamp)] = state; }
 
     // Test access: "lamps", "bdm", "ppage", "eeprom" (words 0x0400 and 0x0401), "tags" ('B', 'L'),
@@ -73,4 +77,5 @@ private:
     uint16_t programData = 0xFFFF;
     bool programLatched = false;
     int massErases = 0;
+    uint8_t startedNodeId = 0xFF;
 };

@@ -1,5 +1,6 @@
 #include "standsim/units/cartridge.h"
 
+#include "standsim/modules/bdmloader.h"
 #include "standsim/modules/m1.h"
 #include "standsim/simstand.h"
 
@@ -51,4 +52,15 @@ QByteArray SimCartridge::ReadObject(uint16_t index, uint8_t sub) const
     if (index == 0x4000 && sub == 0)
         return QByteArray(1, ExchangeWorks() ? '\x01' : '\x00');
     return SimBWERN::ReadObject(index, sub);
+}
+
+uint8_t SimCartridge::NodeId() const
+{
+    const auto* loader = dynamic_cast<const SimBdmLoader*>(stand.Module(2));
+    if (loader != nullptr && loader->Target().Present()) {
+        const uint8_t started = loader->Target().StartedNodeId();
+        if (started >= 1 && started <= 127)
+            return started;
+    }
+    return SimBWERN::NodeId();
 }

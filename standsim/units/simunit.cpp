@@ -139,7 +139,7 @@ void SimUnit::OnCanMessage(int bus, const SimCanMessage& message, std::vector<Si
         return;
     }
     if (step == 0x01 && selected)
-        replies.push_back(SimCanMessage{kNodeSearchId, {nodeId}});
+        replies.push_back(SimCanMessage{kNodeSearchId, {NodeId()}});
 }
 
 bool SimUnit::OnUart(const QByteArray&, QByteArray*)

@@ -33,7 +33,11 @@ public:
 
     QString Type() const { return type; }
     uint32_t SerialNumber() const { return serialNumber; }
-    uint8_t NodeId() const { return nodeId; }
+    // The node the unit answers at on CAN: its scenario's, unless the family's processor holds another.
+    virtual uint8_t NodeId() const { return nodeId; }
+    // Whether the unit's processor is the one on the stand's BDM plug (the simulated BDM loader's
+    // target); the BDM loader then talks to this unit.
+    virtual bool OnBdmPlug() const { return false; }
 
     // The object dictionary entry index/sub, empty when the unit has none. 0x1008/0 is the device
     // name and 0x100A/0 the software version.

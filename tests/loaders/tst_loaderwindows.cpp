@@ -24,10 +24,13 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 using namespace testsupport;
 
@@ -69,6 +72,30 @@ void ConfirmNextCancel()
             }
         }
     });
+}
+
+// A BDM window whose extended log can be fed and read directly.
+class ExtendedLogWindow : public DialogBDM
+{
+public:
+    ExtendedLogWindow()
+        : DialogBDM(QString(), QString(), nullptr)
+    {
+    }
+    using DialogBDM::TakeLogLines;
+    QStringList Filled()
+    {
+        FillExtendedLog();
+        return extendedLogView->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+};
+
+QStringList Numbers(int first, int count)
+{
+    QStringList numbers;
+    for (int i = first; i < first + count; ++i)
+        numbers << QString::number(i);
+    return numbers;
 }
 
 } // namespace
@@ -180,6 +207,70 @@ private slots:
         Find<QPushButton>(&window, "pushButton_Reset")->click();
         QVERIFY(QString::fromLocal8Bit(ReadAll("logs/ExtLogLoaderBDM.html")).contains("Соединение с блоком BDMLoader установлено"));
         SetExtendedLog(false);
+    }
+
+    // The worker's lines reach the window in the order it logged them: every batch in its own
+    // order, the batches one after the other, some taken while the worker still logs.
+    void relayKeepsTheWorkersOrder()
+    {
+        constexpr int kLines = 20 * static_cast<int>(LogLineRelay::kBatchLines) + 123;
+        std::vector<LogLineRelay::Lines> batches;
+        std::atomic<int> delivered{0};
+        LogLineRelay relay([&](LogLineRelay::Lines&& batch) {
+            batches.push_back(std::move(batch));
+            ++delivered;
+        });
+        std::atomic<bool> finished{false};
+        std::thread sender([&] {
+            for (int i = 0; i < kLines; ++i) {
+                relay.Append(QString::number(i), i % 2 == 0 ? Qt::black : Qt::red);
+                // At a third and at two thirds, until the window thread has taken a batch more: the
+                // lines after meet a relay that has delivered before.
+                for (int part : {1, 2}) {
+                    if (i == part * kLines / 3) {
+                        while (delivered.load() < part)
+                            std::this_thread::yield();
+                    }
+                }
+            }
+            finished = true;
+        });
+        const bool ended = QTest::qWaitFor([&] { return finished.load(); }, 20000);
+        sender.join();
+        QVERIFY(ended);
+        relay.Deliver();
+        QVERIFY2(batches.size() >= 3, qPrintable(QString::number(batches.size())));
+        QStringList taken;
+        bool colours = true;
+        for (const LogLineRelay::Lines& batch : batches) {
+            QVERIFY(!batch.empty());
+            for (const LogLine& line : batch) {
+                colours = colours && line.color == (line.text.toInt() % 2 == 0 ? QColor(Qt::black) : QColor(Qt::red));
+                taken << line.text;
+            }
+        }
+        QCOMPARE(taken, Numbers(0, kLines));
+        QVERIFY(colours);
+    }
+
+    // The window keeps the batches in the order they came and fills its extended log with them
+    // behind what it held already.
+    void extendedLogTakesBatchesInOrder()
+    {
+        Prepare();
+        ExtendedLogWindow window;
+        window.updateData("start", Qt::darkGreen);
+        for (int first : {0, 3, 10}) {
+            LogLineRelay::Lines batch;
+            for (const QString& number : Numbers(first, first == 3 ? 7 : 3))
+                batch.push_back({number, Qt::black});
+            window.TakeLogLines(std::move(batch));
+        }
+        const QStringList filled = window.Filled();
+        QCOMPARE(filled, QStringList{"start"} + Numbers(0, 13));
+        LogLineRelay::Lines later{{"13", Qt::black}};
+        window.TakeLogLines(std::move(later));
+        QCOMPARE(window.Filled(), QStringList{"start"} + Numbers(0, 14));
     }
 
     void aLogThatCannotBeWrittenIsNamedAndTheOtherIsStillWritten()

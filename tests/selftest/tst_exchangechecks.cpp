@@ -4,6 +4,9 @@
 
 #include "selftestfixture.h"
 
+#include "loaders/bdmthread.h"
+#include "tests/support/loaderjob.h"
+
 #include <QInputDialog>
 #include <QSpinBox>
 
@@ -333,14 +336,17 @@ private slots:
         QTest::addColumn<QByteArray>("objectAnswer"); // [n, data...] in place of the unit's, empty: the unit's
         QTest::addColumn<bool>("prompt");
         QTest::addColumn<QString>("outcome");
+        QTest::addColumn<QString>("reason"); // shown in the row; empty: nothing shown
 
-        QTest::newRow("check word 3") << 50 << Bytes({1, 3}) << false << "passed";
-        QTest::newRow("check word 0") << 50 << Bytes({1, 0}) << false << "failed";
-        QTest::newRow("no data bytes") << 50 << Bytes({0}) << false << "failed";
-        QTest::newRow("count beyond the bytes sent") << 50 << Bytes({4}) << false << "failed";
+        QTest::newRow("check word 3") << 50 << Bytes({1, 3}) << false << "passed" << "";
+        QTest::newRow("check word 0") << 50 << Bytes({1, 0}) << false << "failed" << "";
+        QTest::newRow("no data bytes") << 50 << Bytes({0}) << false << "failed" << "";
+        QTest::newRow("count beyond the bytes sent") << 50 << Bytes({4}) << false << "failed" << "";
         // A NodeID read as a signed byte below 1 is no NodeID: the technician is asked.
-        QTest::newRow("NodeID 200 asks") << 200 << QByteArray() << true << "passed";
-        QTest::newRow("NodeID of no unit") << 7 << QByteArray() << false << "failed";
+        QTest::newRow("NodeID 200 asks") << 200 << QByteArray() << true << "passed" << "";
+        QTest::newRow("NodeID of no unit") << 7 << QByteArray() << false << "failed" << "No answer from NodeID 7";
+        // The default bench has a unit at 39 without the cartridge's check word: it aborts the read.
+        QTest::newRow("NodeID of another unit") << 39 << QByteArray() << false << "failed" << "No answer from NodeID 39";
     }
 
     void cartridgeCheckWordDecides()
@@ -349,6 +355,7 @@ private slots:
         QFETCH(QByteArray, objectAnswer);
         QFETCH(bool, prompt);
         QFETCH(QString, outcome);
+        QFETCH(QString, reason);
 
         OpenWindow();
         window->readNodeID(static_cast<uchar>(nodeId));
@@ -370,6 +377,29 @@ private slots:
         delete timer;
         QCOMPARE(*asked, prompt);
         QCOMPARE(RowOutcome(window.get(), 8), outcome);
+        const QLabel* row = window->findChild<QLabel*>(QStringLiteral("ResultLabel8"));
+        QCOMPARE(row->isVisibleTo(window.get()) ? row->text() : QString(), reason);
+    }
+
+    // The cartridge's processor is on the BDM plug: after a BDM job wrote a NodeID into it, the BDM
+    // check reads that NodeID and the cartridge answers at it (it restarted when the job left BDM
+    // mode), even where another unit of the bench has the same NodeID.
+    void cartridgeAnswersAtTheNodeIdABdmJobWrote()
+    {
+        OpenWindow();
+        testsupport::BdmSupplyOn();
+        const testsupport::LoaderJobReport written = testsupport::RunLoaderJob<BdmThread>(
+            {"", "B", "2", "39", "", "", ""}, BdmThread::JobWriteNodeId);
+        QCOMPARE(written.results, QList<int>{6});
+        StandSim_ClearTrace();
+        RunCheck(window.get(), 7);
+        QCOMPARE(RowOutcome(window.get(), 7), QStringLiteral("passed"));
+        QCOMPARE(int(window->NodeId()), 39);
+        RunCheck(window.get(), 8);
+        QVERIFY(testsupport::PayloadsTo(kGateway).contains(Bytes({0x17, 39})));
+        QCOMPARE(RowOutcome(window.get(), 8), QStringLiteral("passed"));
+        QVERIFY(!window->findChild<QLabel*>(QStringLiteral("ResultLabel8"))->isVisibleTo(window.get()));
+        VerifySupplyOff();
     }
 
     void bdmCheckReadsTheUnitThroughTheLoaderWorker_data()
