@@ -178,7 +178,8 @@ void StandartInfoDialog::FillResistanceCombo(QComboBox* combo, uint kind)
 QString StandartInfoDialog::TextSupplyVolts() const
 {
     const bool on = turnOnButton != nullptr && turnOnButton->isChecked() && voltageSpin != nullptr;
-    return on ? voltageSpin->text() : QStringLiteral("0");
+    // The value committed, not the box's text, which holds a voltage still being typed.
+    return on ? QString::number(voltageSpin->value()) : QStringLiteral("0");
 }
 
 int StandartInfoDialog::LoadCode(uint kind, int index) const
@@ -207,6 +208,12 @@ void StandartInfoDialog::BindStandardControls(QSpinBox* voltage, QAbstractButton
                                               QLedIndicator* led, QLabel* errorLabel)
 {
     voltageSpin = voltage;
+    // A voltage goes to the unit when the technician commits it (Enter, Tab, leaving the box), never
+    // while it is typed: deleting the first digit of 145 would put 45 V on the unit. The arrows, the
+    // wheel and the buttons still set it at once. With tracking on, Enter also sends the value a
+    // second time, as the box then reports even an unchanged value.
+    if (voltageSpin != nullptr)
+        voltageSpin->setKeyboardTracking(false);
     turnOnButton = turnOn;
     turnOnTestButton = turnOnTest;
     currentEdit = current;
