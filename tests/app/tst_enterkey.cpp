@@ -7,6 +7,7 @@
 
 #include "tests/app/appsupport.h"
 
+#include "app/mainwindow.h"
 #include "app/settingsdialog.h"
 #include "framework/standartinfodialog.h"
 #include "framework/unitregistry.h"
@@ -219,6 +220,7 @@ private slots:
 
     void voltageBoxGivesTheStandTheVoltageTyped_data();
     void voltageBoxGivesTheStandTheVoltageTyped();
+    void mainWindowVoltageBoxAppliesWhatIsCommitted();
     void voltageBoxAppliesWhatIsCommitted_data();
     void voltageBoxAppliesWhatIsCommitted();
     void fieldKeepsTheValueTyped_data();
@@ -398,6 +400,30 @@ void TestEnterKey::voltageBoxAppliesWhatIsCommitted()
     }
     QTest::qWait(20);
     QCOMPARE(VoltagesSent(sent), once);
+}
+
+void TestEnterKey::mainWindowVoltageBoxAppliesWhatIsCommitted()
+{
+    // The main window's box sends its voltage to a connected unit as a manual window's does.
+    ClearSettings();
+    MainWindow window(nullptr);
+    auto* box = window.findChild<QSpinBox*>(QStringLiteral("spinBox_voltage"));
+    QVERIFY(box != nullptr);
+    QSignalSpy changed(box, QOverload<int>::of(&QSpinBox::valueChanged));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus(Qt::TabFocusReason);
+    const int before = box->value();
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    const int digit = DigitForAnotherVoltage(box);
+    QVERIFY(digit >= 0);
+    QTest::keyClick(box, char('0' + digit));
+    QVERIFY2(changed.isEmpty(), "a voltage went out while it was typed");
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(box->value() != before);
 }
 
 void TestEnterKey::fieldKeepsTheValueTyped_data()
