@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCursor>
+#include <QDialog>
 #include <QEvent>
 #include <QFont>
 #include <QGuiApplication>
@@ -47,11 +49,32 @@ QMargins FrameOf(const QWidget* window)
     return frame;
 }
 
+const QWidget* ScreenHolder(const QWidget* window)
+{
+    const QWidget* top = window->window();
+    if (qobject_cast<const QDialog*>(top) == nullptr || top->testAttribute(Qt::WA_Moved) || top->parentWidget() == nullptr)
+        return top;
+    return top->parentWidget()->window();
+}
+
+QScreen* ScreenToShowOn(const QWidget* window)
+{
+    const QWidget* holder = ScreenHolder(window);
+    // A window not yet made counts as on the screen where its geometry stands, which for a dialog
+    // not yet placed is the primary one, wherever its parent is.
+    QScreen* screen = holder->screen();
+    if (holder == window->window() && qobject_cast<const QDialog*>(holder) != nullptr &&
+        !holder->testAttribute(Qt::WA_Moved) && QGuiApplication::screens().size() > 1) {
+        // A dialog without a parent centres itself on the screen of the pointer where there are several.
+        if (QScreen* pointed = QGuiApplication::screenAt(QCursor::pos()))
+            screen = pointed;
+    }
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
 QSize WindowRoom(const QWidget* window)
 {
-    QScreen* screen = window->window()->screen();
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
+    QScreen* screen = ScreenToShowOn(window);
     if (screen == nullptr)
         return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     return RoomInside(screen->availableGeometry(), FrameOf(window));

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 
+class QScreen;
 class QWidget;
 
 namespace look {
@@ -24,7 +25,13 @@ QMargins FrameOf(const QWidget* window);
 // The size a window may take inside a screen's available area (without panels) with its frame
 // around it.
 QSize RoomInside(const QRect& available, const QMargins& frame);
-// The room of a window on its own screen, with its frame as far as it is known.
+// The window whose screen a window shows on at its first show: a dialog that nothing has placed
+// centres itself over its parent's window as it shows (QDialog does so after the show event), so it
+// shows on that window's screen; any other window shows where it stands.
+const QWidget* ScreenHolder(const QWidget* window);
+// The screen a window shows on at its first show (that of its screen holder).
+QScreen* ScreenToShowOn(const QWidget* window);
+// The room of a window on the screen it shows on, with its frame as far as it is known.
 QSize WindowRoom(const QWidget* window);
 
 // Sizes a window as it is first shown: as large as its layout and its scrolled parts need to show
