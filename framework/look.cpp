@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -251,6 +252,48 @@ void FitToRoom(QWidget* window, const QSize& room)
 void FitOnFirstShow(QWidget* window)
 {
     new FirstShowFit(window);
+}
+
+int TitleBarWidth(const QString& title)
+{
+    return QFontMetrics(QApplication::font()).horizontalAdvance(title) + kTitleBarControlsWidth;
+}
+
+namespace {
+
+// Widens its window to its title whenever the title changes.
+class TitleKeeper : public QObject
+{
+public:
+    explicit TitleKeeper(QWidget* window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+        Widen(window);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange && watched == parent())
+            Widen(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void Widen(QWidget* window)
+    {
+        // Never narrower than the form's layout needs either: the width set here is the window's
+        // own least width, which the layout then no longer sets.
+        const int layoutWidth = window->layout() != nullptr ? window->layout()->totalMinimumSize().width() : 0;
+        window->setMinimumWidth(qMax(layoutWidth, TitleBarWidth(window->windowTitle())));
+    }
+};
+
+} // namespace
+
+void KeepTitleWhole(QWidget* window)
+{
+    new TitleKeeper(window);
 }
 
 } // namespace look

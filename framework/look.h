@@ -16,6 +16,9 @@ namespace look {
 // known (before its first show, or on a platform that reports a thin border only).
 constexpr int kTitleBarHeight = 30;
 
+// What a window manager's title bar holds beside the title: the window's icon and its buttons.
+constexpr int kTitleBarControlsWidth = 120;
+
 void ApplyBenchLook();
 
 // The frame around a window: the one its window manager drew as far as it is known, with no less
@@ -40,5 +43,10 @@ QSize WindowRoom(const QWidget* window);
 void FitToRoom(QWidget* window, const QSize& room);
 // Has the window fit itself to its screen's room at its first show, before a dialog centres itself.
 void FitOnFirstShow(QWidget* window);
+
+// The width a window needs for its title bar to show the title whole, in the program's font.
+int TitleBarWidth(const QString& title);
+// Keeps a small window at least as wide as its title bar needs, now and whenever its title changes.
+void KeepTitleWhole(QWidget* window);
 
 } // namespace look

@@ -1627,8 +1627,16 @@
         <translation> Гц</translation>
     </message>
     <message>
-        <source> mА</source>
-        <translation> мА</translation>
+        <source> Exchange error </source>
+        <translation> Ошибка обмена </translation>
+    </message>
+    <message>
+        <source> no signal </source>
+        <translation> нет сигнала </translation>
+    </message>
+    <message>
+        <source>, duty cycle </source>
+        <translation>, скв. </translation>
     </message>
 </context>
 <context>
@@ -1641,12 +1649,28 @@
         <source>Set</source>
         <translation>Установить</translation>
     </message>
+    <message>
+        <source>Test failed</source>
+        <translation>Тест не пройден</translation>
+    </message>
+    <message>
+        <source>Test passed</source>
+        <translation>Тест пройден</translation>
+    </message>
 </context>
 <context>
     <name>ValueReadTestDialog</name>
     <message>
         <source>Value: </source>
         <translation>Значение: </translation>
+    </message>
+    <message>
+        <source>Test failed</source>
+        <translation>Тест не пройден</translation>
+    </message>
+    <message>
+        <source>Test passed</source>
+        <translation>Тест пройден</translation>
     </message>
 </context>
 <context>
@@ -1662,6 +1686,14 @@
     <message>
         <source>Set</source>
         <translation>Установить</translation>
+    </message>
+    <message>
+        <source>Test failed</source>
+        <translation>Тест не пройден</translation>
+    </message>
+    <message>
+        <source>Test passed</source>
+        <translation>Тест пройден</translation>
     </message>
 </context>
 <context>
