@@ -9,11 +9,14 @@
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -259,7 +262,52 @@ void StandartInfoDialog::StartUnit(const QString& family)
     Send(protocol::StartUnit(family + QString::number(devNumber), nodeId));
 }
 
+void StandartInfoDialog::done(int result)
+{
+    if (switchingOff)
+        return;
+    if (!threadStopped && isVisible()) {
+        // The switch-off can take seconds (a unit being rewired, a slow module): the window shows
+        // what it waits for instead of standing frozen, without its frame, with the supply shown on.
+        switchingOff = true;
+        ShowSwitchingOff();
+        StopWorker(true);
+        switchingOff = false;
+    }
+    QDialog::done(result);
+}
+
+void StandartInfoDialog::ShowSwitchingOff()
+{
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child != errorLabel && child != ledIndicator && !child->isAncestorOf(errorLabel))
+            child->setEnabled(false);
+    }
+    if (errorLabel != nullptr)
+        errorLabel->setText(tr("Switching the unit off..."));
+    setCursor(Qt::WaitCursor);
+}
+
+bool StandartInfoDialog::WaitPainting(unsigned long ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    // Connected before the look at the thread: an end in between still quits the loop.
+    connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
+    if (!thread.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const qint64 left = qint64(ms) - clock.elapsed();
+    return thread.wait(left > 0 ? static_cast<unsigned long>(left) : 0);
+}
+
 void StandartInfoDialog::StopThread()
+{
+    StopWorker(false);
+}
+
+void StandartInfoDialog::StopWorker(bool painting)
 {
     if (threadStopped)
         return;
@@ -271,7 +319,7 @@ void StandartInfoDialog::StopThread()
     thread.requestInterruption();
     Send(protocol::Terminate());
     bool forced = false;
-    if (!thread.wait(kStopWaitMs)) {
+    if (!(painting ? WaitPainting(kStopWaitMs) : thread.wait(kStopWaitMs))) {
         qWarning() << "ORVTHREAD: thread stop error - termination forced.";
         thread.terminate();
         thread.wait();

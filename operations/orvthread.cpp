@@ -28,11 +28,19 @@ void ORVThread::orv_receive_command(QString command)
 {
     // A stop must not wait behind a connection search that can take minutes: it ends the
     // search's waits now, and the queued command then switches the unit off.
-    if (command.startsWith(protocol::kTerminate)) {
+    const bool stop = command.startsWith(protocol::kTerminate);
+    if (stop) {
         operation.unitConnected = 0;
         operation.stopHandlers = true;
     }
     std::lock_guard<std::mutex> lock(commandLock);
+    // What was asked before the stop and is not yet done is not done any more: whoever asked is
+    // going away, and the stop switches off whatever was done. Done still, a supply switched on or a
+    // BKORD rewired just before a window closed kept that window waiting for seconds.
+    if (stop && !commands.isEmpty()) {
+        qDebug() << "Dropped before the stop:" << commands;
+        commands.clear();
+    }
     commands.append(command);
 }
 

@@ -363,6 +363,10 @@
         <source>none</source>
         <translation>отсутствует</translation>
     </message>
+    <message>
+        <source>Switching the unit off...</source>
+        <translation>Выключение блока...</translation>
+    </message>
 </context>
 <context>
     <name>GenericAutotester</name>

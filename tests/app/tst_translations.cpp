@@ -58,6 +58,7 @@ private slots:
         // The manual window base: the error label reads "Последняя ошибка: отсутствует.".
         row("main", "StandartInfoDialog", "Last error: ", "Последняя ошибка: ");
         row("main", "StandartInfoDialog", "none", "отсутствует");
+        row("main", "StandartInfoDialog", "Switching the unit off...", "Выключение блока...");
 
         // The tester base; the pieces keep the blanks they are joined with.
         row("main", "GenericAutotester", "Connected to the unit. ", "Подключение блока выполнено. ");
