@@ -35,11 +35,17 @@ void ORVThread::orv_receive_command(QString command)
     }
     std::lock_guard<std::mutex> lock(commandLock);
     // What was asked before the stop and is not yet done is not done any more: whoever asked is
-    // going away, and the stop switches off whatever was done. Done still, a supply switched on or a
-    // BKORD rewired just before a window closed kept that window waiting for seconds.
-    if (stop && !commands.isEmpty()) {
-        qDebug() << "Dropped before the stop:" << commands;
-        commands.clear();
+    // going away, and the stop switches off whatever was done. Done still, a supply switched on just
+    // before a window closed kept that window waiting for seconds. The unit's announcement stays, so
+    // that the stop switches the unit off as its type does (its channel to 0 V, its clear routine).
+    if (stop) {
+        QStringList dropped;
+        for (int i = commands.size() - 1; i >= 0; --i) {
+            if (protocol::ReadCommand(commands.at(i)).kind != protocol::CommandKind::Unit)
+                dropped.prepend(commands.takeAt(i));
+        }
+        if (!dropped.isEmpty())
+            qDebug() << "Dropped before the stop:" << dropped;
     }
     commands.append(command);
 }
