@@ -3,8 +3,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCursor>
+#include <QDialog>
 #include <QEvent>
 #include <QFont>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QScreen>
@@ -47,11 +50,32 @@ QMargins FrameOf(const QWidget* window)
     return frame;
 }
 
+const QWidget* ScreenHolder(const QWidget* window)
+{
+    const QWidget* top = window->window();
+    if (qobject_cast<const QDialog*>(top) == nullptr || top->testAttribute(Qt::WA_Moved) || top->parentWidget() == nullptr)
+        return top;
+    return top->parentWidget()->window();
+}
+
+QScreen* ScreenToShowOn(const QWidget* window)
+{
+    const QWidget* holder = ScreenHolder(window);
+    // A window not yet made counts as on the screen where its geometry stands, which for a dialog
+    // not yet placed is the primary one, wherever its parent is.
+    QScreen* screen = holder->screen();
+    if (holder == window->window() && qobject_cast<const QDialog*>(holder) != nullptr &&
+        !holder->testAttribute(Qt::WA_Moved) && QGuiApplication::screens().size() > 1) {
+        // A dialog without a parent centres itself on the screen of the pointer where there are several.
+        if (QScreen* pointed = QGuiApplication::screenAt(QCursor::pos()))
+            screen = pointed;
+    }
+    return screen != nullptr ? screen : QGuiApplication::primaryScreen();
+}
+
 QSize WindowRoom(const QWidget* window)
 {
-    QScreen* screen = window->window()->screen();
-    if (screen == nullptr)
-        screen = QGuiApplication::primaryScreen();
+    QScreen* screen = ScreenToShowOn(window);
     if (screen == nullptr)
         return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     return RoomInside(screen->availableGeometry(), FrameOf(window));
@@ -228,6 +252,48 @@ void FitToRoom(QWidget* window, const QSize& room)
 void FitOnFirstShow(QWidget* window)
 {
     new FirstShowFit(window);
+}
+
+int TitleBarWidth(const QString& title)
+{
+    return QFontMetrics(QApplication::font()).horizontalAdvance(title) + kTitleBarControlsWidth;
+}
+
+namespace {
+
+// Widens its window to its title whenever the title changes.
+class TitleKeeper : public QObject
+{
+public:
+    explicit TitleKeeper(QWidget* window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+        Widen(window);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowTitleChange && watched == parent())
+            Widen(static_cast<QWidget*>(watched));
+        return false;
+    }
+
+private:
+    static void Widen(QWidget* window)
+    {
+        // Never narrower than the form's layout needs either: the width set here is the window's
+        // own least width, which the layout then no longer sets.
+        const int layoutWidth = window->layout() != nullptr ? window->layout()->totalMinimumSize().width() : 0;
+        window->setMinimumWidth(qMax(layoutWidth, TitleBarWidth(window->windowTitle())));
+    }
+};
+
+} // namespace
+
+void KeepTitleWhole(QWidget* window)
+{
+    new TitleKeeper(window);
 }
 
 } // namespace look

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 
+class QScreen;
 class QWidget;
 
 namespace look {
@@ -14,6 +15,9 @@ namespace look {
 // The title bar a window manager puts above a window, counted while the window's own frame is not
 // known (before its first show, or on a platform that reports a thin border only).
 constexpr int kTitleBarHeight = 30;
+
+// What a window manager's title bar holds beside the title: the window's icon and its buttons.
+constexpr int kTitleBarControlsWidth = 120;
 
 void ApplyBenchLook();
 
@@ -24,7 +28,13 @@ QMargins FrameOf(const QWidget* window);
 // The size a window may take inside a screen's available area (without panels) with its frame
 // around it.
 QSize RoomInside(const QRect& available, const QMargins& frame);
-// The room of a window on its own screen, with its frame as far as it is known.
+// The window whose screen a window shows on at its first show: a dialog that nothing has placed
+// centres itself over its parent's window as it shows (QDialog does so after the show event), so it
+// shows on that window's screen; any other window shows where it stands.
+const QWidget* ScreenHolder(const QWidget* window);
+// The screen a window shows on at its first show (that of its screen holder).
+QScreen* ScreenToShowOn(const QWidget* window);
+// The room of a window on the screen it shows on, with its frame as far as it is known.
 QSize WindowRoom(const QWidget* window);
 
 // Sizes a window as it is first shown: as large as its layout and its scrolled parts need to show
@@ -33,5 +43,10 @@ QSize WindowRoom(const QWidget* window);
 void FitToRoom(QWidget* window, const QSize& room);
 // Has the window fit itself to its screen's room at its first show, before a dialog centres itself.
 void FitOnFirstShow(QWidget* window);
+
+// The width a window needs for its title bar to show the title whole, in the program's font.
+int TitleBarWidth(const QString& title);
+// Keeps a small window at least as wide as its title bar needs, now and whenever its title changes.
+void KeepTitleWhole(QWidget* window);
 
 } // namespace look

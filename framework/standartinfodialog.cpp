@@ -9,11 +9,14 @@
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpinBox>
+#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -178,7 +181,8 @@ void StandartInfoDialog::FillResistanceCombo(QComboBox* combo, uint kind)
 QString StandartInfoDialog::TextSupplyVolts() const
 {
     const bool on = turnOnButton != nullptr && turnOnButton->isChecked() && voltageSpin != nullptr;
-    return on ? voltageSpin->text() : QStringLiteral("0");
+    // The value committed, not the box's text, which holds a voltage still being typed.
+    return on ? QString::number(voltageSpin->value()) : QStringLiteral("0");
 }
 
 int StandartInfoDialog::LoadCode(uint kind, int index) const
@@ -207,6 +211,12 @@ void StandartInfoDialog::BindStandardControls(QSpinBox* voltage, QAbstractButton
                                               QLedIndicator* led, QLabel* errorLabel)
 {
     voltageSpin = voltage;
+    // A voltage goes to the unit when the technician commits it (Enter, Tab, leaving the box), never
+    // while it is typed: deleting the first digit of 145 would put 45 V on the unit. The arrows, the
+    // wheel and the buttons still set it at once. With tracking on, Enter also sends the value a
+    // second time, as the box then reports even an unchanged value.
+    if (voltageSpin != nullptr)
+        voltageSpin->setKeyboardTracking(false);
     turnOnButton = turnOn;
     turnOnTestButton = turnOnTest;
     currentEdit = current;
@@ -252,7 +262,52 @@ void StandartInfoDialog::StartUnit(const QString& family)
     Send(protocol::StartUnit(family + QString::number(devNumber), nodeId));
 }
 
+void StandartInfoDialog::done(int result)
+{
+    if (switchingOff)
+        return;
+    if (!threadStopped && isVisible()) {
+        // The switch-off can take seconds (a unit being rewired, a slow module): the window shows
+        // what it waits for instead of standing frozen, without its frame, with the supply shown on.
+        switchingOff = true;
+        ShowSwitchingOff();
+        StopWorker(true);
+        switchingOff = false;
+    }
+    QDialog::done(result);
+}
+
+void StandartInfoDialog::ShowSwitchingOff()
+{
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (child != errorLabel && child != ledIndicator && !child->isAncestorOf(errorLabel))
+            child->setEnabled(false);
+    }
+    if (errorLabel != nullptr)
+        errorLabel->setText(tr("Switching the unit off..."));
+    setCursor(Qt::WaitCursor);
+}
+
+bool StandartInfoDialog::WaitPainting(unsigned long ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    // Connected before the look at the thread: an end in between still quits the loop.
+    connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
+    if (!thread.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    const qint64 left = qint64(ms) - clock.elapsed();
+    return thread.wait(left > 0 ? static_cast<unsigned long>(left) : 0);
+}
+
 void StandartInfoDialog::StopThread()
+{
+    StopWorker(false);
+}
+
+void StandartInfoDialog::StopWorker(bool painting)
 {
     if (threadStopped)
         return;
@@ -264,7 +319,7 @@ void StandartInfoDialog::StopThread()
     thread.requestInterruption();
     Send(protocol::Terminate());
     bool forced = false;
-    if (!thread.wait(kStopWaitMs)) {
+    if (!(painting ? WaitPainting(kStopWaitMs) : thread.wait(kStopWaitMs))) {
         qWarning() << "ORVTHREAD: thread stop error - termination forced.";
         thread.terminate();
         thread.wait();

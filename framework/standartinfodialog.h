@@ -31,6 +31,9 @@ public:
 
     // The number of entries of a load list kind (0 for an unknown kind) and the code table it fills.
     static int LoadListSize(uint kind);
+    // Closing the window switches the unit off first: the window stays, painted, with its controls
+    // off and "Switching the unit off..." in its status row until the stand side has done so.
+    void done(int result) override;
     // The window's stand worker: its answers (orv_out_data) can be watched from outside.
     ORVThread* StandWorker() { return &thread; }
 
@@ -114,10 +117,17 @@ private:
     const int* CodeTable(uint kind) const;
     void Send(const QString& command);
     void ConnectSupplyControls();
+    // The stop, waiting for the worker either blocked or, for a window still shown, painting.
+    void StopWorker(bool painting);
+    // Waits up to ms for the worker to end, handling all but user input meanwhile.
+    bool WaitPainting(unsigned long ms);
+    void ShowSwitchingOff();
     // Switches the supply off from this thread when the worker could not do it itself.
     void SwitchSupplyOffHere();
 
     bool threadStopped = false;
+    // A close that comes while the window switches the unit off is ignored.
+    bool switchingOff = false;
     // Set once the stop is under way; an error the worker reports from then on means that its own
     // switch-off may not have happened.
     std::atomic<bool> stopping{false};

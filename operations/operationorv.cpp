@@ -506,7 +506,12 @@ void OperationORV::ApplyVoltage(int volts)
     } else if (IsOneOf(type, {"BDREVK", "BKORD"})) {
         qDebug() << type << "Unit";
         quint16 perChannel = V;
-        if (V != seriesVoltage) {
+        // 0 V is 0 V in either connection: the supply is not rewired for it (the switch-off of a
+        // powered unit would switch the channels on and wait seconds for the 60 V connection). The
+        // next voltage above 0 sets up its connection as after any other change.
+        if (V == 0) {
+            seriesVoltage = 0;
+        } else if (V != seriesVoltage) {
             bool reswitched = true;
             if (seriesVoltage <= 6000 && V > 6000)
                 TurnOnBlock(TURN_ON_BKORD_180V, 0, 350);

@@ -28,11 +28,25 @@ void ORVThread::orv_receive_command(QString command)
 {
     // A stop must not wait behind a connection search that can take minutes: it ends the
     // search's waits now, and the queued command then switches the unit off.
-    if (command.startsWith(protocol::kTerminate)) {
+    const bool stop = command.startsWith(protocol::kTerminate);
+    if (stop) {
         operation.unitConnected = 0;
         operation.stopHandlers = true;
     }
     std::lock_guard<std::mutex> lock(commandLock);
+    // What was asked before the stop and is not yet done is not done any more: whoever asked is
+    // going away, and the stop switches off whatever was done. Done still, a supply switched on just
+    // before a window closed kept that window waiting for seconds. The unit's announcement stays, so
+    // that the stop switches the unit off as its type does (its channel to 0 V, its clear routine).
+    if (stop) {
+        QStringList dropped;
+        for (int i = commands.size() - 1; i >= 0; --i) {
+            if (protocol::ReadCommand(commands.at(i)).kind != protocol::CommandKind::Unit)
+                dropped.prepend(commands.takeAt(i));
+        }
+        if (!dropped.isEmpty())
+            qDebug() << "Dropped before the stop:" << dropped;
+    }
     commands.append(command);
 }
 

@@ -411,7 +411,7 @@ void SelfTestDialog::pwmGetSlot()
         period = m3->AnswerByte(1);
         duty = m3->AnswerByte(3);
     } catch (const ORV_Exception&) {
-        emit set_value(QStringLiteral(" Ошибка обмена "));
+        emit set_value(tr(" Exchange error "));
         return;
     }
     int frequency = period != 0 ? 10000 / period - 1 : 0;
@@ -420,7 +420,7 @@ void SelfTestDialog::pwmGetSlot()
     const bool signal = frequency != 0 || duty != 0;
     if (memory.frequency == 0 && memory.duty == 0) {
         if (!signal) {
-            emit set_value(QStringLiteral(" нет сигнала "));
+            emit set_value(tr(" no signal "));
             return;
         }
         memory = {frequency, duty, 0};
@@ -428,14 +428,14 @@ void SelfTestDialog::pwmGetSlot()
         memory = {frequency, duty, 0};
     } else {
         if (memory.zeroReadings > 5) {
-            emit set_value(QStringLiteral(" нет сигнала "));
+            emit set_value(tr(" no signal "));
             return;
         }
         ++memory.zeroReadings;
         frequency = memory.frequency;
         duty = memory.duty;
     }
-    emit set_value(QLatin1Char(' ') + QString::number(frequency) + tr(" Hz") + QStringLiteral(", скв. ")
+    emit set_value(QLatin1Char(' ') + QString::number(frequency) + tr(kHertz) + tr(", duty cycle ")
                    + QString::number(duty) + QStringLiteral("% "));
 }
 
@@ -449,9 +449,9 @@ void SelfTestDialog::getPSCurrentSlot()
         }
     } catch (const ORV_Exception&) {
         // Shown like a failed PWM reading: a partial sum would look like a real, lower current.
-        emit set_value(QStringLiteral(" Ошибка обмена "));
+        emit set_value(tr(" Exchange error "));
         return;
     }
     const int current = supplyWiring == 3 ? sum : sum / 3;
-    emit set_value(QLatin1Char(' ') + QString::number(current * 10) + tr(" mА"));
+    emit set_value(QLatin1Char(' ') + QString::number(current * 10) + tr(kMilliamperes));
 }

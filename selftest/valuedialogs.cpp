@@ -1,6 +1,7 @@
 #include "selftest/valuedialogs.h"
 
 #include "framework/enterkey.h"
+#include "framework/look.h"
 
 #include "ui_valueinputtestdialog.h"
 #include "ui_valuereadtestdialog.h"
@@ -9,11 +10,12 @@
 namespace {
 
 // No context help; Enter in the value list neither sets the value nor passes a verdict: "Set" and
-// the verdicts are clicked.
+// the verdicts are clicked. The dialog takes its check's name as its title, which it shows whole.
 void Prepare(QDialog* dialog)
 {
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
     KeepEnterInFields(dialog);
+    look::KeepTitleWhole(dialog);
 }
 
 } // namespace

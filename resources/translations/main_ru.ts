@@ -371,6 +371,10 @@
         <source>none</source>
         <translation>отсутствует</translation>
     </message>
+    <message>
+        <source>Switching the unit off...</source>
+        <translation>Выключение блока...</translation>
+    </message>
 </context>
 <context>
     <name>GenericAutotester</name>
@@ -1639,8 +1643,16 @@
         <translation> Гц</translation>
     </message>
     <message>
-        <source> mА</source>
-        <translation> мА</translation>
+        <source> Exchange error </source>
+        <translation> Ошибка обмена </translation>
+    </message>
+    <message>
+        <source> no signal </source>
+        <translation> нет сигнала </translation>
+    </message>
+    <message>
+        <source>, duty cycle </source>
+        <translation>, скв. </translation>
     </message>
 </context>
 <context>
@@ -1653,12 +1665,28 @@
         <source>Set</source>
         <translation>Установить</translation>
     </message>
+    <message>
+        <source>Test failed</source>
+        <translation>Тест не пройден</translation>
+    </message>
+    <message>
+        <source>Test passed</source>
+        <translation>Тест пройден</translation>
+    </message>
 </context>
 <context>
     <name>ValueReadTestDialog</name>
     <message>
         <source>Value: </source>
         <translation>Значение: </translation>
+    </message>
+    <message>
+        <source>Test failed</source>
+        <translation>Тест не пройден</translation>
+    </message>
+    <message>
+        <source>Test passed</source>
+        <translation>Тест пройден</translation>
     </message>
 </context>
 <context>
@@ -1674,6 +1702,14 @@
     <message>
         <source>Set</source>
         <translation>Установить</translation>
+    </message>
+    <message>
+        <source>Test failed</source>
+        <translation>Тест не пройден</translation>
+    </message>
+    <message>
+        <source>Test passed</source>
+        <translation>Тест пройден</translation>
     </message>
 </context>
 <context>

@@ -1,9 +1,13 @@
 // Enter in a value field of any window: the field takes the value typed (and the stand gets it where
 // the field sends one), and no button of the window is pressed. Tab, which ends the entry without
 // Enter, is the control row of each case: what it gives, Enter gives too.
+// A voltage box gives the stand a voltage when the technician commits it (Enter, Tab, leaving the
+// box), never a value on the way while it is typed, and Enter gives it once; the arrows, the wheel
+// and the voltage buttons still give theirs at once.
 
 #include "tests/app/appsupport.h"
 
+#include "app/mainwindow.h"
 #include "app/settingsdialog.h"
 #include "framework/standartinfodialog.h"
 #include "framework/unitregistry.h"
@@ -23,6 +27,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <cmath>
 #include <functional>
@@ -121,6 +126,41 @@ bool SupplyCarries(int volts)
     return false;
 }
 
+// What the technician does to a voltage box whose supply is on: a partial edit (the last digit
+// deleted, another typed) ended by a key or by leaving the box, or a control that sets the voltage
+// at once.
+enum class VoltageEdit { TypedEnter, TypedKeypadEnter, TypedTab, TypedFocusOut, Arrow, Wheel, Button };
+
+// The digit that, typed in place of the value's last one, gives another voltage the box allows;
+// -1 when there is none (a box of one voltage).
+int DigitForAnotherVoltage(const QSpinBox* box)
+{
+    const QString kept = QString::number(box->value()).chopped(1);
+    for (int digit = 0; digit <= 9; ++digit) {
+        const int volts = (kept + QString::number(digit)).toInt();
+        if (volts >= box->minimum() && volts <= box->maximum() && volts != box->value())
+            return digit;
+    }
+    return -1;
+}
+
+// A widget of the window other than the box that takes the focus on a click: where the focus goes
+// when the box is left (given the focus, a button is not pressed).
+QWidget* OtherField(QWidget* window, const QWidget* box)
+{
+    for (QWidget* field : window->findChildren<QWidget*>()) {
+        if (field != box && !box->isAncestorOf(field) && field->isVisible() && field->isEnabled() &&
+            (field->focusPolicy() & Qt::ClickFocus) != 0)
+            return field;
+    }
+    return nullptr;
+}
+
+QStringList VoltagesSent(const QSignalSpy& sent)
+{
+    return Texts(sent).filter(QRegularExpression(QStringLiteral("^") + protocol::kSetVoltage));
+}
+
 // The other windows with value fields, each made fresh for a row.
 std::unique_ptr<QDialog> MakeWindow(const QString& kind)
 {
@@ -155,6 +195,8 @@ QString Shown(QWidget* field)
 
 } // namespace
 
+Q_DECLARE_METATYPE(VoltageEdit)
+
 class TestEnterKey : public QObject
 {
     Q_OBJECT
@@ -178,6 +220,9 @@ private slots:
 
     void voltageBoxGivesTheStandTheVoltageTyped_data();
     void voltageBoxGivesTheStandTheVoltageTyped();
+    void mainWindowVoltageBoxAppliesWhatIsCommitted();
+    void voltageBoxAppliesWhatIsCommitted_data();
+    void voltageBoxAppliesWhatIsCommitted();
     void fieldKeepsTheValueTyped_data();
     void fieldKeepsTheValueTyped();
 };
@@ -232,6 +277,153 @@ void TestEnterKey::voltageBoxGivesTheStandTheVoltageTyped()
     QTest::qWait(50);
     QVERIFY2(SupplyCarries(volts), qPrintable(testsupport::SupplyState()));
     QCOMPARE(Texts(sent).filter(QRegularExpression(QStringLiteral("^") + protocol::kSetVoltage)), voltages);
+}
+
+void TestEnterKey::voltageBoxAppliesWhatIsCommitted_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<uint>("serial");
+    QTest::addColumn<uint>("nodeId");
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<VoltageEdit>("edit");
+    const std::pair<VoltageEdit, const char*> edits[] = {
+        {VoltageEdit::TypedEnter, "digit typed, Enter"},
+        {VoltageEdit::TypedKeypadEnter, "digit typed, Enter on the keypad"},
+        {VoltageEdit::TypedTab, "digit typed, Tab"},
+        {VoltageEdit::TypedFocusOut, "digit typed, box left"},
+        {VoltageEdit::Arrow, "arrow key"},
+        {VoltageEdit::Wheel, "wheel"},
+        {VoltageEdit::Button, "Umin button"},
+    };
+    for (const DialogEntry* row : benchunits::WindowRows()) {
+        const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row);
+        if (!unit)
+            continue;
+        const QByteArray name = unit->name.toLatin1();
+        for (const auto& [edit, what] : edits)
+            QTest::addRow("%s: %s", name.constData(), what) << unit->name << unit->serial << unit->nodeId << unit->scenario << edit;
+    }
+}
+
+void TestEnterKey::voltageBoxAppliesWhatIsCommitted()
+{
+    QFETCH(QString, unit);
+    QFETCH(uint, serial);
+    QFETCH(uint, nodeId);
+    QFETCH(QByteArray, scenario);
+    QFETCH(VoltageEdit, edit);
+    if (!scenario.isEmpty())
+        QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
+
+    std::unique_ptr<StandartInfoDialog> window(
+        CreateUnitDialog(unit, benchunits::ModelDigits(unit).toUInt(), serial, nodeId, nullptr));
+    QVERIFY(window != nullptr);
+    auto* box = window->findChild<QSpinBox*>(QStringLiteral("spinBox_voltage"));
+    if (box == nullptr)
+        QSKIP("the window has no voltage box");
+    QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on=1")));
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    box->setFocus(Qt::TabFocusReason);
+    QVERIFY(box->hasFocus());
+    const int before = box->value();
+    QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
+
+    // The voltage the edit leads to; the box's own where it allows no other.
+    int expected = before;
+    const bool up = before < box->maximum();
+    const int stepped = up ? before + 1 : qMax(before - 1, box->minimum());
+    switch (edit) {
+    case VoltageEdit::TypedEnter:
+    case VoltageEdit::TypedKeypadEnter:
+    case VoltageEdit::TypedTab:
+    case VoltageEdit::TypedFocusOut: {
+        const int digit = DigitForAnotherVoltage(box);
+        const QString digits = QString::number(before);
+        QTest::keyClick(box, Qt::Key_End);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        if (digit >= 0) {
+            QTest::keyClick(box, char('0' + digit));
+            expected = (digits.chopped(1) + QString::number(digit)).toInt();
+        } else {
+            QTest::keyClick(box, digits.back().toLatin1());
+        }
+        QTest::qWait(20);
+        QVERIFY2(VoltagesSent(sent).isEmpty(), qPrintable(QStringLiteral("while typing: ") + VoltagesSent(sent).join(", ")));
+        if (edit == VoltageEdit::TypedFocusOut) {
+            QWidget* other = OtherField(window.get(), box);
+            QVERIFY(other != nullptr);
+            other->setFocus(Qt::MouseFocusReason);
+            QVERIFY(!box->hasFocus());
+        } else {
+            QTest::keyClick(box, edit == VoltageEdit::TypedEnter ? Qt::Key_Return
+                                 : edit == VoltageEdit::TypedKeypadEnter ? Qt::Key_Enter
+                                                                          : Qt::Key_Tab);
+        }
+        break;
+    }
+    case VoltageEdit::Arrow:
+        expected = stepped;
+        QTest::keyClick(box, up ? Qt::Key_Up : Qt::Key_Down);
+        break;
+    case VoltageEdit::Wheel: {
+        expected = stepped;
+        const QPoint at = box->rect().center();
+        QWheelEvent wheel(at, box->mapToGlobal(at), QPoint(), QPoint(0, up ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+        break;
+    }
+    case VoltageEdit::Button: {
+        // Umin: the box's least voltage (Umax may stand below the box's greatest, the limit).
+        auto* button = window->findChild<QAbstractButton*>(QStringLiteral("button_min_voltage"));
+        if (button == nullptr || !button->isVisible())
+            QSKIP("the window has no Umin button");
+        // A button the form disables sets nothing.
+        expected = button->isEnabled() ? box->minimum() : before;
+        QTest::mouseClick(button, Qt::LeftButton);
+        break;
+    }
+    }
+    QTest::qWait(20);
+
+    QCOMPARE(box->value(), expected);
+    // Once for a new voltage, never for the one the supply holds already.
+    const QStringList once = expected == before ? QStringList() : QStringList{protocol::SetVoltage(expected)};
+    QCOMPARE(VoltagesSent(sent), once);
+    QTRY_VERIFY2_WITH_TIMEOUT(SupplyCarries(expected), qPrintable(testsupport::SupplyState()), 10000);
+    // Leaving the box afterwards sends nothing more.
+    if (box->hasFocus()) {
+        if (QWidget* other = OtherField(window.get(), box))
+            other->setFocus(Qt::MouseFocusReason);
+    }
+    QTest::qWait(20);
+    QCOMPARE(VoltagesSent(sent), once);
+}
+
+void TestEnterKey::mainWindowVoltageBoxAppliesWhatIsCommitted()
+{
+    // The main window's box sends its voltage to a connected unit as a manual window's does.
+    ClearSettings();
+    MainWindow window(nullptr);
+    auto* box = window.findChild<QSpinBox*>(QStringLiteral("spinBox_voltage"));
+    QVERIFY(box != nullptr);
+    QSignalSpy changed(box, QOverload<int>::of(&QSpinBox::valueChanged));
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    box->setFocus(Qt::TabFocusReason);
+    const int before = box->value();
+    QTest::keyClick(box, Qt::Key_End);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    const int digit = DigitForAnotherVoltage(box);
+    QVERIFY(digit >= 0);
+    QTest::keyClick(box, char('0' + digit));
+    QVERIFY2(changed.isEmpty(), "a voltage went out while it was typed");
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(changed.count(), 1);
+    QVERIFY(box->value() != before);
 }
 
 void TestEnterKey::fieldKeepsTheValueTyped_data()

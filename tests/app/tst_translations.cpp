@@ -58,6 +58,7 @@ private slots:
         // The manual window base: the error label reads "Последняя ошибка: отсутствует.".
         row("main", "StandartInfoDialog", "Last error: ", "Последняя ошибка: ");
         row("main", "StandartInfoDialog", "none", "отсутствует");
+        row("main", "StandartInfoDialog", "Switching the unit off...", "Выключение блока...");
 
         // The tester base; the pieces keep the blanks they are joined with.
         row("main", "GenericAutotester", "Connected to the unit. ", "Подключение блока выполнено. ");
@@ -124,6 +125,16 @@ private slots:
         row("main", "BHUMRA_autotester", " V.", " В.");
         row("main", "BHUMRA_autotester", "Output state (key off)", "Состояние выхода (ключ закрыт)");
         row("main", "BHUMRA_autotester", "Overall test result: ", "Итоговый результат проверки: ");
+
+        // The self test's check dialogs: the verdicts and the readings they show.
+        for (const char* dialog : {"ValueInputTestDialog", "ValueReadTestDialog", "ValueReadValueWriteTestDialog"}) {
+            row("main", dialog, "Test passed", "Тест пройден");
+            row("main", dialog, "Test failed", "Тест не пройден");
+        }
+        row("main", "SelfTestDialog", ", duty cycle ", ", скв. ");
+        row("main", "SelfTestDialog", " no signal ", " нет сигнала ");
+        row("main", "SelfTestDialog", " Exchange error ", " Ошибка обмена ");
+        row("main", "SelfTestDialog", "0...+50V voltage measurement check", "Проверка измерения напряжений 0...+50В");
 
         // The GLIM windows translate only the supply group's title too.
         row("main", "DialogBGLIMA", "Supply voltage", "Напряжение питания, В");

@@ -4,7 +4,11 @@
 // available area; its status row and its Close button stand in view outside any scrolled part. On
 // the bench's 1280x800 screen it also shows its content whole, without scroll bars and with none of
 // its labels, buttons or combo entries cut off. A manual window leaves no slot named for a control
-// of its form unconnected (Qt's "No matching signal for on_..." warning).
+// of its form unconnected (Qt's "No matching signal for on_..." warning). Run on a virtual X display
+// of the bench's 1280x800 (the "benchscreen" run), each window is checked as it opened there; on the
+// test platform's smaller screen, as fitted once more to the bench's room. A dialog sizes itself for
+// the screen of the window it opens over, where it will show, not for the screen where it stood
+// before it was placed.
 #include "tests/app/appsupport.h"
 
 #include "app/mainwindow.h"
@@ -24,7 +28,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTranslator>
 #include <QtTest>
@@ -94,6 +100,8 @@ private slots:
 
     void windowFitsTheScreen_data();
     void windowFitsTheScreen();
+    void dialogFitsTheScreenOfItsParent_data();
+    void dialogFitsTheScreenOfItsParent();
 
 private:
     // Makes the window of the row; the status row's widget names go to status.
@@ -190,40 +198,52 @@ void TestWindowsFit::windowFitsTheScreen()
     }
     QVERIFY(!kept.isEmpty());
 
-    // On the screen it opens on (the test platform's is smaller than the bench's): its content
-    // scrolls where it needs more than the screen's room, so that the window with its frame stays
-    // within the available area and its status row and Close button in view. The main window and
-    // the CAN loader have their Close or Exit button among the content (nothing can scroll apart
-    // from it): they open no smaller than their least size.
     shown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
     QCoreApplication::processEvents();
     const QRect available = shown->screen()->availableGeometry();
-    const QSize room = look::RoomInside(available, testsupport::FrameOf(shown.get()));
-    const QSize least = shown->minimumSizeHint();
-    const QSize largest = room.expandedTo(least);
-    QVERIFY2(shown->width() <= largest.width() && shown->height() <= largest.height(),
-             qPrintable(QStringLiteral("%1x%2 for a room of %3x%4")
-                            .arg(shown->width())
-                            .arg(shown->height())
-                            .arg(room.width())
-                            .arg(room.height())));
-    const bool leastFits = least.width() <= room.width() && least.height() <= room.height();
-    if (window != QLatin1String(kMainWindow) && window != QLatin1String(kCanLoader))
-        QVERIFY2(leastFits, qPrintable(QStringLiteral("its least size is %1x%2").arg(least.width()).arg(least.height())));
-    if (leastFits) {
-        const QString outside = testsupport::OutsideArea(shown.get(), available);
-        QVERIFY2(outside.isEmpty(), qPrintable(outside));
-        const QStringList out = testsupport::OutOfView(shown.get(), kept);
-        QVERIFY2(out.isEmpty(), qPrintable(out.join(QStringLiteral("; "))));
+    const QRect bench = testsupport::BenchScreen();
+    // On a screen of the bench's size (the test run on a virtual X display of 1280x800) the window
+    // is checked as it opened there. On the test platform's smaller screen it is checked for that
+    // screen, and then fitted once more to the bench's room, which stands in for an opening there.
+    const bool onBenchScreen = available.size() == bench.size();
+    if (!onBenchScreen) {
+        // Its content scrolls where it needs more than the screen's room, so that the window with
+        // its frame stays within the available area and its status row and Close button in view.
+        // The main window and the CAN loader have their Close or Exit button among the content
+        // (nothing can scroll apart from it): they open no smaller than their least size.
+        const QSize room = look::RoomInside(available, testsupport::FrameOf(shown.get()));
+        const QSize least = shown->minimumSizeHint();
+        const QSize largest = room.expandedTo(least);
+        QVERIFY2(shown->width() <= largest.width() && shown->height() <= largest.height(),
+                 qPrintable(QStringLiteral("%1x%2 for a room of %3x%4")
+                                .arg(shown->width())
+                                .arg(shown->height())
+                                .arg(room.width())
+                                .arg(room.height())));
+        const bool leastFits = least.width() <= room.width() && least.height() <= room.height();
+        if (window != QLatin1String(kMainWindow) && window != QLatin1String(kCanLoader))
+            QVERIFY2(leastFits, qPrintable(QStringLiteral("its least size is %1x%2").arg(least.width()).arg(least.height())));
+        if (leastFits) {
+            const QString outside = testsupport::OutsideArea(shown.get(), available);
+            QVERIFY2(outside.isEmpty(), qPrintable(outside));
+            const QStringList out = testsupport::OutOfView(shown.get(), kept);
+            QVERIFY2(out.isEmpty(), qPrintable(out.join(QStringLiteral("; "))));
+        }
+        look::FitToRoom(shown.get(), testsupport::BenchRoom(shown.get()));
+        QCoreApplication::processEvents();
+    } else {
+        // Opened on the bench's screen, the window needed no scrolled part that its form lacks.
+        QVERIFY2(shown->findChild<QWidget*>(QStringLiteral("scrolledContent")) == nullptr,
+                 "the content was moved into a scrolled part");
     }
 
     // On the bench's screen: within 1280x770, its content whole without scroll bars, no text cut
     // off at the size it opens with and at the smallest the technician can make it.
-    look::FitToRoom(shown.get(), testsupport::BenchRoom(shown.get()));
-    QCoreApplication::processEvents();
     const QSize opened = shown->size();
-    qInfo("%s opens at %dx%d on the bench's screen", QTest::currentDataTag(), opened.width(), opened.height());
-    const QString outsideBench = testsupport::OutsideArea(shown.get(), testsupport::BenchScreen());
+    qInfo("%s opens at %dx%d on the bench's screen%s", QTest::currentDataTag(), opened.width(), opened.height(),
+          onBenchScreen ? "" : " (fitted again)");
+    const QString outsideBench = testsupport::OutsideArea(shown.get(), bench);
     QVERIFY2(outsideBench.isEmpty(), qPrintable(outsideBench));
     const QStringList out = testsupport::OutOfView(shown.get(), kept);
     QVERIFY2(out.isEmpty(), qPrintable(out.join(QStringLiteral("; "))));
@@ -236,6 +256,59 @@ void TestWindowsFit::windowFitsTheScreen()
         QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("at %1x%2, texts cut off: ").arg(size.width()).arg(size.height()) +
                                            cut.join(QStringLiteral("; "))));
     }
+}
+
+void TestWindowsFit::dialogFitsTheScreenOfItsParent_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("holder"); // the window whose screen it shows on
+    QTest::newRow("dialog over a window") << "dialog over main" << "main";
+    QTest::newRow("dialog over a widget of a window") << "dialog over a field of main" << "main";
+    QTest::newRow("dialog placed by the program") << "placed dialog over main" << "placed dialog over main";
+    QTest::newRow("dialog without a parent") << "dialog" << "dialog";
+    QTest::newRow("window over a window") << "window over main" << "window over main";
+    QTest::newRow("widget of a dialog over a window") << "field of dialog over main" << "main";
+}
+
+void TestWindowsFit::dialogFitsTheScreenOfItsParent()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, holder);
+
+    // The main window stands away from where a new window stands before it is placed.
+    QWidget main;
+    main.setObjectName(QStringLiteral("main"));
+    main.resize(400, 300);
+    main.move(300, 200);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    auto* field = new QLineEdit(&main);
+    QWidget* parent = window.contains(QLatin1String("over a field")) ? field
+                      : window.contains(QLatin1String("over main"))  ? &main
+                                                                     : nullptr;
+    std::unique_ptr<QWidget> made;
+    if (window.startsWith(QLatin1String("window")))
+        made = std::make_unique<QWidget>(parent, Qt::Window);
+    else
+        made = std::make_unique<QDialog>(parent);
+    made->setObjectName(window.startsWith(QLatin1String("field of ")) ? window.mid(9) : window);
+    QWidget* asked = made.get();
+    if (window.startsWith(QLatin1String("field of ")))
+        asked = new QLineEdit(made.get());
+    if (window.startsWith(QLatin1String("placed")))
+        made->move(20, 20);
+    made->resize(200, 100);
+    look::FitOnFirstShow(made.get());
+
+    QCOMPARE(look::ScreenHolder(asked)->objectName(), holder);
+    QCOMPARE(look::ScreenToShowOn(asked), look::ScreenHolder(asked)->screen());
+    // Opened, it fits the room of that screen, and stays on it.
+    made->show();
+    QVERIFY(QTest::qWaitForWindowExposed(made.get()));
+    QScreen* screen = look::ScreenHolder(made.get())->screen();
+    QCOMPARE(made->screen(), screen);
+    const QString outside = testsupport::OutsideArea(made.get(), screen->availableGeometry());
+    QVERIFY2(outside.isEmpty(), qPrintable(outside));
 }
 
 ORV_APP_TEST_MAIN(TestWindowsFit, "en_US.UTF-8")

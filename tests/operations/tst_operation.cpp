@@ -243,6 +243,19 @@ void TestOperation::seriesVoltageSwitchesConnection()
     StandSim_ClearTrace();
     operation->SetVoltage(48);
     QCOMPARE(TraceLines(), QStringList{QStringLiteral("3:2203003000013000023000")});
+
+    // 0 V needs no connection of its own: the channels go to 0 V and nothing else is switched (the
+    // 60 V connection would switch the channels on and take seconds of a switch-off).
+    StandSim_ClearTrace();
+    operation->SetVoltage(0);
+    QCOMPARE(operation->seriesVoltage, 0);
+    QCOMPARE(TraceLines(), QStringList{QStringLiteral("3:2203000000010000020000")});
+    // The next voltage sets its connection up again.
+    StandSim_ClearTrace();
+    operation->SetVoltage(48);
+    QCOMPARE(operation->seriesVoltage, 4800);
+    QVERIFY2(TraceLines().size() > 1, qPrintable(TraceLines().join(' ')));
+    QCOMPARE(TraceLines().last(), QStringLiteral("3:2203003000013000023000"));
 }
 
 void TestOperation::seriesConnectionVoltageWithoutUnit()

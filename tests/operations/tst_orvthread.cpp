@@ -26,6 +26,7 @@ private slots:
     void unknownCommandIsDropped();
     void terminateAllSwitchesSupplyOff();
     void terminateEndsConnectionSearch();
+    void terminateDropsWhatWasNotDone();
 };
 
 void TestORVThread::checkConnection_data()
@@ -148,6 +149,25 @@ void TestORVThread::terminateEndsConnectionSearch()
     QVERIFY(worker.thread.wait(10000));
     QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
     // Switched off after the search was cut short.
+    QVERIFY(TraceHas(QStringLiteral("3:2103000102")));
+}
+
+void TestORVThread::terminateDropsWhatWasNotDone()
+{
+    // The first voltage keeps the thread busy (its supply answers late); a second one and the stop
+    // wait behind it.
+    StandThread worker;
+    StandSim_InjectFault(3, 0x22, StandSimFaultDelay, 300, 1);
+    worker.Send(QStringLiteral("SET_VOLTAGE 24"));
+    QTRY_VERIFY_WITH_TIMEOUT(TraceHas(QStringLiteral("3:22")), 10000);
+    worker.Send(QStringLiteral("SET_VOLTAGE 30"));
+    worker.Send(QStringLiteral("TEST SET_PARAM 1 2 3"));
+    worker.Send(QStringLiteral("TERMINATEALL"));
+    QVERIFY(worker.thread.wait(10000));
+    // Neither the second voltage (30.00 V on channel 1) nor the values reading came; the
+    // supply channels were switched off.
+    QVERIFY2(!TraceHas(QStringLiteral("3:2201011e00")), qPrintable(testsupport::TraceLines().join(' ')));
+    QVERIFY(worker.Starting(QStringLiteral("TEST VALUES ")).isEmpty());
     QVERIFY(TraceHas(QStringLiteral("3:2103000102")));
 }
 

@@ -95,7 +95,7 @@ struct Technician {
     QString dialogClass;
     QString pick;          // empty: "Set" is not pressed
     bool waitForReading = false;
-    bool verdict = true;   // "Тест пройден" or "Тест не пройден"
+    bool verdict = true;   // "Test passed" or "Test failed"
 
     bool seen = false;
     QString title;

@@ -61,10 +61,10 @@ private slots:
         StandSim_InjectFault(kM3, 0x06, StandSimFaultStatus, 4, 1);
         window->pwmGetSlot();
 
-        const QString signal = QStringLiteral(" 999 Hz, скв. 50% ");
-        const QString none = QStringLiteral(" нет сигнала ");
+        const QString signal = QStringLiteral(" 999 Hz, duty cycle 50% ");
+        const QString none = QStringLiteral(" no signal ");
         QCOMPARE(Emitted(shown), (QStringList{none, signal, signal, signal, signal, signal, signal, signal, none, none,
-                                              QStringLiteral(" Ошибка обмена ")}));
+                                              QStringLiteral(" Exchange error ")}));
     }
 
     void setSlotsSendOneOperation_data()
@@ -161,10 +161,10 @@ private slots:
             << "50 Hz" << true << kM1 << Bytes({0x0F, 50, 10, 0}) << ""
             << QList<QByteArray>{Bytes({0x0F, 0, 0, 0}), kLinesOff} << kM1;
         QTest::newRow("14 supply 0...60 V") << 14 << both << QStringList{"10 V", "20 V", "30 V", "45 V", "60 V"}
-            << "60 V" << true << kSupply << Bytes({0x22, 3, 0, 60, 0, 1, 60, 0, 2, 60, 0}) << "mА"
+            << "60 V" << true << kSupply << Bytes({0x22, 3, 0, 60, 0, 1, 60, 0, 2, 60, 0}) << "mA"
             << QList<QByteArray>{Bytes({0x22, 3, 0, 0, 0, 1, 0, 0, 2, 0, 0}), Bytes({0x21, 3, 0, 1, 2})} << kSupply;
         QTest::newRow("16 supply 0...180 V") << 16 << both << QStringList{"10 V", "45 V", "90 V", "135 V", "180 V"}
-            << "135 V" << true << kSupply << Bytes({0x22, 3, 0, 45, 0, 1, 45, 0, 2, 45, 0}) << "mА"
+            << "135 V" << true << kSupply << Bytes({0x22, 3, 0, 45, 0, 1, 45, 0, 2, 45, 0}) << "mA"
             << QList<QByteArray>{Bytes({0x22, 3, 0, 0, 0, 1, 0, 0, 2, 0, 0}), Bytes({0x21, 3, 0, 1, 2})} << kSupply;
         QTest::newRow("17 load resistances") << 17 << input
             << QStringList{"8.3 Om", "10 Om", "14.2 Om", "16.6 Om", "20 Om", "50 Om", "75 Om", "100 Om", "150 Om",
@@ -178,7 +178,7 @@ private slots:
         QTest::newRow("19 resistance meter") << 19 << read << QStringList{} << "" << true << 0 << none << "12.0 V"
             << QList<QByteArray>{Bytes({0x05, 0, 6, 0, 0, 0, 0, 0, 0}), Bytes({0x05, 1, 2, 0, 0})} << kM3;
         QTest::newRow("20 PWM meter") << 20 << read << QStringList{} << "" << true << 0 << none
-            << " 999 Hz, скв. 50% " << QList<QByteArray>{Bytes({0x05, 1, 2, 0x08, 0x80}), Bytes({0x03, 2}),
+            << " 999 Hz, duty cycle 50% " << QList<QByteArray>{Bytes({0x05, 1, 2, 0x08, 0x80}), Bytes({0x03, 2}),
                                                          Bytes({0x05, 1, 2, 0, 0})} << kM3;
         QTest::newRow("21 buzzer") << 21 << input << QStringList{"0 Hz", "300 Hz", "900 Hz", "1500 Hz", "2100 Hz"}
             << "300 Hz" << true << kM1 << Bytes({0x0F, 0x2C, 40, 0x01}) << ""
@@ -229,8 +229,8 @@ private slots:
         QTest::addColumn<int>("check");
         QTest::addColumn<QString>("reading");
         // Channel currents 0.10 A, 0.12 A and 0.08 A: their sum in parallel, their mean in series.
-        QTest::newRow("0...60 V, channels in parallel") << 14 << " 300 mА";
-        QTest::newRow("0...180 V, channels in series") << 16 << " 100 mА";
+        QTest::newRow("0...60 V, channels in parallel") << 14 << " 300 mA";
+        QTest::newRow("0...180 V, channels in series") << 16 << " 100 mA";
     }
 
     void supplyRangeChecksShowTheCurrent()

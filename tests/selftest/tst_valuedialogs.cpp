@@ -1,12 +1,18 @@
 // The three dialogs of the technician's verdict: the buttons decide, Enter never passes a check,
-// values are offered and emitted as they are, readings shown as they come.
+// values are offered and emitted as they are, readings shown as they come; each speaks the program's
+// language and shows the name of its check whole in its title bar.
 
+#include "framework/look.h"
+#include "selftest/selftestdialog.h"
 #include "selftest/valuedialogs.h"
+#include "tests/support/standsim.h"
 
 #include <QComboBox>
+#include <QLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTranslator>
 #include <QtTest>
 
 #include <memory>
@@ -65,8 +71,8 @@ private slots:
         std::unique_ptr<QDialog> dialog = Make(kind);
         auto* yes = dialog->findChild<QPushButton*>(QStringLiteral("pushButton_yes"));
         auto* no = dialog->findChild<QPushButton*>(QStringLiteral("pushButton_no"));
-        QCOMPARE(yes->text(), QStringLiteral("Тест пройден"));
-        QCOMPARE(no->text(), QStringLiteral("Тест не пройден"));
+        QCOMPARE(yes->text(), QStringLiteral("Test passed"));
+        QCOMPARE(no->text(), QStringLiteral("Test failed"));
         QVERIFY(!yes->isDefault() && !yes->autoDefault());
         QVERIFY(!no->isDefault() && !no->autoDefault());
         QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
@@ -87,6 +93,60 @@ private slots:
         }
         QCOMPARE(Passed(dialog.get()), passed);
         QCOMPARE(dialog->isVisible(), open);
+    }
+
+    void speaksTheLanguageAndShowsTheCheckWhole_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("russian");
+        QTest::addColumn<QString>("passedText");
+        QTest::addColumn<QString>("failedText");
+        for (const char* kind : {"input", "read", "readwrite"}) {
+            QTest::addRow("%s, English", kind) << kind << false << "Test passed" << "Test failed";
+            QTest::addRow("%s, Russian", kind) << kind << true << "Тест пройден" << "Тест не пройден";
+        }
+    }
+
+    void speaksTheLanguageAndShowsTheCheckWhole()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, russian);
+        QFETCH(QString, passedText);
+        QFETCH(QString, failedText);
+        QTranslator catalogue;
+        if (russian) {
+            QVERIFY(catalogue.load(QStringLiteral(":/translations/main_ru")));
+            QCoreApplication::installTranslator(&catalogue);
+        }
+        // The names of the checks, as the self test window gives them to the dialogs as titles.
+        QVERIFY(testsupport::OpenStand());
+        QStringList titles;
+        {
+            SelfTestDialog window;
+            for (int check = 1; check <= SelfTestDialog::kChecks; ++check) {
+                if (auto* label = window.findChild<QLabel*>(QStringLiteral("TestNameLabel%1").arg(check)))
+                    titles << label->text();
+            }
+        }
+        std::unique_ptr<QDialog> dialog = Make(kind);
+        if (russian)
+            QCoreApplication::removeTranslator(&catalogue);
+        QVERIFY(russian || titles.contains(QStringLiteral("0...+50V voltage measurement check")));
+
+        QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("pushButton_yes"))->text(), passedText);
+        QCOMPARE(dialog->findChild<QPushButton*>(QStringLiteral("pushButton_no"))->text(), failedText);
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        for (const QString& title : titles) {
+            dialog->setWindowTitle(title);
+            QCoreApplication::processEvents();
+            // The title with the title bar's icon and buttons beside it, in the program's font.
+            const int needed = QFontMetrics(QApplication::font()).horizontalAdvance(title) + look::kTitleBarControlsWidth;
+            QVERIFY2(dialog->width() >= needed,
+                     qPrintable(QStringLiteral("\"%1\" needs %2 px, the dialog is %3 px wide").arg(title).arg(needed).arg(dialog->width())));
+            // Never narrower than its form needs.
+            QVERIFY(dialog->width() >= dialog->layout()->totalMinimumSize().width());
+        }
     }
 
     void valuesAreOfferedAndEmittedAsGiven_data()

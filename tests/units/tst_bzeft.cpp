@@ -150,7 +150,8 @@ void TestDialogBZEFT::closeWithTheTestOffSendsNothing()
     QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
     window->show();
     window->close();
-    QCOMPARE(Texts(sent), QStringList());
+    // No fuel mode text: only the stop of the window's stand worker, which switches the unit off.
+    QCOMPARE(Texts(sent), QStringList{QStringLiteral("TERMINATE")});
     QVERIFY(!window->isVisible());
 }
 

@@ -3,7 +3,9 @@
 // asks for supply volts, and nothing puts voltage on the channels that feed the unit, whatever the test
 // does; with the switch on, closing the window leaves every channel at 0 V and off. The window's own
 // texts and the stand's channels are checked apart: the handlers keep a text's volts off while the
-// supply is off too, so the channels alone would not show a window that sends them.
+// supply is off too, so the channels alone would not show a window that sends them. Closed with the
+// title bar's X while the supply is on, a window stays in view, saying that it switches the unit off
+// with its controls off, until the stand side has done so; then it goes and the supply is off.
 #include "framework/unitregistry.h"
 #include "operations/standprotocol.h"
 #include "tests/support/benchunits.h"
@@ -12,6 +14,7 @@
 #include "tests/support/windowfixture.h"
 #include "units/unitpackages.h"
 
+#include <QLabel>
 #include <QtTest>
 
 #include <array>
@@ -125,6 +128,8 @@ private slots:
     void switchedOffUnitStaysUnpowered();
     void chosenLoadStaysThroughVoltageChanges_data();
     void chosenLoadStaysThroughVoltageChanges();
+    void closedWindowShowsTheSwitchOff_data();
+    void closedWindowShowsTheSwitchOff();
 
 private:
     // Connects a unit as the main window does, then lets the stand go.
@@ -292,6 +297,70 @@ void TestSupplySwitch::chosenLoadStaysThroughVoltageChanges()
                                   qPrintable(testsupport::SupplyState()), 10000);
         // The supply set its volts last: what M4 holds now is what stays.
         QCOMPARE(testsupport::ModuleState(6, "word.1").toHex(), chosenWord);
+    }
+    window.reset();
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+void TestSupplySwitch::closedWindowShowsTheSwitchOff_data()
+{
+    switchedOffUnitStaysUnpowered_data();
+}
+
+void TestSupplySwitch::closedWindowShowsTheSwitchOff()
+{
+    QFETCH(QString, unit);
+    QFETCH(uint, serial);
+    QFETCH(uint, nodeId);
+    QFETCH(QByteArray, scenario);
+    if (!scenario.isEmpty())
+        QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
+    if (nodeId != 0)
+        QVERIFY(Connect(serial));
+    std::unique_ptr<StandartInfoDialog> window(
+        CreateUnitDialog(unit, benchunits::ModelDigits(unit).toUInt(), serial, nodeId, nullptr));
+    QVERIFY(window != nullptr);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto* supplySwitch = window->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"));
+    if (supplySwitch != nullptr) {
+        QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on=1")));
+        QTRY_VERIFY2_WITH_TIMEOUT(!testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()), 10000);
+    }
+    auto* status = window->findChild<QLabel*>(QStringLiteral("ErrLabel"));
+    QVERIFY(status != nullptr);
+
+    // What the technician sees while the window closes, looked at whenever it handles its events.
+    struct Seen {
+        bool shown;
+        QString status;
+        bool switchEnabled;
+    };
+    QList<Seen> seen;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        seen << Seen{window->isVisible(), status->text(), supplySwitch != nullptr && supplySwitch->isEnabled()};
+    });
+    look.start(1);
+    QVERIFY(window->close());
+    look.stop();
+
+    QVERIFY(!window->isVisible());
+    QVERIFY(window->StandWorker()->isFinished());
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    // In view throughout (a window may first settle its unit, as BZEFT does); from the switch-off's
+    // start to its end, saying so with the controls off.
+    const QString switchingOff = QStringLiteral("Switching the unit off...");
+    int from = 0;
+    while (from < seen.size() && seen[from].status != switchingOff)
+        ++from;
+    QVERIFY2(from < seen.size(), "the window went before the switch-off had ended");
+    for (int i = 0; i < seen.size(); ++i) {
+        QVERIFY(seen[i].shown);
+        if (i >= from) {
+            QCOMPARE(seen[i].status, switchingOff);
+            QVERIFY(!seen[i].switchEnabled);
+        }
     }
     window.reset();
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));

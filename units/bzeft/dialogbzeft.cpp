@@ -100,8 +100,9 @@ void DialogBZEFT::closeEvent(QCloseEvent* event)
     QEventLoop pause;
     QTimer::singleShot(static_cast<int>(StandClock::ScaledMs(kCloseSettleMs)), &pause, &QEventLoop::quit);
     pause.exec(QEventLoop::ExcludeUserInputEvents);
+    // The base's close: it switches the unit off while the window shows that it does.
+    done(QDialog::Accepted);
     closing = false;
-    setResult(QDialog::Accepted);
     event->accept();
 }
 
