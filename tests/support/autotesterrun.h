@@ -129,20 +129,27 @@ inline Report Run(GenericAutotester* tester, int timeoutMs, const StopAt& stopAt
         bool armingSeen = false;
     };
     auto stopper = std::make_shared<Stopper>();
-    const auto stop = [tester, stopper, &receiver, &report] {
+    // The stop reaches this thread on a standard atomic that its wait below looks at, not by a call
+    // posted across Qt's event queue: that queue's lock is invisible to the thread sanitizer, so a
+    // function object built in the tester's thread and run and freed here would read as a race.
+    std::atomic<bool> stopAsked{false};
+    const auto stop = [tester, stopper, &stopAsked] {
         stopper->waitedAtStop = stopper->watch->WaitedMs();
         stopper->stopped = true;
-        QMetaObject::invokeMethod(
-            &receiver,
-            [tester, &report] {
-                report.linesAtStop = report.lines.size();
-                report.statusAtStop = report.status.size();
-                tester->Stop();
-            },
-            Qt::QueuedConnection);
+        stopAsked.store(true, std::memory_order_release);
         QDeadlineTimer deadline(10000);
         while (!tester->IsCancelled() && !deadline.hasExpired())
             QThread::msleep(1);
+    };
+    // In this thread: the technician's stop, once the tester's thread asks for it. What that thread
+    // posted before it asked is delivered first, so the counts at the stop are those it had reached.
+    const auto stopIfAsked = [tester, &stopAsked, &report] {
+        if (!stopAsked.exchange(false, std::memory_order_acq_rel))
+            return;
+        QCoreApplication::sendPostedEvents();
+        report.linesAtStop = report.lines.size();
+        report.statusAtStop = report.status.size();
+        tester->Stop();
     };
     if (!stopAt.test.isEmpty()) {
         QObject::connect(
@@ -236,7 +243,12 @@ inline Report Run(GenericAutotester* tester, int timeoutMs, const StopAt& stopAt
     bool finished = false;
     QObject::connect(tester, &GenericAutotester::TestFinished, &receiver, [&finished] { finished = true; });
     tester->start();
-    report.finished = QTest::qWaitFor([&finished] { return finished; }, timeoutMs);
+    report.finished = QTest::qWaitFor(
+        [&finished, &stopIfAsked] {
+            stopIfAsked();
+            return finished;
+        },
+        timeoutMs);
     tester->wait(10000);
     QCoreApplication::processEvents();
     report.statuses = tester->GetTestStatuses();

@@ -36,25 +36,39 @@ struct Peaks {
     QString Text() const { return QStringLiteral("%1 V, %2 V, %3 V").arg(volts[0]).arg(volts[1]).arg(volts[2]); }
 };
 
+// Counts the stand worker's values answers, in this thread.
+class ValuesCounter : public QObject
+{
+    Q_OBJECT
+
+public:
+    int values = 0;
+
+public slots:
+    void Count(const QString& answer)
+    {
+        if (protocol::ReadAnswer(answer).kind == protocol::AnswerKind::Values)
+            ++values;
+    }
+};
+
 // Waits until the window's stand worker has answered with values `polls` times more, sampling the
 // supply the whole time; false when they did not come within the time limit.
 bool WatchPolls(StandartInfoDialog* window, int polls, Peaks& peaks)
 {
-    int values = 0;
-    const QMetaObject::Connection counting =
-        QObject::connect(window->StandWorker(), &ORVThread::orv_out_data, window, [&values](const QString& answer) {
-            if (protocol::ReadAnswer(answer).kind == protocol::AnswerKind::Values)
-                ++values;
-        });
+    // Connected by name: a function object connected here would be freed by the stand thread when
+    // it emits after the disconnect (Qt frees a dropped connection there), behind Qt's own locks,
+    // which the thread sanitizer does not see.
+    ValuesCounter counter;
+    QObject::connect(window->StandWorker(), SIGNAL(orv_out_data(QString)), &counter, SLOT(Count(QString)));
     QElapsedTimer timer;
     timer.start();
-    while (values < polls && timer.elapsed() < 20000) {
+    while (counter.values < polls && timer.elapsed() < 20000) {
         peaks.Sample();
         QTest::qWait(1);
     }
-    QObject::disconnect(counting);
     peaks.Sample();
-    return values >= polls;
+    return counter.values >= polls;
 }
 
 // Where a window's parameter texts carry the unit's supply volts: the blank-separated field (from 0)
