@@ -156,6 +156,32 @@ QString PlaceOf(const QJsonValue& root, const QJsonObject& entry, const QString&
     return QString();
 }
 
+// The list of numbers under key, each read by readOne (false for one it refuses): a value that is not
+// a list, or any number in it that readOne refuses, refuses the text and gives an empty list.
+template <typename T, typename ReadOne>
+std::vector<T> NumberList(const QJsonObject& entry, const char* key, const QString& listRange,
+                          const QString& itemRange, ReadOne readOne)
+{
+    const QJsonValue value = entry.value(QLatin1String(key));
+    std::vector<T> numbers;
+    if (value.isUndefined())
+        return numbers;
+    if (!value.isArray()) {
+        ScenarioNumberCheck::Refuse(entry, QLatin1String(key), listRange);
+        return numbers;
+    }
+    const QJsonArray array = value.toArray();
+    for (int i = 0; i < array.size(); ++i) {
+        T number{};
+        if (!readOne(array.at(i), &number)) {
+            ScenarioNumberCheck::Refuse(entry, QStringLiteral("%1[%2]").arg(QLatin1String(key)).arg(i), itemRange);
+            return {};
+        }
+        numbers.push_back(number);
+    }
+    return numbers;
+}
+
 } // namespace
 
 namespace scenarionumbers {
@@ -174,24 +200,10 @@ int64_t Integer(const QJsonObject& entry, const char* key, int64_t min, int64_t 
 
 std::vector<int64_t> Integers(const QJsonObject& entry, const char* key, int64_t min, int64_t max)
 {
-    const QJsonValue value = entry.value(QLatin1String(key));
-    std::vector<int64_t> numbers;
-    if (value.isUndefined())
-        return numbers;
-    if (!value.isArray()) {
-        ScenarioNumberCheck::Refuse(entry, QLatin1String(key), WholeRange(min, max, true));
-        return numbers;
-    }
-    const QJsonArray array = value.toArray();
-    for (int i = 0; i < array.size(); ++i) {
-        int64_t number = 0;
-        if (!WholeNumber(array.at(i), min, max, false, &number)) {
-            ScenarioNumberCheck::Refuse(entry, QStringLiteral("%1[%2]").arg(QLatin1String(key)).arg(i), WholeRange(min, max));
-            return {};
-        }
-        numbers.push_back(number);
-    }
-    return numbers;
+    return NumberList<int64_t>(entry, key, WholeRange(min, max, true), WholeRange(min, max),
+                               [min, max](const QJsonValue& value, int64_t* number) {
+                                   return WholeNumber(value, min, max, false, number);
+                               });
 }
 
 } // namespace scenarionumbers
@@ -210,24 +222,8 @@ double ScenarioReal(const QJsonObject& entry, const char* key, double min, doubl
 
 std::vector<double> ScenarioReals(const QJsonObject& entry, const char* key, double min, double max)
 {
-    const QJsonValue value = entry.value(QLatin1String(key));
-    std::vector<double> numbers;
-    if (value.isUndefined())
-        return numbers;
-    if (!value.isArray()) {
-        ScenarioNumberCheck::Refuse(entry, QLatin1String(key), RealRange(min, max, true));
-        return numbers;
-    }
-    const QJsonArray array = value.toArray();
-    for (int i = 0; i < array.size(); ++i) {
-        double number = 0.0;
-        if (!RealNumber(array.at(i), min, max, &number)) {
-            ScenarioNumberCheck::Refuse(entry, QStringLiteral("%1[%2]").arg(QLatin1String(key)).arg(i), RealRange(min, max));
-            return {};
-        }
-        numbers.push_back(number);
-    }
-    return numbers;
+    return NumberList<double>(entry, key, RealRange(min, max, true), RealRange(min, max),
+                              [min, max](const QJsonValue& value, double* number) { return RealNumber(value, min, max, number); });
 }
 
 ScenarioNumberCheck::ScenarioNumberCheck(const QJsonObject& scenario)
