@@ -105,10 +105,14 @@ void Replay(const std::vector<Frame>& frames, bool bdm, double* seconds, int64_t
     uint8_t answer[512];
     *lineBytes = 0;
     const double begin = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    // A write and a read per frame, as the workers exchange them: the stand takes the line time of
+    // each on its own, and that is the stand's share, not the program's.
     for (const Frame& frame : frames) {
         std::vector<uint8_t> request = frame.bytes;
+        const uint32_t handle = frame.channel == 'A' ? handleA : handleB;
         uint32_t count = sizeof answer;
-        ORV_Send(frame.channel == 'A' ? handleA : handleB, request.data(), static_cast<uint32_t>(request.size()), answer, &count);
+        if (ORV_Write(request.data(), static_cast<uint32_t>(request.size()), handle) != 0 || ORV_Read(answer, &count, handle) != 0)
+            count = 0;
         *lineBytes += static_cast<int64_t>(request.size()) + count;
     }
     *seconds = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - begin;

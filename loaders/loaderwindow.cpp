@@ -56,6 +56,16 @@ LoaderWindow::LoaderWindow(const QString& logName, const QString& extendedLogNam
 
 LoaderWindow::~LoaderWindow() = default;
 
+void LoaderWindow::Bind(const Widgets& bound)
+{
+    w = bound;
+    // The bar repaints itself at every percent of a job, synchronously. Filling its own background
+    // spares the repaint of the group boxes under it (their frames and titles laid out each time),
+    // which cost most of the window thread's time during a job.
+    if (w.progress != nullptr)
+        w.progress->setAutoFillBackground(true);
+}
+
 int LoaderWindow::exec()
 {
     if (!logsOpened)

@@ -59,7 +59,7 @@ protected:
         QLabel* info = nullptr;
         QLabel* status = nullptr;
     };
-    void Bind(const Widgets& bound) { w = bound; }
+    void Bind(const Widgets& bound);
 
     // The folder "logs", both files; false (after the message) when one cannot be opened.
     bool OpenLogs();
