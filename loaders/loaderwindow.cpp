@@ -405,14 +405,18 @@ void LoaderWindow::LogLineOnly(const QString& text)
     // its lines for its own end mark.
     auto log = std::make_unique<QTextEdit>();
     auto extended = std::make_unique<QTextEdit>();
+    LogLineRelay::Lines lines;
     log.swap(logView);
     extended.swap(extendedLogView);
+    lines.swap(extendedLines);
     WriteLogMark(true);
-    AppendLine(extendedLogView.get(), text, Qt::red);
+    // Behind the start mark, like every line the extended log keeps until it is written.
+    updateData(text, Qt::red);
     AppendLine(logView.get(), text, Qt::red);
     WriteLogMark(false);
     log.swap(logView);
     extended.swap(extendedLogView);
+    lines.swap(extendedLines);
 }
 
 void LoaderWindow::standNotRestored(QString text)

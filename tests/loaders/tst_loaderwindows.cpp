@@ -82,6 +82,7 @@ public:
         : DialogBDM(QString(), QString(), nullptr)
     {
     }
+    using DialogBDM::LogLineOnly;
     using DialogBDM::TakeLogLines;
     QStringList Filled()
     {
@@ -271,6 +272,27 @@ private slots:
         LogLineRelay::Lines later{{"13", Qt::black}};
         window.TakeLogLines(std::move(later));
         QCOMPARE(window.Filled(), QStringList{"start"} + Numbers(0, 14));
+    }
+
+    // A line logged alone while a job's lines wait (the close job's failure) is written between its
+    // own marks, and the job's lines stay for the job's own end.
+    void aLineAloneKeepsTheWaitingLinesOfTheJob()
+    {
+        Prepare();
+        SetExtendedLog(true);
+        ExtendedLogWindow window;
+        window.updateData("start", Qt::darkGreen);
+        LogLineRelay::Lines batch{{"0", Qt::black}, {"1", Qt::black}};
+        window.TakeLogLines(std::move(batch));
+        const QByteArray before = ReadAll("logs/ExtLogLoaderBDM.html");
+        window.LogLineOnly("alone");
+        SetExtendedLog(false);
+        const QString added = QString::fromLocal8Bit(ReadAll("logs/ExtLogLoaderBDM.html").mid(before.size()));
+        const int start = added.indexOf("Запуск программы: ");
+        const int alone = added.indexOf("alone");
+        const int end = added.indexOf("Программа завершена:");
+        QVERIFY2(start >= 0 && start < alone && alone < end, qPrintable(added));
+        QCOMPARE(window.Filled(), (QStringList{"start", "0", "1"}));
     }
 
     void aLogThatCannotBeWrittenIsNamedAndTheOtherIsStillWritten()
