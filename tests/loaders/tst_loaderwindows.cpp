@@ -82,8 +82,19 @@ public:
         : DialogBDM(QString(), QString(), nullptr)
     {
     }
+    using DialogBDM::ExtendedLogHtml;
     using DialogBDM::LogLineOnly;
     using DialogBDM::TakeLogLines;
+    // The lines' document as the view exports it.
+    QString ThroughView(const LogLineRelay::Lines& lines)
+    {
+        extendedLogView->clear();
+        TakeLogLines(LogLineRelay::Lines(lines));
+        FillExtendedLog();
+        const QString html = extendedLogView->toHtml();
+        extendedLogView->clear();
+        return html;
+    }
     QStringList Filled()
     {
         FillExtendedLog();
@@ -272,6 +283,34 @@ private slots:
         LogLineRelay::Lines later{{"13", Qt::black}};
         window.TakeLogLines(std::move(later));
         QCOMPARE(window.Filled(), QStringList{"start"} + Numbers(0, 14));
+    }
+
+    void extendedLogHtmlIsTheViewsOwn_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("a job's lines") << QStringList{"Запуск программы: 20:13:40 13.12.2026", "Ответ от устройства: 0 2 0 9 78 ",
+                                                      "Программа завершена:20:13:41 13.12.2026", " \n"};
+        QTest::newRow("marks and blanks") << QStringList{"a & b < c > d \"e\" 'f'", "  two  spaces  ", "", " ", "x\ny\n\nz"};
+        QTest::newRow("rich text") << QStringList{"plain", "<b>bold</b> line", "after"};
+        QTest::newRow("special characters") << QStringList{"tab\there", QString("nbsp") + QChar::Nbsp + "x", QString("ls") + QChar::LineSeparator + "x",
+                                                           "cr\rx"};
+        QTest::newRow("a file name") << QStringList{"Файл /tmp/<unit>&1.glo не открыт"};
+    }
+
+    // Written straight or through the view, the extended log file gets the same text.
+    void extendedLogHtmlIsTheViewsOwn()
+    {
+        QFETCH(QStringList, texts);
+        const QList<QColor> colours{Qt::darkGreen, Qt::black, Qt::red, Qt::blue};
+        LogLineRelay::Lines lines;
+        for (int i = 0; i < texts.size(); ++i)
+            lines.push_back({texts[i], colours[i % colours.size()]});
+        ExtendedLogWindow window;
+        const QString expected = window.ThroughView(lines);
+        window.TakeLogLines(LogLineRelay::Lines(lines));
+        QCOMPARE(window.ExtendedLogHtml(), expected);
+        // The lines went into the file: the next document starts without them.
+        QVERIFY(!window.ThroughView({}).contains(texts.constFirst().toHtmlEscaped()));
     }
 
     // A line logged alone while a job's lines wait (the close job's failure) is written between its
