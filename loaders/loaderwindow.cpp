@@ -95,6 +95,11 @@ bool LoaderWindow::OpenLogs()
     return true;
 }
 
+bool LoaderWindow::ExtendedLogOn()
+{
+    return QSettings(QLatin1String(kOrganisation), QLatin1String(kApplication)).value(QStringLiteral("ExtendedLog"), false).toBool();
+}
+
 void LoaderWindow::AppendLine(QTextEdit* view, const QString& text, const QColor& color)
 {
     view->setTextColor(color);
@@ -360,9 +365,7 @@ void LoaderWindow::WriteLogMark(bool start)
 
     // A log that cannot be written is named in the window; the other one is still written.
     QStringList failed;
-    const bool extended = QSettings(QLatin1String(kOrganisation), QLatin1String(kApplication))
-                              .value(QStringLiteral("ExtendedLog"), false)
-                              .toBool();
+    const bool extended = ExtendedLogOn();
     // Without the extended log nobody reads its lines.
     if (extended && !AppendDocument(extendedLogFile, ExtendedLogHtml()))
         failed << extendedLogFile.fileName();

@@ -110,10 +110,13 @@ protected:
         success = false;
         lastError.clear();
         standWarnings.clear();
-        // The log lines come in batches (a page write logs ten of them).
+        // The log lines come in batches (a page write logs ten of them). Only the extended log
+        // keeps them: without it the worker's lines go nowhere, and the window thread is not woken
+        // for them (the window is modal, so the setting stays as it is until the job has ended).
         LogLineRelay lines([this](LogLineRelay::Lines&& batch) { TakeLogLines(std::move(batch)); });
         Worker worker(&block, job, nullptr);
-        lines.Attach(&worker);
+        if (ExtendedLogOn())
+            lines.Attach(&worker);
         connect(&worker, &Worker::resultProg, this, &LoaderWindow::answerProg);
         connect(&worker, &Worker::logTrans, this, &LoaderWindow::logRec);
         connect(&worker, &Worker::standNotRestored, this, &LoaderWindow::standNotRestored);
@@ -149,6 +152,8 @@ protected:
 
 private:
     void AppendLine(QTextEdit* view, const QString& text, const QColor& color);
+    // The technician's choice to keep the extended log.
+    static bool ExtendedLogOn();
     // Handles events until the running job has ended or kStopWaitMs have passed.
     void WaitForActiveJob();
     // Appends a document's HTML to the file; false when it cannot be written.

@@ -102,6 +102,24 @@ public:
     }
 };
 
+// A BDM window that counts the worker's lines it is handed.
+class CountingBdmWindow : public DialogBDM
+{
+public:
+    CountingBdmWindow()
+        : DialogBDM(QString(), QString(), nullptr)
+    {
+    }
+    size_t taken = 0;
+
+protected:
+    void TakeLogLines(LogLineRelay::Lines&& batch) override
+    {
+        taken += batch.size();
+        DialogBDM::TakeLogLines(std::move(batch));
+    }
+};
+
 QStringList Numbers(int first, int count)
 {
     QStringList numbers;
@@ -219,6 +237,21 @@ private slots:
         Find<QPushButton>(&window, "pushButton_Reset")->click();
         QVERIFY(QString::fromLocal8Bit(ReadAll("logs/ExtLogLoaderBDM.html")).contains("Соединение с блоком BDMLoader установлено"));
         SetExtendedLog(false);
+    }
+
+    // The worker's lines are carried to the window only for the extended log.
+    void workerLinesReachTheWindowOnlyForTheExtendedLog()
+    {
+        for (const bool extended : {false, true}) {
+            Prepare();
+            SetExtendedLog(extended);
+            CountingBdmWindow window;
+            Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
+            Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+            SetExtendedLog(false);
+            QCOMPARE(Find<QLineEdit>(&window, "lineEdit_Serial")->text(), QString("123456"));
+            QCOMPARE(window.taken > 0, extended);
+        }
     }
 
     // The worker's lines reach the window in the order it logged them: every batch in its own
