@@ -11,8 +11,8 @@
 // job runs at full speed. The CPU time of the process during the job, less the simulated stand's own
 // share (measured by sending the job's request frames once more, alone, to the library export on the
 // same scenario), is the program's own time, shown as a share of waits + wire, and split into the
-// window's thread (of it, the line appends: taking the batches and, with the extended log on, filling
-// its view) and the rest (the worker). A window thread that polls shows as window_busy_% near 100.
+// window's thread (of it, the line appends: taking the batches and, with the extended log on, making
+// its HTML) and the rest (the worker). A window thread that polls shows as window_busy_% near 100.
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
 #include "stand/orv_library.h"
@@ -105,10 +105,14 @@ void Replay(const std::vector<Frame>& frames, bool bdm, double* seconds, int64_t
     uint8_t answer[512];
     *lineBytes = 0;
     const double begin = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    // A write and a read per frame, as the workers exchange them: the stand takes the line time of
+    // each on its own, and that is the stand's share, not the program's.
     for (const Frame& frame : frames) {
         std::vector<uint8_t> request = frame.bytes;
+        const uint32_t handle = frame.channel == 'A' ? handleA : handleB;
         uint32_t count = sizeof answer;
-        ORV_Send(frame.channel == 'A' ? handleA : handleB, request.data(), static_cast<uint32_t>(request.size()), answer, &count);
+        if (ORV_Write(request.data(), static_cast<uint32_t>(request.size()), handle) != 0 || ORV_Read(answer, &count, handle) != 0)
+            count = 0;
         *lineBytes += static_cast<int64_t>(request.size()) + count;
     }
     *seconds = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - begin;
@@ -139,8 +143,22 @@ protected:
     {
         const double begin = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         Dialog::FillExtendedLog();
-        lineSeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - begin;
+        if (!inExtendedLog)
+            lineSeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - begin;
     }
+    // The extended log's text for its file (which may fill the view on its way).
+    QString ExtendedLogHtml() override
+    {
+        const double begin = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        inExtendedLog = true;
+        QString html = Dialog::ExtendedLogHtml();
+        inExtendedLog = false;
+        lineSeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - begin;
+        return html;
+    }
+
+private:
+    bool inExtendedLog = false;
 };
 
 template <class Dialog>

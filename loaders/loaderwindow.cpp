@@ -17,9 +17,11 @@
 #include <QSettings>
 #include <QTextCodec>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -56,6 +58,16 @@ LoaderWindow::LoaderWindow(const QString& logName, const QString& extendedLogNam
 
 LoaderWindow::~LoaderWindow() = default;
 
+void LoaderWindow::Bind(const Widgets& bound)
+{
+    w = bound;
+    // The bar repaints itself at every percent of a job, synchronously. Filling its own background
+    // spares the repaint of the group boxes under it (their frames and titles laid out each time),
+    // which cost most of the window thread's time during a job.
+    if (w.progress != nullptr)
+        w.progress->setAutoFillBackground(true);
+}
+
 int LoaderWindow::exec()
 {
     if (!logsOpened)
@@ -81,6 +93,11 @@ bool LoaderWindow::OpenLogs()
     firmwarePath.clear();
     logsOpened = true;
     return true;
+}
+
+bool LoaderWindow::ExtendedLogOn()
+{
+    return QSettings(QLatin1String(kOrganisation), QLatin1String(kApplication)).value(QStringLiteral("ExtendedLog"), false).toBool();
 }
 
 void LoaderWindow::AppendLine(QTextEdit* view, const QString& text, const QColor& color)
@@ -110,6 +127,61 @@ void LoaderWindow::FillExtendedLog()
         AppendLine(extendedLogView.get(), line.text, line.color);
     edit.endEditBlock();
     extendedLines.clear();
+}
+
+QString LoaderWindow::ExtendedLogHtml()
+{
+    // What the view exports for a paragraph of one colour, and for an empty one.
+    static const QLatin1String kParagraph("<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
+                                          "-qt-block-indent:0; text-indent:0px;\"><span style=\" color:");
+    static const QLatin1String kEmptyParagraph("<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; "
+                                               "margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; color:");
+    const auto plain = [](const LogLine& line) {
+        if (!line.color.isValid() || line.color.alpha() != 255 || Qt::mightBeRichText(line.text))
+            return false;
+        for (const QChar c : line.text) {
+            if ((c.unicode() < 0x20 && c != QLatin1Char('\n')) || c.unicode() == 0x7F || c == QChar::Nbsp
+                || c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter
+                || c.isSurrogate() || c.unicode() >= 0xFFF0)
+                return false;
+        }
+        return true;
+    };
+    // The view exports its document's font and the like in the head; that is the head of an empty one.
+    const QString empty = extendedLogView->document()->isEmpty() ? extendedLogView->toHtml() : QString();
+    const int body = empty.indexOf(QLatin1String("<body"));
+    const int head = body < 0 ? -1 : empty.indexOf(QLatin1String(">\n"), body);
+    if (extendedLines.empty() || head < 0 || !std::all_of(extendedLines.begin(), extendedLines.end(), plain)) {
+        FillExtendedLog();
+        return extendedLogView->toHtml();
+    }
+    QString html;
+    html.reserve(head + 2 + static_cast<int>(extendedLines.size()) * (kParagraph.size() + 80));
+    html += empty.leftRef(head + 2);
+    bool first = true;
+    for (const LogLine& line : extendedLines) {
+        const QString colour = line.color.name();
+        // The view makes a paragraph of each line and of each part of it between line breaks.
+        for (const QStringRef& part : line.text.splitRef(QLatin1Char('\n'))) {
+            if (!first)
+                html += QLatin1Char('\n');
+            first = false;
+            if (part.isEmpty()) {
+                html += kEmptyParagraph;
+                html += colour;
+                html += QLatin1String(";\"><br /></p>");
+            } else {
+                html += kParagraph;
+                html += colour;
+                html += QLatin1String(";\">");
+                html += part.toString().toHtmlEscaped();
+                html += QLatin1String("</span></p>");
+            }
+        }
+    }
+    html += QLatin1String("</body></html>");
+    extendedLines.clear();
+    return html;
 }
 
 void LoaderWindow::logRec(QString strLog, int flagLog)
@@ -260,12 +332,12 @@ void LoaderWindow::ChooseFirmwareFile(const QString& filter)
     }
 }
 
-bool LoaderWindow::AppendDocument(QFile& file, QTextEdit* view)
+bool LoaderWindow::AppendDocument(QFile& file, const QString& html)
 {
     if (!file.open(QIODevice::Append))
         return false;
     QTextCodec* codec = QTextCodec::codecForLocale();
-    const QByteArray bytes = codec != nullptr ? codec->fromUnicode(view->toHtml()) : view->toHtml().toLocal8Bit();
+    const QByteArray bytes = codec != nullptr ? codec->fromUnicode(html) : html.toLocal8Bit();
     const bool written = file.write(bytes) == bytes.size() && file.flush();
     file.close();
     return written;
@@ -293,17 +365,12 @@ void LoaderWindow::WriteLogMark(bool start)
 
     // A log that cannot be written is named in the window; the other one is still written.
     QStringList failed;
-    const bool extended = QSettings(QLatin1String(kOrganisation), QLatin1String(kApplication))
-                              .value(QStringLiteral("ExtendedLog"), false)
-                              .toBool();
+    const bool extended = ExtendedLogOn();
     // Without the extended log nobody reads its lines.
-    if (extended)
-        FillExtendedLog();
-    else
-        extendedLines.clear();
-    if (extended && !AppendDocument(extendedLogFile, extendedLogView.get()))
+    if (extended && !AppendDocument(extendedLogFile, ExtendedLogHtml()))
         failed << extendedLogFile.fileName();
-    if (!AppendDocument(logFile, logView.get()))
+    extendedLines.clear();
+    if (!AppendDocument(logFile, logView->toHtml()))
         failed << logFile.fileName();
     if (!failed.isEmpty())
         w.status->setText(QStringLiteral("Ошибка записи лог-файла: ") + failed.join(QStringLiteral(", ")));
@@ -395,14 +462,18 @@ void LoaderWindow::LogLineOnly(const QString& text)
     // its lines for its own end mark.
     auto log = std::make_unique<QTextEdit>();
     auto extended = std::make_unique<QTextEdit>();
+    LogLineRelay::Lines lines;
     log.swap(logView);
     extended.swap(extendedLogView);
+    lines.swap(extendedLines);
     WriteLogMark(true);
-    AppendLine(extendedLogView.get(), text, Qt::red);
+    // Behind the start mark, like every line the extended log keeps until it is written.
+    updateData(text, Qt::red);
     AppendLine(logView.get(), text, Qt::red);
     WriteLogMark(false);
     log.swap(logView);
     extended.swap(extendedLogView);
+    lines.swap(extendedLines);
 }
 
 void LoaderWindow::standNotRestored(QString text)

@@ -59,7 +59,7 @@ protected:
         QLabel* info = nullptr;
         QLabel* status = nullptr;
     };
-    void Bind(const Widgets& bound) { w = bound; }
+    void Bind(const Widgets& bound);
 
     // The folder "logs", both files; false (after the message) when one cannot be opened.
     bool OpenLogs();
@@ -93,6 +93,11 @@ protected:
     virtual void TakeLogLines(LogLineRelay::Lines&& batch);
     // Appends the kept lines to the extended log's view, in one edit of its document.
     virtual void FillExtendedLog();
+    // The extended log's document as the file takes it: the view's text with the kept lines behind
+    // it, in the view's own HTML; the kept lines are used up. Plain lines are written straight to
+    // HTML (a job's tens of thousands of lines cost seconds through the view); a line the view would
+    // take as rich text or treat specially goes the view's way.
+    virtual QString ExtendedLogHtml();
     // The whole sequence of a button job around the worker (marks, enabling, result display).
     template <class Worker>
     void RunButtonJob(const QStringList& block, int job, const QString& successText,
@@ -105,10 +110,13 @@ protected:
         success = false;
         lastError.clear();
         standWarnings.clear();
-        // The log lines come in batches (a page write logs ten of them).
+        // The log lines come in batches (a page write logs ten of them). Only the extended log
+        // keeps them: without it the worker's lines go nowhere, and the window thread is not woken
+        // for them (the window is modal, so the setting stays as it is until the job has ended).
         LogLineRelay lines([this](LogLineRelay::Lines&& batch) { TakeLogLines(std::move(batch)); });
         Worker worker(&block, job, nullptr);
-        lines.Attach(&worker);
+        if (ExtendedLogOn())
+            lines.Attach(&worker);
         connect(&worker, &Worker::resultProg, this, &LoaderWindow::answerProg);
         connect(&worker, &Worker::logTrans, this, &LoaderWindow::logRec);
         connect(&worker, &Worker::standNotRestored, this, &LoaderWindow::standNotRestored);
@@ -144,10 +152,12 @@ protected:
 
 private:
     void AppendLine(QTextEdit* view, const QString& text, const QColor& color);
+    // The technician's choice to keep the extended log.
+    static bool ExtendedLogOn();
     // Handles events until the running job has ended or kStopWaitMs have passed.
     void WaitForActiveJob();
-    // Appends the view's document to the file; false when it cannot be written.
-    static bool AppendDocument(QFile& file, QTextEdit* view);
+    // Appends a document's HTML to the file; false when it cannot be written.
+    static bool AppendDocument(QFile& file, const QString& html);
 
     // The extended log's lines not yet in its view.
     LogLineRelay::Lines extendedLines;

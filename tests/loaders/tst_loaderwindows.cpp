@@ -82,11 +82,41 @@ public:
         : DialogBDM(QString(), QString(), nullptr)
     {
     }
+    using DialogBDM::ExtendedLogHtml;
+    using DialogBDM::LogLineOnly;
     using DialogBDM::TakeLogLines;
+    // The lines' document as the view exports it.
+    QString ThroughView(const LogLineRelay::Lines& lines)
+    {
+        extendedLogView->clear();
+        TakeLogLines(LogLineRelay::Lines(lines));
+        FillExtendedLog();
+        const QString html = extendedLogView->toHtml();
+        extendedLogView->clear();
+        return html;
+    }
     QStringList Filled()
     {
         FillExtendedLog();
         return extendedLogView->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+};
+
+// A BDM window that counts the worker's lines it is handed.
+class CountingBdmWindow : public DialogBDM
+{
+public:
+    CountingBdmWindow()
+        : DialogBDM(QString(), QString(), nullptr)
+    {
+    }
+    size_t taken = 0;
+
+protected:
+    void TakeLogLines(LogLineRelay::Lines&& batch) override
+    {
+        taken += batch.size();
+        DialogBDM::TakeLogLines(std::move(batch));
     }
 };
 
@@ -209,6 +239,21 @@ private slots:
         SetExtendedLog(false);
     }
 
+    // The worker's lines are carried to the window only for the extended log.
+    void workerLinesReachTheWindowOnlyForTheExtendedLog()
+    {
+        for (const bool extended : {false, true}) {
+            Prepare();
+            SetExtendedLog(extended);
+            CountingBdmWindow window;
+            Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
+            Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+            SetExtendedLog(false);
+            QCOMPARE(Find<QLineEdit>(&window, "lineEdit_Serial")->text(), QString("123456"));
+            QCOMPARE(window.taken > 0, extended);
+        }
+    }
+
     // The worker's lines reach the window in the order it logged them: every batch in its own
     // order, the batches one after the other, some taken while the worker still logs.
     void relayKeepsTheWorkersOrder()
@@ -271,6 +316,55 @@ private slots:
         LogLineRelay::Lines later{{"13", Qt::black}};
         window.TakeLogLines(std::move(later));
         QCOMPARE(window.Filled(), QStringList{"start"} + Numbers(0, 14));
+    }
+
+    void extendedLogHtmlIsTheViewsOwn_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::newRow("a job's lines") << QStringList{"Запуск программы: 20:13:40 13.12.2026", "Ответ от устройства: 0 2 0 9 78 ",
+                                                      "Программа завершена:20:13:41 13.12.2026", " \n"};
+        QTest::newRow("marks and blanks") << QStringList{"a & b < c > d \"e\" 'f'", "  two  spaces  ", "", " ", "x\ny\n\nz"};
+        QTest::newRow("rich text") << QStringList{"plain", "<b>bold</b> line", "after"};
+        QTest::newRow("special characters") << QStringList{"tab\there", QString("nbsp") + QChar::Nbsp + "x", QString("ls") + QChar::LineSeparator + "x",
+                                                           "cr\rx"};
+        QTest::newRow("a file name") << QStringList{"Файл /tmp/<unit>&1.glo не открыт"};
+    }
+
+    // Written straight or through the view, the extended log file gets the same text.
+    void extendedLogHtmlIsTheViewsOwn()
+    {
+        QFETCH(QStringList, texts);
+        const QList<QColor> colours{Qt::darkGreen, Qt::black, Qt::red, Qt::blue};
+        LogLineRelay::Lines lines;
+        for (int i = 0; i < texts.size(); ++i)
+            lines.push_back({texts[i], colours[i % colours.size()]});
+        ExtendedLogWindow window;
+        const QString expected = window.ThroughView(lines);
+        window.TakeLogLines(LogLineRelay::Lines(lines));
+        QCOMPARE(window.ExtendedLogHtml(), expected);
+        // The lines went into the file: the next document starts without them.
+        QVERIFY(!window.ThroughView({}).contains(texts.constFirst().toHtmlEscaped()));
+    }
+
+    // A line logged alone while a job's lines wait (the close job's failure) is written between its
+    // own marks, and the job's lines stay for the job's own end.
+    void aLineAloneKeepsTheWaitingLinesOfTheJob()
+    {
+        Prepare();
+        SetExtendedLog(true);
+        ExtendedLogWindow window;
+        window.updateData("start", Qt::darkGreen);
+        LogLineRelay::Lines batch{{"0", Qt::black}, {"1", Qt::black}};
+        window.TakeLogLines(std::move(batch));
+        const QByteArray before = ReadAll("logs/ExtLogLoaderBDM.html");
+        window.LogLineOnly("alone");
+        SetExtendedLog(false);
+        const QString added = QString::fromLocal8Bit(ReadAll("logs/ExtLogLoaderBDM.html").mid(before.size()));
+        const int start = added.indexOf("Запуск программы: ");
+        const int alone = added.indexOf("alone");
+        const int end = added.indexOf("Программа завершена:");
+        QVERIFY2(start >= 0 && start < alone && alone < end, qPrintable(added));
+        QCOMPARE(window.Filled(), (QStringList{"start", "0", "1"}));
     }
 
     void aLogThatCannotBeWrittenIsNamedAndTheOtherIsStillWritten()
