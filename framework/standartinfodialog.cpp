@@ -293,9 +293,15 @@ bool StandartInfoDialog::WaitPainting(unsigned long ms)
     QElapsedTimer clock;
     clock.start();
     QEventLoop loop;
-    // Connected before the look at the thread: an end in between still quits the loop.
-    connect(&thread, &QThread::finished, &loop, &QEventLoop::quit);
-    QTimer::singleShot(int(ms), &loop, &QEventLoop::quit);
+    // The thread's end is looked at between events, not taken from its finished signal: a queued
+    // connection to that signal makes Qt read the thread object from the ending thread after its
+    // last step that the thread sanitizer can order before the window's delete.
+    QTimer look;
+    connect(&look, &QTimer::timeout, &loop, [this, &loop, &clock, ms] {
+        if (thread.isFinished() || clock.elapsed() >= qint64(ms))
+            loop.quit();
+    });
+    look.start(5);
     if (!thread.isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     const qint64 left = qint64(ms) - clock.elapsed();
