@@ -276,8 +276,14 @@ void TestGateway::queryNodeIdCanBeStopped()
     T_M2_GatewayCAN gateway;
     InjectAnswer(kGateway, 0x0A, Bytes({0}), -1);
     uint8_t found = 0xFF;
-    QElapsedTimer timer;
-    timer.start();
+    // Whether the search's pause was asked with a stop request that already held when it began, so
+    // that the wait ends at its first look (told on the stand's clock, not by a wall-clock bound that
+    // a busy machine can miss).
+    bool pauseCutAtOnce = false;
+    StandClock::WaitWatch watch([&pauseCutAtOnce](uint32_t ms, const std::function<bool()>* stopRequested) {
+        if (ms == T_M2_GatewayCAN::kNodeSearchPauseMs && stopRequested != nullptr && (*stopRequested)())
+            pauseCutAtOnce = true;
+    });
     const bool finished = gateway.QueryNodeId(1000, &found, [stopAtExchanges] {
         return StandSim_TraceCount() >= stopAtExchanges;
     });
@@ -285,7 +291,7 @@ void TestGateway::queryNodeIdCanBeStopped()
     QCOMPARE(int(found), 0);
     QCOMPARE(PayloadsTo(kGateway).size(), stopAtExchanges);
     if (stopAtExchanges == 4) // the pause was not sat out
-        QVERIFY(timer.elapsed() < qint64(StandClock::ScaledMs(T_M2_GatewayCAN::kNodeSearchPauseMs)));
+        QVERIFY(pauseCutAtOnce);
 }
 
 void TestGateway::queryNodeIdPassesStandErrors()
