@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <atomic>
 #include <memory>
@@ -255,7 +256,9 @@ void TestAutotester::windowShowsTheRunningTime()
     AutoTestDialog window("TROVA9", "1000", "", "fw", {}, {}, factory, nullptr);
     auto* bar = window.findChild<QProgressBar*>("ProgressBar");
     QCOMPARE(bar->format(), QString("%p%"));
-    QTRY_COMPARE_WITH_TIMEOUT(bar->format(), QString("%p% (0:01)"), 5000);
+    // The running time, however long the busy machine took to show it (the clock is the wall's).
+    const QRegularExpression runningTime(QStringLiteral("^%p% \\(\\d+:\\d\\d\\)$"));
+    QTRY_VERIFY2_WITH_TIMEOUT(runningTime.match(bar->format()).hasMatch(), qPrintable(bar->format()), 5000);
     release = true;
     QTRY_VERIFY_WITH_TIMEOUT(window.Tester()->isFinished(), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(bar->format(), QString("%p%"), 5000);
