@@ -87,10 +87,17 @@ void ORVThread::run()
 
         if (!failed)
             StandClock::SleepMs(kPassMs);
+        ++passesEnded;
         if (stopRequested.load())
             break;
     }
     qDebug() << "Thread termination request accepted.";
+}
+
+bool ORVThread::CommandsWaiting()
+{
+    std::lock_guard<std::mutex> lock(commandLock);
+    return !commands.isEmpty();
 }
 
 QString ORVThread::ErrorAnswer(const ORV_Exception& error)

@@ -24,6 +24,11 @@ public:
 
     static constexpr uint32_t kPassMs = 100;
 
+    // For whoever must know that what it sent has been done: whether commands still wait, and how
+    // many passes of the loop have ended (a command taken is done when its pass ends).
+    bool CommandsWaiting();
+    quint64 PassesEnded() const { return passesEnded.load(); }
+
     // The "ERROR " answer for a stand error.
     static QString ErrorAnswer(const ORV_Exception& error);
 
@@ -50,6 +55,7 @@ private:
     int valuesCountdown = 10;
     QString unitName;
     std::atomic<bool> stopRequested{false};
+    std::atomic<quint64> passesEnded{0};
     bool powerInfoOn = false;
     bool valuesOn = false;
     bool timerOn = false;

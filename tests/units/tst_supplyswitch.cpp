@@ -116,15 +116,28 @@ QList<QPair<QString, uint>> VoltsAsked(const StandartInfoDialog* window, const Q
     return asked;
 }
 
-// Lets the worker take what was sent (a pass or two of its loop), sampling the supply meanwhile.
-void Settle(Peaks& peaks)
+// Waits until the window's stand worker has done everything sent to it and one pass more, sampling
+// the supply meanwhile (a fixed time was too short for a busy machine: a test stimulus switched off
+// after the snapshot taken next looked like the unit's supply). False when that did not come within
+// the time limit.
+bool Settle(StandartInfoDialog* window, Peaks& peaks)
 {
+    ORVThread* worker = window->StandWorker();
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 50) {
+    const auto watchUntil = [&](const auto& done) {
+        while (!done() && timer.elapsed() < 20000) {
+            peaks.Sample();
+            QTest::qWait(1);
+        }
         peaks.Sample();
-        QTest::qWait(1);
-    }
+        return done();
+    };
+    if (!watchUntil([worker] { return !worker->CommandsWaiting(); }))
+        return false;
+    // The pass that took the last command ends at the latest with the next one counted.
+    const quint64 passes = worker->PassesEnded();
+    return watchUntil([worker, passes] { return worker->PassesEnded() >= passes + 2; });
 }
 
 } // namespace
@@ -213,7 +226,7 @@ void TestSupplySwitch::switchedOffUnitStaysUnpowered()
     QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on_test=1")));
     QVERIFY2(WatchPolls(window.get(), 3, switchedOff), "fewer than three polls answered");
     QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_off_test=1")));
-    Settle(switchedOff);
+    QVERIFY2(Settle(window.get(), switchedOff), "the stand worker did not take the test's switch-off");
 
     // The window itself asks for no supply volts while its switch is off.
     for (const auto& asked : VoltsAsked(window.get(), Texts(sent)))
@@ -267,7 +280,7 @@ void TestSupplySwitch::switchedOffUnitStaysUnpowered()
     }
     QVERIFY2(WatchPolls(window.get(), 3, switchedOn), "fewer than three polls answered");
     QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_off_test=1")));
-    Settle(switchedOn);
+    QVERIFY2(Settle(window.get(), switchedOn), "the stand worker did not take the test's switch-off");
     window.reset();
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
