@@ -16,7 +16,7 @@
 #include "operations/standprotocol.h"
 #include "selftest/valuedialogs.h"
 #include "stand/orv_library.h"
-#include "tests/support/benchunits.h"
+#include "tests/support/benchwindows.h"
 #include "tests/support/standsim.h"
 #include "tests/support/windowfixture.h"
 
@@ -229,10 +229,7 @@ private slots:
 
 void TestEnterKey::voltageBoxGivesTheStandTheVoltageTyped_data()
 {
-    QTest::addColumn<QString>("unit");
-    QTest::addColumn<uint>("serial");
-    QTest::addColumn<uint>("nodeId");
-    QTest::addColumn<QByteArray>("scenario");
+    benchunits::AddUnitColumns();
     QTest::addColumn<Qt::Key>("key");
     for (const DialogEntry* row : benchunits::WindowRows()) {
         const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row);
@@ -240,22 +237,17 @@ void TestEnterKey::voltageBoxGivesTheStandTheVoltageTyped_data()
             continue;
         const QByteArray name = unit->name.toLatin1();
         for (const Qt::Key key : kEndingKeys)
-            QTest::addRow("%s: %s", name.constData(), KeyName(key)) << unit->name << unit->serial << unit->nodeId << unit->scenario << key;
+            QTest::addRow("%s: %s", name.constData(), KeyName(key)) << *unit << key;
     }
 }
 
 void TestEnterKey::voltageBoxGivesTheStandTheVoltageTyped()
 {
-    QFETCH(QString, unit);
-    QFETCH(uint, serial);
-    QFETCH(uint, nodeId);
-    QFETCH(QByteArray, scenario);
     QFETCH(Qt::Key, key);
-    if (!scenario.isEmpty())
-        QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
+    const std::optional<benchunits::BenchUnit> unit = benchunits::RowUnit();
+    QVERIFY(unit);
 
-    std::unique_ptr<StandartInfoDialog> window(
-        CreateUnitDialog(unit, benchunits::ModelDigits(unit).toUInt(), serial, nodeId, nullptr));
+    std::unique_ptr<StandartInfoDialog> window = benchunits::OpenWindow(*unit);
     QVERIFY(window != nullptr);
     auto* box = window->findChild<QSpinBox*>(QStringLiteral("spinBox_voltage"));
     if (box == nullptr)
@@ -281,10 +273,7 @@ void TestEnterKey::voltageBoxGivesTheStandTheVoltageTyped()
 
 void TestEnterKey::voltageBoxAppliesWhatIsCommitted_data()
 {
-    QTest::addColumn<QString>("unit");
-    QTest::addColumn<uint>("serial");
-    QTest::addColumn<uint>("nodeId");
-    QTest::addColumn<QByteArray>("scenario");
+    benchunits::AddUnitColumns();
     QTest::addColumn<VoltageEdit>("edit");
     const std::pair<VoltageEdit, const char*> edits[] = {
         {VoltageEdit::TypedEnter, "digit typed, Enter"},
@@ -301,22 +290,17 @@ void TestEnterKey::voltageBoxAppliesWhatIsCommitted_data()
             continue;
         const QByteArray name = unit->name.toLatin1();
         for (const auto& [edit, what] : edits)
-            QTest::addRow("%s: %s", name.constData(), what) << unit->name << unit->serial << unit->nodeId << unit->scenario << edit;
+            QTest::addRow("%s: %s", name.constData(), what) << *unit << edit;
     }
 }
 
 void TestEnterKey::voltageBoxAppliesWhatIsCommitted()
 {
-    QFETCH(QString, unit);
-    QFETCH(uint, serial);
-    QFETCH(uint, nodeId);
-    QFETCH(QByteArray, scenario);
     QFETCH(VoltageEdit, edit);
-    if (!scenario.isEmpty())
-        QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
+    const std::optional<benchunits::BenchUnit> unit = benchunits::RowUnit();
+    QVERIFY(unit);
 
-    std::unique_ptr<StandartInfoDialog> window(
-        CreateUnitDialog(unit, benchunits::ModelDigits(unit).toUInt(), serial, nodeId, nullptr));
+    std::unique_ptr<StandartInfoDialog> window = benchunits::OpenWindow(*unit);
     QVERIFY(window != nullptr);
     auto* box = window->findChild<QSpinBox*>(QStringLiteral("spinBox_voltage"));
     if (box == nullptr)

@@ -8,9 +8,8 @@
 // with its controls off, until the stand side has done so; then it goes and the supply is off.
 #include "framework/unitregistry.h"
 #include "operations/standprotocol.h"
-#include "tests/support/benchunits.h"
+#include "tests/support/benchwindows.h"
 #include "tests/support/standsim.h"
-#include "tests/support/standthread.h"
 #include "tests/support/windowfixture.h"
 #include "units/unitpackages.h"
 
@@ -158,22 +157,7 @@ private slots:
     void closedWindowShowsTheSwitchOff_data();
     void closedWindowShowsTheSwitchOff();
 
-private:
-    // Connects a unit as the main window does, then lets the stand go.
-    static bool Connect(uint serial);
 };
-
-bool TestSupplySwitch::Connect(uint serial)
-{
-    testsupport::StandThread connection;
-    connection.Send(protocol::Connect(protocol::Supply::M1, QString::number(serial), 48));
-    QElapsedTimer timer;
-    timer.start();
-    while (connection.Starting(protocol::kConnect).isEmpty() && timer.elapsed() < 15000)
-        QTest::qWait(5);
-    connection.Send(protocol::TerminateAll());
-    return connection.thread.wait(10000) && !connection.Starting(protocol::kConnect).isEmpty();
-}
 
 void TestSupplySwitch::everyWindowHasABenchUnit()
 {
@@ -188,31 +172,22 @@ void TestSupplySwitch::everyWindowHasABenchUnit()
 
 void TestSupplySwitch::switchedOffUnitStaysUnpowered_data()
 {
-    QTest::addColumn<QString>("unit");
-    QTest::addColumn<uint>("serial");
-    QTest::addColumn<uint>("nodeId");
-    QTest::addColumn<QByteArray>("scenario");
+    benchunits::AddUnitColumns();
     for (const DialogEntry* row : benchunits::WindowRows()) {
         const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row);
         if (unit)
-            QTest::newRow(qPrintable(unit->name)) << unit->name << unit->serial << unit->nodeId << unit->scenario;
+            QTest::newRow(qPrintable(unit->name)) << *unit;
     }
 }
 
 void TestSupplySwitch::switchedOffUnitStaysUnpowered()
 {
-    QFETCH(QString, unit);
-    QFETCH(uint, serial);
-    QFETCH(uint, nodeId);
-    QFETCH(QByteArray, scenario);
-    if (!scenario.isEmpty())
-        QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
-
+    const std::optional<benchunits::BenchUnit> unit = benchunits::RowUnit();
+    QVERIFY(unit);
     // The main window connects the unit and lets the stand go before the window opens.
-    if (nodeId != 0)
-        QVERIFY(Connect(serial));
-    const uint model = benchunits::ModelDigits(unit).toUInt();
-    std::unique_ptr<StandartInfoDialog> window(CreateUnitDialog(unit, model, serial, nodeId, nullptr));
+    if (unit->nodeId != 0)
+        QCOMPARE(benchunits::ConnectAsTheMainWindow(unit->serial), unit->NodeIdText());
+    std::unique_ptr<StandartInfoDialog> window = benchunits::OpenWindow(*unit);
     QVERIFY(window != nullptr);
     auto* supplySwitch = window->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"));
     QVERIFY(supplySwitch == nullptr || !supplySwitch->isChecked());
@@ -308,7 +283,7 @@ void TestSupplySwitch::chosenLoadStaysThroughVoltageChanges()
     // sets that of the lightest load (code 26, 8002).
     const QByteArray chosenWord("0006");
 
-    QVERIFY(Connect(serial));
+    QCOMPARE(benchunits::ConnectAsTheMainWindow(serial), QString::number(nodeId));
     std::unique_ptr<StandartInfoDialog> window(CreateUnitDialog(unit, unit.right(1).toUInt(), serial, nodeId, nullptr));
     QVERIFY(window != nullptr);
     QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on=1")));
@@ -336,16 +311,11 @@ void TestSupplySwitch::closedWindowShowsTheSwitchOff_data()
 
 void TestSupplySwitch::closedWindowShowsTheSwitchOff()
 {
-    QFETCH(QString, unit);
-    QFETCH(uint, serial);
-    QFETCH(uint, nodeId);
-    QFETCH(QByteArray, scenario);
-    if (!scenario.isEmpty())
-        QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
-    if (nodeId != 0)
-        QVERIFY(Connect(serial));
-    std::unique_ptr<StandartInfoDialog> window(
-        CreateUnitDialog(unit, benchunits::ModelDigits(unit).toUInt(), serial, nodeId, nullptr));
+    const std::optional<benchunits::BenchUnit> unit = benchunits::RowUnit();
+    QVERIFY(unit);
+    if (unit->nodeId != 0)
+        QCOMPARE(benchunits::ConnectAsTheMainWindow(unit->serial), unit->NodeIdText());
+    std::unique_ptr<StandartInfoDialog> window = benchunits::OpenWindow(*unit);
     QVERIFY(window != nullptr);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -3,9 +3,8 @@
 // the test is switched on and off, live readings while it runs, and the unit's supply at 0 V after
 // the window closes.
 #include "framework/unitregistry.h"
-#include "operations/standprotocol.h"
+#include "tests/support/benchwindows.h"
 #include "tests/support/standsim.h"
-#include "tests/support/standthread.h"
 #include "tests/support/windowfixture.h"
 #include "units/unitpackages.h"
 
@@ -51,11 +50,7 @@ private slots:
 
 void TestWindowSessions::session_data()
 {
-    QTest::addColumn<QString>("unit");
-    QTest::addColumn<uint>("serial");
-    QTest::addColumn<uint>("nodeId");
-    // The bench for the row; empty: the built-in scenario.
-    QTest::addColumn<QByteArray>("scenario");
+    benchunits::AddUnitColumns();
     QTest::addColumn<QString>("title");
     // "widget=value" settings made before the test is switched on.
     QTest::addColumn<QStringList>("settings");
@@ -224,10 +219,6 @@ void TestWindowSessions::session_data()
 
 void TestWindowSessions::session()
 {
-    QFETCH(QString, unit);
-    QFETCH(uint, serial);
-    QFETCH(uint, nodeId);
-    QFETCH(QByteArray, scenario);
     QFETCH(QString, title);
     QFETCH(QStringList, settings);
     QFETCH(QStringList, onTexts);
@@ -236,22 +227,14 @@ void TestWindowSessions::session()
     QFETCH(QString, livePattern);
     QFETCH(int, channel);
 
-    if (!scenario.isEmpty())
-        QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
+    const std::optional<benchunits::BenchUnit> unit = benchunits::RowUnit();
+    QVERIFY(unit);
     // The main window connects the unit first and lets the stand go before it opens the window; the
     // units without CAN (node id 0 in the row) have nothing to connect.
-    if (nodeId != 0) {
-        testsupport::StandThread connection;
-        connection.Send(standprotocol::Connect(standprotocol::Supply::M1, QString::number(serial), 48));
-        QTRY_VERIFY_WITH_TIMEOUT(!connection.Starting(standprotocol::kConnect).isEmpty(), 15000);
-        QCOMPARE(connection.Starting(standprotocol::kConnect).first().section(QLatin1Char(' '), 1, 1),
-                 QString::number(nodeId));
-        connection.Send(standprotocol::TerminateAll());
-        QVERIFY(connection.thread.wait(10000));
-    }
-    const uint model = unit.mid(unit.indexOf(QRegularExpression(QStringLiteral("\\d")))).toUInt();
-    std::unique_ptr<StandartInfoDialog> window(CreateUnitDialog(unit, model, serial, nodeId, nullptr));
-    QVERIFY2(window != nullptr, qPrintable(unit));
+    if (unit->nodeId != 0)
+        QCOMPARE(benchunits::ConnectAsTheMainWindow(unit->serial), unit->NodeIdText());
+    std::unique_ptr<StandartInfoDialog> window = benchunits::OpenWindow(*unit);
+    QVERIFY2(window != nullptr, qPrintable(unit->name));
     QCOMPARE(window->windowTitle(), title);
     QWidget* live = liveField.isEmpty() ? nullptr : window->findChild<QWidget*>(liveField);
     QVERIFY2(liveField.isEmpty() || live != nullptr, qPrintable(liveField));

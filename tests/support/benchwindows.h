@@ -1,0 +1,75 @@
+#pragma once
+// The tables that open the manual test window of a bench unit, one row per unit: the unit's columns
+// of a row, its bench loaded, the connection the main window makes before it opens the window, and
+// the window.
+
+#include "framework/standartinfodialog.h"
+#include "framework/unitregistry.h"
+#include "operations/standprotocol.h"
+#include "tests/support/benchunits.h"
+#include "tests/support/standsim.h"
+#include "tests/support/standthread.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+namespace benchunits {
+
+// The columns of a bench unit, first in a table: unit, serial, nodeId and scenario.
+inline void AddUnitColumns()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<uint>("serial");
+    QTest::addColumn<uint>("nodeId");
+    // The bench for the row; empty: the built-in scenario.
+    QTest::addColumn<QByteArray>("scenario");
+}
+
+// A bench unit's columns of a new row.
+inline QTestData& operator<<(QTestData& row, const BenchUnit& unit)
+{
+    return row << unit.name << unit.serial << unit.nodeId << unit.scenario;
+}
+
+// The bench unit of the row being run, with its bench loaded on the simulated stand (an empty
+// scenario keeps the built-in one); nothing when the stand refused the scenario.
+inline std::optional<BenchUnit> RowUnit()
+{
+    QFETCH(QString, unit);
+    QFETCH(uint, serial);
+    QFETCH(uint, nodeId);
+    QFETCH(QByteArray, scenario);
+    if (!scenario.isEmpty() && StandSim_LoadScenario(scenario.constData()) != 1)
+        return std::nullopt;
+    return BenchUnit{unit, serial, nodeId, scenario};
+}
+
+// Connects the unit as the main window does (standard supply, 48 V) and lets the stand go, as it does
+// before it opens the unit's window: the node id the connection answered, empty when no answer came
+// within 15 s or the stand did not let go within 10 s.
+inline QString ConnectAsTheMainWindow(uint serial)
+{
+    testsupport::StandThread connection;
+    connection.Send(standprotocol::Connect(standprotocol::Supply::M1, QString::number(serial), 48));
+    QElapsedTimer timer;
+    timer.start();
+    while (connection.Starting(standprotocol::kConnect).isEmpty() && timer.elapsed() < 15000)
+        QTest::qWait(5);
+    connection.Send(standprotocol::TerminateAll());
+    const QStringList answers = connection.Starting(standprotocol::kConnect);
+    if (!connection.thread.wait(10000) || answers.isEmpty())
+        return QString();
+    return answers.first().section(QLatin1Char(' '), 1, 1);
+}
+
+// The unit's manual test window, not yet shown; null when the registry has none for its name.
+inline std::unique_ptr<StandartInfoDialog> OpenWindow(const BenchUnit& unit)
+{
+    return std::unique_ptr<StandartInfoDialog>(
+        CreateUnitDialog(unit.name, unit.Model(), unit.serial, unit.nodeId, nullptr));
+}
+
+} // namespace benchunits
