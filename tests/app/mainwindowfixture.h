@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPixmap>
+#include <QPushButton>
 
 #include <memory>
 
@@ -205,6 +206,7 @@ protected:
         window = std::make_unique<MainWindow>(nullptr);
     }
     QLineEdit* Field(const char* name) { return Find<QLineEdit>(window.get(), name); }
+    QPushButton* Button(const char* name) { return Find<QPushButton>(window.get(), name); }
     QList<QCheckBox*> TestButtons()
     {
         QList<QCheckBox*> buttons;

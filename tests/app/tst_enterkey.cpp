@@ -244,10 +244,7 @@ void TestEnterKey::voltageBoxGivesTheStandTheVoltageTyped_data()
 void TestEnterKey::voltageBoxGivesTheStandTheVoltageTyped()
 {
     QFETCH(Qt::Key, key);
-    const std::optional<benchunits::BenchUnit> unit = benchunits::RowUnit();
-    QVERIFY(unit);
-
-    std::unique_ptr<StandartInfoDialog> window = benchunits::OpenWindow(*unit);
+    std::unique_ptr<StandartInfoDialog> window = benchunits::OpenRowWindow(benchunits::Connection::None);
     QVERIFY(window != nullptr);
     auto* box = window->findChild<QSpinBox*>(QStringLiteral("spinBox_voltage"));
     if (box == nullptr)
@@ -297,10 +294,7 @@ void TestEnterKey::voltageBoxAppliesWhatIsCommitted_data()
 void TestEnterKey::voltageBoxAppliesWhatIsCommitted()
 {
     QFETCH(VoltageEdit, edit);
-    const std::optional<benchunits::BenchUnit> unit = benchunits::RowUnit();
-    QVERIFY(unit);
-
-    std::unique_ptr<StandartInfoDialog> window = benchunits::OpenWindow(*unit);
+    std::unique_ptr<StandartInfoDialog> window = benchunits::OpenRowWindow(benchunits::Connection::None);
     QVERIFY(window != nullptr);
     auto* box = window->findChild<QSpinBox*>(QStringLiteral("spinBox_voltage"));
     if (box == nullptr)

@@ -52,7 +52,6 @@ private:
         QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_nodeID")->text().isEmpty(), 20000);
     }
     QString Messages() { return Find<QTextEdit>(window.get(), "textEdit_log")->toPlainText(); }
-    QPushButton* Button(const char* name) { return Find<QPushButton>(window.get(), name); }
 
 private slots:
     void init() { Open(); }

@@ -41,7 +41,6 @@ private slots:
     void aNewAcquisitionOrAnotherUnitLetsTheLaunchesRun();
 
 private:
-    QPushButton* Button(const char* name) { return Find<QPushButton>(window.get(), name); }
     QString Messages() { return Find<QTextEdit>(window.get(), "textEdit_log")->toPlainText(); }
     void Acquire(const QString& serial)
     {

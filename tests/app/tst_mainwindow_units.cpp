@@ -34,7 +34,6 @@ private slots:
     void unitOfTheBench();
 
 private:
-    QPushButton* Button(const char* name) { return Find<QPushButton>(window.get(), name); }
     void Connect(const QString& serial, const QString& deviceName)
     {
         Field("lineEdit_serialNumber")->setText(serial);

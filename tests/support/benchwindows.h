@@ -72,4 +72,32 @@ inline std::unique_ptr<StandartInfoDialog> OpenWindow(const BenchUnit& unit)
         CreateUnitDialog(unit.name, unit.Model(), unit.serial, unit.nodeId, nullptr));
 }
 
+// Whether a unit on CAN is connected before its window opens, as the main window does.
+enum class Connection { None, AsTheMainWindow };
+
+// The manual test window of the row's bench unit (RowUnit), the unit connected first when asked (a
+// unit without CAN, node id 0, has nothing to connect). Null, with a warning that says why, when the
+// stand refused the bench, the connection answered no node id or another one, or the registry has no
+// window for the unit.
+inline std::unique_ptr<StandartInfoDialog> OpenRowWindow(Connection connection)
+{
+    const std::optional<BenchUnit> unit = RowUnit();
+    if (!unit) {
+        qWarning("the stand refused the row's scenario");
+        return nullptr;
+    }
+    if (connection == Connection::AsTheMainWindow && unit->nodeId != 0) {
+        const QString answered = ConnectAsTheMainWindow(unit->serial);
+        if (answered != unit->NodeIdText()) {
+            qWarning("%s answered the connection with node id \"%s\", not %u", qPrintable(unit->name),
+                     qPrintable(answered), unit->nodeId);
+            return nullptr;
+        }
+    }
+    std::unique_ptr<StandartInfoDialog> window = OpenWindow(*unit);
+    if (!window)
+        qWarning("the registry has no window for %s", qPrintable(unit->name));
+    return window;
+}
+
 } // namespace benchunits

@@ -182,12 +182,8 @@ void TestSupplySwitch::switchedOffUnitStaysUnpowered_data()
 
 void TestSupplySwitch::switchedOffUnitStaysUnpowered()
 {
-    const std::optional<benchunits::BenchUnit> unit = benchunits::RowUnit();
-    QVERIFY(unit);
     // The main window connects the unit and lets the stand go before the window opens.
-    if (unit->nodeId != 0)
-        QCOMPARE(benchunits::ConnectAsTheMainWindow(unit->serial), unit->NodeIdText());
-    std::unique_ptr<StandartInfoDialog> window = benchunits::OpenWindow(*unit);
+    std::unique_ptr<StandartInfoDialog> window = benchunits::OpenRowWindow(benchunits::Connection::AsTheMainWindow);
     QVERIFY(window != nullptr);
     auto* supplySwitch = window->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"));
     QVERIFY(supplySwitch == nullptr || !supplySwitch->isChecked());
@@ -311,11 +307,7 @@ void TestSupplySwitch::closedWindowShowsTheSwitchOff_data()
 
 void TestSupplySwitch::closedWindowShowsTheSwitchOff()
 {
-    const std::optional<benchunits::BenchUnit> unit = benchunits::RowUnit();
-    QVERIFY(unit);
-    if (unit->nodeId != 0)
-        QCOMPARE(benchunits::ConnectAsTheMainWindow(unit->serial), unit->NodeIdText());
-    std::unique_ptr<StandartInfoDialog> window = benchunits::OpenWindow(*unit);
+    std::unique_ptr<StandartInfoDialog> window = benchunits::OpenRowWindow(benchunits::Connection::AsTheMainWindow);
     QVERIFY(window != nullptr);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

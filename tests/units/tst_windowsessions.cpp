@@ -227,14 +227,9 @@ void TestWindowSessions::session()
     QFETCH(QString, livePattern);
     QFETCH(int, channel);
 
-    const std::optional<benchunits::BenchUnit> unit = benchunits::RowUnit();
-    QVERIFY(unit);
-    // The main window connects the unit first and lets the stand go before it opens the window; the
-    // units without CAN (node id 0 in the row) have nothing to connect.
-    if (unit->nodeId != 0)
-        QCOMPARE(benchunits::ConnectAsTheMainWindow(unit->serial), unit->NodeIdText());
-    std::unique_ptr<StandartInfoDialog> window = benchunits::OpenWindow(*unit);
-    QVERIFY2(window != nullptr, qPrintable(unit->name));
+    // The main window connects the unit first and lets the stand go before it opens the window.
+    std::unique_ptr<StandartInfoDialog> window = benchunits::OpenRowWindow(benchunits::Connection::AsTheMainWindow);
+    QVERIFY(window != nullptr);
     QCOMPARE(window->windowTitle(), title);
     QWidget* live = liveField.isEmpty() ? nullptr : window->findChild<QWidget*>(liveField);
     QVERIFY2(liveField.isEmpty() || live != nullptr, qPrintable(liveField));
