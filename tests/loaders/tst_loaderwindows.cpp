@@ -120,6 +120,12 @@ protected:
     }
 };
 
+// The stand delay (its scaled milliseconds) that makes an answer come wallMs of real time late.
+int StandDelayFor(int wallMs)
+{
+    return static_cast<int>(wallMs / qEnvironmentVariable("ORV_TIME_SCALE", "1").toDouble());
+}
+
 QStringList Numbers(int first, int count)
 {
     QStringList numbers;
@@ -325,7 +331,7 @@ private slots:
                                                       "Программа завершена:20:13:41 13.12.2026", " \n"};
         QTest::newRow("marks and blanks") << QStringList{"a & b < c > d \"e\" 'f'", "  two  spaces  ", "", " ", "x\ny\n\nz"};
         QTest::newRow("rich text") << QStringList{"plain", "<b>bold</b> line", "after"};
-        QTest::newRow("special characters") << QStringList{"tab\there", QString("nbsp") + QChar::Nbsp + "x", QString("ls") + QChar::LineSeparator + "x",
+        QTest::newRow("special characters") << QStringList{"tab\there", QString("nbsp") + QChar(QChar::Nbsp) + "x", QString("ls") + QChar(QChar::LineSeparator) + "x",
                                                            "cr\rx"};
         QTest::newRow("a file name") << QStringList{"Файл /tmp/<unit>&1.glo не открыт"};
     }
@@ -476,8 +482,9 @@ private slots:
         DialogBDM window("1", "5", nullptr);
         Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
         window.show();
-        // Every answer of the BDM loader comes late, so the job is still running below.
-        StandSim_InjectFault(2, -1, StandSimFaultDelay, 3000, -1);
+        // Every answer of the BDM loader comes half a second late, so the job is still running below
+        // however late a busy machine lets the window thread look (30 ms an answer was too short).
+        StandSim_InjectFault(2, -1, StandSimFaultDelay, StandDelayFor(500), -1);
         bool disabled = false;
         bool running = false;
         QTimer::singleShot(50, [&] {
@@ -510,8 +517,7 @@ private slots:
         Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
         window.show();
         // One answer later than the window waits (the delay is on the stand's scaled clock).
-        const int scaled = static_cast<int>((LoaderWindow::kStopWaitMs + 1500) / qEnvironmentVariable("ORV_TIME_SCALE", "1").toDouble());
-        StandSim_InjectFault(2, 'N', StandSimFaultDelay, scaled, 1);
+        StandSim_InjectFault(2, 'N', StandSimFaultDelay, StandDelayFor(LoaderWindow::kStopWaitMs + 1500), 1);
         StandSim_ClearTrace();
         // Closed once the job waits for that answer.
         QTimer waiting;
