@@ -120,12 +120,6 @@ protected:
     }
 };
 
-// The stand delay (its scaled milliseconds) that makes an answer come wallMs of real time late.
-int StandDelayFor(int wallMs)
-{
-    return static_cast<int>(wallMs / qEnvironmentVariable("ORV_TIME_SCALE", "1").toDouble());
-}
-
 QStringList Numbers(int first, int count)
 {
     QStringList numbers;
@@ -484,7 +478,7 @@ private slots:
         window.show();
         // Every answer of the BDM loader comes half a second late, so the job is still running below
         // however late a busy machine lets the window thread look (30 ms an answer was too short).
-        StandSim_InjectFault(2, -1, StandSimFaultDelay, StandDelayFor(500), -1);
+        StandSim_InjectFault(2, -1, StandSimFaultDelay, testsupport::StandDelayLasting(500), -1);
         bool disabled = false;
         bool running = false;
         QTimer::singleShot(50, [&] {
@@ -517,7 +511,7 @@ private slots:
         Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
         window.show();
         // One answer later than the window waits (the delay is on the stand's scaled clock).
-        StandSim_InjectFault(2, 'N', StandSimFaultDelay, StandDelayFor(LoaderWindow::kStopWaitMs + 1500), 1);
+        StandSim_InjectFault(2, 'N', StandSimFaultDelay, testsupport::StandDelayLasting(LoaderWindow::kStopWaitMs + 1500), 1);
         StandSim_ClearTrace();
         // Closed once the job waits for that answer.
         QTimer waiting;

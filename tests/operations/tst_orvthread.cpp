@@ -154,10 +154,10 @@ void TestORVThread::terminateEndsConnectionSearch()
 
 void TestORVThread::terminateDropsWhatWasNotDone()
 {
-    // The first voltage keeps the thread busy (its supply answers late); a second one and the stop
-    // wait behind it.
+    // The first voltage keeps the thread busy (its supply answers half a second late, long enough for
+    // the sends below even on a busy machine); a second one and the stop wait behind it.
     StandThread worker;
-    StandSim_InjectFault(3, 0x22, StandSimFaultDelay, 300, 1);
+    StandSim_InjectFault(3, 0x22, StandSimFaultDelay, testsupport::StandDelayLasting(500), 1);
     worker.Send(QStringLiteral("SET_VOLTAGE 24"));
     QTRY_VERIFY_WITH_TIMEOUT(TraceHas(QStringLiteral("3:22")), 10000);
     worker.Send(QStringLiteral("SET_VOLTAGE 30"));

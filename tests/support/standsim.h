@@ -1,6 +1,7 @@
 #pragma once
 // Test helpers around the simulated stand: reset, faults, and the trace of request frames.
 
+#include "stand/standclock.h"
 #include "standsim/standsim_api.h"
 
 #include <QByteArray>
@@ -14,6 +15,13 @@ namespace testsupport {
 
 // The settings name of the simulated stand's library.
 inline const char* kStandLibrary = "ORVLibrarySTM.dll";
+
+// The delay of a StandSimFaultDelay fault (stand milliseconds, scaled as every wait is) that makes an
+// answer come wallMs of real time late.
+inline int StandDelayLasting(int wallMs)
+{
+    return static_cast<int>(wallMs / StandClock::Scale());
+}
 
 // Resets the simulated stand (default scenario, no faults, empty trace).
 void ResetStand();
