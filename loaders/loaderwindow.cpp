@@ -3,7 +3,6 @@
 #include "framework/enterkey.h"
 #include "framework/look.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
@@ -382,14 +381,7 @@ void LoaderWindow::RunWorker(SyncedThread* worker, std::function<void()> stop)
     const std::function<void()> outerStop = stopActive;
     activeWorker = worker;
     stopActive = std::move(stop);
-    // The worker's end comes queued behind every signal it sent before, so the loop has handled
-    // those when it ends; it waits for the next event instead of asking again and again.
-    QEventLoop loop;
-    connect(worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    worker->start(QThread::InheritPriority);
-    loop.exec();
-    worker->wait();
-    QCoreApplication::processEvents();
+    worker->RunHandlingEvents();
     activeWorker = outer;
     stopActive = outerStop;
     if (closeJobPending && activeWorker.isNull()) {

@@ -1,5 +1,8 @@
 #include "platform/syncedthread.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 SyncedThread::SyncedThread(QObject* parent)
     : QThread(parent)
 {
@@ -16,6 +19,16 @@ bool SyncedThread::wait(unsigned long ms)
     if (ended)
         static_cast<void>(ends.load(std::memory_order_acquire));
     return ended;
+}
+
+void SyncedThread::RunHandlingEvents(Priority priority)
+{
+    QEventLoop loop;
+    connect(this, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    start(priority);
+    loop.exec();
+    wait();
+    QCoreApplication::processEvents();
 }
 
 bool SyncedThread::Ended() const

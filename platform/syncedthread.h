@@ -26,6 +26,10 @@ public:
     explicit SyncedThread(QObject* parent = nullptr);
 
     bool wait(unsigned long ms = ULONG_MAX);
+    // Starts the thread and handles the calling thread's events until it has ended, every signal it
+    // sent among them (its end comes queued behind them); the calling thread sleeps while no event
+    // comes. What was posted while it ended is handled too.
+    void RunHandlingEvents(Priority priority = InheritPriority);
     bool isFinished() const;
     bool isRunning() const;
 

@@ -9,8 +9,6 @@
 #include "stand/orv_exception.h"
 #include "ui_selftestdialog.h"
 
-#include <QCoreApplication>
-#include <QEventLoop>
 #include <QInputDialog>
 #include <QThread>
 #include <QtDebug>
@@ -238,14 +236,8 @@ void SelfTestDialog::Test7()
             connect(&worker, &BdmThread::resultProg, this, &SelfTestDialog::answerProg);
             connect(&worker, &BdmThread::sendPercent, this, &SelfTestDialog::readPercent);
             connect(&worker, &BdmThread::sendNodeID, this, &SelfTestDialog::readNodeID);
-            // The window stays live meanwhile (its other checks and closing are held off) and sleeps
-            // between events; the worker's end comes queued behind its signals and ends the loop.
-            QEventLoop loop;
-            connect(&worker, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-            worker.start(QThread::InheritPriority);
-            loop.exec();
-            worker.wait();
-            QCoreApplication::processEvents();
+            // The window stays live meanwhile; its other checks and closing are held off.
+            worker.RunHandlingEvents();
         }
         operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
         return bdmResult == 2 ? Outcome::Passed : Outcome::Failed;
