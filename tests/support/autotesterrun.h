@@ -122,11 +122,10 @@ inline Report Run(GenericAutotester* tester, int timeoutMs, const StopAt& stopAt
         std::atomic<bool> stopped{false};
         quint64 waitedAtStop = 0;
         // A stop in an exchange: armed in the tester's thread with the stand's fault and trace counts of
-        // that moment; the window thread watches for the slow exchange once it has seen the arming.
+        // that moment; the window thread watches for the slow exchange once it is armed.
         std::atomic<bool> armed{false};
         std::atomic<int> hitsAtArm{0};
         std::atomic<int> tracesAtArm{0};
-        bool armingSeen = false;
     };
     auto stopper = std::make_shared<Stopper>();
     // The stop reaches this thread on a standard atomic that its wait below looks at, not by a call
@@ -141,20 +140,23 @@ inline Report Run(GenericAutotester* tester, int timeoutMs, const StopAt& stopAt
         while (!tester->IsCancelled() && !deadline.hasExpired())
             QThread::msleep(1);
     };
-    // In this thread: the technician's stop, once the tester's thread asks for it. What that thread
-    // posted before it asked is delivered first, so the counts at the stop are those it had reached.
-    const auto stopIfAsked = [tester, &stopAsked, &report] {
-        if (!stopAsked.exchange(false, std::memory_order_acq_rel))
-            return;
+    // The technician's stop, in this thread. What the tester's thread posted before it is delivered
+    // first, so the counts at the stop are those that thread had reached.
+    const auto stopHere = [tester, &report] {
         QCoreApplication::sendPostedEvents();
         report.linesAtStop = report.lines.size();
         report.statusAtStop = report.status.size();
         tester->Stop();
     };
+    // Once the tester's thread asks for it.
+    const auto stopIfAsked = [&stopAsked, &stopHere] {
+        if (stopAsked.exchange(false, std::memory_order_acq_rel))
+            stopHere();
+    };
     if (!stopAt.test.isEmpty()) {
         QObject::connect(
             tester, &GenericAutotester::TestFactorChanged, &receiver,
-            [tester, stopper, stopAt, stop, &report, &receiver](const QString& name) {
+            [tester, stopper, stopAt, stop, &report](const QString& name) {
                 stopper->inside = name == stopAt.test;
                 if (!stopper->inside || stopper->watch != nullptr)
                     return;
@@ -163,8 +165,7 @@ inline Report Run(GenericAutotester* tester, int timeoutMs, const StopAt& stopAt
                         stopper->activity = activity;
                 }
                 stopper->watch = std::make_unique<StandClock::WaitWatch>(
-                    [stopper, stopAt, stop, &report, &receiver](uint32_t ms,
-                                                                const std::function<bool()>* stopRequested) {
+                    [stopper, stopAt, stop, &report](uint32_t ms, const std::function<bool()>* stopRequested) {
                         // Only the tester's own waits of the test, and only before its verdict.
                         const bool testersWait = stopRequested != nullptr
                                               && stopRequested->target<GenericAutotester::CancelRequest>() != nullptr;
@@ -185,9 +186,6 @@ inline Report Run(GenericAutotester* tester, int timeoutMs, const StopAt& stopAt
                         stopper->tracesAtArm = StandSim_TraceCount();
                         StandSim_InjectFaultAfter(-1, -1, StandSimFaultDelay, stopAt.exchangeDelayMs, 1, 0);
                         stopper->armed = true;
-                        // Behind every line the tester sent before this wait.
-                        QMetaObject::invokeMethod(
-                            &receiver, [stopper] { stopper->armingSeen = true; }, Qt::QueuedConnection);
                     });
                 if (stopAt.wait == 0)
                     stop();
@@ -226,14 +224,12 @@ inline Report Run(GenericAutotester* tester, int timeoutMs, const StopAt& stopAt
     // Window thread: the stop in the middle of the slow exchange, once the stand has begun it.
     QTimer exchangeWatch;
     if (stopAt.exchangeDelayMs > 0) {
-        QObject::connect(&exchangeWatch, &QTimer::timeout, &receiver, [tester, stopper, &report] {
-            if (!stopper->armingSeen || stopper->stopped || StandSim_FaultHits() <= stopper->hitsAtArm)
+        QObject::connect(&exchangeWatch, &QTimer::timeout, &receiver, [stopper, &report, &stopHere] {
+            if (!stopper->armed || stopper->stopped || StandSim_FaultHits() <= stopper->hitsAtArm)
                 return;
-            report.linesAtStop = report.lines.size();
-            report.statusAtStop = report.status.size();
             report.stoppedInExchange = StandSim_TraceCount() == stopper->tracesAtArm + 1;
             stopper->stopped = true;
-            tester->Stop();
+            stopHere();
         });
         exchangeWatch.start(1);
     }
