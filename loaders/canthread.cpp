@@ -1,13 +1,15 @@
 #include "loaders/canthread.h"
 
+#include "loaders/helperfiles.h"
+#include "stand/modules/powersupply.h"
 #include "stand/orv_library.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -512,6 +514,9 @@ bool CanThread::ProgramUnit()
     });
     if (!refused.isEmpty())
         return Fail(refused, refused);
+    QString missing;
+    if (!LoadRamImage(&missing))
+        return Fail(missing, missing);
 
     emit sendPercent(10);
     emit logTrans(QStringLiteral("Поиск Блока..."), 0);
@@ -568,20 +573,28 @@ bool CanThread::ProgramUnit()
     return true;
 }
 
-bool CanThread::ReadRamImagePage(int offset, uint8_t* page)
+bool CanThread::LoadRamImage(QString* why)
 {
-    QFile file(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kRamImageFile)));
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(0x2200 + offset))
+    const QString name = QString::fromLatin1(kRamImageFile);
+    const QString path = helperfiles::Find(name);
+    if (path.isEmpty()) {
+        *why = helperfiles::NotFound(name);
         return false;
-    return file.read(reinterpret_cast<char*>(page), firmware::kPageSize) == firmware::kPageSize;
+    }
+    QFile file(path);
+    const qint64 size = static_cast<qint64>(ramImage.size());
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(0x2200)
+        || file.read(reinterpret_cast<char*>(ramImage.data()), size) != size) {
+        *why = QStringLiteral("Файл %1 не читается или короче %2 байт").arg(QDir::toNativeSeparators(path)).arg(0x2200 + size);
+        return false;
+    }
+    return true;
 }
 
 bool CanThread::UploadRamProgram(uint8_t address)
 {
-    for (int offset = 0; offset < 0x800; offset += firmware::kPageSize) {
-        uint8_t page[firmware::kPageSize];
-        if (!ReadRamImagePage(offset, page))
-            return false;
+    for (int offset = 0; offset < static_cast<int>(ramImage.size()); offset += firmware::kPageSize) {
+        const uint8_t* page = ramImage.data() + offset;
         std::vector<uint8_t> frame{address, 0x02, 0x00, 0x83, 0x10, static_cast<uint8_t>(offset >> 8),
                                    static_cast<uint8_t>(offset)};
         frame.insert(frame.end(), page, page + firmware::kPageSize);

@@ -24,7 +24,7 @@ public:
     enum Field { FieldSerial = BlockSerial, FieldNetwork = BlockNetwork, FieldAddress = BlockAddress,
                  FieldNodeId, FieldFile, FieldPowerCycle, FieldCount };
 
-    // The RAM program image, in the program's folder; its 2 KB from 0x2200 run at 0x28F2.
+    // The RAM program image, a helper file (loaders/helperfiles.h); its 2 KB from 0x2200 run at 0x28F2.
     static constexpr const char* kRamImageFile = "ram_fls.tsk";
     static constexpr uint16_t kRamEntry = 0x28F2;
 
@@ -51,7 +51,9 @@ private:
     bool ProgramUnit();
     bool IdentifyUnit();
     bool UploadRamProgram(uint8_t address);
-    bool ReadRamImagePage(int offset, uint8_t* page);
+    // Reads the RAM program before the unit is touched; false with why when the file is missing or
+    // too short.
+    bool LoadRamImage(QString* why);
     bool WriteFlashPages(uint8_t address);
     bool WriteImagePage(uint8_t address, uint32_t target, const uint8_t* page);
     // After a failed or stopped job whose power cycle left channels off: those channels on again.
@@ -95,4 +97,5 @@ private:
     uint8_t channelsSwitchedOff = 0;
     // What each channel delivered before the cycle: whole volts and hundredths.
     std::array<uint8_t, 6> deliveredReadings{};
+    std::array<uint8_t, 0x800> ramImage{};
 };
