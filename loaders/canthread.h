@@ -65,8 +65,9 @@ private:
     // "CAN controller enable" with its line.
     bool SwitchCanControllerOn(uint8_t address);
 
-    // One command to the supply module, on network B; data takes its readings.
-    bool SupplyCommand(const uint8_t* payload, int length, uint8_t* data);
+    // One command to the supply module, on network B; data takes its readings. sent, when given,
+    // is set once the request has gone out to the stand.
+    bool SupplyCommand(const uint8_t* payload, int length, uint8_t* data, bool* sent = nullptr);
 
 public:
     bool ConnectGateway(uint8_t address);
@@ -85,8 +86,8 @@ public:
     bool ReadUnitType(uint8_t address, uint8_t nodeId);
     bool LoadFlashPage(uint8_t address, uint32_t target, const uint8_t* page);
     bool ReadSupplyVoltages(uint8_t* readings);
-    // Switches the channels whose bits are set (bit n = channel n) on or off.
-    bool SwitchSupplyChannels(bool on, uint8_t channels);
+    // Switches the channels whose bits are set (bit n = channel n) on or off; sent as SupplyCommand's.
+    bool SwitchSupplyChannels(bool on, uint8_t channels, bool* sent = nullptr);
     bool CheckSupply(bool powerCycle);
 
 private:
