@@ -480,7 +480,7 @@ void CanThread::run()
     if (!SwitchCanControllerOn(address))
         emit standNotRestored(QStringLiteral("CAN-контроллер не удалось включить снова: стенду нужен новый поиск блоков"));
     if (!done)
-        emit resultProg(0);
+        ReportFailure();
     else if (job == JobProgram)
         emit resultProg(1);
     else if (job == JobReadUnit)
