@@ -228,6 +228,24 @@ private slots:
         QVERIFY(!PayloadsTo(3).contains(kChannelsOff));
     }
 
+    // A RAM program image of the working folder's own is taken first; one too short to hold the
+    // program refuses the job, naming the file, before anything is written into the unit.
+    void shortRamImageRefusedBeforeTheUnitIsWritten()
+    {
+        Prepare(Scenario(QString()));
+        QVERIFY(WriteLines("fw.glo", {S2(0x7F4000, Counting(8)), S9()}));
+        QVERIFY(WriteFile("ram_fls.tsk", QByteArray(0x2200 + 0x7FF, 1)));
+        const LoaderJobReport report = RunLoaderJob<CanThread>(Block("fw.glo"), CanThread::JobProgram);
+        QFile::remove("ram_fls.tsk");
+        const QString why = "Файл " + QDir::toNativeSeparators(QDir::current().filePath("ram_fls.tsk"))
+                            + " не читается или короче 10752 байт";
+        QCOMPARE(report.results, QList<int>{0});
+        QCOMPARE(report.Reason(), why);
+        QVERIFY(report.HasLine(why, Qt::red));
+        const QStringList payloads = GatewayPayloads();
+        QCOMPARE(CountStarting(payloads, "10 ") + CountStarting(payloads, "05 ") + CountStarting(payloads, "16 "), 0);
+    }
+
     // Channel 0 set to 12 V but off, channel 1 on at 24 V (the unit's), channel 2 on at 0 V: after
     // the cycle, however it ends, each has its volts and its on or off again, whether the supply
     // keeps a channel's volts on "enable" or brings it up at 0 V until they are set.
