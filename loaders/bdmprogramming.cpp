@@ -4,7 +4,6 @@
 #include "loaders/helperfiles.h"
 
 #include <QDebug>
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -306,7 +305,7 @@ bool BdmThread::LoadBootImage()
     // The boot loader fills the top 4 KB of the memory map; a shorter file is not a boot image.
     if (!file.open(QIODevice::ReadOnly) || file.size() < 0xF000 + static_cast<qint64>(bootImage.size()) || !file.seek(0xF000)
         || file.read(reinterpret_cast<char*>(bootImage.data()), bootImage.size()) != static_cast<qint64>(bootImage.size())) {
-        bootImageError = QStringLiteral("Файл %1 не читается или короче 64 КБ").arg(QDir::toNativeSeparators(path));
+        bootImageError = helperfiles::Unreadable(path, QStringLiteral("64 КБ"));
         return false;
     }
     reader.SetPageCount(32);

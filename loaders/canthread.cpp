@@ -5,7 +5,6 @@
 #include "stand/orv_library.h"
 
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
@@ -637,7 +636,7 @@ bool CanThread::LoadRamImage(QString* why)
     const qint64 size = static_cast<qint64>(ramImage.size());
     if (!file.open(QIODevice::ReadOnly) || !file.seek(0x2200)
         || file.read(reinterpret_cast<char*>(ramImage.data()), size) != size) {
-        *why = QStringLiteral("Файл %1 не читается или короче %2 байт").arg(QDir::toNativeSeparators(path)).arg(0x2200 + size);
+        *why = helperfiles::Unreadable(path, QStringLiteral("%1 байт").arg(0x2200 + size));
         return false;
     }
     return true;

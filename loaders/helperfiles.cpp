@@ -34,4 +34,9 @@ QString NotFound(const QString& name)
     return QStringLiteral("Файл %1 не найден (искали в папках: %2)").arg(name, folders.join(QStringLiteral("; ")));
 }
 
+QString Unreadable(const QString& path, const QString& least)
+{
+    return QStringLiteral("Файл %1 не читается или короче %2").arg(QDir::toNativeSeparators(path), least);
+}
+
 } // namespace helperfiles

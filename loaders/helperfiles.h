@@ -14,5 +14,8 @@ QStringList Folders();
 QString Find(const QString& name);
 // Why a file that none of them holds is missing, naming the folders searched.
 QString NotFound(const QString& name);
+// Why the file found at path cannot serve: it cannot be read or is shorter than least (its size
+// as the message gives it).
+QString Unreadable(const QString& path, const QString& least);
 
 } // namespace helperfiles
