@@ -7,6 +7,7 @@
 #include "app/unitnames.h"
 #include "operations/orvthread.h"
 #include "operations/standprotocol.h"
+#include "stand/modules/powersupply.h"
 #include "stand/standclock.h"
 #include "ui_mainwindow.h"
 
@@ -269,7 +270,7 @@ void MainWindow::SupplyConfigurationChanged()
 {
     // The value is set before a smaller maximum, so that the clamp never sends a voltage of its own.
     if (ui->SelfSupplyRadioButton->isChecked()) {
-        ui->spinBox_voltage->setMaximum(150);
+        ui->spinBox_voltage->setMaximum(T_M2_PowerSupply::kHighestChannelVolts);
         ui->spinBox_voltage->setValue(12);
     } else {
         ui->spinBox_voltage->setValue(48);

@@ -1,6 +1,7 @@
 // The BDM loader's jobs that change the unit's FLASH: programming a firmware file and the boot update.
 
 #include "loaders/bdmthread.h"
+#include "loaders/helperfiles.h"
 
 #include <QDebug>
 #include <QFile>
@@ -85,12 +86,11 @@ bool BdmThread::ProgramUnit(uint8_t address)
         return false;
     }
     if (!LoadBootImage()) {
-        const QString why = QStringLiteral("Файл %1 отсутствует или короче 64 КБ").arg(QLatin1String(kBootImageFile));
         Log(QStringLiteral("Ошибка считывания файла прошивки"), Qt::red);
-        Log(why, Qt::red);
+        Log(bootImageError, Qt::red);
         emit logTrans(QStringLiteral("FALSE"), 1);
-        stepReason = why;
-        emit logTrans(why, 3);
+        stepReason = bootImageError;
+        emit logTrans(bootImageError, 3);
         return false;
     }
     Log(QStringLiteral("Считан файл BootROM прошивки"), Qt::green);
@@ -295,13 +295,19 @@ bool BdmThread::WriteFirmwareFile(uint8_t address)
 
 bool BdmThread::LoadBootImage()
 {
-    QFile file(QString::fromLatin1(kBootImageFile));
-    if (!file.open(QIODevice::ReadOnly))
+    const QString name = QString::fromLatin1(kBootImageFile);
+    const QString path = helperfiles::Find(name);
+    if (path.isEmpty()) {
+        bootImageError = helperfiles::NotFound(name);
         return false;
+    }
+    QFile file(path);
     // The boot loader fills the top 4 KB of the memory map; a shorter file is not a boot image.
-    if (file.size() < 0xF000 + static_cast<qint64>(bootImage.size()) || !file.seek(0xF000)
-        || file.read(reinterpret_cast<char*>(bootImage.data()), bootImage.size()) != static_cast<qint64>(bootImage.size()))
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 0xF000 + static_cast<qint64>(bootImage.size()) || !file.seek(0xF000)
+        || file.read(reinterpret_cast<char*>(bootImage.data()), bootImage.size()) != static_cast<qint64>(bootImage.size())) {
+        bootImageError = helperfiles::Unreadable(path, QStringLiteral("64 КБ"));
         return false;
+    }
     reader.SetPageCount(32);
     std::fill(bootImage.begin() + 0x009, bootImage.begin() + 0x015, 0x00);
     const uint32_t serial = Field(FieldSerial).toUInt();
@@ -321,7 +327,7 @@ bool BdmThread::UpdateBootRom(uint8_t address)
     if (!bootImageLoaded && !LoadBootImage()) {
         // What was wrong with the file goes to the log; the job keeps its own reason.
         Log(QStringLiteral("Ошибка считывания файла прошивки"), Qt::red);
-        Log(QStringLiteral("Файл %1 отсутствует или короче 64 КБ").arg(QLatin1String(kBootImageFile)), Qt::red);
+        Log(bootImageError, Qt::red);
         return false;
     }
     Log(QStringLiteral("Считан файл BootROM прошивки"), Qt::green);

@@ -209,7 +209,7 @@ void BdmThread::run()
         if (job >= 0 && job < 8 && codes[job] > 0)
             emit resultProg(codes[job]);
     } else {
-        emit resultProg(0);
+        ReportFailure();
     }
     const QString end = QStringLiteral("Работа с устройством ") + QStringLiteral(" завершена: ") + Now();
     Log(end, Qt::blue);

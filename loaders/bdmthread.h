@@ -34,7 +34,7 @@ public:
     enum Field { FieldSerial = BlockSerial, FieldNetwork = BlockNetwork, FieldAddress = BlockAddress,
                  FieldValue, FieldFile, FieldCpu, FieldSpare, FieldCount };
 
-    // The boot loader image, in the working folder.
+    // The boot loader image, a helper file (loaders/helperfiles.h).
     static constexpr const char* kBootImageFile = "fix_boot.tsk";
     // Reads of the EEPROM status before its command counts as failed.
     static constexpr int kEepromWaitReads = 50;
@@ -114,6 +114,8 @@ private:
     int answerDataLength = 0;
     std::array<uint8_t, 4096> bootImage{};
     bool bootImageLoaded = false;
+    // Why LoadBootImage failed, naming the file or the folders searched.
+    QString bootImageError;
     uint8_t processorCode = 0;
     QString stepReason;
 };

@@ -1,13 +1,14 @@
 #include "loaders/canthread.h"
 
+#include "loaders/helperfiles.h"
+#include "stand/modules/powersupply.h"
 #include "stand/orv_library.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -19,6 +20,42 @@ QString Now()
 
 constexpr uint8_t kPowerSupplyAddress = 3;
 const char kSupplyChannel[2] = {'B', '\0'};
+
+// A reading of at most this many whole volts is no delivery: an idle channel may show a small
+// voltage, and the unit counts as supplied only above it.
+constexpr uint8_t kIdleWholeVolts = 5;
+// Two readings a moment apart differ by the supply's ripple and the meter's last digits; a garbled
+// byte moves a reading by far more (hundredths of a volt).
+constexpr int kReadingSpread = 50;
+constexpr int kHighestReading = T_M2_PowerSupply::kHighestChannelVolts * 100;
+
+bool Delivers(const uint8_t* readings, int channel)
+{
+    return readings[2 * channel] > kIdleWholeVolts;
+}
+
+int Hundredths(const uint8_t* readings, int channel)
+{
+    return readings[2 * channel] * 100 + readings[2 * channel + 1];
+}
+
+QString Volts(int hundredths)
+{
+    return QString::number(hundredths / 100.0, 'f', 2);
+}
+
+// Why a channel's reading cannot be set back as its volts; empty when it can.
+QString ReadingFault(const uint8_t* readings, int channel)
+{
+    if (readings[2 * channel + 1] > 99)
+        return QStringLiteral("Неверное показание напряжения канала %1 источника питания").arg(channel);
+    if (Hundredths(readings, channel) > kHighestReading)
+        return QStringLiteral("Показание напряжения канала %1 источника питания %2 В выше %3 В")
+            .arg(channel)
+            .arg(Volts(Hundredths(readings, channel)))
+            .arg(T_M2_PowerSupply::kHighestChannelVolts);
+    return QString();
+}
 
 } // namespace
 
@@ -256,7 +293,7 @@ bool CanThread::LoadFlashPage(uint8_t address, uint32_t target, const uint8_t* p
     return true;
 }
 
-bool CanThread::SupplyCommand(const uint8_t* payload, int length, uint8_t* data)
+bool CanThread::SupplyCommand(const uint8_t* payload, int length, uint8_t* data, bool* sent)
 {
     ORV_Library& library = ORV_Library::Instance();
     if (!library.IsOpened() || Refused())
@@ -268,6 +305,8 @@ bool CanThread::SupplyCommand(const uint8_t* payload, int length, uint8_t* data)
         Log(QStringLiteral("Не удалось послать данные"), Qt::red);
         return false;
     }
+    if (sent != nullptr)
+        *sent = true;
     Log(QStringLiteral("Послали запрос напряжения ист. питания"), Qt::red);
     uint8_t buffer[256] = {};
     uint32_t received = sizeof buffer;
@@ -294,7 +333,7 @@ bool CanThread::ReadSupplyVoltages(uint8_t* readings)
     return SupplyCommand(payload, sizeof payload, readings);
 }
 
-bool CanThread::SwitchSupplyChannels(bool on, uint8_t channels)
+bool CanThread::SwitchSupplyChannels(bool on, uint8_t channels, bool* sent)
 {
     std::vector<uint8_t> payload{static_cast<uint8_t>(on ? 0x20 : 0x21), 0};
     for (uint8_t channel = 0; channel < 3; ++channel) {
@@ -302,20 +341,22 @@ bool CanThread::SwitchSupplyChannels(bool on, uint8_t channels)
             payload.push_back(channel);
     }
     payload[1] = static_cast<uint8_t>(payload.size() - 2);
-    return SupplyCommand(payload.data(), static_cast<int>(payload.size()), nullptr);
+    return SupplyCommand(payload.data(), static_cast<int>(payload.size()), nullptr, sent);
 }
 
 bool CanThread::CheckSupply(bool powerCycle)
 {
     emit logTrans(QStringLiteral("Проверка питания..."), 0);
-    uint8_t readings[6] = {};
-    if (!ReadSupplyVoltages(readings)) {
-        const QString text = QStringLiteral("Не удалось получить напряжения источников питания");
+    const auto fail = [this](const QString& text) {
         Log(text, Qt::red);
         emit logTrans(text, 3);
         return false;
-    }
-    if (readings[0] <= 5 && readings[2] <= 5 && readings[4] <= 5) {
+    };
+    const QString unread = QStringLiteral("Не удалось получить напряжения источников питания");
+    uint8_t readings[6] = {};
+    if (!ReadSupplyVoltages(readings))
+        return fail(unread);
+    if (!Delivers(readings, 0) && !Delivers(readings, 1) && !Delivers(readings, 2)) {
         emit logTrans(QStringLiteral("Отсутствует питание на блоке!!!"), 3);
         return false;
     }
@@ -324,41 +365,53 @@ bool CanThread::CheckSupply(bool powerCycle)
     // The supply tells what a channel delivers (0 V when it is off), not what it is set to: the
     // cycle switches only the channels that deliver a voltage off and on again, and then sets each of
     // them to the volts it delivered, since a supply may enable a channel at 0 V. A channel that
-    // delivers nothing keeps its setting and its off state.
+    // delivers nothing keeps its setting and its off state. The readings come back as the volts to
+    // set, so one that cannot be a voltage the program sets stops the cycle before anything is
+    // switched, and a second reading must confirm the first: a garbled answer would otherwise switch
+    // on channels that were off.
+    for (int channel = 0; channel < 3; ++channel) {
+        const QString fault = ReadingFault(readings, channel);
+        if (!fault.isEmpty())
+            return fail(fault);
+    }
+    uint8_t confirmed[6] = {};
+    if (!ReadSupplyVoltages(confirmed))
+        return fail(unread);
     uint8_t live = 0;
     for (int channel = 0; channel < 3; ++channel) {
-        if (readings[2 * channel] == 0 && readings[2 * channel + 1] == 0)
+        QString fault = ReadingFault(confirmed, channel);
+        const int first = Hundredths(readings, channel);
+        const int second = Hundredths(confirmed, channel);
+        if (fault.isEmpty() && std::abs(first - second) > kReadingSpread)
+            fault = QStringLiteral("Показания напряжения канала %1 источника питания расходятся: %2 В и %3 В")
+                        .arg(channel)
+                        .arg(Volts(first), Volts(second));
+        if (!fault.isEmpty())
+            return fail(fault);
+        if (!Delivers(confirmed, channel))
             continue;
-        // The hundredths come back as the volts to set: a reading that cannot be a voltage stops
-        // the cycle before anything is switched.
-        if (readings[2 * channel + 1] > 99) {
-            const QString text = QStringLiteral("Неверное показание напряжения канала %1 источника питания").arg(channel);
-            Log(text, Qt::red);
-            emit logTrans(text, 3);
-            return false;
-        }
         live = static_cast<uint8_t>(live | 1 << channel);
-        deliveredReadings[static_cast<size_t>(2 * channel)] = readings[2 * channel];
-        deliveredReadings[static_cast<size_t>(2 * channel + 1)] = readings[2 * channel + 1];
+        deliveredReadings[static_cast<size_t>(2 * channel)] = confirmed[2 * channel];
+        deliveredReadings[static_cast<size_t>(2 * channel + 1)] = confirmed[2 * channel + 1];
     }
-    emit logTrans(QStringLiteral("Сброс питания..."), 0);
-    // Even a switch that reports failure may have reached the supply.
-    channelsSwitchedOff = live;
-    if (!SwitchSupplyChannels(false, live)) {
-        const QString text = QStringLiteral("Не удалось установить напряжения источников питания в 0");
-        Log(text, Qt::red);
-        emit logTrans(text, 3);
+    if (live == 0) {
+        emit logTrans(QStringLiteral("Отсутствует питание на блоке!!!"), 3);
         return false;
     }
+    emit logTrans(QStringLiteral("Сброс питания..."), 0);
+    // Even a switch that reports failure may have reached the supply; one that never went out (a
+    // stop, a closed stand) switched nothing, and nothing is switched back.
+    bool sent = false;
+    const bool switchedOff = SwitchSupplyChannels(false, live, &sent);
+    if (sent)
+        channelsSwitchedOff = live;
+    if (!switchedOff)
+        return fail(QStringLiteral("Не удалось установить напряжения источников питания в 0"));
     if (!Pause(5000))
         return false;
     emit logTrans(QStringLiteral("Восстановление питания..."), 0);
-    if (!SwitchBackOn()) {
-        const QString text = QStringLiteral("Не удалось установить напряжения источников питания");
-        Log(text, Qt::red);
-        emit logTrans(text, 3);
-        return false;
-    }
+    if (!SwitchBackOn())
+        return fail(QStringLiteral("Не удалось установить напряжения источников питания"));
     return true;
 }
 
@@ -426,7 +479,7 @@ void CanThread::run()
     if (!SwitchCanControllerOn(address))
         emit standNotRestored(QStringLiteral("CAN-контроллер не удалось включить снова: стенду нужен новый поиск блоков"));
     if (!done)
-        emit resultProg(0);
+        ReportFailure();
     else if (job == JobProgram)
         emit resultProg(1);
     else if (job == JobReadUnit)
@@ -512,6 +565,9 @@ bool CanThread::ProgramUnit()
     });
     if (!refused.isEmpty())
         return Fail(refused, refused);
+    QString missing;
+    if (!LoadRamImage(&missing))
+        return Fail(missing, missing);
 
     emit sendPercent(10);
     emit logTrans(QStringLiteral("Поиск Блока..."), 0);
@@ -568,20 +624,28 @@ bool CanThread::ProgramUnit()
     return true;
 }
 
-bool CanThread::ReadRamImagePage(int offset, uint8_t* page)
+bool CanThread::LoadRamImage(QString* why)
 {
-    QFile file(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kRamImageFile)));
-    if (!file.open(QIODevice::ReadOnly) || !file.seek(0x2200 + offset))
+    const QString name = QString::fromLatin1(kRamImageFile);
+    const QString path = helperfiles::Find(name);
+    if (path.isEmpty()) {
+        *why = helperfiles::NotFound(name);
         return false;
-    return file.read(reinterpret_cast<char*>(page), firmware::kPageSize) == firmware::kPageSize;
+    }
+    QFile file(path);
+    const qint64 size = static_cast<qint64>(ramImage.size());
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(0x2200)
+        || file.read(reinterpret_cast<char*>(ramImage.data()), size) != size) {
+        *why = helperfiles::Unreadable(path, QStringLiteral("%1 байт").arg(0x2200 + size));
+        return false;
+    }
+    return true;
 }
 
 bool CanThread::UploadRamProgram(uint8_t address)
 {
-    for (int offset = 0; offset < 0x800; offset += firmware::kPageSize) {
-        uint8_t page[firmware::kPageSize];
-        if (!ReadRamImagePage(offset, page))
-            return false;
+    for (int offset = 0; offset < static_cast<int>(ramImage.size()); offset += firmware::kPageSize) {
+        const uint8_t* page = ramImage.data() + offset;
         std::vector<uint8_t> frame{address, 0x02, 0x00, 0x83, 0x10, static_cast<uint8_t>(offset >> 8),
                                    static_cast<uint8_t>(offset)};
         frame.insert(frame.end(), page, page + firmware::kPageSize);

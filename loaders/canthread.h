@@ -24,7 +24,7 @@ public:
     enum Field { FieldSerial = BlockSerial, FieldNetwork = BlockNetwork, FieldAddress = BlockAddress,
                  FieldNodeId, FieldFile, FieldPowerCycle, FieldCount };
 
-    // The RAM program image, in the program's folder; its 2 KB from 0x2200 run at 0x28F2.
+    // The RAM program image, a helper file (loaders/helperfiles.h); its 2 KB from 0x2200 run at 0x28F2.
     static constexpr const char* kRamImageFile = "ram_fls.tsk";
     static constexpr uint16_t kRamEntry = 0x28F2;
 
@@ -51,7 +51,9 @@ private:
     bool ProgramUnit();
     bool IdentifyUnit();
     bool UploadRamProgram(uint8_t address);
-    bool ReadRamImagePage(int offset, uint8_t* page);
+    // Reads the RAM program before the unit is touched; false with why when the file is missing or
+    // too short.
+    bool LoadRamImage(QString* why);
     bool WriteFlashPages(uint8_t address);
     bool WriteImagePage(uint8_t address, uint32_t target, const uint8_t* page);
     // After a failed or stopped job whose power cycle left channels off: those channels on again.
@@ -63,8 +65,9 @@ private:
     // "CAN controller enable" with its line.
     bool SwitchCanControllerOn(uint8_t address);
 
-    // One command to the supply module, on network B; data takes its readings.
-    bool SupplyCommand(const uint8_t* payload, int length, uint8_t* data);
+    // One command to the supply module, on network B; data takes its readings. sent, when given,
+    // is set once the request has gone out to the stand.
+    bool SupplyCommand(const uint8_t* payload, int length, uint8_t* data, bool* sent = nullptr);
 
 public:
     bool ConnectGateway(uint8_t address);
@@ -83,8 +86,8 @@ public:
     bool ReadUnitType(uint8_t address, uint8_t nodeId);
     bool LoadFlashPage(uint8_t address, uint32_t target, const uint8_t* page);
     bool ReadSupplyVoltages(uint8_t* readings);
-    // Switches the channels whose bits are set (bit n = channel n) on or off.
-    bool SwitchSupplyChannels(bool on, uint8_t channels);
+    // Switches the channels whose bits are set (bit n = channel n) on or off; sent as SupplyCommand's.
+    bool SwitchSupplyChannels(bool on, uint8_t channels, bool* sent = nullptr);
     bool CheckSupply(bool powerCycle);
 
 private:
@@ -95,4 +98,5 @@ private:
     uint8_t channelsSwitchedOff = 0;
     // What each channel delivered before the cycle: whole volts and hundredths.
     std::array<uint8_t, 6> deliveredReadings{};
+    std::array<uint8_t, 0x800> ramImage{};
 };

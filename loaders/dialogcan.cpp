@@ -1,10 +1,9 @@
 #include "loaders/dialogcan.h"
 
 #include "loaders/canthread.h"
+#include "loaders/helperfiles.h"
 #include "ui_dialogcan.h"
 
-#include <QCoreApplication>
-#include <QDir>
 #include <QSettings>
 
 DialogCAN::DialogCAN(const QString& serial, const QString& nodeId, QWidget* parent)
@@ -19,17 +18,21 @@ DialogCAN::DialogCAN(const QString& serial, const QString& nodeId, QWidget* pare
     if (!OpenLogs())
         return;
     ui->comboBox_TypeBlock->addItem(QString());
-    QSettings list(QDir(QCoreApplication::applicationDirPath()).filePath(QLatin1String(kTypeListFile)), QSettings::IniFormat);
-    list.setIniCodec("Windows-1251");
-    for (const QString& section : list.childGroups()) {
-        list.beginGroup(section);
-        UnitType type;
-        type.ind = list.value(QStringLiteral("ind")).toString();
-        type.name = list.value(QStringLiteral("name")).toString();
-        type.rc = list.value(QStringLiteral("rc")).toStringList();
-        list.endGroup();
-        unitTypes.append(type);
-        ui->comboBox_TypeBlock->addItem(type.name);
+    // A missing list gives no message: the window offers every file type instead.
+    const QString typeList = helperfiles::Find(QLatin1String(kTypeListFile));
+    if (!typeList.isEmpty()) {
+        QSettings list(typeList, QSettings::IniFormat);
+        list.setIniCodec("Windows-1251");
+        for (const QString& section : list.childGroups()) {
+            list.beginGroup(section);
+            UnitType type;
+            type.ind = list.value(QStringLiteral("ind")).toString();
+            type.name = list.value(QStringLiteral("name")).toString();
+            type.rc = list.value(QStringLiteral("rc")).toStringList();
+            list.endGroup();
+            unitTypes.append(type);
+            ui->comboBox_TypeBlock->addItem(type.name);
+        }
     }
     ui->lineEdit_Serial->setText(serialText);
     ui->lineEdit_NodeID->setText(nodeIdText);

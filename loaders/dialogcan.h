@@ -15,7 +15,7 @@ class DialogCAN : public LoaderWindow
     Q_OBJECT
 
 public:
-    // One entry of the unit type list ("type.ini" beside the program).
+    // One entry of the unit type list ("type.ini", a helper file: loaders/helperfiles.h).
     struct UnitType {
         QString name;
         QString ind;

@@ -42,17 +42,35 @@ bool LoaderThread::Fail(const QString& redLine, const QString& reason)
 
 bool LoaderThread::Pause(uint32_t ms)
 {
-    return StandClock::SleepMs(ms, [this] { return stopRequested.load() && !finishing; });
+    if (StandClock::SleepMs(ms, [this] { return stopRequested.load() && !finishing; }))
+        return true;
+    TakeStop();
+    return false;
 }
 
 bool LoaderThread::Refused()
 {
     if (!stopRequested || finishing)
         return false;
-    if (!stopLogged)
-        Log(QStringLiteral("Работа прервана"), Qt::red);
-    stopLogged = true;
+    TakeStop();
     return true;
+}
+
+void LoaderThread::TakeStop()
+{
+    if (!stopTookEffect)
+        Log(QString::fromUtf8(kStoppedText), Qt::red);
+    stopTookEffect = true;
+}
+
+void LoaderThread::ReportFailure()
+{
+    if (stopTookEffect) {
+        const QString text = QString::fromUtf8(kStoppedText);
+        emit logTrans(text, 3);
+        emit jobStopped(text);
+    }
+    emit resultProg(0);
 }
 
 void LoaderThread::StartPages()

@@ -31,6 +31,10 @@ public:
     // as the job found them). It switches no supply off: the BDM loader window does on closing.
     void RequestStop() { stopRequested = true; }
 
+    // The line of a job that ended because the technician stopped it: in the worker's log where
+    // the stop cut the job short, and as the job's reason in place of its step's.
+    static constexpr const char* kStoppedText = "Работа прервана пользователем";
+
 signals:
     void sendData(QString text, QColor color);
     void resultProg(int code);
@@ -40,6 +44,9 @@ signals:
     // A step that puts the stand back after the job failed, so the stand is not as the main
     // window's connection left it; the job's own result stands.
     void standNotRestored(QString text);
+    // Comes before the failed result of a job that the technician's stop cut short: the job did
+    // not fail at the unit. text is its line.
+    void jobStopped(QString text);
 
 protected:
     QString Field(int index) const;
@@ -50,8 +57,12 @@ protected:
     // Waits on the stand clock; false when a stop cuts it short (never while finishing).
     bool Pause(uint32_t ms);
     // True when a stop was asked and the job is not putting the stand back; the first
-    // refusal logs "Работа прервана".
+    // refusal logs the stop's line.
     bool Refused();
+    // The failed result of the job ("FALSE" has gone out with its step): a job that a stop cut short
+    // gives the stop as its reason, since its step failed only because of it; a real fault keeps its
+    // own.
+    void ReportFailure();
 
     // The progress of writing pages, over the reader's page count: StartPages before the first,
     // PageWritten after each; a percent is sent when it changes.
@@ -80,13 +91,16 @@ protected:
     std::atomic<bool> stopRequested{false};
     // Set while a failed or ended job puts the stand back: those commands go out despite a stop.
     bool finishing = false;
-    bool stopLogged = false;
+    // The stop cut the job short: a command was refused or a pause ended early because of it.
+    bool stopTookEffect = false;
     uint32_t pagesWritten = 0;
     int percentSent = -1;
     std::vector<uint8_t> frameBuffer;
     std::vector<uint8_t> requestBuffer;
 
 private:
+    // The stop has cut the job short; its line is logged once.
+    void TakeStop();
     // The block's network letter as the stand library's channel name.
     std::array<char, 2> NetworkChannel() const;
     bool Exchange();

@@ -207,6 +207,11 @@ void LoaderWindow::answerProg(int ans)
     success = ans != 0;
     switch (ans) {
     case 0:
+        // A stopped job failed at nothing: the log says it was stopped, with no fault headline.
+        if (!stopText.isEmpty()) {
+            AppendLine(logView.get(), stopText, Qt::red);
+            break;
+        }
         AppendLine(logView.get(), QString::fromUtf8(kJobFailed), Qt::red);
         LogFailureReason();
         break;
@@ -473,6 +478,11 @@ void LoaderWindow::standNotRestored(QString text)
     // The extended log has the worker's own red line for the step, in the order of its lines.
     AppendLine(logView.get(), text, Qt::red);
     standWarnings << text;
+}
+
+void LoaderWindow::jobStopped(QString text)
+{
+    stopText = text;
 }
 
 void LoaderWindow::ShowStandWarnings()

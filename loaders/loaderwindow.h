@@ -47,6 +47,8 @@ public slots:
     // A step that puts the stand back failed: its line goes into the log at once, and under the
     // job's result when the job has ended.
     void standNotRestored(QString text);
+    // The technician's stop cut the job short: its failed result is the stop, not a fault.
+    void jobStopped(QString text);
 
 protected:
     // The shared widgets of both forms, bound by the window after its form is built.
@@ -109,6 +111,7 @@ protected:
         // Each job shows its own outcome, never an earlier job's reason.
         success = false;
         lastError.clear();
+        stopText.clear();
         standWarnings.clear();
         // The log lines come in batches (a page write logs ten of them). Only the extended log
         // keeps them: without it the worker's lines go nowhere, and the window thread is not woken
@@ -120,6 +123,7 @@ protected:
         connect(&worker, &Worker::resultProg, this, &LoaderWindow::answerProg);
         connect(&worker, &Worker::logTrans, this, &LoaderWindow::logRec);
         connect(&worker, &Worker::standNotRestored, this, &LoaderWindow::standNotRestored);
+        connect(&worker, &Worker::jobStopped, this, &LoaderWindow::jobStopped);
         if (connectMore)
             connectMore(&worker);
         RunWorker(&worker, [&worker] { worker.RequestStop(); });
@@ -144,6 +148,8 @@ protected:
     std::unique_ptr<QTextEdit> extendedLogView;
     bool success = false;
     QString lastError;
+    // The line of a job the technician stopped; empty for a job that ran to its end or failed.
+    QString stopText;
     QStringList standWarnings;
     QString firmwarePath;
     QString serialText;

@@ -22,6 +22,10 @@ public:
     void RequestSupplyVoltage();
     void EnableBdmController(uint8_t on);
 
+    // The highest voltage the program sets on one channel: the auxiliary supply's maximum. Higher
+    // unit voltages (the series connection's 180 V) are spread over the three channels.
+    static constexpr int kHighestChannelVolts = 150;
+
     // Every command waits this long first: the supply needs it between commands.
     static constexpr uint32_t kCommandPauseMs = 500;
 

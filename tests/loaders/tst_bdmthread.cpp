@@ -2,6 +2,7 @@
 // trace, the unit's memory afterwards, and the failures with their lines, result and what they leave.
 
 #include "loaders/bdmthread.h"
+#include "loaders/helperfiles.h"
 #include "stand/orv_library.h"
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/loaderjob.h"
@@ -9,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -298,7 +300,9 @@ private slots:
     {
         QTest::addColumn<int>("job");
         QTest::addColumn<QString>("reason");
-        const QString detail = "Файл fix_boot.tsk отсутствует или короче 64 КБ";
+        // The short file in the working folder is the one taken, and named.
+        const QString detail = "Файл " + QDir::toNativeSeparators(QDir::current().filePath("fix_boot.tsk"))
+                               + " не читается или короче 64 КБ";
         // Programming names the file as its reason; the boot update keeps its own and logs the detail.
         QTest::newRow("program") << int(BdmThread::JobProgram) << detail;
         QTest::newRow("boot update") << int(BdmThread::JobUpdateBoot) << "Ошибка обновления BootROM";
@@ -316,12 +320,63 @@ private slots:
         QVERIFY(QFile::rename("fix_boot.keep", "fix_boot.tsk"));
         QCOMPARE(report.results, QList<int>{0});
         QCOMPARE(report.Reason(), reason);
-        QVERIFY2(report.HasLine("Файл fix_boot.tsk отсутствует или короче 64 КБ", Qt::red), qPrintable(report.Dump()));
+        const QString detail = "Файл " + QDir::toNativeSeparators(QDir::current().filePath("fix_boot.tsk"))
+                               + " не читается или короче 64 КБ";
+        QVERIFY2(report.HasLine(detail, Qt::red), qPrintable(report.Dump()));
         QCOMPARE(State(2, "massErases"), Bytes({0}));
         const QStringList payloads = BdmPayloads();
         QVERIFY(std::none_of(payloads.begin(), payloads.end(), [](const QString& p) { return p.startsWith("05 "); }));
         QString why;
         QVERIFY2(LeftOutOfBdmModeSupplyOn(&why), qPrintable(why));
+    }
+
+    // Started from another folder, the boot update takes the boot loader image beside the program.
+    void bootUpdateFromAnotherFolder()
+    {
+        Prepare(R"({"cpu": "HCS12X"})");
+        QTemporaryDir elsewhere;
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        const LoaderJobReport report = RunLoaderJob<BdmThread>(Block(BdmThread::JobUpdateBoot), BdmThread::JobUpdateBoot);
+        QVERIFY(QDir::setCurrent(before));
+        QVERIFY2(report.results == QList<int>{1}, qPrintable(report.Dump()));
+        QFile image(QCoreApplication::applicationDirPath() + "/fix_boot.tsk");
+        QVERIFY(image.open(QIODevice::ReadOnly));
+        // Past the serial number the loader writes into it, the page is the file's.
+        QCOMPARE(State(2, "mem:F000").mid(0x19), image.readAll().mid(0xF019, 128 - 0x19));
+    }
+
+    // Where a helper file is taken from: the working folder's copy first, else the one beside the
+    // program; a file in neither is named with the folders searched.
+    void helperFileLookup_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("inWorkingFolder");
+        QTest::addColumn<QString>("found"); // "work", "program" or empty
+        QTest::newRow("beside the program only") << "fix_boot.tsk" << false << "program";
+        QTest::newRow("in the working folder too") << "fix_boot.tsk" << true << "work";
+        QTest::newRow("in neither") << "no_such_helper.tsk" << false << "";
+    }
+    void helperFileLookup()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, inWorkingFolder);
+        QFETCH(QString, found);
+        QTemporaryDir elsewhere;
+        const QString before = QDir::currentPath();
+        // The fixture's working folder holds a copy of the boot loader image.
+        QVERIFY(QDir::setCurrent(inWorkingFolder ? before : elsewhere.path()));
+        const QString work = QDir::currentPath();
+        const QString path = helperfiles::Find(name);
+        const QString missing = helperfiles::NotFound(name);
+        QVERIFY(QDir::setCurrent(before));
+        const QString program = QCoreApplication::applicationDirPath();
+        if (found.isEmpty())
+            QCOMPARE(path, QString());
+        else
+            QCOMPARE(QFileInfo(path).absoluteFilePath(), QDir(found == "work" ? work : program).absoluteFilePath(name));
+        QCOMPARE(missing, "Файл " + name + " не найден (искали в папках: " + QDir::toNativeSeparators(work) + "; "
+                              + QDir::toNativeSeparators(program) + ")");
     }
 
     void stopEndsTheJobOutOfBdmMode()

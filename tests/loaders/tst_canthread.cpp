@@ -60,6 +60,7 @@ int CountStarting(const QStringList& payloads, const QString& start)
 }
 
 const QByteArray kChannelsOff = Bytes({0x21, 3, 0, 1, 2});
+const QByteArray kReadVoltages = Bytes({0x25, 3, 0, 1, 2});
 
 } // namespace
 
@@ -74,6 +75,20 @@ class TestCanThread : public QObject
     {
         QVERIFY(OpenStand());
         QVERIFY(StandSim_LoadScenario(scenario.toUtf8().constData()));
+        StandSim_ClearTrace();
+    }
+
+    // Channel 0 set to 12 V but off, channel 1 on at 24 V (the unit's), channel 2 on at 0 V.
+    void PrepareThreeChannels(bool enablesAtZero = false)
+    {
+        Prepare(enablesAtZero ? Scenario(QString()).replace("{\"modules\": {}, ", "{\"modules\": {}, \"supplyEnablesAtZero\": true, ")
+                              : Scenario(QString()));
+        {
+            T_M2_PowerSupply supply;
+            supply.SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, 1200, 0, 0, 0, 0);
+            supply.SwitchChannels(1, 4);
+        }
+        QCOMPARE(SupplyState(), QString("0: 12.00 V off; 1: 24.00 V on; 2: 0.00 V on"));
         StandSim_ClearTrace();
     }
 
@@ -125,8 +140,9 @@ private slots:
         const LoaderJobReport report = RunLoaderJob<CanThread>(Block("fw.glo", "1"), CanThread::JobProgram);
         QVERIFY2(report.results == QList<int>{1}, qPrintable(report.Dump()));
         QCOMPARE(report.nodeIds, QList<int>{21});
-        // The power cycle: readings, then the channel that delivers (1) off, on again and at its volts.
-        QCOMPARE(PayloadsTo(3), (QList<QByteArray>{Bytes({0x25, 3, 0, 1, 2}), Bytes({0x21, 1, 1}), Bytes({0x20, 1, 1}),
+        // The power cycle: the readings and their confirmation, then the channel that delivers (1) off,
+        // on again and at its volts.
+        QCOMPARE(PayloadsTo(3), (QList<QByteArray>{kReadVoltages, kReadVoltages, Bytes({0x21, 1, 1}), Bytes({0x20, 1, 1}),
                                                    Bytes({0x22, 1, 1, 24, 0})}));
         // The RAM program from "ram_fls.tsk", 16 pages, and the jump into it.
         QFile ramImage(QCoreApplication::applicationDirPath() + "/ram_fls.tsk");
@@ -212,6 +228,24 @@ private slots:
         QVERIFY(!PayloadsTo(3).contains(kChannelsOff));
     }
 
+    // A RAM program image of the working folder's own is taken first; one too short to hold the
+    // program refuses the job, naming the file, before anything is written into the unit.
+    void shortRamImageRefusedBeforeTheUnitIsWritten()
+    {
+        Prepare(Scenario(QString()));
+        QVERIFY(WriteLines("fw.glo", {S2(0x7F4000, Counting(8)), S9()}));
+        QVERIFY(WriteFile("ram_fls.tsk", QByteArray(0x2200 + 0x7FF, 1)));
+        const LoaderJobReport report = RunLoaderJob<CanThread>(Block("fw.glo"), CanThread::JobProgram);
+        QFile::remove("ram_fls.tsk");
+        const QString why = "Файл " + QDir::toNativeSeparators(QDir::current().filePath("ram_fls.tsk"))
+                            + " не читается или короче 10752 байт";
+        QCOMPARE(report.results, QList<int>{0});
+        QCOMPARE(report.Reason(), why);
+        QVERIFY(report.HasLine(why, Qt::red));
+        const QStringList payloads = GatewayPayloads();
+        QCOMPARE(CountStarting(payloads, "10 ") + CountStarting(payloads, "05 ") + CountStarting(payloads, "16 "), 0);
+    }
+
     // Channel 0 set to 12 V but off, channel 1 on at 24 V (the unit's), channel 2 on at 0 V: after
     // the cycle, however it ends, each has its volts and its on or off again, whether the supply
     // keeps a channel's volts on "enable" or brings it up at 0 V until they are set.
@@ -232,16 +266,8 @@ private slots:
     {
         QFETCH(bool, enablesAtZero);
         QFETCH(QString, ending);
-        Prepare(enablesAtZero ? Scenario(QString()).replace("{\"modules\": {}, ", "{\"modules\": {}, \"supplyEnablesAtZero\": true, ")
-                              : Scenario(QString()));
-        {
-            T_M2_PowerSupply supply;
-            supply.SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, 1200, 0, 0, 0, 0);
-            supply.SwitchChannels(1, 4);
-        }
+        PrepareThreeChannels(enablesAtZero);
         const QString supplyBefore = SupplyState();
-        QCOMPARE(supplyBefore, QString("0: 12.00 V off; 1: 24.00 V on; 2: 0.00 V on"));
-        StandSim_ClearTrace();
         if (ending == "refused")
             StandSim_InjectFault(3, 0x20, StandSimFaultStatus, 7, 1);
         if (ending == "off reported failed")
@@ -250,8 +276,9 @@ private slots:
         QString offDuringCycle;
         const LoaderJobReport report = RunLoaderJob<CanThread>(
             Block(QString(), "1"), CanThread::JobReadUnit, false, [&](const LoaderJobReport& sofar) {
-                // The second supply request is the one that switches off.
-                if (sofar.lines.last().first != request || sofar.Count(request) != 2)
+                // The third supply request (after the reading and its confirmation) is the one that
+                // switches off.
+                if (sofar.lines.last().first != request || sofar.Count(request) != 3)
                     return false;
                 offDuringCycle = SupplyState();
                 return ending == "stopped";
@@ -262,7 +289,7 @@ private slots:
             QCOMPARE(offDuringCycle, QString("0: 12.00 V off; 1: 24.00 V off; 2: 0.00 V on"));
         QCOMPARE(SupplyState(), supplyBefore);
         // Only the delivering channel was switched, on again and then set to the volts it delivered.
-        QCOMPARE(PayloadsTo(3).value(1), Bytes({0x21, 1, 1}));
+        QCOMPARE(PayloadsTo(3).value(2), Bytes({0x21, 1, 1}));
         const QList<QByteArray> payloads = PayloadsTo(3);
         QCOMPARE(payloads.mid(payloads.size() - 2), (QList<QByteArray>{Bytes({0x20, 1, 1}), Bytes({0x22, 1, 1, 24, 0})}));
         QCOMPARE(SupplyVoltageCommands(), QStringList{"2201011800"});
@@ -283,6 +310,72 @@ private slots:
         QVERIFY2(report.Reason().startsWith("Неверное показание напряжения канала"), qPrintable(report.Reason()));
         QCOMPARE(PayloadsTo(3).size(), 1);
         QCOMPARE(SupplyState(), supplyBefore);
+    }
+
+    // Only what the readings show delivering is switched and set back, and only readings the program
+    // could have set: whatever else the supply answers, or a stop right after the reading, leaves every
+    // channel as it was and the job says why.
+    void powerCycleSwitchesOnlyWhatDelivers_data()
+    {
+        QTest::addColumn<QByteArray>("answer"); // every reading's six bytes; empty: the supply's own
+        QTest::addColumn<int>("garbled");       // the reading (1 or 2) that comes XORed with 0x40; 0: none
+        QTest::addColumn<bool>("stopAfterReading");
+        QTest::addColumn<QString>("reason");    // empty: the cycle completes
+        QTest::addColumn<QString>("supplyAfter");
+        QTest::addColumn<QList<QByteArray>>("switching"); // the supply commands after the readings
+        const QString before = "0: 12.00 V off; 1: 24.00 V on; 2: 0.00 V on";
+        const QList<QByteArray> cycleOfChannel1{Bytes({0x21, 1, 1}), Bytes({0x20, 1, 1}), Bytes({0x22, 1, 1, 24, 0})};
+        const QString stopped = CanThread::kStoppedText;
+        QTest::newRow("idle channel that was off reads 0.50 V")
+            << Bytes({0, 50, 24, 0, 0, 0}) << 0 << false << QString() << before << cycleOfChannel1;
+        QTest::newRow("reading at the highest voltage set")
+            << Bytes({0, 0, 150, 0, 0, 0}) << 0 << false << QString() << "0: 12.00 V off; 1: 150.00 V on; 2: 0.00 V on"
+            << QList<QByteArray>{Bytes({0x21, 1, 1}), Bytes({0x20, 1, 1}), Bytes({0x22, 1, 1, 150, 0})};
+        QTest::newRow("reading just above it") << Bytes({0, 0, 150, 1, 0, 0}) << 0 << false
+                                               << "Показание напряжения канала 1 источника питания 150.01 В выше 150 В"
+                                               << before << QList<QByteArray>();
+        QTest::newRow("answer of 250 V") << Bytes({0, 0, 250, 0, 0, 0}) << 0 << false
+                                         << "Показание напряжения канала 1 источника питания 250.00 В выше 150 В" << before
+                                         << QList<QByteArray>();
+        QTest::newRow("garbled reading") << QByteArray() << 1 << false
+                                         << "Показания напряжения канала 0 источника питания расходятся: 64.64 В и 0.00 В"
+                                         << before << QList<QByteArray>();
+        QTest::newRow("garbled confirmation") << QByteArray() << 2 << false
+                                              << "Показания напряжения канала 0 источника питания расходятся: 0.00 В и 64.64 В"
+                                              << before << QList<QByteArray>();
+        QTest::newRow("stop right after the reading") << QByteArray() << 0 << true << stopped << before << QList<QByteArray>();
+    }
+    void powerCycleSwitchesOnlyWhatDelivers()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, garbled);
+        QFETCH(bool, stopAfterReading);
+        QFETCH(QString, reason);
+        QFETCH(QString, supplyAfter);
+        QFETCH(QList<QByteArray>, switching);
+        PrepareThreeChannels();
+        if (!answer.isEmpty())
+            StandSim_InjectAnswer(3, 0x25, Data(answer), answer.size(), -1);
+        if (garbled > 0)
+            StandSim_InjectFaultAfter(3, 0x25, StandSimFaultGarble, 0x40, 1, garbled - 1);
+        const QString request = "Послали запрос напряжения ист. питания";
+        const LoaderJobReport report = RunLoaderJob<CanThread>(
+            Block(QString(), "1"), CanThread::JobReadUnit, false, [&](const LoaderJobReport& sofar) {
+                return stopAfterReading && sofar.lines.last().first == "Успешное выполнение команды" && sofar.Count(request) == 2;
+            });
+        StandSim_ClearFaults();
+        QCOMPARE(report.results, QList<int>{reason.isEmpty() ? 2 : 0});
+        QCOMPARE(report.Reason(), reason);
+        if (!reason.isEmpty())
+            QVERIFY2(report.HasLine(reason, Qt::red), qPrintable(report.Dump()));
+        const QList<QByteArray> payloads = PayloadsTo(3);
+        // A reading above the highest voltage is refused before it is confirmed.
+        const QList<QByteArray> readings = reason.startsWith("Показание ") ? QList<QByteArray>{kReadVoltages}
+                                                                            : QList<QByteArray>{kReadVoltages, kReadVoltages};
+        QCOMPARE(payloads.mid(0, readings.size()), readings);
+        QCOMPARE(payloads.mid(readings.size()), switching);
+        QCOMPARE(SupplyState(), supplyAfter);
+        QCOMPARE(Number("can"), 1);
     }
 
     void answerWithoutTerminatorFails()

@@ -102,10 +102,11 @@ class TestConnectedUnit : public QObject
             report = RunLoaderJob<CanThread>(Block(kSerial, file, "0"), CanThread::JobProgram);
             QCOMPARE(report.results, QList<int>{1});
         } else {
-            // Stopped while the power cycle has the unit's channel off.
+            // Stopped while the power cycle has the unit's channel off: the third supply request
+            // (after the reading and its confirmation) switches it off.
             const QString request = "Послали запрос напряжения ист. питания";
             report = RunLoaderJob<CanThread>(Block(kSerial, QString(), "1"), CanThread::JobReadUnit, false,
-                                             [&](const LoaderJobReport& sofar) { return sofar.Count(request) == 2; });
+                                             [&](const LoaderJobReport& sofar) { return sofar.Count(request) == 3; });
             // The stop cut the pause short: the job never read the unit.
             QVERIFY2(!report.HasLine("Считали NodeID Блока", Qt::black), qPrintable(report.Dump()));
         }

@@ -1,14 +1,18 @@
 // The command exchange both loader workers share, against the simulated stand: a frame that cannot go
 // out, or whose answer fails one of the header checks, ends the job with that check's line and the
-// exchange's own failure lines, and the job still leaves the stand as it found it; a stop asked
-// before the job refuses every command but those that put the stand back, and says so once.
+// exchange's own failure lines, and the job still leaves the stand as it found it; a stop refuses
+// every command but those that put the stand back, says so once, and is the job's reason at whatever
+// step it came, unless a real fault ended the job first.
 
 #include "loaders/bdmthread.h"
 #include "loaders/canthread.h"
 #include "stand/orv_library.h"
+#include "tests/support/firmwarefiles.h"
 #include "tests/support/loaderjob.h"
 #include "tests/support/standsim.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace testsupport;
@@ -58,6 +62,16 @@ bool EndsSafe(Loader loader)
                && ModuleState(1, "can") == Bytes({1}));
 }
 
+// The job of a loader as its window runs it, with the firmware file the programming takes and the
+// power cycle for the CAN loader's jobs.
+LoaderJobReport RunStopped(Loader loader, int job, const std::function<bool(const LoaderJobReport&)>& onLine,
+                           const std::function<bool(const LoaderJobReport&)>& onCaption)
+{
+    if (loader == Bdm)
+        return RunLoaderJob<BdmThread>({"123456", "B", "2", "7", "fw.glo", "1", QString()}, job, false, onLine, onCaption);
+    return RunLoaderJob<CanThread>({"4711", "A", "1", "21", "fw.glo", "1"}, job, false, onLine, onCaption);
+}
+
 int LineIndex(const LoaderJobReport& report, const QString& text)
 {
     for (int i = 0; i < report.lines.size(); ++i) {
@@ -72,6 +86,9 @@ int LineIndex(const LoaderJobReport& report, const QString& text)
 class TestLoaderExchange : public QObject
 {
     Q_OBJECT
+
+    QTemporaryDir dir;
+    QString oldCurrent;
 
     void Prepare()
     {
@@ -88,7 +105,19 @@ class TestLoaderExchange : public QObject
     }
 
 private slots:
-    void cleanupTestCase() { ORV_Library::Instance().CloseLibrary(); }
+    void initTestCase()
+    {
+        // A working folder of the test's own for the firmware file; the loaders' helper files are
+        // found beside the program.
+        oldCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        QVERIFY(WriteLines("fw.glo", {S2(0x7F4000, Counting(8)), S2(0x7F4080, Counting(8, 9)), S9()}));
+    }
+    void cleanupTestCase()
+    {
+        QDir::setCurrent(oldCurrent);
+        ORV_Library::Instance().CloseLibrary();
+    }
 
     void failedFirstExchange_data()
     {
@@ -167,13 +196,132 @@ private slots:
         const Loader which = Loader(loader);
         const LoaderJobReport report = Run(which, true);
         QCOMPARE(report.results, QList<int>{0});
-        int stops = 0;
-        for (const auto& line : report.lines)
-            stops += line.first == "Работа прервана" ? 1 : 0;
-        QCOMPARE(stops, 1);
-        QVERIFY(report.HasLine("Работа прервана", Qt::red));
+        const QString stopped = LoaderThread::kStoppedText;
+        QCOMPARE(report.Count(stopped), 1);
+        QVERIFY(report.HasLine(stopped, Qt::red));
+        QCOMPARE(report.Reason(), stopped);
+        QCOMPARE(report.stops, QStringList{stopped});
         QCOMPARE(PayloadsTo(ModuleOf(which)), moduleFrames);
         QVERIFY2(EndsSafe(which), qPrintable(Hex(PayloadsTo(3)).join('\n')));
+    }
+
+    // The technician stops a job at one of its steps (as its caption shows, or at a line of the step
+    // where it waits): the job's reason is the stop, never the step's fault, and the stand is left as
+    // the job found it.
+    void stopAtEachStep_data()
+    {
+        QTest::addColumn<int>("loader");
+        QTest::addColumn<int>("job");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("line"); // the first line after the caption at which the stop comes; empty: at it
+        const struct {
+            Loader loader;
+            int job;
+            const char* caption;
+            const char* line;
+        } steps[] = {
+            {Can, CanThread::JobProgram, "Проверка питания...", ""},
+            {Can, CanThread::JobProgram, "Сброс питания...", ""},
+            {Can, CanThread::JobProgram, "Сброс питания...", "Успешное выполнение команды"}, // at 0 V
+            {Can, CanThread::JobProgram, "Восстановление питания...", ""},
+            {Can, CanThread::JobProgram, "Поиск Блока...", ""},
+            {Can, CanThread::JobProgram, "Загрузка RAM-программы...", ""},
+            {Can, CanThread::JobProgram, "Переход в RAM...", ""},
+            {Can, CanThread::JobProgram, "Установка флага записи программы...", ""},
+            {Can, CanThread::JobProgram, "Стирание FLASH...", ""},
+            {Can, CanThread::JobProgram, "Стирание FLASH...", "CAN-сообщение отправлено"}, // the erase's wait
+            {Can, CanThread::JobProgram, "Запись FLASH...", ""},
+            {Can, CanThread::JobProgram, "Запись FLASH...", "Страница во FLASH записана"},
+            {Can, CanThread::JobProgram, "Перезапуск...", ""},
+            {Can, CanThread::JobReadUnit, "Чтение NodeID Блока...", ""},
+            {Can, CanThread::JobReadUnit, "Перезапуск Блока...", ""},
+            {Can, CanThread::JobReadUnit, "Чтение типа Блока...", ""},
+            {Bdm, BdmThread::JobProgram, "Подготовка Блока для записи...", ""},
+            {Bdm, BdmThread::JobProgram, "Подготовка Блока для записи...", "Прочитали количество страниц для записи"},
+            {Bdm, BdmThread::JobProgram, "Стирание FLASH и EEPROM...", ""},
+            {Bdm, BdmThread::JobProgram, "Установка режима программирования...", ""},
+            {Bdm, BdmThread::JobProgram, "Запись основной программы...", ""},
+            {Bdm, BdmThread::JobProgram, "Запись основной программы...", "FLASH page verify successful"},
+            {Bdm, BdmThread::JobProgram, "Загрузка BootROM...", ""},
+            {Bdm, BdmThread::JobUpdateBoot, "Обновление BootROM...", ""},
+            {Bdm, BdmThread::JobUpdateBoot, "Обновление BootROM...", "Очищена страница FLASH"},
+            {Bdm, BdmThread::JobReadSerial, "Чтение параметров блока...", ""},
+            {Bdm, BdmThread::JobWriteNodeId, "Запись NodeID...", ""},
+            {Bdm, BdmThread::JobWriteNodeId, "Запись NodeID...", "Запись в EEPROM выполнена"},
+            {Bdm, BdmThread::JobReset, "Перезапуск Блока...", ""},
+        };
+        for (const auto& step : steps) {
+            QTest::addRow("%s job %d, %s%s%s", step.loader == Bdm ? "BDM" : "CAN", step.job, step.caption,
+                          *step.line != 0 ? " " : "", step.line)
+                << int(step.loader) << step.job << QString::fromUtf8(step.caption) << QString::fromUtf8(step.line);
+        }
+    }
+    void stopAtEachStep()
+    {
+        QFETCH(int, loader);
+        QFETCH(int, job);
+        QFETCH(QString, caption);
+        QFETCH(QString, line);
+        Prepare();
+        const Loader which = Loader(loader);
+        const QString supplyBefore = SupplyState();
+        bool reached = false;
+        const LoaderJobReport report = RunStopped(
+            which, job,
+            [&](const LoaderJobReport& sofar) { return reached && !line.isEmpty() && sofar.lines.last().first == line; },
+            [&](const LoaderJobReport& sofar) {
+                reached = reached || sofar.trans.last().first == caption;
+                return reached && line.isEmpty();
+            });
+        QVERIFY2(reached, qPrintable(report.Dump()));
+        const QString stopped = LoaderThread::kStoppedText;
+        QCOMPARE(report.results, QList<int>{0});
+        QCOMPARE(report.Reason(), stopped);
+        QCOMPARE(report.stops, QStringList{stopped});
+        QCOMPARE(report.Count(stopped), 1);
+        QCOMPARE(SupplyState(), supplyBefore);
+        QCOMPARE(ModuleState(3, "bdm"), Bytes({1}));
+        if (which == Bdm) {
+            QCOMPARE(PayloadsTo(2).last(), Bytes({0x02, 0x02})); // out of BDM mode
+        } else {
+            const QList<QByteArray> gateway = PayloadsTo(1);
+            QCOMPARE(gateway.mid(gateway.size() - 3), (QList<QByteArray>{Bytes({0x08}), Bytes({0x07}), Bytes({0x06})}));
+            QCOMPARE(ModuleState(1, "can"), Bytes({1}));
+        }
+    }
+
+    // A stop asked while an exchange is under way that then fails: the fault ended the job, and it
+    // keeps its own reason.
+    void aFaultBeforeTheStopKeepsItsReason_data()
+    {
+        QTest::addColumn<int>("loader");
+        QTest::addColumn<int>("job");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("sentLine");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("CAN unit search") << int(Can) << int(CanThread::JobProgram) << 0x16
+                                         << "Послали команду: Чтение NodeID из EEPROM" << "Блок не найден";
+        QTest::newRow("BDM entry into BDM mode") << int(Bdm) << int(BdmThread::JobReadSerial) << 0x02
+                                                 << "Послали команду: Перезапуск Блока" << "Ошибка чтения параметров блока";
+    }
+    void aFaultBeforeTheStopKeepsItsReason()
+    {
+        QFETCH(int, loader);
+        QFETCH(int, job);
+        QFETCH(int, command);
+        QFETCH(QString, sentLine);
+        QFETCH(QString, reason);
+        Prepare();
+        const Loader which = Loader(loader);
+        StandSim_InjectFault(ModuleOf(which), command, StandSimFaultSilence, 0, 1);
+        // Asked once the request is out and its answer not yet read.
+        const LoaderJobReport report = RunStopped(
+            which, job, [&](const LoaderJobReport& sofar) { return sofar.lines.last().first == sentLine; }, {});
+        StandSim_ClearFaults();
+        QCOMPARE(report.results, QList<int>{0});
+        QCOMPARE(report.Reason(), reason);
+        QVERIFY(report.stops.isEmpty());
+        QCOMPARE(report.Count(LoaderThread::kStoppedText), 0);
     }
 };
 

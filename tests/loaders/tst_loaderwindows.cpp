@@ -4,6 +4,7 @@
 #include "framework/look.h"
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
+#include "loaders/loaderthread.h"
 #include "stand/orv_library.h"
 #include "tests/support/filedialog.h"
 #include "tests/support/firmwarefiles.h"
@@ -531,6 +532,67 @@ private slots:
         QCOMPARE(PayloadsTo(2).value(1), Bytes({0x02, 0x02}));
         QCOMPARE(PayloadsTo(3), (QList<QByteArray>{Bytes({'N'}), Bytes({0x0D, 0x00})}));
         QCOMPARE(ModuleState(3, "bdm"), Bytes({0}));
+    }
+
+    // The technician closes a window during a programming job's erase and confirms the cancel: the
+    // window and the log file say the job was stopped, never that the unit failed.
+    void closingDuringAnEraseLogsTheStop_data()
+    {
+        QTest::addColumn<bool>("can");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("CAN, with the power reset") << true << "Стирание FLASH...";
+        QTest::newRow("BDM") << false << "Стирание FLASH и EEPROM...";
+    }
+    void closingDuringAnEraseLogsTheStop()
+    {
+        QFETCH(bool, can);
+        QFETCH(QString, caption);
+        Prepare();
+        QVERIFY(WriteLines("erase.glo", {S2(0x7F4000, Counting(16)), S9()}));
+        std::unique_ptr<LoaderWindow> window;
+        if (can) {
+            window = std::make_unique<DialogCAN>("4711", "21", nullptr);
+            Find<QCheckBox>(window.get(), "checkBoxOnOff")->setChecked(true);
+            // The erase message (after the jump into RAM and the program flag) is answered late, so
+            // that the window sees the step however busy the machine is.
+            StandSim_InjectFaultAfter(1, 0x05, StandSimFaultDelay, testsupport::StandDelayLasting(1500), 1, 2);
+        } else {
+            window = std::make_unique<DialogBDM>("123456", "7", nullptr);
+            Find<QComboBox>(window.get(), "comboBoxCPUType")->setCurrentIndex(2);
+            Find<QCheckBox>(window.get(), "checkBox_OnBDM")->setChecked(true);
+            // The erase's entry into BDM mode is answered late.
+            StandSim_InjectFault(2, 0x02, StandSimFaultDelay, testsupport::StandDelayLasting(1500), 1);
+        }
+        window->show();
+        const QString supplyBefore = SupplyState();
+        const QString logName = can ? "logs/LogLoaderCAN.html" : "logs/LogLoaderBDM.html";
+        const QByteArray logBefore = ReadAll(logName);
+        AnswerFileDialog(QFileInfo("erase.glo").absoluteFilePath());
+        Find<QPushButton>(window.get(), "pushButton_OpenFile")->click();
+        QLabel* status = Find<QLabel>(window.get(), "statusBar");
+        QTimer erasing;
+        QObject::connect(&erasing, &QTimer::timeout, [&] {
+            if (status->text() != caption)
+                return;
+            erasing.stop();
+            ConfirmNextCancel();
+            window->close();
+        });
+        erasing.start(5);
+        Find<QPushButton>(window.get(), "pushButton_Program")->click();
+        StandSim_ClearFaults();
+        QVERIFY(!erasing.isActive());
+        QVERIFY(!window->isVisible());
+        const QString stopped = LoaderThread::kStoppedText;
+        QCOMPARE(Find<QLabel>(window.get(), "label_Info")->text(), stopped);
+        const QString logged = QString::fromLocal8Bit(ReadAll(logName).mid(logBefore.size()));
+        QVERIFY2(logged.contains(stopped), qPrintable(logged));
+        QVERIFY2(!logged.contains("Ошибка") && !logged.contains("ОШИБКА"), qPrintable(logged));
+        // The power cycle's channel is back on at its volts; the BDM supply went off with the window.
+        if (can)
+            QCOMPARE(SupplyState(), supplyBefore);
+        else
+            QCOMPARE(ModuleState(3, "bdm"), Bytes({0}));
     }
 
     // A step that puts the stand back after a CAN job fails: the result area keeps the job's own

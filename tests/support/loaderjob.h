@@ -19,6 +19,7 @@ struct LoaderJobReport {
     QList<QPair<QString, QColor>> lines; // sendData
     QList<QPair<QString, int>> trans;    // logTrans
     QList<int> results;                  // resultProg
+    QStringList stops;                   // jobStopped
     QList<int> percents;
     QList<uint> serials;
     QList<int> nodeIds;
@@ -78,10 +79,12 @@ struct HasTypeSignal<W, std::void_t<decltype(&W::sendTypeBlock)>> : std::true_ty
 // Worker is BdmThread or CanThread; their signals are caught in the worker's thread. With
 // stopFirst the job is asked to stop before it starts. onLine, when given, sees what the job has
 // logged so far as each line comes, in the worker's thread (to act on the stand or the file at that
-// step); the job is asked to stop as soon as it returns true.
+// step); the job is asked to stop as soon as it returns true. onCaption does the same for each step
+// caption (the window's status line) as it comes.
 template <class Worker>
 LoaderJobReport RunLoaderJob(const QStringList& block, int job, bool stopFirst = false,
-                             const std::function<bool(const LoaderJobReport&)>& onLine = {})
+                             const std::function<bool(const LoaderJobReport&)>& onLine = {},
+                             const std::function<bool(const LoaderJobReport&)>& onCaption = {})
 {
     LoaderJobReport report;
     Worker worker(&block, job, nullptr);
@@ -90,9 +93,14 @@ LoaderJobReport RunLoaderJob(const QStringList& block, int job, bool stopFirst =
         if (onLine && onLine(report))
             worker.RequestStop();
     }, Qt::DirectConnection);
-    QObject::connect(&worker, &Worker::logTrans, &worker, [&](QString text, int flag) { report.trans.append({text, flag}); },
-                     Qt::DirectConnection);
+    QObject::connect(&worker, &Worker::logTrans, &worker, [&](QString text, int flag) {
+        report.trans.append({text, flag});
+        if (flag == 0 && onCaption && onCaption(report))
+            worker.RequestStop();
+    }, Qt::DirectConnection);
     QObject::connect(&worker, &Worker::resultProg, &worker, [&](int code) { report.results.append(code); }, Qt::DirectConnection);
+    QObject::connect(&worker, &Worker::jobStopped, &worker, [&](QString text) { report.stops.append(text); },
+                     Qt::DirectConnection);
     QObject::connect(&worker, &Worker::sendPercent, &worker, [&](int percent) { report.percents.append(percent); },
                      Qt::DirectConnection);
     QObject::connect(&worker, &Worker::sendNodeID, &worker, [&](uchar node) { report.nodeIds.append(node); },
