@@ -424,6 +424,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(seen->seen, 20000);
         QCOMPARE(seen->text, QStringLiteral("ORV-02 connection test failed."));
         QTRY_VERIFY(Find<QPushButton>(window.get(), "butConnectBlock")->isEnabled());
+        // Without a stand no search began: none is said to have stopped.
+        QVERIFY2(!Messages().contains(QLatin1String("was stopped")), qPrintable(Messages()));
         StandSim_ClearFaults();
     }
 
