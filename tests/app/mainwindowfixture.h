@@ -24,6 +24,7 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace mainwindowtest {
@@ -246,16 +247,10 @@ protected:
         }
         return QStringLiteral("other");
     }
-    // "Start tests" with the first test only, run to its end: the tester's unit name, or "" when the
-    // button is greyed.
-    void RunFirstTest(QString* tester)
+    // "Start tests" with the tests chosen, run to its end with every socket prompt confirmed; ended
+    // is given the tester that ran, after its thread has ended, before its window closes.
+    void RunAutomaticTestToEnd(const std::function<void(GenericAutotester*)>& ended)
     {
-        tester->clear();
-        if (!Button("AutotestButton")->isEnabled())
-            return;
-        const QList<QCheckBox*> tests = TestButtons();
-        for (int i = 1; i < tests.size(); ++i)
-            tests.at(i)->setChecked(false);
         bool done = false;
         int ticksSinceEnd = 0;
         QTimer poll;
@@ -268,10 +263,10 @@ protected:
             auto* dialog = qobject_cast<AutoTestDialog*>(QApplication::activeModalWidget());
             if (dialog == nullptr || dialog->Tester() == nullptr)
                 return;
-            *tester = dialog->Tester()->deviceName;
             // The window hears of the end a moment after the thread ends.
             if (!dialog->Tester()->isFinished() || ++ticksSinceEnd < 4)
                 return;
+            ended(dialog->Tester());
             done = true;
             poll.stop();
             dialog->done(0);
@@ -279,6 +274,18 @@ protected:
         poll.start();
         Button("AutotestButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
+    }
+    // "Start tests" with the first test only, run to its end: the tester's unit name, or "" when the
+    // button is greyed.
+    void RunFirstTest(QString* tester)
+    {
+        tester->clear();
+        if (!Button("AutotestButton")->isEnabled())
+            return;
+        const QList<QCheckBox*> tests = TestButtons();
+        for (int i = 1; i < tests.size(); ++i)
+            tests.at(i)->setChecked(false);
+        RunAutomaticTestToEnd([tester](GenericAutotester* ran) { *tester = ran->deviceName; });
     }
     // The title of the first window the manual launch opens (the window itself, or a prompt for what
     // the window needs), dismissed; "" when the button is greyed.
