@@ -111,8 +111,8 @@ private:
                          QStringList* tests, QStringList* options);
     // Opens the unit's manual test window modally; false when no window exists for the name.
     bool RunManualWindow(uint deviceNumber, uint serial, uint nodeId, const QString& unitName);
-    // Runs the automatic test window; fills the statuses of the tests it ran and returns its result.
-    bool RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,
+    // Runs the automatic test window and fills the statuses of the tests it ran.
+    void RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,
                           bool* ranTester, QList<int>* statuses);
     void RunSelfTestWindow();
     void RunBuiltInLoader(bool canLoader);
@@ -139,6 +139,10 @@ private:
     // Shows, once per library, why the stand library could not be loaded.
     void ReportLibraryProblem();
     void EndSearch();
+    // Shows that no connection of this window holds the unit any more and its supply is off: no
+    // reading, Connect offered, Disconnect greyed, the closed CAN picture; a search that was still
+    // running is said to have stopped.
+    void ShowConnectionEnded();
 
     Ui::MainWindow* ui;
     SleepPreventer* sleepPreventer = nullptr;
@@ -152,6 +156,8 @@ private:
     bool openingSizeSet = false;
     // True from Connect until the thread answers the connection.
     bool searching = false;
+    // The serial number the running or last search looks for; the field may be edited meanwhile.
+    QString searchedSerial;
     // True while the stand thread is being released: its last answers are no longer wanted.
     bool releasing = false;
     bool testerListed = false;

@@ -103,6 +103,10 @@ void MainWindow::orv_thread_release()
         // The release goes on; the stand error has nobody left to tell.
     }
     releasing = false;
+    // Every way the connection ends passes here (Disconnect, each launch, a failed stand check, a
+    // type the unit contradicts): the thread switched the unit off on its way out, so nothing shown
+    // may still say it is live.
+    ShowConnectionEnded();
     StandClock::SleepMs(kStandUserChangeMs);
 }
 
@@ -153,8 +157,9 @@ void MainWindow::butConnectBlock_clicked()
     GreyOldMessages();
     ClearUnitFields();
     searching = true;
+    searchedSerial = ui->lineEdit_serialNumber->text();
     UpdateLaunchButtons();
-    ui->statusBar->showMessage(tr("Connecting the unit with serial number %1...").arg(ui->lineEdit_serialNumber->text()));
+    ui->statusBar->showMessage(tr("Connecting the unit with serial number %1...").arg(searchedSerial));
     orv_thread_activate();
     if (standThread == nullptr) {
         EndSearch();
@@ -169,8 +174,7 @@ void MainWindow::butConnectBlock_clicked()
         supply = Supply::M3;
     else if (ui->M1SupplyHIPWRRadioButton->isChecked())
         supply = Supply::HighPower;
-    SendStandCommand(
-        standprotocol::Connect(supply, ui->lineEdit_serialNumber->text(), ui->spinBox_voltage->value()));
+    SendStandCommand(standprotocol::Connect(supply, searchedSerial, ui->spinBox_voltage->value()));
 
     ui->butConnectBlock->setEnabled(false);
     ui->DisconnectButton->setEnabled(true);
@@ -183,14 +187,6 @@ void MainWindow::butDisconnectBlock_clicked()
     if (searching)
         ui->statusBar->showMessage(tr("Stopping the search and switching the unit off..."));
     orv_thread_release();
-    // The unit is off: its readings are no longer current.
-    ui->lineEdit_amper->clear();
-    powered = false;
-    EndSearch();
-    busyTimer.stop();
-    ui->butConnectBlock->setEnabled(true);
-    ui->DisconnectButton->setEnabled(false);
-    ShowStatusPicture(QStringLiteral(":/img/Close.png"));
 }
 
 // --- Answers ------------------------------------------------------------------------------------
@@ -210,13 +206,9 @@ void MainWindow::main_in_data(const QString& text)
             ReportLibraryProblem();
             QMessageBox box(QMessageBox::Critical, QString(), tr("ORV-02 connection test failed."));
             box.exec();
-            orv_thread_release();
-            // Without a stand thread the connection is over for good.
-            busyTimer.stop();
-            ShowStatusPicture(QStringLiteral(":/img/Close.png"));
-            ui->butConnectBlock->setEnabled(true);
-            ui->DisconnectButton->setEnabled(false);
+            // No search began without a stand: the message above says why there is no unit.
             EndSearch();
+            orv_thread_release();
         }
         return;
     }
@@ -258,6 +250,8 @@ void MainWindow::main_in_data(const QString& text)
     if (answer.kind == AnswerKind::Error) {
         ReportLibraryProblem();
         LogMessage(text);
+        // A stand error ends a search as an answer does; Disconnect then stops nothing.
+        EndSearch();
         busyTimer.stop();
         ShowStatusPicture(QStringLiteral(":/img/Close.png"));
         ui->DisconnectButton->setEnabled(true);
@@ -286,8 +280,11 @@ void MainWindow::on_spinBox_voltage_valueChanged(int newvalue)
 
 void MainWindow::ShowSearchProgress(int attempt, int attempts)
 {
+    // Progress still on its way from a search that has ended would overwrite what ended it.
+    if (!searching || (sender() != nullptr && sender() != standThread))
+        return;
     ui->statusBar->showMessage(tr("Searching for the unit with serial number %1: attempt %2 of %3")
-                                   .arg(ui->lineEdit_serialNumber->text())
+                                   .arg(searchedSerial)
                                    .arg(attempt)
                                    .arg(attempts));
 }
@@ -297,6 +294,25 @@ void MainWindow::EndSearch()
     searching = false;
     ui->statusBar->clearMessage();
     UpdateLaunchButtons();
+}
+
+void MainWindow::ShowConnectionEnded()
+{
+    busyTimer.stop();
+    const bool searchStopped = searching;
+    EndSearch();
+    if (searchStopped) {
+        // A search of a wrong serial number runs for a minute and more; cut short, it must not end
+        // as silently as one that never began.
+        const QString stopped = tr("The search for the unit with serial number %1 was stopped.").arg(searchedSerial);
+        LogMessage(stopped);
+        ui->statusBar->showMessage(stopped);
+    }
+    ui->lineEdit_amper->clear();
+    powered = false;
+    ui->butConnectBlock->setEnabled(true);
+    ui->DisconnectButton->setEnabled(false);
+    ShowStatusPicture(QStringLiteral(":/img/Close.png"));
 }
 
 void MainWindow::update_CAN_info()

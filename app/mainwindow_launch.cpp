@@ -72,7 +72,7 @@ bool MainWindow::RunManualWindow(uint deviceNumber, uint serial, uint nodeId, co
     return true;
 }
 
-bool MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,
+void MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,
                                   bool* ranTester, QList<int>* statuses)
 {
     AutoTestDialog dialog(ui->lineEdit_device_name->text(), ui->lineEdit_serialNumber->text(),
@@ -83,7 +83,6 @@ bool MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& te
     statuses->clear();
     if (dialog.Tester() != nullptr)
         *statuses = dialog.Tester()->GetTestStatuses();
-    return dialog.result() != 0;
 }
 
 void MainWindow::RunSelfTestWindow()
@@ -164,8 +163,7 @@ void MainWindow::on_AutotestButton_clicked()
 
     bool ranTester = false;
     QList<int> statuses;
-    const bool passed = RunAutomaticTest(tr("unknown"), tests, options, &ranTester, &statuses);
-    busyTimer.stop();
+    RunAutomaticTest(tr("unknown"), tests, options, &ranTester, &statuses);
 
     if (ranTester) {
         // The statuses go to the buttons by position; there are no more buttons than that.
@@ -177,7 +175,9 @@ void MainWindow::on_AutotestButton_clicked()
             testButtons[i]->setIcon(QIcon(QLatin1String(picture)));
         }
     }
-    ShowStatusPicture(passed ? QStringLiteral(":/img/tick_32.png") : QStringLiteral(":/img/Close.png"));
+    // The tester switched the unit off at its end, and the test buttons hold the outcome: a tick
+    // beside "CAN" would tell of a connection that no longer exists.
+    ShowConnectionEnded();
 }
 
 void MainWindow::ActivateInfoDialog()

@@ -268,6 +268,10 @@
         <translation>Остановка поиска и отключение питания блока...</translation>
     </message>
     <message>
+        <source>The search for the unit with serial number %1 was stopped.</source>
+        <translation>Поиск блока с серийным номером %1 остановлен.</translation>
+    </message>
+    <message>
         <source>No unit with serial number %1 answered.</source>
         <translation>Блок с серийным номером %1 не ответил.</translation>
     </message>

@@ -5,19 +5,26 @@
 #include "tests/app/appsupport.h"
 
 #include "app/mainwindow.h"
+#include "framework/autotestdialog.h"
+#include "framework/autotester.h"
 #include "tests/support/textsfit.h"
 #include "tests/support/windowfit.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTextEdit>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace mainwindowtest {
@@ -222,6 +229,78 @@ protected:
         return buttons;
     }
     QAction* Action(const char* name) { return Find<QAction>(window.get(), name); }
+    QString Messages() { return Find<QTextEdit>(window.get(), "textEdit_log")->toPlainText(); }
+    // The unit menu's entry of a unit, triggered as the technician chooses it.
+    void Choose(const QString& unit)
+    {
+        QAction* entry = UnitMenuEntry(window.get(), unit);
+        QVERIFY2(entry != nullptr, qPrintable(unit));
+        entry->trigger();
+    }
+    // The status picture beside "CAN" by its resource name; "other" for the busy indicator.
+    QString CanPicture()
+    {
+        const QImage shown = LabelImage(Find<QLabel>(window.get(), "label_CAN"));
+        for (const char* picture : {":/img/tick_32.png", ":/img/Close.png", ":/img/info_32.png"}) {
+            if (shown == Picture(picture))
+                return QLatin1String(picture);
+        }
+        return QStringLiteral("other");
+    }
+    // "Start tests" with the tests chosen, run to its end with every socket prompt confirmed; ended
+    // is given the tester that ran, after its thread has ended, before its window closes.
+    void RunAutomaticTestToEnd(const std::function<void(GenericAutotester*)>& ended)
+    {
+        bool done = false;
+        int ticksSinceEnd = 0;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box->accept();
+                return;
+            }
+            auto* dialog = qobject_cast<AutoTestDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog->Tester() == nullptr)
+                return;
+            // The window hears of the end a moment after the thread ends.
+            if (!dialog->Tester()->isFinished() || ++ticksSinceEnd < 4)
+                return;
+            ended(dialog->Tester());
+            done = true;
+            poll.stop();
+            dialog->done(0);
+        });
+        poll.start();
+        Button("AutotestButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
+    }
+    // "Start tests" with the first test only, run to its end: the tester's unit name, or "" when the
+    // button is greyed.
+    void RunFirstTest(QString* tester)
+    {
+        tester->clear();
+        if (!Button("AutotestButton")->isEnabled())
+            return;
+        const QList<QCheckBox*> tests = TestButtons();
+        for (int i = 1; i < tests.size(); ++i)
+            tests.at(i)->setChecked(false);
+        RunAutomaticTestToEnd([tester](GenericAutotester* ran) { *tester = ran->deviceName; });
+    }
+    // The title of the first window the manual launch opens (the window itself, or a prompt for what
+    // the window needs), dismissed; "" when the button is greyed.
+    void FirstManualWindow(QString* title)
+    {
+        title->clear();
+        if (!Button("pushButton_manual")->isEnabled())
+            return;
+        ModalChain chain;
+        chain.steps << Dismiss();
+        chain.Start();
+        Button("pushButton_manual")->click();
+        QTRY_COMPARE_WITH_TIMEOUT(chain.seen.size(), 1, 30000);
+        *title = chain.seen.first().title;
+    }
 
     std::unique_ptr<MainWindow> window;
 };

@@ -51,7 +51,6 @@ private:
         QCOMPARE(Field("lineEdit_nodeID")->text(), QString());
         QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_nodeID")->text().isEmpty(), 20000);
     }
-    QString Messages() { return Find<QTextEdit>(window.get(), "textEdit_log")->toPlainText(); }
 
 private slots:
     void init() { Open(); }
@@ -169,6 +168,124 @@ private slots:
         QVERIFY(!Button("DisconnectButton")->isEnabled());
         QCOMPARE(Field("lineEdit_amper")->text(), QString());
         QVERIFY(!Messages().contains(QLatin1String("answered.")));
+    }
+
+    // However a search ends, the messages and the status bar say what happened: a search cut short by
+    // Disconnect or by a launch that takes the stand says that it stopped, naming the serial number it
+    // looked for; one that ended with its answer or a stand error is not called stopped afterwards.
+    void aSearchSaysHowItEnded_data()
+    {
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("end"); // "Disconnect", "module info", or Disconnect after "answer" or "stand error"
+        QTest::addColumn<bool>("stopped");
+
+        // No unit has serial 124: its search runs all fourteen attempts unless stopped.
+        QTest::newRow("wrong serial, Disconnect") << "124" << "Disconnect" << true;
+        QTest::newRow("wrong serial, module info") << "124" << "module info" << true;
+        QTest::newRow("found, then Disconnect") << "1001" << "answer" << false;
+        QTest::newRow("stand error, then Disconnect") << "1001" << "stand error" << false;
+    }
+
+    void aSearchSaysHowItEnded()
+    {
+        QFETCH(QString, serial);
+        QFETCH(QString, end);
+        QFETCH(bool, stopped);
+        QVERIFY(testsupport::OpenStand());
+        if (end == QLatin1String("stand error"))
+            StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 9, 1);
+        QStringList progress;
+        connect(window->statusBar(), &QStatusBar::messageChanged,
+                [&progress](const QString& text) { progress << text; });
+
+        Field("lineEdit_serialNumber")->setText(serial);
+        Button("butConnectBlock")->click();
+        // The field may change while the search runs; the search is for what it held at Connect.
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("4711"));
+        if (end == QLatin1String("answer")) {
+            QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_nodeID")->text().isEmpty(), 20000);
+        } else if (end == QLatin1String("stand error")) {
+            QTRY_VERIFY_WITH_TIMEOUT(Messages().contains(QLatin1String("ERROR ")), 20000);
+            // The failed search holds the launches no longer.
+            QVERIFY(Button("pushButton_manual")->isEnabled());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(progress.contains("Searching for the unit with serial number " + serial
+                                                       + ": attempt 2 of 14"),
+                                     20000);
+        }
+        if (end == QLatin1String("module info")) {
+            auto seen = CloseNextModal(30000);
+            Action("actionORV_module_info")->trigger();
+            QVERIFY(seen->seen);
+        } else {
+            Button("DisconnectButton")->click();
+        }
+
+        const QString said = "The search for the unit with serial number " + serial + " was stopped.";
+        QCOMPARE(Messages().count(said), stopped ? 1 : 0);
+        QVERIFY2(!Messages().contains(QLatin1String("4711")), qPrintable(Messages()));
+        if (end == QLatin1String("Disconnect")) {
+            QCOMPARE(window->statusBar()->currentMessage(), said);
+            // Progress still on its way from the ended search does not overwrite that.
+            QMetaObject::invokeMethod(window.get(), "ShowSearchProgress", Q_ARG(int, 5), Q_ARG(int, 14));
+            QCOMPARE(window->statusBar()->currentMessage(), said);
+        }
+        QVERIFY(Button("butConnectBlock")->isEnabled());
+        QVERIFY(!Button("DisconnectButton")->isEnabled());
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+        StandSim_ClearFaults();
+    }
+
+    // Whatever ends the unit's connection switches its supply off, and the window then shows nothing
+    // of it as live: no reading, Connect offered and Disconnect greyed, the closed CAN picture, and a
+    // voltage change sent nowhere. What identifies the unit stays, but under a type it contradicts.
+    void aSwitchedOffUnitIsNotShownLive_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("deviceName");
+        QTest::addColumn<QString>("nodeId");
+
+        // BGARN22, serial 1001, NodeID 11.
+        QTest::newRow("manual window closed") << "manual" << "BGARN22" << "11";
+        QTest::newRow("automatic test ended") << "automatic" << "BGARN22" << "11";
+        QTest::newRow("identified as another type") << "another type" << "BHUMRA3" << "";
+    }
+
+    void aSwitchedOffUnitIsNotShownLive()
+    {
+        QFETCH(QString, end);
+        QFETCH(QString, deviceName);
+        QFETCH(QString, nodeId);
+        QVERIFY(testsupport::OpenStand());
+        ConnectTo(QStringLiteral("1001"));
+        QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_amper")->text().isEmpty(), 10000);
+        QVERIFY(Field("lineEdit_amper")->text() != QStringLiteral("0.00"));
+        QCOMPARE(CanPicture(), QStringLiteral(":/img/tick_32.png"));
+        QVERIFY(Button("DisconnectButton")->isEnabled());
+
+        QString opened;
+        if (end == QLatin1String("manual")) {
+            FirstManualWindow(&opened);
+            QCOMPARE(opened, QStringLiteral("Окно проверки BGARN-22 # 1001"));
+        } else if (end == QLatin1String("automatic")) {
+            RunFirstTest(&opened);
+            QCOMPARE(opened, QStringLiteral("BGARN22"));
+        } else {
+            Choose(QStringLiteral("BHUMRA3"));
+            QVERIFY(Messages().contains(QLatin1String("identified itself as BGARN22, not BHUMRA3")));
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()), 10000);
+
+        QCOMPARE(Field("lineEdit_amper")->text(), QString());
+        QVERIFY(Button("butConnectBlock")->isEnabled());
+        QVERIFY(!Button("DisconnectButton")->isEnabled());
+        QCOMPARE(CanPicture(), QStringLiteral(":/img/Close.png"));
+        QCOMPARE(Field("lineEdit_serialNumber")->text(), QStringLiteral("1001"));
+        QCOMPARE(Field("lineEdit_device_name")->text(), deviceName);
+        QCOMPARE(Field("lineEdit_nodeID")->text(), nodeId);
+        QSignalSpy commands(window.get(), &MainWindow::main_send_command);
+        Find<QSpinBox>(window.get(), "spinBox_voltage")->setValue(30);
+        QCOMPARE(commands.count(), 0);
     }
 
     void supplyReadingsDecideWhetherVoltageChangesAreSent()
@@ -307,6 +424,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(seen->seen, 20000);
         QCOMPARE(seen->text, QStringLiteral("ORV-02 connection test failed."));
         QTRY_VERIFY(Find<QPushButton>(window.get(), "butConnectBlock")->isEnabled());
+        // Without a stand no search began: none is said to have stopped.
+        QVERIFY2(!Messages().contains(QLatin1String("was stopped")), qPrintable(Messages()));
         StandSim_ClearFaults();
     }
 

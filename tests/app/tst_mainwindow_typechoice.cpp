@@ -4,15 +4,9 @@
 // and neither launch takes that unit before a new acquisition; choosing the same type changes nothing.
 #include "tests/app/mainwindowfixture.h"
 
-#include "framework/autotestdialog.h"
-#include "framework/autotester.h"
 #include "tests/support/standsim.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QTextEdit>
-#include <QTimer>
 
 using namespace apptest;
 using namespace mainwindowtest;
@@ -41,75 +35,11 @@ private slots:
     void aNewAcquisitionOrAnotherUnitLetsTheLaunchesRun();
 
 private:
-    QString Messages() { return Find<QTextEdit>(window.get(), "textEdit_log")->toPlainText(); }
     void Acquire(const QString& serial)
     {
         Field("lineEdit_serialNumber")->setText(serial);
         Button("butConnectBlock")->click();
         QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_nodeID")->text().isEmpty(), 60000);
-    }
-    void Choose(const QString& unit)
-    {
-        QAction* entry = UnitMenuEntry(window.get(), unit);
-        QVERIFY2(entry != nullptr, qPrintable(unit));
-        entry->trigger();
-    }
-    QString CanPicture()
-    {
-        const QImage shown = LabelImage(Find<QLabel>(window.get(), "label_CAN"));
-        for (const char* picture : {":/img/tick_32.png", ":/img/Close.png", ":/img/info_32.png"}) {
-            if (shown == Picture(picture))
-                return QLatin1String(picture);
-        }
-        return QStringLiteral("other");
-    }
-    // "Start tests" with the first test only, run to its end: the tester's unit name, or "" when the
-    // button is greyed.
-    void RunFirstTest(QString* tester)
-    {
-        tester->clear();
-        if (!Button("AutotestButton")->isEnabled())
-            return;
-        const QList<QCheckBox*> tests = TestButtons();
-        for (int i = 1; i < tests.size(); ++i)
-            tests.at(i)->setChecked(false);
-        bool done = false;
-        int ticksSinceEnd = 0;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                box->accept();
-                return;
-            }
-            auto* dialog = qobject_cast<AutoTestDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || dialog->Tester() == nullptr)
-                return;
-            *tester = dialog->Tester()->deviceName;
-            // The window hears of the end a moment after the thread ends.
-            if (!dialog->Tester()->isFinished() || ++ticksSinceEnd < 4)
-                return;
-            done = true;
-            poll.stop();
-            dialog->done(0);
-        });
-        poll.start();
-        Button("AutotestButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
-    }
-    // The title of the first window the manual launch opens (the window itself, or a prompt for what
-    // the window needs), dismissed; "" when the button is greyed.
-    void FirstManualWindow(QString* title)
-    {
-        title->clear();
-        if (!Button("pushButton_manual")->isEnabled())
-            return;
-        ModalChain chain;
-        chain.steps << Dismiss();
-        chain.Start();
-        Button("pushButton_manual")->click();
-        QTRY_COMPARE_WITH_TIMEOUT(chain.seen.size(), 1, 30000);
-        *title = chain.seen.first().title;
     }
 };
 

@@ -126,6 +126,10 @@ private slots:
         row("main", "BHUMRA_autotester", "Output state (key off)", "Состояние выхода (ключ закрыт)");
         row("main", "BHUMRA_autotester", "Overall test result: ", "Итоговый результат проверки: ");
 
+        // The main window's word that a unit search was cut short.
+        row("main", "MainWindow", "The search for the unit with serial number %1 was stopped.",
+            "Поиск блока с серийным номером %1 остановлен.");
+
         // The self test's check dialogs: the verdicts and the readings they show.
         for (const char* dialog : {"ValueInputTestDialog", "ValueReadTestDialog", "ValueReadValueWriteTestDialog"}) {
             row("main", dialog, "Test passed", "Тест пройден");
