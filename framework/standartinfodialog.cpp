@@ -300,9 +300,10 @@ bool StandartInfoDialog::PaintUntil(const std::function<bool()>& done, unsigned 
             loop.quit();
     });
     look.start(5);
-    if (!done())
+    if (isVisible() && !done())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    // An application on its way out runs no event loop any more: the rest is waited blocked.
+    // A window not shown (one deleted unseen) has nothing to paint, and an application on its way
+    // out runs no event loop any more: the rest is waited blocked.
     while (!done() && clock.elapsed() < qint64(ms))
         QThread::msleep(1);
     return done();

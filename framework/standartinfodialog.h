@@ -87,8 +87,8 @@ protected:
     // button, the title bar, Escape, the main window closing, its deletion while open. The stand worker
     // still runs then; a restore that must reach the unit waits for it here (PaintUntil).
     virtual void RestoreBeforeSwitchOff();
-    // Handles all but user input until done() holds or ms have passed, so that the window stays
-    // painted while it waits for its stand worker; whether done() held.
+    // Waits until done() holds or ms have passed, handling all but user input while the window is
+    // shown, so that it stays painted while it waits for its stand worker; whether done() held.
     bool PaintUntil(const std::function<bool()>& done, unsigned long ms);
 
     // The supply volts a parameter text carries: the voltage spin box's value while the supply switch is
