@@ -12,6 +12,7 @@
 class ORVThread;
 class QAction;
 class QCheckBox;
+class QCloseEvent;
 class QResource;
 class SleepPreventer;
 
@@ -41,6 +42,11 @@ public:
     // The first show sets the test column's size (see HoldTestColumnSize) and opens the window at
     // the least size its layout needs, within what its screen shows (see look::FitToRoom).
     void setVisible(bool visible) override;
+
+protected:
+    // A manual test window still open is closed first, as its own title bar closes it: what it puts
+    // back on the unit, then the switch-off, while the program still runs its event loops.
+    void closeEvent(QCloseEvent* event) override;
 
 signals:
     // One command text for the stand worker thread.

@@ -17,6 +17,7 @@
 #include "ui_mainwindow.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -70,6 +71,18 @@ bool MainWindow::RunManualWindow(uint deviceNumber, uint serial, uint nodeId, co
     dialog.reset();
     qDebug() << "Dialog object released";
     return true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    for (StandartInfoDialog* window : findChildren<StandartInfoDialog*>()) {
+        // A window that is switching its unit off refuses: the program stays until it has done so.
+        if (window->isVisible() && !window->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,

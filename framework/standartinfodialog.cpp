@@ -267,10 +267,8 @@ void StandartInfoDialog::done(int result)
     if (switchingOff)
         return;
     if (!threadStopped && isVisible()) {
-        // The switch-off can take seconds (a unit being rewired, a slow module): the window shows
-        // what it waits for instead of standing frozen, without its frame, with the supply shown on.
+        // A close that comes while the window restores its unit or switches it off is ignored.
         switchingOff = true;
-        ShowSwitchingOff();
         StopWorker(true);
         switchingOff = false;
     }
@@ -288,24 +286,31 @@ void StandartInfoDialog::ShowSwitchingOff()
     setCursor(Qt::WaitCursor);
 }
 
-bool StandartInfoDialog::WaitPainting(unsigned long ms)
+bool StandartInfoDialog::PaintUntil(const std::function<bool()>& done, unsigned long ms)
 {
     QElapsedTimer clock;
     clock.start();
     QEventLoop loop;
-    // The thread's end is looked at between events, not taken from its finished signal: a queued
-    // connection to that signal makes Qt read the thread object from the ending thread after its
-    // last step that the thread sanitizer can order before the window's delete.
+    // The condition is looked at between events, not taken from a signal of the worker: a queued
+    // connection to the thread's finished signal makes Qt read the thread object from the ending
+    // thread after its last step that the thread sanitizer can order before the window's delete.
     QTimer look;
-    connect(&look, &QTimer::timeout, &loop, [this, &loop, &clock, ms] {
-        if (thread.isFinished() || clock.elapsed() >= qint64(ms))
+    connect(&look, &QTimer::timeout, &loop, [&loop, &clock, &done, ms] {
+        if (done() || clock.elapsed() >= qint64(ms))
             loop.quit();
     });
     look.start(5);
-    if (!thread.isFinished())
+    if (isVisible() && !done())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    const qint64 left = qint64(ms) - clock.elapsed();
-    return thread.wait(left > 0 ? static_cast<unsigned long>(left) : 0);
+    // A window not shown (one deleted unseen) has nothing to paint, and an application on its way
+    // out runs no event loop any more: the rest is waited blocked.
+    while (!done() && clock.elapsed() < qint64(ms))
+        QThread::msleep(1);
+    return done();
+}
+
+void StandartInfoDialog::RestoreBeforeSwitchOff()
+{
 }
 
 void StandartInfoDialog::StopThread()
@@ -318,6 +323,14 @@ void StandartInfoDialog::StopWorker(bool painting)
     if (threadStopped)
         return;
     threadStopped = true;
+    // Before the stop, which drops whatever the worker has not taken yet and after which nothing
+    // reaches the unit: closed by any way, the unit leaves the bench as the window's restore leaves it.
+    RestoreBeforeSwitchOff();
+    if (painting) {
+        // The switch-off can take seconds (a unit being rewired, a slow module): the window shows
+        // what it waits for instead of standing frozen, without its frame, with the supply shown on.
+        ShowSwitchingOff();
+    }
     qDebug() << "Thread termination requested.";
     stopping = true;
     // Ends a long wait of the unit's handler set (a pulse burst, a CAN conversation) at once, so
@@ -325,7 +338,12 @@ void StandartInfoDialog::StopWorker(bool painting)
     thread.requestInterruption();
     Send(protocol::Terminate());
     bool forced = false;
-    if (!(painting ? WaitPainting(kStopWaitMs) : thread.wait(kStopWaitMs))) {
+    QElapsedTimer waited;
+    waited.start();
+    if (painting)
+        PaintUntil([this] { return thread.isFinished(); }, kStopWaitMs);
+    const qint64 left = qint64(kStopWaitMs) - waited.elapsed();
+    if (!thread.wait(left > 0 ? static_cast<unsigned long>(left) : 0)) {
         qWarning() << "ORVTHREAD: thread stop error - termination forced.";
         thread.terminate();
         thread.wait();

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 class QAbstractButton;
 class QComboBox;
@@ -78,8 +79,17 @@ protected:
     void BindStandardControls(QSpinBox* voltage, QAbstractButton* turnOn, QAbstractButton* turnOnTest,
                               QLineEdit* current, QLineEdit* power, QLedIndicator* led, QLabel* errorLabel);
     void StartUnit(const QString& family);
-    // Has the stand side switch the unit off and ends the worker thread; safe to call twice.
+    // Has the stand side switch the unit off and ends the worker thread; safe to call twice. A unit
+    // window calls it first in its destructor, so that its restore below still runs.
     void StopThread();
+    // What the window puts back on the unit before it leaves the bench (a mode, a load, an output).
+    // The base calls it once, before the switch-off, on every way the window goes: its form's close
+    // button, the title bar, Escape, the main window closing, its deletion while open. The stand worker
+    // still runs then; a restore that must reach the unit waits for it here (PaintUntil).
+    virtual void RestoreBeforeSwitchOff();
+    // Waits until done() holds or ms have passed, handling all but user input while the window is
+    // shown, so that it stays painted while it waits for its stand worker; whether done() held.
+    bool PaintUntil(const std::function<bool()>& done, unsigned long ms);
 
     // The supply volts a parameter text carries: the voltage spin box's value while the supply switch is
     // on, "0" while it is off (or not bound), so that no text can put voltage on the unit behind its
@@ -117,10 +127,9 @@ private:
     const int* CodeTable(uint kind) const;
     void Send(const QString& command);
     void ConnectSupplyControls();
-    // The stop, waiting for the worker either blocked or, for a window still shown, painting.
+    // The restore, then the stop, waiting for the worker either blocked or, for a window still shown,
+    // painting.
     void StopWorker(bool painting);
-    // Waits up to ms for the worker to end, handling all but user input meanwhile.
-    bool WaitPainting(unsigned long ms);
     void ShowSwitchingOff();
     // Switches the supply off from this thread when the worker could not do it itself.
     void SwitchSupplyOffHere();

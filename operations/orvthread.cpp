@@ -216,6 +216,7 @@ void ORVThread::Poll()
     }
     if (valuesOn && --valuesCountdown <= 0) {
         valuesCountdown = 10;
+        ++valuesPollsBegun;
         operation.GetTestValues();
         emit orv_out_data(protocol::ValuesAnswer(operation.GetAnswerText()));
         ReportHandlerError();

@@ -28,6 +28,9 @@ public:
     // many passes of the loop have ended (a command taken is done when its pass ends).
     bool CommandsWaiting();
     quint64 PassesEnded() const { return passesEnded.load(); }
+    // How many polls of the unit's values have begun: a window whose setting takes effect at the
+    // unit's next poll waits for one to begin after its setting was taken.
+    quint64 ValuesPollsBegun() const { return valuesPollsBegun.load(); }
 
     // The "ERROR " answer for a stand error.
     static QString ErrorAnswer(const ORV_Exception& error);
@@ -56,6 +59,7 @@ private:
     QString unitName;
     std::atomic<bool> stopRequested{false};
     std::atomic<quint64> passesEnded{0};
+    std::atomic<quint64> valuesPollsBegun{0};
     bool powerInfoOn = false;
     bool valuesOn = false;
     bool timerOn = false;

@@ -122,6 +122,7 @@ void TestDialogBZEFT::values()
 void TestDialogBZEFT::closeSendsTheFuelModeAndStaysResponsive()
 {
     OpenWindow(1, 1019, 41);
+    window->show();
     Widget<QRadioButton>("radio_olvane")->click();
     Answer("TEST VALUES 1 2 1019 10 20 30 ");
     QCOMPARE(Widget<QTextEdit>("textEdit_olvane")->toPlainText(), QStringLiteral("10 20 30 "));
@@ -139,9 +140,11 @@ void TestDialogBZEFT::closeSendsTheFuelModeAndStaysResponsive()
     QVERIFY(ticks > 0);
     QVERIFY(!window->isVisible());
     QCOMPARE(window->result(), int(QDialog::Accepted));
-    QCOMPARE(Texts(sent), QStringList{"TEST SET_PARAM 0 "});
+    // The mode, then the stop that switches the unit off.
+    QCOMPARE(Texts(sent), (QStringList{"TEST SET_PARAM 0 ", "TERMINATE"}));
     QVERIFY(Widget<QRadioButton>("radio_ronku")->isChecked());
-    QVERIFY(Widget<QGroupBox>("groupBox_ronku")->isEnabled());
+    // (The window's own controls are off while it switches the unit off.)
+    QVERIFY(Widget<QGroupBox>("groupBox_ronku")->isEnabledTo(Widget<QGroupBox>("groupBox_mezonines")));
 }
 
 void TestDialogBZEFT::closeWithTheTestOffSendsNothing()

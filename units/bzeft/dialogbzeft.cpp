@@ -5,10 +5,8 @@
 
 #include "ui_dialogbzeft.h"
 
-#include <QCloseEvent>
 #include <QDebug>
-#include <QEventLoop>
-#include <QTimer>
+#include <QElapsedTimer>
 
 DialogBZEFT::DialogBZEFT(uint devNumber, uint serial, uint nodeId, QWidget* parent)
     : StandartInfoDialog(QStringLiteral("BZEFT"), devNumber, serial, nodeId, parent)
@@ -80,30 +78,28 @@ void DialogBZEFT::on_radio_olvane_clicked()
     ModeClicked(ui->groupBox_olvane);
 }
 
-void DialogBZEFT::on_CloseButton_clicked()
+void DialogBZEFT::RestoreBeforeSwitchOff()
 {
-    close();
-}
-
-void DialogBZEFT::closeEvent(QCloseEvent* event)
-{
-    if (closing) {
-        event->ignore();
-        return;
-    }
-    closing = true;
-    // The unit goes back to its fuel sensor mode and is given time to settle in it before the
-    // window closes and the stand switches it off. The window keeps painting meanwhile; input
-    // waits until it has closed.
+    // The unit goes back to its fuel sensor mode (sent while the test runs) and is given time to
+    // settle in it before the stand switches it off. The stand writes the unit's interface type at
+    // its next poll of the values, so the pause lasts until that poll has begun too: a stop before it
+    // would leave the unit in its FENRIK or OLVANE interface type for the next window. The window
+    // keeps painting meanwhile; input waits until it has closed.
     ui->radio_ronku->setChecked(true);
     on_radio_ronku_clicked();
-    QEventLoop pause;
-    QTimer::singleShot(static_cast<int>(StandClock::ScaledMs(kCloseSettleMs)), &pause, &QEventLoop::quit);
-    pause.exec(QEventLoop::ExcludeUserInputEvents);
-    // The base's close: it switches the unit off while the window shows that it does.
-    done(QDialog::Accepted);
-    closing = false;
-    event->accept();
+    if (!ui->radio_turn_on_test->isChecked())
+        return;
+    ORVThread* worker = StandWorker();
+    QElapsedTimer settle;
+    settle.start();
+    const auto running = [worker] { return !worker->isFinished(); };
+    PaintUntil([worker, &running] { return !worker->CommandsWaiting() || !running(); }, kCloseWaitLimitMs);
+    // No poll begins in the passes right after the mode was taken, so one counted from here is in it.
+    const quint64 polls = worker->ValuesPollsBegun();
+    const qint64 settleMs = StandClock::ScaledMs(kCloseSettleMs);
+    PaintUntil(
+        [&] { return settle.elapsed() >= settleMs && (worker->ValuesPollsBegun() > polls || !running()); },
+        kCloseWaitLimitMs);
 }
 
 void DialogBZEFT::ParseTestValues(const QString& values)

@@ -4,8 +4,6 @@
 
 #include "framework/standartinfodialog.h"
 
-class QCloseEvent;
-
 namespace Ui {
 class DialogBZEFT;
 }
@@ -20,18 +18,20 @@ public:
 
     // How long the unit is left in its fuel sensor mode before the window closes.
     static constexpr uint32_t kCloseSettleMs = 5000;
+    // How long (real time) a close waits at most for the stand worker to poll the unit in that mode:
+    // a worker that polls nothing in that time is stuck, and the stop's own bounded wait deals with it.
+    static constexpr unsigned long kCloseWaitLimitMs = 10000;
 
 protected:
     void ParseTestValues(const QString& values) override;
     QString TestOnParams(uint group) override;
     QString TestOffParams(uint group) override;
-    void closeEvent(QCloseEvent* event) override;
+    void RestoreBeforeSwitchOff() override;
 
 private slots:
     void on_radio_ronku_clicked();
     void on_radio_fenrik_clicked();
     void on_radio_olvane_clicked();
-    void on_CloseButton_clicked();
 
 private:
     void InitDialog();
@@ -40,6 +40,4 @@ private:
     void ModeClicked(QWidget* groupBox);
 
     Ui::DialogBZEFT* ui;
-    // Set during the pause of a close; a second close meanwhile waits for the first.
-    bool closing = false;
 };
