@@ -5,6 +5,8 @@
 #include "tests/app/appsupport.h"
 
 #include "app/mainwindow.h"
+#include "framework/autotestdialog.h"
+#include "framework/autotester.h"
 #include "tests/support/textsfit.h"
 #include "tests/support/windowfit.h"
 
@@ -15,9 +17,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTimer>
 
+#include <functional>
 #include <memory>
 
 namespace mainwindowtest {
@@ -222,6 +227,35 @@ protected:
         return buttons;
     }
     QAction* Action(const char* name) { return Find<QAction>(window.get(), name); }
+    // Clicks "Start tests" and lets the run go to its end, every message box of the run (a socket
+    // prompt) confirmed; then hands the automatic test window to atEnd, which reads the run and
+    // closes the window.
+    void RunToEnd(const std::function<void(AutoTestDialog*)>& atEnd)
+    {
+        bool done = false;
+        int ticksSinceEnd = 0;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                box->accept();
+                return;
+            }
+            auto* dialog = qobject_cast<AutoTestDialog*>(QApplication::activeModalWidget());
+            if (dialog == nullptr || dialog->Tester() == nullptr)
+                return;
+            // The window hears of the end a moment after the thread ends.
+            if (!dialog->Tester()->isFinished() || ++ticksSinceEnd < 4)
+                return;
+            done = true;
+            poll.stop();
+            atEnd(dialog);
+        });
+        poll.start();
+        Button("AutotestButton")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
+    }
 
     std::unique_ptr<MainWindow> window;
 };

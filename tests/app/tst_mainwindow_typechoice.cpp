@@ -86,74 +86,25 @@ private:
         }
         return QStringLiteral("other");
     }
-    // "Start tests" with the first test only, run to its end: the tester's unit name, or "" when the
-    // button is greyed.
-    void RunFirstTest(QString* tester)
+    // "Start tests" with only the named test chosen (the first when none is named), run to its end:
+    // the tester's unit name, or "" when the button is greyed. With savedReport the window is closed
+    // as the technician closes it after the report saved itself, so that it hands the run's verdict
+    // on; else it is ended without its report.
+    void RunTest(const QString& test, QString* tester, bool savedReport = false)
     {
         tester->clear();
         if (!Button("AutotestButton")->isEnabled())
             return;
         const QList<QCheckBox*> tests = TestButtons();
-        for (int i = 1; i < tests.size(); ++i)
-            tests.at(i)->setChecked(false);
-        bool done = false;
-        int ticksSinceEnd = 0;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                box->accept();
-                return;
-            }
-            auto* dialog = qobject_cast<AutoTestDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || dialog->Tester() == nullptr)
-                return;
+        for (int i = 0; i < tests.size(); ++i)
+            tests.at(i)->setChecked(test.isEmpty() ? i == 0 : tests.at(i)->text() == test);
+        RunToEnd([&](AutoTestDialog* dialog) {
             *tester = dialog->Tester()->deviceName;
-            // The window hears of the end a moment after the thread ends.
-            if (!dialog->Tester()->isFinished() || ++ticksSinceEnd < 4)
-                return;
-            done = true;
-            poll.stop();
-            dialog->done(0);
+            if (savedReport)
+                dialog->reject();
+            else
+                dialog->done(0);
         });
-        poll.start();
-        Button("AutotestButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
-    }
-    // "Start tests" with only the named test chosen, run to its end with the report saved on its own:
-    // the tester's unit name ("" when the button is greyed) and whether the window took the run as
-    // passed (its picture).
-    void RunOnlyTest(const QString& test, QString* tester)
-    {
-        tester->clear();
-        if (!Button("AutotestButton")->isEnabled())
-            return;
-        for (QCheckBox* button : TestButtons())
-            button->setChecked(button->text() == test);
-        bool done = false;
-        int ticksSinceEnd = 0;
-        QTimer poll;
-        poll.setInterval(20);
-        connect(&poll, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                box->accept();
-                return;
-            }
-            auto* dialog = qobject_cast<AutoTestDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || dialog->Tester() == nullptr)
-                return;
-            *tester = dialog->Tester()->deviceName;
-            if (!dialog->Tester()->isFinished() || ++ticksSinceEnd < 4)
-                return;
-            done = true;
-            poll.stop();
-            // Closed as the technician closes it, so that the window hands the run's verdict on.
-            dialog->reject();
-        });
-        poll.start();
-        Button("AutotestButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
-        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
     }
     // The title of the first window the manual launch opens (the window itself, or a prompt for what
     // the window needs), dismissed; "" when the button is greyed.
@@ -284,7 +235,7 @@ void TestMainWindowTypeChoice::typeChoice()
     FirstManualWindow(&opened);
     QCOMPARE(opened, manual);
     QString ran;
-    RunFirstTest(&ran);
+    RunTest(QString(), &ran);
     QCOMPARE(ran, tester);
     QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
 }
@@ -416,7 +367,7 @@ void TestMainWindowTypeChoice::typePaths()
     const QString report = work.filePath("Reports/BHUMRA/BHUMRA3/BHUMRA3_1001.html");
     QString ran;
     if (automatic)
-        RunOnlyTest(QStringLiteral("CAN bus exchange test."), &ran);
+        RunTest(QStringLiteral("CAN bus exchange test."), &ran, true);
     else
         FirstManualWindow(&ran);
     QCOMPARE(ran, runs);

@@ -97,32 +97,12 @@ void TestMainWindowUnits::unitOfTheBench()
         QString seenTester;
         bool completed = false;
         QList<int> statuses;
-        bool done = false;
-        int ticksSinceEnd = 0;
-        QTimer poll;
-        poll.setInterval(50);
-        connect(&poll, &QTimer::timeout, [&] {
-            // The technician confirms every socket prompt of the run.
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                box->accept();
-                return;
-            }
-            auto* dialog = qobject_cast<AutoTestDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || dialog->Tester() == nullptr)
-                return;
+        RunToEnd([&](AutoTestDialog* dialog) {
             seenTester = QLatin1String(dialog->Tester()->metaObject()->className());
-            // The window hears of the end a moment after the thread ends.
-            if (!dialog->Tester()->isFinished() || ++ticksSinceEnd < 4)
-                return;
             completed = dialog->Tester()->RunCompleted();
             statuses = dialog->Tester()->GetTestStatuses();
-            done = true;
-            poll.stop();
             dialog->done(0);
         });
-        poll.start();
-        Button("AutotestButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
         QCOMPARE(seenTester, testerClass);
         QVERIFY(completed);
         // Every test is judged, but BNESTO's CAN 2 step, which only asks for the adapter of the next check.
