@@ -6,8 +6,6 @@
 #include "tests/support/benchunits.h"
 #include "units/unitpackages.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <memory>
@@ -17,20 +15,6 @@ using namespace unitrun;
 namespace {
 
 const char kCanTest[] = "CAN bus exchange test.";
-
-// The row's unit as its scenario gives it (the built-in bench's, or its own bench's).
-QJsonObject UnitJson(const benchunits::BenchUnit& unit)
-{
-    const QJsonArray bench =
-        unit.scenario.isEmpty()
-            ? benchunits::BuiltInUnits()
-            : QJsonDocument::fromJson(unit.scenario).object().value(QStringLiteral("units")).toArray();
-    for (const QJsonValue& value : bench) {
-        if (value.toObject().value(QStringLiteral("deviceName")).toString() == unit.name)
-            return value.toObject();
-    }
-    return {};
-}
 
 // The tester's CAN exchange test by name; "" when it lists none.
 QString CanTestOf(GenericAutotester* tester)
@@ -76,7 +60,7 @@ void TestAnnouncedType::canTestHoldsTheUnitToItsType_data()
         // Another type of the bench: a BGARN22 answering a BHUMRA3 test, as at a bench where the
         // technician chose the wrong type.
         const QString other = unit->name.startsWith(QLatin1String("BGARN")) ? "BHUMRA3" : "BGARN22";
-        const QJsonObject json = UnitJson(*unit);
+        const QJsonObject json = benchunits::UnitJson(*unit);
         QVERIFY2(!json.isEmpty(), qPrintable(unit->name));
         const QByteArray own = benchunits::Renamed(json, unit->name).scenario;
         const QByteArray renamed = benchunits::Renamed(json, other).scenario;
