@@ -182,8 +182,8 @@ void MainWindow::ClearUnitFields()
     ui->lineEdit_softVersion->clear();
     ui->lineEdit_amper->clear();
     shownIdentification.clear();
-    identifiedSerial.clear();
-    identifiedName.clear();
+    // The unit's identification stays until a new one answers: a search stopped or cancelled before
+    // then has learnt nothing that would let the unit be tested as another type.
     ClearTestList();
 }
 
@@ -201,8 +201,9 @@ void MainWindow::EndIdentification()
 
 bool MainWindow::ContradictsIdentification(const QString& unitName) const
 {
+    // The serial number goes to the stand as a number: "01001" is unit 1001.
     return !identifiedName.isEmpty() && !unitName.isEmpty() && unitName != identifiedName
-        && ui->lineEdit_serialNumber->text() == identifiedSerial;
+        && unitnames::SameSerialNumber(ui->lineEdit_serialNumber->text(), identifiedSerial);
 }
 
 void MainWindow::UpdateLaunchButtons()

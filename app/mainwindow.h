@@ -133,7 +133,8 @@ private:
     // "Start tests" needs a listed tester, both launches a unit name that is no placeholder, and
     // neither may start while a connection search runs.
     void UpdateLaunchButtons();
-    // A new connection makes the fields and messages of the previous unit stale.
+    // A new connection makes the fields and messages of the previous unit stale; the identification
+    // (identifiedSerial, identifiedName) is kept until the connection answers.
     void ClearUnitFields();
     // Ends the acquisition whose NodeID and firmware the fields show, as Disconnect does, and
     // clears them; the serial number stays.
@@ -168,8 +169,8 @@ private:
     bool releasing = false;
     bool testerListed = false;
     bool powered = false;
-    // The unit the last acquisition found: its serial number and the name it gave itself; both
-    // empty when none was found.
+    // The unit the last answered acquisition found: its serial number and the name it gave itself;
+    // both empty when none was found. An acquisition stopped before its answer leaves them as they were.
     QString identifiedSerial;
     QString identifiedName;
     // The name of the acquisition answer whose NodeID and firmware the fields show ("--" when no

@@ -59,6 +59,11 @@ bool IsSerialNumber(const QString& text)
     return text.toULongLong() <= kMaxSerialNumber;
 }
 
+bool SameSerialNumber(const QString& first, const QString& second)
+{
+    return IsSerialNumber(first) && IsSerialNumber(second) && first.toULongLong() == second.toULongLong();
+}
+
 bool IsFileSafeName(const QString& text)
 {
     if (text.isEmpty())

@@ -19,6 +19,10 @@ bool NeedsNodeId(const QString& unitName);
 // A whole decimal number from 0 to 4294967295, digits only.
 bool IsSerialNumber(const QString& text);
 
+// Whether two texts are serial numbers of the same unit: both serial numbers (IsSerialNumber) of
+// the same value, whatever leading zeros either carries ("01001" and "1001" are the same unit).
+bool SameSerialNumber(const QString& first, const QString& second);
+
 // A name that can stand in a folder or file name pattern as it is: letters, digits, '-' and '_'
 // only, and not empty. Anything else could leave the reports folder or act as a wildcard.
 bool IsFileSafeName(const QString& text);

@@ -182,8 +182,11 @@ bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestAct
         const bool match = name == tester->deviceType;
         table << ORVTableRow{VoltsCell(tr, step.volts), tester->deviceType, name, firmware,
                              match ? tr("DeviceName match") : tr("DeviceName - no match")};
-        // "--" is what the stand reads from a node that never answered: no unit talked on the bus.
-        if (read.isEmpty() || read == QLatin1String("--"))
+        // A passed report certifies the unit as the tested type, and the main window cannot make sure
+        // of that on every path (a restart, a type typed by hand, nothing acquired): the name the unit
+        // gives here is the last word. A unit that named itself as another type fails, as does one
+        // that gave no name or the "--" of a node that never answered.
+        if (!match)
             passed = false;
         return true;
     });

@@ -95,10 +95,11 @@ struct CanTestRow {
     SupplyVoltages volts;
 };
 
-// The device name and firmware read over CAN at every supply step, against the unit type. A unit that
-// gives no name, or the "--" of a node that never answered, fails; another unit's name is shown as no
-// match without failing. Sets the activity's status; returns true, or false with nothing reported when a
-// cancel cut a settle wait short.
+// The device name and firmware read over CAN at every supply step, against the unit type. The test
+// passes only when the unit names itself as the tested type at every step: another type's name, no
+// name, or the "--" of a node that never answered fails it, with the name read in its table. Sets the
+// activity's status; returns true, or false with nothing reported when a cancel cut a settle wait
+// short.
 // namePrefix goes in front of the name the unit gives (the "B" of the families whose units name
 // themselves by their catalogue code); a name that is that prefix alone, or the prefix and "--",
 // fails like an empty one.

@@ -247,9 +247,10 @@ protected:
         }
         return QStringLiteral("other");
     }
-    // "Start tests" with the tests chosen, run to its end with every socket prompt confirmed; ended
-    // is given the tester that ran, after its thread has ended, before its window closes.
-    void RunAutomaticTestToEnd(const std::function<void(GenericAutotester*)>& ended)
+    // Clicks "Start tests" and lets the run go to its end, every message box of the run (a socket
+    // prompt) confirmed; then hands the automatic test window to atEnd, which reads the run and
+    // closes the window.
+    void RunToEnd(const std::function<void(AutoTestDialog*)>& atEnd)
     {
         bool done = false;
         int ticksSinceEnd = 0;
@@ -266,26 +267,34 @@ protected:
             // The window hears of the end a moment after the thread ends.
             if (!dialog->Tester()->isFinished() || ++ticksSinceEnd < 4)
                 return;
-            ended(dialog->Tester());
             done = true;
             poll.stop();
-            dialog->done(0);
+            atEnd(dialog);
         });
         poll.start();
         Button("AutotestButton")->click();
         QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
     }
-    // "Start tests" with the first test only, run to its end: the tester's unit name, or "" when the
-    // button is greyed.
-    void RunFirstTest(QString* tester)
+    // "Start tests" with only the named test chosen (the first when none is named), run to its end:
+    // the tester's unit name, or "" when the button is greyed. With savedReport the window is closed
+    // as the technician closes it after the report saved itself, so that it hands the run's verdict
+    // on; else it is ended without its report.
+    void RunTest(const QString& test, QString* tester, bool savedReport = false)
     {
         tester->clear();
         if (!Button("AutotestButton")->isEnabled())
             return;
         const QList<QCheckBox*> tests = TestButtons();
-        for (int i = 1; i < tests.size(); ++i)
-            tests.at(i)->setChecked(false);
-        RunAutomaticTestToEnd([tester](GenericAutotester* ran) { *tester = ran->deviceName; });
+        for (int i = 0; i < tests.size(); ++i)
+            tests.at(i)->setChecked(test.isEmpty() ? i == 0 : tests.at(i)->text() == test);
+        RunToEnd([&](AutoTestDialog* dialog) {
+            *tester = dialog->Tester()->deviceName;
+            if (savedReport)
+                dialog->reject();
+            else
+                dialog->done(0);
+        });
     }
     // The title of the first window the manual launch opens (the window itself, or a prompt for what
     // the window needs), dismissed; "" when the button is greyed.

@@ -268,7 +268,7 @@ private slots:
             FirstManualWindow(&opened);
             QCOMPARE(opened, QStringLiteral("Окно проверки BGARN-22 # 1001"));
         } else if (end == QLatin1String("automatic")) {
-            RunFirstTest(&opened);
+            RunTest(QString(), &opened);
             QCOMPARE(opened, QStringLiteral("BGARN22"));
         } else {
             Choose(QStringLiteral("BHUMRA3"));

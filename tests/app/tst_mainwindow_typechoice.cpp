@@ -6,6 +6,12 @@
 
 #include "tests/support/standsim.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QPushButton>
 
 using namespace apptest;
@@ -15,6 +21,23 @@ namespace {
 
 // How the window stands before the choice.
 enum class Before { Identified, IdentifiedThenDisconnected, NoUnitAnswered, NotConnected };
+
+// The ways to BHUMRA3 chosen for serial 1001, the unit that names itself BGARN22.
+enum class TypePath {
+    // Identified as BGARN22, then BHUMRA3 chosen.
+    AnotherType,
+    // As AnotherType, then "Unit acquisition" and "Disconnect" before the unit answers, and BHUMRA3 again.
+    CancelledIdentification,
+    // As AnotherType, then an acquisition that the stand stops (its connection test fails), and BHUMRA3 again.
+    StoppedSearch,
+    // As AnotherType, then the serial number typed as "01001".
+    LeadingZero,
+    // As AnotherType, then the program closed and started again on its saved settings (1001, BHUMRA3,
+    // no NodeID), and BHUMRA3 chosen to list its tests.
+    Restart,
+    // Nothing acquired: 1001 typed and BHUMRA3 chosen.
+    NothingIdentified,
+};
 
 } // namespace
 
@@ -33,6 +56,8 @@ private slots:
     void typeChoice_data();
     void typeChoice();
     void aNewAcquisitionOrAnotherUnitLetsTheLaunchesRun();
+    void typePaths_data();
+    void typePaths();
 
 private:
     void Acquire(const QString& serial)
@@ -156,7 +181,7 @@ void TestMainWindowTypeChoice::typeChoice()
     FirstManualWindow(&opened);
     QCOMPARE(opened, manual);
     QString ran;
-    RunFirstTest(&ran);
+    RunTest(QString(), &ran);
     QCOMPARE(ran, tester);
     QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
 }
@@ -190,6 +215,121 @@ void TestMainWindowTypeChoice::aNewAcquisitionOrAnotherUnitLetsTheLaunchesRun()
     QVERIFY(Button("pushButton_manual")->isEnabled());
     Button("DisconnectButton")->click();
     QVERIFY(testsupport::SupplyIsOff());
+}
+
+void TestMainWindowTypeChoice::typePaths_data()
+{
+    QTest::addColumn<int>("path");
+    QTest::addColumn<bool>("automatic"); // "Start tests", else the manual window
+    // What runs: the tester's unit, or the first window the manual launch opens; "" when the launch
+    // is greyed. An automatic test that runs is a BHUMRA3 test of the BGARN22 unit: its CAN exchange
+    // test fails with "BGARN22" in the saved report, and the window takes the run as failed.
+    QTest::addColumn<QString>("runs");
+
+    const struct {
+        TypePath path;
+        const char* name;
+        const char* tester;
+        const char* manual;
+    } table[] = {
+        {TypePath::AnotherType, "identified, then another type", "", ""},
+        {TypePath::CancelledIdentification, "cancelled identification", "", ""},
+        {TypePath::StoppedSearch, "stopped search", "", ""},
+        {TypePath::LeadingZero, "serial with a leading zero", "", ""},
+        // Nothing in the window knows the unit any more: the CAN exchange test is the guard, and the
+        // manual window (no certificate) asks for the NodeID the settings do not hold.
+        {TypePath::Restart, "restart with saved settings", "BHUMRA3", "NodeID request"},
+        {TypePath::NothingIdentified, "nothing identified", "BHUMRA3", "NodeID request"},
+    };
+    for (const auto& row : table) {
+        QTest::newRow(qPrintable(QString(row.name) + ", automatic test")) << int(row.path) << true << row.tester;
+        QTest::newRow(qPrintable(QString(row.name) + ", manual window")) << int(row.path) << false << row.manual;
+    }
+}
+
+void TestMainWindowTypeChoice::typePaths()
+{
+    QFETCH(int, path);
+    QFETCH(bool, automatic);
+    QFETCH(QString, runs);
+
+    QTemporaryDir work;
+    QVERIFY(QDir::setCurrent(work.path()));
+    QSettings(QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication))
+        .setValue(QLatin1String(settingsscope::kAutoSaveReport), true);
+
+    const QString serial = "1001";
+    if (TypePath(path) == TypePath::NothingIdentified) {
+        Field("lineEdit_serialNumber")->setText(serial);
+        Choose("BHUMRA3");
+    } else {
+        Acquire(serial);
+        QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BGARN22"));
+        Choose("BHUMRA3");
+        QVERIFY(!Button("AutotestButton")->isEnabled());
+        QVERIFY(!Button("pushButton_manual")->isEnabled());
+    }
+    switch (TypePath(path)) {
+    case TypePath::AnotherType:
+    case TypePath::NothingIdentified:
+        break;
+    case TypePath::CancelledIdentification:
+        Button("butConnectBlock")->click();
+        Button("DisconnectButton")->click();
+        QVERIFY(Button("butConnectBlock")->isEnabled());
+        Choose("BHUMRA3");
+        break;
+    case TypePath::StoppedSearch: {
+        StandSim_InjectFault(1, -1, StandSimFaultSilence, 0, -1);
+        auto seen = CloseNextModal(20000);
+        Button("butConnectBlock")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(seen->seen, 20000);
+        QCOMPARE(seen->text, QStringLiteral("ORV-02 connection test failed."));
+        QTRY_VERIFY(Button("butConnectBlock")->isEnabled());
+        StandSim_ClearFaults();
+        Choose("BHUMRA3");
+        break;
+    }
+    case TypePath::LeadingZero:
+        Field("lineEdit_serialNumber")->setText("0" + serial);
+        QCOMPARE(Field("lineEdit_serialNumber")->text(), "0" + serial);
+        break;
+    case TypePath::Restart:
+        Restart();
+        QCOMPARE(Field("lineEdit_serialNumber")->text(), serial);
+        QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BHUMRA3"));
+        QCOMPARE(Field("lineEdit_nodeID")->text(), QString());
+        Choose("BHUMRA3");
+        break;
+    }
+    QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BHUMRA3"));
+    QPushButton* launch = Button(automatic ? "AutotestButton" : "pushButton_manual");
+    QCOMPARE(launch->isEnabled(), !runs.isEmpty());
+    // A greyed launch says why.
+    if (runs.isEmpty())
+        QVERIFY2(launch->toolTip().contains(QLatin1String("Unit 1001 identified itself as BGARN22")),
+                 qPrintable(launch->toolTip()));
+
+    const QString report = work.filePath("Reports/BHUMRA/BHUMRA3/BHUMRA3_1001.html");
+    QString ran;
+    if (automatic)
+        RunTest(QStringLiteral("CAN bus exchange test."), &ran, true);
+    else
+        FirstManualWindow(&ran);
+    QCOMPARE(ran, runs);
+    if (automatic && !runs.isEmpty()) {
+        QFile file(report);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(report));
+        const QString html = QString::fromUtf8(file.readAll());
+        QVERIFY2(html.contains(QLatin1String("BGARN22")) && html.contains(QLatin1String("DeviceName - no match"))
+                     && html.contains(QLatin1String("test failed")),
+                 qPrintable(html));
+        QVERIFY2(!html.contains(QLatin1String("test passed")), qPrintable(html));
+        QCOMPARE(CanPicture(), QStringLiteral(":/img/Close.png"));
+    } else {
+        QVERIFY(!QFile::exists(report));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
 }
 
 ORV_APP_TEST_MAIN(TestMainWindowTypeChoice, "en_US.UTF-8")

@@ -92,10 +92,11 @@ void TestMainWindowUnits::unitOfTheBench()
         QString seenTester;
         bool completed = false;
         QList<int> statuses;
-        RunAutomaticTestToEnd([&](GenericAutotester* tester) {
-            seenTester = QLatin1String(tester->metaObject()->className());
-            completed = tester->RunCompleted();
-            statuses = tester->GetTestStatuses();
+        RunToEnd([&](AutoTestDialog* dialog) {
+            seenTester = QLatin1String(dialog->Tester()->metaObject()->className());
+            completed = dialog->Tester()->RunCompleted();
+            statuses = dialog->Tester()->GetTestStatuses();
+            dialog->done(0);
         });
         QCOMPARE(seenTester, testerClass);
         QVERIFY(completed);

@@ -92,6 +92,34 @@ private slots:
             QVERIFY(state == QValidator::Invalid || text.isEmpty());
     }
 
+    // The main window holds an identified unit's serial number against the one in its field: the
+    // same unit however it is typed, never a text that is no serial number.
+    void sameSerialNumber_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("same");
+        QTest::newRow("equal texts") << "1001" << "1001" << true;
+        QTest::newRow("leading zero") << "01001" << "1001" << true;
+        QTest::newRow("leading zeros on both sides") << "0001001" << "01001" << true;
+        QTest::newRow("zero and zeros") << "0" << "0000000000" << true;
+        QTest::newRow("largest") << "4294967295" << "04294967295" << false; // eleven characters
+        QTest::newRow("another unit") << "1001" << "10010" << false;
+        QTest::newRow("empty field") << "" << "1001" << false;
+        QTest::newRow("both empty") << "" << "" << false;
+        QTest::newRow("no number") << "abc" << "abc" << false;
+        QTest::newRow("above 32 bits wraps nothing") << "4294968297" << "1001" << false;
+    }
+
+    void sameSerialNumber()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        QFETCH(bool, same);
+        QCOMPARE(unitnames::SameSerialNumber(first, second), same);
+        QCOMPARE(unitnames::SameSerialNumber(second, first), same);
+    }
+
     void fileSafeName_data()
     {
         QTest::addColumn<QString>("text");

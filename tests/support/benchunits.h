@@ -66,6 +66,20 @@ inline BenchUnit FromJson(const QJsonObject& unit, bool ownBench = false)
     return bench;
 }
 
+// A bench unit's entry in its scenario (the built-in bench's, or its own bench's); empty when the
+// scenario has none of that name.
+inline QJsonObject UnitJson(const BenchUnit& unit)
+{
+    const QJsonArray bench = unit.scenario.isEmpty()
+                               ? BuiltInUnits()
+                               : QJsonDocument::fromJson(unit.scenario).object().value(QStringLiteral("units")).toArray();
+    for (const QJsonValue& value : bench) {
+        if (value.toObject().value(QStringLiteral("deviceName")).toString() == unit.name)
+            return value.toObject();
+    }
+    return {};
+}
+
 // The same unit under another name, alone on a bench of its own.
 inline BenchUnit Renamed(QJsonObject unit, const QString& name)
 {
@@ -175,14 +189,7 @@ inline QList<ModelUnit> UnitsPerModel(const AutotesterEntry* row, uint lastModel
     addIfOwnTests(*first);
 
     // The unit as the scenario gives it, to be renamed to the other models.
-    QJsonObject source;
-    const QJsonArray bench = first->scenario.isEmpty()
-                               ? BuiltInUnits()
-                               : QJsonDocument::fromJson(first->scenario).object().value(QStringLiteral("units")).toArray();
-    for (const QJsonValue& value : bench) {
-        if (value.toObject().value(QStringLiteral("deviceName")).toString() == first->name)
-            source = value.toObject();
-    }
+    const QJsonObject source = UnitJson(*first);
     const QString family = first->name.left(first->name.size() - ModelDigits(first->name).size());
     for (uint model = 0; model <= lastModel; ++model) {
         const QString name = family + QString::number(model);

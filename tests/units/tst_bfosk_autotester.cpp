@@ -102,7 +102,8 @@ void TestBFOSKAutotester::failingRuns_data()
                                     << "Power consumption | 5 Watt | 6 Watt | 120% | Failed";
     // The name the unit tells loses its dashes: a name of dashes alone is no name.
     QTest::newRow("no name") << "\"deviceName\": \"--\"" << QList<int>{0, 1} << "48 volt | BFOSK12 |  | 1.20 | DeviceName - no match";
-    QTest::newRow("another unit's name passes") << "\"deviceName\": \"BFOSK13\"" << QList<int>{0, 0}
+    // A unit that names itself as another type is not certified as this one.
+    QTest::newRow("another unit's name fails") << "\"deviceName\": \"BFOSK13\"" << QList<int>{0, 1}
                                                 << "48 volt | BFOSK12 | BFOSK13 | 1.20 | DeviceName - no match";
 }
 

@@ -87,7 +87,7 @@ void TestBGLIMCAutotester::passingRun()
     QCOMPARE(Rows(report.TablesOf(kPower).value(0)).value(1), QString("Power consumption | 10 Watt | 3 Watt | 30% | Passed"));
     QStringList canRows{"Input voltage | Expected name | Actual name | Firmware version | Result"};
     for (const QString& v : volts)
-        canRows << v + " volt | BGLIMC1 | GLIMC1 | 1.20 | DeviceName - no match";
+        canRows << v + " volt | BGLIMC1 | BGLIMC1 | 1.20 | DeviceName match";
     QCOMPARE(Rows(report.TablesOf(kCan).value(0)), canRows);
 
     QStringList section;
@@ -116,7 +116,7 @@ void TestBGLIMCAutotester::failingRuns_data()
                                                    "Current consumption | 196 mA | 240 mA | 122% | Failed"};
     QTest::newRow("silent unit") << Glimc("\"silent\": true") << kCan
                                  << QStringList{"Input voltage | Expected name | Actual name | Firmware version | Result",
-                                                "48 volt | BGLIMC1 | -- | -- | DeviceName - no match"};
+                                                "48 volt | BGLIMC1 | B-- | -- | DeviceName - no match"};
     QTest::newRow("dead shunt input") << Glimc("\"deadInputs\": [4]") << kLines
                                       << LinesTable("Result | Passed | Passed | Passed | Failed | Passed");
 }

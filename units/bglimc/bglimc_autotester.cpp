@@ -7,6 +7,9 @@ namespace {
 const testpieces::Texts Tr{"BGLIMC_autotester"};
 
 const testpieces::PowerTestRow kPowerRow{{10.0, 196.0}};
+// The unit names itself by its type code, which lacks the "B" of the stand's name (as its GLIMB and
+// GLIMD twins do): compared as read, every BGLIMC would fail its own CAN test.
+const testpieces::CanTestRow kCanRow{500, "B", {}};
 
 // Two stimuli (35 V and 50 mV, then 50 V and 70 mV); a voltage input may be off by 5 % of its
 // 197 V, a shunt input by half of its 75 mV; readings with two decimals.
@@ -17,7 +20,8 @@ const InputLinesTestRow kInputLinesRow{{{35, 50}, {50, 70}}, 0.05, 0.5, 'f', 2, 
 BGLIMC_autotester::BGLIMC_autotester(const QString& deviceName, const QString& serial, QObject* parent)
     : GenericAutotester(deviceName, serial, parent, QString())
     , testPowerConsumption(this, Tr, QT_TRANSLATE_NOOP("BGLIMC_autotester", "Power consumption test."), kPowerRow)
-    , testCan(this, Tr, QT_TRANSLATE_NOOP("BGLIMC_autotester", "CAN bus exchange test."), &testInputVoltageRange)
+    , testCan(this, Tr, QT_TRANSLATE_NOOP("BGLIMC_autotester", "CAN bus exchange test."), &testInputVoltageRange,
+              kCanRow)
     , testInputLines(this, this, Tr, kInputLinesRow, &testInputVoltageRange)
     , testInputVoltageRange(this, Tr, QT_TRANSLATE_NOOP("BGLIMC_autotester", "Input voltage range check."))
 {
