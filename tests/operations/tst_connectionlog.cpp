@@ -9,6 +9,36 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
+namespace {
+
+// Runs a session with a logging connection on a fresh stand, in a folder of its own, and gives the
+// exchange log it wrote (empty when the folder or the log could not be used). The supply is
+// switched off after the session.
+QString LoggedSession(const std::function<void(OperationORV&)>& session)
+{
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    if (!folder.isValid() || !QDir::setCurrent(folder.path()))
+        return QString();
+    QString log;
+    if (testsupport::OpenStand()) {
+        {
+            OperationORV operation;
+            session(operation);
+            operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+        }
+        QFile file(QStringLiteral("logs/eventlog.txt"));
+        if (file.open(QIODevice::ReadOnly))
+            log = QString::fromLocal8Bit(file.readAll());
+    }
+    QDir::setCurrent(previous);
+    return log;
+}
+
+} // namespace
+
 class TestConnectionLog : public QObject
 {
     Q_OBJECT
@@ -20,25 +50,14 @@ private slots:
 
 void TestConnectionLog::wholeConnectionIsLogged()
 {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(folder.path()));
-    QVERIFY(testsupport::OpenStand());
-
+    bool logging = false;
     QString result;
-    {
-        OperationORV operation;
-        QVERIFY(operation.IsLogging());
+    const QString log = LoggedSession([&](OperationORV& operation) {
+        logging = operation.IsLogging();
         result = operation.ConnectBlock(1001, 24, false, false, false, 0);
-        operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
-    }
+    });
+    QVERIFY(logging);
     QCOMPARE(result, QStringLiteral("11 BGARN22 2.10"));
-
-    QFile file(QStringLiteral("logs/eventlog.txt"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString log = QString::fromLocal8Bit(file.readAll());
-    QDir::setCurrent(previous);
 
     // One record per frame the stand received (none of the frames went to the unlogged BDM loader).
     const int frames = testsupport::Trace().size();
@@ -54,23 +73,13 @@ void TestConnectionLog::wholeConnectionIsLogged()
 // the log are the same number.
 void TestConnectionLog::logShowsTheSupplyReadingsTheScreenShows()
 {
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString previous = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(folder.path()));
-    QVERIFY(testsupport::OpenStand());
-
+    QString connected;
     QString report;
-    {
-        OperationORV operation;
-        QCOMPARE(operation.ConnectBlock(1001, 48, false, false, false, 0), QStringLiteral("11 BGARN22 2.10"));
+    const QString log = LoggedSession([&](OperationORV& operation) {
+        connected = operation.ConnectBlock(1001, 48, false, false, false, 0);
         report = operation.GetPowerSupplyInfo();
-        operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
-    }
-    QFile file(QStringLiteral("logs/eventlog.txt"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString log = QString::fromLocal8Bit(file.readAll());
-    QDir::setCurrent(previous);
+    });
+    QCOMPARE(connected, QStringLiteral("11 BGARN22 2.10"));
 
     // The last reading of each kind in the log is the one the report was made from.
     auto lastReading = [&log](const char* pattern) {
