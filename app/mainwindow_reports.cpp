@@ -22,7 +22,6 @@
 namespace {
 
 const char kReportsFolder[] = "Reports";
-const QString kReportCaption = QStringLiteral("Выбор файла отчёта");
 
 // Opens a report with the viewer that the report type setting names; empty when it was shown,
 // else what the technician needs to know to open it by hand.
@@ -94,8 +93,8 @@ void MainWindow::on_ShowTestReportsAction_triggered()
         }
     }
 
-    const QString chosen = QFileDialog::getOpenFileName(this, kReportCaption, folder,
-                                                        QStringLiteral("DOC Файлы (*.doc);;HTML Файлы (*.html)"));
+    const QString chosen = QFileDialog::getOpenFileName(this, tr("Choose a report file"), folder,
+                                                        tr("DOC files (*.doc);;HTML files (*.html)"));
     if (chosen.isEmpty())
         return;
     // The viewer follows the setting, not the chosen file's extension.

@@ -261,7 +261,9 @@ int TitleBarWidth(const QString& title)
 
 namespace {
 
-// Widens its window to its title whenever the title changes.
+// Widens its window to its title whenever the title changes, and to its layout whenever that needs
+// more (a longer text in a label): the least width set here is the window's own, which its layout no
+// longer raises by itself.
 class TitleKeeper : public QObject
 {
 public:
@@ -274,8 +276,17 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::WindowTitleChange && watched == parent())
+        if (watched != parent())
+            return false;
+        switch (event->type()) {
+        case QEvent::WindowTitleChange:
+        case QEvent::LayoutRequest:
+        case QEvent::Show:
             Widen(static_cast<QWidget*>(watched));
+            break;
+        default:
+            break;
+        }
         return false;
     }
 

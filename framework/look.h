@@ -46,7 +46,8 @@ void FitOnFirstShow(QWidget* window);
 
 // The width a window needs for its title bar to show the title whole, in the program's font.
 int TitleBarWidth(const QString& title);
-// Keeps a small window at least as wide as its title bar needs, now and whenever its title changes.
+// Keeps a small window at least as wide as its title bar and its layout need, now and whenever its
+// title or what its layout needs changes.
 void KeepTitleWhole(QWidget* window);
 
 } // namespace look

@@ -4,6 +4,7 @@
 
 #include "framework/reportviewers.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
@@ -72,7 +73,7 @@ QString PickReportFile(const QString& directory, const QString& prefix)
     // Qt's own file dialog reads the patterns of a filter as separated by blanks: a ";" after the
     // pattern would become part of it and hide every report.
     const QString picked = QFileDialog::getOpenFileName(
-        nullptr, QStringLiteral("Выбор файла отчёта"), directory,
+        nullptr, QCoreApplication::translate("ORV_report_saver", "Choose a report file"), directory,
         QStringLiteral("(") + prefix + QStringLiteral("*") + extension + QStringLiteral(")"));
     if (picked.isEmpty())
         return QString();

@@ -68,9 +68,9 @@ QString DialogCAN::FileFilter() const
                 first += start + pattern + QLatin1String(ending);
         }
     } else {
-        first = QStringLiteral("Все загружаемые файлы (*.tsk *.bnk *.glo)");
+        first = tr("All loadable files (*.tsk *.bnk *.glo)");
     }
-    return first + QStringLiteral(";;TSK-файлы (*.tsk);;BNK-файлы (*.bnk);;GLO-файлы (*.glo)");
+    return first + QStringLiteral(";;") + tr("TSK files (*.tsk);;BNK files (*.bnk);;GLO files (*.glo)");
 }
 
 void DialogCAN::on_pushButton_OpenFile_clicked()

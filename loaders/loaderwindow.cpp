@@ -323,7 +323,7 @@ bool LoaderWindow::CheckFirmwareFile()
 
 void LoaderWindow::ChooseFirmwareFile(const QString& filter)
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Выбор файла прошивки"), QString(), filter);
+    const QString path = QFileDialog::getOpenFileName(this, tr("Choose firmware file"), QString(), filter);
     if (path.isEmpty())
         return;
     QFile file(path);

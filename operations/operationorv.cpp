@@ -548,19 +548,17 @@ void OperationORV::ApplyVoltage(int volts)
 quint16 OperationORV::ReadSupplyValue(int kind, int channel)
 {
     powerSupply.ReadChannelValues(kind, 1, static_cast<uint8_t>(channel), 0, 0);
-    return kind == T_M2_PowerSupply::Power
-               ? static_cast<quint16>(powerSupply.AnswerByte(1) * 10 + powerSupply.AnswerByte(2))
-               : static_cast<quint16>(powerSupply.AnswerByte(1) * 100 + powerSupply.AnswerByte(2));
+    return static_cast<quint16>(T_M2_PowerSupply::Steps(kind, powerSupply.AnswerByte(1), powerSupply.AnswerByte(2)));
 }
 
 quint16 OperationORV::ReadSupplySum(int kind, bool onlyChannel2)
 {
     powerSupply.ReadChannelValues(kind, 3, 0, 1, 2);
-    const int scale = kind == T_M2_PowerSupply::Power ? 10 : 100;
     quint16 sum = 0;
     for (int channel = onlyChannel2 ? 2 : 0; channel < 3; ++channel) {
         const uint16_t at = static_cast<uint16_t>(1 + 2 * channel);
-        sum = static_cast<quint16>(sum + powerSupply.AnswerByte(at) * scale + powerSupply.AnswerByte(at + 1));
+        const int steps = T_M2_PowerSupply::Steps(kind, powerSupply.AnswerByte(at), powerSupply.AnswerByte(at + 1));
+        sum = static_cast<quint16>(sum + steps);
     }
     return sum;
 }

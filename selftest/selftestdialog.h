@@ -116,6 +116,9 @@ private:
     };
     void RunDialogCheck(uint number, const Steps& prepare, const DialogCheck& dialog, const Steps& restore);
     bool RunValueDialog(uint number, const DialogCheck& check);
+    // The widest readings a get slot can show (in the program's language), for its dialog to make
+    // room for before it opens.
+    static QStringList LongestReadings(void (SelfTestDialog::*getSlot)());
 
     // The UART loop-back of the RS-232 and UART checks; true when the pattern came back unchanged.
     bool UartLoopBack(bool debugWhenPassed);

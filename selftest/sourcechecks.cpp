@@ -50,6 +50,53 @@ uint16_t FrequencyOf(const QString& text)
     return static_cast<uint16_t>(NumberOf(text).toUInt());
 }
 
+// The readings the get slots show, each made by one routine, so that a check's dialog can make room
+// for the widest one it can show before it opens. The stand's readings are bytes (0 to 255).
+constexpr int kLargestByte = 255;
+
+double MeterVolts(int plus, int minus)
+{
+    return (plus - minus) * 2.56 * 100 / 3 / 255;
+}
+
+QString VoltsReading(double volts)
+{
+    return QString::number(volts, 'f', 1) + SelfTestDialog::tr(kVolts);
+}
+
+int PwmFrequency(int period)
+{
+    return period != 0 ? 10000 / period - 1 : 0;
+}
+
+QString PwmReading(int frequency, int duty)
+{
+    return QLatin1Char(' ') + QString::number(frequency) + SelfTestDialog::tr(kHertz) +
+           SelfTestDialog::tr(", duty cycle ") + QString::number(duty) + QStringLiteral("% ");
+}
+
+// The supply's current in mA from the sum of its three channel readings (hundredths of an ampere):
+// channels in parallel (wiring 3) add up, in series each carries the whole current.
+int SupplyMilliamperes(int sum, int wiring)
+{
+    return (wiring == 3 ? sum : sum / 3) * 10;
+}
+
+QString CurrentReading(int milliamperes)
+{
+    return QLatin1Char(' ') + QString::number(milliamperes) + SelfTestDialog::tr(kMilliamperes);
+}
+
+QString ExchangeError()
+{
+    return SelfTestDialog::tr(" Exchange error ");
+}
+
+QString NoSignal()
+{
+    return SelfTestDialog::tr(" no signal ");
+}
+
 // What the PWM meter last showed, kept for the program's life: a signal that drops out is held on
 // screen for a few readings before "no signal" is shown.
 struct PwmMemory {
@@ -100,12 +147,14 @@ bool SelfTestDialog::RunValueDialog(uint number, const DialogCheck& check)
     }
     case DialogKind::Read: {
         ValueReadTestDialog dialog(this);
+        dialog.ReserveReadings(LongestReadings(check.getSlot));
         connect(this, &SelfTestDialog::set_value, &dialog, &ValueReadTestDialog::SetSlot);
         return run(dialog, [](const QDialog& d) { return static_cast<const ValueReadTestDialog&>(d).Passed(); });
     }
     case DialogKind::ReadWrite: {
         ValueReadValueWriteTestDialog dialog(this);
         dialog.SetValues(values);
+        dialog.ReserveReadings(LongestReadings(check.getSlot));
         connect(&dialog, &ValueReadValueWriteTestDialog::set_command, this, check.setSlot);
         connect(this, &SelfTestDialog::set_value, &dialog, &ValueReadValueWriteTestDialog::SetSlot);
         return run(dialog,
@@ -113,6 +162,19 @@ bool SelfTestDialog::RunValueDialog(uint number, const DialogCheck& check)
     }
     }
     return false;
+}
+
+QStringList SelfTestDialog::LongestReadings(void (SelfTestDialog::*getSlot)())
+{
+    if (getSlot == &SelfTestDialog::adcGetSlot || getSlot == &SelfTestDialog::resGetSlot)
+        return {VoltsReading(MeterVolts(0, kLargestByte)), VoltsReading(MeterVolts(kLargestByte, 0))};
+    if (getSlot == &SelfTestDialog::pwmGetSlot)
+        return {PwmReading(PwmFrequency(1), kLargestByte), NoSignal(), ExchangeError()};
+    if (getSlot == &SelfTestDialog::getPSCurrentSlot) {
+        const int channel = T_M2_PowerSupply::Steps(T_M2_PowerSupply::CurrentLimit, kLargestByte, kLargestByte);
+        return {CurrentReading(SupplyMilliamperes(3 * channel, 3)), ExchangeError()};
+    }
+    return {};
 }
 
 void SelfTestDialog::RunDialogCheck(uint number, const Steps& prepare, const DialogCheck& dialog, const Steps& restore)
@@ -378,7 +440,7 @@ double SelfTestDialog::MeterVoltage(bool verbose)
         const int minus = m3->AnswerByte(1);
         m3->RequestChannelVoltage(0, 0);
         const int plus = m3->AnswerByte(1);
-        const double volts = (plus - minus) * 2.56 * 100 / 3 / 255;
+        const double volts = MeterVolts(plus, minus);
         if (verbose) {
             qDebug() << "voltage_plus =" << plus << ", voltage_minus =" << minus;
             qDebug() << "Calculated voltage:" << volts;
@@ -393,13 +455,12 @@ void SelfTestDialog::adcGetSlot()
 {
     const double volts = MeterVoltage(false);
     qDebug() << volts;
-    emit set_value(QString::number(volts, 'f', 1) + tr(" V"));
+    emit set_value(VoltsReading(volts));
 }
 
 void SelfTestDialog::resGetSlot()
 {
-    const double volts = MeterVoltage(true);
-    emit set_value(QString::number(volts, 'f', 1) + tr(" V"));
+    emit set_value(VoltsReading(MeterVoltage(true)));
 }
 
 void SelfTestDialog::pwmGetSlot()
@@ -411,16 +472,16 @@ void SelfTestDialog::pwmGetSlot()
         period = m3->AnswerByte(1);
         duty = m3->AnswerByte(3);
     } catch (const ORV_Exception&) {
-        emit set_value(tr(" Exchange error "));
+        emit set_value(ExchangeError());
         return;
     }
-    int frequency = period != 0 ? 10000 / period - 1 : 0;
+    int frequency = PwmFrequency(period);
 
     PwmMemory& memory = LastPwm();
     const bool signal = frequency != 0 || duty != 0;
     if (memory.frequency == 0 && memory.duty == 0) {
         if (!signal) {
-            emit set_value(tr(" no signal "));
+            emit set_value(NoSignal());
             return;
         }
         memory = {frequency, duty, 0};
@@ -428,15 +489,14 @@ void SelfTestDialog::pwmGetSlot()
         memory = {frequency, duty, 0};
     } else {
         if (memory.zeroReadings > 5) {
-            emit set_value(tr(" no signal "));
+            emit set_value(NoSignal());
             return;
         }
         ++memory.zeroReadings;
         frequency = memory.frequency;
         duty = memory.duty;
     }
-    emit set_value(QLatin1Char(' ') + QString::number(frequency) + tr(kHertz) + tr(", duty cycle ")
-                   + QString::number(duty) + QStringLiteral("% "));
+    emit set_value(PwmReading(frequency, duty));
 }
 
 void SelfTestDialog::getPSCurrentSlot()
@@ -445,13 +505,13 @@ void SelfTestDialog::getPSCurrentSlot()
     try {
         for (uint8_t channel = 0; channel < 3; ++channel) {
             powerSupply->ReadChannelValues(T_M2_PowerSupply::CurrentLimit, 1, channel, 0, 0);
-            sum += powerSupply->AnswerByte(1) * 100 + powerSupply->AnswerByte(2);
+            sum += T_M2_PowerSupply::Steps(T_M2_PowerSupply::CurrentLimit, powerSupply->AnswerByte(1),
+                                           powerSupply->AnswerByte(2));
         }
     } catch (const ORV_Exception&) {
         // Shown like a failed PWM reading: a partial sum would look like a real, lower current.
-        emit set_value(tr(" Exchange error "));
+        emit set_value(ExchangeError());
         return;
     }
-    const int current = supplyWiring == 3 ? sum : sum / 3;
-    emit set_value(QLatin1Char(' ') + QString::number(current * 10) + tr(kMilliamperes));
+    emit set_value(CurrentReading(SupplyMilliamperes(sum, supplyWiring)));
 }

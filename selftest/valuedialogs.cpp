@@ -18,6 +18,28 @@ void Prepare(QDialog* dialog)
     look::KeepTitleWhole(dialog);
 }
 
+// Appends the values to the list, which keeps the width of its longest value: a combo box measures
+// its entries once only, before the first are added.
+void OfferValues(QComboBox* box, const QStringList& values)
+{
+    box->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    box->addItems(values);
+    box->setMinimumWidth(box->sizeHint().width());
+}
+
+// The reading label takes the width of the widest reading, as the label itself measures a text.
+void ReserveReadingWidth(QLabel* label, const QStringList& readings)
+{
+    const QString shown = label->text();
+    int width = 0;
+    for (const QString& reading : readings) {
+        label->setText(reading);
+        width = qMax(width, label->sizeHint().width());
+    }
+    label->setText(shown);
+    label->setMinimumWidth(qMax(width, label->minimumWidth()));
+}
+
 } // namespace
 
 // ---- ValueInputTestDialog ----
@@ -37,7 +59,7 @@ ValueInputTestDialog::~ValueInputTestDialog()
 
 void ValueInputTestDialog::SetValues(const QStringList& values)
 {
-    ui->comboBox->addItems(values);
+    OfferValues(ui->comboBox, values);
 }
 
 void ValueInputTestDialog::on_SetButton_clicked()
@@ -70,6 +92,11 @@ ValueReadTestDialog::ValueReadTestDialog(QWidget* parent)
 ValueReadTestDialog::~ValueReadTestDialog()
 {
     delete ui;
+}
+
+void ValueReadTestDialog::ReserveReadings(const QStringList& readings)
+{
+    ReserveReadingWidth(ui->ValueLabel, readings);
 }
 
 void ValueReadTestDialog::SetSlot(QString value)
@@ -106,7 +133,12 @@ ValueReadValueWriteTestDialog::~ValueReadValueWriteTestDialog()
 
 void ValueReadValueWriteTestDialog::SetValues(const QStringList& values)
 {
-    ui->comboBox->addItems(values);
+    OfferValues(ui->comboBox, values);
+}
+
+void ValueReadValueWriteTestDialog::ReserveReadings(const QStringList& readings)
+{
+    ReserveReadingWidth(ui->ValueLabel, readings);
 }
 
 void ValueReadValueWriteTestDialog::SetSlot(QString value)

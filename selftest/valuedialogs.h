@@ -48,6 +48,10 @@ public:
 
     bool Passed() const { return passed; }
 
+    // Makes room for the widest of the readings the check can show, before the dialog shows, so
+    // that every reading is shown whole without the dialog changing its width.
+    void ReserveReadings(const QStringList& readings);
+
 public slots:
     // Shows a reading exactly as given.
     void SetSlot(QString value);
@@ -71,6 +75,7 @@ public:
 
     void SetValues(const QStringList& values);
     bool Passed() const { return passed; }
+    void ReserveReadings(const QStringList& readings);
 
 signals:
     void set_command(QString value);

@@ -136,7 +136,7 @@
         <translation>BDM</translation>
     </message>
     <message>
-        <source>SettingsAction</source>
+        <source>Settings</source>
         <translation>Настройки</translation>
     </message>
     <message>
@@ -170,6 +170,14 @@
     <message>
         <source>Not available</source>
         <translation>Недоступно</translation>
+    </message>
+    <message>
+        <source>Choose a report file</source>
+        <translation>Выбор файла отчёта</translation>
+    </message>
+    <message>
+        <source>DOC files (*.doc);;HTML files (*.html)</source>
+        <translation>DOC Файлы (*.doc);;HTML Файлы (*.html)</translation>
     </message>
     <message>
         <source>The manual test windows are not part of this build yet.</source>

@@ -29,5 +29,6 @@
     <message><source>Do you really want to cancel the process ?</source><translation>Вы действительно ходите прервать процесс ?</translation></message>
     <message><source>Yes</source><translation>Да</translation></message>
     <message><source>No</source><translation>Нет</translation></message>
+    <message><source>Choose firmware file</source><translation>Выбор файла прошивки</translation></message>
 </context>
 </TS>

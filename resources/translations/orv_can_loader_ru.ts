@@ -7,6 +7,8 @@
     <message><source>Working with the unit</source><translation>Работа с Блоком</translation></message>
     <message><source>Parameters</source><translation>Параметры</translation></message>
     <message><source>No file chosen</source><translation>Файл не задан</translation></message>
+    <message><source>All loadable files (*.tsk *.bnk *.glo)</source><translation>Все загружаемые файлы (*.tsk *.bnk *.glo)</translation></message>
+    <message><source>TSK files (*.tsk);;BNK files (*.bnk);;GLO files (*.glo)</source><translation>TSK-файлы (*.tsk);;BNK-файлы (*.bnk);;GLO-файлы (*.glo)</translation></message>
     <message><source>Node ID</source><translation>Node ID</translation></message>
     <message><source>Power reset</source><translation>Сброс питания</translation></message>
     <message><source>Serial number</source><translation>Серийный номер</translation></message>

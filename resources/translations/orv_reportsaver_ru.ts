@@ -35,6 +35,10 @@
         <source>No report of this unit has been saved yet.</source>
         <translation>Отчёт этого блока ещё не сохранён.</translation>
     </message>
+    <message>
+        <source>Choose a report file</source>
+        <translation>Выбор файла отчёта</translation>
+    </message>
 </context>
 <context>
     <name>ReportViewers</name>

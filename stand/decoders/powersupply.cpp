@@ -1,5 +1,7 @@
 #include "stand/decoders/powersupply.h"
 
+#include "stand/modules/powersupply.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -64,6 +66,36 @@ const ORV_vocabulary kPowerSupplyVocabulary = {kPowerSupplyCommands,
 
 constexpr uint16_t kRecordLength = 3; // channel, whole part, hundredths
 
+using Kind = T_M2_PowerSupply::Kind;
+
+// A channel value as the program reads the supply's two bytes (watts in tenths, volts and amperes in
+// hundredths), with the decimals of its steps: the log shows what the program took.
+QString ChannelValue(Kind kind, uint8_t whole, uint8_t steps)
+{
+    const int perUnit = T_M2_PowerSupply::StepsPerUnit(kind);
+    const int value = T_M2_PowerSupply::Steps(kind, whole, steps);
+    const int decimals = perUnit == 10 ? 1 : 2;
+    return QString::number(value / perUnit) + QLatin1Char('.') +
+           QStringLiteral("%1").arg(value % perUnit, decimals, 10, QLatin1Char('0'));
+}
+
+// The kind of value a reading command answers with.
+Kind ReadingKind(uint8_t code)
+{
+    switch (code) {
+    case 0x09:
+    case 0x17:
+    case 0x27:
+        return Kind::Power;
+    case 0x08:
+    case 0x16:
+    case 0x26:
+        return Kind::CurrentLimit;
+    default:
+        return Kind::Voltage;
+    }
+}
+
 } // namespace
 
 // ---- requests ----
@@ -89,7 +121,7 @@ QString ORV_PowerSupply_request_parser::ChannelList() const
     return ChannelHead() + channels.join(QLatin1String(", "));
 }
 
-QString ORV_PowerSupply_request_parser::ChannelRecords(const char* unit) const
+QString ORV_PowerSupply_request_parser::ChannelRecords(const char* unit, int kind) const
 {
     // Only records that the request holds whole are shown, however many the count claims.
     const uint16_t held = static_cast<uint16_t>((GetLength() - 2) / kRecordLength);
@@ -99,7 +131,8 @@ QString ORV_PowerSupply_request_parser::ChannelRecords(const char* unit) const
         const uint16_t at = static_cast<uint16_t>(2 + k * kRecordLength);
         const QString channel = tr("CH") + QString::number(Byte(at), 10);
         if (unit != nullptr)
-            records << channel + QLatin1String(" - ") + orvtext::WholeHundredths(Byte(at + 1), Byte(at + 2)) + OwnTr(unit);
+            records << channel + QLatin1String(" - ") + ChannelValue(Kind(kind), Byte(at + 1), Byte(at + 2)) +
+                           OwnTr(unit);
         else
             records << channel + QLatin1String(": ") + QString::number(Byte(at + 1), 10);
     }
@@ -115,12 +148,12 @@ QString ORV_PowerSupply_request_parser::GetOperandText() const
         return OwnTr("skipped operand");
     switch (command->code) {
     case 0x22:
-        return ChannelRecords(QT_TRANSLATE_NOOP("ORV_PowerSupply_request_parser", " volt"));
+        return ChannelRecords(QT_TRANSLATE_NOOP("ORV_PowerSupply_request_parser", " volt"), Kind::Voltage);
     case 0x23:
-        return ChannelRecords(QT_TRANSLATE_NOOP("ORV_PowerSupply_request_parser", " amps"));
+        return ChannelRecords(QT_TRANSLATE_NOOP("ORV_PowerSupply_request_parser", " amps"), Kind::CurrentLimit);
     case 0x24:
         // A power limit is set in whole watts; the record's third byte is unused.
-        return ChannelRecords(nullptr);
+        return ChannelRecords(nullptr, Kind::Power);
     default:
         return ChannelList();
     }
@@ -153,16 +186,24 @@ QString ORV_PowerSupply_response_parser::GetErrorText() const
     return ORV_generic_response_parser::GetErrorText();
 }
 
+QString ORV_PowerSupply_response_parser::ReadingText(const char* prefix, const char* unit) const
+{
+    if (!Has(3))
+        return GenericAnswerText();
+    return OwnTr(prefix) + ChannelValue(ReadingKind(Byte(0)), Byte(1), Byte(2)) + OwnTr(unit);
+}
+
 QString ORV_PowerSupply_response_parser::ReadingList(const char* prefix, const char* unit) const
 {
     const QString head = OwnTr(prefix);
     if (!Has(3))
         return head;
-    // Values come in whole-and-hundredths pairs from byte 1 on; the closing 0x0D is left unpaired.
+    // Values come in pairs (whole part, steps) from byte 1 on; the closing 0x0D is left unpaired.
     const uint16_t pairs = static_cast<uint16_t>((GetLength() - 1) / 2);
+    const Kind kind = ReadingKind(Byte(0));
     QStringList readings;
     for (uint16_t k = 0; k < pairs; ++k)
-        readings << orvtext::WholeHundredths(Byte(2 * k + 1), Byte(2 * k + 2)) + OwnTr(unit);
+        readings << ChannelValue(kind, Byte(2 * k + 1), Byte(2 * k + 2)) + OwnTr(unit);
     return head + readings.join(QLatin1String(", "));
 }
 
@@ -173,17 +214,17 @@ QString ORV_PowerSupply_response_parser::GetResponseText() const
     case 0x01:
         return ScaledVoltageText(PSU_TEXT("supply voltage is "), 1, 0.02);
     case 0x07:
-        return WholeHundredthsText(PSU_TEXT("current voltage is "), 1, PSU_TEXT(" volt"));
+        return ReadingText(PSU_TEXT("current voltage is "), PSU_TEXT(" volt"));
     case 0x08:
-        return WholeHundredthsText(PSU_TEXT("current limit is "), 1, PSU_TEXT(" amps"));
+        return ReadingText(PSU_TEXT("current limit is "), PSU_TEXT(" amps"));
     case 0x09:
-        return WholeHundredthsText(PSU_TEXT("current power is "), 1, PSU_TEXT(" watt"));
+        return ReadingText(PSU_TEXT("current power is "), PSU_TEXT(" watt"));
     case 0x15:
-        return WholeHundredthsText(PSU_TEXT("PSU channel voltage is "), 1, PSU_TEXT(" volt"));
+        return ReadingText(PSU_TEXT("PSU channel voltage is "), PSU_TEXT(" volt"));
     case 0x16:
-        return WholeHundredthsText(PSU_TEXT("PSU channel current limit is "), 1, PSU_TEXT(" amps"));
+        return ReadingText(PSU_TEXT("PSU channel current limit is "), PSU_TEXT(" amps"));
     case 0x17:
-        return WholeHundredthsText(PSU_TEXT("PSU channel power is "), 1, PSU_TEXT(" watt"));
+        return ReadingText(PSU_TEXT("PSU channel power is "), PSU_TEXT(" watt"));
     case 0x25:
         return ReadingList(PSU_TEXT("Requested PSU channels voltages are: "), PSU_TEXT(" volt"));
     case 0x26:

@@ -16,8 +16,9 @@ private:
     // "channels: <count>; " — the count the request claims, whatever follows it.
     QString ChannelHead() const;
     QString ChannelList() const;
-    // Three-byte records (channel, whole, hundredths); unit null shows the whole part alone.
-    QString ChannelRecords(const char* unit) const;
+    // Three-byte records (channel, whole, steps) of a value kind of the supply's commands; unit null
+    // shows the whole part alone.
+    QString ChannelRecords(const char* unit, int kind) const;
 };
 
 class ORV_PowerSupply_response_parser : public ORV_generic_response_parser
@@ -32,5 +33,8 @@ public:
     QString GetResponseText() const override;
 
 private:
+    // prefix, the value of bytes 1 and 2, unit; the generic answer text when the answer does not
+    // reach them.
+    QString ReadingText(const char* prefix, const char* unit) const;
     QString ReadingList(const char* prefix, const char* unit) const;
 };

@@ -20,6 +20,13 @@ public:
     // Reads the voltage (kind 0), current (1) or power (2) of count channels.
     void ReadChannelValues(int kind, uint8_t count, uint8_t channel1, uint8_t channel2, uint8_t channel3);
     void RequestSupplyVoltage();
+
+    // Steps per whole unit of a channel reading or setting: volts and amperes travel in hundredths,
+    // watts in tenths.
+    static constexpr int StepsPerUnit(int kind) { return kind == Power ? 10 : 100; }
+    // A value's two bytes (whole units, then steps) in steps, as the program and the exchange log
+    // both read them: the second byte adds its steps whatever its size.
+    static constexpr int Steps(int kind, uint8_t whole, uint8_t steps) { return whole * StepsPerUnit(kind) + steps; }
     void EnableBdmController(uint8_t on);
 
     // The highest voltage the program sets on one channel: the auxiliary supply's maximum. Higher

@@ -53,7 +53,7 @@ private slots:
             titles << action->text();
         QCOMPARE(titles, (QStringList{"File", "Unit selection", "Programming", "Help"}));
         QCOMPARE(MenuEntries(Find<QMenu>(window.get(), "FileMenu")),
-                 (QStringList{"Show error log", "Show full log", "-", "Show test reports", "-", "SettingsAction", "-",
+                 (QStringList{"Show error log", "Show full log", "-", "Show test reports", "-", "Settings", "-",
                               "Exit", "-"}));
         QCOMPARE(MenuEntries(Find<QMenu>(window.get(), "ProgrammingMenu")),
                  (QStringList{"[Unit programming]", "ORV self-test", "ORV module info"}));

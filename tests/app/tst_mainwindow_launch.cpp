@@ -159,6 +159,7 @@ private slots:
         QTest::newRow("TROVA: no manual window") << "TROVA1" << true << "There is no manual test window for TROVA1.";
         QTest::newRow("BFOSK: no automatic test") << "BFOSK12" << false << "There is no automatic test for BFOSK12.";
         QTest::newRow("BHESP: no automatic test") << "BHESP1" << false << "There is no automatic test for BHESP1.";
+        QTest::newRow("BPERVA: no automatic test") << "BPERVA1" << false << "There is no automatic test for BPERVA1.";
         QTest::newRow("SELTA: its tests listed") << "SELTA1" << false << "";
     }
 

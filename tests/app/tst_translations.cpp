@@ -1,22 +1,115 @@
 // The built-in Russian catalogues of the test frameworks, the report writer and the BGARN, BHUMRA
 // and BFELK packages: each text is found in its own context only, with its blanks and punctuation
 // as the code writes them, and the testers' titles come out in Russian once the catalogues are
-// installed.
+// installed. Without them (an English system) every menu, button, caption and window title of the
+// program's own windows is English: none shows an object name or Russian, but for the unit menu's
+// groups, which are Russian in either language.
 
+#include "app/mainwindow.h"
+#include "app/orvinfodialog.h"
+#include "app/settingsdialog.h"
 #include "app/startup.h"
+#include "framework/autotestdialog.h"
 #include "framework/powertester.h"
+#include "framework/reportsaver.h"
+#include "loaders/dialogbdm.h"
+#include "loaders/dialogcan.h"
+#include "selftest/selftestdialog.h"
+#include "selftest/valuedialogs.h"
+#include "tests/app/appsupport.h"
+#include "tests/support/standsim.h"
 #include "units/bgarn/bgarn_autotester.h"
 #include "units/bhumra/bhumra_autotester.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QTabWidget>
 #include <QTranslator>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
 const char* const kMainCatalogue = ":/translations/main_ru";
 const char* const kReportCatalogue = ":/translations/orv_reportsaver_ru";
+
+// The texts the technician reads on a window, each with where it stands: its title, and the texts
+// of its menus and their entries, and of the buttons, group boxes, labels and tabs it shows (a test
+// button the window keeps hidden until a unit fills it is not read). The unit menu's groups and their
+// entries are left out: they are Russian in either language.
+QList<QPair<QString, QString>> ShownTexts(QWidget* window)
+{
+    QList<QPair<QString, QString>> texts{{QStringLiteral("window title"), window->windowTitle()}};
+    QSet<QAction*> unitEntries;
+    if (auto* unitMenu = window->findChild<QMenu*>(QStringLiteral("UnitMenu"))) {
+        for (QMenu* group : unitMenu->findChildren<QMenu*>()) {
+            unitEntries.insert(group->menuAction());
+            for (QAction* entry : group->actions())
+                unitEntries.insert(entry);
+        }
+    }
+    const auto add = [&texts](const QObject* object, const QString& text) {
+        texts << qMakePair(object->objectName(), text);
+    };
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (!action->isSeparator() && !unitEntries.contains(action))
+            add(action, action->text());
+    }
+    for (QMenu* menu : window->findChildren<QMenu*>()) {
+        if (!unitEntries.contains(menu->menuAction()))
+            add(menu, menu->title());
+    }
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (button->isVisibleTo(window))
+            add(button, button->text());
+    }
+    for (QGroupBox* box : window->findChildren<QGroupBox*>()) {
+        if (box->isVisibleTo(window))
+            add(box, box->title());
+    }
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(window))
+            add(label, label->text());
+    }
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < tabs->count(); ++i)
+            add(tabs, tabs->tabText(i));
+    }
+    return texts;
+}
+
+std::unique_ptr<QWidget> MakeWindow(const QString& name)
+{
+    if (name == QLatin1String("main window"))
+        return std::make_unique<MainWindow>(nullptr);
+    if (name == QLatin1String("settings"))
+        return std::make_unique<SettingsDialog>(nullptr);
+    if (name == QLatin1String("module info"))
+        return std::make_unique<ORVInfoDialog>(nullptr);
+    if (name == QLatin1String("self test"))
+        return std::make_unique<SelfTestDialog>(nullptr);
+    if (name == QLatin1String("automatic test"))
+        return std::make_unique<AutoTestDialog>(QStringLiteral("BGARN22"), QStringLiteral("1001"), QString(),
+                                                QString(), QList<bool>(), QList<bool>(),
+                                                AutoTestDialog::TesterFactory(), nullptr);
+    if (name == QLatin1String("BDM loader"))
+        return std::make_unique<DialogBDM>(QString(), QString(), nullptr);
+    if (name == QLatin1String("CAN loader"))
+        return std::make_unique<DialogCAN>(QString(), QString(), nullptr);
+    if (name == QLatin1String("check dialog, values"))
+        return std::make_unique<ValueInputTestDialog>();
+    if (name == QLatin1String("check dialog, reading"))
+        return std::make_unique<ValueReadTestDialog>();
+    return std::make_unique<ValueReadValueWriteTestDialog>();
+}
 } // namespace
 
 class TestTranslations : public QObject
@@ -168,6 +261,11 @@ private slots:
         row("main", "DialogBPERVA", "UVS", "УВС");
         row("main", "BSOMAR_autotester", "Level at ", "Уровень при ");
 
+        // The main window's menus and the file dialogs it opens.
+        row("main", "MainWindow", "Settings", "Настройки");
+        row("main", "MainWindow", "Choose a report file", "Выбор файла отчёта");
+        row("main", "MainWindow", "DOC files (*.doc);;HTML files (*.html)", "DOC Файлы (*.doc);;HTML Файлы (*.html)");
+
         // The report writer has a catalogue of its own.
         row("report", "ORV_report_saver", "Unit test report", "Отчёт о проверке блока");
         row("report", "ORV_report_saver", "Unit type: ", "Тип блока: ");
@@ -175,6 +273,7 @@ private slots:
         row("report", "ORV_report_saver", "Unit test started ", "Проверка блока начата ");
         row("report", "ORV_report_saver", "Firmware version: ", "Версия программного обеспечения: ");
         row("report", "ORV_report_saver", "Tests finished ", "Проверки завершены ");
+        row("report", "ORV_report_saver", "Choose a report file", "Выбор файла отчёта");
     }
 
     void translated()
@@ -184,6 +283,81 @@ private slots:
         QFETCH(QByteArray, source);
         QFETCH(QString, russian);
         QCOMPARE(Catalogue(catalogue)->translate(context.constData(), source.constData()), russian);
+    }
+
+    // On an English system (no catalogue installed) the program's own windows speak English.
+    void englishWindowsSayWhatTheyDo_data()
+    {
+        QTest::addColumn<QString>("window");
+        for (const char* window : {"main window", "settings", "module info", "self test", "automatic test",
+                                   "BDM loader", "CAN loader", "check dialog, values", "check dialog, reading",
+                                   "check dialog, reading and values"})
+            QTest::newRow(window) << QString::fromLatin1(window);
+    }
+
+    void englishWindowsSayWhatTheyDo()
+    {
+        QFETCH(QString, window);
+        QVERIFY(testsupport::OpenStand());
+        apptest::ClearSettings();
+        const std::unique_ptr<QWidget> made = MakeWindow(window);
+        const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+        // Words run together as a programmer names things ("SettingsAction", "OpenFile").
+        const QRegularExpression identifier(QStringLiteral("^([A-Z][a-z]+){2,}$"));
+        QStringList wrong;
+        for (const auto& [where, text] : ShownTexts(made.get())) {
+            QString plain = text;
+            plain.remove(QLatin1Char('&'));
+            if (plain.contains(cyrillic))
+                wrong << where + QStringLiteral(": Russian \"") + plain + QLatin1Char('"');
+            else if (!plain.isEmpty() && (plain == where || identifier.match(plain).hasMatch()))
+                wrong << where + QStringLiteral(": a name, not words: \"") + plain + QLatin1Char('"');
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    // The file dialogs the program opens ask in English too: their captions and filters.
+    void englishFileDialogsSayWhatTheyAsk_data()
+    {
+        QTest::addColumn<QString>("asker");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("a unit's report") << "report" << "Choose a report file";
+        QTest::newRow("main window's reports") << "main window" << "Choose a report file";
+        QTest::newRow("BDM firmware") << "BDM loader" << "Choose firmware file";
+        QTest::newRow("CAN firmware") << "CAN loader" << "Choose firmware file";
+    }
+
+    void englishFileDialogsSayWhatTheyAsk()
+    {
+        QFETCH(QString, asker);
+        QFETCH(QString, caption);
+        QVERIFY(testsupport::OpenStand());
+        apptest::ClearSettings();
+        QTemporaryDir folder;
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        auto seen = std::make_shared<QStringList>();
+        apptest::WhenModal([seen](QWidget* modal) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal))
+                *seen << dialog->windowTitle() << dialog->nameFilters();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        });
+        if (asker == QLatin1String("report")) {
+            PickReportFile(folder.path(), QStringLiteral("BGARN22_1001"));
+        } else {
+            const std::unique_ptr<QWidget> window = MakeWindow(asker);
+            if (asker == QLatin1String("main window"))
+                window->findChild<QAction*>(QStringLiteral("ShowTestReportsAction"))->trigger();
+            else
+                window->findChild<QAbstractButton*>(QStringLiteral("pushButton_OpenFile"))->click();
+        }
+        QDir::setCurrent(previous);
+        QVERIFY2(!seen->isEmpty(), "no file dialog opened");
+        QCOMPARE(seen->first(), caption);
+        const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+        for (const QString& text : *seen)
+            QVERIFY2(!text.contains(cyrillic), qPrintable(text));
     }
 
     // Texts that must stay as the code writes them: an empty answer means "no translation".
@@ -294,5 +468,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTranslations)
+ORV_APP_TEST_MAIN(TestTranslations, "en_US.UTF-8")
 #include "tst_translations.moc"

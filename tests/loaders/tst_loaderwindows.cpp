@@ -678,11 +678,12 @@ private slots:
         QComboBox* types = Find<QComboBox>(&window, "comboBox_TypeBlock");
         QVERIFY(types->count() >= 3);
         QCOMPARE(types->itemText(0), QString());
-        QCOMPARE(window.FileFilter(), QString("Все загружаемые файлы (*.tsk *.bnk *.glo);;TSK-файлы (*.tsk);;BNK-файлы (*.bnk);;GLO-файлы (*.glo)"));
+        // The filter's names are in the program's language (English here).
+        QCOMPARE(window.FileFilter(), QString("All loadable files (*.tsk *.bnk *.glo);;TSK files (*.tsk);;BNK files (*.bnk);;GLO files (*.glo)"));
         window.readTypeBlock("BGARN22");
         QCOMPARE(types->currentText(), QString("Блок BGARN"));
         QCOMPARE(window.FileFilter(), QString("BGARN*-22.tsk BGARN*-22.bnk BGARN*-22.glo bgarn*-22.tsk bgarn*-22.bnk bgarn*-22.glo "
-                                              ";;TSK-файлы (*.tsk);;BNK-файлы (*.bnk);;GLO-файлы (*.glo)"));
+                                              ";;TSK files (*.tsk);;BNK files (*.bnk);;GLO files (*.glo)"));
         window.readTypeBlock("BHUMRA3");
         QCOMPARE(types->currentText(), QString("Блок BHUMRA"));
         QVERIFY(window.FileFilter().startsWith("BHUMRA*-3.tsk "));

@@ -4,6 +4,8 @@
 
 #include "selftestfixture.h"
 
+#include "framework/look.h"
+
 #include <QSignalSpy>
 #include <QTranslator>
 
@@ -298,6 +300,125 @@ private slots:
         QVERIFY(technician->seen);
         QCOMPARE(technician->reading, reading);
         QCOMPARE(RowOutcome(window.get(), 18), verdict ? QStringLiteral("passed") : QStringLiteral("failed"));
+    }
+
+    // Each check's dialog in either language, its reading at the widest the stand's bytes can make
+    // it: the title and the reading are shown whole, and the dialog had room for that reading as it
+    // opened (it does not widen under the technician's eyes).
+    void checkDialogsShowTheirLongestReadingWhole_data()
+    {
+        QTest::addColumn<int>("check");
+        QTest::addColumn<bool>("russian");
+        QTest::addColumn<QByteArray>("scenario");
+        QTest::addColumn<int>("address"); // whose answers are replaced, 0: none
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QByteArray>("answer"); // empty with an address: that command fails
+        QTest::addColumn<QString>("reading");   // empty: the dialog shows none
+
+        const QByteArray none;
+        const QByteArray meterApart(R"({"selfTest": {"meter": [0, 255]}})");
+        const QByteArray largestCurrent = Bytes({255, 255});
+        const QByteArray fastestPwm = Bytes({1, 0, 255});
+        for (const bool russian : {false, true}) {
+            const char* language = russian ? "Russian" : "English";
+            auto row = [&](const char* name, int check, const QByteArray& scenario, int address, int command,
+                           const QByteArray& answer, const char* english, const char* inRussian) {
+                QTest::addRow("%d %s, %s", check, name, language) << check << russian << scenario << address << command
+                                                                 << answer
+                                                                 << QString::fromUtf8(russian ? inRussian : english);
+            };
+            for (const int check : {9, 10, 11, 12, 13, 17, 21})
+                row("values only", check, none, 0, 0, none, "", "");
+            row("supply current, channels in parallel", 14, none, kSupply, 0x26, largestCurrent, " 772650 mA",
+                " 772650 мА");
+            row("supply current, channels in series", 16, none, kSupply, 0x26, largestCurrent, " 257550 mA",
+                " 257550 мА");
+            row("supply current, exchange error", 14, none, kSupply, 0x26, none, " Exchange error ",
+                " Ошибка обмена ");
+            row("voltage meter", 18, meterApart, 0, 0, none, "-85.3 V", "-85.3 В");
+            row("resistance meter", 19, meterApart, 0, 0, none, "-85.3 V", "-85.3 В");
+            row("PWM meter", 20, none, kM3, 0x06, fastestPwm, " 9999 Hz, duty cycle 255% ", " 9999 Гц, скв. 255% ");
+        }
+    }
+
+    void checkDialogsShowTheirLongestReadingWhole()
+    {
+        QFETCH(int, check);
+        QFETCH(bool, russian);
+        QFETCH(QByteArray, scenario);
+        QFETCH(int, address);
+        QFETCH(int, command);
+        QFETCH(QByteArray, answer);
+        QFETCH(QString, reading);
+
+        QTranslator catalogue;
+        if (russian) {
+            QVERIFY(catalogue.load(QStringLiteral(":/translations/main_ru")));
+            QCoreApplication::installTranslator(&catalogue);
+        }
+        OpenWindow(scenario);
+        if (address != 0 && answer.isEmpty())
+            StandSim_InjectFault(address, command, StandSimFaultStatus, 4, -1);
+        else if (address != 0)
+            StandSim_InjectAnswer(address, command, reinterpret_cast<const uint8_t*>(answer.constData()),
+                                  answer.size(), -1);
+
+        struct Seen {
+            bool open = false;
+            bool done = false;
+            int openWidth = 0;      // the reading label's width as the dialog was first seen
+            QString title;
+            QString shown;
+            QStringList cut;        // what was not shown whole
+        };
+        auto seen = std::make_shared<Seen>();
+        auto* watch = new QTimer;
+        auto clock = std::make_shared<QElapsedTimer>();
+        clock->start();
+        QObject::connect(watch, &QTimer::timeout, [watch, seen, clock, reading] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (modal == nullptr || !QByteArray(modal->metaObject()->className()).startsWith("Value"))
+                return;
+            auto* label = modal->findChild<QLabel*>(QStringLiteral("ValueLabel"));
+            if (!seen->open) {
+                seen->open = true;
+                seen->openWidth = label != nullptr ? label->width() : 0;
+            }
+            seen->shown = label != nullptr ? label->text() : QString();
+            if (!reading.isEmpty() && seen->shown != reading && clock->elapsed() < 20000)
+                return;
+            watch->stop();
+            watch->deleteLater();
+            seen->title = modal->windowTitle();
+            if (modal->width() < look::TitleBarWidth(seen->title))
+                seen->cut << QStringLiteral("title needs %1 px, dialog %2 px").arg(look::TitleBarWidth(seen->title)).arg(modal->width());
+            if (modal->width() > 1280)
+                seen->cut << QStringLiteral("dialog %1 px wide").arg(modal->width());
+            if (label != nullptr) {
+                const int needed = label->sizeHint().width();
+                if (label->width() < needed)
+                    seen->cut << QStringLiteral("reading needs %1 px, label %2 px").arg(needed).arg(label->width());
+                if (seen->openWidth < needed)
+                    seen->cut << QStringLiteral("reading needs %1 px, label opened %2 px").arg(needed).arg(seen->openWidth);
+            }
+            if (auto* box = modal->findChild<QComboBox*>(QStringLiteral("comboBox"))) {
+                if (box->width() < box->sizeHint().width())
+                    seen->cut << QStringLiteral("values need %1 px, list %2 px").arg(box->sizeHint().width()).arg(box->width());
+            }
+            seen->done = true;
+            modal->findChild<QPushButton*>(QStringLiteral("pushButton_yes"))->click();
+        });
+        watch->start(5);
+        RunCheck(window.get(), check);
+        StandSim_ClearFaults();
+        if (russian)
+            QCoreApplication::removeTranslator(&catalogue);
+
+        QVERIFY(seen->done);
+        QCOMPARE(seen->title, window->findChild<QLabel*>(QStringLiteral("TestNameLabel%1").arg(check))->text());
+        if (!reading.isEmpty())
+            QCOMPARE(seen->shown, reading);
+        QVERIFY2(seen->cut.isEmpty(), qPrintable(seen->cut.join(QStringLiteral("; "))));
     }
 
     void russianUnitsReachTheSlots()

@@ -209,6 +209,15 @@ private slots:
         QCOMPARE(label->font().pointSize(), 21);
         QVERIFY(QMetaObject::invokeMethod(dialog.get(), "SetSlot", Q_ARG(QString, QStringLiteral(" нет сигнала "))));
         QCOMPARE(label->text(), QStringLiteral(" нет сигнала "));
+
+        // A reading wider than any the dialog made room for still shows whole: the dialog widens.
+        dialog->setWindowTitle(QStringLiteral("Check"));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        const QString wide = QStringLiteral(" 9999 Hz, duty cycle 255%, and a note the dialog never expected ");
+        QVERIFY(QMetaObject::invokeMethod(dialog.get(), "SetSlot", Q_ARG(QString, wide)));
+        QTRY_VERIFY2(label->width() >= label->sizeHint().width(),
+                     qPrintable(QStringLiteral("label %1 px, reading %2 px").arg(label->width()).arg(label->sizeHint().width())));
     }
 };
 
