@@ -1,5 +1,6 @@
 // The stand worker thread driven by its text protocol against the simulated stand, time scaled down.
 #include "operations/orvthread.h"
+#include "operations/standprotocol.h"
 #include "tests/support/standsim.h"
 #include "tests/support/standthread.h"
 
@@ -27,6 +28,8 @@ private slots:
     void terminateAllSwitchesSupplyOff();
     void terminateEndsConnectionSearch();
     void terminateDropsWhatWasNotDone();
+    void terminateKeepsTheUnitItFollows_data();
+    void terminateKeepsTheUnitItFollows();
 };
 
 void TestORVThread::checkConnection_data()
@@ -169,6 +172,48 @@ void TestORVThread::terminateDropsWhatWasNotDone()
     QVERIFY2(!TraceHas(QStringLiteral("3:2201011e00")), qPrintable(testsupport::TraceLines().join(' ')));
     QVERIFY(worker.Starting(QStringLiteral("TEST VALUES ")).isEmpty());
     QVERIFY(TraceHas(QStringLiteral("3:2103000102")));
+}
+
+void TestORVThread::terminateKeepsTheUnitItFollows_data()
+{
+    QTest::addColumn<QString>("unit");
+    // Types whose clear routine sends frames of its own (BWERN: M1's RS-485 slave and lines off;
+    // SELTA: its own switch-off mode), so that the switch-off shows which type it was.
+    QTest::newRow("BWERN5") << "BWERN5";
+    QTest::newRow("SELTA1") << "SELTA1";
+}
+
+void TestORVThread::terminateKeepsTheUnitItFollows()
+{
+    QFETCH(QString, unit);
+    const QStringList commands{protocol::StartUnit(unit, 12), protocol::Terminate()};
+    // How the stop switches this type off when the thread had taken the announcement first.
+    QStringList expected;
+    {
+        StandThread worker;
+        worker.Send(commands.first());
+        QTRY_VERIFY_WITH_TIMEOUT(!worker.thread.CommandsWaiting(), 10000);
+        // A pass of the loop after the announcement: nothing of it is left to come.
+        QTest::qWait(20);
+        StandSim_ClearTrace();
+        worker.Send(commands.last());
+        QVERIFY(worker.thread.wait(10000));
+        expected = testsupport::TraceLines();
+    }
+    QVERIFY2(expected.size() > 3, qPrintable(expected.join(' ')));
+
+    // The announcement and the stop queued together behind a command that keeps the thread busy (its
+    // supply answers half a second late), as when a window closes right after it opened.
+    QVERIFY(testsupport::OpenStand());
+    StandThread worker;
+    StandSim_InjectFault(3, 0x22, StandSimFaultDelay, testsupport::StandDelayLasting(500), 1);
+    worker.Send(QStringLiteral("SET_VOLTAGE 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(TraceHas(QStringLiteral("3:22")), 10000);
+    StandSim_ClearTrace();
+    worker.Send(commands.first());
+    worker.Send(commands.last());
+    QVERIFY(worker.thread.wait(10000));
+    QCOMPARE(testsupport::TraceLines(), expected);
 }
 
 QTEST_MAIN(TestORVThread)
