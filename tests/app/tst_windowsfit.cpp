@@ -335,7 +335,7 @@ void TestWindowsFit::dialogFitsTheRoomOfItsParentsScreen()
 
     QWidget main;
     main.resize(300, 200);
-    main.create();
+    main.winId(); // makes its native window, whose screen is then set
     main.windowHandle()->setScreen(screen);
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));

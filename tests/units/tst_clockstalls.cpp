@@ -4,6 +4,7 @@
 // stopped (SIGSTOP, then SIGCONT from a child) as the test starts, or right after the unit has answered
 // a chosen read of its clock and before the tester has the answer.
 #include "tests/support/autotesterrun.h"
+#include "framework/unitregistry.h"
 #include "tests/support/processstall.h"
 #include "units/unitpackages.h"
 
@@ -15,7 +16,9 @@ using namespace unitrun;
 namespace {
 
 // Where the process is stopped: at the read-th read of object index/sub from the test's start (read 0:
-// as the test starts), for wallMs of real time.
+// as the test starts), for wallMs of real time. With wallMs 0 instead, at the first read of a supply
+// step whose unit's clock then stands at second 15 or later, until three seconds past the unit's next
+// minute: a reader held up between the seconds and the minutes then sees the minute change.
 struct StallPoint {
     std::atomic<bool> armed{false};
     uint16_t index = 0;
@@ -43,8 +46,17 @@ void AfterExchange(void* context)
         return;
     if (++point->seen < point->read)
         return;
+    int wallMs = point->wallMs;
+    if (wallMs == 0) {
+        // The simulated BWERN's clock reads a whole minute (09:05:00) plus the stand seconds: its
+        // second is the stand clock's. A step reads the clock twice.
+        const int second = static_cast<int>(StandClock::NowMs() / 1000 % 60);
+        if (point->seen % 2 == 0 || second < 15)
+            return;
+        wallMs = static_cast<int>((63 - second) * 1000 * StandClock::Scale());
+    }
     point->stalled = true;
-    point->resumed = testsupport::StallProcess(point->wallMs);
+    point->resumed = testsupport::StallProcess(wallMs);
 }
 
 QByteArray Unit(const QString& type, const QString& family, const QString& name, const QString& extra)
@@ -74,32 +86,33 @@ void TestClockStalls::stalledCheckPasses_data()
     QTest::addColumn<int>("sub");
     QTest::addColumn<int>("read");
     QTest::addColumn<int>("wallMs");
+    QTest::addColumn<bool>("range"); // with the input voltage range option: three supply steps
 
     // BWERN's clock is read seconds first (0x2700/1 to /6), twice a supply step with a 10 s wait between:
-    // the first row is read 1 and 2, the second 3 and 4.
+    // the check's one row (no option chosen) is read 1 and 2.
     const QByteArray bwern = Unit("BWERN", "bwern", "BWERN5", "\"powerW\": 3.5");
     const QString rtc = "RTC operation check.";
-    QTest::newRow("BWERN, as the check starts") << bwern << "BWERN5" << rtc << 0x2700 << 1 << 0 << 200;
-    QTest::newRow("BWERN, after the first seconds") << bwern << "BWERN5" << rtc << 0x2700 << 1 << 1 << 200;
-    QTest::newRow("BWERN, after the first minutes") << bwern << "BWERN5" << rtc << 0x2700 << 2 << 1 << 200;
-    QTest::newRow("BWERN, after the first read, before the wait") << bwern << "BWERN5" << rtc << 0x2700 << 6 << 1 << 200;
-    QTest::newRow("BWERN, after the second seconds") << bwern << "BWERN5" << rtc << 0x2700 << 1 << 2 << 200;
-    QTest::newRow("BWERN, after the second read") << bwern << "BWERN5" << rtc << 0x2700 << 6 << 2 << 200;
-    QTest::newRow("BWERN, between two supply steps") << bwern << "BWERN5" << rtc << 0x2700 << 6 << 3 << 200;
-    // A whole stand minute between the seconds and the minutes: the six registers still make one time.
-    QTest::newRow("BWERN, a minute between seconds and minutes") << bwern << "BWERN5" << rtc << 0x2700 << 1 << 1
-                                                                 << 600;
+    QTest::newRow("BWERN, as the check starts") << bwern << "BWERN5" << rtc << 0x2700 << 1 << 0 << 200 << false;
+    QTest::newRow("BWERN, after the first seconds") << bwern << "BWERN5" << rtc << 0x2700 << 1 << 1 << 200 << false;
+    QTest::newRow("BWERN, after the first minutes") << bwern << "BWERN5" << rtc << 0x2700 << 2 << 1 << 200 << false;
+    QTest::newRow("BWERN, after the first read, before the wait") << bwern << "BWERN5" << rtc << 0x2700 << 6 << 1 << 200 << false;
+    QTest::newRow("BWERN, after the second seconds") << bwern << "BWERN5" << rtc << 0x2700 << 1 << 2 << 200 << false;
+    QTest::newRow("BWERN, after the second read") << bwern << "BWERN5" << rtc << 0x2700 << 6 << 2 << 200 << false;
+    // The unit's minute changes between the reads of its seconds and its minutes: the six registers
+    // still make one time.
+    QTest::newRow("BWERN, the minute changes inside a read") << bwern << "BWERN5" << rtc << 0x2700 << 1 << 1 << 0
+                                                             << true;
     // BWOLK's GPS time is read hours first (0x3001/1 to /7): once for the reference, then once a step.
     const QByteArray bwolk = Unit("BWOLK", "bwolk", "BWOLK1", "\"powerW\": 0.7");
     const QString gps = "GPS module test.";
-    QTest::newRow("BWOLK, after the reference hours") << bwolk << "BWOLK1" << gps << 0x3001 << 1 << 1 << 200;
-    QTest::newRow("BWOLK, after the reference read") << bwolk << "BWOLK1" << gps << 0x3001 << 7 << 1 << 200;
-    QTest::newRow("BWOLK, inside the first step's read") << bwolk << "BWOLK1" << gps << 0x3001 << 3 << 2 << 200;
+    QTest::newRow("BWOLK, after the reference hours") << bwolk << "BWOLK1" << gps << 0x3001 << 1 << 1 << 200 << false;
+    QTest::newRow("BWOLK, after the reference read") << bwolk << "BWOLK1" << gps << 0x3001 << 7 << 1 << 200 << false;
+    QTest::newRow("BWOLK, inside the first step's read") << bwolk << "BWOLK1" << gps << 0x3001 << 3 << 2 << 200 << false;
     // BNESTO's pulse counter (0x2050/5 for USS 1) is read before and after a 0.5 s wait.
     const QByteArray bnesto = Unit("BNESTO", "bnesto", "BNESTO1", "\"powerW\": 10.0");
     const QString uss = "USS impulse check.";
-    QTest::newRow("BNESTO, after the first count") << bnesto << "BNESTO1" << uss << 0x2050 << 5 << 1 << 200;
-    QTest::newRow("BNESTO, after the second count") << bnesto << "BNESTO1" << uss << 0x2050 << 5 << 2 << 200;
+    QTest::newRow("BNESTO, after the first count") << bnesto << "BNESTO1" << uss << 0x2050 << 5 << 1 << 200 << false;
+    QTest::newRow("BNESTO, after the second count") << bnesto << "BNESTO1" << uss << 0x2050 << 5 << 2 << 200 << false;
 }
 
 void TestClockStalls::stalledCheckPasses()
@@ -111,6 +124,7 @@ void TestClockStalls::stalledCheckPasses()
     QFETCH(int, sub);
     QFETCH(int, read);
     QFETCH(int, wallMs);
+    QFETCH(bool, range);
 
     QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
     std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(unitName, "1030", "12"));
@@ -121,7 +135,7 @@ void TestClockStalls::stalledCheckPasses()
             name = candidate;
     }
     QVERIFY2(!name.isEmpty(), qPrintable(tester->GetTestNames().join(" / ")));
-    Select(tester.get(), {name}, {});
+    Select(tester.get(), {name}, range ? tester->GetOptionNames().filter("Input voltage range check.") : QStringList());
 
     StallPoint point;
     point.index = static_cast<uint16_t>(index);
