@@ -75,6 +75,7 @@ private slots:
     void cleanup() { StandSim_SetExchangeHook(nullptr, nullptr); }
     void stalledCheckPasses_data();
     void stalledCheckPasses();
+    void unitClockFollowsAChangedScale();
 };
 
 void TestClockStalls::stalledCheckPasses_data()
@@ -168,6 +169,24 @@ void TestClockStalls::stalledCheckPasses()
     QVERIFY2(report.statuses.value(tester->GetTestNames().indexOf(name), -1) == 0,
              qPrintable(report.Section(name).join('\n') + '\n' + tables));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+// A test that sets the stand's speed factor itself (the environment keeps its own): the unit's
+// clock still runs at the pace of the tester's waits, since both read the program's stand clock.
+void TestClockStalls::unitClockFollowsAChangedScale()
+{
+    QVERIFY(StandSim_LoadScenario(Unit("BWERN", "bwern", "BWERN5", "\"powerW\": 3.5").constData()) == 1);
+    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester("BWERN5", "1030", "12"));
+    QVERIFY(tester != nullptr);
+    const QString name = tester->GetTestNames().filter("RTC operation check.").value(0);
+    Select(tester.get(), {name}, {});
+    const double scale = StandClock::Scale();
+    StandClock::SetScale(scale * 4);
+    const Report report = Run(tester.get(), 120000);
+    StandClock::SetScale(scale);
+    QVERIFY(report.finished);
+    QVERIFY2(report.statuses.value(tester->GetTestNames().indexOf(name), -1) == 0,
+             qPrintable(Rows(report.TablesOf(name).value(0)).join('\n')));
 }
 
 QTEST_MAIN(TestClockStalls)
