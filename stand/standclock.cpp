@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -38,6 +40,27 @@ std::atomic<double>& ScaleValue()
     return scale;
 }
 
+// The stand time at the last change of the speed factor, and the real time of that change: the stand
+// time runs on from there at the new speed instead of jumping when a test changes the factor.
+struct TimeBase {
+    std::mutex mutex;
+    std::chrono::steady_clock::time_point real = std::chrono::steady_clock::now();
+    double standMs = 0.0;
+};
+
+TimeBase& Base()
+{
+    static TimeBase base;
+    return base;
+}
+
+double StandMsSince(const TimeBase& base, std::chrono::steady_clock::time_point now, double scale)
+{
+    const double realMs = std::chrono::duration<double, std::milli>(now - base.real).count();
+    // At speed 0 every wait takes no time, and the stand's time stands still.
+    return base.standMs + (scale > 0.0 ? realMs / scale : 0.0);
+}
+
 } // namespace
 
 double StandClock::Scale()
@@ -47,8 +70,21 @@ double StandClock::Scale()
 
 void StandClock::SetScale(double scale)
 {
-    if (std::isfinite(scale) && scale >= 0.0)
-        ScaleValue().store(scale);
+    if (!std::isfinite(scale) || scale < 0.0)
+        return;
+    TimeBase& base = Base();
+    std::lock_guard<std::mutex> lock(base.mutex);
+    const auto now = std::chrono::steady_clock::now();
+    base.standMs = StandMsSince(base, now, ScaleValue().load());
+    base.real = now;
+    ScaleValue().store(scale);
+}
+
+uint64_t StandClock::NowMs()
+{
+    TimeBase& base = Base();
+    std::lock_guard<std::mutex> lock(base.mutex);
+    return static_cast<uint64_t>(StandMsSince(base, std::chrono::steady_clock::now(), ScaleValue().load()));
 }
 
 uint32_t StandClock::ScaledMs(uint32_t ms)

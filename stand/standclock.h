@@ -19,6 +19,12 @@ public:
     // returns false as soon as it answers true, true when the whole wait has passed.
     static bool SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs = 100);
 
+    // The stand's time now, in stand milliseconds: real time divided by the speed factor, counted on
+    // from where it was when the factor changes. A simulated unit's own clock is read from this too
+    // (StandSim_SetClock), so that a late thread or a stopped process moves the unit's clock and the
+    // tester's reading of the stand time alike. The origin is arbitrary: only differences mean anything.
+    static uint64_t NowMs();
+
     // The scaled length of a wait, in real milliseconds (at least 1 for a non-zero wait).
     static uint32_t ScaledMs(uint32_t ms);
 

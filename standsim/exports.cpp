@@ -52,6 +52,16 @@ void StandSim_Reset()
     SimStand::Instance().Reset();
 }
 
+void StandSim_SetClock(uint64_t (*standNowMs)())
+{
+    SetSimStandClock(standNowMs);
+}
+
+void StandSim_SetExchangeHook(void (*hook)(void* context), void* context)
+{
+    SimStand::Instance().SetExchangeHook(hook, context);
+}
+
 void StandSim_InjectFault(int address, int command, int kind, int value, int count)
 {
     SimStand::Instance().InjectFault(address, command, kind, value, count);

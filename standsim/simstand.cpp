@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -167,6 +168,7 @@ uint8_t SimStand::Send(uint32_t handle, const uint8_t* request, uint32_t length,
             return kStatusWriteError;
         status = Exchange(channel, request, length, frame, &effects);
     }
+    AfterExchange();
     SleepScaledMs(effects.delayMs);
     WaitForLine(length + frame.size());
     if (status != kStatusOk) {
@@ -204,6 +206,7 @@ uint8_t SimStand::Write(const uint8_t* data, uint32_t length, uint32_t handle)
             read.status = status;
         read.split = effects.splitRead;
     }
+    AfterExchange();
     SleepScaledMs(effects.delayMs);
     WaitForLine(length);
     return writeStatus;
@@ -242,6 +245,18 @@ uint8_t SimStand::Read(uint8_t* buffer, uint32_t* count, uint32_t handle)
         std::memcpy(buffer, frame.data(), delivered);
     *count = static_cast<uint32_t>(delivered);
     return kStatusOk;
+}
+
+void SimStand::SetExchangeHook(void (*hook)(void* context), void* context)
+{
+    exchangeHookContext.store(context);
+    exchangeHook.store(hook);
+}
+
+void SimStand::AfterExchange() const
+{
+    if (void (*const hook)(void*) = exchangeHook.load())
+        hook(exchangeHookContext.load());
 }
 
 void SimStand::WaitForLine(size_t bytes) const
@@ -677,8 +692,21 @@ double SimTimeScale()
     return std::isfinite(value) && value >= 0.0 ? value : 1.0;
 }
 
+namespace {
+
+std::atomic<uint64_t (*)()> standClock{nullptr};
+
+} // namespace
+
+void SetSimStandClock(uint64_t (*standNowMs)())
+{
+    standClock.store(standNowMs);
+}
+
 double SimStandSeconds()
 {
+    if (uint64_t (*const clock)() = standClock.load())
+        return static_cast<double>(clock()) / 1000.0;
     // Scaled as the program's own waits are, so a unit's clock runs at the pace the program expects.
     static const auto start = std::chrono::steady_clock::now();
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

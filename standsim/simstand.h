@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -22,9 +23,11 @@ class SimPowerSupply;
 
 // The speed factor of every wait, from ORV_TIME_SCALE as the program reads it (default 1).
 double SimTimeScale();
-// Seconds of stand time since the library was first used: real time divided by the speed factor,
-// the time a unit's own clock counts.
+// Seconds of stand time, the time a unit's own clock counts: the clock handed over by
+// SetSimStandClock, else real time since the library was first used divided by the speed factor.
 double SimStandSeconds();
+// The clock SimStandSeconds reads (stand milliseconds); null for the library's own.
+void SetSimStandClock(uint64_t (*standNowMs)());
 
 class SimStand
 {
@@ -42,6 +45,7 @@ public:
 
     // Test side.
     bool LoadScenario(const QByteArray& json);
+    void SetExchangeHook(void (*hook)(void* context), void* context);
     void Reset();
     void InjectFault(int address, int command, int kind, int value, int count, int skip = 0);
     int FaultHits();
@@ -121,9 +125,14 @@ private:
                      Effects* effects);
     const Fault* TakeFault(uint8_t address, uint8_t command);
     void WaitForLine(size_t bytes) const;
+    // Calls the exchange hook (SetExchangeHook), if any.
+    void AfterExchange() const;
     char ChannelOfHandle(uint32_t handle) const;
 
     std::mutex mutex;
+    // StandSim_SetExchangeHook; called outside the lock.
+    std::atomic<void (*)(void*)> exchangeHook{nullptr};
+    std::atomic<void*> exchangeHookContext{nullptr};
     QJsonObject scenario;
     std::map<uint8_t, std::unique_ptr<SimModule>> modules;
     SimSelfTestBench selfTestBench{*this};

@@ -41,6 +41,14 @@ enum StandSimFault : int {
 STANDSIM_EXPORT int StandSim_LoadScenario(const char* json);
 // Back to the built-in default scenario (or the file named by ORV_STAND_SCENARIO), no faults, empty trace.
 STANDSIM_EXPORT void StandSim_Reset();
+// The clock that the units' own clocks (real-time clocks, GPS time, counters) read, in stand
+// milliseconds; null for the library's own (real time divided by ORV_TIME_SCALE). A test hands it the
+// program's stand clock so that both sides read one clock. Kept across resets.
+STANDSIM_EXPORT void StandSim_SetClock(uint64_t (*standNowMs)());
+// Called with context after every request (ORV_Send, ORV_Write) has been answered, in the thread that
+// sent it and before the answer goes back: the last trace frame is that request. A test holds the
+// process there, between what a unit read and the program receiving it. Null for none; kept across resets.
+STANDSIM_EXPORT void StandSim_SetExchangeHook(void (*hook)(void* context), void* context);
 // Faults the answers of address to command (-1: any command) count times (-1: until cleared).
 STANDSIM_EXPORT void StandSim_InjectFault(int address, int command, int kind, int value, int count);
 // Like StandSim_InjectFault, but the first skip exchanges that match pass unharmed: skip n - 1 with

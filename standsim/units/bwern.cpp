@@ -59,7 +59,9 @@ QByteArray SimBWERN::ReadObject(uint16_t index, uint8_t sub) const
         return QByteArray(1, static_cast<char>(answered ? 1 : 0));
     }
     if ((index == 0x2700 || index == 0x2800) && sub >= 1 && sub <= 6) {
-        const QDateTime now = kEpoch.addSecs(ClockSeconds());
+        if (sub == 1 || latchedSeconds < 0)
+            latchedSeconds = ClockSeconds();
+        const QDateTime now = kEpoch.addSecs(latchedSeconds);
         const int parts[6] = {now.time().second(), now.time().minute(), now.time().hour(),
                               now.date().day(),    now.date().month(),  now.date().year() % 100};
         return QByteArray(1, Bcd(parts[sub - 1]));
@@ -80,6 +82,7 @@ bool SimBWERN::WriteObject(uint16_t index, uint8_t sub, const QByteArray& value)
     if (!set.isValid())
         return false;
     clockOffset += now.secsTo(set);
+    latchedSeconds = -1;
     return true;
 }
 

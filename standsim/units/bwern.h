@@ -26,4 +26,8 @@ private:
     bool clockStopped;
     // The clock reads this many seconds past the stand's time.
     qint64 clockOffset;
+    // The time its registers hold since the seconds were last read (-1: none yet): like a real clock
+    // chip, the unit takes one snapshot for a read of all six, so a reader that falls behind between
+    // two registers still gets one time and not the minute of one moment with the seconds of another.
+    mutable qint64 latchedSeconds = -1;
 };

@@ -32,6 +32,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <QTranslator>
 #include <QtTest>
 
@@ -102,6 +105,8 @@ private slots:
     void windowFitsTheScreen();
     void dialogFitsTheScreenOfItsParent_data();
     void dialogFitsTheScreenOfItsParent();
+    void dialogFitsTheRoomOfItsParentsScreen_data();
+    void dialogFitsTheRoomOfItsParentsScreen();
 
 private:
     // Makes the window of the row; the status row's widget names go to status.
@@ -309,6 +314,54 @@ void TestWindowsFit::dialogFitsTheScreenOfItsParent()
     QCOMPARE(made->screen(), screen);
     const QString outside = testsupport::OutsideArea(made.get(), screen->availableGeometry());
     QVERIFY2(outside.isEmpty(), qPrintable(outside));
+}
+
+void TestWindowsFit::dialogFitsTheRoomOfItsParentsScreen_data()
+{
+    // The screen of the window the dialog opens over, by its place in Qt's list; the first is the
+    // primary one, where a dialog stands before it is placed.
+    QTest::addColumn<int>("parentScreen");
+    QTest::newRow("parent on the second, smaller screen") << 1;
+    QTest::newRow("parent on the primary screen") << 0;
+}
+
+void TestWindowsFit::dialogFitsTheRoomOfItsParentsScreen()
+{
+    QFETCH(int, parentScreen);
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    if (screens.size() < 2 || screens.at(0)->availableGeometry().size() == screens.at(1)->availableGeometry().size())
+        QSKIP("needs two screens of different sizes (the app_windowsfit_twoscreens run)");
+    QScreen* const screen = screens.at(parentScreen);
+
+    QWidget main;
+    main.resize(300, 200);
+    main.winId(); // makes its native window, whose screen is then set
+    main.windowHandle()->setScreen(screen);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    QCOMPARE(main.screen(), screen);
+
+    // More content than either screen shows: the dialog takes the whole room of its screen and scrolls.
+    QDialog dialog(&main);
+    auto* scroll = new QScrollArea(&dialog);
+    auto* content = new QWidget;
+    content->setMinimumSize(1400, 900);
+    scroll->setWidget(content);
+    (new QVBoxLayout(&dialog))->addWidget(scroll);
+    look::FitOnFirstShow(&dialog);
+
+    QCOMPARE(look::ScreenToShowOn(&dialog), screen);
+    QCOMPARE(look::WindowRoom(&dialog), look::RoomInside(screen->availableGeometry(), look::FrameOf(&dialog)));
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCOMPARE(dialog.screen(), screen);
+    const QString outside = testsupport::OutsideArea(&dialog, screen->availableGeometry());
+    QVERIFY2(outside.isEmpty(), qPrintable(outside));
+    // It took the room there, not a smaller screen's.
+    const QSize framed = dialog.size().grownBy(look::FrameOf(&dialog));
+    QVERIFY2(framed.height() > screen->availableGeometry().height() - 60,
+             qPrintable(QStringLiteral("%1x%2 on %3x%4").arg(framed.width()).arg(framed.height())
+                            .arg(screen->availableGeometry().width()).arg(screen->availableGeometry().height())));
 }
 
 ORV_APP_TEST_MAIN(TestWindowsFit, "en_US.UTF-8")

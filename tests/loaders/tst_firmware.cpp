@@ -4,6 +4,7 @@
 #include "loaders/bdmthread.h"
 #include "loaders/firmware.h"
 #include "tests/support/firmwarefiles.h"
+#include "tests/support/flashwrites.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -370,6 +371,30 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, crc);
         QCOMPARE(int(firmware::Crc8(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size())), crc);
+    }
+
+    // A page address takes 24 bits (an S2 record's). The readers never hand over more, but each
+    // loader's table looks at bits 16 to 23 only: an address above them is refused, not placed where
+    // its low 24 bits would go.
+    void pageTablesTakeTwentyFourBits_data()
+    {
+        QTest::addColumn<bool>("can");
+        QTest::addColumn<uint>("page");
+        QTest::addColumn<uint>("place"); // 0xFFFFFFFF: none
+        QTest::newRow("CAN: 0x7F8000") << true << 0x7F8000u << 0xFE8000u;
+        QTest::newRow("CAN: bit 24 above 0x7F8000") << true << 0x17F8000u << 0xFFFFFFFFu;
+        QTest::newRow("CAN: the top byte above 0x780000") << true << 0xFF780000u << 0xFFFFFFFFu;
+        QTest::newRow("BDM: 0x7C4000") << false << 0x7C4000u << 0xE18000u;
+        QTest::newRow("BDM: bit 24 above 0x7C4000") << false << 0x17C4000u << 0xFFFFFFFFu;
+        QTest::newRow("BDM: the top byte above 0x7F0000") << false << 0xFF7F0000u << 0xFFFFFFFFu;
+    }
+
+    void pageTablesTakeTwentyFourBits()
+    {
+        QFETCH(bool, can);
+        QFETCH(uint, page);
+        QFETCH(uint, place);
+        QCOMPARE(FlashPlace(can, page), uint32_t(place));
     }
 };
 

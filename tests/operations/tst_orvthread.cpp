@@ -1,9 +1,11 @@
 // The stand worker thread driven by its text protocol against the simulated stand, time scaled down.
 #include "operations/orvthread.h"
+#include "operations/standprotocol.h"
 #include "tests/support/standsim.h"
 #include "tests/support/standthread.h"
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <QtTest>
 
 using testsupport::StandThread;
@@ -27,6 +29,8 @@ private slots:
     void terminateAllSwitchesSupplyOff();
     void terminateEndsConnectionSearch();
     void terminateDropsWhatWasNotDone();
+    void terminateKeepsTheUnitItFollows_data();
+    void terminateKeepsTheUnitItFollows();
 };
 
 void TestORVThread::checkConnection_data()
@@ -169,6 +173,51 @@ void TestORVThread::terminateDropsWhatWasNotDone()
     QVERIFY2(!TraceHas(QStringLiteral("3:2201011e00")), qPrintable(testsupport::TraceLines().join(' ')));
     QVERIFY(worker.Starting(QStringLiteral("TEST VALUES ")).isEmpty());
     QVERIFY(TraceHas(QStringLiteral("3:2103000102")));
+}
+
+void TestORVThread::terminateKeepsTheUnitItFollows_data()
+{
+    QTest::addColumn<QString>("unit");
+    // Types whose clear routine sends frames of its own (BWERN: M1's RS-485 slave and lines off;
+    // BHUMRA: its own switch-off mode), so that the switch-off shows which type it was.
+    QTest::newRow("BWERN5") << "BWERN5";
+    QTest::newRow("BHUMRA1") << "BHUMRA1";
+}
+
+void TestORVThread::terminateKeepsTheUnitItFollows()
+{
+    QFETCH(QString, unit);
+    const QStringList commands{standprotocol::StartUnit(unit, 12), standprotocol::Terminate()};
+    // How the stop switches this type off when the thread had taken the announcement first.
+    QStringList expected;
+    {
+        StandThread worker;
+        worker.Send(commands.first());
+        QTRY_VERIFY_WITH_TIMEOUT(!worker.thread.CommandsWaiting(), 10000);
+        // A pass of the loop after the announcement: nothing of it is left to come.
+        QTest::qWait(20);
+        StandSim_ClearTrace();
+        worker.Send(commands.last());
+        QVERIFY(worker.thread.wait(10000));
+        expected = testsupport::TraceLines();
+    }
+    QVERIFY2(expected.size() > 3, qPrintable(expected.join(' ')));
+
+    // The announcement and the stop queued together behind a command that keeps the thread busy (its
+    // supply answers half a second late), as when a window closes right after it opened.
+    QVERIFY(testsupport::OpenStand());
+    StandThread worker;
+    StandSim_InjectFault(3, 0x22, StandSimFaultDelay, testsupport::StandDelayLasting(500), 1);
+    worker.Send(QStringLiteral("SET_VOLTAGE 0"));
+    QTRY_VERIFY_WITH_TIMEOUT(TraceHas(QStringLiteral("3:22")), 10000);
+    StandSim_ClearTrace();
+    worker.Send(commands.first());
+    worker.Send(commands.last());
+    QVERIFY(worker.thread.wait(10000));
+    // The announcement was taken up (its lines connected) and the stop then switched the unit off
+    // as above: without it, a stop that no unit precedes leaves the supply as it is.
+    const QStringList lines = testsupport::TraceLines();
+    QCOMPARE(lines.mid(std::max(0, int(lines.size() - expected.size()))), expected);
 }
 
 QTEST_MAIN(TestORVThread)

@@ -3,12 +3,15 @@
 // without a lock (under the thread sanitizer a missing hand-off fails the run with a race report).
 
 #include "platform/syncedthread.h"
+#include "stand/standclock.h"
 
+#include <QAbstractEventDispatcher>
 #include <QScopeGuard>
 #include <QTest>
 
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -55,6 +58,34 @@ private:
     std::condition_variable gate;
     bool held = false;
 };
+
+// A job as a loader window runs one: it waits on the stand clock in steps and tells the window
+// thread after each (posted to receiver).
+class WaitingJob : public SyncedThread
+{
+public:
+    static constexpr int kSteps = 4;
+    static constexpr uint32_t kStepMs = 10000;
+    QObject* receiver = nullptr;
+    std::function<void()> told;
+
+protected:
+    void run() override
+    {
+        for (int step = 0; step < kSteps; ++step) {
+            StandClock::SleepMs(kStepMs);
+            QMetaObject::invokeMethod(receiver, told, Qt::QueuedConnection);
+        }
+    }
+};
+
+// Processor time of the calling thread, in milliseconds.
+double ThreadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000.0 + now.tv_nsec / 1.0e6;
+}
 
 // The ways a caller learns that the worker has ended.
 using Join = std::function<void(Worker&)>;
@@ -184,6 +215,38 @@ private slots:
         QTRY_VERIFY(worker.isFinished());
         QVERIFY(!worker.isRunning());
         QCOMPARE(worker.written->back(), 1);
+    }
+
+    // While the job waits, the window thread sleeps until something comes for it: it wakes for what
+    // the job posted and its end, not again and again to ask (a loop that polled woke hundreds of
+    // times in this job, and spent most of a BDM job's length of processor time doing so), and it
+    // has handled all the job posted by the time the call returns.
+    void runHandlingEventsSleepsWhileTheJobWaits()
+    {
+        QObject receiver;
+        WaitingJob job;
+        job.receiver = &receiver;
+        int told = 0;
+        job.told = [&told] { ++told; };
+        int wakes = 0;
+        QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+        QVERIFY(dispatcher != nullptr);
+        const QMetaObject::Connection counting = QObject::connect(
+            dispatcher, &QAbstractEventDispatcher::awake, &receiver, [&wakes] { ++wakes; }, Qt::DirectConnection);
+        const double cpuBefore = ThreadCpuMs();
+        job.RunHandlingEvents();
+        const double cpuMs = ThreadCpuMs() - cpuBefore;
+        QObject::disconnect(counting);
+
+        QCOMPARE(told, WaitingJob::kSteps);
+        QVERIFY(job.isFinished());
+        // A few wakes for each post and for the end; far fewer than one per millisecond of the job.
+        const QString seen = QStringLiteral("%1 wakes, %2 ms of processor time in a job of %3 ms")
+                                 .arg(wakes)
+                                 .arg(cpuMs, 0, 'f', 1)
+                                 .arg(StandClock::ScaledMs(WaitingJob::kSteps * WaitingJob::kStepMs));
+        QVERIFY2(wakes <= 4 * WaitingJob::kSteps + 10, qPrintable(seen));
+        qInfo("%s", qPrintable(seen));
     }
 };
 

@@ -11,6 +11,8 @@ namespace testsupport {
 
 void ResetStand()
 {
+    // The units' clocks read the program's stand clock, so that a late thread moves both alike.
+    StandSim_SetClock(&StandClock::NowMs);
     StandSim_Reset();
 }
 

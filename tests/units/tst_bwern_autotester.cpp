@@ -234,14 +234,5 @@ void TestBWERNAutotester::failingRuns()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
-// The clock check allows the unit's clock 2 s of stand time against a 10 s wait: at the usual scale of
-// 0.01 that is 20 ms of real time, which a loaded machine can miss. This test runs five times slower.
-int main(int argc, char** argv)
-{
-    qputenv("ORV_TIME_SCALE", "0.05");
-    QApplication app(argc, argv);
-    TestBWERNAutotester test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
-}
+QTEST_MAIN(TestBWERNAutotester)
 #include "tst_bwern_autotester.moc"

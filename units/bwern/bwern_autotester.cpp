@@ -2,12 +2,14 @@
 
 #include "framework/testpieces.h"
 #include "operations/operationorv.h"
+#include "stand/standclock.h"
 #include "units/common/splitfields.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -153,21 +155,35 @@ bool BWERN_autotester::TTestRTC::Run()
     const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
         if (tester->IsCancelled())
             return false;
+        // The unit reads its clock somewhere inside each read of the values, so the stand time that
+        // passed between its two readings is at least the wait and at most the span from the start of
+        // the first read to the end of the second. Both ends come from the stand clock that the unit's
+        // clock runs on: a thread that falls behind (a loaded machine, many stand seconds at a small
+        // time scale) widens the span instead of moving the expected time away from the unit's.
+        const uint64_t firstReadStart = StandClock::NowMs();
         tester->ReadTestValues();
         const QTime first = timeOfDay();
-        const QTime expected = first.isValid() ? first.addSecs(kClockWaitSeconds) : QTime();
-        const QString expectedCell = expected.isValid() ? expected.toString(QStringLiteral("hh:mm:ss")) : QString();
         const QString expectedDate = dateText();
         if (!tester->Sleep(kClockWaitMs))
             return false;
         tester->ReadTestValues();
+        const uint64_t secondReadEnd = StandClock::NowMs();
         const QTime second = timeOfDay();
         const QString secondCell = second.isValid() ? second.toString(QStringLiteral("hh:mm:ss")) : QString();
-        // A reading that is no time of day fails its row; the deviation is the shorter way round midnight.
-        const bool readable = expected.isValid() && second.isValid();
-        const int deviation = readable ? ClockDeviation(expected.msecsSinceStartOfDay() / 1000,
-                                                        second.msecsSinceStartOfDay() / 1000)
-                                       : 0;
+        // A reading that is no time of day fails its row; the unit's clock moved the shorter way
+        // round midnight.
+        const bool readable = first.isValid() && second.isValid();
+        const int moved = readable ? ClockDeviation(first.msecsSinceStartOfDay() / 1000,
+                                                    second.msecsSinceStartOfDay() / 1000)
+                                   : 0;
+        // The stand seconds between the unit's two readings: as close to what its clock moved as the
+        // span allows.
+        const double spanSeconds = static_cast<double>(secondReadEnd - firstReadStart) / 1000.0;
+        const int longest = std::max(kClockWaitSeconds, static_cast<int>(std::ceil(spanSeconds)));
+        const int between = std::min(std::max(moved, kClockWaitSeconds), longest);
+        const QTime expected = first.isValid() ? first.addSecs(between) : QTime();
+        const QString expectedCell = expected.isValid() ? expected.toString(QStringLiteral("hh:mm:ss")) : QString();
+        const int deviation = readable ? moved - between : 0;
         const bool ok = readable && std::abs(deviation) <= kClockTolerance;
         passed = passed && ok;
         table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), expectedCell + QLatin1Char(' ') + expectedDate,
