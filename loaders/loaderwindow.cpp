@@ -13,9 +13,7 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegion>
 #include <QSettings>
-#include <QStyle>
 #include <QTextCodec>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -35,48 +33,6 @@ const char kJobFailed[] = "ОШИБКА ПРИ РАБОТЕ С БЛОКОМ";
 QString Now()
 {
     return QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
-}
-
-// The bar's own setValue repaints all of it at once at every percent: the rounded groove, the
-// chunk's gradient and the text, most of the window thread's time in a job (and more on a busy
-// machine, where each repaint comes to cold caches). From one value to the next only two strips
-// change in the program's style: where the chunk's end moved, and where the centred text is. The
-// bar takes its value without a repaint and only those strips are repainted, with the window's
-// next paint. Another style, which may place the text elsewhere, gets the whole bar repainted.
-void ShowProgress(QProgressBar* bar, int value)
-{
-    const int from = bar->value();
-    const bool strips = bar->isVisible() && bar->updatesEnabled() && bar->orientation() == Qt::Horizontal
-                        && !bar->invertedAppearance() && bar->layoutDirection() == Qt::LeftToRight
-                        && bar->maximum() > bar->minimum() && from >= bar->minimum() && from <= bar->maximum()
-                        && bar->style()->objectName().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
-    if (!strips || value == from) {
-        bar->setValue(value);
-        return;
-    }
-    const QString textBefore = bar->isTextVisible() ? bar->text() : QString();
-    bar->setAttribute(Qt::WA_UpdatesDisabled, true);
-    bar->setValue(value);
-    bar->setAttribute(Qt::WA_UpdatesDisabled, false);
-    const int to = bar->value();
-    if (to == from)
-        return;
-    // The antialiased rounded ends and the text's edges reach a few pixels past their places.
-    constexpr int kMargin = 6;
-    const QRect area = bar->rect();
-    const auto end = [bar, &area](int at) {
-        return area.left()
-               + static_cast<int>(static_cast<qint64>(at - bar->minimum()) * area.width()
-                                  / (static_cast<qint64>(bar->maximum()) - bar->minimum()));
-    };
-    QRegion changed(QRect(QPoint(std::min(end(from), end(to)) - kMargin, area.top()),
-                          QPoint(std::max(end(from), end(to)) + kMargin, area.bottom())));
-    if (bar->isTextVisible()) {
-        const QFontMetrics metrics = bar->fontMetrics();
-        const int half = std::max(metrics.horizontalAdvance(textBefore), metrics.horizontalAdvance(bar->text())) / 2 + kMargin;
-        changed += QRect(QPoint(area.center().x() - half, area.top()), QPoint(area.center().x() + half + 1, area.bottom()));
-    }
-    bar->update(changed & area);
 }
 
 } // namespace
@@ -276,14 +232,14 @@ QString LoaderWindow::FailureText() const
 void LoaderWindow::readPercent(int per)
 {
     if (per > 99) {
-        ShowProgress(w.progress, 100);
+        w.progress->setValue(100);
         return;
     }
     if (w.progress->isHidden()) {
         w.progress->setEnabled(true);
         w.progress->show();
     }
-    ShowProgress(w.progress, per);
+    w.progress->setValue(per);
 }
 
 void LoaderWindow::readNodeID(uchar nID)

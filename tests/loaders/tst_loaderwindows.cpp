@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -459,45 +458,6 @@ private slots:
         shown << info->text();
         QCOMPARE(shown, (QStringList{"Ошибка чтения NodeID", "ОШИБКА ПРИ РАБОТЕ С БЛОКОМ|color: rgb(255, 0, 0)",
                                      "Серийный номер и NodeID считаны!"}));
-    }
-
-    // The bar repaints only the strips a new percent changes; on screen it must still be the bar
-    // painted whole, after every value of a job's sequence (steps, a fall back to 0, jumps, past 100).
-    void progressOnScreenIsTheWholeBarsPaint_data()
-    {
-        QTest::addColumn<QList<int>>("percents");
-        QTest::addColumn<int>("width");
-        QList<int> rising;
-        for (int percent = 0; percent <= 100; ++percent)
-            rising << percent;
-        QTest::newRow("every percent") << rising << 0;
-        QTest::newRow("every percent, wide window") << rising << 1240;
-        QTest::newRow("a CAN job's steps") << QList<int>{10, 20, 40, 60, 80, 0, 2, 3, 50, 98, 99, 101, 100} << 0;
-        QTest::newRow("falls and jumps") << QList<int>{5, 100, 37, 38, 12, 88, 87, 3, 0, 100} << 0;
-    }
-    void progressOnScreenIsTheWholeBarsPaint()
-    {
-        QFETCH(QList<int>, percents);
-        QFETCH(int, width);
-        DialogBDM window("", "", nullptr);
-        window.show();
-        if (width > 0)
-            window.resize(width, window.height());
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        auto* bar = Find<QProgressBar>(&window, "progressBar");
-        for (int percent : percents) {
-            window.readPercent(percent);
-            // The bar's first show lays the window out again before it paints.
-            for (int round = 0; round < 3; ++round)
-                QCoreApplication::processEvents();
-            const QRect place(bar->mapTo(&window, QPoint(0, 0)), bar->size());
-            const QImage shown =
-                window.screen()->grabWindow(window.winId(), place.x(), place.y(), place.width(), place.height()).toImage();
-            const QImage whole = bar->grab().toImage();
-            QVERIFY2(!shown.isNull() && shown.convertToFormat(QImage::Format_RGB32) == whole.convertToFormat(QImage::Format_RGB32),
-                     qPrintable(QString("at %1%").arg(percent)));
-        }
-        QCOMPARE(bar->value(), std::min(percents.constLast(), 100));
     }
 
     void closingAnIdleBdmWindowSwitchesTheSupplyOff()
