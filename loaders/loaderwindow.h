@@ -3,6 +3,7 @@
 // display, the input checks, the firmware file choice and the two HTML logs of each job.
 
 #include "loaders/loglinerelay.h"
+#include "loaders/percentrelay.h"
 #include "platform/syncedthread.h"
 
 #include <QColor>
@@ -127,12 +128,15 @@ protected:
         if (connectMore)
             connectMore(&worker);
         RunWorker(&worker, [&worker] { worker.RequestStop(); });
+        percents.Deliver();
         lines.Deliver();
         ShowResultIcon(success ? successText : FailureText());
         ShowStandWarnings();
         WriteLogMark(false);
         SetButtonsEnabled(true);
     }
+    // The worker's percents to the progress bar (readPercent), at the pace the bar can be followed.
+    void FollowPercent(LoaderThread* worker) { percents.Attach(worker); }
     // A job that shows nothing (check boxes, switching off).
     template <class Worker>
     void RunQuietJob(const QStringList& block, int job)
@@ -165,6 +169,7 @@ private:
     // Appends a document's HTML to the file; false when it cannot be written.
     static bool AppendDocument(QFile& file, const QString& html);
 
+    PercentRelay percents{[this](int percent) { readPercent(percent); }};
     // The extended log's lines not yet in its view.
     LogLineRelay::Lines extendedLines;
     QPointer<SyncedThread> activeWorker;

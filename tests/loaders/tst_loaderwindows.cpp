@@ -5,7 +5,9 @@
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
 #include "loaders/loaderthread.h"
+#include "loaders/percentrelay.h"
 #include "stand/orv_library.h"
+#include "stand/standclock.h"
 #include "tests/support/filedialog.h"
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/standsim.h"
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
@@ -29,6 +32,7 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -297,6 +301,85 @@ private slots:
         }
         QCOMPARE(taken, Numbers(0, kLines));
         QVERIFY(colours);
+    }
+
+    // The bar follows the worker's percents at a pace it can be followed at: a percent after a quiet
+    // spell at once, quick ones kept while a pause is on, and the newest one when the job has ended.
+    // The pause's length is the row's, so that no row depends on how fast the machine runs.
+    void percentsReachTheBarAtTheirPace_data()
+    {
+        QTest::addColumn<int>("intervalMs");
+        QTest::addColumn<QList<int>>("shownBeforeTheEnd");
+        QTest::addColumn<QList<int>>("shown");
+        // Sent 10, 11, 12, 13 one after the other, events handled after each.
+        QTest::newRow("no pause: every one") << 0 << QList<int>{10, 11, 12, 13} << QList<int>{10, 11, 12, 13};
+        QTest::newRow("a pause longer than the job: the newest at the end")
+            << 3600 * 1000 << QList<int>{10, 11} << QList<int>{10, 11, 13};
+    }
+    void percentsReachTheBarAtTheirPace()
+    {
+        QFETCH(int, intervalMs);
+        QFETCH(QList<int>, shownBeforeTheEnd);
+        QFETCH(QList<int>, shown);
+        QList<int> bar;
+        PercentRelay relay([&bar](int percent) { bar << percent; }, intervalMs);
+        for (int percent : {10, 11, 12, 13}) {
+            relay.Append(percent);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(bar, shownBeforeTheEnd);
+        relay.Deliver();
+        QCOMPARE(bar, shown);
+        // The next job's first percent is shown as it comes.
+        relay.Append(5);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar.constLast(), 5);
+    }
+
+    // A pause ends with the newest percent kept in it; once percents have stopped coming, the next
+    // one is shown as it comes again. A worker's percents keep their order.
+    void aPauseShowsTheNewestAndEnds()
+    {
+        QList<int> bar;
+        PercentRelay relay([&bar](int percent) { bar << percent; }, 20);
+        std::thread worker([&relay] {
+            for (int percent = 1; percent <= 200; ++percent)
+                relay.Append(percent);
+        });
+        worker.join();
+        QTRY_COMPARE(bar.constLast(), 200);
+        QVERIFY(std::is_sorted(bar.begin(), bar.end()));
+        QVERIFY(std::adjacent_find(bar.begin(), bar.end()) == bar.end());
+        // Only the pause's end takes a percent now; it comes once no percent is left.
+        QTest::qWait(60);
+        relay.Append(201);
+        QTRY_COMPARE(bar.constLast(), 201);
+    }
+
+    // A job's percents come faster than the bar takes them (a file of many pages, programmed without
+    // the stand's waits, well within the bar's pause): the bar still ends on the last one.
+    void theBarEndsOnTheJobsLastPercent()
+    {
+        Prepare();
+        QFile::remove("fix_boot.tsk");
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/fix_boot.tsk", "fix_boot.tsk"));
+        QStringList lines;
+        for (uint32_t address = 0x7C0000; address < 0x7C8000; address += 32)
+            lines << S2(address, Counting(32));
+        QVERIFY(WriteLines("pages.glo", lines << S9()));
+        DialogBDM window("123456", "7", nullptr);
+        window.show();
+        Find<QComboBox>(&window, "comboBoxCPUType")->setCurrentIndex(2);
+        Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
+        AnswerFileDialog(QFileInfo("pages.glo").absoluteFilePath());
+        Find<QPushButton>(&window, "pushButton_OpenFile")->click();
+        const double scale = StandClock::Scale();
+        StandClock::SetScale(0);
+        Find<QPushButton>(&window, "pushButton_Program")->click();
+        StandClock::SetScale(scale);
+        QCOMPARE(Find<QLabel>(&window, "label_Info")->text(), QString("Прошивка загружена!"));
+        QCOMPARE(Find<QProgressBar>(&window, "progressBar")->value(), 100);
+        window.close();
     }
 
     // The window keeps the batches in the order they came and fills its extended log with them
