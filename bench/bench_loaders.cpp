@@ -8,11 +8,12 @@
 // taken in full: the stand clock's requested time, and the bytes of every request and answer at the
 // scenario's 115200 baud. They are still taken at the scale of the run's second argument (in
 // thousandths), so that the worker's lines come in the bursts they come in on a real stand; at 0 the
-// job runs at full speed, at 1000 as on the stand. The CPU time of the process during the job, less the simulated stand's own
-// share (measured by sending the job's request frames once more, alone, to the library export on the
-// same scenario), is the program's own time, shown as a share of waits + wire, and split into the
-// window's thread (of it, the line appends: taking the batches and, with the extended log on, making
-// its HTML) and the rest (the worker). A window thread that polls shows as window_busy_% near 100.
+// job runs at full speed, at 1000 as on the stand. The CPU time of the process during the job, less
+// the simulated stand's own share (measured by sending the job's request frames once more, alone, to
+// the library export on the same scenario), is the program's own time, shown as a share of waits +
+// wire, and split into the window's thread (of it, the line appends: taking the batches and, with the
+// extended log on, making its HTML and writing it) and the rest (the worker). A window thread that
+// polls shows as window_busy_% near 100.
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
 #include "stand/orv_library.h"
@@ -146,15 +147,14 @@ protected:
         if (!inExtendedLog)
             lineSeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - begin;
     }
-    // The extended log's text for its file (which may fill the view on its way).
-    QString ExtendedLogHtml() override
+    // The extended log's text for its file (which may fill the view on its way), with its writing.
+    void ExtendedLogPieces(const typename Dialog::PieceFn& take) override
     {
         const double begin = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         inExtendedLog = true;
-        QString html = Dialog::ExtendedLogHtml();
+        Dialog::ExtendedLogPieces(take);
         inExtendedLog = false;
         lineSeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - begin;
-        return html;
     }
 
 private:

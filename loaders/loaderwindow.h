@@ -96,11 +96,15 @@ protected:
     virtual void TakeLogLines(LogLineRelay::Lines&& batch);
     // Appends the kept lines to the extended log's view, in one edit of its document.
     virtual void FillExtendedLog();
-    // The extended log's document as the file takes it: the view's text with the kept lines behind
-    // it, in the view's own HTML; the kept lines are used up. Plain lines are written straight to
-    // HTML (a job's tens of thousands of lines cost seconds through the view); a line the view would
-    // take as rich text or treat specially goes the view's way.
-    virtual QString ExtendedLogHtml();
+    // The extended log's document as the file takes it, handed to take in pieces: the view's text
+    // with the kept lines behind it, in the view's own HTML; the kept lines are used up. Plain lines
+    // are written straight to HTML (a job's tens of thousands of lines cost seconds through the
+    // view); a line the view would take as rich text or treat specially goes the view's way.
+    using PieceFn = std::function<void(const QString& piece)>;
+    virtual void ExtendedLogPieces(const PieceFn& take);
+    // Appends a document's HTML, which pieces hands over piece by piece, to the file; false when
+    // it cannot be written.
+    static bool AppendDocument(QFile& file, const std::function<void(const PieceFn&)>& pieces);
     // The whole sequence of a button job around the worker (marks, enabling, result display).
     template <class Worker>
     void RunButtonJob(const QStringList& block, int job, const QString& successText,
@@ -166,8 +170,6 @@ private:
     static bool ExtendedLogOn();
     // Handles events until the running job has ended or kStopWaitMs have passed.
     void WaitForActiveJob();
-    // Appends a document's HTML to the file; false when it cannot be written.
-    static bool AppendDocument(QFile& file, const QString& html);
 
     PercentRelay percents{[this](int percent) { readPercent(percent); }};
     // The extended log's lines not yet in its view.

@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTest>
+#include <QTextCodec>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
@@ -87,7 +88,9 @@ public:
         : DialogBDM(QString(), QString(), nullptr)
     {
     }
-    using DialogBDM::ExtendedLogHtml;
+    using DialogBDM::AppendDocument;
+    using DialogBDM::ExtendedLogPieces;
+    using DialogBDM::PieceFn;
     using DialogBDM::LogLineOnly;
     using DialogBDM::TakeLogLines;
     // The lines' document as the view exports it.
@@ -412,9 +415,15 @@ private slots:
         QTest::newRow("special characters") << QStringList{"tab\there", QString("nbsp") + QChar(QChar::Nbsp) + "x", QString("ls") + QChar(QChar::LineSeparator) + "x",
                                                            "cr\rx"};
         QTest::newRow("a file name") << QStringList{"Файл /tmp/<unit>&1.glo не открыт"};
+        // The document goes to the file in pieces.
+        QStringList job;
+        for (int i = 0; i < 3000; ++i)
+            job << QString("Ответ от устройства: %1 <%2> & 0D").arg(i).arg(i * 7) << (i % 100 == 0 ? "a\n\nb" : "Запись FLASH...");
+        QTest::newRow("a long job") << job;
     }
 
-    // Written straight or through the view, the extended log file gets the same text.
+    // Written straight or through the view, the extended log file gets the same text, in the
+    // locale's encoding.
     void extendedLogHtmlIsTheViewsOwn()
     {
         QFETCH(QStringList, texts);
@@ -425,7 +434,12 @@ private slots:
         ExtendedLogWindow window;
         const QString expected = window.ThroughView(lines);
         window.TakeLogLines(LogLineRelay::Lines(lines));
-        QCOMPARE(window.ExtendedLogHtml(), expected);
+        QFile file(dir.filePath("extended.html"));
+        QFile::remove(file.fileName());
+        QVERIFY(ExtendedLogWindow::AppendDocument(
+            file, [&window](const ExtendedLogWindow::PieceFn& take) { window.ExtendedLogPieces(take); }));
+        const QByteArray written = ReadAll(file.fileName());
+        QVERIFY2(written == QTextCodec::codecForLocale()->fromUnicode(expected), written.left(2000).constData());
         // The lines went into the file: the next document starts without them.
         QVERIFY(!window.ThroughView({}).contains(texts.constFirst().toHtmlEscaped()));
     }
