@@ -306,10 +306,14 @@ int main(int argc, char** argv)
     qputenv("ORV_TIME_SCALE", "0");
     QApplication app(argc, argv);
     StandClock::SetScale(0);
-    // The windows' settings in a folder of the run's own, not the technician's.
+    // The windows' settings in a folder of the run's own, not the technician's: the windows and the
+    // run name the organisation and application, which takes the native format, so both formats'
+    // folders are moved (another run at the same time would otherwise switch the extended log of
+    // this one's jobs).
     QTemporaryDir settings;
     QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settings.path());
     // The BDM loader reads the boot loader image from the working folder; the files and the
     // windows' logs go there too.
     testsupport::BootImageFolder folder;
