@@ -8,6 +8,7 @@
 #include "loaders/percentrelay.h"
 #include "stand/orv_library.h"
 #include "stand/standclock.h"
+#include "tests/support/autotesterfixture.h"
 #include "tests/support/filedialog.h"
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/standsim.h"
@@ -160,7 +161,9 @@ private slots:
         look::ApplyBenchLook();
         QCoreApplication::setOrganizationName("NORDEL Technology test");
         QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
+        // The windows name their organisation and application (the native format): the extended
+        // log switched here must not be the technician's, nor another test's running beside.
+        autotestfixture::IsolateSettings();
         oldCurrent = QDir::currentPath();
         QDir::setCurrent(dir.path());
     }
