@@ -1,18 +1,19 @@
 // What programming a firmware file costs the program, against the time the job spends waiting and
 // on the serial line.
 //
-// Each run programs a 252 KB S-record file (every address the loader places, 32 data bytes per line)
-// into the simulated stand's unit through the loader's own window (DialogCAN, DialogBDM): the
+// Each run programs a 64 KB or a 252 KB S-record file (every address the loader places, 32 data bytes
+// per line) into the simulated stand's unit through the loader's own window (DialogCAN, DialogBDM): the
 // technician's "Program" button, the worker thread, the window's handling of its signals and log
 // lines, up to the result the window shows. The waits and the line's byte times are counted, not
 // taken in full: the stand clock's requested time, and the bytes of every request and answer at the
 // scenario's 115200 baud. They are still taken at the scale of the run's second argument (in
 // thousandths), so that the worker's lines come in the bursts they come in on a real stand; at 0 the
-// job runs at full speed. The CPU time of the process during the job, less the simulated stand's own
-// share (measured by sending the job's request frames once more, alone, to the library export on the
-// same scenario), is the program's own time, shown as a share of waits + wire, and split into the
-// window's thread (of it, the line appends: taking the batches and, with the extended log on, making
-// its HTML) and the rest (the worker). A window thread that polls shows as window_busy_% near 100.
+// job runs at full speed, at 1000 as on the stand. The CPU time of the process during the job, less
+// the simulated stand's own share (measured by sending the job's request frames once more, alone, to
+// the library export on the same scenario), is the program's own time, shown as a share of waits +
+// wire, and split into the window's thread (of it, the line appends: taking the batches and, with the
+// extended log on, making its HTML and writing it) and the rest (the worker). A window thread that
+// polls shows as window_busy_% near 100.
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
 #include "stand/orv_library.h"
@@ -146,15 +147,14 @@ protected:
         if (!inExtendedLog)
             lineSeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - begin;
     }
-    // The extended log's text for its file (which may fill the view on its way).
-    QString ExtendedLogHtml() override
+    // The extended log's text for its file (which may fill the view on its way), with its writing.
+    void ExtendedLogPieces(const typename Dialog::PieceFn& take) override
     {
         const double begin = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         inExtendedLog = true;
-        QString html = Dialog::ExtendedLogHtml();
+        Dialog::ExtendedLogPieces(take);
         inExtendedLog = false;
         lineSeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - begin;
-        return html;
     }
 
 private:
@@ -172,6 +172,10 @@ void ProgramFile(benchmark::State& state, const QString& file, const QString& se
     constexpr bool bdm = std::is_same<Dialog, DialogBDM>::value;
     const bool extendedLog = state.range(0) != 0;
     const double scale = static_cast<double>(state.range(1)) / 1000.0;
+    if (file.isEmpty()) {
+        state.SkipWithError("the firmware file cannot be written");
+        return;
+    }
     qputenv("ORV_TIME_SCALE", QByteArray::number(scale));
     StandClock::SetScale(scale);
     QSettings("NORDEL Technology", "TESMAR unit tester").setValue("ExtendedLog", extendedLog);
@@ -261,30 +265,35 @@ QString WriteFile(const QString& name, uint32_t first, uint32_t last, uint32_t f
     return testsupport::WriteLines(path, lines) ? path : QString();
 }
 
-// Arguments: extended log off/on, time scale in thousandths.
+// Arguments: extended log off/on, time scale in thousandths (1000: the stand's own time; a 252 KB BDM
+// job then takes over a minute), file size in KB.
 void Arguments(benchmark::internal::Benchmark* bench)
 {
-    bench->ArgNames({"extlog", "scale_permille"});
-    for (int scale : {0, 20}) {
-        for (int extended : {0, 1})
-            bench->Args({extended, scale});
+    bench->ArgNames({"extlog", "scale_permille", "kb"});
+    for (int scale : {0, 20, 1000}) {
+        for (int kilobytes : {64, 252}) {
+            for (int extended : {0, 1})
+                bench->Args({extended, scale, kilobytes});
+        }
     }
     bench->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
-// The CAN loader's 252 KB: 0x780000-0x78FFFF and 0x7D0000-0x7FEFFF.
+// The CAN loader's 64 KB: 0x780000-0x78FFFF; its 252 KB: that and 0x7D0000-0x7FEFFF.
 void BM_CanWindowProgramsFile(benchmark::State& state)
 {
-    static const QString file = WriteFile("can.glo", 0x780000, 0x790000, 0x7D0000, 0x800000);
-    ProgramFile<DialogCAN>(state, file, "4711", "21");
+    static const QString small = WriteFile("can64.glo", 0x780000, 0x790000);
+    static const QString large = WriteFile("can.glo", 0x780000, 0x790000, 0x7D0000, 0x800000);
+    ProgramFile<DialogCAN>(state, state.range(2) == 64 ? small : large, "4711", "21");
 }
 BENCHMARK(BM_CanWindowProgramsFile)->Apply(Arguments);
 
-// The BDM loader's 252 KB: 0x7C0000-0x7FEFFF.
+// The BDM loader's 64 KB: 0x7C0000-0x7CFFFF; its 252 KB: 0x7C0000-0x7FEFFF.
 void BM_BdmWindowProgramsFile(benchmark::State& state)
 {
-    static const QString file = WriteFile("bdm.glo", 0x7C0000, 0x800000);
-    ProgramFile<DialogBDM>(state, file, "123456", "33");
+    static const QString small = WriteFile("bdm64.glo", 0x7C0000, 0x7D0000);
+    static const QString large = WriteFile("bdm.glo", 0x7C0000, 0x800000);
+    ProgramFile<DialogBDM>(state, state.range(2) == 64 ? small : large, "123456", "33");
 }
 BENCHMARK(BM_BdmWindowProgramsFile)->Apply(Arguments);
 
@@ -297,10 +306,14 @@ int main(int argc, char** argv)
     qputenv("ORV_TIME_SCALE", "0");
     QApplication app(argc, argv);
     StandClock::SetScale(0);
-    // The windows' settings in a folder of the run's own, not the technician's.
+    // The windows' settings in a folder of the run's own, not the technician's: the windows and the
+    // run name the organisation and application, which takes the native format, so both formats'
+    // folders are moved (another run at the same time would otherwise switch the extended log of
+    // this one's jobs).
     QTemporaryDir settings;
     QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    for (QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, settings.path());
     // The BDM loader reads the boot loader image from the working folder; the files and the
     // windows' logs go there too.
     testsupport::BootImageFolder folder;

@@ -72,7 +72,7 @@ void DialogBDM::on_pushButton_UpdateBoot_clicked()
         return;
     RunButtonJob<BdmThread>(Block(ui->lineEdit_Serial->text(), "2", QString(), QString(), CpuField()), BdmThread::JobUpdateBoot,
                             QStringLiteral("Обновление BootROM завершено!"), [this](BdmThread* worker) {
-                                connect(worker, &BdmThread::sendPercent, this, &LoaderWindow::readPercent);
+                                FollowPercent(worker);
                             });
 }
 
@@ -82,7 +82,7 @@ void DialogBDM::on_pushButton_ReadSerial_clicked()
         return;
     RunButtonJob<BdmThread>(Block(QString(), "2", QString(), QString(), QString()), BdmThread::JobReadSerial,
                             QStringLiteral("Серийный номер и NodeID считаны!"), [this](BdmThread* worker) {
-                                connect(worker, &BdmThread::sendPercent, this, &LoaderWindow::readPercent);
+                                FollowPercent(worker);
                                 connect(worker, &BdmThread::sendSerial, this, &DialogBDM::readSerial);
                                 connect(worker, &BdmThread::sendNodeID, this, &LoaderWindow::readNodeID);
                                 connect(worker, &BdmThread::sendTypeCPU, this, &DialogBDM::readTypeCPU);
@@ -95,7 +95,7 @@ void DialogBDM::on_pushButton_Program_clicked()
         return;
     RunButtonJob<BdmThread>(Block(ui->lineEdit_Serial->text(), "2", ui->lineEdit_NodeID->text(), firmwarePath, CpuField()),
                             BdmThread::JobProgram, QStringLiteral("Прошивка загружена!"), [this](BdmThread* worker) {
-                                connect(worker, &BdmThread::sendPercent, this, &LoaderWindow::readPercent);
+                                FollowPercent(worker);
                             });
 }
 
@@ -113,7 +113,7 @@ void DialogBDM::on_pushButton_WriteNodeID_clicked()
         return;
     RunButtonJob<BdmThread>(Block(ui->lineEdit_Serial->text(), "2", ui->lineEdit_NodeID->text(), QString(), QString()),
                             BdmThread::JobWriteNodeId, QStringLiteral("NodeID записан!"), [this](BdmThread* worker) {
-                                connect(worker, &BdmThread::sendPercent, this, &LoaderWindow::readPercent);
+                                FollowPercent(worker);
                                 connect(worker, &BdmThread::sendNodeID, this, &LoaderWindow::readNodeID);
                                 connect(worker, &BdmThread::sendTypeCPU, this, &DialogBDM::readTypeCPU);
                             });

@@ -84,7 +84,7 @@ void DialogCAN::on_pushButton_Program_clicked()
         return;
     RunButtonJob<CanThread>(Block(firmwarePath), CanThread::JobProgram, QStringLiteral("Прошивка загружена!"),
                             [this](CanThread* worker) {
-                                connect(worker, &CanThread::sendPercent, this, &LoaderWindow::readPercent);
+                                FollowPercent(worker);
                             });
 }
 
@@ -94,7 +94,7 @@ void DialogCAN::on_pushButton_ReadSerial_clicked()
         return;
     RunButtonJob<CanThread>(Block(QString()), CanThread::JobReadUnit, QStringLiteral("Серийный номер и NodeID считаны!"),
                             [this](CanThread* worker) {
-                                connect(worker, &CanThread::sendPercent, this, &LoaderWindow::readPercent);
+                                FollowPercent(worker);
                                 connect(worker, &CanThread::sendNodeID, this, &LoaderWindow::readNodeID);
                                 connect(worker, &CanThread::sendTypeBlock, this, &DialogCAN::readTypeBlock);
                             });

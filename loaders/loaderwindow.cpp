@@ -128,13 +128,16 @@ void LoaderWindow::FillExtendedLog()
     extendedLines.clear();
 }
 
-QString LoaderWindow::ExtendedLogHtml()
+void LoaderWindow::ExtendedLogPieces(const PieceFn& take)
 {
     // What the view exports for a paragraph of one colour, and for an empty one.
     static const QLatin1String kParagraph("<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
                                           "-qt-block-indent:0; text-indent:0px;\"><span style=\" color:");
     static const QLatin1String kEmptyParagraph("<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; "
                                                "margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; color:");
+    // A piece is handed on once it holds this many characters: the buffer is used again, warm,
+    // instead of one string of the whole document (tens of megabytes for a long job).
+    constexpr int kPieceChars = 32 * 1024;
     const auto plain = [](const LogLine& line) {
         if (!line.color.isValid() || line.color.alpha() != 255 || Qt::mightBeRichText(line.text))
             return false;
@@ -152,35 +155,45 @@ QString LoaderWindow::ExtendedLogHtml()
     const int head = body < 0 ? -1 : empty.indexOf(QLatin1String(">\n"), body);
     if (extendedLines.empty() || head < 0 || !std::all_of(extendedLines.begin(), extendedLines.end(), plain)) {
         FillExtendedLog();
-        return extendedLogView->toHtml();
+        take(extendedLogView->toHtml());
+        return;
     }
-    QString html;
-    html.reserve(head + 2 + static_cast<int>(extendedLines.size()) * (kParagraph.size() + 80));
-    html += empty.leftRef(head + 2);
+    QString piece;
+    piece.reserve(kPieceChars + 1024);
+    piece += empty.leftRef(head + 2);
     bool first = true;
+    QString colour;
+    QRgb colourOf = 0;
     for (const LogLine& line : extendedLines) {
-        const QString colour = line.color.name();
+        if (colour.isEmpty() || line.color.rgba() != colourOf) {
+            colour = line.color.name();
+            colourOf = line.color.rgba();
+        }
         // The view makes a paragraph of each line and of each part of it between line breaks.
         for (const QStringRef& part : line.text.splitRef(QLatin1Char('\n'))) {
             if (!first)
-                html += QLatin1Char('\n');
+                piece += QLatin1Char('\n');
             first = false;
             if (part.isEmpty()) {
-                html += kEmptyParagraph;
-                html += colour;
-                html += QLatin1String(";\"><br /></p>");
+                piece += kEmptyParagraph;
+                piece += colour;
+                piece += QLatin1String(";\"><br /></p>");
             } else {
-                html += kParagraph;
-                html += colour;
-                html += QLatin1String(";\">");
-                html += part.toString().toHtmlEscaped();
-                html += QLatin1String("</span></p>");
+                piece += kParagraph;
+                piece += colour;
+                piece += QLatin1String(";\">");
+                piece += part.toString().toHtmlEscaped();
+                piece += QLatin1String("</span></p>");
             }
         }
+        if (piece.size() >= kPieceChars) {
+            take(piece);
+            piece.resize(0);
+        }
     }
-    html += QLatin1String("</body></html>");
+    piece += QLatin1String("</body></html>");
+    take(piece);
     extendedLines.clear();
-    return html;
 }
 
 void LoaderWindow::logRec(QString strLog, int flagLog)
@@ -336,13 +349,20 @@ void LoaderWindow::ChooseFirmwareFile(const QString& filter)
     }
 }
 
-bool LoaderWindow::AppendDocument(QFile& file, const QString& html)
+bool LoaderWindow::AppendDocument(QFile& file, const std::function<void(const PieceFn&)>& pieces)
 {
     if (!file.open(QIODevice::Append))
         return false;
+    // The pieces in the locale's encoding, as the whole document converted at once: no byte-order
+    // mark, and a character split between pieces is carried over by the encoder.
     QTextCodec* codec = QTextCodec::codecForLocale();
-    const QByteArray bytes = codec != nullptr ? codec->fromUnicode(html) : html.toLocal8Bit();
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    std::unique_ptr<QTextEncoder> encoder(codec != nullptr ? codec->makeEncoder(QTextCodec::IgnoreHeader) : nullptr);
+    bool written = true;
+    pieces([&](const QString& piece) {
+        const QByteArray bytes = encoder ? encoder->fromUnicode(piece) : piece.toLocal8Bit();
+        written = written && file.write(bytes) == bytes.size();
+    });
+    written = written && file.flush();
     file.close();
     return written;
 }
@@ -371,10 +391,10 @@ void LoaderWindow::WriteLogMark(bool start)
     QStringList failed;
     const bool extended = ExtendedLogOn();
     // Without the extended log nobody reads its lines.
-    if (extended && !AppendDocument(extendedLogFile, ExtendedLogHtml()))
+    if (extended && !AppendDocument(extendedLogFile, [this](const PieceFn& take) { ExtendedLogPieces(take); }))
         failed << extendedLogFile.fileName();
     extendedLines.clear();
-    if (!AppendDocument(logFile, logView->toHtml()))
+    if (!AppendDocument(logFile, [this](const PieceFn& take) { take(logView->toHtml()); }))
         failed << logFile.fileName();
     if (!failed.isEmpty())
         w.status->setText(QStringLiteral("Ошибка записи лог-файла: ") + failed.join(QStringLiteral(", ")));

@@ -3,6 +3,7 @@
 // display, the input checks, the firmware file choice and the two HTML logs of each job.
 
 #include "loaders/loglinerelay.h"
+#include "loaders/percentrelay.h"
 #include "platform/syncedthread.h"
 
 #include <QColor>
@@ -95,11 +96,15 @@ protected:
     virtual void TakeLogLines(LogLineRelay::Lines&& batch);
     // Appends the kept lines to the extended log's view, in one edit of its document.
     virtual void FillExtendedLog();
-    // The extended log's document as the file takes it: the view's text with the kept lines behind
-    // it, in the view's own HTML; the kept lines are used up. Plain lines are written straight to
-    // HTML (a job's tens of thousands of lines cost seconds through the view); a line the view would
-    // take as rich text or treat specially goes the view's way.
-    virtual QString ExtendedLogHtml();
+    // The extended log's document as the file takes it, handed to take in pieces: the view's text
+    // with the kept lines behind it, in the view's own HTML; the kept lines are used up. Plain lines
+    // are written straight to HTML (a job's tens of thousands of lines cost seconds through the
+    // view); a line the view would take as rich text or treat specially goes the view's way.
+    using PieceFn = std::function<void(const QString& piece)>;
+    virtual void ExtendedLogPieces(const PieceFn& take);
+    // Appends a document's HTML, which pieces hands over piece by piece, to the file; false when
+    // it cannot be written.
+    static bool AppendDocument(QFile& file, const std::function<void(const PieceFn&)>& pieces);
     // The whole sequence of a button job around the worker (marks, enabling, result display).
     template <class Worker>
     void RunButtonJob(const QStringList& block, int job, const QString& successText,
@@ -127,12 +132,15 @@ protected:
         if (connectMore)
             connectMore(&worker);
         RunWorker(&worker, [&worker] { worker.RequestStop(); });
+        percents.Deliver();
         lines.Deliver();
         ShowResultIcon(success ? successText : FailureText());
         ShowStandWarnings();
         WriteLogMark(false);
         SetButtonsEnabled(true);
     }
+    // The worker's percents to the progress bar (readPercent), at the pace the bar can be followed.
+    void FollowPercent(LoaderThread* worker) { percents.Attach(worker); }
     // A job that shows nothing (check boxes, switching off).
     template <class Worker>
     void RunQuietJob(const QStringList& block, int job)
@@ -162,9 +170,8 @@ private:
     static bool ExtendedLogOn();
     // Handles events until the running job has ended or kStopWaitMs have passed.
     void WaitForActiveJob();
-    // Appends a document's HTML to the file; false when it cannot be written.
-    static bool AppendDocument(QFile& file, const QString& html);
 
+    PercentRelay percents{[this](int percent) { readPercent(percent); }};
     // The extended log's lines not yet in its view.
     LogLineRelay::Lines extendedLines;
     QPointer<SyncedThread> activeWorker;

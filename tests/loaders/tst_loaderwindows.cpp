@@ -5,7 +5,10 @@
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
 #include "loaders/loaderthread.h"
+#include "loaders/percentrelay.h"
 #include "stand/orv_library.h"
+#include "stand/standclock.h"
+#include "tests/support/autotesterfixture.h"
 #include "tests/support/filedialog.h"
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/standsim.h"
@@ -19,16 +22,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTest>
+#include <QTextCodec>
 #include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <thread>
@@ -83,7 +89,9 @@ public:
         : DialogBDM(QString(), QString(), nullptr)
     {
     }
-    using DialogBDM::ExtendedLogHtml;
+    using DialogBDM::AppendDocument;
+    using DialogBDM::ExtendedLogPieces;
+    using DialogBDM::PieceFn;
     using DialogBDM::LogLineOnly;
     using DialogBDM::TakeLogLines;
     // The lines' document as the view exports it.
@@ -153,7 +161,9 @@ private slots:
         look::ApplyBenchLook();
         QCoreApplication::setOrganizationName("NORDEL Technology test");
         QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.filePath("settings"));
+        // The windows name their organisation and application (the native format): the extended
+        // log switched here must not be the technician's, nor another test's running beside.
+        autotestfixture::IsolateSettings();
         oldCurrent = QDir::currentPath();
         QDir::setCurrent(dir.path());
     }
@@ -299,6 +309,85 @@ private slots:
         QVERIFY(colours);
     }
 
+    // The bar follows the worker's percents at a pace it can be followed at: a percent after a quiet
+    // spell at once, quick ones kept while a pause is on, and the newest one when the job has ended.
+    // The pause's length is the row's, so that no row depends on how fast the machine runs.
+    void percentsReachTheBarAtTheirPace_data()
+    {
+        QTest::addColumn<int>("intervalMs");
+        QTest::addColumn<QList<int>>("shownBeforeTheEnd");
+        QTest::addColumn<QList<int>>("shown");
+        // Sent 10, 11, 12, 13 one after the other, events handled after each.
+        QTest::newRow("no pause: every one") << 0 << QList<int>{10, 11, 12, 13} << QList<int>{10, 11, 12, 13};
+        QTest::newRow("a pause longer than the job: the newest at the end")
+            << 3600 * 1000 << QList<int>{10, 11} << QList<int>{10, 11, 13};
+    }
+    void percentsReachTheBarAtTheirPace()
+    {
+        QFETCH(int, intervalMs);
+        QFETCH(QList<int>, shownBeforeTheEnd);
+        QFETCH(QList<int>, shown);
+        QList<int> bar;
+        PercentRelay relay([&bar](int percent) { bar << percent; }, intervalMs);
+        for (int percent : {10, 11, 12, 13}) {
+            relay.Append(percent);
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(bar, shownBeforeTheEnd);
+        relay.Deliver();
+        QCOMPARE(bar, shown);
+        // The next job's first percent is shown as it comes.
+        relay.Append(5);
+        QCoreApplication::processEvents();
+        QCOMPARE(bar.constLast(), 5);
+    }
+
+    // A pause ends with the newest percent kept in it; once percents have stopped coming, the next
+    // one is shown as it comes again. A worker's percents keep their order.
+    void aPauseShowsTheNewestAndEnds()
+    {
+        QList<int> bar;
+        PercentRelay relay([&bar](int percent) { bar << percent; }, 20);
+        std::thread worker([&relay] {
+            for (int percent = 1; percent <= 200; ++percent)
+                relay.Append(percent);
+        });
+        worker.join();
+        QTRY_COMPARE(bar.constLast(), 200);
+        QVERIFY(std::is_sorted(bar.begin(), bar.end()));
+        QVERIFY(std::adjacent_find(bar.begin(), bar.end()) == bar.end());
+        // Only the pause's end takes a percent now; it comes once no percent is left.
+        QTest::qWait(60);
+        relay.Append(201);
+        QTRY_COMPARE(bar.constLast(), 201);
+    }
+
+    // A job's percents come faster than the bar takes them (a file of many pages, programmed without
+    // the stand's waits, well within the bar's pause): the bar still ends on the last one.
+    void theBarEndsOnTheJobsLastPercent()
+    {
+        Prepare();
+        QFile::remove("fix_boot.tsk");
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + "/fix_boot.tsk", "fix_boot.tsk"));
+        QStringList lines;
+        for (uint32_t address = 0x7C0000; address < 0x7C8000; address += 32)
+            lines << S2(address, Counting(32));
+        QVERIFY(WriteLines("pages.glo", lines << S9()));
+        DialogBDM window("123456", "7", nullptr);
+        window.show();
+        Find<QComboBox>(&window, "comboBoxCPUType")->setCurrentIndex(2);
+        Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
+        AnswerFileDialog(QFileInfo("pages.glo").absoluteFilePath());
+        Find<QPushButton>(&window, "pushButton_OpenFile")->click();
+        const double scale = StandClock::Scale();
+        StandClock::SetScale(0);
+        Find<QPushButton>(&window, "pushButton_Program")->click();
+        StandClock::SetScale(scale);
+        QCOMPARE(Find<QLabel>(&window, "label_Info")->text(), QString("Прошивка загружена!"));
+        QCOMPARE(Find<QProgressBar>(&window, "progressBar")->value(), 100);
+        window.close();
+    }
+
     // The window keeps the batches in the order they came and fills its extended log with them
     // behind what it held already.
     void extendedLogTakesBatchesInOrder()
@@ -329,9 +418,15 @@ private slots:
         QTest::newRow("special characters") << QStringList{"tab\there", QString("nbsp") + QChar(QChar::Nbsp) + "x", QString("ls") + QChar(QChar::LineSeparator) + "x",
                                                            "cr\rx"};
         QTest::newRow("a file name") << QStringList{"Файл /tmp/<unit>&1.glo не открыт"};
+        // The document goes to the file in pieces.
+        QStringList job;
+        for (int i = 0; i < 3000; ++i)
+            job << QString("Ответ от устройства: %1 <%2> & 0D").arg(i).arg(i * 7) << (i % 100 == 0 ? "a\n\nb" : "Запись FLASH...");
+        QTest::newRow("a long job") << job;
     }
 
-    // Written straight or through the view, the extended log file gets the same text.
+    // Written straight or through the view, the extended log file gets the same text, in the
+    // locale's encoding.
     void extendedLogHtmlIsTheViewsOwn()
     {
         QFETCH(QStringList, texts);
@@ -342,7 +437,12 @@ private slots:
         ExtendedLogWindow window;
         const QString expected = window.ThroughView(lines);
         window.TakeLogLines(LogLineRelay::Lines(lines));
-        QCOMPARE(window.ExtendedLogHtml(), expected);
+        QFile file(dir.filePath("extended.html"));
+        QFile::remove(file.fileName());
+        QVERIFY(ExtendedLogWindow::AppendDocument(
+            file, [&window](const ExtendedLogWindow::PieceFn& take) { window.ExtendedLogPieces(take); }));
+        const QByteArray written = ReadAll(file.fileName());
+        QVERIFY2(written == QTextCodec::codecForLocale()->fromUnicode(expected), written.left(2000).constData());
         // The lines went into the file: the next document starts without them.
         QVERIFY(!window.ThroughView({}).contains(texts.constFirst().toHtmlEscaped()));
     }
