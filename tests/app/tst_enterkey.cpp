@@ -17,6 +17,7 @@
 #include "selftest/valuedialogs.h"
 #include "stand/orv_library.h"
 #include "tests/support/benchwindows.h"
+#include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/windowfixture.h"
 
@@ -210,6 +211,7 @@ private slots:
         // The loaders write their logs into the working folder.
         oldCurrent = QDir::currentPath();
         QVERIFY(QDir::setCurrent(work.path()));
+        benchunits::KeepWindowPictures();
     }
     void cleanupTestCase()
     {
@@ -231,13 +233,17 @@ void TestEnterKey::voltageBoxGivesTheStandTheVoltageTyped_data()
 {
     benchunits::AddUnitColumns();
     QTest::addColumn<Qt::Key>("key");
+    // Every row opens a window of its own, so the shares take rows in turn.
+    int rows = 0;
     for (const DialogEntry* row : benchunits::WindowRows()) {
         const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row);
         if (!unit)
             continue;
         const QByteArray name = unit->name.toLatin1();
-        for (const Qt::Key key : kEndingKeys)
-            QTest::addRow("%s: %s", name.constData(), KeyName(key)) << *unit << key;
+        for (const Qt::Key key : kEndingKeys) {
+            if (testsupport::InThisShard(rows++))
+                QTest::addRow("%s: %s", name.constData(), KeyName(key)) << *unit << key;
+        }
     }
 }
 
@@ -261,9 +267,10 @@ void TestEnterKey::voltageBoxGivesTheStandTheVoltageTyped()
     QStringList voltages = Texts(sent).filter(QRegularExpression(QStringLiteral("^") + protocol::kSetVoltage));
     QVERIFY2(!voltages.isEmpty() && voltages.last() == protocol::SetVoltage(volts), qPrintable(voltages.join(", ")));
 
-    QTRY_VERIFY2_WITH_TIMEOUT(SupplyCarries(volts), qPrintable(testsupport::SupplyState()), 10000);
-    // Some passes more of the worker: nothing sets another voltage after it.
-    QTest::qWait(50);
+    QVERIFY2(QTest::qWaitFor([volts] { return SupplyCarries(volts); }, 10000), qPrintable(testsupport::SupplyState()));
+    // Some passes more of the worker, enough for its supply reading (every 20th) to come round:
+    // nothing sets another voltage after it.
+    QVERIFY(benchunits::WorkerPassed(*window, 20));
     QVERIFY2(SupplyCarries(volts), qPrintable(testsupport::SupplyState()));
     QCOMPARE(Texts(sent).filter(QRegularExpression(QStringLiteral("^") + protocol::kSetVoltage)), voltages);
 }
@@ -281,13 +288,16 @@ void TestEnterKey::voltageBoxAppliesWhatIsCommitted_data()
         {VoltageEdit::Wheel, "wheel"},
         {VoltageEdit::Button, "Umin button"},
     };
+    int rows = 0;
     for (const DialogEntry* row : benchunits::WindowRows()) {
         const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row);
         if (!unit)
             continue;
         const QByteArray name = unit->name.toLatin1();
-        for (const auto& [edit, what] : edits)
-            QTest::addRow("%s: %s", name.constData(), what) << *unit << edit;
+        for (const auto& [edit, what] : edits) {
+            if (testsupport::InThisShard(rows++))
+                QTest::addRow("%s: %s", name.constData(), what) << *unit << edit;
+        }
     }
 }
 
@@ -370,7 +380,8 @@ void TestEnterKey::voltageBoxAppliesWhatIsCommitted()
     // Once for a new voltage, never for the one the supply holds already.
     const QStringList once = expected == before ? QStringList() : QStringList{protocol::SetVoltage(expected)};
     QCOMPARE(VoltagesSent(sent), once);
-    QTRY_VERIFY2_WITH_TIMEOUT(SupplyCarries(expected), qPrintable(testsupport::SupplyState()), 10000);
+    QVERIFY2(QTest::qWaitFor([expected] { return SupplyCarries(expected); }, 10000),
+             qPrintable(testsupport::SupplyState()));
     // Leaving the box afterwards sends nothing more.
     if (box->hasFocus()) {
         if (QWidget* other = OtherField(window.get(), box))
@@ -383,6 +394,8 @@ void TestEnterKey::voltageBoxAppliesWhatIsCommitted()
 void TestEnterKey::mainWindowVoltageBoxAppliesWhatIsCommitted()
 {
     // The main window's box sends its voltage to a connected unit as a manual window's does.
+    if (!testsupport::InThisShard(0))
+        QSKIP("the first share runs it");
     ClearSettings();
     MainWindow window(nullptr);
     auto* box = window.findChild<QSpinBox*>(QStringLiteral("spinBox_voltage"));
@@ -430,9 +443,12 @@ void TestEnterKey::fieldKeepsTheValueTyped_data()
         // The dialog's one enabled field kind: the check boxes (the library list is fixed).
         {"settings", "checkBox_ExtendedLog", "", "1"},
     };
+    int rows = 0;
     for (const Case& c : cases) {
-        for (const Qt::Key key : kEndingKeys)
-            QTest::addRow("%s %s: %s", c.window, c.field, KeyName(key)) << c.window << c.field << c.text << c.shown << key;
+        for (const Qt::Key key : kEndingKeys) {
+            if (testsupport::InThisShard(rows++))
+                QTest::addRow("%s %s: %s", c.window, c.field, KeyName(key)) << c.window << c.field << c.text << c.shown << key;
+        }
     }
 }
 

@@ -10,6 +10,7 @@
 #include "framework/standartinfodialog.h"
 #include "framework/unitregistry.h"
 #include "operations/orvthread.h"
+#include "tests/support/benchwindows.h"
 #include "tests/support/standthread.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
@@ -82,6 +83,7 @@ inline void Setup(QTemporaryDir& work)
     // Each phase has its own exchange logs: their error log tells whether a fault was logged.
     QVERIFY(QDir::setCurrent(work.path()));
     RegisterUnitPackages();
+    benchunits::KeepWindowPictures();
     qInstallMessageHandler(Collect);
 }
 
@@ -213,7 +215,7 @@ inline void RunCase(Phase phase)
     case Phase::ClosedMidTest: {
         std::unique_ptr<StandartInfoDialog> window = OpenTestingWindow();
         QVERIFY(window);
-        QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyChannels().at(2).volts == 48.0, kBoundMs);
+        QVERIFY(QTest::qWaitFor([] { return testsupport::SupplyChannels().at(2).volts == 48.0; }, kBoundMs));
         inject();
         if (phase == Phase::ManualTest) {
             // A few passes of the worker: values, supply readings and the parameters meet the fault.

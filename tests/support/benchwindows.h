@@ -11,6 +11,7 @@
 #include "tests/support/standthread.h"
 
 #include <QElapsedTimer>
+#include <QPixmapCache>
 #include <QtTest>
 
 #include <memory>
@@ -72,6 +73,15 @@ inline std::unique_ptr<StandartInfoDialog> OpenWindow(const BenchUnit& unit)
         CreateUnitDialog(unit.name, unit.Model(), unit.serial, unit.nodeId, nullptr));
 }
 
+// For a table that opens window after window: keeps every picture the windows load decoded in Qt's
+// pixmap cache. A BHUMRA window loads its schematic twice (10 MB decoded, one under each of two
+// names), more than the cache's default 10 MB holds, so each window decoded it afresh: most of the
+// processor time of a row that opens one.
+inline void KeepWindowPictures()
+{
+    QPixmapCache::setCacheLimit(qMax(QPixmapCache::cacheLimit(), 64 * 1024));
+}
+
 // Whether a unit on CAN is connected before its window opens, as the main window does.
 enum class Connection { None, AsTheMainWindow };
 
@@ -98,6 +108,20 @@ inline std::unique_ptr<StandartInfoDialog> OpenRowWindow(Connection connection)
     if (!window)
         qWarning("the registry has no window for %s", qPrintable(unit->name));
     return window;
+}
+
+// Waits, handling the window's events, until its stand worker has taken every command sent to it and
+// then ended `passes` passes more: a count of the worker's own passes, not a time, so that what the
+// window asked for has been done (and what the worker does every few passes has come round) however
+// busy the machine is. False when that did not come within 20 s.
+inline bool WorkerPassed(StandartInfoDialog& window, quint64 passes)
+{
+    ORVThread* worker = window.StandWorker();
+    if (!QTest::qWaitFor([worker] { return !worker->CommandsWaiting(); }, 20000))
+        return false;
+    // The pass that took the last command ends at the latest with the next one counted.
+    const quint64 from = worker->PassesEnded() + 1;
+    return QTest::qWaitFor([worker, from, passes] { return worker->PassesEnded() >= from + passes; }, 20000);
 }
 
 } // namespace benchunits
