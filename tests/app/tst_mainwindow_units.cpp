@@ -4,6 +4,7 @@
 // passes or fails is the business of the tester tests.
 #include "tests/app/mainwindowfixture.h"
 
+#include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 
 #include <QPushButton>
@@ -46,30 +47,43 @@ void TestMainWindowUnits::unitOfTheBench_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("testerClass"); // empty: the unit type has no automatic test
 
-    QTest::newRow("BPALOR") << "1004" << "BPALOR1" << "DialogBPALOR" << "Окно проверки BPALOR-1 # 1004"
-                            << "BPALOR_autotester";
-    QTest::newRow("BLORT") << "1005" << "BLORT1" << "DialogBLORT" << "Окно проверки BLORT-1 # 1005" << "BLORT_autotester";
-    QTest::newRow("BWOLK") << "1006" << "BWOLK1" << "DialogBWOLK" << "Окно проверки BWOLK-1 # 1006" << "BWOLK_autotester";
-    QTest::newRow("BWERN") << "1007" << "BWERN5" << "DialogBWERN" << "Окно проверки BWERN-5 # 1007" << "BWERN_autotester";
-    QTest::newRow("BRUSK") << "1008" << "BRUSK2" << "DialogBRUSK" << "Окно проверки BRUSK2 (MORKEL-М)"
-                           << "BRUSK_autotester";
-    QTest::newRow("BKIMO") << "1009" << "BKIMO2" << "DialogBKIMO" << "Окно проверки BKIMO-2 # 1009" << "";
-    QTest::newRow("TIVEN") << "1025" << "TIVEN1" << "DialogTIVEN" << "Окно проверки TIVEN-1 # 1025" << "TIVEN_autotester";
-    QTest::newRow("BKIMOW") << "1010" << "BKIMOW" << "DialogBKIMOW" << "Окно проверки BKIMO DORVIK-М1(RS485 +24В)"
-                            << "";
-    QTest::newRow("BJURTEN") << "1011" << "BJURTEN3" << "DialogBJURTEN" << "Окно проверки BJURTEN-3 # 1011"
-                             << "BJURTEN_autotester";
-    QTest::newRow("BJURT") << "1012" << "BJURT1" << "DialogBJURT" << "Окно проверки BJURT-1 # 1012" << "BJURT_autotester";
-    QTest::newRow("BPERVA") << "1013" << "BPERVA1" << "DialogBPERVA" << "Окно проверки BPERVA-1 # 1013" << "";
-    QTest::newRow("BKORD") << "1014" << "BKORD1" << "DialogBKORD" << "Окно проверки BKORD-1 # 1014" << "BKORD_autotester";
-    QTest::newRow("BDREVK") << "1015" << "BDREVK2" << "DialogBDREVK" << "Окно проверки BDREVK-2 # 1015"
-                            << "BDREVK_autotester";
-    QTest::newRow("BLUSK") << "1016" << "BLUSK1" << "DialogBLUSK" << "Окно проверки BLUSK-1" << "BLUSK_autotester";
-    QTest::newRow("SELTA") << "1017" << "SELTA1" << "DialogSELTA" << "Окно проверки SELTA-1 # 1017" << "SELTA_autotester";
-    QTest::newRow("BMERK") << "1018" << "BMERK12" << "DialogBMERK" << "Окно проверки BMERK12" << "BMERK_autotester";
-    QTest::newRow("BZEFT") << "1019" << "BZEFT1" << "DialogBZEFT" << "" << "BZEFT_autotester";
-    QTest::newRow("BNESTO") << "1020" << "BNESTO1" << "DialogBNESTO" << "Окно проверки NESTO-1 # 1020"
-                            << "BNESTO_autotester";
+    // Each row opens windows and runs a whole automatic test: the rows run as several tests side by side.
+    struct Row {
+        const char* name;
+        const char* serial;
+        const char* deviceName;
+        const char* windowClass;
+        const char* title;
+        const char* testerClass;
+    };
+    static const Row kRows[] = {
+        {"BPALOR", "1004", "BPALOR1", "DialogBPALOR", "Окно проверки BPALOR-1 # 1004", "BPALOR_autotester"},
+        {"BLORT", "1005", "BLORT1", "DialogBLORT", "Окно проверки BLORT-1 # 1005", "BLORT_autotester"},
+        {"BWOLK", "1006", "BWOLK1", "DialogBWOLK", "Окно проверки BWOLK-1 # 1006", "BWOLK_autotester"},
+        {"BWERN", "1007", "BWERN5", "DialogBWERN", "Окно проверки BWERN-5 # 1007", "BWERN_autotester"},
+        {"BRUSK", "1008", "BRUSK2", "DialogBRUSK", "Окно проверки BRUSK2 (MORKEL-М)", "BRUSK_autotester"},
+        {"BKIMO", "1009", "BKIMO2", "DialogBKIMO", "Окно проверки BKIMO-2 # 1009", ""},
+        {"TIVEN", "1025", "TIVEN1", "DialogTIVEN", "Окно проверки TIVEN-1 # 1025", "TIVEN_autotester"},
+        {"BKIMOW", "1010", "BKIMOW", "DialogBKIMOW", "Окно проверки BKIMO DORVIK-М1(RS485 +24В)", ""},
+        {"BJURTEN", "1011", "BJURTEN3", "DialogBJURTEN", "Окно проверки BJURTEN-3 # 1011", "BJURTEN_autotester"},
+        {"BJURT", "1012", "BJURT1", "DialogBJURT", "Окно проверки BJURT-1 # 1012", "BJURT_autotester"},
+        {"BPERVA", "1013", "BPERVA1", "DialogBPERVA", "Окно проверки BPERVA-1 # 1013", ""},
+        {"BKORD", "1014", "BKORD1", "DialogBKORD", "Окно проверки BKORD-1 # 1014", "BKORD_autotester"},
+        {"BDREVK", "1015", "BDREVK2", "DialogBDREVK", "Окно проверки BDREVK-2 # 1015", "BDREVK_autotester"},
+        {"BLUSK", "1016", "BLUSK1", "DialogBLUSK", "Окно проверки BLUSK-1", "BLUSK_autotester"},
+        {"SELTA", "1017", "SELTA1", "DialogSELTA", "Окно проверки SELTA-1 # 1017", "SELTA_autotester"},
+        {"BMERK", "1018", "BMERK12", "DialogBMERK", "Окно проверки BMERK12", "BMERK_autotester"},
+        {"BZEFT", "1019", "BZEFT1", "DialogBZEFT", "", "BZEFT_autotester"},
+        {"BNESTO", "1020", "BNESTO1", "DialogBNESTO", "Окно проверки NESTO-1 # 1020", "BNESTO_autotester"},
+    };
+    int group = 0;
+    for (const Row& row : kRows) {
+        if (!testsupport::InThisShard(group++))
+            continue;
+        QTest::newRow(row.name) << QString::fromUtf8(row.serial) << QString::fromUtf8(row.deviceName)
+                                << QString::fromUtf8(row.windowClass) << QString::fromUtf8(row.title)
+                                << QString::fromUtf8(row.testerClass);
+    }
 }
 
 void TestMainWindowUnits::unitOfTheBench()

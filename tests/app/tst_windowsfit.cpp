@@ -20,6 +20,7 @@
 #include "loaders/dialogcan.h"
 #include "selftest/selftestdialog.h"
 #include "standsim/defaultscenario.h"
+#include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/textsfit.h"
 #include "tests/support/windowfit.h"
@@ -135,7 +136,12 @@ void TestWindowsFit::windowFitsTheScreen_data()
             continue;
         windows.append({name, uint(unit.value("serial").toInt()), uint(unit.value("nodeId").toInt())});
     }
+    // A unit window takes a while to build (some forms decode large pictures): the windows run as
+    // several tests side by side.
+    int group = 0;
     for (const auto& [name, serial, nodeId] : windows) {
+        if (!testsupport::InThisShard(group++))
+            continue;
         for (bool russian : {false, true})
             QTest::newRow(qPrintable(name + QLatin1String(russian ? " ru" : " en"))) << name << serial << nodeId << russian;
     }
