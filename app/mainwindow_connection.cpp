@@ -63,6 +63,10 @@ void MainWindow::StopStandThread()
         }
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
+    // What the thread sent on its way out is still queued for this window, and once the thread is
+    // gone its answers no longer name their sender: they are taken now, while the release drops them,
+    // not later, when a last supply reading would show the ended connection as live again.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     disconnect(this, &MainWindow::main_send_command, standThread, &ORVThread::orv_receive_command);
     disconnect(standThread, &ORVThread::orv_out_data, this, &MainWindow::main_in_data);
     disconnect(standThread, &ORVThread::connect_progress, this, &MainWindow::ShowSearchProgress);
