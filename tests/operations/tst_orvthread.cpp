@@ -194,8 +194,10 @@ void TestORVThread::terminateKeepsTheUnitItFollows()
         StandThread worker;
         worker.Send(commands.first());
         QTRY_VERIFY_WITH_TIMEOUT(!worker.thread.CommandsWaiting(), 10000);
-        // A pass of the loop after the announcement: nothing of it is left to come.
-        QTest::qWait(20);
+        // Two passes of the loop after the announcement was taken: nothing of it is left to come, on
+        // a machine however busy (a fixed 20 ms let its last frames fall after the trace was cleared).
+        const quint64 passes = worker.thread.PassesEnded();
+        QTRY_VERIFY_WITH_TIMEOUT(worker.thread.PassesEnded() >= passes + 2, 10000);
         StandSim_ClearTrace();
         worker.Send(commands.last());
         QVERIFY(worker.thread.wait(10000));
