@@ -43,6 +43,27 @@ void EndProcess(QProcess& process)
     }
 }
 
+// The office runs a round of drawing self-tests (about 4 s of processor time and 1 GB of memory
+// written) whenever its profile does not record this office version or a later one as the last
+// started, and a conversion never records it. A profile that names a later version skips them; the
+// rest of the profile the office builds itself.
+bool SeedProfile(const QString& profileDir)
+{
+    if (!QDir().mkpath(profileDir + QStringLiteral("/user")))
+        return false;
+    QFile file(profileDir + QStringLiteral("/user/registrymodifications.xcu"));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray seed =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\" xmlns:xs=\"http://www.w3.org/2001/XMLSchema\""
+        " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\">\n"
+        "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" oor:op=\"fuse\">"
+        "<value>99.9</value></prop></item>\n"
+        "</oor:items>\n";
+    return file.write(seed) == seed.size();
+}
+
 } // namespace
 
 QString WordProcessorProgram()
@@ -83,8 +104,12 @@ bool ConvertHtmlToWord(const QString& htmlPath, const QString& docPath, QString*
 
     // A profile of its own keeps the conversion away from an office the technician has open, and
     // makes the started process the only one doing the work, so that waiting for it is enough.
+    // Without the seed the conversion is only slower.
+    const QString profile = work.filePath(QStringLiteral("profile"));
+    if (!SeedProfile(profile))
+        qDebug() << "Word document: the office profile could not be prepared in" << profile;
     const QStringList arguments = {
-        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(work.filePath(QStringLiteral("profile"))).toString(),
+        QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile).toString(),
         QStringLiteral("--headless"),
         QStringLiteral("--norestore"),
         QStringLiteral("--nolockcheck"),

@@ -430,7 +430,12 @@ void TestReport::wordProcessorFailures()
     QVERIFY(QDir().mkpath("bin"));
     QFile program("bin/soffice");
     QVERIFY(program.open(QIODevice::WriteOnly));
-    program.write(("#!/bin/sh\necho \"$@\" > \"" + QDir::current().absoluteFilePath("arguments") + "\"\n" + script + "\n").toUtf8());
+    // It also keeps the profile it was given, as the office would find it at its start.
+    const QString here = QDir::current().absolutePath();
+    program.write(("#!/bin/sh\necho \"$@\" > \"" + here + "/arguments\"\n"
+                   "profile=\"${1#-env:UserInstallation=file://}\"\n"
+                   "cp -r \"$profile\" \"" + here + "/profile\"\n" + script + "\n")
+                      .toUtf8());
     program.close();
     program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
 
@@ -448,6 +453,15 @@ void TestReport::wordProcessorFailures()
     QVERIFY2(arguments.contains("--headless") && arguments.contains("--convert-to doc:MS Word 97")
                  && arguments.contains("-env:UserInstallation=file:///"),
              qPrintable(arguments));
+    // A fresh profile that skips the office's drawing self-tests on its first start (4 s of the 5 s a
+    // conversion took), and nothing else of the technician's own office settings.
+    QCOMPARE(QDir("profile").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"user"});
+    QCOMPARE(QDir("profile/user").entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList{"registrymodifications.xcu"});
+    const QByteArray seed = ReadAll("profile/user/registrymodifications.xcu");
+    QVERIFY2(seed.contains("<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+                           "oor:op=\"fuse\"><value>99.9</value></prop></item>"),
+             seed.constData());
 }
 
 QTEST_MAIN(TestReport)
