@@ -4,9 +4,16 @@
 # decoder tests; the simulated stand's scenario texts; the handler sets' parameter, request and values
 # paths; the loaders' S-record reader and what the CAN and BDM loaders program from the files they accept.
 # Exits non-zero on any finding; the input that caused it is left in build-fuzz/fuzz/<target>/.
+# An argument "build" only builds the tree, "run" only runs what was built (scripts/test builds it
+# beside the tests); none does both.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
+step="${1:-all}"
+case "$step" in
+  all|build|run) ;;
+  *) echo "run_fuzz.sh: the argument is build, run or nothing, not '$step'" >&2; exit 2 ;;
+esac
 folder=build-fuzz
 seconds="${ORV_FUZZ_SECONDS:-60}"
 
@@ -21,10 +28,13 @@ targets=(fuzz_decoders:40 fuzz_scenario:15 fuzz_handlers:25 fuzz_srecords:20)
 # The decoder tests that hold golden exchanges (their classes derive from the shared golden checks).
 mapfile -t tests < <(grep -l 'golden::DecoderTest' tests/stand/tst_*.cpp | sed -e 's|.*/tst_|test_stand_|' -e 's|\.cpp$||')
 mkdir -p "$folder"
-if ! ORV_TARGETS="${targets[*]%%:*} ${tests[*]}" scripts/build "$folder" -DORV_FUZZ=ON -DORV_BENCH=OFF \
-  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >"$folder/fuzz-build.log" 2>&1; then
-  cat "$folder/fuzz-build.log" >&2
-  exit 1
+if [ "$step" != run ]; then
+  if ! ORV_TARGETS="${targets[*]%%:*} ${tests[*]}" scripts/build "$folder" -DORV_FUZZ=ON -DORV_BENCH=OFF \
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >"$folder/fuzz-build.log" 2>&1; then
+    cat "$folder/fuzz-build.log" >&2
+    exit 1
+  fi
+  [ "$step" = all ] || exit 0
 fi
 
 # Absolute: a target may change its working folder.
