@@ -128,6 +128,32 @@ void LoaderWindow::FillExtendedLog()
     extendedLines.clear();
 }
 
+namespace {
+
+// Appends text as QString::toHtmlEscaped() gives it, without making two strings of every line.
+void AppendHtmlEscaped(QString* to, const QStringRef& text)
+{
+    const QChar* const begin = text.unicode();
+    const QChar* const end = begin + text.size();
+    const QChar* run = begin;
+    for (const QChar* c = begin; c != end; ++c) {
+        QLatin1String entity("");
+        switch (c->unicode()) {
+        case '<': entity = QLatin1String("&lt;"); break;
+        case '>': entity = QLatin1String("&gt;"); break;
+        case '&': entity = QLatin1String("&amp;"); break;
+        case '"': entity = QLatin1String("&quot;"); break;
+        default: continue;
+        }
+        to->append(run, static_cast<int>(c - run));
+        to->append(entity);
+        run = c + 1;
+    }
+    to->append(run, static_cast<int>(end - run));
+}
+
+} // namespace
+
 void LoaderWindow::ExtendedLogPieces(const PieceFn& take)
 {
     // What the view exports for a paragraph of one colour, and for an empty one.
@@ -170,7 +196,7 @@ void LoaderWindow::ExtendedLogPieces(const PieceFn& take)
             colourOf = line.color.rgba();
         }
         // The view makes a paragraph of each line and of each part of it between line breaks.
-        for (const QStringRef& part : line.text.splitRef(QLatin1Char('\n'))) {
+        const auto paragraph = [&](const QStringRef& part) {
             if (!first)
                 piece += QLatin1Char('\n');
             first = false;
@@ -182,9 +208,15 @@ void LoaderWindow::ExtendedLogPieces(const PieceFn& take)
                 piece += kParagraph;
                 piece += colour;
                 piece += QLatin1String(";\">");
-                piece += part.toString().toHtmlEscaped();
+                AppendHtmlEscaped(&piece, part);
                 piece += QLatin1String("</span></p>");
             }
+        };
+        if (line.text.contains(QLatin1Char('\n'))) {
+            for (const QStringRef& part : line.text.splitRef(QLatin1Char('\n')))
+                paragraph(part);
+        } else {
+            paragraph(QStringRef(&line.text));
         }
         if (piece.size() >= kPieceChars) {
             take(piece);
