@@ -6,6 +6,7 @@
 #include "stand/standclock.h"
 #include "stand/standframe.h"
 #include "tests/support/functionthread.h"
+#include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 
 #include <QElapsedTimer>
@@ -109,6 +110,8 @@ void TestLogFiles::initTestCase()
 
 void TestLogFiles::init()
 {
+    if (!testsupport::CurrentFunctionInThisShard(*this))
+        QSKIP("another share's test function");
     folder.reset(new QTemporaryDir);
     QVERIFY(folder->isValid());
     QVERIFY(QDir::setCurrent(folder->path()));

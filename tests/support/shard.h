@@ -3,7 +3,11 @@
 // of rows.
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
+#include <QMetaMethod>
+#include <QObject>
+#include <QTest>
 #include <QtGlobal>
 
 namespace testsupport {
@@ -20,6 +24,26 @@ inline bool InThisShard(int group)
     if (parts.size() != 2 || !indexRead || !countRead || count < 1 || index < 1 || index > count)
         return true;
     return group % count == index - 1;
+}
+
+// For a test whose functions are its groups: whether the test function now running is this run's. The
+// functions count in the order the class declares them, without the fixture's and the data functions.
+// Called from init(), with QSKIP for a function that is another share's.
+inline bool CurrentFunctionInThisShard(const QObject& test)
+{
+    static const QByteArrayList fixture{"initTestCase", "cleanupTestCase", "init", "cleanup"};
+    const QMetaObject* meta = test.metaObject();
+    int group = 0;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.methodType() != QMetaMethod::Slot || method.access() != QMetaMethod::Private
+            || method.parameterCount() != 0 || fixture.contains(method.name()) || method.name().endsWith("_data"))
+            continue;
+        if (method.name() == QTest::currentTestFunction())
+            return InThisShard(group);
+        ++group;
+    }
+    return true;
 }
 
 } // namespace testsupport
