@@ -1,5 +1,6 @@
 #include "loaders/loaderthread.h"
 
+#include "loaders/loglinerelay.h"
 #include "stand/orv_library.h"
 #include "stand/standclock.h"
 
@@ -15,6 +16,13 @@ LoaderThread::LoaderThread(const QStringList* block, int job, QObject* parent)
 }
 
 LoaderThread::~LoaderThread() = default;
+
+void LoaderThread::Log(const QString& text, const QColor& color)
+{
+    if (lineRelay != nullptr)
+        lineRelay->Append(text, color);
+    emit sendData(text, color);
+}
 
 QString LoaderThread::Field(int index) const
 {

@@ -15,6 +15,8 @@
 #include <initializer_list>
 #include <vector>
 
+class LogLineRelay;
+
 class LoaderThread : public SyncedThread
 {
     Q_OBJECT
@@ -30,6 +32,9 @@ public:
     // as a failed job does (the unit out of BDM mode; the CAN controller and the supply's channels
     // as the job found them). It switches no supply off: the BDM loader window does on closing.
     void RequestStop() { stopRequested = true; }
+    // The relay that keeps the worker's log lines (each also goes out as sendData); set before the
+    // worker starts.
+    void KeepLinesIn(LogLineRelay* relay) { lineRelay = relay; }
 
     // The line of a job that ended because the technician stopped it: in the worker's log where
     // the stop cut the job short, and as the job's reason in place of its step's.
@@ -51,7 +56,7 @@ signals:
 protected:
     QString Field(int index) const;
     uint8_t ModuleAddress() const;
-    void Log(const QString& text, const QColor& color) { emit sendData(text, color); }
+    void Log(const QString& text, const QColor& color);
     // The red line and the job's "FALSE" with its reason; always false.
     bool Fail(const QString& redLine, const QString& reason);
     // Waits on the stand clock; false when a stop cuts it short (never while finishing).
@@ -99,6 +104,7 @@ protected:
     std::vector<uint8_t> requestBuffer;
 
 private:
+    LogLineRelay* lineRelay = nullptr;
     // The stop has cut the job short; its line is logged once.
     void TakeStop();
     // The block's network letter as the stand library's channel name.

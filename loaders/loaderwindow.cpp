@@ -21,7 +21,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -107,12 +106,14 @@ void LoaderWindow::AppendLine(QTextEdit* view, const QString& text, const QColor
 
 void LoaderWindow::updateData(QString str, QColor color)
 {
-    extendedLines.push_back({std::move(str), color});
+    if (extendedLines.empty())
+        extendedLines.emplace_back();
+    extendedLines.back().push_back({std::move(str), color});
 }
 
 void LoaderWindow::TakeLogLines(LogLineRelay::Lines&& batch)
 {
-    extendedLines.insert(extendedLines.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
+    extendedLines.push_back(std::move(batch));
 }
 
 void LoaderWindow::FillExtendedLog()
@@ -122,8 +123,10 @@ void LoaderWindow::FillExtendedLog()
     // One edit: the document tells its layout of the change once, not once per line.
     QTextCursor edit(extendedLogView->document());
     edit.beginEditBlock();
-    for (const LogLine& line : extendedLines)
-        AppendLine(extendedLogView.get(), line.text, line.color);
+    for (const LogLineRelay::Lines& batch : extendedLines) {
+        for (const LogLine& line : batch)
+            AppendLine(extendedLogView.get(), line.text, line.color);
+    }
     edit.endEditBlock();
     extendedLines.clear();
 }
@@ -152,34 +155,49 @@ void AppendHtmlEscaped(QString* to, const QStringRef& text)
     to->append(run, static_cast<int>(end - run));
 }
 
+// Whether the view takes a line's text as plain text, as it is, apart from its line breaks: then it
+// is written straight to HTML. One pass over the characters; only a text with a '<' or an '&' can
+// look like rich text to the view.
+bool IsPlainText(const QString& text)
+{
+    bool markup = false;
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u >= 0x20 && u < 0x7F) {
+            markup = markup || u == '<' || u == '&';
+        } else if (u < 0x20) {
+            if (u != '\n')
+                return false;
+        } else if (u < QChar::LineSeparator ? u == 0x7F || u == QChar::Nbsp
+                                            : u <= QChar::ParagraphSeparator || u == QChar::ObjectReplacementCharacter
+                                                  || c.isSurrogate() || u >= 0xFFF0) {
+            return false;
+        }
+    }
+    return !markup || !Qt::mightBeRichText(text);
+}
+
 } // namespace
 
 void LoaderWindow::ExtendedLogPieces(const PieceFn& take)
 {
     // What the view exports for a paragraph of one colour, and for an empty one.
-    static const QLatin1String kParagraph("<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
-                                          "-qt-block-indent:0; text-indent:0px;\"><span style=\" color:");
-    static const QLatin1String kEmptyParagraph("<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; "
-                                               "margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; color:");
+    static const QString kParagraph = QStringLiteral("<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; "
+                                                     "margin-right:0px; -qt-block-indent:0; text-indent:0px;\"><span style=\" color:");
+    static const QString kEmptyParagraph = QStringLiteral("<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; "
+                                                          "margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; color:");
     // A piece is handed on once it holds this many characters: the buffer is used again, warm,
     // instead of one string of the whole document (tens of megabytes for a long job).
     constexpr int kPieceChars = 32 * 1024;
     const auto plain = [](const LogLine& line) {
-        if (!line.color.isValid() || line.color.alpha() != 255 || Qt::mightBeRichText(line.text))
-            return false;
-        for (const QChar c : line.text) {
-            if ((c.unicode() < 0x20 && c != QLatin1Char('\n')) || c.unicode() == 0x7F || c == QChar::Nbsp
-                || c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == QChar::ObjectReplacementCharacter
-                || c.isSurrogate() || c.unicode() >= 0xFFF0)
-                return false;
-        }
-        return true;
+        return line.color.isValid() && line.color.alpha() == 255 && IsPlainText(line.text);
     };
+    const auto allPlain = [&plain](const LogLineRelay::Lines& batch) { return std::all_of(batch.begin(), batch.end(), plain); };
     // The view exports its document's font and the like in the head; that is the head of an empty one.
     const QString empty = extendedLogView->document()->isEmpty() ? extendedLogView->toHtml() : QString();
     const int body = empty.indexOf(QLatin1String("<body"));
     const int head = body < 0 ? -1 : empty.indexOf(QLatin1String(">\n"), body);
-    if (extendedLines.empty() || head < 0 || !std::all_of(extendedLines.begin(), extendedLines.end(), plain)) {
+    if (extendedLines.empty() || head < 0 || !std::all_of(extendedLines.begin(), extendedLines.end(), allPlain)) {
         FillExtendedLog();
         take(extendedLogView->toHtml());
         return;
@@ -190,37 +208,39 @@ void LoaderWindow::ExtendedLogPieces(const PieceFn& take)
     bool first = true;
     QString colour;
     QRgb colourOf = 0;
-    for (const LogLine& line : extendedLines) {
-        if (colour.isEmpty() || line.color.rgba() != colourOf) {
-            colour = line.color.name();
-            colourOf = line.color.rgba();
-        }
-        // The view makes a paragraph of each line and of each part of it between line breaks.
-        const auto paragraph = [&](const QStringRef& part) {
-            if (!first)
-                piece += QLatin1Char('\n');
-            first = false;
-            if (part.isEmpty()) {
-                piece += kEmptyParagraph;
-                piece += colour;
-                piece += QLatin1String(";\"><br /></p>");
-            } else {
-                piece += kParagraph;
-                piece += colour;
-                piece += QLatin1String(";\">");
-                AppendHtmlEscaped(&piece, part);
-                piece += QLatin1String("</span></p>");
-            }
-        };
-        if (line.text.contains(QLatin1Char('\n'))) {
-            for (const QStringRef& part : line.text.splitRef(QLatin1Char('\n')))
-                paragraph(part);
+    // The view makes a paragraph of each line and of each part of it between line breaks.
+    const auto paragraph = [&](const QStringRef& part) {
+        if (!first)
+            piece += QLatin1Char('\n');
+        first = false;
+        if (part.isEmpty()) {
+            piece += kEmptyParagraph;
+            piece += colour;
+            piece += QLatin1String(";\"><br /></p>");
         } else {
-            paragraph(QStringRef(&line.text));
+            piece += kParagraph;
+            piece += colour;
+            piece += QLatin1String(";\">");
+            AppendHtmlEscaped(&piece, part);
+            piece += QLatin1String("</span></p>");
         }
-        if (piece.size() >= kPieceChars) {
-            take(piece);
-            piece.resize(0);
+    };
+    for (const LogLineRelay::Lines& batch : extendedLines) {
+        for (const LogLine& line : batch) {
+            if (colour.isEmpty() || line.color.rgba() != colourOf) {
+                colour = line.color.name();
+                colourOf = line.color.rgba();
+            }
+            if (line.text.contains(QLatin1Char('\n'))) {
+                for (const QStringRef& part : line.text.splitRef(QLatin1Char('\n')))
+                    paragraph(part);
+            } else {
+                paragraph(QStringRef(&line.text));
+            }
+            if (piece.size() >= kPieceChars) {
+                take(piece);
+                piece.resize(0);
+            }
         }
     }
     piece += QLatin1String("</body></html>");
@@ -511,7 +531,7 @@ void LoaderWindow::LogLineOnly(const QString& text)
     // its lines for its own end mark.
     auto log = std::make_unique<QTextEdit>();
     auto extended = std::make_unique<QTextEdit>();
-    LogLineRelay::Lines lines;
+    std::vector<LogLineRelay::Lines> lines;
     log.swap(logView);
     extended.swap(extendedLogView);
     lines.swap(extendedLines);

@@ -90,7 +90,7 @@ protected:
     // Runs one worker to its end while the window keeps processing events (every signal of the
     // worker among them); the window's thread sleeps while no event comes.
     void RunWorker(SyncedThread* worker, std::function<void()> stop);
-    // One delivered batch of the worker's log lines for the extended log, kept in order. The view
+    // One batch of the worker's log lines for the extended log, kept in order. The view
     // is filled from them only when its document is written (FillExtendedLog): nobody sees the view,
     // and laying out every line of a long job took more time than the job's own work.
     virtual void TakeLogLines(LogLineRelay::Lines&& batch);
@@ -118,9 +118,9 @@ protected:
         lastError.clear();
         stopText.clear();
         standWarnings.clear();
-        // The log lines come in batches (a page write logs ten of them). Only the extended log
-        // keeps them: without it the worker's lines go nowhere, and the window thread is not woken
-        // for them (the window is modal, so the setting stays as it is until the job has ended).
+        // The worker's log lines wait in the relay until the job has ended. Only the extended log
+        // keeps them: without it they go nowhere (the window is modal, so the setting stays as it is
+        // until the job has ended).
         LogLineRelay lines([this](LogLineRelay::Lines&& batch) { TakeLogLines(std::move(batch)); });
         Worker worker(&block, job, nullptr);
         if (ExtendedLogOn())
@@ -172,8 +172,9 @@ private:
     void WaitForActiveJob();
 
     PercentRelay percents{[this](int percent) { readPercent(percent); }};
-    // The extended log's lines not yet in its view.
-    LogLineRelay::Lines extendedLines;
+    // The extended log's lines not yet in its view, in the batches they came in: a long job's tens of
+    // thousands of lines are not moved again on their way to the file.
+    std::vector<LogLineRelay::Lines> extendedLines;
     QPointer<SyncedThread> activeWorker;
     std::function<void()> stopActive;
     bool closing = false;

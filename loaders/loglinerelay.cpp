@@ -2,19 +2,8 @@
 
 #include "loaders/loaderthread.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-
-namespace {
-
-// The relay's only event: lines are waiting.
-constexpr QEvent::Type kLinesWaiting = QEvent::User;
-
-} // namespace
-
-LogLineRelay::LogLineRelay(TakeFn take, QObject* parent)
-    : QObject(parent)
-    , take(std::move(take))
+LogLineRelay::LogLineRelay(TakeFn take)
+    : take(std::move(take))
 {
 }
 
@@ -22,38 +11,32 @@ LogLineRelay::~LogLineRelay() = default;
 
 void LogLineRelay::Attach(LoaderThread* worker)
 {
-    connect(worker, &LoaderThread::sendData, this, &LogLineRelay::Append, Qt::DirectConnection);
+    worker->KeepLinesIn(this);
 }
 
 void LogLineRelay::Append(const QString& text, const QColor& color)
 {
-    bool wake = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        waiting.push_back({text, color});
-        wake = !posted && waiting.size() >= kBatchLines;
-        posted = posted || wake;
+    std::lock_guard<std::mutex> lock(mutex);
+    // A batch's room at once, not grown line by line.
+    if (filling.empty())
+        filling.reserve(kBatchLines);
+    filling.push_back({text, color});
+    if (filling.size() >= kBatchLines) {
+        full.push_back(std::move(filling));
+        filling = Lines();
     }
-    // Qt's queue owns the event from here on; it names no data of the sender.
-    if (wake)
-        QCoreApplication::postEvent(this, new QEvent(kLinesWaiting));
-}
-
-void LogLineRelay::customEvent(QEvent*)
-{
-    // The relay's only event. It is not read: it was made in the worker's thread and handed over by
-    // Qt's queue, an ordering the sanitizer does not see.
-    Deliver();
 }
 
 void LogLineRelay::Deliver()
 {
-    Lines batch;
+    std::vector<Lines> batches;
     {
         std::lock_guard<std::mutex> lock(mutex);
-        batch.swap(waiting);
-        posted = false;
+        batches.swap(full);
+        if (!filling.empty())
+            batches.push_back(std::move(filling));
+        filling = Lines();
     }
-    if (!batch.empty())
+    for (Lines& batch : batches)
         take(std::move(batch));
 }

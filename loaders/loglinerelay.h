@@ -1,17 +1,14 @@
 #pragma once
-// Carries a loader worker's log lines to the window thread in batches. The worker's sendData reaches
-// the relay directly, in the worker's thread; the window thread takes every line waiting at once.
-// A job of thousands of exchanges, ten lines each, wakes the window thread once per kBatchLines
-// lines instead of once per line or per exchange (each wake-up costs both threads tens of
-// microseconds, more than the lines' own handling); the rest goes with the last delivery after the
-// worker has ended. The lines keep their order.
+// Keeps a loader worker's log lines for the window thread, which takes them when the job has ended.
+// Nobody reads the extended log's lines before its document is written at the job's end, so the
+// window thread is not woken for them while the job runs (waking it every few hundred lines cost
+// both threads more than the lines' own handling). The worker's Log reaches Append directly, in the
+// worker's thread, without a signal; the lines are kept in batches of kBatchLines, which are not
+// moved again on their way to the file. The lines keep their order.
 //
-// The lines pass under a standard mutex, which the thread sanitizer sees. The event that wakes the
-// window thread carries nothing: it is posted after the lines are in place and the mutex is
-// released, and the worker touches nothing of it afterwards.
+// The lines pass under a standard mutex, which the thread sanitizer sees.
 
 #include <QColor>
-#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -25,36 +22,33 @@ struct LogLine {
     QColor color;
 };
 
-class LogLineRelay : public QObject
+class LogLineRelay
 {
-    Q_OBJECT
-
 public:
     using Lines = std::vector<LogLine>;
     // Takes one batch, in the order the worker logged its lines.
     using TakeFn = std::function<void(Lines&& batch)>;
-    // Lines that wait before the relay's thread is woken for them.
+    // Lines per batch.
     static constexpr size_t kBatchLines = 500;
 
-    // take runs in the thread the relay lives in, once for every batch.
-    explicit LogLineRelay(TakeFn take, QObject* parent = nullptr);
-    ~LogLineRelay() override;
+    // take runs in the thread that calls Deliver.
+    explicit LogLineRelay(TakeFn take);
+    ~LogLineRelay();
+    LogLineRelay(const LogLineRelay&) = delete;
+    LogLineRelay& operator=(const LogLineRelay&) = delete;
 
-    // The worker's log lines from now on.
+    // The worker's log lines from now on; called before the worker starts, and the relay outlives it.
     void Attach(LoaderThread* worker);
-    // Any thread: one line behind those already waiting; the kBatchLines-th waiting line wakes the
-    // relay's thread.
+    // Any thread: one line behind those already kept.
     void Append(const QString& text, const QColor& color);
-    // Hands every waiting line to take; the relay's thread calls it (also once after the worker ends).
+    // Hands every kept line to take, batch by batch in their order (the window thread calls it once
+    // the worker has ended).
     void Deliver();
-
-protected:
-    void customEvent(QEvent* event) override;
 
 private:
     TakeFn take;
     std::mutex mutex;
-    Lines waiting;
-    // A wake-up is on its way: the lines appended meanwhile go with its batch.
-    bool posted = false;
+    // The full batches, and the one being filled.
+    std::vector<Lines> full;
+    Lines filling;
 };

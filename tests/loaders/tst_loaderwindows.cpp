@@ -266,40 +266,35 @@ private slots:
     }
 
     // The worker's lines reach the window in the order it logged them: every batch in its own
-    // order, the batches one after the other, some taken while the worker still logs.
+    // order, the batches one after the other, also when lines are taken while the worker still logs
+    // (as the end of a job stopped from the window takes them).
     void relayKeepsTheWorkersOrder()
     {
         constexpr int kLines = 20 * static_cast<int>(LogLineRelay::kBatchLines) + 123;
         std::vector<LogLineRelay::Lines> batches;
-        std::atomic<int> delivered{0};
-        LogLineRelay relay([&](LogLineRelay::Lines&& batch) {
-            batches.push_back(std::move(batch));
-            ++delivered;
-        });
-        std::atomic<bool> finished{false};
+        LogLineRelay relay([&](LogLineRelay::Lines&& batch) { batches.push_back(std::move(batch)); });
+        std::atomic<int> sent{0};
         std::thread sender([&] {
             for (int i = 0; i < kLines; ++i) {
                 relay.Append(QString::number(i), i % 2 == 0 ? Qt::black : Qt::red);
-                // At a third and at two thirds, until the window thread has taken a batch more: the
-                // lines after meet a relay that has delivered before.
-                for (int part : {1, 2}) {
-                    if (i == part * kLines / 3) {
-                        while (delivered.load() < part)
-                            std::this_thread::yield();
-                    }
-                }
+                sent = i + 1;
             }
-            finished = true;
         });
-        const bool ended = QTest::qWaitFor([&] { return finished.load(); }, 20000);
-        sender.join();
-        QVERIFY(ended);
+        // Taken at about a third, while the sender goes on.
+        while (sent.load() < kLines / 3)
+            std::this_thread::yield();
         relay.Deliver();
-        QVERIFY2(batches.size() >= 3, qPrintable(QString::number(batches.size())));
+        const size_t takenEarly = batches.size();
+        sender.join();
+        relay.Deliver();
+        QVERIFY(takenEarly >= 1);
+        QVERIFY2(batches.size() > takenEarly, qPrintable(QString::number(batches.size())));
         QStringList taken;
         bool colours = true;
+        bool sized = true;
         for (const LogLineRelay::Lines& batch : batches) {
             QVERIFY(!batch.empty());
+            sized = sized && batch.size() <= LogLineRelay::kBatchLines;
             for (const LogLine& line : batch) {
                 colours = colours && line.color == (line.text.toInt() % 2 == 0 ? QColor(Qt::black) : QColor(Qt::red));
                 taken << line.text;
@@ -307,6 +302,11 @@ private slots:
         }
         QCOMPARE(taken, Numbers(0, kLines));
         QVERIFY(colours);
+        QVERIFY(sized);
+        // Nothing is taken twice.
+        batches.clear();
+        relay.Deliver();
+        QVERIFY(batches.empty());
     }
 
     // The bar follows the worker's percents at a pace it can be followed at: a percent after a quiet
@@ -416,7 +416,11 @@ private slots:
         QTest::newRow("marks and blanks") << QStringList{"a & b < c > d \"e\" 'f'", "  two  spaces  ", "", " ", "x\ny\n\nz"};
         QTest::newRow("rich text") << QStringList{"plain", "<b>bold</b> line", "after"};
         QTest::newRow("special characters") << QStringList{"tab\there", QString("nbsp") + QChar(QChar::Nbsp) + "x", QString("ls") + QChar(QChar::LineSeparator) + "x",
-                                                           "cr\rx"};
+                                                           "cr\rx", QString("ps") + QChar(QChar::ParagraphSeparator) + "x",
+                                                           QString("object") + QChar(QChar::ObjectReplacementCharacter) + "x",
+                                                           QString("del\x7f") + "x", QString("replacement") + QChar(0xFFFD) + "x",
+                                                           QString("pair ") + QString::fromUtf8("\xF0\x9F\x94\x8B") + " x"};
+        QTest::newRow("entities") << QStringList{"1 &lt; 2", "a &amp; b", "&", "x &gt; y"};
         QTest::newRow("a file name") << QStringList{"Файл /tmp/<unit>&1.glo не открыт"};
         // The document goes to the file in pieces.
         QStringList job;
