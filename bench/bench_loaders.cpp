@@ -9,9 +9,9 @@
 // scenario's 115200 baud. They are still taken at the scale of the run's second argument (in
 // thousandths), so that the worker's lines come in the bursts they come in on a real stand; at 0 the
 // job runs at full speed, at 1000 as on the stand. The CPU time of the process during the job, less
-// the simulated stand's own share (measured by sending the job's request frames once more, alone, to
-// the library export on the same scenario), is the program's own time, shown as a share of waits +
-// wire, and split into the window's thread (of it, the line appends: taking the batches and, with the
+// the simulated stand's own share (the time its exchange exports take in the worker's thread, which
+// the stand counts during the job), is the program's own time, shown as a share of waits + wire, and
+// split into the window's thread (of it, the line appends: taking the batches and, with the
 // extended log on, making its HTML and writing it) and the rest (the worker). A window thread that
 // polls shows as window_busy_% near 100.
 #include "loaders/dialogbdm.h"
@@ -95,28 +95,29 @@ std::vector<Frame> TracedFrames()
     return frames;
 }
 
-// The simulated stand alone on the same frames: its CPU seconds, and the bytes both ways on the line.
-void Replay(const std::vector<Frame>& frames, bool bdm, double* seconds, int64_t* lineBytes)
+// The bytes both ways on the line: the simulated stand answers the same frames once more, at full
+// speed.
+int64_t LineBytes(const std::vector<Frame>& frames, bool bdm, double scale)
 {
     PrepareStand(bdm);
+    qputenv("ORV_TIME_SCALE", "0");
     uint32_t handleA = 0;
     uint32_t handleB = 0;
     ORV_Open(&handleA, "Dual RS232 A");
     ORV_Open(&handleB, "Dual RS232 B");
     uint8_t answer[512];
-    *lineBytes = 0;
-    const double begin = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-    // A write and a read per frame, as the workers exchange them: the stand takes the line time of
-    // each on its own, and that is the stand's share, not the program's.
+    int64_t bytes = 0;
+    // A write and a read per frame, as the workers exchange them.
     for (const Frame& frame : frames) {
         std::vector<uint8_t> request = frame.bytes;
         const uint32_t handle = frame.channel == 'A' ? handleA : handleB;
         uint32_t count = sizeof answer;
         if (ORV_Write(request.data(), static_cast<uint32_t>(request.size()), handle) != 0 || ORV_Read(answer, &count, handle) != 0)
             count = 0;
-        *lineBytes += static_cast<int64_t>(request.size()) + count;
+        bytes += static_cast<int64_t>(request.size()) + count;
     }
-    *seconds = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - begin;
+    qputenv("ORV_TIME_SCALE", QByteArray::number(scale));
+    return bytes;
 }
 
 // The loader window with the time its thread spends on the worker's log lines.
@@ -206,12 +207,15 @@ void ProgramFile(benchmark::State& state, const QString& file, const QString& se
         const uint64_t waitedBefore = StandClock::RequestedMs();
         QElapsedTimer elapsed;
         elapsed.start();
+        StandSim_CountExchangeCpu(1);
         const double begin = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         const double windowBegin = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         // The button's job runs to its end and the window shows its result before click returns.
         program_button->click();
         const double windowCpu = CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - windowBegin;
         const double cpu = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - begin;
+        const double simulatorSeconds = static_cast<double>(StandSim_ExchangeCpuNs()) * 1e-9;
+        StandSim_CountExchangeCpu(0);
         const double seconds = static_cast<double>(elapsed.nsecsElapsed()) * 1e-9;
         const double waited = static_cast<double>(StandClock::RequestedMs() - waitedBefore) * 1e-3;
         if (dialog.template findChild<QLabel*>("label_Info")->text() != QStringLiteral("Прошивка загружена!")) {
@@ -221,9 +225,7 @@ void ProgramFile(benchmark::State& state, const QString& file, const QString& se
         const std::vector<Frame> frames = TracedFrames();
         // The close job (the BDM supply off) is not part of the run.
         dialog.hide();
-        double simulatorSeconds = 0;
-        int64_t bytes = 0;
-        Replay(frames, bdm, &simulatorSeconds, &bytes);
+        const int64_t bytes = LineBytes(frames, bdm, scale);
         program += cpu - simulatorSeconds;
         window += windowCpu;
         appends += dialog.lineSeconds;

@@ -4,6 +4,8 @@
 #include "stand/orv_library.h"
 #include "stand/standclock.h"
 
+#include <QMetaMethod>
+
 #include <algorithm>
 #include <vector>
 
@@ -17,11 +19,24 @@ LoaderThread::LoaderThread(const QStringList* block, int job, QObject* parent)
 
 LoaderThread::~LoaderThread() = default;
 
+bool LoaderThread::SendDataConnected()
+{
+    if (sendDataConnected < 0)
+        sendDataConnected = isSignalConnected(QMetaMethod::fromSignal(&LoaderThread::sendData)) ? 1 : 0;
+    return sendDataConnected == 1;
+}
+
+bool LoaderThread::LinesTaken()
+{
+    return lineRelay != nullptr || SendDataConnected();
+}
+
 void LoaderThread::Log(const QString& text, const QColor& color)
 {
     if (lineRelay != nullptr)
         lineRelay->Append(text, color);
-    emit sendData(text, color);
+    if (SendDataConnected())
+        emit sendData(text, color);
 }
 
 QString LoaderThread::Field(int index) const
@@ -129,7 +144,8 @@ bool LoaderThread::SendCommand(const uint8_t* frame)
         Log(QStringLiteral("Не удалось послать данные"), Qt::red);
         return false;
     }
-    Log(QStringLiteral("Послали команду: ") + CommandName(frame[4]), Qt::black);
+    if (LinesTaken())
+        Log(QStringLiteral("Послали команду: ") + CommandName(frame[4]), Qt::black);
     const bool ok = Exchange();
     Log(ok ? QStringLiteral("Все данные прочитаны") : QStringLiteral("Ответ не верен или отсутствует"),
         ok ? Qt::black : Qt::red);
@@ -153,20 +169,21 @@ bool LoaderThread::Exchange()
         Log(QStringLiteral("Ответ не пришел"), Qt::red);
         return false;
     }
-    // The answer's bytes in decimal, each followed by a blank, made in one go.
-    char digits[sizeof buffer * 4];
-    int used = 0;
-    for (uint32_t i = 0; i < received; ++i) {
-        const uint8_t byte = buffer[i];
-        if (byte >= 100)
-            digits[used++] = static_cast<char>('0' + byte / 100);
-        if (byte >= 10)
-            digits[used++] = static_cast<char>('0' + byte / 10 % 10);
-        digits[used++] = static_cast<char>('0' + byte % 10);
-        digits[used++] = ' ';
+    if (LinesTaken()) {
+        // The answer's bytes in decimal, each followed by a blank, made in one go.
+        char digits[sizeof buffer * 4];
+        int used = 0;
+        for (uint32_t i = 0; i < received; ++i) {
+            const uint8_t byte = buffer[i];
+            if (byte >= 100)
+                digits[used++] = static_cast<char>('0' + byte / 100);
+            if (byte >= 10)
+                digits[used++] = static_cast<char>('0' + byte / 10 % 10);
+            digits[used++] = static_cast<char>('0' + byte % 10);
+            digits[used++] = ' ';
+        }
+        Log(QStringLiteral("Ответ от устройства: ") + QLatin1String(digits, used), Qt::black);
     }
-    answerText = QStringLiteral("Ответ от устройства: ") + QLatin1String(digits, used);
-    Log(answerText, Qt::black);
     if (buffer[0] != 0) {
         Log(QStringLiteral("Не совпадает адрес"), Qt::red);
         return false;

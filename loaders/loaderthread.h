@@ -57,6 +57,9 @@ protected:
     QString Field(int index) const;
     uint8_t ModuleAddress() const;
     void Log(const QString& text, const QColor& color);
+    // Whether the log lines go anywhere (the relay or a connection to sendData): the lines of each
+    // frame that are made for the log alone are not made for nobody.
+    bool LinesTaken();
     // The red line and the job's "FALSE" with its reason; always false.
     bool Fail(const QString& redLine, const QString& reason);
     // Waits on the stand clock; false when a stop cuts it short (never while finishing).
@@ -92,7 +95,6 @@ protected:
     int job;
     firmware::Reader reader;
     std::array<uint8_t, 512> answerData{};
-    QString answerText;
     std::atomic<bool> stopRequested{false};
     // Set while a failed or ended job puts the stand back: those commands go out despite a stop.
     bool finishing = false;
@@ -104,7 +106,11 @@ protected:
     std::vector<uint8_t> requestBuffer;
 
 private:
+    // Whether sendData has a receiver; the worker's connections are made before it starts, and it
+    // looks once (-1: not yet).
+    bool SendDataConnected();
     LogLineRelay* lineRelay = nullptr;
+    int sendDataConnected = -1;
     // The stop has cut the job short; its line is logged once.
     void TakeStop();
     // The block's network letter as the stand library's channel name.

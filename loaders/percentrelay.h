@@ -24,8 +24,10 @@ class PercentRelay : public QObject
 public:
     using ShowFn = std::function<void(int percent)>;
     // The shortest time between two percents shown while they come quickly (real time: it is what
-    // the technician sees, not the stand's clock).
-    static constexpr int kIntervalMs = 500;
+    // the technician sees, not the stand's clock). A 252 KB job's percents come every 0.7 s: at
+    // half a second each was shown, and its pause ended by a wake-up of its own, about two thirds of
+    // the window thread's time during the job.
+    static constexpr int kIntervalMs = 1000;
 
     // show runs in the thread the relay lives in; intervalMs is kIntervalMs but in tests.
     explicit PercentRelay(ShowFn show, int intervalMs = kIntervalMs, QObject* parent = nullptr);

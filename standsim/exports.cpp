@@ -4,8 +4,51 @@
 #include "standsim/standsim_api.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <ctime>
 #include <vector>
+
+namespace {
+
+// The processor time the exchange exports take in the threads that call them, counted while
+// switched on: reading a thread's clock is a system call (above a microsecond on a virtual machine),
+// which the stand's users do not pay for. The counting's own cost is the stand's too: a call's two
+// readings of the clock take about one reading's time outside the counted span, which is added.
+std::atomic<bool> countingCpu{false};
+std::atomic<uint64_t> countedCpuNs{0};
+std::atomic<uint64_t> clockReadingNs{0};
+
+uint64_t ThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+// What one reading of the thread's clock takes, over a run of readings.
+uint64_t ClockReadingNs()
+{
+    constexpr uint64_t kReadings = 256;
+    const uint64_t begin = ThreadCpuNs();
+    for (uint64_t i = 0; i < kReadings; ++i)
+        ThreadCpuNs();
+    return (ThreadCpuNs() - begin) / (kReadings + 1);
+}
+
+template <class Exchange>
+uint8_t Counted(Exchange exchange)
+{
+    if (!countingCpu.load(std::memory_order_relaxed))
+        return exchange();
+    const uint64_t begin = ThreadCpuNs();
+    const uint8_t result = exchange();
+    const uint64_t end = ThreadCpuNs();
+    countedCpuNs.fetch_add(end - begin + clockReadingNs.load(std::memory_order_relaxed), std::memory_order_relaxed);
+    return result;
+}
+
+} // namespace
 
 uint8_t ORV_Load()
 {
@@ -29,22 +72,36 @@ uint8_t ORV_Close(uint32_t handle)
 
 uint8_t ORV_Send(uint32_t handle, uint8_t* request, uint32_t length, uint8_t* answer, uint32_t* count)
 {
-    return SimStand::Instance().Send(handle, request, length, answer, count);
+    return Counted([&] { return SimStand::Instance().Send(handle, request, length, answer, count); });
 }
 
 uint8_t ORV_Write(uint8_t* data, uint32_t length, uint32_t handle)
 {
-    return SimStand::Instance().Write(data, length, handle);
+    return Counted([&] { return SimStand::Instance().Write(data, length, handle); });
 }
 
 uint8_t ORV_Read(uint8_t* buffer, uint32_t* count, uint32_t handle)
 {
-    return SimStand::Instance().Read(buffer, count, handle);
+    return Counted([&] { return SimStand::Instance().Read(buffer, count, handle); });
 }
 
 int StandSim_LoadScenario(const char* json)
 {
     return SimStand::Instance().LoadScenario(json == nullptr ? QByteArray() : QByteArray(json)) ? 1 : 0;
+}
+
+void StandSim_CountExchangeCpu(int on)
+{
+    if (on != 0) {
+        countedCpuNs = 0;
+        clockReadingNs = ClockReadingNs();
+    }
+    countingCpu = on != 0;
+}
+
+uint64_t StandSim_ExchangeCpuNs()
+{
+    return countedCpuNs.load();
 }
 
 void StandSim_Reset()

@@ -88,3 +88,9 @@ STANDSIM_EXPORT int StandSim_TraceCount();
 // channel receives 'A' or 'B' when not null.
 STANDSIM_EXPORT int StandSim_TraceFrame(int index, uint8_t* buffer, int capacity, char* channel);
 STANDSIM_EXPORT void StandSim_ClearTrace();
+// Counts, from 0, the processor time that ORV_Send, ORV_Write and ORV_Read take in the threads that
+// call them (waits for the line's byte times included, and the counting's own readings of the
+// thread's clock), while on is 1; 0 stops counting.
+STANDSIM_EXPORT void StandSim_CountExchangeCpu(int on);
+// The nanoseconds counted so far.
+STANDSIM_EXPORT uint64_t StandSim_ExchangeCpuNs();
