@@ -149,11 +149,11 @@ protected:
             lineSeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - begin;
     }
     // The extended log's text for its file (which may fill the view on its way), with its writing.
-    void ExtendedLogPieces(const typename Dialog::PieceFn& take) override
+    void ExtendedLogPieces(typename Dialog::DocumentPieces& to) override
     {
         const double begin = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         inExtendedLog = true;
-        Dialog::ExtendedLogPieces(take);
+        Dialog::ExtendedLogPieces(to);
         inExtendedLog = false;
         lineSeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - begin;
     }

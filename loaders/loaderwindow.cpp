@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -28,6 +29,9 @@ const char kOrganisation[] = "NORDEL Technology";
 const char kApplication[] = "TESMAR unit tester";
 
 const char kJobFailed[] = "ОШИБКА ПРИ РАБОТЕ С БЛОКОМ";
+
+// The IANA number of UTF-8, as QTextCodec gives it.
+constexpr int kUtf8Mib = 106;
 
 QString Now()
 {
@@ -155,6 +159,145 @@ void AppendHtmlEscaped(QString* to, const QStringRef& text)
     to->append(run, static_cast<int>(end - run));
 }
 
+// Appends text as QString::toHtmlEscaped() gives it, in UTF-8. For plain text (IsPlainText): no
+// surrogates, so every character takes one to three bytes.
+void AppendHtmlEscapedUtf8(QByteArray* to, const QStringRef& text)
+{
+    const int start = to->size();
+    // The longest a character can become: "&quot;".
+    to->resize(start + text.size() * 6);
+    char* out = to->data() + start;
+    const auto entity = [&out](const char* text, int length) {
+        std::memcpy(out, text, static_cast<size_t>(length));
+        out += length;
+    };
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u < 0x80) {
+            switch (u) {
+            case '<': entity("&lt;", 4); break;
+            case '>': entity("&gt;", 4); break;
+            case '&': entity("&amp;", 5); break;
+            case '"': entity("&quot;", 6); break;
+            default: *out++ = static_cast<char>(u); break;
+            }
+        } else if (u < 0x800) {
+            *out++ = static_cast<char>(0xC0 | (u >> 6));
+            *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        } else {
+            *out++ = static_cast<char>(0xE0 | (u >> 12));
+            *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+            *out++ = static_cast<char>(0x80 | (u & 0x3F));
+        }
+    }
+    to->resize(static_cast<int>(out - to->data()));
+}
+
+// A piece of the extended log's HTML being made: as text, encoded when handed on (TextPiece), or
+// straight in UTF-8 bytes (Utf8Piece), for a LoaderWindow::DocumentPieces. A piece is handed on once it holds kPieceSize characters or
+// bytes: the buffer is used again, warm, instead of one string of the whole document (tens of
+// megabytes for a long job).
+constexpr int kPieceSize = 64 * 1024;
+
+template <class Document>
+class TextPiece
+{
+public:
+    explicit TextPiece(Document& to)
+        : to(to)
+    {
+        piece.reserve(kPieceSize + 1024);
+    }
+    void Ascii(QLatin1String text) { piece += text; }
+    void Raw(const QStringRef& text) { piece += text; }
+    void Escaped(const QStringRef& text) { AppendHtmlEscaped(&piece, text); }
+    void HandOn(bool last)
+    {
+        if (last || piece.size() >= kPieceSize) {
+            to.Text(piece);
+            piece.resize(0);
+        }
+    }
+
+private:
+    Document& to;
+    QString piece;
+};
+
+template <class Document>
+class Utf8Piece
+{
+public:
+    explicit Utf8Piece(Document& to)
+        : to(to)
+    {
+        piece.reserve(kPieceSize + 8 * 1024);
+    }
+    void Ascii(QLatin1String text) { piece.append(text.data(), text.size()); }
+    void Raw(const QStringRef& text) { piece += text.toUtf8(); }
+    void Escaped(const QStringRef& text) { AppendHtmlEscapedUtf8(&piece, text); }
+    void HandOn(bool last)
+    {
+        if (last || piece.size() >= kPieceSize) {
+            to.Utf8Bytes(piece);
+            piece.resize(0);
+        }
+    }
+
+private:
+    Document& to;
+    QByteArray piece;
+};
+
+// The kept lines as the view exports them, behind the head of an empty document's HTML.
+template <class Piece>
+void WritePlainLines(Piece& piece, const QStringRef& head, const std::vector<LogLineRelay::Lines>& lines)
+{
+    // What the view exports for a paragraph of one colour, and for an empty one.
+    static const QLatin1String kParagraph("<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
+                                          "-qt-block-indent:0; text-indent:0px;\"><span style=\" color:");
+    static const QLatin1String kEmptyParagraph("<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; "
+                                               "margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; color:");
+    piece.Raw(head);
+    bool first = true;
+    QByteArray colour;
+    QRgb colourOf = 0;
+    // The view makes a paragraph of each line and of each part of it between line breaks.
+    const auto paragraph = [&](const QStringRef& part) {
+        if (!first)
+            piece.Ascii(QLatin1String("\n"));
+        first = false;
+        if (part.isEmpty()) {
+            piece.Ascii(kEmptyParagraph);
+            piece.Ascii(QLatin1String(colour));
+            piece.Ascii(QLatin1String(";\"><br /></p>"));
+        } else {
+            piece.Ascii(kParagraph);
+            piece.Ascii(QLatin1String(colour));
+            piece.Ascii(QLatin1String(";\">"));
+            piece.Escaped(part);
+            piece.Ascii(QLatin1String("</span></p>"));
+        }
+    };
+    for (const LogLineRelay::Lines& batch : lines) {
+        for (const LogLine& line : batch) {
+            if (colour.isEmpty() || line.color.rgba() != colourOf) {
+                colour = line.color.name().toLatin1();
+                colourOf = line.color.rgba();
+            }
+            if (line.text.contains(QLatin1Char('\n'))) {
+                for (const QStringRef& part : line.text.splitRef(QLatin1Char('\n')))
+                    paragraph(part);
+            } else {
+                paragraph(QStringRef(&line.text));
+            }
+            piece.HandOn(false);
+        }
+    }
+    piece.Ascii(QLatin1String("</body></html>"));
+    piece.HandOn(true);
+}
+
 // Whether the view takes a line's text as plain text, as it is, apart from its line breaks: then it
 // is written straight to HTML. One pass over the characters; only a text with a '<' or an '&' can
 // look like rich text to the view.
@@ -179,16 +322,8 @@ bool IsPlainText(const QString& text)
 
 } // namespace
 
-void LoaderWindow::ExtendedLogPieces(const PieceFn& take)
+void LoaderWindow::ExtendedLogPieces(DocumentPieces& to)
 {
-    // What the view exports for a paragraph of one colour, and for an empty one.
-    static const QString kParagraph = QStringLiteral("<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; "
-                                                     "margin-right:0px; -qt-block-indent:0; text-indent:0px;\"><span style=\" color:");
-    static const QString kEmptyParagraph = QStringLiteral("<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; "
-                                                          "margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; color:");
-    // A piece is handed on once it holds this many characters: the buffer is used again, warm,
-    // instead of one string of the whole document (tens of megabytes for a long job).
-    constexpr int kPieceChars = 32 * 1024;
     const auto plain = [](const LogLine& line) {
         return line.color.isValid() && line.color.alpha() == 255 && IsPlainText(line.text);
     };
@@ -199,52 +334,16 @@ void LoaderWindow::ExtendedLogPieces(const PieceFn& take)
     const int head = body < 0 ? -1 : empty.indexOf(QLatin1String(">\n"), body);
     if (extendedLines.empty() || head < 0 || !std::all_of(extendedLines.begin(), extendedLines.end(), allPlain)) {
         FillExtendedLog();
-        take(extendedLogView->toHtml());
+        to.Text(extendedLogView->toHtml());
         return;
     }
-    QString piece;
-    piece.reserve(kPieceChars + 1024);
-    piece += empty.leftRef(head + 2);
-    bool first = true;
-    QString colour;
-    QRgb colourOf = 0;
-    // The view makes a paragraph of each line and of each part of it between line breaks.
-    const auto paragraph = [&](const QStringRef& part) {
-        if (!first)
-            piece += QLatin1Char('\n');
-        first = false;
-        if (part.isEmpty()) {
-            piece += kEmptyParagraph;
-            piece += colour;
-            piece += QLatin1String(";\"><br /></p>");
-        } else {
-            piece += kParagraph;
-            piece += colour;
-            piece += QLatin1String(";\">");
-            AppendHtmlEscaped(&piece, part);
-            piece += QLatin1String("</span></p>");
-        }
-    };
-    for (const LogLineRelay::Lines& batch : extendedLines) {
-        for (const LogLine& line : batch) {
-            if (colour.isEmpty() || line.color.rgba() != colourOf) {
-                colour = line.color.name();
-                colourOf = line.color.rgba();
-            }
-            if (line.text.contains(QLatin1Char('\n'))) {
-                for (const QStringRef& part : line.text.splitRef(QLatin1Char('\n')))
-                    paragraph(part);
-            } else {
-                paragraph(QStringRef(&line.text));
-            }
-            if (piece.size() >= kPieceChars) {
-                take(piece);
-                piece.resize(0);
-            }
-        }
+    if (to.Utf8()) {
+        Utf8Piece piece(to);
+        WritePlainLines(piece, empty.leftRef(head + 2), extendedLines);
+    } else {
+        TextPiece piece(to);
+        WritePlainLines(piece, empty.leftRef(head + 2), extendedLines);
     }
-    piece += QLatin1String("</body></html>");
-    take(piece);
     extendedLines.clear();
 }
 
@@ -401,19 +500,39 @@ void LoaderWindow::ChooseFirmwareFile(const QString& filter)
     }
 }
 
-bool LoaderWindow::AppendDocument(QFile& file, const std::function<void(const PieceFn&)>& pieces)
+LoaderWindow::DocumentPieces::DocumentPieces(QFile& file)
+    : file(file)
+{
+    QTextCodec* codec = QTextCodec::codecForLocale();
+    if (codec != nullptr) {
+        encoder.reset(codec->makeEncoder(QTextCodec::IgnoreHeader));
+        utf8 = codec->mibEnum() == kUtf8Mib;
+    }
+}
+
+LoaderWindow::DocumentPieces::~DocumentPieces() = default;
+
+void LoaderWindow::DocumentPieces::Text(const QString& piece)
+{
+    const QByteArray bytes = encoder ? encoder->fromUnicode(piece) : piece.toLocal8Bit();
+    written = written && file.write(bytes) == bytes.size();
+}
+
+void LoaderWindow::DocumentPieces::Utf8Bytes(const QByteArray& piece)
+{
+    written = written && file.write(piece) == piece.size();
+}
+
+bool LoaderWindow::AppendDocument(QFile& file, const std::function<void(DocumentPieces&)>& pieces)
 {
     if (!file.open(QIODevice::Append))
         return false;
-    // The pieces in the locale's encoding, as the whole document converted at once: no byte-order
-    // mark, and a character split between pieces is carried over by the encoder.
-    QTextCodec* codec = QTextCodec::codecForLocale();
-    std::unique_ptr<QTextEncoder> encoder(codec != nullptr ? codec->makeEncoder(QTextCodec::IgnoreHeader) : nullptr);
-    bool written = true;
-    pieces([&](const QString& piece) {
-        const QByteArray bytes = encoder ? encoder->fromUnicode(piece) : piece.toLocal8Bit();
-        written = written && file.write(bytes) == bytes.size();
-    });
+    bool written = false;
+    {
+        DocumentPieces to(file);
+        pieces(to);
+        written = to.Written();
+    }
     written = written && file.flush();
     file.close();
     return written;
@@ -443,10 +562,10 @@ void LoaderWindow::WriteLogMark(bool start)
     QStringList failed;
     const bool extended = ExtendedLogOn();
     // Without the extended log nobody reads its lines.
-    if (extended && !AppendDocument(extendedLogFile, [this](const PieceFn& take) { ExtendedLogPieces(take); }))
+    if (extended && !AppendDocument(extendedLogFile, [this](DocumentPieces& to) { ExtendedLogPieces(to); }))
         failed << extendedLogFile.fileName();
     extendedLines.clear();
-    if (!AppendDocument(logFile, [this](const PieceFn& take) { take(logView->toHtml()); }))
+    if (!AppendDocument(logFile, [this](DocumentPieces& to) { to.Text(logView->toHtml()); }))
         failed << logFile.fileName();
     if (!failed.isEmpty())
         w.status->setText(QStringLiteral("Ошибка записи лог-файла: ") + failed.join(QStringLiteral(", ")));

@@ -20,6 +20,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QTextEdit;
+class QTextEncoder;
 
 class LoaderWindow : public QDialog
 {
@@ -96,15 +97,35 @@ protected:
     virtual void TakeLogLines(LogLineRelay::Lines&& batch);
     // Appends the kept lines to the extended log's view, in one edit of its document.
     virtual void FillExtendedLog();
-    // The extended log's document as the file takes it, handed to take in pieces: the view's text
-    // with the kept lines behind it, in the view's own HTML; the kept lines are used up. Plain lines
-    // are written straight to HTML (a job's tens of thousands of lines cost seconds through the
-    // view); a line the view would take as rich text or treat specially goes the view's way.
-    using PieceFn = std::function<void(const QString& piece)>;
-    virtual void ExtendedLogPieces(const PieceFn& take);
+    // A document's HTML on its way to its file, piece by piece, in the locale's encoding.
+    class DocumentPieces
+    {
+    public:
+        explicit DocumentPieces(QFile& file);
+        ~DocumentPieces();
+        // Text, encoded as the whole document converted at once would be: no byte-order mark, and
+        // a character split between pieces is carried over.
+        void Text(const QString& piece);
+        // Bytes already in the locale's encoding, where that is UTF-8.
+        bool Utf8() const { return utf8; }
+        void Utf8Bytes(const QByteArray& piece);
+        bool Written() const { return written; }
+
+    private:
+        QFile& file;
+        std::unique_ptr<QTextEncoder> encoder;
+        bool utf8 = false;
+        bool written = true;
+    };
+    // The extended log's document as the file takes it, in pieces: the view's text with the kept
+    // lines behind it, in the view's own HTML; the kept lines are used up. Plain lines are written
+    // straight to HTML, in UTF-8 bytes where that is the locale's encoding (a job's tens of thousands
+    // of lines cost seconds through the view); a line the view would take as rich text or treat
+    // specially goes the view's way.
+    virtual void ExtendedLogPieces(DocumentPieces& to);
     // Appends a document's HTML, which pieces hands over piece by piece, to the file; false when
     // it cannot be written.
-    static bool AppendDocument(QFile& file, const std::function<void(const PieceFn&)>& pieces);
+    static bool AppendDocument(QFile& file, const std::function<void(DocumentPieces&)>& pieces);
     // The whole sequence of a button job around the worker (marks, enabling, result display).
     template <class Worker>
     void RunButtonJob(const QStringList& block, int job, const QString& successText,

@@ -91,7 +91,7 @@ public:
     }
     using DialogBDM::AppendDocument;
     using DialogBDM::ExtendedLogPieces;
-    using DialogBDM::PieceFn;
+    using DialogBDM::DocumentPieces;
     using DialogBDM::LogLineOnly;
     using DialogBDM::TakeLogLines;
     // The lines' document as the view exports it.
@@ -430,7 +430,7 @@ private slots:
     }
 
     // Written straight or through the view, the extended log file gets the same text, in the
-    // locale's encoding.
+    // locale's encoding: UTF-8, written as bytes, or another, through its encoder.
     void extendedLogHtmlIsTheViewsOwn()
     {
         QFETCH(QStringList, texts);
@@ -438,17 +438,25 @@ private slots:
         LogLineRelay::Lines lines;
         for (int i = 0; i < texts.size(); ++i)
             lines.push_back({texts[i], colours[i % colours.size()]});
-        ExtendedLogWindow window;
-        const QString expected = window.ThroughView(lines);
-        window.TakeLogLines(LogLineRelay::Lines(lines));
-        QFile file(dir.filePath("extended.html"));
-        QFile::remove(file.fileName());
-        QVERIFY(ExtendedLogWindow::AppendDocument(
-            file, [&window](const ExtendedLogWindow::PieceFn& take) { window.ExtendedLogPieces(take); }));
-        const QByteArray written = ReadAll(file.fileName());
-        QVERIFY2(written == QTextCodec::codecForLocale()->fromUnicode(expected), written.left(2000).constData());
-        // The lines went into the file: the next document starts without them.
-        QVERIFY(!window.ThroughView({}).contains(texts.constFirst().toHtmlEscaped()));
+        QTextCodec* const locale = QTextCodec::codecForLocale();
+        for (const char* encoding : {"UTF-8", "windows-1251"}) {
+            QTextCodec* const codec = QTextCodec::codecForName(encoding);
+            QVERIFY(codec != nullptr);
+            QTextCodec::setCodecForLocale(codec);
+            ExtendedLogWindow window;
+            const QString expected = window.ThroughView(lines);
+            window.TakeLogLines(LogLineRelay::Lines(lines));
+            QFile file(dir.filePath("extended.html"));
+            QFile::remove(file.fileName());
+            const bool appended = ExtendedLogWindow::AppendDocument(
+                file, [&window](ExtendedLogWindow::DocumentPieces& to) { window.ExtendedLogPieces(to); });
+            const QByteArray written = ReadAll(file.fileName());
+            QTextCodec::setCodecForLocale(locale);
+            QVERIFY(appended);
+            QVERIFY2(written == codec->fromUnicode(expected), qPrintable(encoding + (": " + written.left(2000))));
+            // The lines went into the file: the next document starts without them.
+            QVERIFY(!window.ThroughView({}).contains(texts.constFirst().toHtmlEscaped()));
+        }
     }
 
     // A line logged alone while a job's lines wait (the close job's failure) is written between its
