@@ -14,6 +14,7 @@ LoaderThread::LoaderThread(const QStringList* block, int job, QObject* parent)
     , block(block)
     , job(job)
     , reader([this](const QString& text, const QColor& color) { Log(text, color); })
+    , channel(NetworkChannel())
 {
 }
 
@@ -37,6 +38,12 @@ void LoaderThread::Log(const QString& text, const QColor& color)
         lineRelay->Append(text, color);
     if (SendDataConnected())
         emit sendData(text, color);
+}
+
+void LoaderThread::Log(const QString& text, Qt::GlobalColor color)
+{
+    if (LinesTaken())
+        Log(text, QColor(color));
 }
 
 QString LoaderThread::Field(int index) const
@@ -138,7 +145,6 @@ bool LoaderThread::SendCommand(const uint8_t* frame)
     if (!library.IsOpened() || Refused())
         return false;
     const uint16_t total = static_cast<uint16_t>(frame[2] * 256 + frame[3] + 4);
-    const std::array<char, 2> channel = NetworkChannel();
     requestBuffer.assign(frame, frame + total);
     if (library.Write(channel.data(), requestBuffer.data(), &total) != 0) {
         Log(QStringLiteral("Не удалось послать данные"), Qt::red);
@@ -157,7 +163,6 @@ bool LoaderThread::Exchange()
     ORV_Library& library = ORV_Library::Instance();
     if (!library.IsOpened())
         return false;
-    const std::array<char, 2> channel = NetworkChannel();
     uint8_t buffer[256] = {};
     uint32_t received = sizeof buffer;
     if (library.Read(channel.data(), buffer, &received) != 0) {

@@ -57,6 +57,8 @@ protected:
     QString Field(int index) const;
     uint8_t ModuleAddress() const;
     void Log(const QString& text, const QColor& color);
+    // The same for a line in one of Qt's colours, whose colour is made only when the line is taken.
+    void Log(const QString& text, Qt::GlobalColor color);
     // Whether the log lines go anywhere (the relay or a connection to sendData): the lines of each
     // frame that are made for the log alone are not made for nobody.
     bool LinesTaken();
@@ -116,4 +118,6 @@ private:
     // The block's network letter as the stand library's channel name.
     std::array<char, 2> NetworkChannel() const;
     bool Exchange();
+    // The block's channel name, taken once: the block stays as it is while the job runs.
+    const std::array<char, 2> channel;
 };

@@ -68,6 +68,10 @@ void LoaderWindow::Bind(const Widgets& bound)
     // which cost most of the window thread's time during a job.
     if (w.progress != nullptr)
         w.progress->setAutoFillBackground(true);
+    // The status line is as high empty as with a step's text in it: the window is not laid out
+    // anew, and repainted whole, each time a step's line comes or goes.
+    if (w.status != nullptr)
+        w.status->setMinimumHeight(w.status->fontMetrics().height());
 }
 
 int LoaderWindow::exec()
@@ -425,14 +429,16 @@ void LoaderWindow::ShowResultIcon(const QString& text)
     w.info->show();
     // Only the stand warnings under a result are rich text; a reason may name any file.
     w.info->setTextFormat(Qt::PlainText);
-    if (success) {
-        w.image->setPixmap(QPixmap(QStringLiteral(":/img/tick_32.png")));
-        w.info->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0)"));
-        success = false;
-    } else {
-        w.image->setPixmap(QPixmap(QStringLiteral(":/img/block_32.png")));
-        w.info->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0)"));
-    }
+    // The icons are read once per window, and the label is restyled only when its colour changes:
+    // each new style sheet polishes the label again and lays out the window.
+    QPixmap& icon = success ? tickIcon : blockIcon;
+    if (icon.isNull())
+        icon.load(success ? QStringLiteral(":/img/tick_32.png") : QStringLiteral(":/img/block_32.png"));
+    w.image->setPixmap(icon);
+    const QString style = success ? QStringLiteral("color: rgb(0, 128, 0)") : QStringLiteral("color: rgb(255, 0, 0)");
+    if (w.info->styleSheet() != style)
+        w.info->setStyleSheet(style);
+    success = false;
     w.info->setText(text);
 }
 
@@ -546,6 +552,7 @@ void LoaderWindow::WriteLogMark(bool start)
     logView->setTextColor(Qt::darkGreen);
     extendedLogView->setTextColor(Qt::darkGreen);
     if (start) {
+        extendedLog = ExtendedLogOn();
         logView->clear();
         extendedLogView->clear();
         extendedLines.clear();
@@ -560,9 +567,8 @@ void LoaderWindow::WriteLogMark(bool start)
 
     // A log that cannot be written is named in the window; the other one is still written.
     QStringList failed;
-    const bool extended = ExtendedLogOn();
     // Without the extended log nobody reads its lines.
-    if (extended && !AppendDocument(extendedLogFile, [this](DocumentPieces& to) { ExtendedLogPieces(to); }))
+    if (extendedLog && !AppendDocument(extendedLogFile, [this](DocumentPieces& to) { ExtendedLogPieces(to); }))
         failed << extendedLogFile.fileName();
     extendedLines.clear();
     if (!AppendDocument(logFile, [this](DocumentPieces& to) { to.Text(logView->toHtml()); }))
@@ -651,6 +657,7 @@ void LoaderWindow::LogLineOnly(const QString& text)
     auto log = std::make_unique<QTextEdit>();
     auto extended = std::make_unique<QTextEdit>();
     std::vector<LogLineRelay::Lines> lines;
+    const bool outerExtendedLog = extendedLog;
     log.swap(logView);
     extended.swap(extendedLogView);
     lines.swap(extendedLines);
@@ -662,6 +669,7 @@ void LoaderWindow::LogLineOnly(const QString& text)
     log.swap(logView);
     extended.swap(extendedLogView);
     lines.swap(extendedLines);
+    extendedLog = outerExtendedLog;
 }
 
 void LoaderWindow::standNotRestored(QString text)

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QFile>
+#include <QPixmap>
 #include <QPointer>
 #include <QStringList>
 
@@ -144,7 +145,7 @@ protected:
         // until the job has ended).
         LogLineRelay lines([this](LogLineRelay::Lines&& batch) { TakeLogLines(std::move(batch)); });
         Worker worker(&block, job, nullptr);
-        if (ExtendedLogOn())
+        if (extendedLog)
             lines.Attach(&worker);
         connect(&worker, &Worker::resultProg, this, &LoaderWindow::answerProg);
         connect(&worker, &Worker::logTrans, this, &LoaderWindow::logRec);
@@ -184,6 +185,9 @@ protected:
     QString serialText;
     QString nodeIdText;
     bool logsOpened = false;
+    // The technician's choice to keep the extended log, as it was when the job's start mark was
+    // written; it holds until the job's end mark.
+    bool extendedLog = false;
 
 private:
     void AppendLine(QTextEdit* view, const QString& text, const QColor& color);
@@ -192,6 +196,8 @@ private:
     // Handles events until the running job has ended or kStopWaitMs have passed.
     void WaitForActiveJob();
 
+    QPixmap tickIcon;
+    QPixmap blockIcon;
     PercentRelay percents{[this](int percent) { readPercent(percent); }};
     // The extended log's lines not yet in its view, in the batches they came in: a long job's tens of
     // thousands of lines are not moved again on their way to the file.
