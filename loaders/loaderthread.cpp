@@ -70,9 +70,16 @@ bool LoaderThread::Fail(const QString& redLine, const QString& reason)
     return false;
 }
 
+void LoaderThread::RequestStop()
+{
+    stopRequested = true;
+    stopWake.Notify();
+}
+
 bool LoaderThread::Pause(uint32_t ms)
 {
-    if (StandClock::SleepMs(ms, [this] { return stopRequested.load() && !finishing; }))
+    // A pause sleeps whole unless a stop wakes it.
+    if (StandClock::SleepMs(ms, [this] { return stopRequested.load() && !finishing; }, stopWake))
         return true;
     TakeStop();
     return false;

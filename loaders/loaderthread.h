@@ -5,6 +5,7 @@
 
 #include "loaders/firmware.h"
 #include "platform/syncedthread.h"
+#include "stand/standclock.h"
 
 #include <QColor>
 #include <QStringList>
@@ -31,7 +32,7 @@ public:
     // Asks the running job to end: the next command is refused, then the job puts the stand back
     // as a failed job does (the unit out of BDM mode; the CAN controller and the supply's channels
     // as the job found them). It switches no supply off: the BDM loader window does on closing.
-    void RequestStop() { stopRequested = true; }
+    void RequestStop();
     // The relay that keeps the worker's log lines (each also goes out as sendData); set before the
     // worker starts.
     void KeepLinesIn(LogLineRelay* relay) { lineRelay = relay; }
@@ -98,6 +99,8 @@ protected:
     firmware::Reader reader;
     std::array<uint8_t, 512> answerData{};
     std::atomic<bool> stopRequested{false};
+    // Wakes a pause when a stop is asked.
+    StandClock::Wake stopWake;
     // Set while a failed or ended job puts the stand back: those commands go out despite a stop.
     bool finishing = false;
     // The stop cut the job short: a command was refused or a pause ended early because of it.

@@ -133,15 +133,48 @@ void StandClock::SleepMs(uint32_t ms)
 
 bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs)
 {
+    return SleepAsking(ms, stopRequested, sliceMs, nullptr);
+}
+
+bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, Wake& wake)
+{
+    return SleepAsking(ms, stopRequested, 0, &wake);
+}
+
+void StandClock::Wake::Notify()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++generation;
+    }
+    notified.notify_all();
+}
+
+uint64_t StandClock::Wake::Generation()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return generation;
+}
+
+void StandClock::Wake::SleepUnlessNotified(uint64_t seen, int64_t ms)
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    notified.wait_for(lock, std::chrono::milliseconds(ms), [this, seen] { return generation != seen; });
+}
+
+bool StandClock::SleepAsking(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs, Wake* wake)
+{
     requestedMs.fetch_add(ms, std::memory_order_relaxed);
     WaitWatch* const watch = waitWatch;
     if (watch != nullptr && watch->onWait)
         watch->onWait(ms, stopRequested ? &stopRequested : nullptr);
     const uint32_t total = ScaledMs(ms);
-    const uint32_t slice = sliceMs == 0 ? 1 : std::max<uint32_t>(1, ScaledMs(sliceMs));
+    const uint32_t slice = wake != nullptr ? total : sliceMs == 0 ? 1 : std::max<uint32_t>(1, ScaledMs(sliceMs));
     QElapsedTimer timer;
     timer.start();
     for (;;) {
+        // Taken before the question: a stop asked after it wakes the sleep below.
+        const uint64_t seen = wake != nullptr ? wake->Generation() : 0;
         if (stopRequested && stopRequested()) {
             // The part of the wait that passed, back on the stand's clock.
             if (watch != nullptr && Scale() > 0.0)
@@ -156,8 +189,11 @@ bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested
                 watch->waitedMs += ms;
             return true;
         }
-        const qint64 step = waitHook ? std::min<qint64>(slice, kHookSliceMs) : slice;
-        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(step, total - elapsed)));
+        const qint64 step = std::min<qint64>(waitHook ? std::min<qint64>(slice, kHookSliceMs) : slice, total - elapsed);
+        if (wake != nullptr)
+            wake->SleepUnlessNotified(seen, step);
+        else
+            QThread::msleep(static_cast<unsigned long>(step));
     }
 }
 

@@ -2,8 +2,10 @@
 // The one clock through which every wait of the stand side passes, so that tests can run it fast.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 class StandClock
 {
@@ -18,6 +20,27 @@ public:
     // Like SleepMs, but taken in slices of at most sliceMs (scaled) that ask stopRequested;
     // returns false as soon as it answers true, true when the whole wait has passed.
     static bool SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs = 100);
+
+    // What wakes the waits that take it (below) when a stop is asked: they sleep in one piece instead
+    // of waking every slice to ask. Wake from any thread, after the stop's state has changed.
+    class Wake
+    {
+    public:
+        void Notify();
+
+    private:
+        friend class StandClock;
+        // Sleeps up to ms (real time) unless Notify has come since generation was seen.
+        void SleepUnlessNotified(uint64_t seen, int64_t ms);
+        uint64_t Generation();
+
+        std::mutex mutex;
+        std::condition_variable notified;
+        uint64_t generation = 0;
+    };
+    // Like the sliced SleepMs, but whole: it asks stopRequested when it starts and each time wake
+    // is notified, and returns false as soon as it answers true.
+    static bool SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, Wake& wake);
 
     // The stand's time now, in stand milliseconds: real time divided by the speed factor, counted on
     // from where it was when the factor changes. A simulated unit's own clock is read from this too
@@ -71,4 +94,8 @@ public:
         OnWait onWait;
         std::atomic<uint64_t> waitedMs{0};
     };
+
+private:
+    // The sliced wait, or the whole one that wake ends early (sliceMs unused then).
+    static bool SleepAsking(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs, Wake* wake);
 };
