@@ -6,6 +6,8 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <bitset>
+#include <memory>
 #include <vector>
 
 namespace firmware {
@@ -74,6 +76,33 @@ void CopyBytes(const QByteArray& content, qint64 offset, uint8_t* buffer, qint64
     const qint64 length = std::min(count, content.size() - offset);
     std::copy(content.constData() + offset, content.constData() + offset + length, reinterpret_cast<char*>(buffer));
 }
+
+// The bytes of the 24-bit address space that a file has given, in 4 KB blocks made when a record
+// first reaches them: a file covers a few hundred KB of the 16 MB, and clearing a map of the whole
+// took longer than checking the file's lines.
+class GivenBytes
+{
+public:
+    // Marks the byte at address as given; false when it was given before.
+    bool Give(uint32_t address)
+    {
+        std::unique_ptr<Block>& block = blocks[(address >> kBlockBits) & (kBlocks - 1)];
+        if (!block)
+            block = std::make_unique<Block>();
+        const size_t bit = address & (kBlockSize - 1);
+        if (block->test(bit))
+            return false;
+        block->set(bit);
+        return true;
+    }
+
+private:
+    static constexpr int kBlockBits = 12;
+    static constexpr size_t kBlockSize = size_t{1} << kBlockBits;
+    static constexpr size_t kBlocks = size_t{1} << (24 - kBlockBits);
+    using Block = std::bitset<kBlockSize>;
+    std::vector<std::unique_ptr<Block>> blocks = std::vector<std::unique_ptr<Block>>(kBlocks);
+};
 
 QString Hex(uint32_t value, int digits)
 {
@@ -363,7 +392,7 @@ QString Reader::CheckSRecords(const PageMapper& maps)
     bool ended = false;      // S9: the page reading stops here
     bool terminated = false; // any end record (S7, S8, S9): the file was not cut short
     bool anyData = false;
-    std::vector<bool> given(size_t{1} << 24); // by 24-bit address
+    GivenBytes given;
     auto lineError = [&lineNumber](const QString& why) {
         return QStringLiteral("Строка %1 файла прошивки: %2").arg(lineNumber).arg(why);
     };
@@ -402,9 +431,8 @@ QString Reader::CheckSRecords(const PageMapper& maps)
                 continue;
             anyData = true;
             // A byte given twice would leave FLASH holding one of them, or neither.
-            if (given[at & 0xFFFFFF])
+            if (!given.Give(at))
                 return lineError(QStringLiteral("адрес 0x%1 уже задан раньше в файле").arg(Hex(at, 6)));
-            given[at & 0xFFFFFF] = true;
         }
     }
     if (!anyData)
