@@ -5,6 +5,7 @@
 #include "stand/standclock.h"
 
 #include <QMetaMethod>
+#include <QStringBuilder>
 
 #include <algorithm>
 #include <vector>
@@ -42,8 +43,12 @@ void LoaderThread::Log(const QString& text, const QColor& color)
 
 void LoaderThread::Log(const QString& text, Qt::GlobalColor color)
 {
-    if (LinesTaken())
-        Log(text, QColor(color));
+    if (!LinesTaken())
+        return;
+    // Nearly every line is black or red.
+    static const QColor black(Qt::black);
+    static const QColor red(Qt::red);
+    Log(text, color == Qt::black ? black : color == Qt::red ? red : QColor(color));
 }
 
 QString LoaderThread::Field(int index) const
@@ -158,7 +163,7 @@ bool LoaderThread::SendCommand(const uint8_t* frame)
         return false;
     }
     if (LinesTaken())
-        Log(QStringLiteral("Послали команду: ") + CommandName(frame[4]), Qt::black);
+        Log(QStringLiteral("Послали команду: ") % CommandName(frame[4]), Qt::black);
     const bool ok = Exchange();
     Log(ok ? QStringLiteral("Все данные прочитаны") : QStringLiteral("Ответ не верен или отсутствует"),
         ok ? Qt::black : Qt::red);
@@ -194,7 +199,7 @@ bool LoaderThread::Exchange()
             digits[used++] = static_cast<char>('0' + byte % 10);
             digits[used++] = ' ';
         }
-        Log(QStringLiteral("Ответ от устройства: ") + QLatin1String(digits, used), Qt::black);
+        Log(QStringLiteral("Ответ от устройства: ") % QLatin1String(digits, used), Qt::black);
     }
     if (buffer[0] != 0) {
         Log(QStringLiteral("Не совпадает адрес"), Qt::red);
