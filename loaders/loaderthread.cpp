@@ -162,8 +162,9 @@ bool LoaderThread::SendCommand(const uint8_t* frame)
         Log(QStringLiteral("Не удалось послать данные"), Qt::red);
         return false;
     }
+    // In one allocation: the builder of two QStrings copies the first and grows it for the second.
     if (LinesTaken())
-        Log(QStringLiteral("Послали команду: ") % CommandName(frame[4]), Qt::black);
+        Log(QStringLiteral("Послали команду: ") % QStringView(CommandName(frame[4])), Qt::black);
     const bool ok = Exchange();
     Log(ok ? QStringLiteral("Все данные прочитаны") : QStringLiteral("Ответ не верен или отсутствует"),
         ok ? Qt::black : Qt::red);
