@@ -10,6 +10,27 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+// The answer's bytes in decimal, each followed by a blank, made in one go.
+QString AnswerLine(const uint8_t* answer, uint32_t length)
+{
+    char digits[256 * 4];
+    int used = 0;
+    for (uint32_t i = 0; i < std::min<uint32_t>(length, 256); ++i) {
+        const uint8_t byte = answer[i];
+        if (byte >= 100)
+            digits[used++] = static_cast<char>('0' + byte / 100);
+        if (byte >= 10)
+            digits[used++] = static_cast<char>('0' + byte / 10 % 10);
+        digits[used++] = static_cast<char>('0' + byte % 10);
+        digits[used++] = ' ';
+    }
+    return QStringLiteral("Ответ от устройства: ") % QLatin1String(digits, used);
+}
+
+} // namespace
+
 LoaderThread::LoaderThread(const QStringList* block, int job, QObject* parent)
     : SyncedThread(parent)
     , block(block)
@@ -162,9 +183,15 @@ bool LoaderThread::SendCommand(const uint8_t* frame)
         Log(QStringLiteral("Не удалось послать данные"), Qt::red);
         return false;
     }
-    // In one allocation: the builder of two QStrings copies the first and grows it for the second.
-    if (LinesTaken())
-        Log(QStringLiteral("Послали команду: ") % QStringView(CommandName(frame[4])), Qt::black);
+    if (LinesTaken()) {
+        // Made once per command and job, and shared by its frames' lines (a long job keeps tens of
+        // thousands of them). In one allocation: the builder of two QStrings would copy the first
+        // and grow it for the second.
+        QString& line = sentLines[frame[4]];
+        if (line.isNull())
+            line = QStringLiteral("Послали команду: ") % QStringView(CommandName(frame[4]));
+        Log(line, Qt::black);
+    }
     const bool ok = Exchange();
     Log(ok ? QStringLiteral("Все данные прочитаны") : QStringLiteral("Ответ не верен или отсутствует"),
         ok ? Qt::black : Qt::red);
@@ -188,19 +215,12 @@ bool LoaderThread::Exchange()
         return false;
     }
     if (LinesTaken()) {
-        // The answer's bytes in decimal, each followed by a blank, made in one go.
-        char digits[sizeof buffer * 4];
-        int used = 0;
-        for (uint32_t i = 0; i < received; ++i) {
-            const uint8_t byte = buffer[i];
-            if (byte >= 100)
-                digits[used++] = static_cast<char>('0' + byte / 100);
-            if (byte >= 10)
-                digits[used++] = static_cast<char>('0' + byte / 10 % 10);
-            digits[used++] = static_cast<char>('0' + byte % 10);
-            digits[used++] = ' ';
+        // An answer like the one before it (a page write's acknowledgement) shares its line.
+        if (!std::equal(buffer, buffer + received, lastAnswer.cbegin(), lastAnswer.cend())) {
+            lastAnswer.assign(buffer, buffer + received);
+            lastAnswerLine = AnswerLine(buffer, received);
         }
-        Log(QStringLiteral("Ответ от устройства: ") % QLatin1String(digits, used), Qt::black);
+        Log(lastAnswerLine, Qt::black);
     }
     if (buffer[0] != 0) {
         Log(QStringLiteral("Не совпадает адрес"), Qt::red);
