@@ -10,27 +10,6 @@
 #include <algorithm>
 #include <vector>
 
-namespace {
-
-// The answer's bytes in decimal, each followed by a blank, made in one go.
-QString AnswerLine(const uint8_t* answer, uint32_t length)
-{
-    char digits[256 * 4];
-    int used = 0;
-    for (uint32_t i = 0; i < std::min<uint32_t>(length, 256); ++i) {
-        const uint8_t byte = answer[i];
-        if (byte >= 100)
-            digits[used++] = static_cast<char>('0' + byte / 100);
-        if (byte >= 10)
-            digits[used++] = static_cast<char>('0' + byte / 10 % 10);
-        digits[used++] = static_cast<char>('0' + byte % 10);
-        digits[used++] = ' ';
-    }
-    return QStringLiteral("Ответ от устройства: ") % QLatin1String(digits, used);
-}
-
-} // namespace
-
 LoaderThread::LoaderThread(const QStringList* block, int job, QObject* parent)
     : SyncedThread(parent)
     , block(block)
@@ -60,6 +39,16 @@ void LoaderThread::Log(const QString& text, const QColor& color)
         lineRelay->Append(text, color);
     if (SendDataConnected())
         emit sendData(text, color);
+}
+
+void LoaderThread::LogAnswer(const QByteArray& answer)
+{
+    static const QColor black(Qt::black);
+    const QString text = QStringLiteral("Ответ от устройства: ");
+    if (lineRelay != nullptr)
+        lineRelay->Append(text, black, answer);
+    if (SendDataConnected())
+        emit sendData(LogLine{text, black, answer}.Text(), black);
 }
 
 void LoaderThread::Log(const QString& text, Qt::GlobalColor color)
@@ -215,12 +204,11 @@ bool LoaderThread::Exchange()
         return false;
     }
     if (LinesTaken()) {
-        // An answer like the one before it (a page write's acknowledgement) shares its line.
-        if (!std::equal(buffer, buffer + received, lastAnswer.cbegin(), lastAnswer.cend())) {
-            lastAnswer.assign(buffer, buffer + received);
-            lastAnswerLine = AnswerLine(buffer, received);
-        }
-        Log(lastAnswerLine, Qt::black);
+        // An answer like the one before it (a page write's acknowledgement) shares its bytes.
+        const auto* const bytes = reinterpret_cast<const char*>(buffer);
+        if (lastAnswer.size() != static_cast<int>(received) || !std::equal(bytes, bytes + received, lastAnswer.constData()))
+            lastAnswer = QByteArray(bytes, static_cast<int>(received));
+        LogAnswer(lastAnswer);
     }
     if (buffer[0] != 0) {
         Log(QStringLiteral("Не совпадает адрес"), Qt::red);

@@ -123,9 +123,9 @@ private:
     bool Exchange();
     // The block's channel name, taken once: the block stays as it is while the job runs.
     const std::array<char, 2> channel;
-    // The log line of each command sent, by its code, made when first sent; the last answer and its
-    // line.
+    // The log line of each command sent, by its code, made when first sent; the last answer.
     std::array<QString, 256> sentLines;
-    std::vector<uint8_t> lastAnswer;
-    QString lastAnswerLine;
+    QByteArray lastAnswer;
+    // The line of an answer's bytes.
+    void LogAnswer(const QByteArray& answer);
 };

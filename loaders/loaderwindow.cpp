@@ -133,7 +133,7 @@ void LoaderWindow::FillExtendedLog()
     edit.beginEditBlock();
     for (const LogLineRelay::Lines& batch : extendedLines) {
         for (const LogLine& line : batch)
-            AppendLine(extendedLogView.get(), line.text, line.color);
+            AppendLine(extendedLogView.get(), line.Text(), line.color);
     }
     edit.endEditBlock();
     extendedLines.clear();
@@ -266,12 +266,14 @@ void WritePlainLines(Piece& piece, const QStringRef& head, const std::vector<Log
     bool first = true;
     QByteArray colour;
     QRgb colourOf = 0;
-    // The view makes a paragraph of each line and of each part of it between line breaks.
-    const auto paragraph = [&](const QStringRef& part) {
+    // The view makes a paragraph of each line and of each part of it between line breaks; a line's
+    // answer bytes follow its last part as decimal text.
+    const auto paragraph = [&](const QStringRef& part, const LogLine* decimalsOf) {
         if (!first)
             piece.Ascii(QLatin1String("\n"));
         first = false;
-        if (part.isEmpty()) {
+        const bool withDecimals = decimalsOf != nullptr && !decimalsOf->decimals.isEmpty();
+        if (part.isEmpty() && !withDecimals) {
             piece.Ascii(kEmptyParagraph);
             piece.Ascii(QLatin1String(colour));
             piece.Ascii(QLatin1String(";\"><br /></p>"));
@@ -280,6 +282,8 @@ void WritePlainLines(Piece& piece, const QStringRef& head, const std::vector<Log
             piece.Ascii(QLatin1String(colour));
             piece.Ascii(QLatin1String(";\">"));
             piece.Escaped(part);
+            if (withDecimals)
+                piece.Ascii(QLatin1String(decimalsOf->DecimalText()));
             piece.Ascii(QLatin1String("</span></p>"));
         }
     };
@@ -290,10 +294,11 @@ void WritePlainLines(Piece& piece, const QStringRef& head, const std::vector<Log
                 colourOf = line.color.rgba();
             }
             if (line.text.contains(QLatin1Char('\n'))) {
-                for (const QStringRef& part : line.text.splitRef(QLatin1Char('\n')))
-                    paragraph(part);
+                const QString whole = line.Text();
+                for (const QStringRef& part : whole.splitRef(QLatin1Char('\n')))
+                    paragraph(part, nullptr);
             } else {
-                paragraph(QStringRef(&line.text));
+                paragraph(QStringRef(&line.text), &line);
             }
             piece.HandOn(false);
         }
@@ -328,6 +333,7 @@ bool IsPlainText(const QString& text)
 
 void LoaderWindow::ExtendedLogPieces(DocumentPieces& to)
 {
+    // Answer bytes add only digits and blanks.
     const auto plain = [](const LogLine& line) {
         return line.color.isValid() && line.color.alpha() == 255 && IsPlainText(line.text);
     };

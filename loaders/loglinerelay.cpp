@@ -14,13 +14,35 @@ void LogLineRelay::Attach(LoaderThread* worker)
     worker->KeepLinesIn(this);
 }
 
-void LogLineRelay::Append(const QString& text, const QColor& color)
+QByteArray LogLine::DecimalText() const
+{
+    QByteArray out(decimals.size() * 4, Qt::Uninitialized);
+    char* at = out.data();
+    for (const char c : decimals) {
+        const auto byte = static_cast<uint8_t>(c);
+        if (byte >= 100)
+            *at++ = static_cast<char>('0' + byte / 100);
+        if (byte >= 10)
+            *at++ = static_cast<char>('0' + byte / 10 % 10);
+        *at++ = static_cast<char>('0' + byte % 10);
+        *at++ = ' ';
+    }
+    out.resize(static_cast<int>(at - out.constData()));
+    return out;
+}
+
+QString LogLine::Text() const
+{
+    return decimals.isEmpty() ? text : text + QLatin1String(DecimalText());
+}
+
+void LogLineRelay::Append(const QString& text, const QColor& color, const QByteArray& decimals)
 {
     std::lock_guard<std::mutex> lock(mutex);
     // A batch's room at once, not grown line by line.
     if (filling.empty())
         filling.reserve(kBatchLines);
-    filling.push_back({text, color});
+    filling.push_back({text, color, decimals});
     if (filling.size() >= kBatchLines) {
         full.push_back(std::move(filling));
         filling = Lines();

@@ -8,18 +8,37 @@
 //
 // The lines pass under a standard mutex, which the thread sanitizer sees.
 
+#include <QByteArray>
 #include <QColor>
 #include <QString>
 
 #include <functional>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class LoaderThread;
 
 struct LogLine {
+    LogLine() = default;
+    LogLine(QString text, QColor color, QByteArray decimals = QByteArray())
+        : text(std::move(text))
+        , color(color)
+        , decimals(std::move(decimals))
+    {
+    }
+
     QString text;
     QColor color;
+    // Bytes that follow text in decimal, each with a blank behind it (a device's answer). They are
+    // kept as bytes, a small part of their text's size: a long job's thousands of answers made as
+    // text took more of the worker's time, in memory alone, than the rest of its lines.
+    QByteArray decimals;
+
+    // decimals as text.
+    QByteArray DecimalText() const;
+    // The whole line.
+    QString Text() const;
 };
 
 class LogLineRelay
@@ -40,7 +59,7 @@ public:
     // The worker's log lines from now on; called before the worker starts, and the relay outlives it.
     void Attach(LoaderThread* worker);
     // Any thread: one line behind those already kept.
-    void Append(const QString& text, const QColor& color);
+    void Append(const QString& text, const QColor& color, const QByteArray& decimals = QByteArray());
     // Hands every kept line to take, batch by batch in their order (the window thread calls it once
     // the worker has ended).
     void Deliver();

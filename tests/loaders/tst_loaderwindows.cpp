@@ -411,22 +411,27 @@ private slots:
     void extendedLogHtmlIsTheViewsOwn_data()
     {
         QTest::addColumn<QStringList>("texts");
+        // Every second line carries a device's answer as bytes, written behind its text in decimal.
+        QTest::addColumn<bool>("answers");
         QTest::newRow("a job's lines") << QStringList{"Запуск программы: 20:13:40 13.12.2026", "Ответ от устройства: 0 2 0 9 78 ",
-                                                      "Программа завершена:20:13:41 13.12.2026", " \n"};
-        QTest::newRow("marks and blanks") << QStringList{"a & b < c > d \"e\" 'f'", "  two  spaces  ", "", " ", "x\ny\n\nz"};
-        QTest::newRow("rich text") << QStringList{"plain", "<b>bold</b> line", "after"};
+                                                      "Программа завершена:20:13:41 13.12.2026", " \n"} << false;
+        QTest::newRow("answers as bytes") << QStringList{"Послали команду: Стирание памяти FLASH", "Ответ от устройства: ", "Адрес верен",
+                                                         "", "x\ny", "a < b & c"} << true;
+        QTest::newRow("marks and blanks") << QStringList{"a & b < c > d \"e\" 'f'", "  two  spaces  ", "", " ", "x\ny\n\nz"} << false;
+        QTest::newRow("rich text") << QStringList{"plain", "<b>bold</b> line", "after"} << false;
         QTest::newRow("special characters") << QStringList{"tab\there", QString("nbsp") + QChar(QChar::Nbsp) + "x", QString("ls") + QChar(QChar::LineSeparator) + "x",
                                                            "cr\rx", QString("ps") + QChar(QChar::ParagraphSeparator) + "x",
                                                            QString("object") + QChar(QChar::ObjectReplacementCharacter) + "x",
                                                            QString("del\x7f") + "x", QString("replacement") + QChar(0xFFFD) + "x",
-                                                           QString("pair ") + QString::fromUtf8("\xF0\x9F\x94\x8B") + " x"};
-        QTest::newRow("entities") << QStringList{"1 &lt; 2", "a &amp; b", "&", "x &gt; y"};
-        QTest::newRow("a file name") << QStringList{"Файл /tmp/<unit>&1.glo не открыт"};
+                                                           QString("pair ") + QString::fromUtf8("\xF0\x9F\x94\x8B") + " x"} << false;
+        QTest::newRow("entities") << QStringList{"1 &lt; 2", "a &amp; b", "&", "x &gt; y"} << false;
+        QTest::newRow("a file name") << QStringList{"Файл /tmp/<unit>&1.glo не открыт"} << false;
         // The document goes to the file in pieces.
         QStringList job;
         for (int i = 0; i < 3000; ++i)
             job << QString("Ответ от устройства: %1 <%2> & 0D").arg(i).arg(i * 7) << (i % 100 == 0 ? "a\n\nb" : "Запись FLASH...");
-        QTest::newRow("a long job") << job;
+        QTest::newRow("a long job") << job << false;
+        QTest::newRow("a long job with answers") << job << true;
     }
 
     // Written straight or through the view, the extended log file gets the same text, in the
@@ -434,10 +439,17 @@ private slots:
     void extendedLogHtmlIsTheViewsOwn()
     {
         QFETCH(QStringList, texts);
+        QFETCH(bool, answers);
         const QList<QColor> colours{Qt::darkGreen, Qt::black, Qt::red, Qt::blue};
         LogLineRelay::Lines lines;
-        for (int i = 0; i < texts.size(); ++i)
-            lines.push_back({texts[i], colours[i % colours.size()]});
+        for (int i = 0; i < texts.size(); ++i) {
+            QByteArray bytes;
+            if (answers && i % 2 == 1) {
+                for (int b : {0, 2, 9, 10, 99, 100, 255, i % 256})
+                    bytes.append(static_cast<char>(b));
+            }
+            lines.push_back({texts[i], colours[i % colours.size()], bytes});
+        }
         QTextCodec* const locale = QTextCodec::codecForLocale();
         for (const char* encoding : {"UTF-8", "windows-1251"}) {
             QTextCodec* const codec = QTextCodec::codecForName(encoding);
@@ -445,6 +457,7 @@ private slots:
             QTextCodec::setCodecForLocale(codec);
             ExtendedLogWindow window;
             const QString expected = window.ThroughView(lines);
+            QVERIFY(!answers || expected.contains("0 2 9 10 99 100 255 "));
             window.TakeLogLines(LogLineRelay::Lines(lines));
             QFile file(dir.filePath("extended.html"));
             QFile::remove(file.fileName());
