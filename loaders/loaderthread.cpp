@@ -10,6 +10,23 @@
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+// Nearly every line is black or red: those two colours are made once.
+const QColor& Black()
+{
+    static const QColor black(Qt::black);
+    return black;
+}
+
+const QColor& Red()
+{
+    static const QColor red(Qt::red);
+    return red;
+}
+
+} // namespace
+
 LoaderThread::LoaderThread(const QStringList* block, int job, QObject* parent)
     : SyncedThread(parent)
     , block(block)
@@ -43,22 +60,18 @@ void LoaderThread::Log(const QString& text, const QColor& color)
 
 void LoaderThread::LogAnswer(const QByteArray& answer)
 {
-    static const QColor black(Qt::black);
     const QString text = QStringLiteral("Ответ от устройства: ");
     if (lineRelay != nullptr)
-        lineRelay->Append(text, black, answer);
+        lineRelay->Append(text, Black(), answer);
     if (SendDataConnected())
-        emit sendData(LogLine{text, black, answer}.Text(), black);
+        emit sendData(LogLine{text, Black(), answer}.Text(), Black());
 }
 
 void LoaderThread::Log(const QString& text, Qt::GlobalColor color)
 {
     if (!LinesTaken())
         return;
-    // Nearly every line is black or red.
-    static const QColor black(Qt::black);
-    static const QColor red(Qt::red);
-    Log(text, color == Qt::black ? black : color == Qt::red ? red : QColor(color));
+    Log(text, color == Qt::black ? Black() : color == Qt::red ? Red() : QColor(color));
 }
 
 QString LoaderThread::Field(int index) const
