@@ -204,7 +204,10 @@ void BdmThread::run()
     const QString start = QStringLiteral("Работа с устройством ") + QStringLiteral(": ") + Now();
     Log(start, Qt::blue);
     emit logTrans(start, 2);
-    if (RunJob()) {
+    const bool done = RunJob();
+    // The job's end is logged after a stop too.
+    finishing = true;
+    if (done) {
         static const int codes[] = {1, 2, 3, 4, -1, -1, 6, -1};
         if (job >= 0 && job < 8 && codes[job] > 0)
             emit resultProg(codes[job]);

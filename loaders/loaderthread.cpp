@@ -52,6 +52,11 @@ bool LoaderThread::LinesTaken()
 
 void LoaderThread::Log(const QString& text, const QColor& color)
 {
+    // Once the stop has cut the job short, the steps it made fail only say so again, and a fault line
+    // after the stop's would read as if the unit had failed: nothing is logged until the job puts the
+    // stand back.
+    if (stopTookEffect && !finishing)
+        return;
     if (lineRelay != nullptr)
         lineRelay->Append(text, color);
     if (SendDataConnected())

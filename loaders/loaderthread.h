@@ -57,6 +57,8 @@ signals:
 protected:
     QString Field(int index) const;
     uint8_t ModuleAddress() const;
+    // A line of the worker's log; none between a stop that cut the job short and the putting back of
+    // the stand, where the failing steps would only repeat the stop as faults.
     void Log(const QString& text, const QColor& color);
     // The same for a line in one of Qt's colours, whose colour is made only when the line is taken.
     void Log(const QString& text, Qt::GlobalColor color);

@@ -7,13 +7,19 @@
 #include "loaders/bdmthread.h"
 #include "loaders/canthread.h"
 #include "stand/orv_library.h"
+#include "stand/standclock.h"
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/loaderjob.h"
+#include "tests/support/loadersteps.h"
 #include "tests/support/standsim.h"
 
 #include <QDir>
+#include <QSemaphore>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <atomic>
 
 using namespace testsupport;
 
@@ -71,6 +77,47 @@ LoaderJobReport RunStopped(Loader loader, int job, const std::function<bool(cons
         return RunLoaderJob<BdmThread>({"123456", "B", "2", "7", "fw.glo", "1", QString()}, job, false, onLine, onCaption);
     return RunLoaderJob<CanThread>({"4711", "A", "1", "21", "fw.glo", "1"}, job, false, onLine, onCaption);
 }
+
+// A worker whose waits are watched on the stand's clock: at the given occurrence of a pause of ms it
+// tells the test thread (the loader window's, which asks for stops) and slows the clock, so that the
+// pause would last far longer than any test thread takes to answer; what that pause waited is kept.
+template <class Worker>
+class PauseWatchedWorker : public Worker
+{
+public:
+    PauseWatchedWorker(const QStringList* block, int job, uint32_t ms, int occurrence)
+        : Worker(block, job, nullptr)
+        , ms(ms)
+        , occurrence(occurrence)
+    {
+    }
+    QSemaphore pauseBegun;
+    std::atomic<int64_t> pauseWaited{-1};
+    static constexpr double kSlowScale = 10;
+
+protected:
+    void run() override
+    {
+        int seen = 0;
+        uint64_t before = 0;
+        StandClock::WaitWatch* watching = nullptr;
+        StandClock::WaitWatch watch([&](uint32_t length, const std::function<bool()>* stopRequested) {
+            if (length != ms || stopRequested == nullptr || ++seen != occurrence)
+                return;
+            before = watching->WaitedMs();
+            StandClock::SetScale(kSlowScale);
+            pauseBegun.release();
+        });
+        watching = &watch;
+        Worker::run();
+        if (seen >= occurrence)
+            pauseWaited = static_cast<int64_t>(watch.WaitedMs() - before);
+    }
+
+private:
+    uint32_t ms;
+    int occurrence;
+};
 
 int LineIndex(const LoaderJobReport& report, const QString& text)
 {
@@ -203,6 +250,9 @@ private slots:
         QCOMPARE(report.stops, QStringList{stopped});
         QCOMPARE(PayloadsTo(ModuleOf(which)), moduleFrames);
         QVERIFY2(EndsSafe(which), qPrintable(Hex(PayloadsTo(3)).join('\n')));
+        // The job's end is logged after the stop, as after any job.
+        QVERIFY2(report.lines.last().first.contains(" завершена: ") && report.lines.last().second == QColor(Qt::blue),
+                 qPrintable(report.Dump()));
     }
 
     // The technician stops a job at one of its steps (as its caption shows, or at a line of the step
@@ -214,46 +264,9 @@ private slots:
         QTest::addColumn<int>("job");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("line"); // the first line after the caption at which the stop comes; empty: at it
-        const struct {
-            Loader loader;
-            int job;
-            const char* caption;
-            const char* line;
-        } steps[] = {
-            {Can, CanThread::JobProgram, "Проверка питания...", ""},
-            {Can, CanThread::JobProgram, "Сброс питания...", ""},
-            {Can, CanThread::JobProgram, "Сброс питания...", "Успешное выполнение команды"}, // at 0 V
-            {Can, CanThread::JobProgram, "Восстановление питания...", ""},
-            {Can, CanThread::JobProgram, "Поиск Блока...", ""},
-            {Can, CanThread::JobProgram, "Загрузка RAM-программы...", ""},
-            {Can, CanThread::JobProgram, "Переход в RAM...", ""},
-            {Can, CanThread::JobProgram, "Установка флага записи программы...", ""},
-            {Can, CanThread::JobProgram, "Стирание FLASH...", ""},
-            {Can, CanThread::JobProgram, "Стирание FLASH...", "CAN-сообщение отправлено"}, // the erase's wait
-            {Can, CanThread::JobProgram, "Запись FLASH...", ""},
-            {Can, CanThread::JobProgram, "Запись FLASH...", "Страница во FLASH записана"},
-            {Can, CanThread::JobProgram, "Перезапуск...", ""},
-            {Can, CanThread::JobReadUnit, "Чтение NodeID Блока...", ""},
-            {Can, CanThread::JobReadUnit, "Перезапуск Блока...", ""},
-            {Can, CanThread::JobReadUnit, "Чтение типа Блока...", ""},
-            {Bdm, BdmThread::JobProgram, "Подготовка Блока для записи...", ""},
-            {Bdm, BdmThread::JobProgram, "Подготовка Блока для записи...", "Прочитали количество страниц для записи"},
-            {Bdm, BdmThread::JobProgram, "Стирание FLASH и EEPROM...", ""},
-            {Bdm, BdmThread::JobProgram, "Установка режима программирования...", ""},
-            {Bdm, BdmThread::JobProgram, "Запись основной программы...", ""},
-            {Bdm, BdmThread::JobProgram, "Запись основной программы...", "FLASH page verify successful"},
-            {Bdm, BdmThread::JobProgram, "Загрузка BootROM...", ""},
-            {Bdm, BdmThread::JobUpdateBoot, "Обновление BootROM...", ""},
-            {Bdm, BdmThread::JobUpdateBoot, "Обновление BootROM...", "Очищена страница FLASH"},
-            {Bdm, BdmThread::JobReadSerial, "Чтение параметров блока...", ""},
-            {Bdm, BdmThread::JobWriteNodeId, "Запись NodeID...", ""},
-            {Bdm, BdmThread::JobWriteNodeId, "Запись NodeID...", "Запись в EEPROM выполнена"},
-            {Bdm, BdmThread::JobReset, "Перезапуск Блока...", ""},
-        };
-        for (const auto& step : steps) {
-            QTest::addRow("%s job %d, %s%s%s", step.loader == Bdm ? "BDM" : "CAN", step.job, step.caption,
-                          *step.line != 0 ? " " : "", step.line)
-                << int(step.loader) << step.job << QString::fromUtf8(step.caption) << QString::fromUtf8(step.line);
+        for (const LoaderStep& step : LoaderStopSteps()) {
+            QTest::newRow(LoaderStepName(step).constData())
+                << int(step.can ? Can : Bdm) << step.job << QString::fromUtf8(step.caption) << QString::fromUtf8(step.line);
         }
     }
     void stopAtEachStep()
@@ -265,15 +278,11 @@ private slots:
         Prepare();
         const Loader which = Loader(loader);
         const QString supplyBefore = SupplyState();
-        bool reached = false;
+        StepStopper stopper(caption, line);
         const LoaderJobReport report = RunStopped(
-            which, job,
-            [&](const LoaderJobReport& sofar) { return reached && !line.isEmpty() && sofar.lines.last().first == line; },
-            [&](const LoaderJobReport& sofar) {
-                reached = reached || sofar.trans.last().first == caption;
-                return reached && line.isEmpty();
-            });
-        QVERIFY2(reached, qPrintable(report.Dump()));
+            which, job, [&](const LoaderJobReport& sofar) { return stopper.AtLine(sofar.lines.last().first); },
+            [&](const LoaderJobReport& sofar) { return stopper.AtCaption(sofar.trans.last().first); });
+        QVERIFY2(stopper.Reached(), qPrintable(report.Dump()));
         const QString stopped = LoaderThread::kStoppedText;
         QCOMPARE(report.results, QList<int>{0});
         QCOMPARE(report.Reason(), stopped);
@@ -287,6 +296,59 @@ private slots:
             const QList<QByteArray> gateway = PayloadsTo(1);
             QCOMPARE(gateway.mid(gateway.size() - 3), (QList<QByteArray>{Bytes({0x08}), Bytes({0x07}), Bytes({0x06})}));
             QCOMPARE(ModuleState(1, "can"), Bytes({1}));
+        }
+    }
+
+    // A stop asked from the window's thread while the job sits in one of its pauses ends the pause at
+    // once, not when the pause has run its length (seconds of the technician's waiting for nothing);
+    // told on the stand's clock, by what the pause waited.
+    void stopEndsAPauseAtOnce_data()
+    {
+        QTest::addColumn<int>("loader");
+        QTest::addColumn<int>("job");
+        QTest::addColumn<QString>("powerCycle");
+        QTest::addColumn<uint>("ms");
+        QTest::addColumn<int>("occurrence");
+        QTest::newRow("CAN power cycle at 0 V") << int(Can) << int(CanThread::JobReadUnit) << "1" << 5000u << 1;
+        QTest::newRow("CAN erase") << int(Can) << int(CanThread::JobProgram) << "0" << 5000u << 1;
+        QTest::newRow("BDM before the erase") << int(Bdm) << int(BdmThread::JobProgram) << "1" << 2000u << 1;
+    }
+    void stopEndsAPauseAtOnce()
+    {
+        QFETCH(int, loader);
+        QFETCH(int, job);
+        QFETCH(QString, powerCycle);
+        QFETCH(uint, ms);
+        QFETCH(int, occurrence);
+        Prepare();
+        const double scale = StandClock::Scale();
+        const QStringList block = Loader(loader) == Bdm ? QStringList{"123456", "B", "2", "7", "fw.glo", "1", QString()}
+                                                        : QStringList{"4711", "A", "1", "21", "fw.glo", powerCycle};
+        auto run = [&](auto& worker) {
+            LoaderJobReport report;
+            QObject::connect(&worker, &LoaderThread::logTrans, &worker, [&](QString text, int flag) {
+                report.trans.append({text, flag});
+            }, Qt::DirectConnection);
+            worker.start();
+            // Asked from this thread once the worker has gone into the pause; a little later, so
+            // that the stop finds it asleep rather than at its first look.
+            const bool begun = worker.pauseBegun.tryAcquire(1, 60000);
+            if (begun)
+                QThread::msleep(20);
+            worker.RequestStop();
+            worker.wait();
+            StandClock::SetScale(scale);
+            QVERIFY(begun);
+            QCOMPARE(report.Reason(), QString(LoaderThread::kStoppedText));
+            const int64_t waited = worker.pauseWaited;
+            QVERIFY2(waited >= 0 && waited < static_cast<int64_t>(ms), qPrintable(QString::number(waited)));
+        };
+        if (Loader(loader) == Bdm) {
+            PauseWatchedWorker<BdmThread> worker(&block, job, ms, occurrence);
+            run(worker);
+        } else {
+            PauseWatchedWorker<CanThread> worker(&block, job, ms, occurrence);
+            run(worker);
         }
     }
 

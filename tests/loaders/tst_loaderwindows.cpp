@@ -11,6 +11,8 @@
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/filedialog.h"
 #include "tests/support/firmwarefiles.h"
+#include "tests/support/loaderjob.h"
+#include "tests/support/loadersteps.h"
 #include "tests/support/standsim.h"
 #include "tests/support/textsfit.h"
 #include "tests/support/windowfit.h"
@@ -27,6 +29,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QTest>
 #include <QTextCodec>
@@ -128,6 +131,75 @@ protected:
         DialogBDM::TakeLogLines(std::move(batch));
     }
 };
+
+// A loader window that runs a job of its own, stopped at a step as the technician's close would stop
+// it, so that its three outputs (the result area, the log file and the extended log file) can be read.
+template <class Window, class Worker>
+class StoppingWindow : public Window
+{
+public:
+    StoppingWindow(const QString& serial, const QString& nodeId)
+        : Window(serial, nodeId, nullptr)
+    {
+    }
+    void RunStopped(const QStringList& block, int job, StepStopper* stopper)
+    {
+        this->template RunButtonJob<Worker>(block, job, QStringLiteral("done"), [stopper](Worker* worker) {
+            QObject::connect(worker, &Worker::sendData, worker, [stopper, worker](QString text, QColor) {
+                if (stopper->AtLine(text))
+                    worker->RequestStop();
+            }, Qt::DirectConnection);
+            QObject::connect(worker, &Worker::logTrans, worker, [stopper, worker](QString text, int flag) {
+                if (flag == 0 && stopper->AtCaption(text))
+                    worker->RequestStop();
+            }, Qt::DirectConnection);
+        });
+    }
+};
+
+// The lines of an HTML log document with their colours.
+QList<QPair<QString, QColor>> DocumentLines(const QString& html)
+{
+    QTextDocument document;
+    document.setHtml(html);
+    QList<QPair<QString, QColor>> lines;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QColor color;
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            if (!fragment.fragment().text().isEmpty()) {
+                color = fragment.fragment().charFormat().foreground().color();
+                break;
+            }
+        }
+        lines.append({block.text(), color});
+    }
+    return lines;
+}
+
+// Empty when the stop's line comes once and no red line follows it but those of allowed; else
+// what is wrong, with the lines.
+QString StopIsLastWord(const QList<QPair<QString, QColor>>& lines, const QStringList& allowed = {})
+{
+    const QString stopped = LoaderThread::kStoppedText;
+    int at = -1;
+    int count = 0;
+    QStringList text;
+    for (int i = 0; i < lines.size(); ++i) {
+        text << lines[i].second.name() + QLatin1Char(' ') + lines[i].first;
+        if (lines[i].first == stopped) {
+            at = i;
+            ++count;
+        }
+    }
+    QString fault;
+    if (count != 1)
+        fault = QStringLiteral("the stop's line %1 times").arg(count);
+    for (int i = at + 1; at >= 0 && i < lines.size() && fault.isEmpty(); ++i) {
+        if (lines[i].second == QColor(Qt::red) && !allowed.contains(lines[i].first))
+            fault = QStringLiteral("red after the stop: ") + lines[i].first;
+    }
+    return fault.isEmpty() ? QString() : fault + QLatin1Char('\n') + text.join(QLatin1Char('\n'));
+}
 
 QStringList Numbers(int first, int count)
 {
@@ -794,6 +866,57 @@ private slots:
         QCOMPARE(ModuleState(3, "bdm"), Bytes({1}));
         const QString logged = QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(logBefore.size()));
         QVERIFY2(logged.contains(text), qPrintable(logged));
+    }
+
+    // The technician stops a job at each of its steps with the extended log on: the window, the log
+    // file and the extended log file say the job was stopped, and nothing after the stop in any of
+    // them reads as a fault (the supply request line is red in every job, a good one too).
+    void stopAtEachStepIsTheLastWordOfEveryLog_data()
+    {
+        QTest::addColumn<bool>("can");
+        QTest::addColumn<int>("job");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("line");
+        for (const LoaderStep& step : LoaderStopSteps()) {
+            QTest::newRow(LoaderStepName(step).constData())
+                << step.can << step.job << QString::fromUtf8(step.caption) << QString::fromUtf8(step.line);
+        }
+    }
+    void stopAtEachStepIsTheLastWordOfEveryLog()
+    {
+        QFETCH(bool, can);
+        QFETCH(int, job);
+        QFETCH(QString, caption);
+        QFETCH(QString, line);
+        Prepare();
+        BdmSupplyOn();
+        QVERIFY(WriteLines("fw.glo", {S2(0x7F4000, Counting(8)), S2(0x7F4080, Counting(8, 9)), S9()}));
+        SetExtendedLog(true);
+        const QString logName = can ? "logs/LogLoaderCAN.html" : "logs/LogLoaderBDM.html";
+        const QString extendedName = can ? "logs/ExtLogLoaderCAN.html" : "logs/ExtLogLoaderBDM.html";
+        const QByteArray logBefore = ReadAll(logName);
+        const QByteArray extendedBefore = ReadAll(extendedName);
+        StepStopper stopper(caption, line);
+        QString shown;
+        if (can) {
+            StoppingWindow<DialogCAN, CanThread> window("4711", "21");
+            window.RunStopped({"4711", "A", "1", "21", "fw.glo", "1"}, job, &stopper);
+            shown = Find<QLabel>(&window, "label_Info")->text();
+        } else {
+            StoppingWindow<DialogBDM, BdmThread> window("123456", "7");
+            window.RunStopped({"123456", "B", "2", "7", "fw.glo", "1", QString()}, job, &stopper);
+            shown = Find<QLabel>(&window, "label_Info")->text();
+        }
+        SetExtendedLog(false);
+        QVERIFY(stopper.Reached());
+        QCOMPARE(shown, QString(LoaderThread::kStoppedText));
+        const QString logged = QString::fromLocal8Bit(ReadAll(logName).mid(logBefore.size()));
+        QVERIFY2(!logged.contains("Ошибка") && !logged.contains("ОШИБКА"), qPrintable(logged));
+        const QString inLog = StopIsLastWord(DocumentLines(logged));
+        QVERIFY2(inLog.isEmpty(), qPrintable(inLog));
+        const QString inExtended = StopIsLastWord(DocumentLines(QString::fromLocal8Bit(ReadAll(extendedName).mid(extendedBefore.size()))),
+                                                  {"Послали запрос напряжения ист. питания"});
+        QVERIFY2(inExtended.isEmpty(), qPrintable(inExtended));
     }
 
     void canUnitTypesAndFilter()
