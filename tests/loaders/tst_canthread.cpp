@@ -328,6 +328,12 @@ private slots:
         const QString stopped = CanThread::kStoppedText;
         QTest::newRow("idle channel that was off reads 0.50 V")
             << Bytes({0, 50, 24, 0, 0, 0}) << 0 << false << QString() << before << cycleOfChannel1;
+        // An idle channel may show a few volts: up to 5.99 V it delivers nothing, from 6.00 V it does.
+        QTest::newRow("idle channel that was off reads 5.99 V")
+            << Bytes({5, 99, 24, 0, 0, 0}) << 0 << false << QString() << before << cycleOfChannel1;
+        QTest::newRow("channel that was off reads 6.00 V")
+            << Bytes({6, 0, 24, 0, 0, 0}) << 0 << false << QString() << "0: 6.00 V on; 1: 24.00 V on; 2: 0.00 V on"
+            << QList<QByteArray>{Bytes({0x21, 2, 0, 1}), Bytes({0x20, 2, 0, 1}), Bytes({0x22, 2, 0, 6, 0, 1, 24, 0})};
         QTest::newRow("reading at the highest voltage set")
             << Bytes({0, 0, 150, 0, 0, 0}) << 0 << false << QString() << "0: 12.00 V off; 1: 150.00 V on; 2: 0.00 V on"
             << QList<QByteArray>{Bytes({0x21, 1, 1}), Bytes({0x20, 1, 1}), Bytes({0x22, 1, 1, 150, 0})};
