@@ -7,6 +7,11 @@
 #include <QSettings>
 
 DialogCAN::DialogCAN(const QString& serial, const QString& nodeId, QWidget* parent)
+    : DialogCAN(serial, nodeId, QLatin1String(kTypeListFile), parent)
+{
+}
+
+DialogCAN::DialogCAN(const QString& serial, const QString& nodeId, const QString& typeListFile, QWidget* parent)
     : LoaderWindow(QStringLiteral("logs/LogLoaderCAN.html"), QStringLiteral("logs/ExtLogLoaderCAN.html"), serial, nodeId,
                    parent)
     , ui(new Ui::DialogCAN)
@@ -18,25 +23,34 @@ DialogCAN::DialogCAN(const QString& serial, const QString& nodeId, QWidget* pare
     if (!OpenLogs())
         return;
     ui->comboBox_TypeBlock->addItem(QString());
-    // A missing list gives no message: the window offers every file type instead.
-    const QString typeList = helperfiles::Find(QLatin1String(kTypeListFile));
-    if (!typeList.isEmpty()) {
-        QSettings list(typeList, QSettings::IniFormat);
-        list.setIniCodec("Windows-1251");
-        for (const QString& section : list.childGroups()) {
-            list.beginGroup(section);
-            UnitType type;
-            type.ind = list.value(QStringLiteral("ind")).toString();
-            type.name = list.value(QStringLiteral("name")).toString();
-            type.rc = list.value(QStringLiteral("rc")).toStringList();
-            list.endGroup();
-            unitTypes.append(type);
-            ui->comboBox_TypeBlock->addItem(type.name);
-        }
-    }
+    // Without the list the window still works (its file dialog offers every file type), but the
+    // technician is told why the unit list is empty and where the list was looked for.
+    const bool listed = ReadUnitTypes(typeListFile);
     ui->lineEdit_Serial->setText(serialText);
     ui->lineEdit_NodeID->setText(nodeIdText);
-    ShowResultIcon(QString());
+    // In the result area, where a job names a missing helper file, until the first job.
+    success = false;
+    ShowResultIcon(listed ? QString() : helperfiles::NotFound(typeListFile));
+}
+
+bool DialogCAN::ReadUnitTypes(const QString& typeListFile)
+{
+    const QString typeList = helperfiles::Find(typeListFile);
+    if (typeList.isEmpty())
+        return false;
+    QSettings list(typeList, QSettings::IniFormat);
+    list.setIniCodec("Windows-1251");
+    for (const QString& section : list.childGroups()) {
+        list.beginGroup(section);
+        UnitType type;
+        type.ind = list.value(QStringLiteral("ind")).toString();
+        type.name = list.value(QStringLiteral("name")).toString();
+        type.rc = list.value(QStringLiteral("rc")).toStringList();
+        list.endGroup();
+        unitTypes.append(type);
+        ui->comboBox_TypeBlock->addItem(type.name);
+    }
+    return true;
 }
 
 DialogCAN::~DialogCAN()

@@ -39,10 +39,14 @@ public slots:
     void readTypeBlock(QString type);
 
 protected:
+    // The window with the unit type list read from the helper file typeListFile.
+    DialogCAN(const QString& serial, const QString& nodeId, const QString& typeListFile, QWidget* parent);
     void SetButtonsEnabled(bool enabled) override;
 
 private:
     QStringList Block(const QString& file) const;
+    // The unit type list into the combo box; false when the file is in none of the helper folders.
+    bool ReadUnitTypes(const QString& typeListFile);
 
     uint modelNumber = 0;
     QVector<UnitType> unitTypes;

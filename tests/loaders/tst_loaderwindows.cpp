@@ -4,6 +4,7 @@
 #include "framework/look.h"
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
+#include "loaders/helperfiles.h"
 #include "loaders/loaderthread.h"
 #include "loaders/percentrelay.h"
 #include "stand/orv_library.h"
@@ -154,6 +155,16 @@ public:
                     worker->RequestStop();
             }, Qt::DirectConnection);
         });
+    }
+};
+
+// A CAN window that reads its unit type list from a file of the test's naming.
+class TypeListCanWindow : public DialogCAN
+{
+public:
+    explicit TypeListCanWindow(const QString& typeListFile)
+        : DialogCAN(QString(), QString(), typeListFile, nullptr)
+    {
     }
 };
 
@@ -917,6 +928,27 @@ private slots:
         const QString inExtended = StopIsLastWord(DocumentLines(QString::fromLocal8Bit(ReadAll(extendedName).mid(extendedBefore.size()))),
                                                   {"Послали запрос напряжения ист. питания"});
         QVERIFY2(inExtended.isEmpty(), qPrintable(inExtended));
+    }
+
+    // The unit type list is a helper file: when it is in none of the helper folders the window says
+    // so, with the folders searched, instead of an empty list without a word.
+    void canUnitTypeList_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("beside the program") << QString(DialogCAN::kTypeListFile) << true;
+        QTest::newRow("missing") << "no_such_types.ini" << false;
+    }
+    void canUnitTypeList()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, found);
+        Prepare();
+        TypeListCanWindow window(file);
+        QLabel* info = Find<QLabel>(&window, "label_Info");
+        QCOMPARE(Find<QComboBox>(&window, "comboBox_TypeBlock")->count() > 1, found);
+        QCOMPARE(info->text(), found ? QString() : helperfiles::NotFound(file));
+        QCOMPARE(info->isHidden(), found);
     }
 
     void canUnitTypesAndFilter()
