@@ -75,6 +75,10 @@ SelfTestDialog::SelfTestDialog(QWidget* parent)
         label->setText(shown);
         label->setMinimumWidth(widest);
     }
+    // The status line has its room from the start, so that its text moves nothing when it comes.
+    ui->StatusLabel->setText(PreparingText());
+    ui->StatusLabel->setMinimumWidth(ui->StatusLabel->minimumSizeHint().width());
+    ui->StatusLabel->clear();
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     KeepEnterInFields(this);
@@ -137,6 +141,11 @@ void SelfTestDialog::readPercent(int per)
 void SelfTestDialog::readNodeID(uchar nID)
 {
     nodeId = nID;
+}
+
+QString SelfTestDialog::PreparingText()
+{
+    return tr("Preparing the stand for the check...");
 }
 
 void SelfTestDialog::AdvanceProgress(int step)
@@ -222,6 +231,7 @@ void SelfTestDialog::RunCheck(uint number, const std::function<Outcome()>& steps
         }
     }
 
+    ui->StatusLabel->clear();
     if (outcome != Outcome::Undecided)
         SetTestResult(number, outcome == Outcome::Passed ? 1 : 0);
     HoldControls(false);

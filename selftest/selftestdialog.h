@@ -104,6 +104,9 @@ private:
     // A wait of the check that keeps the window painted.
     void Wait(uint32_t ms);
     void AdvanceProgress(int step);
+    // The status line while a dialog check sets the stand up (switching the supply's wiring takes
+    // seconds, with every control held off and no dialog yet).
+    static QString PreparingText();
 
     // A check of rows 9 to 21: prepare, the technician's dialog, restore.
     enum class DialogKind { Input, Read, ReadWrite };

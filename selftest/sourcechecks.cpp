@@ -180,7 +180,9 @@ QStringList SelfTestDialog::LongestReadings(void (SelfTestDialog::*getSlot)())
 void SelfTestDialog::RunDialogCheck(uint number, const Steps& prepare, const DialogCheck& dialog, const Steps& restore)
 {
     RunCheck(number, [&] {
+        ui->StatusLabel->setText(PreparingText());
         RunSteps(prepare);
+        ui->StatusLabel->clear();
         const bool passed = RunValueDialog(number, dialog);
         RunSteps(restore);
         return passed ? Outcome::Passed : Outcome::Failed;

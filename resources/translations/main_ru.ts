@@ -1631,6 +1631,10 @@
         <translation>Результат: не пройден</translation>
     </message>
     <message>
+        <source>Preparing the stand for the check...</source>
+        <translation>Подготовка стенда к проверке...</translation>
+    </message>
+    <message>
         <source>No answer from NodeID %1</source>
         <translation>Нет ответа от NodeID %1</translation>
     </message>

@@ -5,6 +5,7 @@
 #include "selftestfixture.h"
 
 #include "framework/look.h"
+#include "stand/standclock.h"
 
 #include <QSignalSpy>
 #include <QTranslator>
@@ -202,7 +203,24 @@ private slots:
 
         OpenWindow();
         auto technician = NextDialog(dialogClass.toLatin1().constData(), pick, !reading.isEmpty(), verdict);
-        RunCheck(window.get(), check);
+        // What the status line says at each wait of the check before its dialog opens (setting the
+        // stand up takes seconds, with every control held off), and when the dialog is there.
+        QLabel* status = window->findChild<QLabel*>(QStringLiteral("StatusLabel"));
+        QStringList whileSettingUp;
+        QString atDialog;
+        {
+            StandClock::WaitWatch watch([&](uint32_t, const std::function<bool()>*) {
+                if (!technician->seen)
+                    whileSettingUp << status->text();
+                else if (atDialog.isNull())
+                    atDialog = status->text();
+            });
+            RunCheck(window.get(), check);
+        }
+        QVERIFY(!whileSettingUp.isEmpty());
+        QCOMPARE(whileSettingUp.filter("Preparing the stand for the check...").size(), whileSettingUp.size());
+        QCOMPARE(atDialog, QString(""));
+        QCOMPARE(status->text(), QString());
 
         QVERIFY(technician->seen);
         QCOMPARE(technician->title, window->findChild<QLabel*>(QStringLiteral("TestNameLabel%1").arg(check))->text());
@@ -473,6 +491,8 @@ private slots:
         StandSim_ClearFaults();
         QVERIFY(!*dialogOpened);
         QCOMPARE(RowOutcome(window.get(), check), QStringLiteral("failed"));
+        // The set-up that failed is no longer said to be going on.
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("StatusLabel"))->text(), QString());
         QString why;
         QVERIFY2(SupplyLeftOff(&why), qPrintable(why));
         QCOMPARE(window->CheckRunning(), false);
