@@ -199,24 +199,37 @@ void MainWindow::EndIdentification()
     ShowStatusPicture(QStringLiteral(":/img/Close.png"));
 }
 
-bool MainWindow::ContradictsIdentification(const QString& unitName) const
+QString MainWindow::ContradictedIdentification(const QString& unitName, const QString& serial) const
 {
     // The serial number goes to the stand as a number: "01001" is unit 1001.
-    return !identifiedName.isEmpty() && !unitName.isEmpty() && unitName != identifiedName
-        && unitnames::SameSerialNumber(ui->lineEdit_serialNumber->text(), identifiedSerial);
+    if (unitName.isEmpty() || !unitnames::IsSerialNumber(serial))
+        return QString();
+    const quint32 unit = static_cast<quint32>(serial.toULongLong());
+    const QString identified = identifiedNames.value(unit);
+    if (identified.isEmpty() || identified == unitName)
+        return QString();
+    return tr("Unit %1 identified itself as %2: acquire it again to test it as %3.")
+        .arg(QString::number(unit), identified, unitName);
+}
+
+bool MainWindow::RefuseContradictedLaunch(const QString& unitName, const QString& serial)
+{
+    const QString why = ContradictedIdentification(unitName, serial);
+    if (why.isEmpty())
+        return false;
+    LogMessage(why);
+    return true;
 }
 
 void MainWindow::UpdateLaunchButtons()
 {
     const QString deviceName = ui->lineEdit_device_name->text();
     const bool placeholder = deviceName.startsWith(QLatin1String("--"));
-    const bool contradicts = ContradictsIdentification(deviceName);
+    // A greyed button says nothing by itself.
+    const QString why = ContradictedIdentification(deviceName, ui->lineEdit_serialNumber->text());
+    const bool contradicts = !why.isEmpty();
     ui->AutotestButton->setEnabled(testerListed && !placeholder && !deviceName.isEmpty() && !searching && !contradicts);
     ui->pushButton_manual->setEnabled(!placeholder && !searching && !contradicts);
-    // A greyed button says nothing by itself.
-    const QString why = contradicts ? tr("Unit %1 identified itself as %2: acquire it again to test it as %3.")
-                                          .arg(identifiedSerial, identifiedName, deviceName)
-                                    : QString();
     ui->AutotestButton->setToolTip(why);
     ui->pushButton_manual->setToolTip(why);
 }

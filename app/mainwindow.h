@@ -4,6 +4,7 @@
 #include <QDomDocument>
 #include <QList>
 #include <QMainWindow>
+#include <QMap>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -133,15 +134,19 @@ private:
     // "Start tests" needs a listed tester, both launches a unit name that is no placeholder, and
     // neither may start while a connection search runs.
     void UpdateLaunchButtons();
-    // A new connection makes the fields and messages of the previous unit stale; the identification
-    // (identifiedSerial, identifiedName) is kept until the connection answers.
+    // A new connection makes the fields and messages of the previous unit stale; the identifications
+    // (identifiedNames) are kept until the connection answers.
     void ClearUnitFields();
     // Ends the acquisition whose NodeID and firmware the fields show, as Disconnect does, and
     // clears them; the serial number stays.
     void EndIdentification();
-    // Whether the serial number in its field belongs to a unit that identified itself as another
-    // type than unitName: neither launch takes it before the unit is acquired again.
-    bool ContradictsIdentification(const QString& unitName) const;
+    // Why neither launch may test the unit of this serial number as unitName: the unit identified
+    // itself as another type, and must be acquired again first. Empty when nothing contradicts it.
+    QString ContradictedIdentification(const QString& unitName, const QString& serial) const;
+    // Checked by each launch with the serial number and type it is about to use, after its prompts
+    // (an empty serial field greys nothing, but its prompt may give an identified serial number):
+    // true, with the reason in the messages, when the launch must not run.
+    bool RefuseContradictedLaunch(const QString& unitName, const QString& serial);
     void GreyOldMessages();
     // Shows, once per library, why the stand library could not be loaded.
     void ReportLibraryProblem();
@@ -163,16 +168,19 @@ private:
     bool openingSizeSet = false;
     // True from Connect until the thread answers the connection.
     bool searching = false;
-    // The serial number the running or last search looks for; the field may be edited meanwhile.
+    // The serial number the running or last search looks for; the field may be edited meanwhile,
+    // and the search's answer belongs to this one. The shown identification (shownIdentification)
+    // is this serial number's.
     QString searchedSerial;
     // True while the stand thread is being released: its last answers are no longer wanted.
     bool releasing = false;
     bool testerListed = false;
     bool powered = false;
-    // The unit the last answered acquisition found: its serial number and the name it gave itself;
-    // both empty when none was found. An acquisition stopped before its answer leaves them as they were.
-    QString identifiedSerial;
-    QString identifiedName;
+    // The name each acquired unit gave itself, by the value of its serial number ("01001" is unit
+    // 1001): the last answer of a search for that serial number. A search for another serial number
+    // leaves it; only a new answer for the same one replaces it, or forgets it when no unit answered.
+    // An acquisition stopped before its answer leaves every one as it was.
+    QMap<quint32, QString> identifiedNames;
     // The name of the acquisition answer whose NodeID and firmware the fields show ("--" when no
     // unit answered); empty when the fields show none.
     QString shownIdentification;

@@ -139,7 +139,7 @@ void MainWindow::PaintTestList(QAction* action)
         if (shownIdentification != QLatin1String("--"))
             LogMessage(tr("Unit %1 identified itself as %2, not %3: its acquisition has ended. Acquire the unit again "
                           "(\"Unit acquisition\") to test it.")
-                           .arg(identifiedSerial, shownIdentification, unitName));
+                           .arg(searchedSerial, shownIdentification, unitName));
         EndIdentification();
     }
     const QString nodeId = ui->lineEdit_nodeID->text();

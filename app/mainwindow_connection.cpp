@@ -229,14 +229,25 @@ void MainWindow::main_in_data(const QString& text)
         busyTimer.stop();
         EndSearch();
         const standprotocol::ConnectResult unit = standprotocol::ReadConnectResult(answer.payload);
+        // The answer is the searched serial number's, whatever the field was edited to meanwhile: the
+        // fields show it as one unit again, and the settings keep it so. (Only an answer that no
+        // search of this window asked for is taken for the serial number shown.)
+        if (searchedSerial.isEmpty())
+            searchedSerial = ui->lineEdit_serialNumber->text();
+        ui->lineEdit_serialNumber->setText(searchedSerial);
+        if (unitnames::IsSerialNumber(searchedSerial)) {
+            const quint32 serial = static_cast<quint32>(searchedSerial.toULongLong());
+            if (unit.found)
+                identifiedNames.insert(serial, unit.deviceName);
+            else
+                identifiedNames.remove(serial);
+        }
         ui->lineEdit_softVersion->setText(unit.version);
         ui->lineEdit_device_name->setText(unit.deviceName);
         ui->lineEdit_nodeID->setText(unit.nodeId);
         ui->butConnectBlock->setEnabled(true);
         ui->DisconnectButton->setEnabled(true);
         shownIdentification = unit.found ? unit.deviceName : QStringLiteral("--");
-        identifiedSerial = unit.found ? ui->lineEdit_serialNumber->text() : QString();
-        identifiedName = unit.found ? unit.deviceName : QString();
         if (unit.found) {
             ShowStatusPicture(QStringLiteral(":/img/tick_32.png"));
             QAction action(this);
@@ -245,7 +256,7 @@ void MainWindow::main_in_data(const QString& text)
             WriteSettings();
         } else {
             ShowStatusPicture(QStringLiteral(":/img/Close.png"));
-            LogMessage(tr("No unit with serial number %1 answered.").arg(ui->lineEdit_serialNumber->text()));
+            LogMessage(tr("No unit with serial number %1 answered.").arg(searchedSerial));
         }
         UpdateLaunchButtons();
         return;

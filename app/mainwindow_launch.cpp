@@ -137,11 +137,6 @@ void MainWindow::ActivateManualDialog()
             return;
         }
         ui->lineEdit_device_name->setText(answer);
-        if (ContradictsIdentification(answer)) {
-            LogMessage(tr("Unit %1 identified itself as %2: acquire it again to test it as %3.")
-                           .arg(identifiedSerial, identifiedName, answer));
-            return;
-        }
     }
 
     const QString deviceName = ui->lineEdit_device_name->text();
@@ -157,11 +152,15 @@ void MainWindow::ActivateManualDialog()
     if (!AskSerialNumberIfEmpty())
         return;
 
-    orv_thread_release();
-
     const QString nodeIdText = ui->lineEdit_nodeID->text();
     const QString serialText = ui->lineEdit_serialNumber->text();
     const QString unitName = ui->lineEdit_device_name->text();
+    // Only now are the type and the serial number known: either may have come from a prompt.
+    if (RefuseContradictedLaunch(unitName, serialText))
+        return;
+
+    orv_thread_release();
+
     const uint deviceNumber = unitnames::DeviceNumber(unitName);
     if (!RunManualWindow(deviceNumber, serialText.toUInt(), nodeIdText.toUInt(), unitName))
         qDebug() << "No dialog";
@@ -169,6 +168,9 @@ void MainWindow::ActivateManualDialog()
 
 void MainWindow::on_AutotestButton_clicked()
 {
+    // The button's greying follows the fields, but the run is what certifies the unit.
+    if (RefuseContradictedLaunch(ui->lineEdit_device_name->text(), ui->lineEdit_serialNumber->text()))
+        return;
     orv_thread_release();
     busyTimer.start(300);
     const QList<bool> options = GetOptionSelection();

@@ -252,30 +252,42 @@ protected:
     // closes the window.
     void RunToEnd(const std::function<void(AutoTestDialog*)>& atEnd)
     {
-        bool done = false;
-        int ticksSinceEnd = 0;
-        QTimer poll;
-        poll.setInterval(20);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                box->accept();
-                return;
-            }
-            auto* dialog = qobject_cast<AutoTestDialog*>(QApplication::activeModalWidget());
-            if (dialog == nullptr || dialog->Tester() == nullptr)
-                return;
-            // The window hears of the end a moment after the thread ends.
-            if (!dialog->Tester()->isFinished() || ++ticksSinceEnd < 4)
-                return;
-            done = true;
-            poll.stop();
-            atEnd(dialog);
-        });
-        poll.start();
+        AutomaticRunWatch watch(atEnd);
         Button("AutotestButton")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(done, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(watch.done, 120000);
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
     }
+    // While it lives: confirms every message box of an automatic run, notes that the run's window
+    // opened, and hands that window to atEnd once its run has ended.
+    struct AutomaticRunWatch {
+        explicit AutomaticRunWatch(std::function<void(AutoTestDialog*)> atEnd)
+        {
+            poll.setInterval(20);
+            QObject::connect(&poll, &QTimer::timeout, [this, atEnd] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    box->accept();
+                    return;
+                }
+                auto* dialog = qobject_cast<AutoTestDialog*>(QApplication::activeModalWidget());
+                if (dialog == nullptr || dialog->Tester() == nullptr)
+                    return;
+                opened = true;
+                // The window hears of the end a moment after the thread ends.
+                if (!dialog->Tester()->isFinished() || ++ticksSinceEnd < 4)
+                    return;
+                done = true;
+                poll.stop();
+                atEnd(dialog);
+            });
+            poll.start();
+        }
+        bool opened = false;
+        bool done = false;
+
+    private:
+        int ticksSinceEnd = 0;
+        QTimer poll;
+    };
     // "Start tests" with only the named test chosen (the first when none is named), run to its end:
     // the tester's unit name, or "" when the button is greyed. With savedReport the window is closed
     // as the technician closes it after the report saved itself, so that it hands the run's verdict

@@ -2,6 +2,8 @@
 // type it identified itself as, or acquired again. Choosing another type ends the acquisition as
 // Disconnect does (NodeID, firmware and the CAN tick cleared, the supply off, the serial number kept)
 // and neither launch takes that unit before a new acquisition; choosing the same type changes nothing.
+// An identification belongs to the serial number that was searched, and each launch checks it on the
+// serial number it runs with, after its prompts.
 #include "tests/app/mainwindowfixture.h"
 
 #include "tests/support/standsim.h"
@@ -39,6 +41,17 @@ enum class TypePath {
     NothingIdentified,
 };
 
+// What follows the acquisition of serial 1001 (BGARN22, NodeID 11).
+enum class SerialPath {
+    // BHUMRA3 chosen, the serial field emptied, and "Manual mode" given a NodeID and a serial number
+    // at its prompts.
+    EmptiedThenPrompted,
+    // A search for 1999, which no unit answers; then 1001 typed again and BHUMRA3 chosen.
+    FailedSearchOfAnother,
+    // A search for 1001 again with 1002 typed while it runs; then BHUMRA3 chosen.
+    TypedDuringSearch,
+};
+
 } // namespace
 
 class TestMainWindowTypeChoice : public QObject, protected MainWindowFixture
@@ -58,6 +71,9 @@ private slots:
     void aNewAcquisitionOrAnotherUnitLetsTheLaunchesRun();
     void typePaths_data();
     void typePaths();
+    void identificationOfTheSearchedSerial_data();
+    void identificationOfTheSearchedSerial();
+    void theAutomaticLaunchChecksTheSerialItRunsWith();
 
 private:
     void Acquire(const QString& serial)
@@ -329,6 +345,130 @@ void TestMainWindowTypeChoice::typePaths()
     } else {
         QVERIFY(!QFile::exists(report));
     }
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
+}
+
+void TestMainWindowTypeChoice::identificationOfTheSearchedSerial_data()
+{
+    QTest::addColumn<int>("path");
+    QTest::addColumn<QString>("prompted"); // the serial number given at the launch's prompt
+    // The first window the manual launch opened, "" when it opened none.
+    QTest::addColumn<QString>("manual");
+    QTest::addColumn<QString>("message"); // said in the messages pane
+    // The serial numbers of 1001, 1002 and 1999 for which both launches are greyed with BHUMRA3
+    // chosen: those of a unit identified as another type.
+    QTest::addColumn<QStringList>("greyedFor");
+
+    const QString refused = "Unit 1001 identified itself as BGARN22: acquire it again to test it as BHUMRA3.";
+    QTest::newRow("serial emptied, the identified serial given at the prompt")
+        << int(SerialPath::EmptiedThenPrompted) << "1001" << "" << refused << QStringList{"1001"};
+    QTest::newRow("serial emptied, another serial given at the prompt")
+        << int(SerialPath::EmptiedThenPrompted) << "1002" << "Окно проверки BHUMRA-3 # 1002" << ""
+        << QStringList{"1001"};
+    QTest::newRow("a failed search of another serial")
+        << int(SerialPath::FailedSearchOfAnother) << "" << "" << "No unit with serial number 1999 answered."
+        << QStringList{"1001"};
+    QTest::newRow("a serial typed during the search")
+        << int(SerialPath::TypedDuringSearch) << "" << "" << "" << QStringList{"1001"};
+}
+
+void TestMainWindowTypeChoice::identificationOfTheSearchedSerial()
+{
+    QFETCH(int, path);
+    QFETCH(QString, prompted);
+    QFETCH(QString, manual);
+    QFETCH(QString, message);
+    QFETCH(QStringList, greyedFor);
+
+    Acquire("1001");
+    QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BGARN22"));
+    QString shown; // the serial number shown beside the answer of a search whose field was edited
+    switch (SerialPath(path)) {
+    case SerialPath::EmptiedThenPrompted: {
+        Choose("BHUMRA3");
+        QVERIFY(!Button("pushButton_manual")->isEnabled());
+        Field("lineEdit_serialNumber")->clear();
+        // Nothing identified has no serial number: the launch is offered, and asks.
+        QVERIFY(Button("pushButton_manual")->isEnabled());
+        ModalChain chain;
+        chain.steps << AnswerInt(11) << AnswerText(prompted);
+        chain.Start();
+        // Every other window the launch opens is recorded and closed at once.
+        QString opened;
+        QTimer watch;
+        watch.setInterval(10);
+        QObject::connect(&watch, &QTimer::timeout, [&opened] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || qobject_cast<QInputDialog*>(modal) != nullptr)
+                return;
+            if (opened.isEmpty())
+                opened = modal->windowTitle();
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        });
+        watch.start();
+        Button("pushButton_manual")->click();
+        QCOMPARE(chain.seen.size(), 2);
+        QCOMPARE(chain.seen.at(0).title, QStringLiteral("NodeID request"));
+        QCOMPARE(chain.seen.at(1).title, QStringLiteral("Device serial number request"));
+        QCOMPARE(chain.seen.at(1).text, QStringLiteral("1001")); // the saved one offered
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeModalWidget(), static_cast<QWidget*>(nullptr), 10000);
+        QCOMPARE(opened, manual);
+        QCOMPARE(Field("lineEdit_serialNumber")->text(), prompted);
+        break;
+    }
+    case SerialPath::FailedSearchOfAnother:
+        Acquire("1999");
+        QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("--"));
+        Field("lineEdit_serialNumber")->setText("1001");
+        Choose("BHUMRA3");
+        break;
+    case SerialPath::TypedDuringSearch:
+        Field("lineEdit_serialNumber")->setText("1001");
+        Button("butConnectBlock")->click();
+        QVERIFY(Field("lineEdit_nodeID")->text().isEmpty());
+        Field("lineEdit_serialNumber")->setText("1002");
+        QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_nodeID")->text().isEmpty(), 60000);
+        QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("11"));
+        QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BGARN22"));
+        shown = Field("lineEdit_serialNumber")->text();
+        Choose("BHUMRA3");
+        break;
+    }
+    if (message.isEmpty())
+        QVERIFY2(!Messages().contains(QLatin1String("acquire it again")), qPrintable(Messages()));
+    else
+        QVERIFY2(Messages().contains(message), qPrintable(Messages()));
+    // The settings keep the unit that answered, under its own serial number.
+    QCOMPARE(StoredValue(settingsscope::kLastSerialNumber).toString(), QStringLiteral("1001"));
+    QCOMPARE(StoredValue(settingsscope::kLastNodeID).toString(), QStringLiteral("11"));
+    QCOMPARE(StoredValue(settingsscope::kLastDeviceName).toString(), QStringLiteral("BGARN22"));
+    // The fields show the unit that answered as one.
+    if (!shown.isEmpty())
+        QCOMPARE(shown, QStringLiteral("1001"));
+
+    QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BHUMRA3"));
+    for (const QString serial : {"1001", "1002", "1999"}) {
+        Field("lineEdit_serialNumber")->setText(serial);
+        QVERIFY2(Button("AutotestButton")->isEnabled() != greyedFor.contains(serial), qPrintable(serial));
+        QVERIFY2(Button("pushButton_manual")->isEnabled() != greyedFor.contains(serial), qPrintable(serial));
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
+}
+
+void TestMainWindowTypeChoice::theAutomaticLaunchChecksTheSerialItRunsWith()
+{
+    Acquire("1001");
+    Choose("BHUMRA3");
+    QVERIFY(!Button("AutotestButton")->isEnabled());
+    // The launch itself, as a button whose greying lagged behind its fields would start it: a run
+    // that starts anyway is let go to its end.
+    AutomaticRunWatch run([](AutoTestDialog* dialog) { dialog->done(0); });
+    QVERIFY(QMetaObject::invokeMethod(window.get(), "on_AutotestButton_clicked"));
+    QVERIFY(!run.opened);
+    QVERIFY2(Messages().contains(
+                 QLatin1String("Unit 1001 identified itself as BGARN22: acquire it again to test it as BHUMRA3.")),
+             qPrintable(Messages()));
     QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
 }
 
