@@ -29,4 +29,14 @@ public:
     // The request the unit sends on its RS-485 line and the answer the stand gives it.
     uint8_t request1[kRequestSize];
     uint8_t request2[kRequestSize];
+
+    // The stand time (StandClock::NowMs) just before the values routine asked for the clock's first
+    // register and just after the last one answered: the unit took the time it answered with somewhere
+    // in between. whole is false when the last values read ended before the last register.
+    struct ClockReadSpan {
+        uint64_t fromMs = 0;
+        uint64_t toMs = 0;
+        bool whole = false;
+    };
+    ClockReadSpan lastClockRead;
 };

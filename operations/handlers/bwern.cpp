@@ -4,6 +4,7 @@
 #include "operations/handlers/handlersets.h"
 #include "operations/handlers/shared.h"
 #include "operations/operationorv.h"
+#include "stand/standclock.h"
 
 #include <QDebug>
 
@@ -56,6 +57,7 @@ void BWERN_GetTestValues(OperationORV& op)
     auto* unit = static_cast<B*>(op.unit);
     op.gateway.EnableClientSdo(static_cast<uint8_t>(unit->nodeId & 0xFF));
     op.answerText.clear();
+    unit->lastClockRead = B::ClockReadSpan();
     op.answerText += op.ReadAdcText(1) + QLatin1Char(' ');
 
     bool ok = false;
@@ -70,10 +72,12 @@ void BWERN_GetTestValues(OperationORV& op)
 
     // Seconds, minutes, hours, day, month, year; shown as hours:minutes:seconds day.month.year.
     QString value[7];
+    const uint64_t clockFromMs = StandClock::NowMs();
     for (int n = 1; n <= 6; ++n) {
         op.ReadUnitObject(unit->GetCanId(B::ClockRead, n));
         value[n] = FromBcd(op.objectText[0]);
     }
+    unit->lastClockRead = {clockFromMs, StandClock::NowMs(), true};
     op.answerText += value[3] + QLatin1Char(':') + value[2] + QLatin1Char(':') + value[1] + QLatin1Char(' ') + value[4]
                    + QLatin1Char('.') + value[5] + QLatin1Char('.') + value[6] + QLatin1Char(' ');
     op.answerText += QLatin1Char(' ');

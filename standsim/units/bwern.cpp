@@ -43,12 +43,20 @@ SimBWERN::SimBWERN(SimStand& stand, const QJsonObject& description)
     , wexelLink(description.value(QStringLiteral("wexelLink")).toBool(true))
     , clockStopped(description.value(QStringLiteral("clockStopped")).toBool(false))
     , clockOffset(kEpoch.secsTo(QDateTime(QDate(2024, 7, 3), QTime(9, 5, 0), Qt::UTC)))
+    , clockRate(ScenarioReal(description, "clockRate", 0.0, 10.0, 1.0))
 {
 }
 
 qint64 SimBWERN::ClockSeconds() const
 {
-    return clockOffset + (clockStopped ? 0 : static_cast<qint64>(std::floor(SimStandSeconds())));
+    if (clockStopped)
+        return clockOffset;
+    const double now = SimStandSeconds();
+    if (clockStart < 0.0) {
+        clockStart = now;
+        clockAtStart = clockOffset + static_cast<qint64>(std::floor(now));
+    }
+    return clockAtStart + static_cast<qint64>(std::floor(clockRate * (now - clockStart)));
 }
 
 QByteArray SimBWERN::ReadObject(uint16_t index, uint8_t sub) const
@@ -82,6 +90,7 @@ bool SimBWERN::WriteObject(uint16_t index, uint8_t sub, const QByteArray& value)
     if (!set.isValid())
         return false;
     clockOffset += now.secsTo(set);
+    clockAtStart += now.secsTo(set);
     latchedSeconds = -1;
     return true;
 }

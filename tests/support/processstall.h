@@ -11,8 +11,8 @@
 
 namespace testsupport {
 
-// True when the process was stopped for wallMs of real time and has been continued.
-inline bool StallProcess(int wallMs)
+// StallProcess below, with the hangup already ignored.
+inline bool StallWithHangupIgnored(int wallMs)
 {
     const pid_t self = getpid();
     const pid_t child = fork();
@@ -34,6 +34,29 @@ inline bool StallProcess(int wallMs)
         done = waitpid(child, &status, 0);
     } while (done < 0 && errno == EINTR);
     return done == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// True when the process was stopped for wallMs of real time and has been continued.
+//
+// A hangup is ignored for the stall's length, in this process and in the child that inherits it: when
+// the shell that started the tests exits while the process is stopped (as a CI runner's may), its
+// process group is orphaned with a stopped member, and the kernel sends the group a hangup (whose
+// default ends the process) and a continue. An ignored signal is dropped when it is sent, not kept
+// pending, so the hangup is gone before the continue lets the process run, and the old disposition,
+// put back once the child has continued the process and ended, never sees it. (The orphaning sends
+// nothing once no member is stopped.) The kernel's continue may end the stop early; the stall is then
+// shorter, which every caller takes.
+inline bool StallProcess(int wallMs)
+{
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction previous = {};
+    if (sigaction(SIGHUP, &ignore, &previous) != 0)
+        return false;
+    const bool stalled = StallWithHangupIgnored(wallMs);
+    sigaction(SIGHUP, &previous, nullptr);
+    return stalled;
 }
 
 } // namespace testsupport

@@ -2,7 +2,6 @@
 
 #include "framework/testpieces.h"
 #include "operations/operationorv.h"
-#include "stand/standclock.h"
 #include "units/common/splitfields.h"
 
 #include <QCoreApplication>
@@ -37,6 +36,30 @@ ORVTableRow Header()
 {
     return {Tr("Input voltage"), Tr("Expected value"), Tr("Actual value"), Tr("Tolerance"), Tr("Deviation"),
             Tr("Result")};
+}
+
+// The whole stand seconds between the unit's two readings of its clock, at least and at most. The
+// unit took each time somewhere inside the reads of its six registers, so the stand time between them
+// runs at least from the end of the first read to the start of the second and at most from the start of
+// the first to the end of the second; both come from the stand clock that the unit's clock runs on,
+// so a thread that falls behind (a loaded machine, many stand seconds at a small time scale) widens
+// them instead of moving the expected time away from the unit's. Cut to whole seconds downwards: on
+// the bench both reads take milliseconds and the expected time stays the wait, and a clock running
+// 30 % fast is not let off by the few milliseconds they add. Without the times of both reads, the wait.
+struct Between {
+    int shortest = kClockWaitSeconds;
+    int longest = kClockWaitSeconds;
+};
+
+Between StandSecondsBetween(const BlockBWERN::ClockReadSpan& first, const BlockBWERN::ClockReadSpan& second)
+{
+    Between between;
+    if (!first.whole || !second.whole || second.fromMs < first.toMs)
+        return between;
+    auto wholeSeconds = [](uint64_t ms) { return static_cast<int>(std::min<uint64_t>(ms / 1000, kSecondsPerDay)); };
+    between.shortest = std::max(kClockWaitSeconds, wholeSeconds(second.fromMs - first.toMs));
+    between.longest = std::max(between.shortest, wholeSeconds(second.toMs - first.fromMs));
+    return between;
 }
 
 } // namespace
@@ -91,6 +114,8 @@ BWERN_autotester::~BWERN_autotester()
 void BWERN_autotester::ReadTestValues()
 {
     operation->GetTestValues();
+    const auto* unit = dynamic_cast<const BlockBWERN*>(operation->Unit());
+    clockRead = unit != nullptr ? unit->lastClockRead : BlockBWERN::ClockReadSpan();
     ParseValues(operation->GetAnswerText());
 }
 
@@ -155,19 +180,14 @@ bool BWERN_autotester::TTestRTC::Run()
     const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
         if (tester->IsCancelled())
             return false;
-        // The unit reads its clock somewhere inside each read of the values, so the stand time that
-        // passed between its two readings is at least the wait and at most the span from the start of
-        // the first read to the end of the second. Both ends come from the stand clock that the unit's
-        // clock runs on: a thread that falls behind (a loaded machine, many stand seconds at a small
-        // time scale) widens the span instead of moving the expected time away from the unit's.
-        const uint64_t firstReadStart = StandClock::NowMs();
         tester->ReadTestValues();
+        const BlockBWERN::ClockReadSpan firstRead = tester->clockRead;
         const QTime first = timeOfDay();
         const QString expectedDate = dateText();
         if (!tester->Sleep(kClockWaitMs))
             return false;
         tester->ReadTestValues();
-        const uint64_t secondReadEnd = StandClock::NowMs();
+        const BlockBWERN::ClockReadSpan secondRead = tester->clockRead;
         const QTime second = timeOfDay();
         const QString secondCell = second.isValid() ? second.toString(QStringLiteral("hh:mm:ss")) : QString();
         // A reading that is no time of day fails its row; the unit's clock moved the shorter way
@@ -176,11 +196,10 @@ bool BWERN_autotester::TTestRTC::Run()
         const int moved = readable ? ClockDeviation(first.msecsSinceStartOfDay() / 1000,
                                                     second.msecsSinceStartOfDay() / 1000)
                                    : 0;
-        // The stand seconds between the unit's two readings: as close to what its clock moved as the
-        // span allows.
-        const double spanSeconds = static_cast<double>(secondReadEnd - firstReadStart) / 1000.0;
-        const int longest = std::max(kClockWaitSeconds, static_cast<int>(std::ceil(spanSeconds)));
-        const int between = std::min(std::max(moved, kClockWaitSeconds), longest);
+        // The stand seconds between the unit's two readings: as close to what its clock moved as they
+        // can have been.
+        const Between bounds = StandSecondsBetween(firstRead, secondRead);
+        const int between = std::min(std::max(moved, bounds.shortest), bounds.longest);
         const QTime expected = first.isValid() ? first.addSecs(between) : QTime();
         const QString expectedCell = expected.isValid() ? expected.toString(QStringLiteral("hh:mm:ss")) : QString();
         const int deviation = readable ? moved - between : 0;

@@ -4,6 +4,7 @@
 
 #include "framework/autotester.h"
 #include "framework/testpieces.h"
+#include "operations/blocks/bwern.h"
 
 class BWERN_autotester : public GenericAutotester
 {
@@ -28,6 +29,8 @@ public:
     uint hours = 0;
     uint minutes = 0;
     uint seconds = 0;
+    // When the last read of the values read the unit's clock registers, on the stand clock.
+    BlockBWERN::ClockReadSpan clockRead;
 
     class AutotestActivity : public GenericAutotestActivity
     {
