@@ -78,8 +78,9 @@ private slots:
 
 void TestBZEFTClose::closeTellsWhatIsTrue_data()
 {
-    // What the technician does once the unit reports its FENRIK interface type, before the close.
-    QTest::addColumn<QStringList>("before");
+    // What the technician does before the close (DoStep), "await:FENRIK" waiting until the unit
+    // reports its FENRIK interface type.
+    QTest::addColumn<QStringList>("steps");
     // How long (real time) the stand worker stays stuck on a FENRIK exchange from just before the
     // close; 0 for a stand that answers.
     QTest::addColumn<int>("stuckMs");
@@ -89,23 +90,28 @@ void TestBZEFTClose::closeTellsWhatIsTrue_data()
     // The interface type the next window's first poll reads; empty: not looked at.
     QTest::addColumn<QString>("typeAfter");
 
+    const QStringList inFenrik{"click:radio_fenrik", "radio_turn_on=1", "radio_turn_on_test=1", "await:FENRIK"};
     const QStringList restoreAndStop{"TEST SET_PARAM 0 ", "TERMINATE"};
-    QTest::newRow("test on: put back") << QStringList() << 0 << restoreAndStop << false << "0";
+    QTest::newRow("test on: put back") << inFenrik << 0 << restoreAndStop << false << "0";
     QTest::newRow("test switched off first: put back all the same")
-        << QStringList{"radio_turn_off_test=1"} << 0 << restoreAndStop << false << "0";
+        << inFenrik + QStringList{"radio_turn_off_test=1"} << 0 << restoreAndStop << false << "0";
     QTest::newRow("supply switched off first: left, and said")
-        << QStringList{"radio_turn_off=1"} << 0 << restoreAndStop << true << "1";
+        << inFenrik + QStringList{"radio_turn_off=1"} << 0 << restoreAndStop << true << "1";
     QTest::newRow("supply and test switched off first: left, and said")
-        << QStringList{"radio_turn_off_test=1", "radio_turn_off=1"} << 0 << QStringList{"TERMINATE"} << true << "1";
+        << inFenrik + QStringList{"radio_turn_off_test=1", "radio_turn_off=1"} << 0 << QStringList{"TERMINATE"} << true
+        << "1";
+    // A unit never supplied heard no FENRIK mode: nothing to tell.
+    QTest::newRow("FENRIK asked for, supply never on")
+        << QStringList{"click:radio_fenrik", "radio_turn_on_test=1"} << 0 << restoreAndStop << false << "0";
     // Stuck longer than the close's bound, but not as long as a restore's wait followed by a whole
     // stop's wait: a close that waited twice would see the worker come back.
     QTest::newRow("stand worker stuck: bounded, and said")
-        << QStringList() << int(StandartInfoDialog::kCloseBoundMs + 3500) << restoreAndStop << true << "";
+        << inFenrik << int(StandartInfoDialog::kCloseBoundMs + 3500) << restoreAndStop << true << "";
 }
 
 void TestBZEFTClose::closeTellsWhatIsTrue()
 {
-    QFETCH(QStringList, before);
+    QFETCH(QStringList, steps);
     QFETCH(int, stuckMs);
     QFETCH(QStringList, sent);
     QFETCH(bool, told);
@@ -128,13 +134,15 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
     ORVThread* worker = window->StandWorker();
     ValuesLog answers;
     QObject::connect(worker, SIGNAL(orv_out_data(QString)), &answers, SLOT(Take(QString)));
-    window->findChild<QRadioButton*>(QStringLiteral("radio_fenrik"))->click();
-    QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on=1")));
-    QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on_test=1")));
-    QVERIFY(QTest::qWaitFor(
-        [&answers] { return !answers.values.isEmpty() && InterfaceType(answers.values.last()) == "1"; }, 30000));
-    for (const QString& step : before)
-        QVERIFY(SetWidget(window.get(), step));
+    for (const QString& step : steps) {
+        if (step == QLatin1String("await:FENRIK")) {
+            QVERIFY(QTest::qWaitFor(
+                [&answers] { return !answers.values.isEmpty() && InterfaceType(answers.values.last()) == "1"; },
+                30000));
+        } else {
+            QVERIFY2(DoStep(window.get(), step), qPrintable(step));
+        }
+    }
     QVERIFY(benchunits::WorkerPassed(*window, 2));
 
     quint64 passesWhenStuck = 0;
