@@ -4,6 +4,7 @@
 // sensor mode the technician is told so; the next window reads what the unit was left in.
 #include "tests/support/benchwindows.h"
 #include "tests/support/standsim.h"
+#include "tests/support/valuesanswers.h"
 #include "tests/support/windowfixture.h"
 #include "units/bzeft/dialogbzeft.h"
 
@@ -17,7 +18,8 @@
 
 namespace {
 
-namespace protocol = standprotocol;
+using testsupport::BzeftInterfaceType;
+using testsupport::WorkerAnswers;
 
 constexpr uint kSerial = 1019;
 constexpr uint kNodeId = 41;
@@ -29,31 +31,6 @@ const QString kSwitchingOff = QStringLiteral("Switching the unit off...");
 const QString kNotRestored = QStringLiteral(
     "The unit could not be put back into its RONKU fuel sensor mode before the window closed: it may be left "
     "in its FENRIK or OLVANE mode. Open the window again and run the test in the RONKU mode to put it back.");
-
-// The stand worker's values texts, taken in this thread (connected by name, as a function object
-// connected to the worker would be freed by the worker's thread).
-class ValuesLog : public QObject
-{
-    Q_OBJECT
-
-public:
-    QStringList values;
-
-public slots:
-    void Take(const QString& answer)
-    {
-        const protocol::Answer read = protocol::ReadAnswer(answer);
-        if (read.kind == protocol::AnswerKind::Values)
-            values << read.payload;
-    }
-};
-
-// The interface type a values text reports: what the stand read from the unit before it wrote the
-// type of the mode asked for.
-QString InterfaceType(const QString& values)
-{
-    return values.section(QLatin1Char(' '), 0, 0);
-}
 
 std::unique_ptr<DialogBZEFT> OpenConnected()
 {
@@ -132,12 +109,15 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     ORVThread* worker = window->StandWorker();
-    ValuesLog answers;
+    WorkerAnswers answers;
     QObject::connect(worker, SIGNAL(orv_out_data(QString)), &answers, SLOT(Take(QString)));
     for (const QString& step : steps) {
         if (step == QLatin1String("await:FENRIK")) {
             QVERIFY(QTest::qWaitFor(
-                [&answers] { return !answers.values.isEmpty() && InterfaceType(answers.values.last()) == "1"; },
+                [&answers] {
+                    const QStringList values = answers.Values();
+                    return !values.isEmpty() && BzeftInterfaceType(values.last()) == "1";
+                },
                 30000));
         } else {
             QVERIFY2(DoStep(window.get(), step), qPrintable(step));
@@ -196,13 +176,13 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
     // The next window, in the fuel sensor mode: its first poll reads what the unit was left in.
     std::unique_ptr<DialogBZEFT> next = OpenConnected();
     QVERIFY(next != nullptr);
-    ValuesLog nextAnswers;
+    WorkerAnswers nextAnswers;
     QObject::connect(next->StandWorker(), SIGNAL(orv_out_data(QString)), &nextAnswers, SLOT(Take(QString)));
     QVERIFY(SetWidget(next.get(), QStringLiteral("radio_turn_on=1")));
     next->findChild<QRadioButton*>(QStringLiteral("radio_ronku"))->click();
     QVERIFY(SetWidget(next.get(), QStringLiteral("radio_turn_on_test=1")));
-    QVERIFY(QTest::qWaitFor([&nextAnswers] { return !nextAnswers.values.isEmpty(); }, 30000));
-    QCOMPARE(InterfaceType(nextAnswers.values.first()), typeAfter);
+    QVERIFY(QTest::qWaitFor([&nextAnswers] { return !nextAnswers.Values().isEmpty(); }, 30000));
+    QCOMPARE(BzeftInterfaceType(nextAnswers.Values().first()), typeAfter);
 }
 
 QTEST_MAIN(TestBZEFTClose)
