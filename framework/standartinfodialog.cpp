@@ -9,7 +9,6 @@
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
@@ -24,8 +23,6 @@
 namespace {
 
 namespace protocol = standprotocol;
-
-constexpr unsigned long kStopWaitMs = 10000;
 
 struct LoadEntry {
     const char* text; // UTF-8
@@ -286,31 +283,35 @@ void StandartInfoDialog::ShowSwitchingOff()
     setCursor(Qt::WaitCursor);
 }
 
-bool StandartInfoDialog::PaintUntil(const std::function<bool()>& done, unsigned long ms)
+bool StandartInfoDialog::PaintUntil(const std::function<bool()>& done)
 {
-    QElapsedTimer clock;
-    clock.start();
+    return WaitUntil(done, restoreDeadline, true);
+}
+
+bool StandartInfoDialog::WaitUntil(const std::function<bool()>& done, const QDeadlineTimer& deadline, bool painting)
+{
     QEventLoop loop;
     // The condition is looked at between events, not taken from a signal of the worker: a queued
     // connection to the thread's finished signal makes Qt read the thread object from the ending
     // thread after its last step that the thread sanitizer can order before the window's delete.
     QTimer look;
-    connect(&look, &QTimer::timeout, &loop, [&loop, &clock, &done, ms] {
-        if (done() || clock.elapsed() >= qint64(ms))
+    connect(&look, &QTimer::timeout, &loop, [&loop, &done, &deadline] {
+        if (done() || deadline.hasExpired())
             loop.quit();
     });
     look.start(5);
-    if (isVisible() && !done())
+    if (painting && isVisible() && !done() && !deadline.hasExpired())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     // A window not shown (one deleted unseen) has nothing to paint, and an application on its way
     // out runs no event loop any more: the rest is waited blocked.
-    while (!done() && clock.elapsed() < qint64(ms))
+    while (!done() && !deadline.hasExpired())
         QThread::msleep(1);
     return done();
 }
 
-void StandartInfoDialog::RestoreBeforeSwitchOff()
+QString StandartInfoDialog::RestoreBeforeSwitchOff()
 {
+    return QString();
 }
 
 void StandartInfoDialog::StopThread()
@@ -323,14 +324,19 @@ void StandartInfoDialog::StopWorker(bool painting)
     if (threadStopped)
         return;
     threadStopped = true;
-    // Before the stop, which drops whatever the worker has not taken yet and after which nothing
-    // reaches the unit: closed by any way, the unit leaves the bench as the window's restore leaves it.
-    RestoreBeforeSwitchOff();
+    // One bound for the whole close, restore included: a worker stuck on an exchange would otherwise
+    // keep the window for the restore's waits and then for the stop's.
+    closeDeadline.setRemainingTime(qint64(kCloseBoundMs));
+    restoreDeadline.setRemainingTime(qint64(kCloseBoundMs - kSwitchOffShareMs));
     if (painting) {
-        // The switch-off can take seconds (a unit being rewired, a slow module): the window shows
-        // what it waits for instead of standing frozen, without its frame, with the supply shown on.
+        // The close can take seconds (a unit settling in the mode it is put back in, a unit being
+        // rewired, a slow module): from its start the window shows what it waits for instead of
+        // standing frozen or showing the supply on with its controls live.
         ShowSwitchingOff();
     }
+    // Before the stop, which drops whatever the worker has not taken yet and after which nothing
+    // reaches the unit: closed by any way, the unit leaves the bench as the window's restore leaves it.
+    const QString notRestored = RestoreBeforeSwitchOff();
     qDebug() << "Thread termination requested.";
     stopping = true;
     // Ends a long wait of the unit's handler set (a pulse burst, a CAN conversation) at once, so
@@ -338,12 +344,7 @@ void StandartInfoDialog::StopWorker(bool painting)
     thread.requestInterruption();
     Send(protocol::Terminate());
     bool forced = false;
-    QElapsedTimer waited;
-    waited.start();
-    if (painting)
-        PaintUntil([this] { return thread.isFinished(); }, kStopWaitMs);
-    const qint64 left = qint64(kStopWaitMs) - waited.elapsed();
-    if (!thread.wait(left > 0 ? static_cast<unsigned long>(left) : 0)) {
+    if (!WaitUntil([this] { return thread.isFinished(); }, closeDeadline, painting)) {
         qWarning() << "ORVTHREAD: thread stop error - termination forced.";
         thread.terminate();
         thread.wait();
@@ -351,6 +352,8 @@ void StandartInfoDialog::StopWorker(bool painting)
     }
     if (forced || errorWhileStopping.load())
         SwitchSupplyOffHere();
+    if (!notRestored.isEmpty())
+        TellNotRestored(notRestored, painting);
 }
 
 void StandartInfoDialog::SwitchSupplyOffHere()
@@ -362,6 +365,19 @@ void StandartInfoDialog::SwitchSupplyOffHere()
     } catch (const ORV_Exception& error) {
         qWarning() << "Supply switch-off after the stop failed:" << error.moduleName << error.status;
     }
+}
+
+void StandartInfoDialog::TellNotRestored(const QString& text, bool painting)
+{
+    qWarning().noquote() << text;
+    if (!painting || !isVisible())
+        return;
+    // The switch-off is over: the status row says what is left instead.
+    if (errorLabel != nullptr)
+        errorLabel->setText(text);
+    unsetCursor();
+    QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this);
+    box.exec();
 }
 
 // ---- answers ----

@@ -5,6 +5,7 @@
 #include "framework/qledindicator.h"
 #include "operations/orvthread.h"
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QString>
 
@@ -32,8 +33,14 @@ public:
 
     // The number of entries of a load list kind (0 for an unknown kind) and the code table it fills.
     static int LoadListSize(uint kind);
-    // Closing the window switches the unit off first: the window stays, painted, with its controls
-    // off and "Switching the unit off..." in its status row until the stand side has done so.
+    // How long a close takes at most (real time): what the window puts back on its unit and the
+    // switch-off share this one bound, so that a stand worker that sticks keeps the window no longer.
+    static constexpr unsigned long kCloseBoundMs = 10000;
+    // The last part of that bound, kept for the switch-off: a restore still waiting then gives up.
+    static constexpr unsigned long kSwitchOffShareMs = 3000;
+    // Closing the window switches the unit off first: from the close's start the window stays,
+    // painted, with its controls off and "Switching the unit off..." in its status row until the
+    // stand side has done so.
     void done(int result) override;
     // The window's stand worker: its answers (orv_out_data) can be watched from outside.
     ORVThread* StandWorker() { return &thread; }
@@ -85,11 +92,14 @@ protected:
     // What the window puts back on the unit before it leaves the bench (a mode, a load, an output).
     // The base calls it once, before the switch-off, on every way the window goes: its form's close
     // button, the title bar, Escape, the main window closing, its deletion while open. The stand worker
-    // still runs then; a restore that must reach the unit waits for it here (PaintUntil).
-    virtual void RestoreBeforeSwitchOff();
-    // Waits until done() holds or ms have passed, handling all but user input while the window is
-    // shown, so that it stays painted while it waits for its stand worker; whether done() held.
-    bool PaintUntil(const std::function<bool()>& done, unsigned long ms);
+    // still runs then; a restore that must reach the unit waits for it here (PaintUntil). Returns what
+    // the technician must be told when the unit could not be put back (empty when it was, or when
+    // there was nothing to put back): the base says it once the unit is switched off.
+    virtual QString RestoreBeforeSwitchOff();
+    // Waits, within the restore's part of the close's bound, until done() holds, handling all but
+    // user input while the window is shown, so that it stays painted while it waits for its stand
+    // worker; whether done() held. Outside a close it does not wait.
+    bool PaintUntil(const std::function<bool()>& done);
 
     // The supply volts a parameter text carries: the voltage spin box's value while the supply switch is
     // on, "0" while it is off (or not bound), so that no text can put voltage on the unit behind its
@@ -127,14 +137,23 @@ private:
     const int* CodeTable(uint kind) const;
     void Send(const QString& command);
     void ConnectSupplyControls();
-    // The restore, then the stop, waiting for the worker either blocked or, for a window still shown,
-    // painting.
+    // The restore, then the stop, within one bound, waiting for the worker either blocked or, for a
+    // window still shown, painting.
     void StopWorker(bool painting);
     void ShowSwitchingOff();
+    // Waits until done() holds or the deadline has passed, painting when asked while the window is
+    // shown; whether done() held.
+    bool WaitUntil(const std::function<bool()>& done, const QDeadlineTimer& deadline, bool painting);
     // Switches the supply off from this thread when the worker could not do it itself.
     void SwitchSupplyOffHere();
+    // What the restore could not do, in the status row and a message box of a window still shown,
+    // and in the log.
+    void TellNotRestored(const QString& text, bool painting);
 
     bool threadStopped = false;
+    // Set when the close begins: its end, and the end of the restore's part of it. Expired before.
+    QDeadlineTimer closeDeadline;
+    QDeadlineTimer restoreDeadline;
     // A close that comes while the window switches the unit off is ignored.
     bool switchingOff = false;
     // Set once the stop is under way; an error the worker reports from then on means that its own

@@ -3004,6 +3004,10 @@
         <source>Supply voltage</source>
         <translation>Напряжение питания, В</translation>
     </message>
+    <message>
+        <source>The unit could not be put back into its RONKU fuel sensor mode before the window closed: it may be left in its FENRIK or OLVANE mode. Open the window again and run the test in the RONKU mode to put it back.</source>
+        <translation>Блок не удалось вернуть в режим датчика топлива RONKU до закрытия окна: он мог остаться в режиме FENRIK или OLVANE. Откройте окно снова и включите проверку в режиме RONKU, чтобы вернуть его.</translation>
+    </message>
 </context>
 <context>
     <name>DialogBMERK</name>

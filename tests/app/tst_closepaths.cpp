@@ -11,6 +11,7 @@
 #include "tests/support/benchwindows.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
+#include "tests/support/valuesanswers.h"
 #include "tests/support/windowfixture.h"
 #include "units/bzeft/dialogbzeft.h"
 
@@ -26,6 +27,8 @@ using namespace mainwindowtest;
 namespace {
 
 namespace protocol = standprotocol;
+using testsupport::BzeftInterfaceType;
+using testsupport::WorkerAnswers;
 
 // M1's address and its serial line exchange, through which BZEFT's FENRIK and OLVANE polls talk.
 constexpr int kM1 = 4;
@@ -65,31 +68,6 @@ const Restore* RestoreOf(const QString& row)
             return &restore;
     }
     return nullptr;
-}
-
-// The stand worker's answers, taken in this thread (connected by name, as a function object
-// connected to the worker would be freed by the worker's thread).
-class AnswerLog : public QObject
-{
-    Q_OBJECT
-
-public:
-    QStringList values;
-
-public slots:
-    void Take(const QString& answer)
-    {
-        const protocol::Answer read = protocol::ReadAnswer(answer);
-        if (read.kind == protocol::AnswerKind::Values)
-            values << read.payload;
-    }
-};
-
-// The interface type a BZEFT values text reports: its first field, what the stand read from the unit
-// before it wrote the mode asked for.
-QString InterfaceType(const QString& values)
-{
-    return values.section(QLatin1Char(' '), 0, 0);
 }
 
 // What one close of a window showed.
@@ -277,13 +255,14 @@ void TestClosePaths::bzeftLeavesTheFuelSensorInterface()
     // the stand is in the middle of the next poll, held up longer than the close's settling pause by a
     // serial exchange of M1 that answers late: the mode sent at the close waits behind that poll.
     const Closed closed = OpenAndClose(Path(path), [&mode](StandartInfoDialog* dialog) {
-        AnswerLog answers;
+        WorkerAnswers answers;
         QObject::connect(dialog->StandWorker(), SIGNAL(orv_out_data(QString)), &answers, SLOT(Take(QString)));
         const bool clicked = DoStep(dialog, QStringLiteral("click:radio_") + mode)
                           && SetWidget(dialog, QStringLiteral("radio_turn_on=1"))
                           && SetWidget(dialog, QStringLiteral("radio_turn_on_test=1"));
         const auto confirmed = [&answers] {
-            return !answers.values.isEmpty() && InterfaceType(answers.values.last()) == QLatin1String("1");
+            const QStringList values = answers.Values();
+            return !values.isEmpty() && BzeftInterfaceType(values.last()) == QLatin1String("1");
         };
         if (!clicked || !QTest::qWaitFor(confirmed, 30000))
             return false;
@@ -300,13 +279,13 @@ void TestClosePaths::bzeftLeavesTheFuelSensorInterface()
     std::unique_ptr<StandartInfoDialog> next(CreateUnitDialog(unit, benchunits::ModelDigits(unit).toUInt(), serial,
                                                               nodeId, nullptr));
     QVERIFY(next != nullptr);
-    AnswerLog answers;
+    WorkerAnswers answers;
     QObject::connect(next->StandWorker(), SIGNAL(orv_out_data(QString)), &answers, SLOT(Take(QString)));
     QVERIFY(SetWidget(next.get(), QStringLiteral("radio_turn_on=1")));
     QVERIFY(DoStep(next.get(), QStringLiteral("click:radio_ronku")));
     QVERIFY(SetWidget(next.get(), QStringLiteral("radio_turn_on_test=1")));
-    QTRY_VERIFY_WITH_TIMEOUT(!answers.values.isEmpty(), 30000);
-    QCOMPARE(InterfaceType(answers.values.first()), QStringLiteral("0"));
+    QTRY_VERIFY_WITH_TIMEOUT(!answers.Values().isEmpty(), 30000);
+    QCOMPARE(BzeftInterfaceType(answers.Values().first()), QStringLiteral("0"));
 }
 
 ORV_APP_TEST_MAIN(TestClosePaths, "en_US.UTF-8")

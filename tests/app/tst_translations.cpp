@@ -187,6 +187,11 @@ private slots:
         for (const char* window : {"DialogSELTA", "DialogBNESTO", "DialogBZEFT", "DialogBMERK"})
             row("main", window, "Supply voltage", "Напряжение питания, В");
         row("main", "DialogBNESTO", "then press OK.", "и нажмите ОК.");
+        row("main", "DialogBZEFT",
+            "The unit could not be put back into its RONKU fuel sensor mode before the window closed: it may be left "
+            "in its FENRIK or OLVANE mode. Open the window again and run the test in the RONKU mode to put it back.",
+            "Блок не удалось вернуть в режим датчика топлива RONKU до закрытия окна: он мог остаться в режиме "
+            "FENRIK или OLVANE. Откройте окно снова и включите проверку в режиме RONKU, чтобы вернуть его.");
         row("main", "BMERK_autotester", "Margin usage", "Выбрано запаса");
         row("main", "BMERK_autotester", "DeviceName - no match", "DeviceName не совпадает");
         row("main", "BNESTO_autotester", "USS impulse check.", "Проверка интерфейса датчика расхода топлива.");

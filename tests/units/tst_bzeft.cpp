@@ -126,6 +126,8 @@ void TestDialogBZEFT::closeSendsTheFuelModeAndStaysResponsive()
     Widget<QRadioButton>("radio_olvane")->click();
     Answer("TEST VALUES 1 2 1019 10 20 30 ");
     QCOMPARE(Widget<QTextEdit>("textEdit_olvane")->toPlainText(), QStringLiteral("10 20 30 "));
+    // With the supply on, so that the unit can hear the mode it is put back in.
+    QVERIFY(SetWidget(window.get(), "radio_turn_on=1"));
     SetTest(true);
     QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
     // Timers keep firing during the pause: the window's event loop runs.

@@ -4,8 +4,9 @@
 // does; with the switch on, closing the window leaves every channel at 0 V and off. The window's own
 // texts and the stand's channels are checked apart: the handlers keep a text's volts off while the
 // supply is off too, so the channels alone would not show a window that sends them. Closed with the
-// title bar's X while the supply is on, a window stays in view, saying that it switches the unit off
-// with its controls off, until the stand side has done so; then it goes and the supply is off.
+// title bar's X while the supply is on, a window stays in view, saying from the close's start that it
+// switches the unit off with its controls off, until the stand side has done so; then it goes and the
+// supply is off.
 #include "framework/unitregistry.h"
 #include "operations/standprotocol.h"
 #include "tests/support/benchwindows.h"
@@ -337,19 +338,14 @@ void TestSupplySwitch::closedWindowShowsTheSwitchOff()
     QVERIFY(!window->isVisible());
     QVERIFY(window->StandWorker()->isFinished());
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
-    // In view throughout (a window may first settle its unit, as BZEFT does); from the switch-off's
-    // start to its end, saying so with the controls off.
+    // In view throughout, and from the close's start to its end (a window may first settle its unit,
+    // as BZEFT does) saying that it switches the unit off, with the controls off.
     const QString switchingOff = QStringLiteral("Switching the unit off...");
-    int from = 0;
-    while (from < seen.size() && seen[from].status != switchingOff)
-        ++from;
-    QVERIFY2(from < seen.size(), "the window went before the switch-off had ended");
-    for (int i = 0; i < seen.size(); ++i) {
-        QVERIFY(seen[i].shown);
-        if (i >= from) {
-            QCOMPARE(seen[i].status, switchingOff);
-            QVERIFY(!seen[i].switchEnabled);
-        }
+    QVERIFY2(!seen.isEmpty(), "the window went without showing the switch-off");
+    for (const Seen& look : seen) {
+        QVERIFY(look.shown);
+        QCOMPARE(look.status, switchingOff);
+        QVERIFY(!look.switchEnabled);
     }
     window.reset();
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));

@@ -1,6 +1,7 @@
 #include "units/bzeft/dialogbzeft.h"
 
 #include "framework/valuesfields.h"
+#include "operations/standprotocol.h"
 #include "stand/standclock.h"
 
 #include "ui_dialogbzeft.h"
@@ -28,16 +29,23 @@ void DialogBZEFT::InitDialog()
 {
     BindStandardControls(ui->spinBox_voltage, ui->radio_turn_on, ui->radio_turn_on_test, ui->lineEdit_current,
                          ui->lineEdit_power, ui->LedIndicator, ui->ErrLabel);
+    connect(ui->radio_turn_on, &QAbstractButton::toggled, this, [this](bool on) { supplied = supplied || on; });
 }
 
 QString DialogBZEFT::TestOnParams(uint)
 {
     if (ui->radio_ronku->isChecked())
         return QStringLiteral("0 ");
-    if (ui->radio_fenrik->isChecked())
+    // Asked for only to be sent: from here on the stand may poll the unit in a serial interface,
+    // which writes that interface type into the unit.
+    if (ui->radio_fenrik->isChecked()) {
+        serialModeSent = true;
         return QStringLiteral("1 ");
-    if (ui->radio_olvane->isChecked())
+    }
+    if (ui->radio_olvane->isChecked()) {
+        serialModeSent = true;
         return QStringLiteral("2 ");
+    }
     return QString();
 }
 
@@ -78,28 +86,45 @@ void DialogBZEFT::on_radio_olvane_clicked()
     ModeClicked(ui->groupBox_olvane);
 }
 
-void DialogBZEFT::RestoreBeforeSwitchOff()
+QString DialogBZEFT::RestoreBeforeSwitchOff()
 {
     // The unit goes back to its fuel sensor mode (sent while the test runs) and is given time to
     // settle in it before the stand switches it off. The stand writes the unit's interface type at
     // its next poll of the values, so the pause lasts until that poll has begun too: a stop before it
     // would leave the unit in its FENRIK or OLVANE interface type for the next window. The window
     // keeps painting meanwhile; input waits until it has closed.
+    const bool testing = ui->radio_turn_on_test->isChecked();
+    const bool maySerial = serialModeSent && supplied;
     ui->radio_ronku->setChecked(true);
     on_radio_ronku_clicked();
-    if (!ui->radio_turn_on_test->isChecked())
-        return;
+    if (!testing && !maySerial)
+        return QString();
+    const QString notRestored = tr("The unit could not be put back into its RONKU fuel sensor mode before the "
+                                   "window closed: it may be left in its FENRIK or OLVANE mode. Open the window "
+                                   "again and run the test in the RONKU mode to put it back.");
+    // A unit without supply hears nothing: it keeps the interface type it has, and nothing is
+    // waited for.
+    if (!ui->radio_turn_on->isChecked())
+        return maySerial ? notRestored : QString();
+    // The test was switched off in a serial mode, which the unit keeps: the fuel sensor mode is sent
+    // all the same, and the stand's next poll puts the unit's type back.
+    if (!testing)
+        emit dialog_send_command(standprotocol::SetParameters(TestOnParams(1)));
+
     ORVThread* worker = StandWorker();
     QElapsedTimer settle;
     settle.start();
-    const auto running = [worker] { return !worker->isFinished(); };
-    PaintUntil([worker, &running] { return !worker->CommandsWaiting() || !running(); }, kCloseWaitLimitMs);
-    // No poll begins in the passes right after the mode was taken, so one counted from here is in it.
-    const quint64 polls = worker->ValuesPollsBegun();
-    const qint64 settleMs = StandClock::ScaledMs(kCloseSettleMs);
-    PaintUntil(
-        [&] { return settle.elapsed() >= settleMs && (worker->ValuesPollsBegun() > polls || !running()); },
-        kCloseWaitLimitMs);
+    const auto gone = [worker] { return worker->isFinished(); };
+    bool restored = PaintUntil([&] { return !worker->CommandsWaiting() || gone(); }) && !gone();
+    if (restored) {
+        // No poll begins in the passes right after the mode was taken, so one counted from here is in it.
+        const quint64 polls = worker->ValuesPollsBegun();
+        const qint64 settleMs = StandClock::ScaledMs(kCloseSettleMs);
+        restored = PaintUntil([&] {
+            return (settle.elapsed() >= settleMs && worker->ValuesPollsBegun() > polls) || gone();
+        }) && !gone();
+    }
+    return restored || !maySerial ? QString() : notRestored;
 }
 
 void DialogBZEFT::ParseTestValues(const QString& values)

@@ -16,17 +16,16 @@ public:
     DialogBZEFT(uint devNumber, uint serial, uint nodeId, QWidget* parent = nullptr);
     ~DialogBZEFT() override;
 
-    // How long the unit is left in its fuel sensor mode before the window closes.
+    // How long the unit is left in its fuel sensor mode before the window closes (stand time). The
+    // base's close bound limits the whole wait: a worker that has not polled the unit in that mode by
+    // the end of the restore's part of it is stuck, and the technician is told.
     static constexpr uint32_t kCloseSettleMs = 5000;
-    // How long (real time) a close waits at most for the stand worker to poll the unit in that mode:
-    // a worker that polls nothing in that time is stuck, and the stop's own bounded wait deals with it.
-    static constexpr unsigned long kCloseWaitLimitMs = 10000;
 
 protected:
     void ParseTestValues(const QString& values) override;
     QString TestOnParams(uint group) override;
     QString TestOffParams(uint group) override;
-    void RestoreBeforeSwitchOff() override;
+    QString RestoreBeforeSwitchOff() override;
 
 private slots:
     void on_radio_ronku_clicked();
@@ -40,4 +39,9 @@ private:
     void ModeClicked(QWidget* groupBox);
 
     Ui::DialogBZEFT* ui;
+    // Whether this window may have put the unit into its FENRIK or OLVANE interface type: such a mode
+    // was sent to the stand while the test ran, and the unit has had its supply on. Kept to the end:
+    // the unit keeps its type after the test or the supply has been switched off.
+    bool serialModeSent = false;
+    bool supplied = false;
 };

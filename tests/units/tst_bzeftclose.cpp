@@ -1,0 +1,189 @@
+// The BZEFT window's close on the simulated stand, once the unit has taken its FENRIK interface type:
+// the window says it switches the unit off from the close's start, the close ends within the base's
+// one bound however the stand worker fares, and when the unit could not be put back into its fuel
+// sensor mode the technician is told so; the next window reads what the unit was left in.
+#include "tests/support/benchwindows.h"
+#include "tests/support/standsim.h"
+#include "tests/support/valuesanswers.h"
+#include "tests/support/windowfixture.h"
+#include "units/bzeft/dialogbzeft.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+using testsupport::BzeftInterfaceType;
+using testsupport::WorkerAnswers;
+
+constexpr uint kSerial = 1019;
+constexpr uint kNodeId = 41;
+// M1's address and its serial line exchange, through which the FENRIK poll talks.
+constexpr int kM1 = 4;
+constexpr int kM1SerialExchange = 0x05;
+
+const QString kSwitchingOff = QStringLiteral("Switching the unit off...");
+const QString kNotRestored = QStringLiteral(
+    "The unit could not be put back into its RONKU fuel sensor mode before the window closed: it may be left "
+    "in its FENRIK or OLVANE mode. Open the window again and run the test in the RONKU mode to put it back.");
+
+std::unique_ptr<DialogBZEFT> OpenConnected()
+{
+    if (benchunits::ConnectAsTheMainWindow(kSerial) != QString::number(kNodeId))
+        return nullptr;
+    return std::make_unique<DialogBZEFT>(1, kSerial, kNodeId);
+}
+
+} // namespace
+
+class TestBZEFTClose : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(testsupport::OpenStand()); }
+    void cleanup() { StandSim_ClearFaults(); }
+
+    void closeTellsWhatIsTrue_data();
+    void closeTellsWhatIsTrue();
+};
+
+void TestBZEFTClose::closeTellsWhatIsTrue_data()
+{
+    // What the technician does before the close (DoStep), "await:FENRIK" waiting until the unit
+    // reports its FENRIK interface type.
+    QTest::addColumn<QStringList>("steps");
+    // How long (real time) the stand worker stays stuck on a FENRIK exchange from just before the
+    // close; 0 for a stand that answers.
+    QTest::addColumn<int>("stuckMs");
+    // What the window sends from the close on.
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<bool>("told");
+    // The interface type the next window's first poll reads; empty: not looked at.
+    QTest::addColumn<QString>("typeAfter");
+
+    const QStringList inFenrik{"click:radio_fenrik", "radio_turn_on=1", "radio_turn_on_test=1", "await:FENRIK"};
+    const QStringList restoreAndStop{"TEST SET_PARAM 0 ", "TERMINATE"};
+    QTest::newRow("test on: put back") << inFenrik << 0 << restoreAndStop << false << "0";
+    QTest::newRow("test switched off first: put back all the same")
+        << inFenrik + QStringList{"radio_turn_off_test=1"} << 0 << restoreAndStop << false << "0";
+    QTest::newRow("supply switched off first: left, and said")
+        << inFenrik + QStringList{"radio_turn_off=1"} << 0 << restoreAndStop << true << "1";
+    QTest::newRow("supply and test switched off first: left, and said")
+        << inFenrik + QStringList{"radio_turn_off_test=1", "radio_turn_off=1"} << 0 << QStringList{"TERMINATE"} << true
+        << "1";
+    // A unit never supplied heard no FENRIK mode: nothing to tell.
+    QTest::newRow("FENRIK asked for, supply never on")
+        << QStringList{"click:radio_fenrik", "radio_turn_on_test=1"} << 0 << restoreAndStop << false << "0";
+    // Stuck longer than the close's bound, but not as long as a restore's wait followed by a whole
+    // stop's wait: a close that waited twice would see the worker come back.
+    QTest::newRow("stand worker stuck: bounded, and said")
+        << inFenrik << int(StandartInfoDialog::kCloseBoundMs + 3500) << restoreAndStop << true << "";
+}
+
+void TestBZEFTClose::closeTellsWhatIsTrue()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, stuckMs);
+    QFETCH(QStringList, sent);
+    QFETCH(bool, told);
+    QFETCH(QString, typeAfter);
+    if (stuckMs > 0) {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the stop terminates the stuck worker: not supported under AddressSanitizer");
+#endif
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+        QSKIP("the stop terminates the stuck worker: not supported under ThreadSanitizer");
+#endif
+#endif
+    }
+
+    std::unique_ptr<DialogBZEFT> window = OpenConnected();
+    QVERIFY(window != nullptr);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    ORVThread* worker = window->StandWorker();
+    WorkerAnswers answers;
+    QObject::connect(worker, SIGNAL(orv_out_data(QString)), &answers, SLOT(Take(QString)));
+    for (const QString& step : steps) {
+        if (step == QLatin1String("await:FENRIK")) {
+            QVERIFY(QTest::qWaitFor(
+                [&answers] {
+                    const QStringList values = answers.Values();
+                    return !values.isEmpty() && BzeftInterfaceType(values.last()) == "1";
+                },
+                30000));
+        } else {
+            QVERIFY2(DoStep(window.get(), step), qPrintable(step));
+        }
+    }
+    QVERIFY(benchunits::WorkerPassed(*window, 2));
+
+    quint64 passesWhenStuck = 0;
+    if (stuckMs > 0) {
+        const int hits = StandSim_FaultHits();
+        StandSim_InjectFault(kM1, kM1SerialExchange, StandSimFaultDelay, testsupport::StandDelayLasting(stuckMs), 1);
+        QVERIFY(QTest::qWaitFor([hits] { return StandSim_FaultHits() > hits; }, 30000));
+        passesWhenStuck = worker->PassesEnded();
+        QTest::ignoreMessage(QtWarningMsg, "ORVTHREAD: thread stop error - termination forced.");
+    }
+
+    // What the window shows whenever the close sends the stand a command, and the boxes it opens.
+    auto* status = window->findChild<QLabel*>(QStringLiteral("ErrLabel"));
+    auto* supplySwitch = window->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"));
+    QStringList closeSent;
+    QStringList shownAtSend;
+    QObject::connect(window.get(), &StandartInfoDialog::dialog_send_command, [&](const QString& command) {
+        closeSent << command;
+        shownAtSend << status->text() + (supplySwitch->isEnabled() ? " (controls on)" : "");
+    });
+    QStringList boxes;
+    QTimer boxWatch;
+    QObject::connect(&boxWatch, &QTimer::timeout, [&boxes, &status] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes << box->text() + " | status row: " + status->text();
+            box->accept();
+        }
+    });
+    boxWatch.start(5);
+    window->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click();
+    boxWatch.stop();
+
+    QVERIFY(!window->isVisible());
+    QCOMPARE(closeSent, sent);
+    // The sign from the close's start: already shown when the mode to put back goes out.
+    QStringList signs;
+    for (int i = 0; i < sent.size(); ++i)
+        signs << kSwitchingOff;
+    QCOMPARE(shownAtSend, signs);
+    QCOMPARE(boxes, told ? QStringList{kNotRestored + " | status row: " + kNotRestored} : QStringList());
+    if (stuckMs > 0) {
+        // Counted, not timed: the worker never came back from the exchange it was stuck on while the
+        // window closed, which it would have within a restore's wait and a stop's wait in a row.
+        QCOMPARE(worker->PassesEnded(), passesWhenStuck);
+    }
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    window.reset();
+    if (typeAfter.isEmpty())
+        return;
+
+    // The next window, in the fuel sensor mode: its first poll reads what the unit was left in.
+    std::unique_ptr<DialogBZEFT> next = OpenConnected();
+    QVERIFY(next != nullptr);
+    WorkerAnswers nextAnswers;
+    QObject::connect(next->StandWorker(), SIGNAL(orv_out_data(QString)), &nextAnswers, SLOT(Take(QString)));
+    QVERIFY(SetWidget(next.get(), QStringLiteral("radio_turn_on=1")));
+    next->findChild<QRadioButton*>(QStringLiteral("radio_ronku"))->click();
+    QVERIFY(SetWidget(next.get(), QStringLiteral("radio_turn_on_test=1")));
+    QVERIFY(QTest::qWaitFor([&nextAnswers] { return !nextAnswers.Values().isEmpty(); }, 30000));
+    QCOMPARE(BzeftInterfaceType(nextAnswers.Values().first()), typeAfter);
+}
+
+QTEST_MAIN(TestBZEFTClose)
+#include "tst_bzeftclose.moc"
