@@ -31,6 +31,7 @@ const char kSerial[] = "1001";
 
 // Every way the main window's connection ends.
 enum class End { Disconnect, ModuleInfo, SelfTest, FailedStandCheck, CanLoader, ManualWindow, AnotherType, WindowClosed };
+constexpr int kEnds = 8;
 
 } // namespace
 
@@ -223,6 +224,9 @@ void TestForcedStop::everyEndSwitchesTheStuckConnectionOff()
 
 void TestForcedStop::aRefusedSwitchOffKeepsTheUnitShownPowered()
 {
+    // One share takes it, as the one after the table's last row.
+    if (!testsupport::InThisShard(kEnds))
+        QSKIP("another share's");
     window->show();
     Connect();
     const QString reading = Field("lineEdit_amper")->text();
