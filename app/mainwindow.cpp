@@ -5,6 +5,7 @@
 #include "app/settingsscope.h"
 #include "app/sleeppreventer.h"
 #include "app/unitnames.h"
+#include "operations/orvthread.h"
 #include "stand/orv_library.h"
 #include "ui_mainwindow.h"
 

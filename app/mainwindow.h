@@ -167,6 +167,7 @@ private:
     // An ended connection whose unit may still be supplied (its switch-off failed): the reading and
     // the picture stay, Connect and Disconnect are offered; a stopped search is said as above.
     void ShowSupplyLeftOn();
+    // The part of both that does not depend on the supply: the busy indicator stopped, the search ended.
     void SayConnectionEnded();
 
     Ui::MainWindow* ui;

@@ -9,6 +9,7 @@
 
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
+#include "tests/support/threadtermination.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -42,16 +43,8 @@ class TestForcedStop : public QObject, protected MainWindowFixture
 private slots:
     void init()
     {
-#if defined(__SANITIZE_ADDRESS__)
-        // Terminating a thread unwinds its stack behind AddressSanitizer's back; the plain build
-        // covers these paths.
-        QSKIP("thread termination is not supported under AddressSanitizer");
-#endif
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-        QSKIP("thread termination is not supported under ThreadSanitizer");
-#endif
-#endif
+        if (const char* why = testsupport::ThreadTerminationUnsupported())
+            QSKIP(why);
         Open();
         QVERIFY(testsupport::OpenStand());
     }
