@@ -5,6 +5,7 @@
 #include "app/settingsscope.h"
 #include "app/sleeppreventer.h"
 #include "app/unitnames.h"
+#include "operations/orvthread.h"
 #include "stand/orv_library.h"
 #include "ui_mainwindow.h"
 
@@ -75,6 +76,7 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow()
 {
     orv_thread_release();
+    delete forcedThread;
     WriteSettings();
     sleepPreventer->Stop();
     delete sleepPreventer;
@@ -156,13 +158,13 @@ void MainWindow::ShowStatusPicture(const QString& resource)
     ui->label_CAN->setPixmap(QPixmap(resource));
 }
 
-void MainWindow::LogMessage(const QString& text)
+void MainWindow::LogMessage(const QString& text, const QColor& colour)
 {
     QTextCursor end(ui->textEdit_log->document());
     end.movePosition(QTextCursor::End);
     // New lines are written in the pane's own colour, whatever older lines were greyed to.
     ui->textEdit_log->setTextCursor(end);
-    ui->textEdit_log->setTextColor(ui->textEdit_log->palette().color(QPalette::Text));
+    ui->textEdit_log->setTextColor(colour.isValid() ? colour : ui->textEdit_log->palette().color(QPalette::Text));
     ui->textEdit_log->append(text);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The program's home window: unit catalogue, connection to the unit, test selection and every launch.
 
+#include <QColor>
 #include <QDomDocument>
 #include <QList>
 #include <QMainWindow>
@@ -9,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTimer>
+
+#include <functional>
 
 class ORVThread;
 class QAction;
@@ -105,12 +108,22 @@ private:
 
     // The stand worker thread's life, kept apart so that the connection logic does not depend on
     // how the thread is made: EnsureStandThread creates, connects and starts it (false when none
-    // could be made), StopStandThread waits for it after its release command and deletes it,
-    // SuspendStandThread sets or clears its pause.
+    // could be made), StopStandThread waits for it after its release command, forces it when it does
+    // not end and deletes it, SuspendStandThread sets or clears its pause.
+    // StopStandThread is false when a forced stop left the unit's supply on (see forcedThread).
     bool EnsureStandThread();
-    void StopStandThread();
+    bool StopStandThread();
     void SuspendStandThread(bool suspended);
     void SendStandCommand(const QString& command);
+    // Switches the unit off with the stand operations of a thread whose stop had to be forced; false,
+    // said in red in the messages, when that failed (the thread is kept to try again).
+    bool SwitchOffAfterForcedStop();
+    // Stops the stand thread after its release command (see StopStandThread) and shows how the
+    // connection ended.
+    void EndConnection();
+    // Handles the window's events but input until done answers true or ms (real time) have passed;
+    // false then.
+    static bool WaitPainting(const std::function<bool()>& done, unsigned long ms);
 
     // Reads the test and option names of the unit's automatic tester; false when the unit type
     // has no automatic test.
@@ -129,7 +142,8 @@ private:
     // Asks for a missing serial number; false when the technician gave none.
     bool AskSerialNumberIfEmpty();
     void ShowStatusPicture(const QString& resource);
-    void LogMessage(const QString& text);
+    // In the pane's own colour unless another is given.
+    void LogMessage(const QString& text, const QColor& colour = QColor());
     void LogUnlessEmpty(const QString& text);
     // "Start tests" needs a listed tester, both launches a unit name that is no placeholder, and
     // neither may start while a connection search runs.
@@ -155,6 +169,11 @@ private:
     // reading, Connect offered, Disconnect greyed, the closed CAN picture; a search that was still
     // running is said to have stopped.
     void ShowConnectionEnded();
+    // An ended connection whose unit may still be supplied (its switch-off failed): the reading and
+    // the picture stay, Connect and Disconnect are offered; a stopped search is said as above.
+    void ShowSupplyLeftOn();
+    // The part of both that does not depend on the supply: the busy indicator stopped, the search ended.
+    void SayConnectionEnded();
 
     Ui::MainWindow* ui;
     SleepPreventer* sleepPreventer = nullptr;
@@ -185,6 +204,9 @@ private:
     // unit answered); empty when the fields show none.
     QString shownIdentification;
     ORVThread* standThread = nullptr;
+    // The ended stand thread of a stop that had to be forced, kept while the unit's supply could not
+    // be switched off after it: its stand operations try again at each later end of a connection.
+    ORVThread* forcedThread = nullptr;
     QResource* aboutResource = nullptr;
     QCheckBox* testButtons[kTestButtonCount] = {};
     QCheckBox* optionButtons[kOptionButtonCount] = {};

@@ -11,6 +11,7 @@
 #include "stand/standclock.h"
 #include "ui_mainwindow.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QException>
@@ -46,22 +47,29 @@ bool MainWindow::EnsureStandThread()
     return true;
 }
 
-void MainWindow::StopStandThread()
+bool MainWindow::WaitPainting(const std::function<bool()>& done, unsigned long ms)
 {
-    if (standThread == nullptr)
-        return;
-    // The thread switches the unit off before it ends, which takes seconds: the window keeps
-    // painting meanwhile, but takes no input.
+    // The window keeps painting meanwhile, but takes no input.
     QElapsedTimer waited;
     waited.start();
-    while (!standThread->wait(kStopPollMs)) {
-        if (waited.elapsed() >= static_cast<qint64>(kStandThreadStopMs)) {
-            qWarning() << "ORVTHREAD: thread stop error - termination forced.";
-            standThread->terminate();
-            standThread->wait();
-            break;
-        }
+    while (!done()) {
+        if (waited.elapsed() >= static_cast<qint64>(ms))
+            return false;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+    return true;
+}
+
+bool MainWindow::StopStandThread()
+{
+    if (standThread == nullptr)
+        return SwitchOffAfterForcedStop();
+    // The thread switches the unit off before it ends, which takes seconds.
+    const bool forced = !WaitPainting([this] { return standThread->wait(kStopPollMs); }, kStandThreadStopMs);
+    if (forced) {
+        qWarning() << "ORVTHREAD: thread stop error - termination forced.";
+        standThread->terminate();
+        standThread->wait();
     }
     // What the thread sent on its way out is still queued for this window, and once the thread is
     // gone its answers no longer name their sender: they are taken now, while the release drops them,
@@ -70,14 +78,44 @@ void MainWindow::StopStandThread()
     disconnect(this, &MainWindow::main_send_command, standThread, &ORVThread::orv_receive_command);
     disconnect(standThread, &ORVThread::orv_out_data, this, &MainWindow::main_in_data);
     disconnect(standThread, &ORVThread::connect_progress, this, &MainWindow::ShowSearchProgress);
-    delete standThread;
+    ORVThread* const stopped = standThread;
     standThread = nullptr;
+    // A thread stopped in the middle of an exchange never reached its switch-off: its stand
+    // operations do it from here. The one of an earlier such stop stays until its switch-off went through.
+    if (forced) {
+        delete forcedThread;
+        forcedThread = stopped;
+    } else {
+        delete stopped;
+    }
+    return SwitchOffAfterForcedStop();
+}
+
+bool MainWindow::SwitchOffAfterForcedStop()
+{
+    if (forcedThread == nullptr)
+        return true;
+    const QString problem = forcedThread->SwitchOffAfterStop(true);
+    if (!problem.isEmpty()) {
+        qWarning() << "Supply switch-off after the forced stop failed:" << problem;
+        LogMessage(tr("The unit's supply could not be switched off. %1 The unit may still be powered: press "
+                      "Disconnect again, or switch the supply off at the stand.")
+                       .arg(problem),
+                   QColor(Qt::red));
+        return false;
+    }
+    delete forcedThread;
+    forcedThread = nullptr;
+    return true;
 }
 
 void MainWindow::SuspendStandThread(bool suspended)
 {
-    if (standThread != nullptr)
-        standThread->suspended = suspended;
+    if (standThread == nullptr)
+        return;
+    if (suspended)
+        standThread->parked = false;
+    standThread->suspended = suspended;
 }
 
 void MainWindow::SendStandCommand(const QString& command)
@@ -96,21 +134,31 @@ void MainWindow::orv_thread_activate()
 
 void MainWindow::orv_thread_release()
 {
-    if (standThread == nullptr)
+    if (standThread == nullptr && forcedThread == nullptr)
         return;
-    releasing = true;
-    try {
-        // The thread has no unit: for "ALL" it switches every supply path of the connection off.
+    // The thread has no unit: for "ALL" it switches every supply path of the connection off.
+    if (standThread != nullptr)
         SendStandCommand(standprotocol::TerminateAll());
-        StopStandThread();
+    EndConnection();
+}
+
+void MainWindow::EndConnection()
+{
+    releasing = true;
+    bool switchedOff = false;
+    try {
+        switchedOff = StopStandThread();
     } catch (const QException&) {
         // The release goes on; the stand error has nobody left to tell.
     }
     releasing = false;
     // Every way the connection ends passes here (Disconnect, each launch, a failed stand check, a
-    // type the unit contradicts): the thread switched the unit off on its way out, so nothing shown
-    // may still say it is live.
-    ShowConnectionEnded();
+    // type the unit contradicts, a thread that does not pause for a loader): the unit is shown off
+    // only once its supply was switched off.
+    if (switchedOff)
+        ShowConnectionEnded();
+    else
+        ShowSupplyLeftOn();
     StandClock::SleepMs(kStandUserChangeMs);
 }
 
@@ -119,6 +167,16 @@ void MainWindow::orv_thread_suspend()
     if (standThread == nullptr)
         return;
     SuspendStandThread(true);
+    // The loader (or the library switch) that follows uses the stand itself: a thread still inside an
+    // exchange that does not end within the stop's wait would share the stand with it, so its
+    // connection ends instead, as a release ends it.
+    if (!WaitPainting([this] { return standThread->parked.load() || standThread->wait(kStopPollMs); },
+                      kStandThreadStopMs)) {
+        qWarning() << "ORVTHREAD: the thread did not pause - its connection ends.";
+        SuspendStandThread(false);
+        orv_thread_release();
+        return;
+    }
     StandClock::SleepMs(kStandUserChangeMs);
 }
 
@@ -311,7 +369,7 @@ void MainWindow::EndSearch()
     UpdateLaunchButtons();
 }
 
-void MainWindow::ShowConnectionEnded()
+void MainWindow::SayConnectionEnded()
 {
     busyTimer.stop();
     const bool searchStopped = searching;
@@ -323,11 +381,24 @@ void MainWindow::ShowConnectionEnded()
         LogMessage(stopped);
         ui->statusBar->showMessage(stopped);
     }
+}
+
+void MainWindow::ShowConnectionEnded()
+{
+    SayConnectionEnded();
     ui->lineEdit_amper->clear();
     powered = false;
     ui->butConnectBlock->setEnabled(true);
     ui->DisconnectButton->setEnabled(false);
     ShowStatusPicture(QStringLiteral(":/img/Close.png"));
+}
+
+void MainWindow::ShowSupplyLeftOn()
+{
+    SayConnectionEnded();
+    // The reading and the picture stay as the unit was last seen; Disconnect tries the switch-off again.
+    ui->butConnectBlock->setEnabled(true);
+    ui->DisconnectButton->setEnabled(true);
 }
 
 void MainWindow::update_CAN_info()

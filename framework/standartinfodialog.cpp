@@ -3,7 +3,6 @@
 #include "framework/enterkey.h"
 #include "framework/look.h"
 #include "operations/standprotocol.h"
-#include "stand/orv_exception.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -358,13 +357,11 @@ void StandartInfoDialog::StopWorker(bool painting)
 
 void StandartInfoDialog::SwitchSupplyOffHere()
 {
-    // The worker has finished, so its stand operations are free to use from this thread: 0 V, the
-    // unit type's clear routine and every channel the connection powered, each step tried.
-    try {
-        thread.Operation().SwitchOffUnit();
-    } catch (const ORV_Exception& error) {
-        qWarning() << "Supply switch-off after the stop failed:" << error.moduleName << error.status;
-    }
+    // The worker has finished: 0 V, the unit type's clear routine and every channel the connection
+    // powered, each step tried, from this thread.
+    const QString problem = thread.SwitchOffAfterStop(false);
+    if (!problem.isEmpty())
+        qWarning() << "Supply switch-off after the stop failed:" << problem;
 }
 
 void StandartInfoDialog::TellNotRestored(const QString& text, bool painting)

@@ -56,6 +56,7 @@ void ORVThread::run()
     stopRequested = false;
     for (;;) {
         while (suspended.load()) {
+            parked = true;
             StandClock::SleepMs(kPassMs);
             if (stopRequested.load()) {
                 qDebug() << "Thread termination request accepted.";
@@ -102,13 +103,30 @@ bool ORVThread::CommandsWaiting()
 
 QString ORVThread::ErrorAnswer(const ORV_Exception& error)
 {
+    return protocol::ErrorAnswer(ErrorDescription(error));
+}
+
+QString ORVThread::ErrorDescription(const ORV_Exception& error)
+{
     const int byte0 = error.data != nullptr ? error.data[0] : 0;
     const int byte1 = error.data != nullptr ? error.data[1] : 0;
-    return protocol::ErrorAnswer(tr("Error status ") + QString::number(error.status) + QStringLiteral("; ")
-                                 + tr("address ") + QString::number(error.address) + QStringLiteral(" (")
-                                 + error.moduleName + QStringLiteral("); ") + tr("error code ")
-                                 + QString::number(byte0) + QStringLiteral(", ") + QString::number(byte1)
-                                 + QStringLiteral("."));
+    return tr("Error status ") + QString::number(error.status) + QStringLiteral("; ") + tr("address ")
+           + QString::number(error.address) + QStringLiteral(" (") + error.moduleName + QStringLiteral("); ")
+           + tr("error code ") + QString::number(byte0) + QStringLiteral(", ") + QString::number(byte1)
+           + QStringLiteral(".");
+}
+
+QString ORVThread::SwitchOffAfterStop(bool all)
+{
+    try {
+        if (all && unitName.isEmpty())
+            operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+        else
+            operation.SwitchOffUnit();
+    } catch (const ORV_Exception& error) {
+        return ErrorDescription(error);
+    }
+    return QString();
 }
 
 void ORVThread::ReportHandlerError()

@@ -19,6 +19,9 @@ public:
 
     // Set by the main window around the firmware loaders: the loop then only sleeps.
     std::atomic<bool> suspended{false};
+    // Set by the loop once it has taken a suspension up and touches the stand no more; cleared by
+    // whoever sets `suspended`, who can then tell a thread that sleeps from one still inside an exchange.
+    std::atomic<bool> parked{false};
 
     OperationORV& Operation() { return operation; }
 
@@ -32,8 +35,16 @@ public:
     // unit's next poll waits for one to begin after its setting was taken.
     quint64 ValuesPollsBegun() const { return valuesPollsBegun.load(); }
 
-    // The "ERROR " answer for a stand error.
+    // The "ERROR " answer for a stand error, and its text alone.
     static QString ErrorAnswer(const ORV_Exception& error);
+    static QString ErrorDescription(const ORV_Exception& error);
+
+    // For a stop that had to be forced: the loop has ended, so its stand operations are free for the
+    // calling thread, which switches the unit off with them as the stop asked it (all: the "ALL" of a
+    // connection without unit, every supply path off; else, or with a unit, 0 V, the unit type's
+    // clear routine and every channel the connection powered). Every step is tried; empty when all
+    // went through, else the first stand error's text.
+    QString SwitchOffAfterStop(bool all);
 
 public slots:
     void orv_receive_command(QString command);

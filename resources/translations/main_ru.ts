@@ -280,6 +280,10 @@
         <translation>Поиск блока с серийным номером %1 остановлен.</translation>
     </message>
     <message>
+        <source>The unit&apos;s supply could not be switched off. %1 The unit may still be powered: press Disconnect again, or switch the supply off at the stand.</source>
+        <translation>Не удалось отключить питание блока. %1 Блок может оставаться под напряжением: нажмите «Отключить» ещё раз или отключите питание на стенде.</translation>
+    </message>
+    <message>
         <source>No unit with serial number %1 answered.</source>
         <translation>Блок с серийным номером %1 не ответил.</translation>
     </message>

@@ -7,6 +7,7 @@
 #include "stand/orv_exception.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/functionthread.h"
+#include "tests/support/threadtermination.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -550,18 +551,8 @@ void TestAutotester::stopCutsLongSleepShort()
 
 void TestAutotester::stopForcesABodyThatIgnoresIt()
 {
-#if defined(__SANITIZE_ADDRESS__)
-    // Terminating a thread unwinds its stack behind AddressSanitizer's back, which then reports
-    // its own bookkeeping as an overflow; the plain build covers this path.
-    QSKIP("thread termination is not supported under AddressSanitizer");
-#endif
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-    // A thread cancelled inside one of Qt's calls ends with that call's sanitizer ignores still
-    // on, and ThreadSanitizer ends the whole run on it; the plain build covers this path.
-    QSKIP("thread termination is not supported under ThreadSanitizer");
-#endif
-#endif
+    if (const char* why = testsupport::ThreadTerminationUnsupported())
+        QSKIP(why);
     WorkingFolder folder;
     QVERIFY(folder.ok);
     FakeTester tester(2);

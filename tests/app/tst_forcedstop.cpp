@@ -1,0 +1,257 @@
+// The main window's stand thread stuck in an exchange that outlasts the stop's wait: whichever way the
+// connection ends, the thread is stopped by force and the unit's supply is still switched off, from
+// the window, before the window shows the unit off. Where that switch-off fails, the messages say so
+// in red and the unit stays shown as powered until a later Disconnect gets it off.
+//
+// Each row waits out the stop's wait of 10 s of real time (a loader's pause as long again).
+
+#include "tests/app/mainwindowfixture.h"
+
+#include "tests/support/shard.h"
+#include "tests/support/standsim.h"
+#include "tests/support/threadtermination.h"
+
+#include <QAction>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QtTest>
+
+using namespace apptest;
+using namespace mainwindowtest;
+
+namespace {
+
+constexpr int kGateway = 1;
+constexpr int kSupply = 3;
+// The supply's reading of its channels' currents, which the thread polls for the window.
+constexpr int kReadCurrents = 0x26;
+// BGARN22, node 11, fed on channel 1 by the main window's M1 connection.
+const char kSerial[] = "1001";
+
+// Every way the main window's connection ends.
+enum class End { Disconnect, ModuleInfo, SelfTest, FailedStandCheck, CanLoader, ManualWindow, AnotherType, WindowClosed };
+constexpr int kEnds = 8;
+
+} // namespace
+
+class TestForcedStop : public QObject, protected MainWindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        if (const char* why = testsupport::ThreadTerminationUnsupported())
+            QSKIP(why);
+        Open();
+        QVERIFY(testsupport::OpenStand());
+    }
+    void cleanup()
+    {
+        StandSim_ClearFaults();
+        Close();
+        // Whatever a failed row left, the next one starts with the supply off.
+        if (!testsupport::SupplyIsOff())
+            testsupport::ResetStand();
+    }
+
+    void everyEndSwitchesTheStuckConnectionOff_data();
+    void everyEndSwitchesTheStuckConnectionOff();
+    void aRefusedSwitchOffKeepsTheUnitShownPowered();
+
+private:
+    // Connects the unit as the technician does and waits for its first supply reading.
+    void Connect()
+    {
+        Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));
+        Button("butConnectBlock")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_amper")->text().isEmpty(), 20000);
+    }
+    // The thread's next poll of the supply's currents gets its answer later than the stop waits, and
+    // than a loader's pause and the stop after it wait together; true once the thread waits for it,
+    // channel 1 at 48 V and on.
+    bool StickAtTheNextReading()
+    {
+        InjectStuckReading();
+        return QTest::qWaitFor([] { return StandSim_FaultHits() >= 1; }, 20000) && SuppliedOnChannel1();
+    }
+    static void InjectStuckReading()
+    {
+        StandSim_InjectFault(kSupply, kReadCurrents, StandSimFaultDelay, testsupport::StandDelayLasting(25000), 1);
+    }
+    static bool SuppliedOnChannel1()
+    {
+        const QList<testsupport::SupplyChannel> channels = testsupport::SupplyChannels();
+        return channels.at(1).on && channels.at(1).volts == 48.0;
+    }
+    // The window shows the unit off: no reading, Connect offered, Disconnect greyed, the closed picture.
+    void VerifyShownOff()
+    {
+        QCOMPARE(Field("lineEdit_amper")->text(), QString());
+        QVERIFY(Button("butConnectBlock")->isEnabled());
+        QVERIFY(!Button("DisconnectButton")->isEnabled());
+        QCOMPARE(CanPicture(), QStringLiteral(":/img/Close.png"));
+    }
+    // The colour of the message pane's line that holds text; invalid when no line does.
+    QColor LineColour(const QString& text)
+    {
+        const QTextDocument* document = Find<QTextEdit>(window.get(), "textEdit_log")->document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            if (block.text().contains(text) && block.begin() != block.end())
+                return block.begin().fragment().charFormat().foreground().color();
+        }
+        return QColor();
+    }
+};
+
+void TestForcedStop::everyEndSwitchesTheStuckConnectionOff_data()
+{
+    QTest::addColumn<int>("end");
+    // Whether the end opens a window of its own: the supply is read once it is open.
+    QTest::addColumn<bool>("opensWindow");
+    const struct {
+        const char* name;
+        End end;
+        bool opensWindow;
+    } rows[] = {
+        {"Disconnect", End::Disconnect, false},
+        {"module info", End::ModuleInfo, true},
+        {"self test", End::SelfTest, true},
+        {"failed stand check", End::FailedStandCheck, false},
+        {"CAN loader", End::CanLoader, true},
+        {"manual window", End::ManualWindow, true},
+        {"identified as another type", End::AnotherType, false},
+        {"main window closed", End::WindowClosed, false},
+    };
+    int row = 0;
+    for (const auto& entry : rows) {
+        if (testsupport::InThisShard(row++))
+            QTest::newRow(entry.name) << int(entry.end) << entry.opensWindow;
+    }
+}
+
+void TestForcedStop::everyEndSwitchesTheStuckConnectionOff()
+{
+    QFETCH(int, end);
+    QFETCH(bool, opensWindow);
+    const End how = End(end);
+    window->show();
+
+    // What the launched window found when it opened, before anything of its own could change it.
+    QString supplyAtOpen = QStringLiteral("not opened");
+    const auto closeWindow = [&supplyAtOpen](QWidget* modal) {
+        supplyAtOpen = testsupport::SupplyState();
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    };
+
+    QTest::ignoreMessage(QtWarningMsg, "ORVTHREAD: thread stop error - termination forced.");
+    if (how == End::FailedStandCheck) {
+        // The stand check fails, the connection still powers the unit and then sticks, while the
+        // message box that said so is open; its close ends the connection.
+        StandSim_InjectFault(kGateway, 'N', StandSimFaultStatus, 1, 1);
+        InjectStuckReading();
+        bool stuck = false;
+        QString said;
+        WhenModal(
+            [&](QWidget* modal) {
+                said = modal->property("text").toString();
+                stuck = QTest::qWaitFor([] { return StandSim_FaultHits() >= 2; }, 20000) && SuppliedOnChannel1();
+                static_cast<QDialog*>(modal)->accept();
+            },
+            20000);
+        Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));
+        Button("butConnectBlock")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!said.isEmpty(), 30000);
+        QCOMPARE(said, QStringLiteral("ORV-02 connection test failed."));
+        QVERIFY2(stuck, qPrintable(testsupport::SupplyState()));
+        // The release follows the box's close.
+        QTRY_VERIFY_WITH_TIMEOUT(Button("butConnectBlock")->isEnabled() && !Button("DisconnectButton")->isEnabled(),
+                                 30000);
+    } else {
+        Connect();
+        QVERIFY2(StickAtTheNextReading(), qPrintable(testsupport::SupplyState()));
+        switch (how) {
+        case End::Disconnect:
+            Button("DisconnectButton")->click();
+            break;
+        case End::ModuleInfo:
+            WhenModal(closeWindow, 30000);
+            Action("actionORV_module_info")->trigger();
+            break;
+        case End::SelfTest:
+            WhenModal(closeWindow, 30000);
+            Action("actionORV_self_test")->trigger();
+            break;
+        case End::CanLoader:
+            // The thread does not pause for the loader within the stop's wait: its connection ends.
+            QTest::ignoreMessage(QtWarningMsg, "ORVTHREAD: the thread did not pause - its connection ends.");
+            WhenModal(closeWindow, 40000);
+            Action("actionCANLoader")->trigger();
+            break;
+        case End::ManualWindow:
+            WhenModal(closeWindow, 30000);
+            Button("pushButton_manual")->click();
+            break;
+        case End::AnotherType:
+            Choose(QStringLiteral("BHUMRA3"));
+            break;
+        case End::WindowClosed:
+            window.reset();
+            break;
+        case End::FailedStandCheck:
+            break;
+        }
+    }
+
+    if (opensWindow)
+        QCOMPARE(supplyAtOpen, QStringLiteral("0: 0.00 V off; 1: 0.00 V off; 2: 0.00 V off"));
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    if (window)
+        VerifyShownOff();
+}
+
+void TestForcedStop::aRefusedSwitchOffKeepsTheUnitShownPowered()
+{
+    // One share takes it, as the one after the table's last row.
+    if (!testsupport::InThisShard(kEnds))
+        QSKIP("another share's");
+    window->show();
+    Connect();
+    const QString reading = Field("lineEdit_amper")->text();
+    QVERIFY(reading != QStringLiteral("0.00"));
+    QCOMPARE(CanPicture(), QStringLiteral(":/img/tick_32.png"));
+    QVERIFY2(StickAtTheNextReading(), qPrintable(testsupport::SupplyState()));
+    // From now on the supply refuses every command.
+    StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1);
+
+    QTest::ignoreMessage(QtWarningMsg, "ORVTHREAD: thread stop error - termination forced.");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Supply switch-off after the forced stop failed: "));
+    Button("DisconnectButton")->click();
+
+    QVERIFY2(SuppliedOnChannel1(), qPrintable(testsupport::SupplyState()));
+    const QString said = QStringLiteral("The unit's supply could not be switched off. Error status 1; address 3");
+    QVERIFY2(Messages().contains(said), qPrintable(Messages()));
+    QVERIFY2(Messages().contains(QLatin1String("The unit may still be powered: press Disconnect again, or switch the "
+                                               "supply off at the stand.")),
+             qPrintable(Messages()));
+    QCOMPARE(LineColour(said), QColor(Qt::red));
+    // Still shown as powered, with Disconnect offered to try again.
+    QCOMPARE(Field("lineEdit_amper")->text(), reading);
+    QCOMPARE(CanPicture(), QStringLiteral(":/img/tick_32.png"));
+    QVERIFY(Button("DisconnectButton")->isEnabled());
+
+    // Once the supply answers again, Disconnect gets the unit off and only then shows it off.
+    StandSim_ClearFaults();
+    Button("DisconnectButton")->click();
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    VerifyShownOff();
+}
+
+ORV_APP_TEST_MAIN(TestForcedStop, "en_US.UTF-8")
+
+#include "tst_forcedstop.moc"
