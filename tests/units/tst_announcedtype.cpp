@@ -5,6 +5,7 @@
 // type as far as its name tells. The CAN exchange test judges the name by the same rule at every
 // supply step. A tester that does not identify the unit, or a unit that gives no name, leaves the
 // CAN test (where it is selected) the only guard. The unit's supply is off after every run.
+#include "framework/autotestdialog.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/benchunits.h"
 #include "units/unitpackages.h"
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
 
 #include <memory>
 
@@ -77,6 +79,7 @@ private slots:
     void initTestCase() { RegisterUnitPackages(); }
     void runHoldsTheUnitToItsType_data();
     void runHoldsTheUnitToItsType();
+    void savedReportOfAnotherType();
     void everyCanTestJudgesTheName_data();
     void everyCanTestJudgesTheName();
 };
@@ -179,6 +182,42 @@ void TestAnnouncedType::runHoldsTheUnitToItsType()
     // The saved report tells a failed test.
     const QString html = report.html.join('\n');
     QCOMPARE(html.contains(QLatin1String("test failed")), canStatus == 1);
+}
+
+void TestAnnouncedType::savedReportOfAnotherType()
+{
+    // The bench's BGARN22 unit with BGARN21 chosen, the power test alone ticked and the report saved
+    // by itself: the saved report names the unit's own type and passes nothing.
+    autotestfixture::Settings().setValue("AutoSaveReport", true);
+    QVERIFY(StandSim_LoadScenario(kDefaultScenario) == 1);
+    QList<bool> tests;
+    {
+        const std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester("BGARN21", "1001", "11"));
+        QVERIFY(tester != nullptr);
+        for (const QString& name : tester->GetTestNames())
+            tests << name.contains(QLatin1String(kPowerTest));
+    }
+    AutoTestDialog window("BGARN21", "1001", "11", "fw", tests, {});
+    auto* list = window.findChild<QListWidget*>("EventList");
+    QVERIFY(list != nullptr);
+    const auto lines = [list] {
+        QStringList all;
+        for (int i = 0; i < list->count(); ++i)
+            all << list->item(i)->text();
+        return all;
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return lines().contains("Report saved."); }, 60000), qPrintable(lines().join('\n')));
+    const QString reason = EndLine("BGARN22", "BGARN21");
+    QVERIFY2(lines().contains(reason), qPrintable(lines().join('\n')));
+    QVERIFY(!window.RunPassed());
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+
+    QFile saved("Reports/BGARN/BGARN21/BGARN21_1001.html");
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(saved.readAll());
+    QVERIFY2(html.contains(reason), qPrintable(html));
+    QVERIFY2(!html.contains(QLatin1String("test passed")), qPrintable(html));
+    QVERIFY2(!html.contains(QLatin1String(kPowerTest)), qPrintable(html));
 }
 
 void TestAnnouncedType::everyCanTestJudgesTheName_data()
