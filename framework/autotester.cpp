@@ -1,5 +1,7 @@
 #include "framework/autotester.h"
 
+#include "framework/unitregistry.h"
+
 #include "operations/operationorv.h"
 #include "operations/standprotocol.h"
 #include "platform/beep.h"
@@ -329,6 +331,25 @@ void GenericAutotester::ConnectUnit(int volts)
     (void)Sleep(500);
 }
 
+bool GenericAutotester::AcceptAnnouncedName()
+{
+    // A passed report certifies the unit as the tested type, whichever tests were selected, and the
+    // main window cannot make sure of the type on every path (a restart, a type typed by hand,
+    // nothing acquired). The name the unit gave when it was connected decides before any test: a
+    // unit of another type gets no verdict at all. Without a name (identification skipped, or a unit
+    // that gave none) the tests are the only guard.
+    if (skipIdentification)
+        return true;
+    const AnnouncedName announced = JudgeAnnouncedName(deviceType, reportedName);
+    if (announced.type != AnnouncedType::Other)
+        return true;
+    AddResult(tr("Error: the unit names itself %1, not the tested type %2; no test is run.")
+                  .arg(announced.name, deviceType),
+              false);
+    AddResult(tr("Overall test result: ") + tr("test failed") + QStringLiteral("."), false);
+    return false;
+}
+
 void GenericAutotester::Repower(int volts, quint8 node, const QString& firmwareText)
 {
     if (operation == nullptr)
@@ -404,24 +425,30 @@ void GenericAutotester::run()
         }
         if (!operation->IsLogging())
             emit TestFactorStatusAdded(QCoreApplication::translate("OperationORV", "Unable to create log."), false);
+        bool anotherType = false;
         if (!IsCancelled()) {
             ConnectUnit(supplyVoltage);
             progress = 1;
             RefreshProgress();
-            emit TestFactorStatusAdded(tr("Connected to the unit. ") + QString::number(supplyVoltage) + tr(" V."), true);
-            if (Sleep(500) && selfPower)
-                (void)Sleep(5000);
-            if (readyDelayMs > 100) {
-                emit TestFactorStatusAdded(tr("Waiting for the device to get ready for testing") + QStringLiteral(" (")
-                                               + QString::number(readyDelayMs) + tr(" ms") + QStringLiteral(")..."),
+            anotherType = !AcceptAnnouncedName();
+            if (!anotherType) {
+                emit TestFactorStatusAdded(tr("Connected to the unit. ") + QString::number(supplyVoltage) + tr(" V."),
                                            true);
+                if (Sleep(500) && selfPower)
+                    (void)Sleep(5000);
+                if (readyDelayMs > 100) {
+                    emit TestFactorStatusAdded(tr("Waiting for the device to get ready for testing")
+                                                   + QStringLiteral(" (") + QString::number(readyDelayMs) + tr(" ms")
+                                                   + QStringLiteral(")..."),
+                                               true);
+                }
+                (void)Sleep(readyDelayMs);
             }
-            (void)Sleep(readyDelayMs);
         }
         qDebug() << "Tests started";
 
-        const int count = activities.size();
-        bool visitedAll = true;
+        const int count = anotherType ? 0 : activities.size();
+        bool visitedAll = !anotherType;
         for (int i = 0; i < count; ++i) {
             // Never backwards: the connection's first percent stays until the first test is done.
             progress = qMax(progress, static_cast<uint>(i * 100 / count));
@@ -450,7 +477,9 @@ void GenericAutotester::run()
             RefreshProgress();
         }
         // A cancel that came while the last test ran still makes this no complete run.
-        if (IsCancelled())
+        if (anotherType)
+            outcome = Outcome::AnotherUnitType;
+        else if (IsCancelled())
             outcome = Outcome::Cancelled;
         else if (visitedAll)
             outcome = Outcome::Completed;

@@ -71,7 +71,8 @@ public:
     };
 
     // How a run ended; only Completed can be a passed run.
-    enum class Outcome { NotRun, Running, Completed, Cancelled, EndedByTest, StandError, ForcedStop };
+    // AnotherUnitType: the unit named itself as another type when it was connected, and no test ran.
+    enum class Outcome { NotRun, Running, Completed, Cancelled, EndedByTest, StandError, ForcedStop, AnotherUnitType };
 
     GenericAutotester(const QString& deviceName, const QString& serialText, QObject* parent = nullptr,
                       const QString& nodeIdText = QString());
@@ -179,6 +180,9 @@ private:
         ORVTable table;
     };
 
+    // After the connection: false, with the reason in the window and the report, when the unit
+    // named itself as another type than the tested one.
+    bool AcceptAnnouncedName();
     QString StandErrorLine(const ORV_Exception& error, bool withModuleName) const;
     void ReportStandError(const ORV_Exception& error, bool withModuleName);
     // Switches the unit off after a run that did not end its own way, trying again with short

@@ -1,5 +1,6 @@
 #include "framework/testpieces.h"
 
+#include "framework/unitregistry.h"
 #include "operations/operationorv.h"
 
 #include <QCoreApplication>
@@ -178,15 +179,16 @@ bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestAct
         QString read;
         QString firmware;
         SplitDeviceInfo(tester->operation->ReadCanDeviceInfo(tester->unitNodeId), &read, &firmware);
-        const QString name = read.isEmpty() ? read : QLatin1String(row.namePrefix) + read;
-        const bool match = name == tester->deviceType;
-        table << ORVTableRow{VoltsCell(tr, step.volts), tester->deviceType, name, firmware,
+        const AnnouncedName announced = JudgeAnnouncedName(tester->deviceType, read);
+        const bool match = announced.type == AnnouncedType::Tested;
+        table << ORVTableRow{VoltsCell(tr, step.volts), tester->deviceType, announced.name, firmware,
                              match ? tr("DeviceName match") : tr("DeviceName - no match")};
         // A passed report certifies the unit as the tested type, and the main window cannot make sure
         // of that on every path (a restart, a type typed by hand, nothing acquired): the name the unit
         // gives here is the last word. A unit that named itself as another type fails, as does one
-        // that gave no name or the "--" of a node that never answered.
-        if (!match)
+        // that gave no name or the "--" of a node that never answered; one that names its family
+        // alone is shown as no match and passes.
+        if (announced.type == AnnouncedType::Other || announced.type == AnnouncedType::None)
             passed = false;
         return true;
     });

@@ -86,23 +86,20 @@ struct PowerTestRow;
 bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
                   const PowerTestRow& row, const Texts& tr);
 
-// How a unit's CAN test runs: the settle time at each supply step, what goes in front of the name the
-// unit gives (units whose name lacks the "B" of their type code), and the supply of its three steps
+// How a unit's CAN test runs: the settle time at each supply step and the supply of its three steps
 // (the report names the nominal one).
 struct CanTestRow {
     uint settleMs = 500;
-    const char* namePrefix = "";
     SupplyVoltages volts;
 };
 
-// The device name and firmware read over CAN at every supply step, against the unit type. The test
-// passes only when the unit names itself as the tested type at every step: another type's name, no
-// name, or the "--" of a node that never answered fails it, with the name read in its table. Sets the
-// activity's status; returns true, or false with nothing reported when a cancel cut a settle wait
-// short.
-// namePrefix goes in front of the name the unit gives (the "B" of the families whose units name
-// themselves by their catalogue code); a name that is that prefix alone, or the prefix and "--",
-// fails like an empty one.
+// The device name and firmware read over CAN at every supply step, against the unit type, judged as
+// the run judges the name it read when connecting (JudgeAnnouncedName, which also puts the "B" of the
+// families whose units name themselves by their catalogue code in front of the name). The test fails
+// when at any step the unit names itself as another type, gives no name, or the "--" of a node that
+// never answered, with the name read in its table; the family's name alone is shown as no match and
+// passes. Sets the activity's status; returns true, or false with nothing reported when a cancel cut a
+// settle wait short.
 bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
                 const GenericAutotester::GenericAutotestActivity* rangeOption, const Texts& tr,
                 const CanTestRow& row = CanTestRow());

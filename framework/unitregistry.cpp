@@ -42,6 +42,13 @@ AutotesterEntry kAutotesterRows[] = {
     {"TROVA", 0, &CreatePowerOnlyAutotester, nullptr},
 };
 
+// A tester row's unit family as the stand side names it.
+QString StandSideFamily(const AutotesterEntry& row)
+{
+    const QString prefix = QLatin1String(row.prefix);
+    return row.flag != 0 ? QStringLiteral("B") + prefix : prefix;
+}
+
 template <class Entry, size_t N, class Create, class CreateWithText>
 bool Register(Entry (&rows)[N], const char* prefix, Create create, CreateWithText createWithText)
 {
@@ -135,6 +142,42 @@ bool RegisterAutotesterCreator(const char* prefix, AutotesterCreator create, Aut
 QString DeviceNotSupportedText()
 {
     return QCoreApplication::translate("AutoTestDialog", "Error: the device is not supported.");
+}
+
+namespace {
+
+// The tester row of a tested type given as the stand side names it ("BGLIMB1" finds the GLIMB row).
+const AutotesterEntry* TesterRowOfType(const QString& testedType)
+{
+    for (const AutotesterEntry& row : kAutotesterRows) {
+        const QString family = StandSideFamily(row);
+        if (testedType.startsWith(family, Qt::CaseSensitive))
+            return &row;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+AnnouncedName JudgeAnnouncedName(const QString& testedType, const QString& nameRead)
+{
+    const AutotesterEntry* row = TesterRowOfType(testedType);
+    const QString family = row != nullptr ? StandSideFamily(*row) : QString();
+    AnnouncedName announced;
+    announced.name = nameRead;
+    // The stand side's names begin with "B" (TROVA aside): a name read that has one already is spelled
+    // as the stand side spells it (a unit of another family), and gets no second one.
+    if (!nameRead.isEmpty() && row != nullptr && row->flag != 0 && !nameRead.startsWith(QLatin1Char('B')))
+        announced.name = QStringLiteral("B") + nameRead;
+    if (nameRead.isEmpty() || nameRead == QLatin1String("--"))
+        announced.type = AnnouncedType::None;
+    else if (announced.name == testedType)
+        announced.type = AnnouncedType::Tested;
+    else if (!family.isEmpty() && announced.name == family)
+        announced.type = AnnouncedType::Family;
+    else
+        announced.type = AnnouncedType::Other;
+    return announced;
 }
 
 void RegisterUnitWindow(const char* prefix, DialogCreator create)

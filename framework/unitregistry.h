@@ -83,3 +83,30 @@ GenericAutotester* CreateAutotesterWithText(QString unitName, QString serial, QS
 
 // "Error: the device is not supported."
 QString DeviceNotSupportedText();
+
+// What the name a unit gives itself over CAN says about the unit type under test.
+enum class AnnouncedType {
+    // No name: an empty one, or the "--" of a node whose name could not be read.
+    None,
+    // The tested type itself.
+    Tested,
+    // The tested type's family alone, without a model: units that name only their family (a GLIMB
+    // unit answering "GLIMB") are the tested type as far as the name can tell.
+    Family,
+    // The full name of another type: another family, or another model of the same family.
+    Other,
+};
+
+struct AnnouncedName {
+    // The name as the stand side spells the unit types (with the "B" of the families whose units name
+    // themselves by their catalogue code); empty when the unit gave none.
+    QString name;
+    AnnouncedType type = AnnouncedType::None;
+};
+
+// The one rule by which a run and its CAN exchange test judge the name a unit gave (as read, before
+// its first blank) against the tested type (the unit name left of its last "-"). The tested type's
+// tester row gives its family: the row's prefix, with the "B" in front where the row puts one in
+// front of the unit name; the units of such a family name themselves without it, so it goes in front
+// of the name read too, unless the name already begins with one.
+AnnouncedName JudgeAnnouncedName(const QString& testedType, const QString& nameRead);

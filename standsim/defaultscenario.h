@@ -41,6 +41,7 @@ inline constexpr char kDefaultScenario[] = R"json({
     {"type": "BVORKA", "family": "vorka", "serial": 1033, "deviceName": "BVORKA1", "powerW": 4.0},
     {"type": "BVORK", "family": "vork", "serial": 1034, "deviceName": "BVORK1", "powerW": 0.0},
     {"type": "BFOSK", "family": "bfosk", "serial": 1035, "nodeId": 35, "deviceName": "BFOSK12", "version": "1.05", "powerW": 2.5},
+    {"type": "BGLIMB", "family": "bglimb", "serial": 1036, "nodeId": 43, "deviceName": "GLIMB", "version": "1.02", "powerW": 4.5},
     {"type": "BJURTEN", "family": "bjurten", "serial": 1011, "nodeId": 31, "deviceName": "BJURTEN3", "version": "1.05", "powerW": 2.0},
     {"type": "BJURT", "family": "bjurt", "serial": 1012, "nodeId": 37, "deviceName": "BJURT1", "version": "1.04", "powerW": 2.0},
     {"type": "BPERVA", "family": "bperva", "serial": 1013, "nodeId": 33, "deviceName": "BPERVA1", "version": "1.02", "powerW": 2.0},

@@ -431,6 +431,10 @@
         <translation>Ошибка: не удалось выключить питание блока.</translation>
     </message>
     <message>
+        <source>Error: the unit names itself %1, not the tested type %2; no test is run.</source>
+        <translation>Ошибка: блок называет себя %1, а не проверяемым типом %2; проверки не проводятся.</translation>
+    </message>
+    <message>
         <source>Overall test result: </source>
         <translation>Итоговый результат проверки: </translation>
     </message>

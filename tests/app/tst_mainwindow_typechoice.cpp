@@ -238,8 +238,9 @@ void TestMainWindowTypeChoice::typePaths_data()
     QTest::addColumn<int>("path");
     QTest::addColumn<bool>("automatic"); // "Start tests", else the manual window
     // What runs: the tester's unit, or the first window the manual launch opens; "" when the launch
-    // is greyed. An automatic test that runs is a BHUMRA3 test of the BGARN22 unit: its CAN exchange
-    // test fails with "BGARN22" in the saved report, and the window takes the run as failed.
+    // is greyed. An automatic test that runs is a BHUMRA3 test of the BGARN22 unit: the run ends at
+    // the connection, where the unit names itself BGARN22, with that name in the saved report, and
+    // the window takes the run as failed.
     QTest::addColumn<QString>("runs");
 
     const struct {
@@ -252,8 +253,8 @@ void TestMainWindowTypeChoice::typePaths_data()
         {TypePath::CancelledIdentification, "cancelled identification", "", ""},
         {TypePath::StoppedSearch, "stopped search", "", ""},
         {TypePath::LeadingZero, "serial with a leading zero", "", ""},
-        // Nothing in the window knows the unit any more: the CAN exchange test is the guard, and the
-        // manual window (no certificate) asks for the NodeID the settings do not hold.
+        // Nothing in the window knows the unit any more: the name the unit gives the run is the guard,
+        // and the manual window (no certificate) asks for the NodeID the settings do not hold.
         {TypePath::Restart, "restart with saved settings", "BHUMRA3", "NodeID request"},
         {TypePath::NothingIdentified, "nothing identified", "BHUMRA3", "NodeID request"},
     };
@@ -337,7 +338,8 @@ void TestMainWindowTypeChoice::typePaths()
         QFile file(report);
         QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(report));
         const QString html = QString::fromUtf8(file.readAll());
-        QVERIFY2(html.contains(QLatin1String("BGARN22")) && html.contains(QLatin1String("DeviceName - no match"))
+        QVERIFY2(html.contains(QLatin1String("Error: the unit names itself BGARN22, not the tested type BHUMRA3; no "
+                                             "test is run."))
                      && html.contains(QLatin1String("test failed")),
                  qPrintable(html));
         QVERIFY2(!html.contains(QLatin1String("test passed")), qPrintable(html));

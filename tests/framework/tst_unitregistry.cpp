@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+Q_DECLARE_METATYPE(AnnouncedType)
+
 class TestUnitRegistry : public QObject
 {
     Q_OBJECT
@@ -18,6 +20,8 @@ private slots:
     void nothingToCreateYet();
     void registeredCreatorsGetTheirArguments();
     void registrationRefusals();
+    void announcedNames_data();
+    void announcedNames();
 };
 
 namespace {
@@ -207,6 +211,50 @@ void TestUnitRegistry::registrationRefusals()
     QCOMPARE(lastCall.creator, QString());
     CreateUnitAutotester(QStringLiteral("BLUSK5"), QStringLiteral("1"), QStringLiteral("1"));
     QCOMPARE(lastCall.text, QStringLiteral("BLUSK5"));
+}
+
+void TestUnitRegistry::announcedNames_data()
+{
+    QTest::addColumn<QString>("testedType"); // the tested unit name left of its last "-"
+    QTest::addColumn<QString>("nameRead");   // the name the unit gave, as read
+    QTest::addColumn<QString>("name");       // as the stand side spells it
+    QTest::addColumn<AnnouncedType>("type");
+    using T = AnnouncedType;
+    QTest::newRow("the tested type") << "BGARN21" << "BGARN21" << "BGARN21" << T::Tested;
+    QTest::newRow("another family") << "BGARN21" << "BHUMRA3" << "BHUMRA3" << T::Other;
+    QTest::newRow("another model of the family") << "BGARN21" << "BGARN22" << "BGARN22" << T::Other;
+    QTest::newRow("the family alone") << "BGARN21" << "BGARN" << "BGARN" << T::Family;
+    QTest::newRow("the family and more") << "BGARN21" << "BGARNX" << "BGARNX" << T::Other;
+    QTest::newRow("a node that never answered") << "BGARN21" << "--" << "--" << T::None;
+    QTest::newRow("no name") << "BGARN21" << "" << "" << T::None;
+    QTest::newRow("case counts") << "BGARN21" << "bgarn21" << "bgarn21" << T::Other;
+    // The families whose units name themselves by their catalogue code get the stand side's "B".
+    QTest::newRow("GLIMB: its own name") << "BGLIMB1" << "GLIMB1" << "BGLIMB1" << T::Tested;
+    QTest::newRow("GLIMB: the family alone") << "BGLIMB1" << "GLIMB" << "BGLIMB" << T::Family;
+    QTest::newRow("GLIMB: another model") << "BGLIMB1" << "GLIMB2" << "BGLIMB2" << T::Other;
+    QTest::newRow("GLIMB: a twin's name") << "BGLIMB1" << "GLIMD1" << "BGLIMD1" << T::Other;
+    QTest::newRow("GLIMB: a stand-side name") << "BGLIMB1" << "BGARN22" << "BGARN22" << T::Other;
+    QTest::newRow("GLIMB: never answered") << "BGLIMB1" << "--" << "B--" << T::None;
+    QTest::newRow("GLIMC: its own name") << "BGLIMC1" << "GLIMC1" << "BGLIMC1" << T::Tested;
+    QTest::newRow("GLIMC: named with the B") << "BGLIMC1" << "BGLIMC1" << "BGLIMC1" << T::Tested;
+    QTest::newRow("SELTA") << "BSELTA2" << "SELTA2" << "BSELTA2" << T::Tested;
+    QTest::newRow("TIVEN: the family alone") << "BTIVEN1" << "TIVEN" << "BTIVEN" << T::Family;
+    QTest::newRow("TROVA: the family alone") << "TROVA1" << "TROVA" << "TROVA" << T::Family;
+    // The first matching row is the family: BLUSK7 units are no BLUSK family.
+    QTest::newRow("BLUSK7: BLUSK alone") << "BLUSK71" << "BLUSK" << "BLUSK" << T::Other;
+    QTest::newRow("a type without a tester row") << "XYZ1" << "XYZ" << "XYZ" << T::Other;
+    QTest::newRow("a type without a tester row, itself") << "XYZ1" << "XYZ1" << "XYZ1" << T::Tested;
+}
+
+void TestUnitRegistry::announcedNames()
+{
+    QFETCH(QString, testedType);
+    QFETCH(QString, nameRead);
+    QFETCH(QString, name);
+    QFETCH(AnnouncedType, type);
+    const AnnouncedName announced = JudgeAnnouncedName(testedType, nameRead);
+    QCOMPARE(announced.name, name);
+    QCOMPARE(int(announced.type), int(type));
 }
 
 QTEST_MAIN(TestUnitRegistry)

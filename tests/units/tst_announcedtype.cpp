@@ -1,12 +1,19 @@
-// A passed CAN exchange test certifies a unit as the tested type: for every automatic tester the unit
-// registry creates that reads the unit's name over CAN, the unit of its row passes that test under
-// the name it gives itself (with the "B" its family's stand name adds), and the same unit naming
-// itself as another type fails it, with the name it gave in the report. The unit's supply is off.
+// A passed report certifies a unit as the tested type. The run judges the name the unit gives when it
+// is connected: a unit that names itself as another type (another family, or another model of the
+// family) gets no verdict at all, whichever tests were selected, and the run ends before its first
+// test with both names in the window and the report. A unit that names its family alone is the tested
+// type as far as its name tells. The CAN exchange test judges the name by the same rule at every
+// supply step. A tester that does not identify the unit, or a unit that gives no name, leaves the
+// CAN test (where it is selected) the only guard. The unit's supply is off after every run.
+#include "framework/autotestdialog.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/benchunits.h"
 #include "units/unitpackages.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
 
 #include <memory>
 
@@ -15,15 +22,51 @@ using namespace unitrun;
 namespace {
 
 const char kCanTest[] = "CAN bus exchange test.";
+const char kPowerTest[] = "Power consumption test.";
 
-// The tester's CAN exchange test by name; "" when it lists none.
-QString CanTestOf(GenericAutotester* tester)
+// The tester's test whose name holds the text; "" when it lists none.
+QString TestOf(GenericAutotester* tester, const char* text)
 {
     for (const QString& name : tester->GetTestNames()) {
-        if (name.contains(QLatin1String(kCanTest)))
+        if (name.contains(QLatin1String(text)))
             return name;
     }
     return QString();
+}
+
+// The built-in bench's unit of that serial number.
+QJsonObject BuiltInUnit(int serial)
+{
+    for (const QJsonValue& value : benchunits::BuiltInUnits()) {
+        if (value.toObject().value(QStringLiteral("serial")).toInt() == serial)
+            return value.toObject();
+    }
+    return {};
+}
+
+QString EndLine(const QString& announced, const QString& tested)
+{
+    return "Error: the unit names itself " + announced + ", not the tested type " + tested + "; no test is run.";
+}
+
+// What a run that ended at the connection shows: the reason in the window and the report, no test
+// begun and none with a verdict, no passed word anywhere in the saved report, the supply off.
+void CheckEndedAtConnection(GenericAutotester* tester, const Report& report, const QString& announced)
+{
+    const QString reason = EndLine(announced, tester->deviceType);
+    const QString all = report.lines.join('\n') + "\n" + report.status.join('\n');
+    QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::AnotherUnitType);
+    for (const QString& line : report.lines)
+        QVERIFY2(!line.startsWith("# "), qPrintable(all));
+    for (int status : report.statuses)
+        QCOMPARE(status, 2);
+    QVERIFY2(report.lines.contains(reason), qPrintable(all));
+    QVERIFY2(report.lines.contains("Overall test result: test failed."), qPrintable(all));
+    QVERIFY2(report.status.contains("red: " + reason), qPrintable(all));
+    QVERIFY2(!report.status.join('\n').contains("Connected to the unit."), qPrintable(all));
+    const QString html = report.html.join('\n');
+    QVERIFY2(html.contains(reason), qPrintable(html));
+    QVERIFY2(!html.contains(QLatin1String("test passed")), qPrintable(html));
 }
 
 } // namespace
@@ -34,18 +77,157 @@ class TestAnnouncedType : public autotestfixture::FolderPerTest
 
 private slots:
     void initTestCase() { RegisterUnitPackages(); }
-    void canTestHoldsTheUnitToItsType_data();
-    void canTestHoldsTheUnitToItsType();
+    void runHoldsTheUnitToItsType_data();
+    void runHoldsTheUnitToItsType();
+    void savedReportOfAnotherType();
+    void everyCanTestJudgesTheName_data();
+    void everyCanTestJudgesTheName();
 };
 
-void TestAnnouncedType::canTestHoldsTheUnitToItsType_data()
+void TestAnnouncedType::runHoldsTheUnitToItsType_data()
+{
+    QTest::addColumn<QString>("type");      // as the main window hands it to the registry
+    QTest::addColumn<int>("serial");        // the built-in unit on the bench
+    QTest::addColumn<QString>("renamed");   // the name it gives instead of its own; "" for its own
+    QTest::addColumn<bool>("canSelected");  // the CAN test ticked besides the power test
+    QTest::addColumn<QString>("announced"); // as the reason line spells it; "" when the tests run
+    QTest::addColumn<int>("canStatus");     // 0 passed, 1 failed, 2 not run
+    QTest::addColumn<QString>("canCells");  // the actual name and the result of every CAN row
+
+    for (const bool can : {true, false}) {
+        const QString ticked = can ? ", CAN test ticked" : ", CAN test unticked";
+        const int passed = can ? 0 : 2;
+        const int failed = can ? 1 : 2;
+        // BGARN21 chosen at the bench's BGARN22 unit (1001), and that unit under other names.
+        QTest::newRow(qPrintable("BGARN21: itself" + ticked))
+            << "BGARN21" << 1001 << "BGARN21" << can << "" << passed << "BGARN21 | DeviceName match";
+        QTest::newRow(qPrintable("BGARN21: another type" + ticked))
+            << "BGARN21" << 1001 << "BHUMRA3" << can << "BHUMRA3" << 2 << "";
+        QTest::newRow(qPrintable("BGARN21: another model, the bench's BGARN22" + ticked))
+            << "BGARN21" << 1001 << "" << can << "BGARN22" << 2 << "";
+        QTest::newRow(qPrintable("BGARN21: the family alone" + ticked))
+            << "BGARN21" << 1001 << "BGARN" << can << "" << passed << "BGARN | DeviceName - no match";
+        // The name loses its dashes: "--" is no name, and only the CAN test can fail the unit.
+        QTest::newRow(qPrintable("BGARN21: no name" + ticked))
+            << "BGARN21" << 1001 << "--" << can << "" << failed << " | DeviceName - no match";
+        // A family whose units name themselves without the stand side's "B".
+        QTest::newRow(qPrintable("GLIMB1: itself" + ticked))
+            << "GLIMB1" << 1022 << "" << can << "" << passed << "BGLIMB1 | DeviceName match";
+        QTest::newRow(qPrintable("GLIMB1: another type" + ticked))
+            << "GLIMB1" << 1022 << "GLIMD1" << can << "BGLIMD1" << 2 << "";
+        QTest::newRow(qPrintable("GLIMB1: another model" + ticked))
+            << "GLIMB1" << 1022 << "GLIMB2" << can << "BGLIMB2" << 2 << "";
+        // The bench's unit that answers its identification with its family alone.
+        QTest::newRow(qPrintable("GLIMB1: the family alone, the bench's GLIMB" + ticked))
+            << "GLIMB1" << 1036 << "" << can << "" << passed << "BGLIMB | DeviceName - no match";
+        QTest::newRow(qPrintable("GLIMB1: no name" + ticked))
+            << "GLIMB1" << 1022 << "--" << can << "" << failed << " | DeviceName - no match";
+    }
+    // TROVA's power-only tester does not identify the unit: whatever name the unit would give, it
+    // powers it and judges the power alone (its units give it no name to judge).
+    QTest::newRow("TROVA1: itself") << "TROVA1" << 1000 << "" << false << "" << 2 << "";
+    QTest::newRow("TROVA1: another type, the bench's BGARN22") << "TROVA1" << 1001 << "" << false << "" << 2 << "";
+    QTest::newRow("TROVA1: another model") << "TROVA1" << 1000 << "TROVA2" << false << "" << 2 << "";
+    QTest::newRow("TROVA1: the family alone") << "TROVA1" << 1000 << "TROVA" << false << "" << 2 << "";
+    QTest::newRow("TROVA1: no name") << "TROVA1" << 1000 << "--" << false << "" << 2 << "";
+}
+
+void TestAnnouncedType::runHoldsTheUnitToItsType()
+{
+    QFETCH(QString, type);
+    QFETCH(int, serial);
+    QFETCH(QString, renamed);
+    QFETCH(bool, canSelected);
+    QFETCH(QString, announced);
+    QFETCH(int, canStatus);
+    QFETCH(QString, canCells);
+
+    const QJsonObject json = BuiltInUnit(serial);
+    QVERIFY(!json.isEmpty());
+    const benchunits::BenchUnit unit =
+        renamed.isEmpty() ? benchunits::FromJson(json) : benchunits::Renamed(json, renamed);
+    QVERIFY(StandSim_LoadScenario(unit.scenario.isEmpty() ? kDefaultScenario : unit.scenario.constData()) == 1);
+    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(type, unit.SerialText(), unit.NodeIdText()));
+    QVERIFY(tester != nullptr);
+    const QString power = TestOf(tester.get(), kPowerTest);
+    const QString can = TestOf(tester.get(), kCanTest);
+    QVERIFY(!power.isEmpty());
+    QCOMPARE(can.isEmpty(), type.startsWith("TROVA"));
+    Select(tester.get(), canSelected ? QStringList{power, can} : QStringList{power}, {});
+    const Report report = Run(tester.get(), 120000);
+    QVERIFY(report.finished);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+
+    if (!announced.isEmpty()) {
+        CheckEndedAtConnection(tester.get(), report, announced);
+        return;
+    }
+    const QString why = report.lines.join('\n') + "\n" + report.status.join('\n');
+    QVERIFY2(tester->RunOutcome() == GenericAutotester::Outcome::Completed, qPrintable(why));
+    const QStringList names = tester->GetTestNames();
+    QVERIFY2(report.statuses.value(names.indexOf(power)) == 0, qPrintable(why));
+    if (!can.isEmpty())
+        QVERIFY2(report.statuses.value(names.indexOf(can)) == canStatus, qPrintable(why));
+    QVERIFY2(report.Section(power).contains("Result: test passed."), qPrintable(why));
+    if (canStatus != 2) {
+        const QList<ORVTable> tables = report.TablesOf(can);
+        QCOMPARE(tables.size(), 1);
+        const QStringList rows = Rows(tables.first()).mid(1);
+        QVERIFY(!rows.isEmpty());
+        for (const QString& row : rows)
+            QCOMPARE(row.section(" | ", 2, 2) + " | " + row.section(" | ", 4, 4), canCells);
+        QVERIFY2(report.Section(can).contains(canStatus == 0 ? "Result: test passed." : "Result: test failed."),
+                 qPrintable(why));
+    }
+    // The saved report tells a failed test.
+    const QString html = report.html.join('\n');
+    QCOMPARE(html.contains(QLatin1String("test failed")), canStatus == 1);
+}
+
+void TestAnnouncedType::savedReportOfAnotherType()
+{
+    // The bench's BGARN22 unit with BGARN21 chosen, the power test alone ticked and the report saved
+    // by itself: the saved report names the unit's own type and passes nothing.
+    autotestfixture::Settings().setValue("AutoSaveReport", true);
+    QVERIFY(StandSim_LoadScenario(kDefaultScenario) == 1);
+    QList<bool> tests;
+    {
+        const std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester("BGARN21", "1001", "11"));
+        QVERIFY(tester != nullptr);
+        for (const QString& name : tester->GetTestNames())
+            tests << name.contains(QLatin1String(kPowerTest));
+    }
+    AutoTestDialog window("BGARN21", "1001", "11", "fw", tests, {});
+    auto* list = window.findChild<QListWidget*>("EventList");
+    QVERIFY(list != nullptr);
+    const auto lines = [list] {
+        QStringList all;
+        for (int i = 0; i < list->count(); ++i)
+            all << list->item(i)->text();
+        return all;
+    };
+    QVERIFY2(QTest::qWaitFor([&] { return lines().contains("Report saved."); }, 60000), qPrintable(lines().join('\n')));
+    const QString reason = EndLine("BGARN22", "BGARN21");
+    QVERIFY2(lines().contains(reason), qPrintable(lines().join('\n')));
+    QVERIFY(!window.RunPassed());
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+
+    QFile saved("Reports/BGARN/BGARN21/BGARN21_1001.html");
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(saved.readAll());
+    QVERIFY2(html.contains(reason), qPrintable(html));
+    QVERIFY2(!html.contains(QLatin1String("test passed")), qPrintable(html));
+    QVERIFY2(!html.contains(QLatin1String(kPowerTest)), qPrintable(html));
+}
+
+void TestAnnouncedType::everyCanTestJudgesTheName_data()
 {
     QTest::addColumn<QString>("type");      // the name the tester is made for (as the main window hands it)
     QTest::addColumn<QString>("serial");
     QTest::addColumn<QString>("nodeId");
     QTest::addColumn<QByteArray>("bench");  // the scenario with the unit on it
-    QTest::addColumn<QString>("announced"); // the name the unit gives over CAN
-    QTest::addColumn<bool>("passes");
+    QTest::addColumn<QString>("shown");     // the name the CAN table or the reason line shows
+    QTest::addColumn<QString>("result");    // "match", "family" or "another type"
 
     int testers = 0;
     for (const AutotesterEntry* row : benchunits::TesterRows()) {
@@ -54,42 +236,55 @@ void TestAnnouncedType::canTestHoldsTheUnitToItsType_data()
             continue;
         const std::unique_ptr<GenericAutotester> tester(
             CreateUnitAutotester(unit->name, unit->SerialText(), unit->NodeIdText()));
-        if (tester == nullptr || CanTestOf(tester.get()).isEmpty())
+        if (tester == nullptr || TestOf(tester.get(), kCanTest).isEmpty())
             continue;
         ++testers;
+        const QJsonObject json = benchunits::UnitJson(*unit);
+        QVERIFY2(!json.isEmpty(), qPrintable(unit->name));
+        // The units of the rows that put a "B" in front name themselves without it.
+        const QString b = row->flag != 0 ? "B" : "";
+        const QString family = QString::fromLatin1(row->prefix);
         // Another type of the bench: a BGARN22 answering a BHUMRA3 test, as at a bench where the
         // technician chose the wrong type.
         const QString other = unit->name.startsWith(QLatin1String("BGARN")) ? "BHUMRA3" : "BGARN22";
-        const QJsonObject json = benchunits::UnitJson(*unit);
-        QVERIFY2(!json.isEmpty(), qPrintable(unit->name));
-        const QByteArray own = benchunits::Renamed(json, unit->name).scenario;
-        const QByteArray renamed = benchunits::Renamed(json, other).scenario;
-        QTest::newRow(qPrintable(unit->name + ", its own name"))
-            << unit->name << unit->SerialText() << unit->NodeIdText() << own << unit->name << true;
-        QTest::newRow(qPrintable(unit->name + ", named " + other))
-            << unit->name << unit->SerialText() << unit->NodeIdText() << renamed << other << false;
+        const auto add = [&](const QString& what, const QString& name, const QString& shown, const char* result) {
+            QTest::newRow(qPrintable(unit->name + ", " + what))
+                << unit->name << unit->SerialText() << unit->NodeIdText()
+                << benchunits::Renamed(json, name).scenario << shown << result;
+        };
+        add("its own name", unit->name, b + unit->name, "match");
+        add("its family alone", family, b + family, "family");
+        add("named " + other, other, other, "another type");
     }
     // Every family with a CAN exchange test (BGARN, BHUMRA, the GLIM twins, TIVEN, SELTA ...).
     QVERIFY2(testers >= 15, qPrintable(QString::number(testers)));
 }
 
-void TestAnnouncedType::canTestHoldsTheUnitToItsType()
+void TestAnnouncedType::everyCanTestJudgesTheName()
 {
     QFETCH(QString, type);
     QFETCH(QString, serial);
     QFETCH(QString, nodeId);
     QFETCH(QByteArray, bench);
-    QFETCH(QString, announced);
-    QFETCH(bool, passes);
+    QFETCH(QString, shown);
+    QFETCH(QString, result);
 
     QVERIFY(StandSim_LoadScenario(bench.constData()) == 1);
     std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(type, serial, nodeId));
     QVERIFY(tester != nullptr);
-    const QString can = CanTestOf(tester.get());
+    const QString can = TestOf(tester.get(), kCanTest);
     Select(tester.get(), {can}, {});
     const Report report = Run(tester.get(), 120000);
     QVERIFY(report.finished);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 
+    // A tester that skips the identification leaves the judgement to its CAN test.
+    const bool ends = result == "another type" && !tester->skipIdentification;
+    if (ends) {
+        CheckEndedAtConnection(tester.get(), report, shown);
+        return;
+    }
+    const bool passes = result != "another type";
     const int index = tester->GetTestNames().indexOf(can);
     const QList<ORVTable> tables = report.TablesOf(can);
     QCOMPARE(tables.size(), 1);
@@ -101,14 +296,11 @@ void TestAnnouncedType::canTestHoldsTheUnitToItsType()
     for (const QString& row : rows) {
         const QStringList cells = row.split(" | ");
         QCOMPARE(cells.size(), 5);
-        // The name the unit gave stands in the report, with the "B" of its family's stand name.
-        QVERIFY2(cells.at(2).endsWith(announced), qPrintable(row));
-        QCOMPARE(cells.at(4), passes ? QStringLiteral("DeviceName match") : QStringLiteral("DeviceName - no match"));
+        QCOMPARE(cells.at(2), shown);
+        QCOMPARE(cells.at(4), result == "match" ? QStringLiteral("DeviceName match") : QStringLiteral("DeviceName - no match"));
     }
-    // The saved report of a unit that named itself as another type says nowhere that it passed.
     if (!passes)
         QVERIFY2(!report.html.join('\n').contains(QLatin1String("test passed")), qPrintable(report.html.join('\n')));
-    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 QTEST_MAIN(TestAnnouncedType)

@@ -97,14 +97,15 @@ void TestBFOSKAutotester::failingRuns_data()
 {
     QTest::addColumn<QString>("extra");
     QTest::addColumn<QList<int>>("statuses");
-    QTest::addColumn<QString>("row"); // the failing table row
+    QTest::addColumn<QString>("row"); // the failing table row, or the report line that says why
     QTest::newRow("power over 5 W") << "\"powerW\": 6.0" << QList<int>{1, 0}
                                     << "Power consumption | 5 Watt | 6 Watt | 120% | Failed";
     // The name the unit tells loses its dashes: a name of dashes alone is no name.
     QTest::newRow("no name") << "\"deviceName\": \"--\"" << QList<int>{0, 1} << "48 volt | BFOSK12 |  | 1.20 | DeviceName - no match";
-    // A unit that names itself as another type is not certified as this one.
-    QTest::newRow("another unit's name fails") << "\"deviceName\": \"BFOSK13\"" << QList<int>{0, 1}
-                                                << "48 volt | BFOSK12 | BFOSK13 | 1.20 | DeviceName - no match";
+    // A unit that names itself as another type is not certified as this one: no test runs.
+    QTest::newRow("another unit's name ends the run")
+        << "\"deviceName\": \"BFOSK13\"" << QList<int>{2, 2}
+        << "Error: the unit names itself BFOSK13, not the tested type BFOSK12; no test is run.";
 }
 
 void TestBFOSKAutotester::failingRuns()
@@ -120,7 +121,7 @@ void TestBFOSKAutotester::failingRuns()
     const Report report = Run(&tester);
     QVERIFY(report.finished);
     QCOMPARE(report.statuses, statuses);
-    QStringList rows;
+    QStringList rows = report.lines;
     for (const ORVTable& table : report.tables)
         rows << Rows(table);
     QVERIFY2(rows.contains(row), qPrintable(rows.join('\n')));

@@ -28,6 +28,14 @@ const QHash<QString, int>& ExpectedOtherwise()
     return verdicts;
 }
 
+// The units tested as another name than the one they give: a unit that names its family alone is
+// tested as the catalogue type the README gives it.
+QString TestedAs(const QString& unitName)
+{
+    static const QHash<QString, QString> names{{"GLIMB", "GLIMB1"}};
+    return names.value(unitName, unitName);
+}
+
 } // namespace
 
 class TestBuiltInUnits : public autotestfixture::FolderPerTest
@@ -52,7 +60,8 @@ void TestBuiltInUnits::everyTestOfEveryUnit_data()
     int units = 0;
     int rows = 0;
     for (const QJsonValue& value : benchunits::BuiltInUnits()) {
-        const benchunits::BenchUnit unit = benchunits::FromJson(value.toObject());
+        benchunits::BenchUnit unit = benchunits::FromJson(value.toObject());
+        unit.name = TestedAs(unit.name);
         ++units;
         const std::unique_ptr<GenericAutotester> tester(
             CreateUnitAutotester(unit.name, unit.SerialText(), unit.NodeIdText()));

@@ -7,9 +7,9 @@ namespace {
 const testpieces::Texts Tr{"BGLIMC_autotester"};
 
 const testpieces::PowerTestRow kPowerRow{{10.0, 196.0}};
-// The unit names itself by its type code, which lacks the "B" of the stand's name (as its GLIMB and
-// GLIMD twins do): compared as read, every BGLIMC would fail its own CAN test.
-const testpieces::CanTestRow kCanRow{500, "B", {}};
+// As its GLIMB and GLIMD twins, the unit names itself by its catalogue code ("GLIMC1"); its tester
+// row puts the stand's "B" in front of that name as of theirs.
+const testpieces::CanTestRow kCanRow{500, {}};
 
 // Two stimuli (35 V and 50 mV, then 50 V and 70 mV); a voltage input may be off by 5 % of its
 // 197 V, a shunt input by half of its 75 mV; readings with two decimals.

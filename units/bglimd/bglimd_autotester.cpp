@@ -13,8 +13,9 @@ const GroupRow kGroups[] = {
 const glimtests::Layout kLayout{kGroups, 4};
 
 const testpieces::PowerTestRow kPowerRow{{10.0, 196.0}};
-// The identity is read with the unit's type code, which lacks the "B" of the stand's name.
-const testpieces::CanTestRow kCanRow{2 * 5000, "B", {}};
+// The unit names itself by its catalogue code; the "B" of the stand's name goes in front of it
+// with its family (the tester row that puts a "B" in front of the unit name).
+const testpieces::CanTestRow kCanRow{2 * 5000, {}};
 
 // One wait after the supply change, and the unit's identity read at the first step of each input test.
 constexpr glimtests::StepLoop kLoop{5000, true};

@@ -67,7 +67,7 @@ BKORD_autotester::BKORD_autotester(const QString& deviceName, const QString& ser
     power.volts = maxVoltage;
     power.powerUp = [this](GenericAutotester*) { ApplyOutputStep(maxVoltage, true); };
     power.afterTable = [this](GenericAutotester*) { AfterOutputTest(); };
-    testCan.row = testpieces::CanTestRow{5000, "", {minVoltage, maxVoltage, normalVoltage}};
+    testCan.row = testpieces::CanTestRow{5000, {minVoltage, maxVoltage, normalVoltage}};
 
     activities.clear();
     activities << &testPowerConsumption;

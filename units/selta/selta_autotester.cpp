@@ -122,8 +122,6 @@ SELTA_autotester::SELTA_autotester(const QString& deviceName, const QString& ser
 
     testPowerConsumption.row.volts = maxVoltage;
     testCan.row.volts = {minVoltage, maxVoltage, normalVoltage};
-    // The unit reports its name without the type's leading "B".
-    testCan.row.namePrefix = "B";
 
     testpieces::ListActivities(this, Tr, {
         {&testPowerConsumption, nullptr},

@@ -17,8 +17,9 @@ namespace {
 
 // Limits of the power test at 51 V: two separate limits, the current is not derived from the power.
 const testpieces::PowerTestRow kPowerRow{{15.0, 294.0}, 5000};
-// The unit names itself by its catalogue code, without the "B" of its type.
-const testpieces::CanTestRow kCanRow{5000, "B", {}};
+// The unit names itself by its catalogue code; the "B" of the stand's name goes in front of it
+// with its family (the tester row that puts a "B" in front of the unit name).
+const testpieces::CanTestRow kCanRow{5000, {}};
 
 template <class T, size_t N>
 void Clear(T (&values)[N])
