@@ -2,7 +2,7 @@
 
 #include "app/librarylist.h"
 #include "app/settingsdialog.h"
-#include "app/settingsscope.h"
+#include "framework/settingsscope.h"
 #include "app/sleeppreventer.h"
 #include "app/unitnames.h"
 #include "operations/orvthread.h"

@@ -3,7 +3,7 @@
 
 #include "app/mainwindow.h"
 
-#include "app/settingsscope.h"
+#include "framework/settingsscope.h"
 #include "app/unitnames.h"
 #include "operations/orvthread.h"
 #include "operations/standprotocol.h"

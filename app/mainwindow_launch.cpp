@@ -4,7 +4,7 @@
 #include "app/mainwindow.h"
 
 #include "app/orvinfodialog.h"
-#include "app/settingsscope.h"
+#include "framework/settingsscope.h"
 #include "app/unitnames.h"
 #include "framework/autotestdialog.h"
 #include "framework/autotester.h"

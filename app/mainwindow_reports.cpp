@@ -2,7 +2,7 @@
 
 #include "app/mainwindow.h"
 
-#include "app/settingsscope.h"
+#include "framework/settingsscope.h"
 #include "app/startup.h"
 #include "app/unitnames.h"
 #include "framework/reportsaver.h"

@@ -1,9 +1,11 @@
 #include "app/settingsdialog.h"
 
 #include "app/librarylist.h"
-#include "app/settingsscope.h"
+#include "framework/settingsscope.h"
 #include "framework/enterkey.h"
 #include "ui_settingsdialog.h"
+
+#include <QSignalBlocker>
 
 
 using namespace settingsscope;
@@ -18,11 +20,16 @@ SettingsDialog::SettingsDialog(QWidget* parent)
     KeepEnterInFields(this);
     FillLibraryList();
 
-    // The slots are connected by now, so a check box that changes here stores its value at once:
-    // the first opening stores the defaults.
-    ui->checkBox_HideWordReport->setChecked(Value(kHideWordReport, true).toBool());
-    ui->checkBox_AutoSaveReport->setChecked(Value(kAutoSaveReport, true).toBool());
-    ui->checkBox_ExtendedLog->setChecked(Value(kExtendedLog, true).toBool());
+    {
+        // The slots are connected by now: the boxes are set with their signals held, or opening the
+        // window would store a missing key's default as if the technician had chosen it.
+        const QSignalBlocker hideWord(ui->checkBox_HideWordReport);
+        const QSignalBlocker autoSave(ui->checkBox_AutoSaveReport);
+        const QSignalBlocker extendedLog(ui->checkBox_ExtendedLog);
+        ui->checkBox_HideWordReport->setChecked(Value(kHideWordReport, kHideWordReportDefault).toBool());
+        ui->checkBox_AutoSaveReport->setChecked(AutoSaveReport());
+        ui->checkBox_ExtendedLog->setChecked(ExtendedLog());
+    }
     const bool typeDoc = Value(kTypeDoc, false).toBool();
     ui->typeDoc->setChecked(typeDoc);
     ui->typeHtml->setChecked(!typeDoc);

@@ -3,6 +3,7 @@
 #include "framework/autotester.h"
 #include "framework/look.h"
 #include "framework/reportsaver.h"
+#include "framework/settingsscope.h"
 #include "framework/unitregistry.h"
 #include "ui_autotestdialog.h"
 
@@ -14,7 +15,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPainter>
-#include <QSettings>
 #include <QStyledItemDelegate>
 #include <QTextLayout>
 #include <QtMath>
@@ -207,10 +207,7 @@ void AutoTestDialog::TestResultCheck()
     ui->SaveReportButton->setEnabled(true);
     ui->CloseButton->setText(tr("Close"));
     finished = true;
-    const bool autoSave = QSettings(QStringLiteral("NORDEL Technology"), QStringLiteral("TESMAR unit tester"))
-                              .value(QStringLiteral("AutoSaveReport"), false)
-                              .toBool();
-    if (autoSave) {
+    if (settingsscope::AutoSaveReport()) {
         SaveReport();
         // A failed automatic save leaves the technician the button to try again.
         if (reportSaved)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/reportviewers.h"
+#include "framework/settingsscope.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,13 +13,10 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QTemporaryFile>
 
 namespace {
 
-const char kOrganisation[] = "NORDEL Technology";
-const char kApplication[] = "TESMAR unit tester";
 const char kReportsFolder[] = "Reports";
 
 QString Now()
@@ -28,9 +26,7 @@ QString Now()
 
 bool WordReports()
 {
-    return QSettings(QLatin1String(kOrganisation), QLatin1String(kApplication))
-        .value(QStringLiteral("typeDoc"), false)
-        .toBool();
+    return settingsscope::Value(settingsscope::kTypeDoc, false).toBool();
 }
 
 // prefix + extension is report 0; prefix + "_" + digits + extension is that report number.

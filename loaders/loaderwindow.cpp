@@ -2,6 +2,7 @@
 
 #include "framework/enterkey.h"
 #include "framework/look.h"
+#include "framework/settingsscope.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QPixmap>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QSettings>
 #include <QTextCodec>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -24,9 +24,6 @@
 #include <cstring>
 
 namespace {
-
-const char kOrganisation[] = "NORDEL Technology";
-const char kApplication[] = "TESMAR unit tester";
 
 const char kJobFailed[] = "ОШИБКА ПРИ РАБОТЕ С БЛОКОМ";
 
@@ -103,7 +100,7 @@ bool LoaderWindow::OpenLogs()
 
 bool LoaderWindow::ExtendedLogOn()
 {
-    return QSettings(QLatin1String(kOrganisation), QLatin1String(kApplication)).value(QStringLiteral("ExtendedLog"), false).toBool();
+    return settingsscope::ExtendedLog();
 }
 
 void LoaderWindow::AppendLine(QTextEdit* view, const QString& text, const QColor& color)

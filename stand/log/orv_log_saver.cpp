@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -15,9 +16,42 @@
 
 namespace {
 
-// The event and error logs are emptied at the next start once they have grown past this size; the
+// The event and error logs are started afresh at the next opening once they have grown past this size;
+// what they held goes to their previous file first, which keeps one generation and the same bound. The
 // connection error log is kept whole, it is small and its history is what a stand fault is traced by.
 constexpr qint64 kMaxKeptSize = 1025023;
+
+// The log of a test just run is what its verdict is checked against, and the next window opens the
+// log the moment the test ends: its newest kMaxKeptSize bytes, from the first whole line in them,
+// replace the previous file. False, with a warning, when that file could not be written; the log is
+// then kept as it is, and grows on, rather than lost.
+bool KeepAsPrevious(const QString& logName, const QString& previousName)
+{
+    QFile log(logName);
+    QByteArray kept;
+    if (log.open(QIODevice::ReadOnly)) {
+        // The byte before the newest kMaxKeptSize says whether they begin with a whole line.
+        const qint64 from = log.size() - kMaxKeptSize - 1;
+        if (from >= 0 && log.seek(from))
+            kept = log.read(kMaxKeptSize + 1);
+        if (kept.size() == kMaxKeptSize + 1) {
+            const int lineEnd = kept.indexOf('\n');
+            // A line longer than the whole bound is kept cut rather than not at all.
+            kept.remove(0, lineEnd >= 0 && lineEnd < kept.size() - 1 ? lineEnd + 1 : 1);
+        } else {
+            kept.clear();
+        }
+    }
+    QSaveFile previous(previousName);
+    if (!kept.isEmpty() && previous.open(QIODevice::WriteOnly) && previous.write(kept) == kept.size()
+        && previous.commit())
+        return true;
+    qWarning("LOGSAVER: %s is larger than %lld bytes but could not be kept in %s (%s); it is appended to "
+             "instead of started afresh.",
+             qPrintable(logName), static_cast<long long>(kMaxKeptSize), qPrintable(previousName),
+             qPrintable(kept.isEmpty() ? log.errorString() : previous.errorString()));
+    return false;
+}
 
 const QLatin1String kIndent("    ");
 
@@ -75,21 +109,24 @@ bool ORV_log_saver::OpenLogs()
     {
         QFile* file;
         const char* name;
-        bool truncatable;
+        // Where the log goes once it has outgrown its bound; none for a log that is never started afresh.
+        const char* previousName;
         QString header;
         bool existed;
     };
     Opening openings[] = {
-        {&shared.eventLog, "logs/eventlog.txt", true, tr("Log file created, "), false},
-        {&shared.errorLog, "logs/erroreventlog.txt", true, tr("Error log file created, "), false},
-        {&shared.connErrLog, "logs/connerrlog.txt", false, tr("Connection error log file created, "), false},
+        {&shared.eventLog, "logs/eventlog.txt", "logs/eventlog.old.txt", tr("Log file created, "), false},
+        {&shared.errorLog, "logs/erroreventlog.txt", "logs/erroreventlog.old.txt", tr("Error log file created, "),
+         false},
+        {&shared.connErrLog, "logs/connerrlog.txt", nullptr, tr("Connection error log file created, "), false},
     };
     for (Opening& opening : openings) {
         QFile& file = *opening.file;
         file.setFileName(QLatin1String(opening.name));
         opening.existed = file.exists();
         QIODevice::OpenMode openMode = QIODevice::Append;
-        if (opening.existed && opening.truncatable && file.size() > kMaxKeptSize)
+        if (opening.existed && opening.previousName != nullptr && file.size() > kMaxKeptSize
+            && KeepAsPrevious(file.fileName(), QLatin1String(opening.previousName)))
             openMode = QIODevice::ReadWrite | QIODevice::Truncate;
         if (file.open(openMode))
             continue;

@@ -2,7 +2,7 @@
 // Shared set-up of the application shell tests: isolated settings, a chosen locale, the program's
 // own start-up steps, and answering the modal dialogs that the windows open.
 
-#include "app/settingsscope.h"
+#include "framework/settingsscope.h"
 #include "app/startup.h"
 
 #include <QApplication>

@@ -200,6 +200,10 @@ protected:
     void Open()
     {
         apptest::ClearSettings();
+        // The runs of these tests save their reports only where a test asks: a fresh installation
+        // saves one at the end of every run.
+        QSettings(QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication))
+            .setValue(QLatin1String(settingsscope::kAutoSaveReport), false);
         Restart();
     }
     void Close()
@@ -291,8 +295,9 @@ protected:
     // "Start tests" with only the named test chosen (the first when none is named), run to its end:
     // the tester's unit name, or "" when the button is greyed. With savedReport the window is closed
     // as the technician closes it after the report saved itself, so that it hands the run's verdict
-    // on; else it is ended without its report.
-    void RunTest(const QString& test, QString* tester, bool savedReport = false)
+    // on; else it is ended without its report. atEnd runs first, while the window is still open.
+    void RunTest(const QString& test, QString* tester, bool savedReport = false,
+                 const std::function<void()>& atEnd = nullptr)
     {
         tester->clear();
         if (!Button("AutotestButton")->isEnabled())
@@ -302,6 +307,8 @@ protected:
             tests.at(i)->setChecked(test.isEmpty() ? i == 0 : tests.at(i)->text() == test);
         RunToEnd([&](AutoTestDialog* dialog) {
             *tester = dialog->Tester()->deviceName;
+            if (atEnd)
+                atEnd();
             if (savedReport)
                 dialog->reject();
             else

@@ -268,8 +268,16 @@ private slots:
             FirstManualWindow(&opened);
             QCOMPARE(opened, QStringLiteral("Окно проверки BGARN-22 # 1001"));
         } else if (end == QLatin1String("automatic")) {
-            RunTest(QString(), &opened);
+            // The busy indicator turns while the run's window is open; a tick is made here, not waited
+            // for: a run shorter than the indicator's period would leave the picture of the release
+            // before the run, and a window that forgot to clear at the end would pass unseen.
+            QString busy;
+            RunTest(QString(), &opened, false, [this, &busy] {
+                QMetaObject::invokeMethod(window.get(), "update_CAN_info");
+                busy = CanPicture();
+            });
             QCOMPARE(opened, QStringLiteral("BGARN22"));
+            QCOMPARE(busy, QStringLiteral("other"));
         } else {
             Choose(QStringLiteral("BHUMRA3"));
             QVERIFY(Messages().contains(QLatin1String("identified itself as BGARN22, not BHUMRA3")));

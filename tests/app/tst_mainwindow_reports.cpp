@@ -180,6 +180,49 @@ private slots:
         }
     }
 
+    // "Auto Save" as the settings window shows it is what the automatic test window does at the end
+    // of a run, the key missing (a fresh installation) included; showing it stores nothing.
+    void autoSaveShownIsAutoSaveDone_data()
+    {
+        QTest::addColumn<QVariant>("stored"); // invalid: the key is missing
+        QTest::addColumn<bool>("saves");
+        QTest::newRow("fresh installation") << QVariant() << true;
+        QTest::newRow("ticked") << QVariant(true) << true;
+        QTest::newRow("cleared") << QVariant(false) << false;
+    }
+
+    void autoSaveShownIsAutoSaveDone()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, saves);
+        QTemporaryDir work;
+        QVERIFY(QDir::setCurrent(work.path()));
+        QVERIFY(testsupport::OpenStand());
+        QSettings settings{QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication)};
+        if (stored.isValid())
+            settings.setValue(QLatin1String(settingsscope::kAutoSaveReport), stored);
+        else
+            settings.remove(QLatin1String(settingsscope::kAutoSaveReport));
+        settings.sync();
+
+        bool shown = !saves;
+        WhenModal([&shown](QWidget* modal) {
+            shown = Find<QCheckBox>(modal, "checkBox_AutoSaveReport")->isChecked();
+            Find<QPushButton>(modal, "pushButton_Close")->click();
+        });
+        Action("SettingsAction")->trigger();
+        QCOMPARE(shown, saves);
+        QCOMPARE(StoredValue(settingsscope::kAutoSaveReport), stored);
+
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("1001"));
+        Choose(QStringLiteral("BGARN22"));
+        QString tester;
+        // Ended without the closing question: whether a report is there is the window's own doing.
+        RunTest(QString(), &tester);
+        QCOMPARE(tester, QStringLiteral("BGARN22"));
+        QCOMPARE(QFileInfo::exists(QStringLiteral("Reports/BGARN/BGARN22/BGARN22_1001.html")), saves);
+    }
+
     void aboutBoxNamesTheProgramAndItsBuild()
     {
         auto seen = CloseNextModal();

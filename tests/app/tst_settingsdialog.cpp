@@ -43,7 +43,7 @@ private slots:
         ClearSettings();
     }
 
-    void freshInstallationShowsAndStoresTheDefaults()
+    void freshInstallationShowsTheDefaultsAndStoresNothing()
     {
         SettingsDialog dialog(nullptr);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Programm Settings"));
@@ -65,12 +65,12 @@ private slots:
         QCOMPARE(library->itemText(1), QStringLiteral("Модуль M2 с Atmega"));
         QCOMPARE(library->itemData(1).toString(), QStringLiteral("ORVLibraryATM.dll"));
 
-        // Opening stored the check boxes' defaults; the report format and library wait for a click.
-        QCOMPARE(StoredValue(kHideWordReport), QVariant(true));
-        QCOMPARE(StoredValue(kAutoSaveReport), QVariant(true));
-        QCOMPARE(StoredValue(kExtendedLog), QVariant(true));
-        QVERIFY(!HasKey(kTypeDoc));
-        QVERIFY(!HasKey(kLibraryType));
+        // What is shown is what the windows do with the keys missing: opening stores none of them, and
+        // the report format and library wait for a click.
+        for (const char* key : {kHideWordReport, kAutoSaveReport, kExtendedLog, kTypeDoc, kLibraryType})
+            QVERIFY2(!HasKey(key), key);
+        QVERIFY(AutoSaveReport());
+        QVERIFY(ExtendedLog());
     }
 
     void storedValuesAreShownUnchanged()

@@ -330,6 +330,12 @@ private slots:
         SetExtendedLog(true);
         Find<QPushButton>(&window, "pushButton_Reset")->click();
         QVERIFY(QString::fromLocal8Bit(ReadAll("logs/ExtLogLoaderBDM.html")).contains("Соединение с блоком BDMLoader установлено"));
+
+        // Never set, as on a fresh installation: written, as the settings window shows the box ticked.
+        QSettings("NORDEL Technology", "TESMAR unit tester").remove("ExtendedLog");
+        const QByteArray extendedFresh = ReadAll("logs/ExtLogLoaderBDM.html");
+        Find<QPushButton>(&window, "pushButton_Reset")->click();
+        QVERIFY(ReadAll("logs/ExtLogLoaderBDM.html").size() > extendedFresh.size());
         SetExtendedLog(false);
     }
 

@@ -60,21 +60,26 @@ private:
 };
 
 // A job as a loader window runs one: it waits on the stand clock in steps and tells the window
-// thread after each (posted to receiver).
+// thread after each, by a signal, as the loaders' jobs tell theirs. (A functor posted from the job
+// thread instead is the job's own object, freed by whichever thread drops Qt's last reference to
+// it: the sanitizer sees neither that count nor the event queue, and reports the free as a race.)
 class WaitingJob : public SyncedThread
 {
+    Q_OBJECT
+
 public:
     static constexpr int kSteps = 4;
     static constexpr uint32_t kStepMs = 10000;
-    QObject* receiver = nullptr;
-    std::function<void()> told;
+
+signals:
+    void StepDone();
 
 protected:
     void run() override
     {
         for (int step = 0; step < kSteps; ++step) {
             StandClock::SleepMs(kStepMs);
-            QMetaObject::invokeMethod(receiver, told, Qt::QueuedConnection);
+            emit StepDone();
         }
     }
 };
@@ -225,9 +230,8 @@ private slots:
     {
         QObject receiver;
         WaitingJob job;
-        job.receiver = &receiver;
         int told = 0;
-        job.told = [&told] { ++told; };
+        QObject::connect(&job, &WaitingJob::StepDone, &receiver, [&told] { ++told; }, Qt::QueuedConnection);
         int wakes = 0;
         QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
         QVERIFY(dispatcher != nullptr);

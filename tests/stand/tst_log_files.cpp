@@ -78,6 +78,8 @@ private slots:
     void firstStart();
     void sizeLimit_data();
     void sizeLimit();
+    void previousFileNotWritten();
+    void sessionOverTheSizeIsThePreviousFile();
     void endLinesAfterStop();
     void textEvents();
     void burstFromSeveralThreads();
@@ -167,29 +169,43 @@ void TestLogFiles::firstStart()
 void TestLogFiles::sizeLimit_data()
 {
     QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("previous"); // its previous file; "" for a log never started afresh
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("emptied");
 
-    QTest::newRow("event log just over the limit") << kEventLog << 1025024 << true;
-    QTest::newRow("event log at the limit") << kEventLog << 1025023 << false;
-    QTest::newRow("error log just over the limit") << kErrorLog << 1025024 << true;
-    QTest::newRow("error log at the limit") << kErrorLog << 1025023 << false;
-    QTest::newRow("connection log is never emptied") << kConnLog << 3000000 << false;
+    const QString eventPrevious = QStringLiteral("logs/eventlog.old.txt");
+    const QString errorPrevious = QStringLiteral("logs/erroreventlog.old.txt");
+    QTest::newRow("event log just over the limit") << kEventLog << eventPrevious << 1025024 << true;
+    QTest::newRow("event log at the limit") << kEventLog << eventPrevious << 1025023 << false;
+    QTest::newRow("event log far over the limit") << kEventLog << eventPrevious << 5000000 << true;
+    QTest::newRow("error log just over the limit") << kErrorLog << errorPrevious << 1025024 << true;
+    QTest::newRow("error log at the limit") << kErrorLog << errorPrevious << 1025023 << false;
+    QTest::newRow("error log far over the limit") << kErrorLog << errorPrevious << 3000001 << true;
+    QTest::newRow("connection log is never emptied") << kConnLog << "" << 3000000 << false;
 }
 
+// A log over its size is started afresh once its newest part is its previous file: within the same
+// size, from a whole line, in place of the previous file before it.
 void TestLogFiles::sizeLimit()
 {
     QFETCH(QString, file);
+    QFETCH(QString, previous);
     QFETCH(int, size);
     QFETCH(bool, emptied);
+    constexpr int kBound = 1025023;
 
     QVERIFY(QDir().mkpath(QStringLiteral("logs")));
-    QByteArray old(size, 'x');
-    old.replace(0, 8, "OLDLINE\n");
-    {
-        QFile out(file);
+    // Lines of 24 bytes, so that the cut at the size falls inside a line; the last one may be cut short.
+    QByteArray old;
+    old.reserve(size);
+    for (int line = 0; old.size() < size; ++line)
+        old += QByteArray("OLDLINE ") + QByteArray::number(line).rightJustified(14, '0') + "\r\n";
+    old.truncate(size);
+    for (const QString& name : {file, previous.isEmpty() ? file + QStringLiteral(".old.txt") : previous}) {
+        QFile out(name);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        QCOMPARE(out.write(old), qint64(size));
+        const QByteArray content = name == file ? old : QByteArray("OLDER GENERATION\r\n");
+        QCOMPARE(out.write(content), qint64(content.size()));
     }
 
     ORV_log_saver saver;
@@ -205,6 +221,75 @@ void TestLogFiles::sizeLimit()
     // An existing file gets no header, only the start line.
     const QStringList lines = QString::fromUtf8(rest).split(QStringLiteral("\r\n"));
     QVERIFY2(Matches(lines[0], QStringLiteral("Program started, ") + kDate + "\\."), qPrintable(lines[0]));
+
+    const QByteArray kept = ReadAll(previous.isEmpty() ? file + QStringLiteral(".old.txt") : previous);
+    if (!emptied) {
+        QCOMPARE(kept, QByteArray("OLDER GENERATION\r\n"));
+        return;
+    }
+    QVERIFY2(kept.size() <= kBound && kept.size() > kBound - 24, qPrintable(QString::number(kept.size())));
+    QVERIFY(old.endsWith(kept));
+    QVERIFY(kept.startsWith("OLDLINE "));
+    QCOMPARE(old.at(old.size() - kept.size() - 1), '\n');
+}
+
+// A previous file that cannot be written leaves the log as it was, appended to and still in use.
+void TestLogFiles::previousFileNotWritten()
+{
+    QVERIFY(QDir().mkpath(QStringLiteral("logs/eventlog.old.txt")));
+    const QByteArray old = QByteArray(1025023, 'x') + "\r\n";
+    {
+        QFile out(kEventLog);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        QCOMPARE(out.write(old), qint64(old.size()));
+    }
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^LOGSAVER: logs/eventlog\\.txt is larger than 1025023 bytes but "
+                                                           "could not be kept in logs/eventlog\\.old\\.txt")));
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    saver.start();
+    saver.append_message(QStringLiteral("still logged"));
+    saver.LogStop();
+
+    const QByteArray content = ReadAll(kEventLog);
+    QVERIFY(content.startsWith(old));
+    const QStringList lines = QString::fromUtf8(content.mid(old.size())).split(QStringLiteral("\r\n"));
+    QVERIFY2(Matches(lines.value(0), QStringLiteral("Program started, ") + kDate + "\\."), qPrintable(lines.value(0)));
+    QCOMPARE(lines.value(1), QStringLiteral("still logged"));
+}
+
+// A session that took the log over its size, then the next window's opening: that session, its end
+// lines last, is in the previous file, and the log goes on from a new start line.
+void TestLogFiles::sessionOverTheSizeIsThePreviousFile()
+{
+    {
+        ORV_log_saver saver;
+        QVERIFY(saver.OpenLogs());
+        saver.start();
+        for (int i = 0; i < 40000; ++i)
+            saver.append_message(QStringLiteral("test step %1 within its limits").arg(i));
+        saver.LogStop();
+    }
+    QVERIFY(QFileInfo(kEventLog).size() > 1025023);
+    const QByteArray session = ReadAll(kEventLog);
+
+    ORV_log_saver next;
+    QVERIFY(next.OpenLogs());
+    next.LogStop();
+
+    const QByteArray kept = ReadAll(QStringLiteral("logs/eventlog.old.txt"));
+    QVERIFY(session.endsWith(kept));
+    const QStringList keptLines = Lines(QStringLiteral("logs/eventlog.old.txt"));
+    QVERIFY(keptLines.size() > 3);
+    QVERIFY2(keptLines.first().startsWith(QStringLiteral("test step ")), qPrintable(keptLines.first()));
+    QCOMPARE(keptLines.at(keptLines.size() - 3), QStringLiteral("test step 39999 within its limits"));
+    QVERIFY(Matches(keptLines.at(keptLines.size() - 2), QStringLiteral("Program terminated, ") + kDate + "\\."));
+    const QStringList lines = Lines(kEventLog);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(Matches(lines.first(), QStringLiteral("Program started, ") + kDate + "\\."));
+    // The error log, well within its size, is left as it was and has no previous file.
+    QVERIFY(!QFile::exists(QStringLiteral("logs/erroreventlog.old.txt")));
 }
 
 void TestLogFiles::endLinesAfterStop()

@@ -51,6 +51,9 @@ public:
         IsolateSettings();
         QDir::setCurrent(dir.path());
         Settings().clear();
+        // A test that wants the report saved at the end of its run says so; a fresh installation
+        // would save one at the end of every run.
+        Settings().setValue(QStringLiteral("AutoSaveReport"), false);
         ok = dir.isValid() && testsupport::OpenStand();
     }
     ~WorkingFolder()

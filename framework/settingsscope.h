@@ -1,5 +1,7 @@
 #pragma once
-// Where the program keeps its persistent values, and the names of the keys.
+// Where the program keeps its persistent values, the names of the keys, and the value a key that was
+// never stored stands for wherever it is read: the settings window shows a missing key as the value
+// the windows then act on, so both read it from here.
 
 #include <QSettings>
 #include <QVariant>
@@ -33,6 +35,22 @@ inline QVariant Value(const char* key, const QVariant& defaultValue)
 inline void SetValue(const char* key, const QVariant& value)
 {
     QSettings(QLatin1String(kOrganisation), QLatin1String(kApplication)).setValue(QLatin1String(key), value);
+}
+
+// Ticked on a fresh installation: every automatic test saves its report when it ends.
+inline constexpr bool kAutoSaveReportDefault = true;
+inline constexpr bool kHideWordReportDefault = true;
+// Ticked on a fresh installation: the firmware loaders write their extended logs too.
+inline constexpr bool kExtendedLogDefault = true;
+
+inline bool AutoSaveReport()
+{
+    return Value(kAutoSaveReport, kAutoSaveReportDefault).toBool();
+}
+
+inline bool ExtendedLog()
+{
+    return Value(kExtendedLog, kExtendedLogDefault).toBool();
 }
 
 } // namespace settingsscope
