@@ -139,10 +139,16 @@ void TestForcedStop::everyEndSwitchesTheStuckConnectionOff()
     const End how = End(end);
     window->show();
 
-    // What the launched window found when it opened, before anything of its own could change it.
+    // What the launched window found when it opened. A manual window's own worker may already have
+    // switched a channel on at 0 V by then (its supply switch is off): only volts would be the stuck
+    // connection's.
     QString supplyAtOpen = QStringLiteral("not opened");
-    const auto closeWindow = [&supplyAtOpen](QWidget* modal) {
+    bool voltsAtOpen = true;
+    const auto closeWindow = [&supplyAtOpen, &voltsAtOpen](QWidget* modal) {
         supplyAtOpen = testsupport::SupplyState();
+        voltsAtOpen = false;
+        for (const testsupport::SupplyChannel& channel : testsupport::SupplyChannels())
+            voltsAtOpen = voltsAtOpen || channel.volts != 0.0;
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else
@@ -209,7 +215,7 @@ void TestForcedStop::everyEndSwitchesTheStuckConnectionOff()
     }
 
     if (opensWindow)
-        QCOMPARE(supplyAtOpen, QStringLiteral("0: 0.00 V off; 1: 0.00 V off; 2: 0.00 V off"));
+        QVERIFY2(!voltsAtOpen, qPrintable(supplyAtOpen));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     if (window)
         VerifyShownOff();
