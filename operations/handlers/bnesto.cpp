@@ -108,8 +108,7 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     switch (model.connection) {
     case GroupLogic: {
         qDebug() << "TEST_DISCRET param set" << text;
-        const quint16 half = HalfVoltsField(fields.Field(3));
-        op.powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 2, 0, half, 1, half, 0, 0);
+        SetTestChannelVolts(op, fields.Field(3));
         const quint32 mask = fields.Field(6);
         op.m3.ClearContacts();
         op.m3.SendContacts();

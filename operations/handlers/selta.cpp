@@ -142,8 +142,7 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
         break;
     case 2: {
         qDebug() << "TEST_DISCRET param set" << text;
-        const quint16 half = HalfVoltsField(fields.Field(3));
-        op.powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 2, 0, half, 1, half, 0, 0);
+        SetTestChannelVolts(op, fields.Field(3));
         const quint8 t1 = VoltsCount(fields.Field(4), 146);
         const quint8 t2 = VoltsCount(fields.Field(5), 146);
         for (int n = 1; n <= kLogicInputs; ++n) {
