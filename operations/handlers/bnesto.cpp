@@ -12,6 +12,7 @@
 #include <QDebug>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -127,7 +128,9 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     case GroupSine: {
         qDebug() << "TEST_SIN param set" << text;
         // The module takes the frequency as a 16-bit word: the window's 80 to 8000 Hz go whole.
-        const quint16 frequency = static_cast<quint16>(fields.Field(3) & 0xFFFF);
+        if (!FitsM1Word("Sine frequency", fields.Field(3), 0, 0xFFFF))
+            break;
+        const auto frequency = static_cast<quint16>(fields.Field(3));
         const quint8 amplitude =
             static_cast<quint8>(static_cast<long long>(std::round(fields.Field(4) * 255.0 / 100.0)) & 0xFF);
         op.m1.SendSPI(T_M1_SPI::CodeLines, 0);
@@ -139,6 +142,8 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     case GroupUss1:
     case GroupUss2: {
         qDebug() << "TEST_USS param set" << text;
+        if (!FitsM1Word("USS frequency", fields.Signed(4), INT16_MIN, INT16_MAX))
+            break;
         const quint32 load = fields.Field(3);
         qDebug() << "Set load =" << load;
         const bool first = model.connection == GroupUss1;
@@ -149,7 +154,7 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
             word = first ? 0x0400 : 0x2000;
         else if (load == 375)
             word = first ? 0x0100 : 0x1800;
-        const qint16 frequency = fields.Signed16(4);
+        const auto frequency = static_cast<qint16>(fields.Signed(4));
         op.m1.SetupDps(0, 0);
         op.m1.SendSPI(T_M1_SPI::CodeWord, word);
         StandClock::SleepMs(500);
@@ -294,8 +299,11 @@ int BNESTO_Request(OperationORV& op, const QString& text)
     if (object == 0)
         return 0;
     const ParameterText fields(text);
-    const qint16 frequency = fields.Signed16(2);
-    const quint16 count = static_cast<quint16>(fields.Rest(3) & 0xFFFF);
+    if (!FitsM1Word("USS frequency", fields.Signed(2), INT16_MIN, INT16_MAX)
+        || !FitsM1Word("USS count", fields.Rest(3), 0, 0xFFFF))
+        return 0;
+    const auto frequency = static_cast<qint16>(fields.Signed(2));
+    const auto count = static_cast<quint16>(fields.Rest(3));
     qDebug() << "Frequency=" << frequency << "Count USS=" << count;
 
     auto readCounter = [&op, object] {

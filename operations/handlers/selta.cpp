@@ -13,6 +13,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -160,9 +161,11 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     }
     case 3: {
         qDebug() << "TEST_DPS param set" << text;
+        if (!FitsM1Word("DPS frequency", fields.Signed(4), INT16_MIN, INT16_MAX))
+            break;
         op.m1.SetupDps(0, 0);
         StandClock::SleepMs(500);
-        const qint16 frequency = fields.Signed16(4);
+        const auto frequency = static_cast<qint16>(fields.Signed(4));
         if (fields.Field(3) != 0) {
             op.m1.SetupDps(static_cast<uint16_t>(frequency), 0);
             qDebug() << "Frequency DPS" << frequency;
@@ -311,9 +314,12 @@ int SELTA_Request(OperationORV& op, const QString& text)
     if (fields.Field(1) != 0 || model == nullptr || model->connection != 3)
         return 0;
     qDebug() << "DPS request processing" << text;
-    const qint16 frequency = fields.Signed16(2);
     // The module takes a 16-bit count, which also bounds the wait below to about 65 s.
-    const quint16 count = static_cast<quint16>(fields.Rest(3));
+    if (!FitsM1Word("DPS frequency", fields.Signed(2), INT16_MIN, INT16_MAX)
+        || !FitsM1Word("DPS count", fields.Rest(3), 0, 0xFFFF))
+        return 0;
+    const auto frequency = static_cast<qint16>(fields.Signed(2));
+    const auto count = static_cast<quint16>(fields.Rest(3));
 
     op.m1.SetupDps(0, 0);
     StandClock::SleepMs(500);

@@ -150,14 +150,22 @@ quint32 ParameterText::Number(const QString& field)
     return value > 0xFFFFFFFFull ? 0 : static_cast<quint32>(value);
 }
 
-qint16 ParameterText::Signed16(int n) const
+qint64 ParameterText::Signed(int n) const
 {
     QString field = Text(n).toString();
     const bool negative = field.startsWith(QLatin1Char('-'));
     if (negative)
         field.remove(0, 1);
-    const quint32 magnitude = Number(field);
-    return static_cast<qint16>(static_cast<quint16>(negative ? 0u - magnitude : magnitude));
+    const qint64 magnitude = Number(field);
+    return negative ? -magnitude : magnitude;
+}
+
+bool FitsM1Word(const char* what, qint64 value, qint64 low, qint64 high)
+{
+    if (value >= low && value <= high)
+        return true;
+    qDebug() << what << value << "outside" << low << "to" << high << ", not sent";
+    return false;
 }
 
 quint32 ParameterText::Field(int n) const

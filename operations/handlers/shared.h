@@ -30,9 +30,9 @@ public:
     QString RestText(int n) const;
     // True when a blank follows field n: senders close an optional field with one.
     bool Closed(int n) const;
-    // Field n as a signed decimal number (an optional '-' before the digits) cut to 16 bits; 0 when
-    // missing or unreadable.
-    qint16 Signed16(int n) const;
+    // Field n as a signed decimal number (an optional '-' before the digits); 0 when missing or
+    // unreadable.
+    qint64 Signed(int n) const;
 
     // Reads a decimal field as an unsigned 32-bit number, 0 when it is not one.
     static quint32 Number(const QString& field);
@@ -68,6 +68,11 @@ bool SetTestChannelVolts(OperationORV& op, quint32 volts);
 // Volts given as the 8-bit count of a unit whose count 255 stands for fullScale volts
 // (unsigned integer division, low 8 bits kept).
 quint8 VoltsCount(quint32 volts, quint32 fullScale);
+
+// Whether a number of a text lies in low to high, the range of the 16-bit M1 word it goes to; a debug
+// line names it when not. Cut to 16 bits it would reach M1 as another number: a pulse count of 65537
+// as 1, a frequency of 40000 Hz as -25536 Hz.
+bool FitsM1Word(const char* what, qint64 value, qint64 low, qint64 high);
 
 // The highest index of M4's supply word table.
 constexpr quint32 kMaxSupplyIndex = 26;

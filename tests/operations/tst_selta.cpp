@@ -53,6 +53,8 @@ private slots:
     void values_data();
     void values();
     void dpsRequest();
+    void dpsRequestBeyondSixteenBits_data();
+    void dpsRequestBeyondSixteenBits();
     void requestOutsideDpsEmptiesTheAnswer();
     void clearTriesEveryStep();
 
@@ -177,6 +179,8 @@ void TestSELTA::groupFields_data()
     QTest::newRow("DPS on at -700 Hz") << "1 3 0 0" << "1 3 1 -700"
                                        << QStringList{"4:0300000000", "4:03fd440000"};
     QTest::newRow("DPS off") << "1 3 0 0" << "1 3 0 480" << QStringList{"4:0300000000"};
+    // Beyond the module's 16 bits: nothing, where the cut would turn 40000 Hz into -25536 Hz.
+    QTest::newRow("DPS at 40000 Hz: nothing") << "1 3 0 0" << "1 3 1 40000" << QStringList{};
     QTest::newRow("1-Wire loads") << "1 5 0" << "1 5 3" << QStringList{RelayWord(4)};
     QTest::newRow("1-Wire 1000 Ohm") << "1 5 0" << "1 5 2" << QStringList{RelayWord(1)};
     QTest::newRow("fuel short") << "1 1 0" << "1 1 3" << QStringList{RelayWord(0x80)};
@@ -313,6 +317,27 @@ void TestSELTA::dpsRequest()
     // Stop, read, the burst of 500 at 100 Hz, read, stop: the counter did not move.
     QCOMPARE(Sent({4}), (QStringList{"4:0300000000", "4:03006401f4", "4:0300000000"}));
     QCOMPARE(operation->GetAnswerText(), QStringLiteral("0 "));
+}
+
+void TestSELTA::dpsRequestBeyondSixteenBits_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::newRow("count 65537") << "0 100 65537 ";
+    QTest::newRow("frequency 40000 Hz") << "0 40000 500 ";
+    QTest::newRow("frequency -32769 Hz") << "0 -32769 500 ";
+}
+
+// Refused whole: no burst, no count, where the cut would send 1 pulse or another frequency.
+void TestSELTA::dpsRequestBeyondSixteenBits()
+{
+    QFETCH(QString, request);
+    StartUnit();
+    operation->SetParameters(QStringLiteral("1 3 1 100"));
+    operation->SetAnswerText(QStringLiteral("17 "));
+    StandSim_ClearTrace();
+    operation->RequestInfo(request);
+    QCOMPARE(Sent({4}), QStringList());
+    QCOMPARE(operation->GetAnswerText(), QString());
 }
 
 void TestSELTA::requestOutsideDpsEmptiesTheAnswer()
