@@ -29,15 +29,6 @@ struct Way {
     const char* atHighest;
 };
 
-// The volts of channels 0, 1 and 2, "16 16 16".
-QString ChannelVolts()
-{
-    QStringList volts;
-    for (const testsupport::SupplyChannel& channel : testsupport::SupplyChannels())
-        volts << QString::number(channel.volts);
-    return volts.join(QLatin1Char(' '));
-}
-
 } // namespace
 
 class TestSupplyBounds : public QObject
@@ -162,7 +153,7 @@ void TestSupplyBounds::voltageSetOrRefused()
         QCOMPARE(testsupport::SupplyState(), before);
         QCOMPARE(operation->SupplyOn(), switchVolts != 0);
     } else {
-        QCOMPARE(ChannelVolts(), channels);
+        QCOMPARE(testsupport::ChannelVolts(), channels);
     }
 }
 
