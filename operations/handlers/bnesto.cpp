@@ -128,11 +128,12 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     case GroupSine: {
         qDebug() << "TEST_SIN param set" << text;
         // The module takes the frequency as a 16-bit word: the window's 80 to 8000 Hz go whole.
-        if (!FitsM1Word("Sine frequency", fields.Field(3), 0, 0xFFFF))
+        // The amplitude in percent goes as a byte: 100 % is 255.
+        if (!FitsM1Value("Sine frequency", fields.Field(3), 0, 0xFFFF)
+            || !FitsM1Value("Sine amplitude", fields.Field(4), 0, 100))
             break;
         const auto frequency = static_cast<quint16>(fields.Field(3));
-        const quint8 amplitude =
-            static_cast<quint8>(static_cast<long long>(std::round(fields.Field(4) * 255.0 / 100.0)) & 0xFF);
+        const auto amplitude = static_cast<quint8>(std::lround(fields.Field(4) * 255.0 / 100.0));
         op.m1.SendSPI(T_M1_SPI::CodeLines, 0);
         op.m1.SetSinewave(frequency, amplitude);
         op.m1.SendSPI(T_M1_SPI::CodeLines, model.ConnectionLines());
@@ -142,7 +143,7 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     case GroupUss1:
     case GroupUss2: {
         qDebug() << "TEST_USS param set" << text;
-        if (!FitsM1Word("USS frequency", fields.Signed(4), INT16_MIN, INT16_MAX))
+        if (!FitsM1Value("USS frequency", fields.Signed(4), INT16_MIN, INT16_MAX))
             break;
         const quint32 load = fields.Field(3);
         qDebug() << "Set load =" << load;
@@ -299,8 +300,8 @@ int BNESTO_Request(OperationORV& op, const QString& text)
     if (object == 0)
         return 0;
     const ParameterText fields(text);
-    if (!FitsM1Word("USS frequency", fields.Signed(2), INT16_MIN, INT16_MAX)
-        || !FitsM1Word("USS count", fields.Rest(3), 0, 0xFFFF))
+    if (!FitsM1Value("USS frequency", fields.Signed(2), INT16_MIN, INT16_MAX)
+        || !FitsM1Value("USS count", fields.Rest(3), 0, 0xFFFF))
         return 0;
     const auto frequency = static_cast<qint16>(fields.Signed(2));
     const auto count = static_cast<quint16>(fields.Rest(3));

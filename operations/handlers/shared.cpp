@@ -160,7 +160,7 @@ qint64 ParameterText::Signed(int n) const
     return negative ? -magnitude : magnitude;
 }
 
-bool FitsM1Word(const char* what, qint64 value, qint64 low, qint64 high)
+bool FitsM1Value(const char* what, qint64 value, qint64 low, qint64 high)
 {
     if (value >= low && value <= high)
         return true;

@@ -69,10 +69,10 @@ bool SetTestChannelVolts(OperationORV& op, quint32 volts);
 // (unsigned integer division, low 8 bits kept).
 quint8 VoltsCount(quint32 volts, quint32 fullScale);
 
-// Whether a number of a text lies in low to high, the range of the 16-bit M1 word it goes to; a debug
-// line names it when not. Cut to 16 bits it would reach M1 as another number: a pulse count of 65537
-// as 1, a frequency of 40000 Hz as -25536 Hz.
-bool FitsM1Word(const char* what, qint64 value, qint64 low, qint64 high);
+// Whether a number of a text lies in low to high, the range of the M1 word or byte it goes to; a debug
+// line names it when not. Cut to the field it would reach M1 as another number: a pulse count of 65537
+// as 1, a frequency of 40000 Hz as -25536 Hz, a resistance code of 300 as 44.
+bool FitsM1Value(const char* what, qint64 value, qint64 low, qint64 high);
 
 // The highest index of M4's supply word table.
 constexpr quint32 kMaxSupplyIndex = 26;

@@ -186,6 +186,7 @@ void TestBNESTO::sineFrequencyGoesWhole_data()
     QTest::newRow("8000 Hz, 100 %") << "1 3 8000 100" << "4:0f40ff1f" << "3 9.0 8000.0 ";
     // Beyond the module's 16 bits: no sine at all, where the cut would feed 80 Hz.
     QTest::newRow("65616 Hz: no sine") << "1 3 65616 40" << QString() << "3 9.0 0.0 ";
+    QTest::newRow("amplitude 101 %: no sine") << "1 3 80 101" << QString() << "3 9.0 0.0 ";
 }
 
 void TestBNESTO::sineFrequencyGoesWhole()

@@ -149,8 +149,11 @@ void TestSELTA::groupSwitch_data()
         << "1 4 50 1"
         << QStringList{Lines("0000000000000000"), Lines("0000000002000000"), Lines("0000000000000000"),
                        "4:0f321900", Lines("0000000006000000")};
-    QTest::newRow("resistance: line 24, low 8 bits of the code")
-        << "1 6 300" << QStringList{Lines("0000000000000000"), Lines("00e0000000000000"), "4:122c"};
+    QTest::newRow("resistance: line 24, code 44")
+        << "1 6 44" << QStringList{Lines("0000000000000000"), Lines("00e0000000000000"), "4:122c"};
+    // A code beyond M1's byte sends no resistance, where its low 8 bits would set 44.
+    QTest::newRow("resistance: line 24, code 300 beyond the byte")
+        << "1 6 300" << QStringList{Lines("0000000000000000"), Lines("00e0000000000000")};
     QTest::newRow("no group: lines off") << "1 0" << QStringList{};
     QTest::newRow("unknown group: lines off") << "1 9" << QStringList{Lines("0000000000000000"), Lines("0000000000000000")};
 }
@@ -181,6 +184,15 @@ void TestSELTA::groupFields_data()
     QTest::newRow("DPS off") << "1 3 0 0" << "1 3 0 480" << QStringList{"4:0300000000"};
     // Beyond the module's 16 bits: nothing, where the cut would turn 40000 Hz into -25536 Hz.
     QTest::newRow("DPS at 40000 Hz: nothing") << "1 3 0 0" << "1 3 1 40000" << QStringList{};
+    // Beyond M1's bytes: nothing, where the cut would give 0 Hz, 0 mA or 25.5 mA.
+    QTest::newRow("sine at 256 Hz: nothing") << "1 4 10 0" << "1 4 256 0" << QStringList{};
+    QTest::newRow("pressure at 25.6 mA: nothing")
+        << "1 7 5 0 0" << QString("1 7 %1 0 0").arg(QLocale::system().toString(25.6, 'f', 1)) << QStringList{};
+    QTest::newRow("pressure at -0.1 mA: nothing")
+        << "1 7 5 0 0" << QString("1 7 %1 0 0").arg(QLocale::system().toString(-0.1, 'f', 1)) << QStringList{};
+    QTest::newRow("pressure at 25.5 mA: the DAC's last code")
+        << "1 7 5 0 0" << QString("1 7 %1 0 0").arg(QLocale::system().toString(25.5, 'f', 1))
+        << QStringList{Lines("0000000018000000"), RelayWord(0), "4:07ff"};
     QTest::newRow("1-Wire loads") << "1 5 0" << "1 5 3" << QStringList{RelayWord(4)};
     QTest::newRow("1-Wire 1000 Ohm") << "1 5 0" << "1 5 2" << QStringList{RelayWord(1)};
     QTest::newRow("fuel short") << "1 1 0" << "1 1 3" << QStringList{RelayWord(0x80)};
