@@ -476,6 +476,8 @@ void ResetOutputLoad(OperationORV& op)
     op.handlerState[kShortWord] = 0;
 }
 
+namespace {
+
 // Volts of a text that the supply would refuse: the text is refused whole, before a load change takes
 // the channels to 0 V for volts that are then not set.
 bool TextVoltsRefused(quint32 volts)
@@ -486,6 +488,8 @@ bool TextVoltsRefused(quint32 volts)
              << volts;
     return true;
 }
+
+} // namespace
 
 void ApplyUnitLoad(OperationORV& op, quint32 volts, quint32 load, bool shortCircuitAllowed)
 {
