@@ -310,7 +310,7 @@ void GenericAutotester::ConnectUnit(int volts)
         reportedName = deviceType;
         unitNodeId = 0;
     } else {
-        const QString reply = operation->ConnectBlock(serial, static_cast<quint16>(volts), selfPower, m3Supply,
+        const QString reply = operation->ConnectBlock(serial, volts, selfPower, m3Supply,
                                                       highPower, static_cast<quint8>(nodeId));
         operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
         // The connection gives no verdict, and the run looks at a cancel before its first test.

@@ -13,12 +13,19 @@ constexpr int kSearchAttempts = 14;
 constexpr int kIdentifyAttempts = 10;
 } // namespace
 
-QString OperationORV::ConnectBlock(uint serial, quint16 volts, bool seriesSupply, bool viaM3, bool highPower,
+QString OperationORV::ConnectBlock(uint serial, qint64 volts, bool seriesSupply, bool viaM3, bool highPower,
                                    quint8 nodeId)
 {
     qDebug() << "Reading NodeID...";
     if (serial == 0)
         return kNotConnected;
+    // Checked before anything is switched: made hundredths, a voltage outside the supply's range
+    // would wrap in 16 bits into a smaller one.
+    if (!T_M2_PowerSupply::VoltsInRange(volts)) {
+        qDebug() << "Connection voltage outside 0 to" << T_M2_PowerSupply::kHighestVolts << "V, not connected:"
+                 << volts;
+        return kNotConnected;
+    }
 
     unitConnected = 1;
     TurnOnBlock(TURN_OFF, 0, 0);

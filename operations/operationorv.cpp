@@ -434,26 +434,24 @@ void OperationORV::TurnOnBlock(int mode, quint16 V, quint16 L)
     }
 }
 
-void OperationORV::SetVoltage(int volts)
+void OperationORV::SetVoltage(qint64 volts)
 {
     // Off before the volts go to 0, on only once they are set: a step that fails on the way leaves the
-    // supply counted as off, and no text sets volts then.
-    if (volts <= 0)
+    // supply counted as off, and no text sets volts then. A refused voltage changes nothing.
+    if (volts == 0)
         supplyOn = false;
-    supplyVolts = volts;
-    ApplyVoltage(volts);
-    supplyOn = volts > 0;
+    if (ApplyVoltage(volts, &supplyVolts))
+        supplyOn = volts > 0;
 }
 
-void OperationORV::SetTextVoltage(int volts)
+void OperationORV::SetTextVoltage(qint64 volts)
 {
     if (!supplyOn) {
         qDebug() << "Supply switched off: the text's voltage is not set" << volts;
         return;
     }
-    supplyVolts = volts;
-    ApplyVoltage(volts);
-    ++textVoltageSettings;
+    if (ApplyVoltage(volts, &supplyVolts))
+        ++textVoltageSettings;
 }
 
 void OperationORV::RestoreVoltage()
@@ -465,9 +463,18 @@ void OperationORV::RestoreVoltage()
     ApplyVoltage(supplyVolts);
 }
 
-void OperationORV::ApplyVoltage(int volts)
+bool OperationORV::ApplyVoltage(qint64 volts, int* remembered)
 {
     using PS = T_M2_PowerSupply;
+    // Every voltage of the unit's supply comes through here, from the switch, a text or a tester: one
+    // outside the supply's range is refused before it is made hundredths, which would wrap it into a
+    // smaller voltage in 16 bits (700 V into 44.64 V), and the supply keeps what it has.
+    if (!PS::VoltsInRange(volts)) {
+        qDebug() << "Voltage outside 0 to" << PS::kHighestVolts << "V, not set:" << volts;
+        return false;
+    }
+    if (remembered != nullptr)
+        *remembered = static_cast<int>(volts);
     const quint16 V = static_cast<quint16>(volts * 100);
     qDebug() << "Set voltage" << volts;
     qDebug() << "Set voltage x100" << V;
@@ -486,7 +493,7 @@ void OperationORV::ApplyVoltage(int volts)
             SetThree(PS::Voltage, V, V, V);
         else
             onChannel(1, V);
-        return;
+        return true;
     }
 
     qDebug() << "Unit detected";
@@ -543,6 +550,7 @@ void OperationORV::ApplyVoltage(int volts)
         qDebug() << type << "Unknown unit - default voltage setup";
         onChannel(1, V);
     }
+    return true;
 }
 
 quint16 OperationORV::ReadSupplyValue(int kind, int channel)

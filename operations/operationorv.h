@@ -71,10 +71,10 @@ public:
     // switches it off, and so do the end of a test (TurnOff) and a switch-off mode of TurnOnBlock,
     // except one that a handler runs inside its parameter or values routine: that one only changes
     // the supply path of a connection whose supply stays switched on.
-    void SetVoltage(int volts);
+    void SetVoltage(qint64 volts);
     // The supply volts a parameter text carries: set only while the unit's supply is switched on, so
     // that no text can put voltage on a unit whose supply the technician has not switched on.
-    void SetTextVoltage(int volts);
+    void SetTextVoltage(qint64 volts);
     // After a handler switched the unit's supply path over: the volts last set (by the switch or a
     // text) again, on the channels of the new path; nothing while the supply is switched off.
     void RestoreVoltage();
@@ -108,7 +108,8 @@ public:
     void ReadUnitObject(int code);
 
     // Unit connection and the unit factory.
-    QString ConnectBlock(uint serial, quint16 volts, bool seriesSupply, bool viaM3, bool highPower, quint8 nodeId);
+    // Volts outside the supply's range connect nothing and switch nothing.
+    QString ConnectBlock(uint serial, qint64 volts, bool seriesSupply, bool viaM3, bool highPower, quint8 nodeId);
     QString ReadCanDeviceInfo(uint nodeId);
     void CreateBlock(const QString& unitName, quint8 nodeId);
 
@@ -161,8 +162,10 @@ private:
     // The three switch-off modes of TurnOnBlock.
     void SwitchOffBlock(int mode, quint16 voltage, quint16 currentLimit);
     void KeepHandlerError(const ORV_Exception& error);
-    // The volts on the unit type's supply channels, whatever the supply switch says.
-    void ApplyVoltage(int volts);
+    // The volts on the unit type's supply channels, whatever the supply switch says; false, with
+    // nothing sent, for volts outside the supply's range. Volts that pass are kept in remembered
+    // (when given) before anything is sent.
+    bool ApplyVoltage(qint64 volts, int* remembered = nullptr);
     // A pause of the stand's settle time that a cleared unitConnected does not cut short.
     static void Pause(uint32_t ms);
     // A wait of a connection that ends as soon as unitConnected is cleared; false when cut short.

@@ -176,7 +176,7 @@ void ORVThread::ProcessCommand(const QString& text)
         break;
     case CommandKind::SetVoltage: {
         const uint volts = protocol::Number(command.rest);
-        operation.SetVoltage(static_cast<int>(volts));
+        operation.SetVoltage(volts);
         powerInfoOn = volts != 0;
         break;
     }
@@ -215,7 +215,7 @@ void ORVThread::ProcessCommand(const QString& text)
 void ORVThread::ProcessConnect(const QString& rest, bool seriesSupply, bool viaM3, bool highPower)
 {
     const protocol::ConnectFields fields = protocol::ReadConnectFields(rest);
-    const QString result = operation.ConnectBlock(fields.serial, static_cast<quint16>(fields.volts), seriesSupply,
+    const QString result = operation.ConnectBlock(fields.serial, fields.volts, seriesSupply,
                                                   viaM3, highPower, 0);
     emit orv_out_data(protocol::ConnectAnswer(result));
     powerInfoOn = true;

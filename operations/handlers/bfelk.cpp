@@ -39,8 +39,7 @@ void BFELK_SetParameters(OperationORV& op, const QString& text)
         if (fields.Field(2) == 0) {
             op.powerSupply.SwitchChannels(1, 3);
             op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
-            const quint16 halfVolts = HalfVoltsField(fields.Field(3));
-            op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, halfVolts, 1, halfVolts, 0, 0);
+            SetTestChannelVolts(op, fields.Field(3));
         } else {
             // The unit's own analog outputs are measured with the test supply off.
             op.powerSupply.SwitchChannels(0, 3);

@@ -44,8 +44,7 @@ void BHUMRA_SetParameters(OperationORV& op, const QString& text)
             op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, 0, 1, 0, 0, 0);
             op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
         }
-        const quint16 halfVolts = HalfVoltsField(fields.Field(2));
-        op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, halfVolts, 1, halfVolts, 0, 0);
+        SetTestChannelVolts(op, fields.Field(2));
 
         const quint8 t1 = VoltsCount(fields.Field(4), quint32(B::InputScale()));
         const quint8 t2 = VoltsCount(fields.Field(5), quint32(B::InputScale()));

@@ -41,7 +41,7 @@ void BMERK_SetParameters(OperationORV& op, const QString& text)
     const quint32 value = fields.Field(2);
     switch (fields.Field(1)) {
     case 0:
-        op.SetTextVoltage(static_cast<int>(value));
+        op.SetTextVoltage(value);
         break;
     case 1: {
         // Only a node id of 1 to 127 (the low byte taken as signed) changes the node.

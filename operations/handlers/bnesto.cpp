@@ -12,6 +12,7 @@
 #include <QDebug>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -108,8 +109,7 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     switch (model.connection) {
     case GroupLogic: {
         qDebug() << "TEST_DISCRET param set" << text;
-        const quint16 half = HalfVoltsField(fields.Field(3));
-        op.powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 2, 0, half, 1, half, 0, 0);
+        SetTestChannelVolts(op, fields.Field(3));
         const quint32 mask = fields.Field(6);
         op.m3.ClearContacts();
         op.m3.SendContacts();
@@ -128,9 +128,12 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     case GroupSine: {
         qDebug() << "TEST_SIN param set" << text;
         // The module takes the frequency as a 16-bit word: the window's 80 to 8000 Hz go whole.
-        const quint16 frequency = static_cast<quint16>(fields.Field(3) & 0xFFFF);
-        const quint8 amplitude =
-            static_cast<quint8>(static_cast<long long>(std::round(fields.Field(4) * 255.0 / 100.0)) & 0xFF);
+        // The amplitude in percent goes as a byte: 100 % is 255.
+        if (!FitsM1Value("Sine frequency", fields.Field(3), 0, 0xFFFF)
+            || !FitsM1Value("Sine amplitude", fields.Field(4), 0, 100))
+            break;
+        const auto frequency = static_cast<quint16>(fields.Field(3));
+        const auto amplitude = static_cast<quint8>(std::lround(fields.Field(4) * 255.0 / 100.0));
         op.m1.SendSPI(T_M1_SPI::CodeLines, 0);
         op.m1.SetSinewave(frequency, amplitude);
         op.m1.SendSPI(T_M1_SPI::CodeLines, model.ConnectionLines());
@@ -140,6 +143,8 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     case GroupUss1:
     case GroupUss2: {
         qDebug() << "TEST_USS param set" << text;
+        if (!FitsM1Value("USS frequency", fields.Signed(4), INT16_MIN, INT16_MAX))
+            break;
         const quint32 load = fields.Field(3);
         qDebug() << "Set load =" << load;
         const bool first = model.connection == GroupUss1;
@@ -150,7 +155,7 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
             word = first ? 0x0400 : 0x2000;
         else if (load == 375)
             word = first ? 0x0100 : 0x1800;
-        const qint16 frequency = fields.Signed16(4);
+        const auto frequency = static_cast<qint16>(fields.Signed(4));
         op.m1.SetupDps(0, 0);
         op.m1.SendSPI(T_M1_SPI::CodeWord, word);
         StandClock::SleepMs(500);
@@ -295,8 +300,11 @@ int BNESTO_Request(OperationORV& op, const QString& text)
     if (object == 0)
         return 0;
     const ParameterText fields(text);
-    const qint16 frequency = fields.Signed16(2);
-    const quint16 count = static_cast<quint16>(fields.Rest(3) & 0xFFFF);
+    if (!FitsM1Value("USS frequency", fields.Signed(2), INT16_MIN, INT16_MAX)
+        || !FitsM1Value("USS count", fields.Rest(3), 0, 0xFFFF))
+        return 0;
+    const auto frequency = static_cast<qint16>(fields.Signed(2));
+    const auto count = static_cast<quint16>(fields.Rest(3));
     qDebug() << "Frequency=" << frequency << "Count USS=" << count;
 
     auto readCounter = [&op, object] {

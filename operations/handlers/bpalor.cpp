@@ -46,8 +46,7 @@ void BPALOR_SetParameters(OperationORV& op, const QString& text)
         millivolts = 0;
 
     // Each of the two series channels carries half the input voltage.
-    const quint16 half = HalfVoltsField(volts);
-    op.powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 2, 0, half, 1, half, 0, 0);
+    SetTestChannelVolts(op, volts);
 
     // The DAC code of the shunt voltage, held to its range: a large input never wraps to a small code.
     const double code = std::clamp(std::round((1000.0 - millivolts) * 2.0), 0.0, 65535.0);

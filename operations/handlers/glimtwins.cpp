@@ -83,8 +83,7 @@ void SetParameters(OperationORV& op, const Twin& twin, const QString& text)
             op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, 0, 1, 0, 0, 0);
             op.m4.SendSupplyWord(static_cast<int>(word));
         }
-        const quint16 half = HalfVoltsField(supply);
-        op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, half, 1, half, 0, 0);
+        SetTestChannelVolts(op, supply);
         if (current == twin.thresholdMode) {
             const quint16 a = static_cast<quint16>(fields.Field(5) * quint32(twin.thresholdFactor));
             const quint16 b = static_cast<quint16>(fields.Field(6) * quint32(twin.thresholdFactor));

@@ -13,6 +13,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -97,12 +98,12 @@ void SwitchSupplyMode(OperationORV& op, quint8 single)
     StandClock::SleepMs(3000);
 }
 
-// The DAC code of a current in mA: ten counts a milliampere, its low 8 bits.
-quint8 CurrentDac(double milliamps)
+// The DAC code of a current in mA: ten counts a milliampere, truncated; -1 for a current whose code
+// does not fit M1's byte (below 0 or from 25.6 mA on), which cut to 8 bits would be another current.
+int CurrentDac(double milliamps)
 {
-    if (!std::isfinite(milliamps) || std::fabs(milliamps) > 1e8)
-        return 0;
-    return static_cast<quint8>(static_cast<long long>(milliamps * 10) & 0xFF);
+    const double counts = std::trunc(milliamps * 10);
+    return std::isfinite(counts) && counts >= 0 && counts <= 0xFF ? static_cast<int>(counts) : -1;
 }
 
 // The switch to another group: the old one undone, then what the new group needs beyond its lines.
@@ -142,8 +143,7 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
         break;
     case 2: {
         qDebug() << "TEST_DISCRET param set" << text;
-        const quint16 half = HalfVoltsField(fields.Field(3));
-        op.powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 2, 0, half, 1, half, 0, 0);
+        SetTestChannelVolts(op, fields.Field(3));
         const quint8 t1 = VoltsCount(fields.Field(4), 146);
         const quint8 t2 = VoltsCount(fields.Field(5), 146);
         for (int n = 1; n <= kLogicInputs; ++n) {
@@ -161,9 +161,11 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     }
     case 3: {
         qDebug() << "TEST_DPS param set" << text;
+        if (!FitsM1Value("DPS frequency", fields.Signed(4), INT16_MIN, INT16_MAX))
+            break;
         op.m1.SetupDps(0, 0);
         StandClock::SleepMs(500);
-        const qint16 frequency = fields.Signed16(4);
+        const auto frequency = static_cast<qint16>(fields.Signed(4));
         if (fields.Field(3) != 0) {
             op.m1.SetupDps(static_cast<uint16_t>(frequency), 0);
             qDebug() << "Frequency DPS" << frequency;
@@ -174,7 +176,9 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     }
     case 4: {
         qDebug() << "TEST_SIN param set" << text;
-        const quint8 frequency = static_cast<quint8>(fields.Field(3) & 0xFF);
+        if (!FitsM1Value("Sine frequency", fields.Field(3), 0, 0xFF))
+            break;
+        const auto frequency = static_cast<quint8>(fields.Field(3));
         const bool low = fields.Field(4) != 0;
         op.m1.SendSPI(T_M1_SPI::CodeLines, 0);
         op.m1.SetSinewave(frequency, low ? 25 : 255);
@@ -197,7 +201,9 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     }
     case 6: {
         qDebug() << "TEST_RESIST param set" << text;
-        const quint8 code = static_cast<quint8>(fields.Field(3) & 0xFF);
+        if (!FitsM1Value("Resistance code", fields.Field(3), 0, 0xFF))
+            break;
+        const auto code = static_cast<quint8>(fields.Field(3));
         op.m1.SetResistance(code);
         qDebug() << "Resistance" << code;
         break;
@@ -209,13 +215,18 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
         double milliamps = QLocale::system().toDouble(fields.Text(3).toString(), &ok);
         if (!ok)
             milliamps = 0.0;
+        const int dac = CurrentDac(milliamps);
+        if (dac < 0) {
+            qDebug() << "Loop current" << milliamps << "mA outside the DAC's 0 to 25.5 mA, not sent";
+            break;
+        }
         static const uint16_t kWords[3] = {0x0900, 0x1200, 0x2400};
         model.pressureLine = fields.Field(4) != 0 ? 1 : 0;
         const uint16_t word = SensorLoadWord(fields.Field(5), kWords, kLoopLoadNames);
         op.m1.SendSPI(T_M1_SPI::CodeLines, model.ConnectionLines());
         op.m1.SendSPI(T_M1_SPI::CodeWord, word);
         qDebug() << "Load mode" << word;
-        op.m1.SetDac(CurrentDac(milliamps));
+        op.m1.SetDac(static_cast<uint8_t>(dac));
         qDebug() << "Current" << milliamps;
         break;
     }
@@ -312,9 +323,12 @@ int SELTA_Request(OperationORV& op, const QString& text)
     if (fields.Field(1) != 0 || model == nullptr || model->connection != 3)
         return 0;
     qDebug() << "DPS request processing" << text;
-    const qint16 frequency = fields.Signed16(2);
     // The module takes a 16-bit count, which also bounds the wait below to about 65 s.
-    const quint16 count = static_cast<quint16>(fields.Rest(3));
+    if (!FitsM1Value("DPS frequency", fields.Signed(2), INT16_MIN, INT16_MAX)
+        || !FitsM1Value("DPS count", fields.Rest(3), 0, 0xFFFF))
+        return 0;
+    const auto frequency = static_cast<qint16>(fields.Signed(2));
+    const auto count = static_cast<quint16>(fields.Rest(3));
 
     op.m1.SetupDps(0, 0);
     StandClock::SleepMs(500);

@@ -94,8 +94,7 @@ bool SwitchTestSupply(OperationORV& op, const ParameterText& fields, quint32* re
         if (remembered != nullptr)
             *remembered = supplyIndex;
     }
-    const quint16 halfVolts = HalfVoltsField(fields.Field(2));
-    op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, halfVolts, 1, halfVolts, 0, 0);
+    SetTestChannelVolts(op, fields.Field(2));
     return true;
 }
 
@@ -151,14 +150,22 @@ quint32 ParameterText::Number(const QString& field)
     return value > 0xFFFFFFFFull ? 0 : static_cast<quint32>(value);
 }
 
-qint16 ParameterText::Signed16(int n) const
+qint64 ParameterText::Signed(int n) const
 {
     QString field = Text(n).toString();
     const bool negative = field.startsWith(QLatin1Char('-'));
     if (negative)
         field.remove(0, 1);
-    const quint32 magnitude = Number(field);
-    return static_cast<qint16>(static_cast<quint16>(negative ? 0u - magnitude : magnitude));
+    const qint64 magnitude = Number(field);
+    return negative ? -magnitude : magnitude;
+}
+
+bool FitsM1Value(const char* what, qint64 value, qint64 low, qint64 high)
+{
+    if (value >= low && value <= high)
+        return true;
+    qDebug() << what << value << "outside" << low << "to" << high << ", not sent";
+    return false;
 }
 
 quint32 ParameterText::Field(int n) const
@@ -220,9 +227,16 @@ QString TestSupplyVoltageText(OperationORV& op)
     return QString::number((plus - minus) * 2.56 * 100 / 3 / 255, 'f', 1);
 }
 
-quint16 HalfVoltsField(quint32 volts)
+bool SetTestChannelVolts(OperationORV& op, quint32 volts)
 {
-    return static_cast<quint16>(volts * 50u);
+    using PS = T_M2_PowerSupply;
+    if (!PS::VoltsInRange(volts)) {
+        qDebug() << "Test voltage outside 0 to" << PS::kHighestVolts << "V, not set:" << volts;
+        return false;
+    }
+    const auto half = static_cast<quint16>(volts * 50u);
+    op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, half, 1, half, 0, 0);
+    return true;
 }
 
 quint8 VoltsCount(quint32 volts, quint32 fullScale)
@@ -462,23 +476,40 @@ void ResetOutputLoad(OperationORV& op)
     op.handlerState[kShortWord] = 0;
 }
 
+namespace {
+
+// Volts of a text that the supply would refuse: the text is refused whole, before a load change takes
+// the channels to 0 V for volts that are then not set.
+bool TextVoltsRefused(quint32 volts)
+{
+    if (T_M2_PowerSupply::VoltsInRange(volts))
+        return false;
+    qDebug() << "Supply voltage outside 0 to" << T_M2_PowerSupply::kHighestVolts << "V, parameter text ignored:"
+             << volts;
+    return true;
+}
+
+} // namespace
+
 void ApplyUnitLoad(OperationORV& op, quint32 volts, quint32 load, bool shortCircuitAllowed)
 {
     qDebug() << "Load setup...";
+    if (TextVoltsRefused(volts))
+        return;
     const LoadRow unitLoad{0, shortCircuitAllowed, false, "Load outside the supply word table, load setup ignored",
                            "Load setup - actual load change..."};
-    ChangeLoad(op, unitLoad, load, [&op, volts] { op.SetTextVoltage(static_cast<int>(volts)); });
+    ChangeLoad(op, unitLoad, load, [&op, volts] { op.SetTextVoltage(volts); });
 }
 
 bool ApplyLoadAndVoltage(OperationORV& op, quint32 load, quint32 volts, bool voltsAlways)
 {
     static const LoadRow kOutputLoad{kLoadWord, true, true, "load outside M4's table, parameter text ignored:", nullptr};
-    if (LoadRefused(kOutputLoad, load))
+    if (LoadRefused(kOutputLoad, load) || TextVoltsRefused(volts))
         return false;
     // Known before the volts: a turn-on that setting them runs again puts this load back (ReapplyOutputLoad).
     op.handlerState[kAskedLoadWord] = load;
     // The volts are part of a load change: the load is remembered only once they are set.
-    const auto setVoltage = [&op, volts] { op.SetTextVoltage(static_cast<int>(volts)); };
+    const auto setVoltage = [&op, volts] { op.SetTextVoltage(volts); };
     if (ChangeLoad(op, kOutputLoad, load, setVoltage) == LoadChange::Kept && voltsAlways)
         setVoltage();
     return true;

@@ -30,9 +30,9 @@ public:
     QString RestText(int n) const;
     // True when a blank follows field n: senders close an optional field with one.
     bool Closed(int n) const;
-    // Field n as a signed decimal number (an optional '-' before the digits) cut to 16 bits; 0 when
-    // missing or unreadable.
-    qint16 Signed16(int n) const;
+    // Field n as a signed decimal number (an optional '-' before the digits); 0 when missing or
+    // unreadable.
+    qint64 Signed(int n) const;
 
     // Reads a decimal field as an unsigned 32-bit number, 0 when it is not one.
     static quint32 Number(const QString& field);
@@ -61,12 +61,18 @@ double MeanTestSupplyCurrent(OperationORV& op);
 struct CanRecord;
 QString CanRecordText(const CanRecord& record);
 
-// Power supply values of the two test channels in series: each gives half the volts asked for,
-// in hundredths of a volt, cut to the 16 bits of the frame field.
-quint16 HalfVoltsField(quint32 volts);
+// The two test channels (0 and 1) in series set to volts, each giving half. Every test voltage of a
+// text comes through here: volts outside the supply's range are refused with a debug line and nothing
+// is sent (false), where made hundredths they would wrap in 16 bits into a smaller voltage.
+bool SetTestChannelVolts(OperationORV& op, quint32 volts);
 // Volts given as the 8-bit count of a unit whose count 255 stands for fullScale volts
 // (unsigned integer division, low 8 bits kept).
 quint8 VoltsCount(quint32 volts, quint32 fullScale);
+
+// Whether a number of a text lies in low to high, the range of the M1 word or byte it goes to; a debug
+// line names it when not. Cut to the field it would reach M1 as another number: a pulse count of 65537
+// as 1, a frequency of 40000 Hz as -25536 Hz, a resistance code of 300 as 44.
+bool FitsM1Value(const char* what, qint64 value, qint64 low, qint64 high);
 
 // The highest index of M4's supply word table.
 constexpr quint32 kMaxSupplyIndex = 26;
@@ -192,7 +198,7 @@ void ResetOutputLoad(OperationORV& op);
 // is remembered only once every step succeeded, so a failed change is tried again by the next text.
 // The same load sets the volts again only with voltsAlways. The volts are set only while the unit's
 // supply is switched on (OperationORV::SetTextVoltage). A code outside M4's table other than the
-// short is refused (false, nothing sent).
+// short is refused (false, nothing sent), and so are volts outside the supply's range.
 bool ApplyLoadAndVoltage(OperationORV& op, quint32 load, quint32 volts, bool voltsAlways);
 // The handler-set step after setting the volts switched the BKORD supply path on again (its turn-on
 // leaves M4 at the lightest load), whether the supply switch (OperationORV::SetVoltage) or a text's
@@ -210,7 +216,7 @@ void OutputLoadClear(OperationORV& op);
 // its supply is switched on), and only then remembered, so that a change that failed is tried again by
 // the next text; the same load changes nothing. kShortCircuitLoad (where the unit has one) switches the
 // channels off and sends no supply word. A load that is neither a table index nor an allowed short
-// circuit is refused: nothing sent, nothing remembered. The same load change as ApplyLoadAndVoltage,
-// without M1's short relay. A connection starts with OperationORV::kTurnOnLoad in place, as its
-// turn-on leaves it.
+// circuit is refused: nothing sent, nothing remembered; so are volts outside the supply's range. The
+// same load change as ApplyLoadAndVoltage, without M1's short relay. A connection starts with
+// OperationORV::kTurnOnLoad in place, as its turn-on leaves it.
 void ApplyUnitLoad(OperationORV& op, quint32 volts, quint32 load, bool shortCircuitAllowed);

@@ -32,6 +32,12 @@ public:
     // The highest voltage the program sets on one channel: the auxiliary supply's maximum. Higher
     // unit voltages (the series connection's 180 V) are spread over the three channels.
     static constexpr int kHighestChannelVolts = 150;
+    // The most volts any path asks of the supply: the 180 V of the BGLIMA and BKORD-52 windows' limit,
+    // which the series connection spreads over the three channels. Every voltage a window, a tester
+    // or a text gives is checked against it before it is made hundredths, so that no value wraps in
+    // 16 bits into a smaller voltage that the supply would take.
+    static constexpr int kHighestVolts = 180;
+    static constexpr bool VoltsInRange(qint64 volts) { return volts >= 0 && volts <= kHighestVolts; }
 
     // Every command waits this long first: the supply needs it between commands.
     static constexpr uint32_t kCommandPauseMs = 500;

@@ -148,6 +148,9 @@ void TestBNESTO::ussFields_data()
     QTest::newRow("USS 2, 375 Ohm, -500 Hz") << "1 6 375 -500" << QStringList{"4:0300000000", "4:020218000e", "4:0301f40000"};
     QTest::newRow("USS 2, open line 65535") << "1 6 65535 0" << QStringList{"4:0300000000", "4:020220000e", "4:0300000000"};
     QTest::newRow("USS 1, no load") << "1 5 26 1" << QStringList{"4:0300000000", "4:020200000e", "4:03ffff0000"};
+    // A frequency beyond 16 bits is refused whole, where the cut would turn 40000 Hz into -25536 Hz.
+    QTest::newRow("USS 1, 40000 Hz: nothing") << "1 5 750 40000" << QStringList{};
+    QTest::newRow("USS 2, -40000 Hz: nothing") << "1 6 375 -40000" << QStringList{};
 }
 
 void TestBNESTO::ussFields()
@@ -181,6 +184,9 @@ void TestBNESTO::sineFrequencyGoesWhole_data()
     QTest::newRow("80 Hz, 40 %") << "1 3 80 40" << "4:0f506600" << "3 9.0 80.0 ";
     QTest::newRow("1000 Hz: more than 8 bits") << "1 3 1000 40" << "4:0fe86603" << "3 9.0 1000.0 ";
     QTest::newRow("8000 Hz, 100 %") << "1 3 8000 100" << "4:0f40ff1f" << "3 9.0 8000.0 ";
+    // Beyond the module's 16 bits: no sine at all, where the cut would feed 80 Hz.
+    QTest::newRow("65616 Hz: no sine") << "1 3 65616 40" << QString() << "3 9.0 0.0 ";
+    QTest::newRow("amplitude 101 %: no sine") << "1 3 80 101" << QString() << "3 9.0 0.0 ";
 }
 
 void TestBNESTO::sineFrequencyGoesWhole()
@@ -189,7 +195,13 @@ void TestBNESTO::sineFrequencyGoesWhole()
     QFETCH(QString, frame);
     StartUnit();
     operation->SetParameters(text);
-    QVERIFY2(testsupport::Sent({4}).contains(frame), qPrintable(testsupport::Sent({4}).join(' ')));
+    const QStringList sent = testsupport::Sent({4});
+    if (frame.isEmpty()) {
+        for (const QString& line : sent)
+            QVERIFY2(!line.startsWith(QLatin1String("4:0f")), qPrintable(sent.join(' ')));
+    } else {
+        QVERIFY2(sent.contains(frame), qPrintable(sent.join(' ')));
+    }
     // The simulated unit measures what the module was told to feed.
     QTEST(Values(), "values");
 }
@@ -240,7 +252,9 @@ void TestBNESTO::ussRequestCounts_data()
     QTest::addColumn<QString>("answer");
     QTest::newRow("USS 1, 500 at 100 Hz") << 5 << "0 100 500 " << "500";
     QTest::newRow("USS 2, 120 at -480 Hz") << 6 << "0 -480 120 " << "120";
-    QTest::newRow("count cut to 16 bits") << 5 << "0 1000 65537 " << "1";
+    // Beyond the module's 16 bits: no burst and no count, where the cut would send 1 pulse or -25536 Hz.
+    QTest::newRow("count beyond 16 bits") << 5 << "0 1000 65537 " << "";
+    QTest::newRow("frequency beyond 16 bits") << 5 << "0 40000 500 " << "";
 }
 
 void TestBNESTO::ussRequestCounts()

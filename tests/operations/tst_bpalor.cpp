@@ -156,8 +156,11 @@ void TestBPALOR::blortParameters_data()
     QTest::addColumn<QList<int>>("open");
     QTest::newRow("test voltage 24 V") << "1 24" << Supply({{0, 2403}}) << QList<int>{10, 13} << QList<int>{11, 14};
     QTest::newRow("shunt 500 mV") << "3 500" << Supply({{0, 53}}) << QList<int>{1, 4, 7} << QList<int>{2, 5, 8};
-    // The field is held to 16 bits, which the supply refuses: the contacts stay open.
-    QTest::newRow("supply beyond the stand") << "1 4294967295" << "refused" << QList<int>{} << QList<int>{};
+    // Volts beyond the supply's range are refused before the contacts open.
+    QTest::newRow("supply beyond the stand") << "1 4294967295" << QString() << QList<int>{} << QList<int>{};
+    QTest::newRow("one volt above the supply's range") << "1 181" << QString() << QList<int>{} << QList<int>{};
+    // A shunt voltage is held to 16 bits, which the supply refuses: the contacts stay open.
+    QTest::newRow("shunt beyond the stand") << "3 4294967295" << "refused" << QList<int>{} << QList<int>{};
     QTest::newRow("group 2 does nothing") << "2 24" << QString() << QList<int>{} << QList<int>{};
     QTest::newRow("idle text does nothing") << "0 0" << QString() << QList<int>{} << QList<int>{};
     QTest::newRow("empty text does nothing") << "" << QString() << QList<int>{} << QList<int>{};

@@ -53,6 +53,8 @@ private slots:
     void values_data();
     void values();
     void dpsRequest();
+    void dpsRequestBeyondSixteenBits_data();
+    void dpsRequestBeyondSixteenBits();
     void requestOutsideDpsEmptiesTheAnswer();
     void clearTriesEveryStep();
 
@@ -147,8 +149,11 @@ void TestSELTA::groupSwitch_data()
         << "1 4 50 1"
         << QStringList{Lines("0000000000000000"), Lines("0000000002000000"), Lines("0000000000000000"),
                        "4:0f321900", Lines("0000000006000000")};
-    QTest::newRow("resistance: line 24, low 8 bits of the code")
-        << "1 6 300" << QStringList{Lines("0000000000000000"), Lines("00e0000000000000"), "4:122c"};
+    QTest::newRow("resistance: line 24, code 44")
+        << "1 6 44" << QStringList{Lines("0000000000000000"), Lines("00e0000000000000"), "4:122c"};
+    // A code beyond M1's byte sends no resistance, where its low 8 bits would set 44.
+    QTest::newRow("resistance: line 24, code 300 beyond the byte")
+        << "1 6 300" << QStringList{Lines("0000000000000000"), Lines("00e0000000000000")};
     QTest::newRow("no group: lines off") << "1 0" << QStringList{};
     QTest::newRow("unknown group: lines off") << "1 9" << QStringList{Lines("0000000000000000"), Lines("0000000000000000")};
 }
@@ -177,6 +182,17 @@ void TestSELTA::groupFields_data()
     QTest::newRow("DPS on at -700 Hz") << "1 3 0 0" << "1 3 1 -700"
                                        << QStringList{"4:0300000000", "4:03fd440000"};
     QTest::newRow("DPS off") << "1 3 0 0" << "1 3 0 480" << QStringList{"4:0300000000"};
+    // Beyond the module's 16 bits: nothing, where the cut would turn 40000 Hz into -25536 Hz.
+    QTest::newRow("DPS at 40000 Hz: nothing") << "1 3 0 0" << "1 3 1 40000" << QStringList{};
+    // Beyond M1's bytes: nothing, where the cut would give 0 Hz, 0 mA or 25.5 mA.
+    QTest::newRow("sine at 256 Hz: nothing") << "1 4 10 0" << "1 4 256 0" << QStringList{};
+    QTest::newRow("pressure at 25.6 mA: nothing")
+        << "1 7 5 0 0" << QString("1 7 %1 0 0").arg(QLocale::system().toString(25.6, 'f', 1)) << QStringList{};
+    QTest::newRow("pressure at -0.1 mA: nothing")
+        << "1 7 5 0 0" << QString("1 7 %1 0 0").arg(QLocale::system().toString(-0.1, 'f', 1)) << QStringList{};
+    QTest::newRow("pressure at 25.5 mA: the DAC's last code")
+        << "1 7 5 0 0" << QString("1 7 %1 0 0").arg(QLocale::system().toString(25.5, 'f', 1))
+        << QStringList{Lines("0000000018000000"), RelayWord(0), "4:07ff"};
     QTest::newRow("1-Wire loads") << "1 5 0" << "1 5 3" << QStringList{RelayWord(4)};
     QTest::newRow("1-Wire 1000 Ohm") << "1 5 0" << "1 5 2" << QStringList{RelayWord(1)};
     QTest::newRow("fuel short") << "1 1 0" << "1 1 3" << QStringList{RelayWord(0x80)};
@@ -313,6 +329,27 @@ void TestSELTA::dpsRequest()
     // Stop, read, the burst of 500 at 100 Hz, read, stop: the counter did not move.
     QCOMPARE(Sent({4}), (QStringList{"4:0300000000", "4:03006401f4", "4:0300000000"}));
     QCOMPARE(operation->GetAnswerText(), QStringLiteral("0 "));
+}
+
+void TestSELTA::dpsRequestBeyondSixteenBits_data()
+{
+    QTest::addColumn<QString>("request");
+    QTest::newRow("count 65537") << "0 100 65537 ";
+    QTest::newRow("frequency 40000 Hz") << "0 40000 500 ";
+    QTest::newRow("frequency -32769 Hz") << "0 -32769 500 ";
+}
+
+// Refused whole: no burst, no count, where the cut would send 1 pulse or another frequency.
+void TestSELTA::dpsRequestBeyondSixteenBits()
+{
+    QFETCH(QString, request);
+    StartUnit();
+    operation->SetParameters(QStringLiteral("1 3 1 100"));
+    operation->SetAnswerText(QStringLiteral("17 "));
+    StandSim_ClearTrace();
+    operation->RequestInfo(request);
+    QCOMPARE(Sent({4}), QStringList());
+    QCOMPARE(operation->GetAnswerText(), QString());
 }
 
 void TestSELTA::requestOutsideDpsEmptiesTheAnswer()

@@ -30,15 +30,6 @@ bool AnyChannelPowered()
     return false;
 }
 
-// The volts of channels 0, 1 and 2, "16 16 16".
-QString ChannelVolts()
-{
-    QStringList volts;
-    for (const testsupport::SupplyChannel& channel : testsupport::SupplyChannels())
-        volts << QString::number(channel.volts);
-    return volts.join(QLatin1Char(' '));
-}
-
 } // namespace
 
 class TestTextVoltage : public QObject
@@ -144,7 +135,7 @@ void TestTextVoltage::seltaSupplyModesKeepTheSwitch()
     for (int i = 0; i < texts.size(); ++i) {
         operation->SetParameters(texts[i]);
         QCOMPARE(operation->SupplyOn(), switchVolts > 0);
-        QVERIFY2(ChannelVolts() == channels[i], qPrintable(texts[i] + ": " + testsupport::SupplyState()));
+        QVERIFY2(testsupport::ChannelVolts() == channels[i], qPrintable(texts[i] + ": " + testsupport::SupplyState()));
         // Without its supply the unit takes none of the discrete group's settings over CAN.
         const bool failed = operation->TakeHandlerError() != nullptr;
         if (switchVolts > 0)

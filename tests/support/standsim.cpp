@@ -163,6 +163,14 @@ QString SupplyState()
     return parts.join(QStringLiteral("; "));
 }
 
+QString ChannelVolts()
+{
+    QStringList volts;
+    for (const SupplyChannel& channel : SupplyChannels())
+        volts << QString::number(channel.volts);
+    return volts.join(QLatin1Char(' '));
+}
+
 QString Hex(const QByteArray& bytes)
 {
     QStringList parts;

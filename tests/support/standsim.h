@@ -62,6 +62,8 @@ QList<SupplyChannel> SupplyChannels();
 bool SupplyIsOff();
 // "0: 48.00 V on; 1: 0.00 V off; 2: 0.00 V off", for failure messages.
 QString SupplyState();
+// The volts of channels 0, 1 and 2, "16 16 16".
+QString ChannelVolts();
 
 // "0x22 0x02 ..." style text of bytes, for readable failures.
 QString Hex(const QByteArray& bytes);
