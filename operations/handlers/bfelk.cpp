@@ -23,8 +23,6 @@ void BFELK_ClearParameters(OperationORV& op)
 
 void BFELK_SetParameters(OperationORV& op, const QString& text)
 {
-    using PS = T_M2_PowerSupply;
-
     const ParameterText fields(text);
     const quint32 group = fields.Field(1);
 
