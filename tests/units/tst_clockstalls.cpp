@@ -265,6 +265,8 @@ void TestClockStalls::bwernClockVerdict_data()
     QTest::newRow("rate 1.0") << false << "\"clockRate\": 1.0" << -1 << 0 << "0 sec\\. \\| Passed";
     QTest::newRow("rate 1.3") << false << "\"clockRate\": 1.3" << -1 << 0 << "\\d+ sec\\. \\| Failed";
     QTest::newRow("moves 7 s") << false << "\"clockStopped\": true" << 7 << 0 << "-\\d+ sec\\. \\| Failed";
+    QTest::newRow("rate 0.7, bench speed") << true << "\"clockRate\": 0.7" << -1 << 0 << "-3 sec\\. \\| Failed";
+    QTest::newRow("rate 1.0, bench speed") << true << "\"clockRate\": 1.0" << -1 << 0 << "0 sec\\. \\| Passed";
     QTest::newRow("rate 1.2, bench speed") << true << "\"clockRate\": 1.2" << -1 << 0 << "2 sec\\. \\| Passed";
     QTest::newRow("rate 1.3, bench speed") << true << "\"clockRate\": 1.3" << -1 << 0 << "3 sec\\. \\| Failed";
     QTest::newRow("moves 12 s, bench speed") << true << "\"clockStopped\": true" << 12 << 0 << "2 sec\\. \\| Passed";
