@@ -75,12 +75,16 @@ class FolderPerTest : public QObject
 {
     Q_OBJECT
 
-private slots:
-    void init()
+protected:
+    // The set-up of init(), for a test class that has an init() of its own.
+    void StartFolder()
     {
         folder.reset(new WorkingFolder);
         QVERIFY(folder->ok);
     }
+
+private slots:
+    void init() { StartFolder(); }
     void cleanup() { folder.reset(); }
 
 private:

@@ -8,6 +8,7 @@
 #include "tests/support/autotesterrun.h"
 #include "framework/unitregistry.h"
 #include "tests/support/processstall.h"
+#include "tests/support/shard.h"
 #include "units/unitpackages.h"
 
 #include <atomic>
@@ -125,6 +126,13 @@ class TestClockStalls : public autotestfixture::FolderPerTest
 
 private slots:
     void initTestCase() { RegisterUnitPackages(); }
+    // The clock verdict's rows share themselves out; every other function runs in the first share.
+    void init()
+    {
+        if (QByteArray(QTest::currentTestFunction()) != "bwernClockVerdict" && !testsupport::InThisShard(0))
+            QSKIP("another share's");
+        StartFolder();
+    }
     void cleanup() { StandSim_SetExchangeHook(nullptr, nullptr); }
     void stalledCheckPasses_data();
     void stalledCheckPasses();
@@ -252,6 +260,14 @@ void TestClockStalls::bwernClockVerdict_data()
     QTest::addColumn<int>("seconds");     // what the second read of the seconds register answers; -1 the unit's
     QTest::addColumn<int>("stallMs");     // the process stands still this long before the second read
     QTest::addColumn<QString>("verdict"); // the row's deviation and result cells, a pattern
+    // Each row at the bench's speed waits ten real seconds: the rows are shared out over the test's
+    // shares (every other function runs in the first).
+    int row = 0;
+    const auto add = [&row](const char* name, bool benchSpeed, const char* extra, int seconds, int stallMs,
+                            const char* verdict) {
+        if (testsupport::InThisShard(row++))
+            QTest::newRow(name) << benchSpeed << QString(extra) << seconds << stallMs << QString(verdict);
+    };
 
     // Over the 10 s wait a clock at rate r moves 10 r seconds, a clock that stands still and then reads
     // a given second that second: 2 s either way pass. At the tests' speed the clock registers are read
@@ -261,22 +277,22 @@ void TestClockStalls::bwernClockVerdict_data()
     // the wait as at the bench only while the wait ends within a few hundred stand milliseconds, which
     // at the tests' speed is a few real ones: those rows take the bench's speed, where the reads of the
     // registers add their milliseconds too, which must not let a clock 30 % fast pass.
-    QTest::newRow("rate 0.7") << false << "\"clockRate\": 0.7" << -1 << 0 << "-\\d+ sec\\. \\| Failed";
-    QTest::newRow("rate 1.0") << false << "\"clockRate\": 1.0" << -1 << 0 << "0 sec\\. \\| Passed";
-    QTest::newRow("rate 1.3") << false << "\"clockRate\": 1.3" << -1 << 0 << "\\d+ sec\\. \\| Failed";
-    QTest::newRow("moves 7 s") << false << "\"clockStopped\": true" << 7 << 0 << "-\\d+ sec\\. \\| Failed";
-    QTest::newRow("rate 0.7, bench speed") << true << "\"clockRate\": 0.7" << -1 << 0 << "-3 sec\\. \\| Failed";
-    QTest::newRow("rate 1.0, bench speed") << true << "\"clockRate\": 1.0" << -1 << 0 << "0 sec\\. \\| Passed";
-    QTest::newRow("rate 1.2, bench speed") << true << "\"clockRate\": 1.2" << -1 << 0 << "2 sec\\. \\| Passed";
-    QTest::newRow("rate 1.3, bench speed") << true << "\"clockRate\": 1.3" << -1 << 0 << "3 sec\\. \\| Failed";
-    QTest::newRow("moves 12 s, bench speed") << true << "\"clockStopped\": true" << 12 << 0 << "2 sec\\. \\| Passed";
-    QTest::newRow("moves 13 s, bench speed") << true << "\"clockStopped\": true" << 13 << 0 << "3 sec\\. \\| Failed";
+    add("rate 0.7", false, "\"clockRate\": 0.7", -1, 0, "-\\d+ sec\\. \\| Failed");
+    add("rate 1.0", false, "\"clockRate\": 1.0", -1, 0, "0 sec\\. \\| Passed");
+    add("rate 1.3", false, "\"clockRate\": 1.3", -1, 0, "\\d+ sec\\. \\| Failed");
+    add("moves 7 s", false, "\"clockStopped\": true", 7, 0, "-\\d+ sec\\. \\| Failed");
+    add("rate 0.7, bench speed", true, "\"clockRate\": 0.7", -1, 0, "-3 sec\\. \\| Failed");
+    add("rate 1.0, bench speed", true, "\"clockRate\": 1.0", -1, 0, "0 sec\\. \\| Passed");
+    add("rate 1.2, bench speed", true, "\"clockRate\": 1.2", -1, 0, "2 sec\\. \\| Passed");
+    add("rate 1.3, bench speed", true, "\"clockRate\": 1.3", -1, 0, "3 sec\\. \\| Failed");
+    add("moves 12 s, bench speed", true, "\"clockStopped\": true", 12, 0, "2 sec\\. \\| Passed");
+    add("moves 13 s, bench speed", true, "\"clockStopped\": true", 13, 0, "3 sec\\. \\| Failed");
     // The process stands still for 20 stand seconds between the end of the first read and the start of
     // the second: the stand time between the readings is then known to be 30 s or so, and a clock that
     // moved 30 passes while one that moved 21 or 39 fails.
-    QTest::newRow("stalled, rate 1.0") << false << "\"clockRate\": 1.0" << -1 << 200 << "0 sec\\. \\| Passed";
-    QTest::newRow("stalled, rate 0.7") << false << "\"clockRate\": 0.7" << -1 << 200 << "-\\d+ sec\\. \\| Failed";
-    QTest::newRow("stalled, rate 1.3") << false << "\"clockRate\": 1.3" << -1 << 200 << "\\d+ sec\\. \\| Failed";
+    add("stalled, rate 1.0", false, "\"clockRate\": 1.0", -1, 200, "0 sec\\. \\| Passed");
+    add("stalled, rate 0.7", false, "\"clockRate\": 0.7", -1, 200, "-\\d+ sec\\. \\| Failed");
+    add("stalled, rate 1.3", false, "\"clockRate\": 1.3", -1, 200, "\\d+ sec\\. \\| Failed");
 }
 
 void TestClockStalls::bwernClockVerdict()
