@@ -54,11 +54,8 @@ void BHESP_SetParameters(OperationORV& op, const QString& text)
         return;
     }
     // Made hundredths, test volts outside the supply's range would wrap in 16 bits into smaller ones.
-    if (!PS::VoltsInRange(fields.Field(1))) {
-        qDebug() << "BHESP: test voltage outside 0 to" << PS::kHighestVolts << "V, parameter text ignored:"
-                 << fields.Field(1);
+    if (VoltsRefused("BHESP test voltage", fields.Field(1)))
         return;
-    }
     const auto volts = static_cast<uint16_t>(fields.Field(1) * 100u);
     op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, 0, 1, 0, 0, 0);
     op.m4.SendSupplyWord(static_cast<int>(supplyIndex));

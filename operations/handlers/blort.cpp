@@ -57,11 +57,8 @@ void BLORT_SetParameters(OperationORV& op, const QString& text)
     if (group != kTestVoltage && group != kShuntVoltage)
         return;
     // A test voltage outside the supply's range is refused before the contacts or the supply change.
-    if (group == kTestVoltage && !T_M2_PowerSupply::VoltsInRange(value)) {
-        qDebug() << "BLORT: test voltage outside 0 to" << T_M2_PowerSupply::kHighestVolts
-                 << "V, parameter text ignored:" << value;
+    if (group == kTestVoltage && VoltsRefused("BLORT test voltage", value))
         return;
-    }
 
     // The contacts open before the supply changes.
     op.m3.ClearContacts();

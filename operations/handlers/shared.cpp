@@ -230,12 +230,18 @@ QString TestSupplyVoltageText(OperationORV& op)
 bool SetTestChannelVolts(OperationORV& op, quint32 volts)
 {
     using PS = T_M2_PowerSupply;
-    if (!PS::VoltsInRange(volts)) {
-        qDebug() << "Test voltage outside 0 to" << PS::kHighestVolts << "V, not set:" << volts;
+    if (VoltsRefused("Test voltage", volts))
         return false;
-    }
     const auto half = static_cast<quint16>(volts * 50u);
     op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, half, 1, half, 0, 0);
+    return true;
+}
+
+bool VoltsRefused(const char* what, quint64 volts)
+{
+    if (volts <= quint64(T_M2_PowerSupply::kHighestVolts))
+        return false;
+    qDebug() << what << "outside 0 to" << T_M2_PowerSupply::kHighestVolts << "V, refused:" << volts;
     return true;
 }
 
@@ -482,11 +488,7 @@ namespace {
 // the channels to 0 V for volts that are then not set.
 bool TextVoltsRefused(quint32 volts)
 {
-    if (T_M2_PowerSupply::VoltsInRange(volts))
-        return false;
-    qDebug() << "Supply voltage outside 0 to" << T_M2_PowerSupply::kHighestVolts << "V, parameter text ignored:"
-             << volts;
-    return true;
+    return VoltsRefused("Supply voltage of a parameter text", volts);
 }
 
 } // namespace

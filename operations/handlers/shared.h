@@ -65,6 +65,9 @@ QString CanRecordText(const CanRecord& record);
 // text comes through here: volts outside the supply's range are refused with a debug line and nothing
 // is sent (false), where made hundredths they would wrap in 16 bits into a smaller voltage.
 bool SetTestChannelVolts(OperationORV& op, quint32 volts);
+// Whether volts of a text are outside the supply's range; a refused value gets a debug line naming
+// what it was for.
+bool VoltsRefused(const char* what, quint64 volts);
 // Volts given as the 8-bit count of a unit whose count 255 stands for fullScale volts
 // (unsigned integer division, low 8 bits kept).
 quint8 VoltsCount(quint32 volts, quint32 fullScale);
