@@ -14,6 +14,11 @@ class QFile;
 using ORVTableRow = QList<QString>;
 using ORVTable = QList<ORVTableRow>;
 
+// Every text handed to the report (a test name, a line, a cell) is shown as the text it is, never
+// read as markup: a unit's name or version may hold "<" or "&". A text that wants to go on in a new
+// line inside its cell puts this in, and the report breaks the line there.
+inline const QString kReportLineBreak = QStringLiteral("\n");
+
 class ORV_report_saver : public QObject
 {
     Q_OBJECT
@@ -44,6 +49,8 @@ public:
     // A unit name that can name a report: at least one letter or digit ("--" and "" stand for
     // no identified unit).
     static bool NamesUnit(const QString& unitName);
+    // A text as the report's HTML holds it: shown as it is, with kReportLineBreak as a line break.
+    static QString HtmlText(const QString& text);
 
 public slots:
     void AppendTestName(QString testname);
