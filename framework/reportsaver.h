@@ -49,8 +49,6 @@ public:
     // A unit name that can name a report: at least one letter or digit ("--" and "" stand for
     // no identified unit).
     static bool NamesUnit(const QString& unitName);
-    // A text as the report's HTML holds it: shown as it is, with kReportLineBreak as a line break.
-    static QString HtmlText(const QString& text);
 
 public slots:
     void AppendTestName(QString testname);
@@ -64,6 +62,8 @@ signals:
     void ReportNotShown(QString reason);
 
 private:
+    // A text as the report's HTML holds it: shown as it is, with kReportLineBreak as a line break.
+    static QString HtmlText(const QString& text);
     bool WriteLine(QFile& file, const QString& line);
     bool WriteHtmlHead(QFile& file);
     bool WriteUnitHeader(QFile& file);
