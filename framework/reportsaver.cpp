@@ -128,14 +128,20 @@ QString ORV_report_saver::ReportPrefix() const
     return SafePathPart(deviceName) + QLatin1Char('_') + SafePathPart(serialNumber);
 }
 
+QString ORV_report_saver::HtmlText(const QString& text)
+{
+    // Escaped first: the break this writes is the only markup that comes from a text.
+    return text.toHtmlEscaped().replace(kReportLineBreak, QStringLiteral("<br>"));
+}
+
 void ORV_report_saver::AppendTestName(QString testname)
 {
-    lines << QStringLiteral("<h3>") + testname + QStringLiteral("</h3>");
+    lines << QStringLiteral("<h3>") + HtmlText(testname) + QStringLiteral("</h3>");
 }
 
 void ORV_report_saver::AppendString(QString inputstring)
 {
-    lines << QStringLiteral("<p>&nbsp &nbsp &nbsp &nbsp ") + inputstring + QStringLiteral("</p>");
+    lines << QStringLiteral("<p>&nbsp &nbsp &nbsp &nbsp ") + HtmlText(inputstring) + QStringLiteral("</p>");
 }
 
 void ORV_report_saver::AppendTable(ORVTable inputtable)
@@ -144,8 +150,8 @@ void ORV_report_saver::AppendTable(ORVTable inputtable)
     for (int row = 0; row < inputtable.size(); ++row) {
         lines << QStringLiteral("<tr>");
         for (const QString& cell : inputtable.at(row)) {
-            lines << (row == 0 ? QStringLiteral("<th align=center>") + cell + QStringLiteral("</th>")
-                               : QStringLiteral("<td align=center>") + cell + QStringLiteral("</td>"));
+            lines << (row == 0 ? QStringLiteral("<th align=center>") + HtmlText(cell) + QStringLiteral("</th>")
+                               : QStringLiteral("<td align=center>") + HtmlText(cell) + QStringLiteral("</td>"));
         }
         lines << QStringLiteral("</tr>");
     }
@@ -159,8 +165,7 @@ void ORV_report_saver::ResetReport(QString serialnumber, QString fwversion)
     lines.clear();
     lines << QStringLiteral("<hr noshade color=\"black\">");
     lines << QStringLiteral("<p>") + tr("Unit test started ") + Now() + QStringLiteral(".</p>");
-    // The version comes from the unit: it must not be able to inject markup into the report.
-    lines << QStringLiteral("<p>") + tr("Firmware version: ") + firmwareVersion.toHtmlEscaped() + QStringLiteral(".</p>");
+    lines << QStringLiteral("<p>") + tr("Firmware version: ") + HtmlText(firmwareVersion) + QStringLiteral(".</p>");
 }
 
 bool ORV_report_saver::WriteLine(QFile& file, const QString& line)
@@ -209,12 +214,11 @@ bool ORV_report_saver::WriteHtmlHead(QFile& file)
 
 bool ORV_report_saver::WriteUnitHeader(QFile& file)
 {
-    // The unit name and serial number are typed or read from the unit: shown, never interpreted.
     return WriteLine(file, QStringLiteral("<div align=\"center\"><header>"))
         && WriteLine(file, QStringLiteral("<h2>") + tr("Unit test report") + QStringLiteral("</h2>"))
         && WriteLine(file, QStringLiteral("</header>"))
-        && WriteLine(file, tr("Unit type: ") + deviceName.toHtmlEscaped() + QStringLiteral(", ") + tr("serial number: ")
-                               + serialNumber.toHtmlEscaped())
+        && WriteLine(file, tr("Unit type: ") + HtmlText(deviceName) + QStringLiteral(", ") + tr("serial number: ")
+                               + HtmlText(serialNumber))
         && WriteLine(file, QStringLiteral("</div>"));
 }
 

@@ -14,6 +14,11 @@ class QFile;
 using ORVTableRow = QList<QString>;
 using ORVTable = QList<ORVTableRow>;
 
+// Every text handed to the report (a test name, a line, a cell) is shown as the text it is, never
+// read as markup: a unit's name or version may hold "<" or "&". A text that wants to go on in a new
+// line inside its cell puts this in, and the report breaks the line there.
+inline const QString kReportLineBreak = QStringLiteral("\n");
+
 class ORV_report_saver : public QObject
 {
     Q_OBJECT
@@ -57,6 +62,8 @@ signals:
     void ReportNotShown(QString reason);
 
 private:
+    // A text as the report's HTML holds it: shown as it is, with kReportLineBreak as a line break.
+    static QString HtmlText(const QString& text);
     bool WriteLine(QFile& file, const QString& line);
     bool WriteHtmlHead(QFile& file);
     bool WriteUnitHeader(QFile& file);

@@ -21,6 +21,28 @@ std::unique_ptr<SimUnit> Create(SimStand& stand, const QJsonObject& description)
 const bool registered = (RegisterSimUnitFamily("bwern", &Create), true);
 
 const QDateTime kEpoch(QDate(2000, 1, 1), QTime(0, 0), Qt::UTC);
+// The last moment the clock's two-digit year holds.
+const QDateTime kLastClockTime(QDate(2099, 12, 31), QTime(23, 59, 59), Qt::UTC);
+
+// The "clock" of a unit's description in seconds since kEpoch; -1 when it has none. A text that
+// names no moment the clock can hold refuses the scenario.
+qint64 ClockReading(const QJsonObject& description)
+{
+    const QJsonValue value = description.value(QStringLiteral("clock"));
+    if (value.isUndefined())
+        return -1;
+    // Read as the unit's own time, whatever the time zone of the machine.
+    const QString text = value.toString();
+    const QTime time = QTime::fromString(text.section(QLatin1Char('T'), 1), Qt::ISODate);
+    const QDateTime at(QDate::fromString(text.section(QLatin1Char('T'), 0, 0), Qt::ISODate), time, Qt::UTC);
+    // A date alone would read as its midnight.
+    if (!value.isString() || !time.isValid() || !at.isValid() || at < kEpoch || at > kLastClockTime) {
+        ScenarioNumberCheck::Refuse(description, QStringLiteral("clock"),
+                                    QStringLiteral("a date and time from 2000-01-01T00:00:00 to 2099-12-31T23:59:59"));
+        return -1;
+    }
+    return kEpoch.secsTo(at);
+}
 
 // The unit's first request to the remote WEXEL, which the stand's slave answers in its place.
 const QByteArray kWexelRequest("\x54\x0A\x0B\xDC\xAE", 5);
@@ -43,8 +65,11 @@ SimBWERN::SimBWERN(SimStand& stand, const QJsonObject& description)
     , wexelLink(description.value(QStringLiteral("wexelLink")).toBool(true))
     , clockStopped(description.value(QStringLiteral("clockStopped")).toBool(false))
     , clockOffset(kEpoch.secsTo(QDateTime(QDate(2024, 7, 3), QTime(9, 5, 0), Qt::UTC)))
+    , firstReading(ClockReading(description))
     , clockRate(ScenarioReal(description, "clockRate", 0.0, 10.0, 1.0))
 {
+    if (clockStopped && firstReading >= 0)
+        clockOffset = firstReading;
 }
 
 qint64 SimBWERN::ClockSeconds() const
@@ -54,7 +79,7 @@ qint64 SimBWERN::ClockSeconds() const
     const double now = SimStandSeconds();
     if (clockStart < 0.0) {
         clockStart = now;
-        clockAtStart = clockOffset + static_cast<qint64>(std::floor(now));
+        clockAtStart = firstReading >= 0 ? firstReading : clockOffset + static_cast<qint64>(std::floor(now));
     }
     return clockAtStart + static_cast<qint64>(std::floor(clockRate * (now - clockStart)));
 }

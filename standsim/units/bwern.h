@@ -26,6 +26,9 @@ private:
     bool clockStopped;
     // The clock reads this many seconds past the stand's time.
     qint64 clockOffset;
+    // What the clock reads at its first read ("clock": "2024-12-31T23:59:55", seconds since 2000-01-01;
+    // -1: the offset above decides), so that a test can put it just before a midnight.
+    qint64 firstReading = -1;
     // Seconds its clock counts per stand second ("clockRate", 1; 0.7 a clock that lags, 1.3 one
     // that runs ahead).
     double clockRate;

@@ -5,6 +5,7 @@
 #include "platform/wordprocessor.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/filedialog.h"
+#include "tests/support/shownreport.h"
 #include "tests/support/urlcatcher.h"
 
 #include <QApplication>
@@ -50,6 +51,20 @@ const QStringList kHead = {
     "border-width: 1px;", "padding: 1px;", "border-style: solid;", "border-color: black;", "}", "</style>", "<body>",
 };
 
+// The unit strings that must reach the reader as they are, and how the HTML holds them.
+const QStringList kUnitStrings[] = {{"2.10<b>", "2.10&lt;b&gt;"}, {"A&B", "A&amp;B"}, {"<script>", "&lt;script&gt;"},
+                                    {"2.10", "2.10"}};
+
+QString RefusalLine(const QString& announced)
+{
+    return "Error: the unit names itself " + announced + ", not the tested type BGARN22; no test is run.";
+}
+
+const ORVTableRow kCanHeader{"Input voltage", "Expected name", "Actual name", "Firmware version", "Result"};
+
+// A cell in several lines, as TIVEN's sensor tables write them.
+const QString kBrokenCell = "2 В: 20; 30; 50" + kReportLineBreak + "5 В: 20; 30; 50" + kReportLineBreak;
+
 // Drops the dated text of the start and end lines, which change with the clock.
 QStringList Undated(QStringList lines)
 {
@@ -73,6 +88,8 @@ private slots:
     void appendedLines_data();
     void appendedLines();
     void resetStartsOver();
+    void unitStringsShownAsText_data();
+    void unitStringsShownAsText();
     void unitType_data();
     void unitType();
     void documentBytes();
@@ -86,6 +103,7 @@ private slots:
     void findReportFileAsks();
     void showReport();
     void wordDocument();
+    void wordDocumentShowsTextAsText();
     void wordWithoutWordProcessor();
     void wordProcessorFailures_data();
     void wordProcessorFailures();
@@ -129,8 +147,19 @@ void TestReport::appendedLines_data()
 
     QTest::newRow("test name") << "name" << ORVTable{{"Power consumption test."}}
                                << QStringList{"<h3>Power consumption test.</h3>"};
-    QTest::newRow("text line, markup kept") << "text" << ORVTable{{"a < b & c"}}
-                                            << QStringList{"<p>&nbsp &nbsp &nbsp &nbsp a < b & c</p>"};
+    // Every text is shown as it is: a "<" or "&" never opens markup, whoever wrote it.
+    QTest::newRow("text line as text") << "text" << ORVTable{{"a < b & c"}}
+                                       << QStringList{"<p>&nbsp &nbsp &nbsp &nbsp a &lt; b &amp; c</p>"};
+    QTest::newRow("test name as text") << "name" << ORVTable{{"<i>\"x\"</i>"}}
+                                       << QStringList{"<h3>&lt;i&gt;&quot;x&quot;&lt;/i&gt;</h3>"};
+    QTest::newRow("line break in a line") << "text" << ORVTable{{"a" + kReportLineBreak + "<br>"}}
+                                          << QStringList{"<p>&nbsp &nbsp &nbsp &nbsp a<br>&lt;br&gt;</p>"};
+    QTest::newRow("cells as text, line breaks kept")
+        << "table" << ORVTable{{"A&B", "<th>"}, {"2.10<b>", "1; 2" + kReportLineBreak + "3 & 4" + kReportLineBreak}}
+        << QStringList{"<div align=\"right\">", "<table class=\"reporttablestyle\">", "<tr>",
+                       "<th align=center>A&amp;B</th>", "<th align=center>&lt;th&gt;</th>", "</tr>", "<tr>",
+                       "<td align=center>2.10&lt;b&gt;</td>", "<td align=center>1; 2<br>3 &amp; 4<br></td>", "</tr>",
+                       "</table>", "</div>"};
     QTest::newRow("empty table") << "table" << ORVTable{}
                                  << QStringList{"<div align=\"right\">", "<table class=\"reporttablestyle\">",
                                                 "</table>", "</div>"};
@@ -175,6 +204,50 @@ void TestReport::resetStartsOver()
     QCOMPARE(saver.ReportPrefix(), QString("BGARN22_77"));
     QVERIFY(QMetaType::type("ORVTable") != QMetaType::UnknownType);
     QVERIFY(QMetaType::type("ORVTableRow") != QMetaType::UnknownType);
+}
+
+// A unit's name and version with markup characters in the header, a line and the cells of a table:
+// the saved file holds them escaped, and the page shows each as the unit said it, the table's cells as
+// the tester made them, a cell's line break as a line break.
+void TestReport::unitStringsShownAsText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("escaped");
+    for (const QStringList& text : kUnitStrings)
+        QTest::newRow(qPrintable(text.at(0))) << text.at(0) << text.at(1);
+}
+
+void TestReport::unitStringsShownAsText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, escaped);
+    ORV_report_saver saver("BGARN22", "1234", text, nullptr);
+    saver.AppendTestName("CAN bus exchange test.");
+    saver.AppendString(RefusalLine(text));
+    const ORVTable table{kCanHeader, {"48 volt", "BGARN22", text, text, "DeviceName - no match"}, {"51 volt", kBrokenCell}};
+    saver.AppendTable(table);
+    saver.AppendString("Overall test result: test failed.");
+    QVERIFY(saver.SaveReport());
+
+    const QString raw = QString::fromUtf8(ReadAll(saver.LastSavedFile()));
+    QVERIFY2(raw.contains("<p>Firmware version: " + escaped + ".</p>"), qPrintable(raw));
+    QVERIFY2(raw.contains("<td align=center>" + escaped + "</td>"), qPrintable(raw));
+    QVERIFY2(raw.contains("<td align=center>2 В: 20; 30; 50<br>5 В: 20; 30; 50<br></td>"), qPrintable(raw));
+    if (text != escaped)
+        QVERIFY2(!raw.contains(text), qPrintable(raw));
+
+    const shownreport::Shown shown = shownreport::Read(raw);
+    const QString all = shown.lines.join('\n');
+    QVERIFY2(shown.lines.contains("Firmware version: " + text + "."), qPrintable(all));
+    QVERIFY2(shown.lines.contains(RefusalLine(text)), qPrintable(all));
+    // Nothing the unit said swallowed what came after it.
+    QVERIFY2(shown.lines.last().startsWith("Tests finished "), qPrintable(all));
+    QCOMPARE(shown.lines.value(shown.lines.size() - 2), QString("Overall test result: test failed."));
+    QCOMPARE(shown.tables.size(), 1);
+    QCOMPARE(shown.tables.first().mid(0, 2), table.mid(0, 2));
+    QCOMPARE(shown.tables.first().value(2).value(1), QString("2 В: 20; 30; 50\n5 В: 20; 30; 50"));
+    qInfo().noquote() << QString("%1 | raw cell: %2 | shown cell: %3 | shown line: %4")
+                             .arg(text, escaped, shown.tables.first().value(1).value(3), shown.lines.filter("names itself").value(0));
 }
 
 void TestReport::unitType_data()
@@ -394,6 +467,37 @@ void TestReport::wordDocument()
 
     QVERIFY(saver.SaveReport());
     QCOMPARE(saver.LastSavedFile(), QString("Reports/TROVA/TROVA1/TROVA1_1000_1.doc"));
+}
+
+// The Word document made from such a report holds the same text: each string whole in its cell (a
+// Word cell ends with 0x07) and its paragraph (0x0D), the broken cell with Word's line break (0x0B).
+void TestReport::wordDocumentShowsTextAsText()
+{
+    if (!platform::WordProcessorInstalled())
+        QSKIP("LibreOffice Writer (soffice) is not installed here");
+    Settings().setValue("typeDoc", true);
+    ORV_report_saver saver("BGARN22", "1234", kUnitStrings[0].at(0), nullptr);
+    ORVTable table{kCanHeader};
+    for (const QStringList& text : kUnitStrings) {
+        saver.AppendString(RefusalLine(text.at(0)));
+        table << ORVTableRow{"48 volt", "BGARN22", text.at(0), text.at(0), "DeviceName - no match"};
+    }
+    table << ORVTableRow{"51 volt", kBrokenCell};
+    saver.AppendTable(table);
+    QVERIFY2(saver.SaveReport(), qPrintable(saver.LastError()));
+    const QByteArray doc = ReadAll(saver.LastSavedFile());
+    const auto utf16 = [](const QString& text) {
+        return QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    const QChar cellEnd(0x07);
+    const QChar lineBreak(0x0B);
+    QVERIFY(doc.contains(utf16("Firmware version: " + kUnitStrings[0].at(0) + ".\r")));
+    for (const QStringList& text : kUnitStrings) {
+        QVERIFY2(doc.contains(utf16(RefusalLine(text.at(0)) + "\r")), qPrintable(text.at(0)));
+        QVERIFY2(doc.contains(utf16(cellEnd + text.at(0) + cellEnd + text.at(0) + cellEnd)), qPrintable(text.at(0)));
+        qInfo().noquote() << QString("Word: %1 whole in its line and its cells").arg(text.at(0));
+    }
+    QVERIFY(doc.contains(utf16(QString("2 В: 20; 30; 50") + lineBreak + "5 В: 20; 30; 50")));
 }
 
 void TestReport::wordWithoutWordProcessor()

@@ -260,6 +260,21 @@ void TestStandSim::scenarioNumbers_data()
     QTest::newRow("load ohms 1e308") << QByteArray(R"("units": [{"type": "BKORD", "family": "bkord", "serial": 1, "ratedLoadOhms": 1e308}])")
                                      << QStringLiteral("\"units[0].ratedLoadOhms\"");
     QTest::newRow("line speed") << QByteArray(R"("lineSpeed": 1e10)") << QStringLiteral("\"lineSpeed\"");
+    // BWERN's clock holds two digits of the year: a moment from 2000 to 2099, written in full.
+    const auto bwern = [](const char* clock) {
+        return QByteArray(R"("units": [{"type": "BWERN", "family": "bwern", "serial": 1007, "clock": )") + clock + "}]";
+    };
+    const QString clockRange = QStringLiteral("\"units[0].clock\" must be a date and time from 2000-01-01T00:00:00 to "
+                                              "2099-12-31T23:59:59");
+    QTest::newRow("BWERN clock in 2100") << bwern(R"("2100-01-01T00:00:00")") << clockRange;
+    QTest::newRow("BWERN clock in 1999") << bwern(R"("1999-12-31T23:59:59")") << clockRange;
+    QTest::newRow("BWERN clock without a time") << bwern(R"("2024-12-31")") << clockRange;
+    QTest::newRow("BWERN clock as the unit writes it") << bwern(R"("31.12.24 23:59:30")") << clockRange;
+    QTest::newRow("BWERN clock on 30 February") << bwern(R"("2024-02-30T12:00:00")") << clockRange;
+    QTest::newRow("BWERN clock a number") << bwern("1e300") << clockRange;
+    QTest::newRow("BWERN clock at its end") << bwern(R"("2099-12-31T23:59:59")") << QString();
+    QTest::newRow("BWERN clock at its start") << bwern(R"("2000-01-01T00:00:00")") << QString();
+
     // JSON has no infinity or NaN: a number beyond a double is not a number at all to the parser.
     QTest::newRow("serial beyond a double") << unit(R"("serial": 1e400)") << QStringLiteral("illegal number");
     QTest::newRow("NaN") << unit(R"("powerW": NaN)") << QStringLiteral("not valid JSON");

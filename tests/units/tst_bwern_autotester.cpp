@@ -33,6 +33,8 @@ private slots:
     void testList();
     void clockDeviation_data();
     void clockDeviation();
+    void clockDateAcrossMidnight_data();
+    void clockDateAcrossMidnight();
     void valuesText_data();
     void valuesText();
     void passingRun();
@@ -95,6 +97,54 @@ void TestBWERNAutotester::clockDeviation()
     const int from = QTime::fromString(expected, "hh:mm:ss").msecsSinceStartOfDay() / 1000;
     const int to = QTime::fromString(read, "hh:mm:ss").msecsSinceStartOfDay() / 1000;
     QTEST(ClockDeviation(from, to), "deviation");
+}
+
+// The unit's clock a few seconds before a midnight when the check first reads it: the expected time
+// and the read one are past midnight, and so are both dates, whatever the midnight ends (a day, a
+// month, February of a leap year or not, a year, the clock's century). A clock that stands still
+// stays at the first reading while the expected moment moves on.
+void TestBWERNAutotester::clockDateAcrossMidnight_data()
+{
+    QTest::addColumn<QString>("clock");   // what the unit's clock reads at the check's first read
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<QString>("expected"); // the expected cell's date
+    QTest::addColumn<QString>("read");     // the actual cell's date
+
+    QTest::newRow("a day") << "2024-07-03T23:59:55" << false << "4.7.24" << "4.7.24";
+    QTest::newRow("a month") << "2024-04-30T23:59:55" << false << "1.5.24" << "1.5.24";
+    QTest::newRow("to a leap day") << "2024-02-28T23:59:55" << false << "29.2.24" << "29.2.24";
+    QTest::newRow("a leap day") << "2024-02-29T23:59:55" << false << "1.3.24" << "1.3.24";
+    QTest::newRow("February of 2025") << "2025-02-28T23:59:55" << false << "1.3.25" << "1.3.25";
+    QTest::newRow("the year 2024") << "2024-12-31T23:59:55" << false << "1.1.25" << "1.1.25";
+    QTest::newRow("the clock's last year") << "2099-12-31T23:59:55" << false << "1.1.0" << "1.1.0";
+    QTest::newRow("no midnight") << "2024-12-31T12:00:00" << false << "31.12.24" << "31.12.24";
+    QTest::newRow("stopped before midnight") << "2024-12-31T23:59:55" << true << "1.1.25" << "31.12.24";
+}
+
+void TestBWERNAutotester::clockDateAcrossMidnight()
+{
+    QFETCH(QString, clock);
+    QFETCH(bool, stopped);
+    QFETCH(QString, expected);
+    QFETCH(QString, read);
+    const QString extra = "\"clock\": \"" + clock + "\"" + (stopped ? ", \"clockStopped\": true" : "");
+    QVERIFY(StandSim_LoadScenario(Bwern("BWERN5", extra).constData()) == 1);
+    BWERN_autotester tester("BWERN5", "1007");
+    Select(&tester, {kRtc}, {});
+    const Report report = Run(&tester);
+    QVERIFY(report.finished);
+    const QStringList rows = Rows(report.TablesOf(kRtc).value(0));
+    QCOMPARE(rows.size(), 2);
+    const QString row = rows.at(1);
+    // A thread held up at the tests' time scale moves the expected time on with the stand seconds
+    // between the reads, and the read time with it: the dates and the verdict are the row's point.
+    const QString time = "\\d\\d:\\d\\d:\\d\\d ";
+    const QString pattern = "^48 volt \\| " + time + QRegularExpression::escape(expected) + " \\| "
+                          + (stopped ? QRegularExpression::escape(clock.mid(11) + " ") : time)
+                          + QRegularExpression::escape(read) + " \\| 2 sec\\. \\| "
+                          + (stopped ? "-\\d+ sec\\. \\| Failed$" : "-?[0-2] sec\\. \\| Passed$");
+    QVERIFY2(QRegularExpression(pattern).match(row).hasMatch(), qPrintable(row + "\n" + pattern));
+    qInfo().noquote() << clock << (stopped ? "stopped:" : ":") << row;
 }
 
 void TestBWERNAutotester::valuesText_data()

@@ -5,6 +5,7 @@
 #include "framework/unitregistry.h"
 #include "operations/operationorv.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/shownreport.h"
 #include "tests/support/standsim.h"
 
 #include <cmath>
@@ -332,18 +333,32 @@ void TestTIVENAutotester::passingRun()
     QCOMPARE(dps.mid(4), (QStringList{"Passed", "Passed"}));
 
     const ORVTableRow sine = report.TablesOf(kSine).value(0).value(1);
-    QCOMPARE(sine.value(1), QString("2 В: 20; 30; 50<br>5 В: 20; 30; 50<br>10 В: 20; 30; 50<br>"));
-    QCOMPARE(sine.value(2), QString("20.0; 30.0; 50.0<br>").repeated(3));
+    QCOMPARE(sine.value(1), QString("2 В: 20; 30; 50\n5 В: 20; 30; 50\n10 В: 20; 30; 50\n"));
+    QCOMPARE(sine.value(2), QString("20.0; 30.0; 50.0\n").repeated(3));
     QCOMPARE(sine.value(4), QString("Passed"));
     const ORVTableRow ldat = report.TablesOf(kLdat).value(0).value(1);
-    QCOMPARE(ldat.value(1), QString("5 Гц: 0.1; 0.2; 0.4<br>10 Гц: 0.1; 0.2; 0.4<br>20 Гц: 0.1; 0.2; 0.4<br>"));
+    QCOMPARE(ldat.value(1), QString("5 Гц: 0.1; 0.2; 0.4\n10 Гц: 0.1; 0.2; 0.4\n20 Гц: 0.1; 0.2; 0.4\n"));
     QCOMPARE(ldat.value(4), QString("Passed"));
 
     QCOMPARE(report.Section(kAnalog), (QStringList{"Result: test passed.", "Parameters: supply voltage 48 volt.",
                                                    "Testing analog outputs", "<table>"}));
     const ORVTableRow analog = report.TablesOf(kAnalog).value(0).value(1);
-    QCOMPARE(analog.value(1), QString("1 5 10 20 35 45<br>/<br>1 5 10 15 20 25"));
+    QCOMPARE(analog.value(1), QString("1 5 10 20 35 45\n/\n1 5 10 15 20 25"));
     QCOMPARE(analog.value(4), QString("Passed"));
+    // The report shows every cell as the tester made it, those cells in lines broken where it broke them.
+    const shownreport::Shown shown = shownreport::Read(report.html.join('\n'));
+    QCOMPARE(shown.tables.size(), report.tables.size());
+    for (int i = 0; i < report.tables.size(); ++i) {
+        for (int row = 0; row < report.tables.at(i).size(); ++row) {
+            const ORVTableRow& made = report.tables.at(i).at(row);
+            for (int cell = 0; cell < made.size(); ++cell)
+                QCOMPARE(shown.tables.at(i).value(row).value(cell), shownreport::AsShown(made.at(cell)));
+        }
+    }
+    const int sineTable = report.tables.indexOf(report.TablesOf(kSine).value(0));
+    QCOMPARE(shown.tables.value(sineTable).value(1).value(1), QString("2 В: 20; 30; 50\n5 В: 20; 30; 50\n10 В: 20; 30; 50"));
+    const int analogTable = report.tables.indexOf(report.TablesOf(kAnalog).value(0));
+    QCOMPARE(shown.tables.value(analogTable).value(1).value(2).split('\n').size(), 3);
 
     QCOMPARE(report.Section(kAlsn), (QStringList{"Result: test passed.", "Parameters: supply voltage 48 volt.", "<table>",
                                                  "Overall test result: test passed."}));
@@ -394,7 +409,7 @@ void TestTIVENAutotester::failingRuns_data()
     QTest::newRow("DPS frequency 2 % off") << Tiven("\"dpsFrequencyError\": 0.02") << kDps << 1
                                            << QStringList{"48 volt", "", "", "", "Passed", "Failed"};
     QTest::newRow("sine 1.5 Hz off") << Tiven("\"sinErrorHz\": 1.5") << kSine << 1
-                                     << QStringList{"48 volt", "", "", "1.5; 1.5; 1.5<br>1.5; 1.5; 1.5<br>1.5; 1.5; 1.5<br>",
+                                     << QStringList{"48 volt", "", "", "1.5; 1.5; 1.5\n1.5; 1.5; 1.5\n1.5; 1.5; 1.5\n",
                                                     "Failed"};
     QTest::newRow("inductive 0.15 V off") << Tiven("\"ldatErrorV\": 0.15") << kLdat << 1
                                           << QStringList{"48 volt", "", "", "", "Failed"};
@@ -444,8 +459,8 @@ void TestTIVENAutotester::failedReadingsFailTheirPoints()
     StandSim_ClearFaults();
     QVERIFY(report.finished);
     const ORVTableRow sine = report.TablesOf(kSine).value(0).value(1);
-    QCOMPARE(sine.value(2), QString("-; -; -<br>").repeated(3));
-    QCOMPARE(sine.value(3), QString("-; -; -<br>").repeated(3));
+    QCOMPARE(sine.value(2), QString("-; -; -\n").repeated(3));
+    QCOMPARE(sine.value(3), QString("-; -; -\n").repeated(3));
     QCOMPARE(sine.value(4), QString("Failed"));
     // A 0 read at 13 V would pass: an input without a reading fails all the same.
     QCOMPARE(Row(report.TablesOf(kAlsn).value(0).value(3)), QString("Level at 13 V. | - | - | - | - | -"));
@@ -475,7 +490,7 @@ void TestTIVENAutotester::optionsAddStepsAndGroups()
     }
     QCOMPARE(current.value(1).value(3).value(2), QString("4.0/; 8.0/; 12.0/; 16.0/; 20.0/; "));
     // The high-voltage set of the inductive sensor.
-    QVERIFY(report.TablesOf(kLdat).value(0).value(3).value(1).startsWith("50 Гц: 1; 10; 17<br>"));
+    QVERIFY(report.TablesOf(kLdat).value(0).value(3).value(1).startsWith("50 Гц: 1; 10; 17\n"));
     QVERIFY(catcher.prompts.contains(Prompt(" TIVEN-М1(ХP4) к X2 ")));
     // Each current group takes half of the test's progress: 16, 33, 49, then 66, 83, 99 percent of it,
     // shown on top of the 14 % of the two tests before it (integer parts of 1/14 each).

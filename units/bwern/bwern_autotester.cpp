@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDateTime>
 #include <QTime>
 
 #include <algorithm>
@@ -60,6 +61,22 @@ Between StandSecondsBetween(const BlockBWERN::ClockReadSpan& first, const BlockB
     between.shortest = std::max(kClockWaitSeconds, wholeSeconds(second.fromMs - first.toMs));
     between.longest = std::max(between.shortest, wholeSeconds(second.toMs - first.fromMs));
     return between;
+}
+
+// A date of the unit's clock as its values text gives it ("1.1.25": day, month and the year's last
+// two digits, no leading zeros).
+QString ClockDateText(uint day, uint month, uint year)
+{
+    return QString::number(day) + QLatin1Char('.') + QString::number(month) + QLatin1Char('.') + QString::number(year);
+}
+
+// The moment of a clock reading; the clock keeps two digits of the year, of this century. Invalid
+// when the numbers name no date or no time of day.
+QDateTime ClockMoment(uint day, uint month, uint year, const QTime& time)
+{
+    if (day > 31 || month > 12 || year > 99 || !time.isValid())
+        return QDateTime();
+    return QDateTime(QDate(2000 + static_cast<int>(year), static_cast<int>(month), static_cast<int>(day)), time, Qt::UTC);
 }
 
 } // namespace
@@ -167,10 +184,7 @@ bool BWERN_autotester::TTestRTC::Run()
     ORVTable table;
     table << Header();
     bool passed = true;
-    auto dateText = [tester] {
-        return QString::number(tester->day) + QLatin1Char('.') + QString::number(tester->month) + QLatin1Char('.')
-             + QString::number(tester->year);
-    };
+    auto dateText = [tester] { return ClockDateText(tester->day, tester->month, tester->year); };
     auto timeOfDay = [tester] {
         return QTime(static_cast<int>(tester->hours), static_cast<int>(tester->minutes), static_cast<int>(tester->seconds));
     };
@@ -183,7 +197,8 @@ bool BWERN_autotester::TTestRTC::Run()
         tester->ReadTestValues();
         const BlockBWERN::ClockReadSpan firstRead = tester->clockRead;
         const QTime first = timeOfDay();
-        const QString expectedDate = dateText();
+        const QDateTime firstMoment = ClockMoment(tester->day, tester->month, tester->year, first);
+        const QString firstDate = dateText();
         if (!tester->Sleep(kClockWaitMs))
             return false;
         tester->ReadTestValues();
@@ -202,6 +217,14 @@ bool BWERN_autotester::TTestRTC::Run()
         const int between = std::min(std::max(moved, bounds.shortest), bounds.longest);
         const QTime expected = first.isValid() ? first.addSecs(between) : QTime();
         const QString expectedCell = expected.isValid() ? expected.toString(QStringLiteral("hh:mm:ss")) : QString();
+        // The expected date moves with the time: past midnight it is the next day's, month's or year's.
+        // A first reading that is no date stays as it was read.
+        QString expectedDate = firstDate;
+        if (firstMoment.isValid()) {
+            const QDate date = firstMoment.addSecs(between).date();
+            expectedDate = ClockDateText(static_cast<uint>(date.day()), static_cast<uint>(date.month()),
+                                         static_cast<uint>(date.year() % 100));
+        }
         const int deviation = readable ? moved - between : 0;
         const bool ok = readable && std::abs(deviation) <= kClockTolerance;
         passed = passed && ok;

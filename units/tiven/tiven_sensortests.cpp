@@ -2,6 +2,7 @@
 // sine frequency, the inductive sensor and the analog control channels.
 #include "units/tiven/tiven_autotester.h"
 
+#include "framework/reportsaver.h"
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
 #include "units/tiven/tiven_pieces.h"
@@ -44,7 +45,8 @@ constexpr LdatSet kLdatHigh{{50, 100, 150}, {1.0, 10.0, 17.0}};
 constexpr double kAnalog1[6] = {1, 5, 10, 20, 35, 45};
 constexpr double kAnalog2[6] = {1, 5, 10, 15, 20, 25};
 
-const QString kBreak = QStringLiteral("<br>");
+// The cells that hold a reading per group go on in a new line for each group.
+const QString& kBreak = kReportLineBreak;
 
 // The step's progress of the tests that measure two groups or sensors: with the range steps each
 // group takes half of the activity.
