@@ -6,6 +6,7 @@
 
 #include "tests/app/mainwindowfixture.h"
 
+#include "stand/standframe.h"
 #include "tests/support/standsim.h"
 #include "tests/support/threadtermination.h"
 
@@ -19,8 +20,7 @@ using namespace mainwindowtest;
 
 namespace {
 
-constexpr int kSupply = 3;
-constexpr int kBdmLoader = 2;
+constexpr int kSupply = standframe::AddressPowerSupply;
 // The supply's reading of its channels' currents, which the thread polls for the window.
 constexpr int kReadCurrents = 0x26;
 // BGARN22, node 11, fed on channel 1 by the main window's M1 connection.
@@ -154,7 +154,7 @@ void TestKeptThreadLog::nextConnectionLogsFromItsFirstExchange()
     // exchanges are never logged): the new connection's, then the kept thread's switch-off.
     int frames = 0;
     for (const QByteArray& frame : testsupport::Trace())
-        frames += static_cast<quint8>(frame.at(0)) != kBdmLoader ? 1 : 0;
+        frames += static_cast<quint8>(frame.at(0)) != standframe::AddressBdmLoader ? 1 : 0;
     const QStringList lines = LogLines();
     const int records = lines.filter(QRegularExpression(QStringLiteral("^Device type: "))).size();
     const int started = lines.filter(QRegularExpression(QStringLiteral("^Program started, "))).size();

@@ -2,6 +2,7 @@
 // the supply's readings as the program took them.
 #include "operations/operationorv.h"
 #include "operations/orvthread.h"
+#include "stand/standframe.h"
 #include "tests/support/functionthread.h"
 #include "tests/support/standsim.h"
 
@@ -109,12 +110,10 @@ void TestConnectionLog::aKeptThreadLeavesTheLogToTheNextConnection()
     QVERIFY(folder.isValid() && QDir::setCurrent(folder.path()));
     QVERIFY(testsupport::OpenStand());
     const QString eventLog = QStringLiteral("logs/eventlog.txt");
-    constexpr int kSupply = 3;
-    constexpr int kBdmLoader = 2;
 
     ORVThread kept;
     QVERIFY(kept.Operation().IsLogging());
-    StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1);
+    StandSim_InjectFault(standframe::AddressPowerSupply, -1, StandSimFaultStatus, 1, -1);
     QVERIFY(!kept.SwitchOffAfterStop(true).isEmpty());
     QVERIFY(QFile::remove(eventLog));
     StandSim_ClearFaults();
@@ -137,7 +136,7 @@ void TestConnectionLog::aKeptThreadLeavesTheLogToTheNextConnection()
 
     int frames = 0;
     for (const QByteArray& frame : testsupport::Trace())
-        frames += static_cast<quint8>(frame.at(0)) != kBdmLoader ? 1 : 0;
+        frames += static_cast<quint8>(frame.at(0)) != standframe::AddressBdmLoader ? 1 : 0;
     QFile file(eventLog);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QStringLiteral("\r\n"));
