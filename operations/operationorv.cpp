@@ -65,34 +65,49 @@ OperationORV::OperationORV(QObject* parent)
     , m3()
     , bdmLoader()
 {
-
-    if (logSaver.OpenLogs()) {
-        T_ORV_Module* logged[] = {&powerSupply, &m4, &m1, &gateway, &m3};
-        for (T_ORV_Module* module : logged)
-            connect(module, &T_ORV_Module::orv_all_data, &logSaver, &ORV_log_saver::append_data, Qt::DirectConnection);
-        for (T_ORV_Module* module : logged)
-            connect(module, &T_ORV_Module::orv_errorresponse_data, &logSaver,
-                    &ORV_log_saver::append_data_error_response, Qt::DirectConnection);
-        logSaver.start(QThread::InheritPriority);
-        logging = true;
-    } else if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
-               && QThread::currentThread() == QCoreApplication::instance()->thread()) {
-        QMessageBox::critical(nullptr, QString(), tr("Unable to create log."));
-    } else {
-        // Only the window thread may show a message box; a tester's own instance says it here.
-        qWarning() << "Unable to create log.";
+    // Connected once: while the writer does not hold the files it takes nothing in.
+    T_ORV_Module* logged[] = {&powerSupply, &m4, &m1, &gateway, &m3};
+    for (T_ORV_Module* module : logged)
+        connect(module, &T_ORV_Module::orv_all_data, &logSaver, &ORV_log_saver::append_data, Qt::DirectConnection);
+    for (T_ORV_Module* module : logged)
+        connect(module, &T_ORV_Module::orv_errorresponse_data, &logSaver, &ORV_log_saver::append_data_error_response,
+                Qt::DirectConnection);
+    if (!TakeLog()) {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
+            && QThread::currentThread() == QCoreApplication::instance()->thread())
+            QMessageBox::critical(nullptr, QString(), tr("Unable to create log."));
+        else
+            // Only the window thread may show a message box; a tester's own instance says it here.
+            qWarning() << "Unable to create log.";
     }
     unitConnected = 0;
 }
 
 OperationORV::~OperationORV()
 {
-    if (logging) {
-        logSaver.LogStop();
-        logSaver.wait();
-    }
+    GiveUpLog();
     delete unit;
     unit = nullptr;
+}
+
+bool OperationORV::TakeLog()
+{
+    if (logging)
+        return true;
+    if (!logSaver.OpenLogs())
+        return false;
+    logSaver.start(QThread::InheritPriority);
+    logging = true;
+    return true;
+}
+
+void OperationORV::GiveUpLog()
+{
+    if (!logging)
+        return;
+    logSaver.LogStop();
+    logSaver.wait();
+    logging = false;
 }
 
 void OperationORV::Pause(uint32_t ms)

@@ -118,6 +118,13 @@ public:
     quint16 M4Version() const { return m4Version; }
     // True while the exchange log records this instance's exchanges.
     bool IsLogging() const { return logging; }
+    // The exchange log belongs to one instance of the process at a time, the one whose connection runs.
+    // TakeLog makes it this instance's unless another holds it (true while this one does); the
+    // constructor takes it. GiveUpLog writes what is still queued, closes the files and leaves them to
+    // the next instance that takes them: a connection that ended but whose instance is kept (to try
+    // its switch-off again) must not keep the next connection from logging.
+    bool TakeLog();
+    void GiveUpLog();
 
     quint8 singleSupply = 0;
     // Cleared from another thread to end a node-id search and the waits of a connection.

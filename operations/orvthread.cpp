@@ -118,15 +118,21 @@ QString ORVThread::ErrorDescription(const ORV_Exception& error)
 
 QString ORVThread::SwitchOffAfterStop(bool all)
 {
+    // The connection has ended: its exchange log goes to the next one as soon as this switch-off is
+    // over, whether it went through or the thread is kept to try again. A try after another
+    // connection has ended is logged too, when no other holds the log by then.
+    operation.TakeLog();
+    QString problem;
     try {
         if (all && unitName.isEmpty())
             operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
         else
             operation.SwitchOffUnit();
     } catch (const ORV_Exception& error) {
-        return ErrorDescription(error);
+        problem = ErrorDescription(error);
     }
-    return QString();
+    operation.GiveUpLog();
+    return problem;
 }
 
 void ORVThread::ReportHandlerError()

@@ -43,7 +43,8 @@ public:
     // calling thread, which switches the unit off with them as the stop asked it (all: the "ALL" of a
     // connection without unit, every supply path off; else, or with a unit, 0 V, the unit type's
     // clear routine and every channel the connection powered). Every step is tried; empty when all
-    // went through, else the first stand error's text.
+    // went through, else the first stand error's text. The exchange log is this thread's for the
+    // switch-off only (when no other connection holds it), and free for the next connection after.
     QString SwitchOffAfterStop(bool all);
 
 public slots:

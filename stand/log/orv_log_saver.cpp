@@ -10,9 +10,12 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <initializer_list>
 #include <mutex>
+
+#include <sys/file.h>
 
 namespace {
 
@@ -55,6 +58,39 @@ bool KeepAsPrevious(const QString& logName, const QString& previousName)
 
 const QLatin1String kIndent("    ");
 
+// Held while it lives by one writer of the logs of a folder, whichever process it is in: every
+// writer takes it before it hands lines to the files or starts a log afresh, so that no log is
+// emptied between its newest part being kept and lines another writer adds, and the lines of two
+// writers never mix. It is the system's lock on the open event log (each opening of the file has
+// its own): waited for without polling, and dropped by the system with a writer that dies. Taken
+// at each hand-over of lines, a lock file (made, synced to the disk and removed each time, and
+// polled while another holds it) would have the writers of a busy folder queue up behind it.
+class LogsLock
+{
+public:
+    explicit LogsLock(QFile* eventLog)
+        : handle(eventLog != nullptr && eventLog->isOpen() ? eventLog->handle() : -1)
+    {
+        // Without it (a file system that has no such locks) the lines are still appended.
+        while (handle >= 0 && ::flock(handle, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                handle = -1;
+                break;
+            }
+        }
+    }
+    ~LogsLock()
+    {
+        if (handle >= 0)
+            ::flock(handle, LOCK_UN);
+    }
+    LogsLock(const LogsLock&) = delete;
+    LogsLock& operator=(const LogsLock&) = delete;
+
+private:
+    int handle;
+};
+
 // The three log files exist once per process; one writer at a time holds them.
 struct SharedLogs
 {
@@ -77,7 +113,8 @@ QString Now(const char* format)
     return QDateTime::currentDateTime().toString(QLatin1String(format));
 }
 
-// Lines gathered for one file are written out once they pass this size, and at the end of each batch.
+// The lines gathered for the files are handed over once those of one file pass this size, and else
+// when they are due (see FlushIfDue).
 constexpr int kPendingBytes = 64 * 1024;
 
 } // namespace
@@ -124,11 +161,10 @@ bool ORV_log_saver::OpenLogs()
         QFile& file = *opening.file;
         file.setFileName(QLatin1String(opening.name));
         opening.existed = file.exists();
-        QIODevice::OpenMode openMode = QIODevice::Append;
-        if (opening.existed && opening.previousName != nullptr && file.size() > kMaxKeptSize
-            && KeepAsPrevious(file.fileName(), QLatin1String(opening.previousName)))
-            openMode = QIODevice::ReadWrite | QIODevice::Truncate;
-        if (file.open(openMode))
+        // Appended to at every opening, a log started afresh too: another program's writer of the same
+        // folder adds its lines at the end as well, never over these, nor these over its. The lines
+        // go to the system as they are handed over, whole, under the logs' lock.
+        if (file.open(QIODevice::Append | QIODevice::Unbuffered))
             continue;
         // Leave no trace: a file made here without its header would never get one.
         for (Opening& made : openings) {
@@ -150,12 +186,19 @@ bool ORV_log_saver::OpenLogs()
     connErrLog = &shared.connErrLog;
 
     const QString date = Now("dd.MM.yyyy hh:mm:ss");
+    // One writer at a time finds a log over its size and starts it afresh; the next one finds it
+    // started already. The start of a session is on the disk before its first exchange.
+    const LogsLock lock(eventLog);
     for (const Opening& opening : openings) {
+        QFile& file = *opening.file;
+        if (opening.previousName != nullptr && file.size() > kMaxKeptSize
+            && KeepAsPrevious(file.fileName(), QLatin1String(opening.previousName)))
+            file.resize(0);
+        QByteArray lines;
         if (!opening.existed)
-            WriteLine(opening.file, opening.header + date + QLatin1Char('.'));
-        WriteLine(opening.file, tr("Program started, ") + date + QLatin1Char('.'));
-        // The start of a session is on the disk before its first exchange.
-        opening.file->flush();
+            lines += Encoded(opening.header + date + QLatin1Char('.'));
+        lines += Encoded(tr("Program started, ") + date + QLatin1Char('.'));
+        file.write(lines);
     }
 
     pendingEvents.file = eventLog;
@@ -165,13 +208,19 @@ bool ORV_log_saver::OpenLogs()
     return true;
 }
 
+QByteArray ORV_log_saver::Encoded(const QString& line) const
+{
+    QByteArray bytes = codec->fromUnicode(line);
+    bytes.append("\r\n", 2);
+    return bytes;
+}
+
 void ORV_log_saver::WriteLine(QFile* file, const QString& line)
 {
     if (file == nullptr || codec == nullptr || !file->isOpen())
         return;
-    QByteArray bytes = codec->fromUnicode(line);
-    bytes.append("\r\n", 2);
-    file->write(bytes);
+    const LogsLock lock(eventLog);
+    file->write(Encoded(line));
 }
 
 void ORV_log_saver::WriteEventLine(const QString& line)
@@ -216,13 +265,9 @@ void ORV_log_saver::Put(Pending& pending, const QString& line)
 {
     if (pending.file == nullptr || codec == nullptr)
         return;
-    pending.bytes += codec->fromUnicode(line);
-    pending.bytes.append("\r\n", 2);
-    if (pending.bytes.size() >= kPendingBytes) {
-        if (pending.file->isOpen())
-            pending.file->write(pending.bytes);
-        pending.bytes.clear();
-    }
+    pending.bytes += Encoded(line);
+    if (pending.bytes.size() >= kPendingBytes)
+        Deliver();
 }
 
 void ORV_log_saver::PutEvent(const QString& line)
@@ -245,9 +290,15 @@ void ORV_log_saver::PutConnError(const QString& line)
     errorUnflushed = true;
 }
 
-void ORV_log_saver::WritePending()
+void ORV_log_saver::Deliver()
 {
-    for (Pending* pending : {&pendingEvents, &pendingErrors, &pendingConnErrors}) {
+    unflushed = false;
+    errorUnflushed = false;
+    Pending* const all[] = {&pendingEvents, &pendingErrors, &pendingConnErrors};
+    if (std::all_of(std::begin(all), std::end(all), [](const Pending* pending) { return pending->bytes.isEmpty(); }))
+        return;
+    const LogsLock lock(eventLog);
+    for (Pending* pending : all) {
         if (pending->bytes.isEmpty())
             continue;
         if (pending->file != nullptr && pending->file->isOpen())
@@ -311,7 +362,6 @@ void ORV_log_saver::WriteBatch(const ORV_log_queue::Batch& batch)
         WriteEntry(entry);
         ++written;
     });
-    WritePending();
 }
 
 void ORV_log_saver::FlushIfDue(bool idle)
@@ -324,17 +374,7 @@ void ORV_log_saver::FlushIfDue(bool idle)
         flushDue = now + std::chrono::milliseconds(StandClock::ScaledMs(kFlushAfterMs));
     }
     if (errorUnflushed || now >= flushDue)
-        Flush();
-}
-
-void ORV_log_saver::Flush()
-{
-    for (QFile* file : {eventLog, errorLog, connErrLog}) {
-        if (file != nullptr && file->isOpen())
-            file->flush();
-    }
-    unflushed = false;
-    errorUnflushed = false;
+        Deliver();
 }
 
 void ORV_log_saver::run()
@@ -399,14 +439,15 @@ void ORV_log_saver::CloseLogs()
     if (shared.holder != this)
         return;
 
+    // What the last batches left pending and the end lines go to the files at once.
     const QString end = tr("Program terminated, ") + Now("dd.MM.yyyy hh:mm:ss") + QLatin1Char('.');
-    for (QFile* file : {eventLog, errorLog, connErrLog}) {
-        if (!file->isOpen())
-            continue;
-        WriteLine(file, end);
-        WriteLine(file, QString());
-        file->close();
+    for (Pending* pending : {&pendingEvents, &pendingErrors, &pendingConnErrors}) {
+        pending->bytes += Encoded(end);
+        pending->bytes += Encoded(QString());
     }
+    Deliver();
+    for (QFile* file : {eventLog, errorLog, connErrLog})
+        file->close();
     eventLog = nullptr;
     errorLog = nullptr;
     connErrLog = nullptr;

@@ -29,6 +29,9 @@ public:
     // a file cannot be made, when the suppress flag is set, or when another writer holds the files:
     // such a writer keeps nothing, logs nothing and never touches the other writer's files.
     // A writer that already holds the files gets true again.
+    // Writers of other processes may use the same folder: every opening appends, and a log over its
+    // size is started afresh (its newest part kept as its previous file) by one writer at a time,
+    // under the system's lock on the event log that every writer also holds while it hands lines over.
     bool OpenLogs();
 
     // One line each; nothing when this writer does not hold the files. The suppress flag silences the
@@ -74,15 +77,17 @@ private:
     void WriteEntry(const ORV_log_queue::Entry& entry);
     void WriteEvent(const ORV_log_event& event);
     void WriteQueued();
-    // Hands what the files hold to the system: once a line has waited kFlushAfterMs, or at once when
+    // Hands the pending lines to the files: once a line has waited kFlushAfterMs, or at once when
     // an error line was written.
     void FlushIfDue(bool idle);
-    void Flush();
+    // Every file's pending lines to the system, all under the logs' lock (see OpenLogs).
+    void Deliver();
+    QByteArray Encoded(const QString& line) const;
+    // Lines wait in memory until they are delivered, or until they pass kPendingBytes.
     void Put(Pending& pending, const QString& line);
     void PutEvent(const QString& line);
     void PutError(const QString& line);
     void PutConnError(const QString& line);
-    void WritePending();
     void WriteLine(QFile* file, const QString& line);
     void CloseLogs();
 

@@ -1,6 +1,9 @@
 // The exchange log of a whole unit connection: every exchange of the logged modules is recorded, with
 // the supply's readings as the program took them.
 #include "operations/operationorv.h"
+#include "operations/orvthread.h"
+#include "stand/standframe.h"
+#include "tests/support/functionthread.h"
 #include "tests/support/standsim.h"
 
 #include <QDir>
@@ -46,6 +49,7 @@ class TestConnectionLog : public QObject
 private slots:
     void wholeConnectionIsLogged();
     void logShowsTheSupplyReadingsTheScreenShows();
+    void aKeptThreadLeavesTheLogToTheNextConnection();
 };
 
 void TestConnectionLog::wholeConnectionIsLogged()
@@ -94,6 +98,54 @@ void TestConnectionLog::logShowsTheSupplyReadingsTheScreenShows()
     QVERIFY2(screen.at(1).toDouble() > 1.0, qPrintable(report));
     QCOMPARE(lastReading("Requested PSU channels power are: ([0-9.]+) watt"), screen.at(1));
     QCOMPARE(lastReading("Requested PSU channels current are: ([0-9.]+) amps"), screen.at(0));
+}
+
+// A stand thread whose switch-off after its stop the supply refused is kept to try again: the log goes
+// to the next connection all the same (made again when it was deleted), from its first exchange, and
+// the kept thread's next try is logged once that connection has ended.
+void TestConnectionLog::aKeptThreadLeavesTheLogToTheNextConnection()
+{
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    QVERIFY(folder.isValid() && QDir::setCurrent(folder.path()));
+    QVERIFY(testsupport::OpenStand());
+    const QString eventLog = QStringLiteral("logs/eventlog.txt");
+
+    ORVThread kept;
+    QVERIFY(kept.Operation().IsLogging());
+    StandSim_InjectFault(standframe::AddressPowerSupply, -1, StandSimFaultStatus, 1, -1);
+    QVERIFY(!kept.SwitchOffAfterStop(true).isEmpty());
+    QVERIFY(QFile::remove(eventLog));
+    StandSim_ClearFaults();
+    StandSim_ClearTrace();
+
+    // The next connection, in a thread of its own as a tester's: its instance says so when it has no log.
+    bool logging = false;
+    QString connected;
+    const std::unique_ptr<SyncedThread> next = testsupport::CreateThread([&] {
+        OperationORV operation;
+        logging = operation.IsLogging();
+        connected = operation.ConnectBlock(1001, 24, false, false, false, 0);
+        operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+    });
+    next->start();
+    QVERIFY(next->wait(60000));
+    QVERIFY(logging);
+    QCOMPARE(connected, QStringLiteral("11 BGARN22 2.10"));
+    QVERIFY(kept.SwitchOffAfterStop(true).isEmpty());
+
+    int frames = 0;
+    for (const QByteArray& frame : testsupport::Trace())
+        frames += static_cast<quint8>(frame.at(0)) != standframe::AddressBdmLoader ? 1 : 0;
+    QFile file(eventLog);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QStringLiteral("\r\n"));
+    QVERIFY2(lines.first().startsWith(QStringLiteral("Log file created, ")), qPrintable(lines.first()));
+    QVERIFY(frames > 20);
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^Device type: "))).size(), frames);
+    // The next connection's session, then the kept thread's.
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^Program started, "))).size(), 2);
+    QVERIFY(QDir::setCurrent(previous));
 }
 
 QTEST_MAIN(TestConnectionLog)

@@ -10,6 +10,7 @@
 #include "tests/support/standsim.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -97,6 +98,8 @@ private slots:
     void timeOfRecords();
     void clockFollowsZoneWithinASecond();
     void stopWhileThreadsExchange();
+    void twoProgramsLoseAndCutNothing_data();
+    void twoProgramsLoseAndCutNothing();
 
 private:
     QTranslator russian;
@@ -797,6 +800,148 @@ void TestLogFiles::stopWhileThreadsExchange()
         QCOMPARE(lines[i + 1], QStringLiteral("    Request: not implemented (0x58);"));
         QCOMPARE(lines[i + 2], QStringLiteral("    Response: Success (0x58, 0x0d)."));
     }
+}
+
+namespace {
+
+constexpr qint64 kSizeBound = 1025023;
+
+// Another program writing the logs of the same folder (tests/stand/fixtures/logwriter.cpp).
+class WriterProgram
+{
+public:
+    // tag names its lines; it waits for startFile before it opens the logs, and writes on until
+    // otherOpened exists ("-" for neither).
+    void Start(const QString& tag, const QString& startFile, const QString& otherOpened)
+    {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orv_test_logwriter"),
+                      {QDir::currentPath(), tag, QStringLiteral("1000"), startFile, otherOpened});
+    }
+    // The number of lines it wrote, once it has ended; -1 when it failed.
+    int Lines()
+    {
+        if (!process.waitForFinished(240000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+            return -1;
+        bool read = false;
+        const int lines = process.readAllStandardOutput().trimmed().toInt(&read);
+        return read ? lines : -1;
+    }
+
+private:
+    QProcess process;
+};
+
+// What two writers' lines became in the log and its previous file.
+struct TwoWriterCount
+{
+    int written = 0;
+    int lost = 0;
+    int cut = 0;
+    int startLines = 0;
+    int endLines = 0;
+};
+
+// Counts the lines of writers A and B (numbered from 0 to their counts) that the files hold, and
+// every line that is none of the lines anybody wrote whole.
+void CountTwoWriterLines(const QStringList& files, int linesOfA, int linesOfB, TwoWriterCount* count)
+{
+    const QRegularExpression writerLine(QStringLiteral("^([AB]) line (\\d{6}) of its run, padded to about sixty bytes$"));
+    const QRegularExpression started(QStringLiteral("^Program started, ") + kDate + QStringLiteral("\\.$"));
+    const QRegularExpression ended(QStringLiteral("^Program terminated, ") + kDate + QStringLiteral("\\.$"));
+    const QRegularExpression old(QStringLiteral("^OLDLINE \\d{14}$"));
+    QSet<int> seen[2];
+    for (const QString& file : files) {
+        for (const QString& line : Lines(file)) {
+            const QRegularExpressionMatch match = writerLine.match(line);
+            if (match.hasMatch())
+                seen[match.captured(1) == QLatin1String("B") ? 1 : 0].insert(match.captured(2).toInt());
+            else if (started.match(line).hasMatch())
+                ++count->startLines;
+            else if (ended.match(line).hasMatch())
+                ++count->endLines;
+            else if (!line.isEmpty() && !old.match(line).hasMatch())
+                ++count->cut;
+        }
+    }
+    const int written[2] = {linesOfA, linesOfB};
+    for (int writer = 0; writer < 2; ++writer) {
+        count->written += written[writer];
+        for (int line = 0; line < written[writer]; ++line)
+            count->lost += seen[writer].contains(line) ? 0 : 1;
+    }
+}
+
+} // namespace
+
+void TestLogFiles::twoProgramsLoseAndCutNothing_data()
+{
+    // The log's size when the first writer opens it; whether the second opens it once the first's
+    // lines have taken it over its size (else both open it at once).
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("secondWhenOver");
+
+    QTest::newRow("one below the size bound while the other opens over it") << kSizeBound - 30000 << true;
+    QTest::newRow("both opening over it") << kSizeBound + 50000 << false;
+}
+
+// Two programs in one folder, each writing its lines while the other opens the log (the opening is
+// where a log over its size is started afresh): every line of both is in the log or its previous file,
+// whole. Rounds, since where the opening falls among the other's lines differs from one to the next.
+void TestLogFiles::twoProgramsLoseAndCutNothing()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, secondWhenOver);
+    constexpr int kRounds = 5;
+    const QString previous = QStringLiteral("logs/eventlog.old.txt");
+
+    TwoWriterCount total;
+    int turnovers = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        QTemporaryDir roundFolder;
+        QVERIFY(roundFolder.isValid() && QDir::setCurrent(roundFolder.path()));
+        QVERIFY(QDir().mkpath(QStringLiteral("logs")));
+        {
+            QByteArray old;
+            for (int line = 0; old.size() + 24 <= size; ++line)
+                old += QByteArray("OLDLINE ") + QByteArray::number(line).rightJustified(14, '0') + "\r\n";
+            QFile out(kEventLog);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(old), qint64(old.size()));
+        }
+        WriterProgram first;
+        WriterProgram second;
+        if (secondWhenOver) {
+            first.Start(QStringLiteral("A"), QStringLiteral("-"), QStringLiteral("B.opened"));
+            QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(kEventLog).size() > kSizeBound, 60000);
+            second.Start(QStringLiteral("B"), QStringLiteral("-"), QStringLiteral("-"));
+        } else {
+            first.Start(QStringLiteral("A"), QStringLiteral("go"), QStringLiteral("B.opened"));
+            second.Start(QStringLiteral("B"), QStringLiteral("go"), QStringLiteral("A.opened"));
+            QVERIFY(QFile(QStringLiteral("go")).open(QIODevice::WriteOnly));
+        }
+        const int linesOfA = first.Lines();
+        const int linesOfB = second.Lines();
+        QVERIFY(linesOfA > 0 && linesOfB > 0);
+
+        TwoWriterCount count;
+        CountTwoWriterLines({previous, kEventLog}, linesOfA, linesOfB, &count);
+        turnovers += QFile::exists(previous) ? 1 : 0;
+        total.written += count.written;
+        total.lost += count.lost;
+        total.cut += count.cut;
+        total.startLines += count.startLines;
+        total.endLines += count.endLines;
+        QDir::setCurrent(QCoreApplication::applicationDirPath());
+    }
+    qInfo("%s: %d rounds, %d lines written, %d lost, %d cut", QTest::currentDataTag(), kRounds, total.written,
+          total.lost, total.cut);
+    QCOMPARE(total.lost, 0);
+    QCOMPARE(total.cut, 0);
+    // Each writer's start and end lines too; and each round's log was started afresh.
+    QCOMPARE(total.startLines, 2 * kRounds);
+    QCOMPARE(total.endLines, 2 * kRounds);
+    QCOMPARE(turnovers, kRounds);
 }
 
 QTEST_GUILESS_MAIN(TestLogFiles)
