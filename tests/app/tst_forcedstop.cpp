@@ -242,8 +242,8 @@ void TestForcedStop::aRefusedSwitchOffKeepsTheUnitShownPowered()
     QVERIFY2(SuppliedOnChannel1(), qPrintable(testsupport::SupplyState()));
     const QString said = QStringLiteral("The unit's supply could not be switched off. Error status 1; address 3");
     QVERIFY2(Messages().contains(said), qPrintable(Messages()));
-    QVERIFY2(Messages().contains(QLatin1String("The unit may still be powered: press Disconnect again, or switch the "
-                                               "supply off at the stand.")),
+    QVERIFY2(Messages().contains(QLatin1String("The unit may still be powered: switch the supply off at the stand. "
+                                               "Press Disconnect to try again.")),
              qPrintable(Messages()));
     QCOMPARE(LineColour(said), QColor(Qt::red));
     // Still shown as powered, with Disconnect offered to try again.
