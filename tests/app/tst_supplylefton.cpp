@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSet>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -48,7 +49,8 @@ enum class Act { Manual, Automatic, ModuleInfo, SelfTest, CanLoader, BdmLoader, 
                  ConnectAgain, ManualAsChosen, ExitAnyway };
 
 // Every modal that opens while a row runs, answered: a message box is confirmed (the exit's question
-// with the row's answer), any other window is recorded as opened and closed at once.
+// with the row's answer), any other window is recorded as opened and closed at once (once: a window
+// that closes slowly is not closed again meanwhile).
 class ModalWatch
 {
 public:
@@ -61,8 +63,10 @@ public:
                 return;
             if (auto* box = qobject_cast<QMessageBox*>(modal)) {
                 boxes << box->text();
-                if (box->button(QMessageBox::No) != nullptr && box->button(QMessageBox::Yes) != nullptr)
+                if (box->text().contains(QLatin1String("Close the program anyway?")))
                     box->button(exitAnswer)->click();
+                else if (box->button(QMessageBox::Yes) != nullptr)
+                    box->button(QMessageBox::Yes)->click();
                 else
                     box->accept();
                 return;
@@ -73,11 +77,13 @@ public:
                 input->accept();
                 return;
             }
+            if (closing.contains(modal))
+                return;
+            closing.insert(modal);
             windows << QLatin1String(modal->metaObject()->className());
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-            else
-                modal->close();
+            // Queued: a window that asks before it closes opens its question inside the close, and
+            // this watch answers it.
+            QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
         });
         poll.start();
     }
@@ -87,6 +93,7 @@ public:
 
 private:
     QTimer poll;
+    QSet<QWidget*> closing;
 };
 
 bool SuppliedOnChannel1()
@@ -250,8 +257,8 @@ void TestSupplyLeftOn::everyWayOnAfterARefusedSwitchOff()
               qPrintable(watch.boxes.join(QLatin1String(" / "))), watch.windows.isEmpty() ? "no" : qPrintable(watch.windows.join(' ')),
               window->isVisible() ? "yes" : "no", SuppliedOnChannel1() ? "48 V on" : "off");
         for (const QString& text : row.said)
-            QVERIFY2(said.contains(text), qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(row.name), said)));
-        QVERIFY2(watch.windows.isEmpty(), qPrintable(QStringLiteral("%1 opened %2").arg(QLatin1String(row.name), watch.windows.join(' '))));
+            QVERIFY2(said.contains(text), qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(row.name), said)));
+        QVERIFY2(watch.windows.isEmpty(), qPrintable(QStringLiteral("%1 opened %2").arg(QString::fromUtf8(row.name), watch.windows.join(' '))));
         if (!row.box.isEmpty())
             QVERIFY2(watch.boxes.size() == 1 && watch.boxes.first().contains(row.box)
                          && watch.boxes.first().contains(QLatin1String("Close the program anyway?")),
