@@ -7,7 +7,7 @@
 // The refused switch-off needs a thread stop forced after 10 s of real time: each function that needs
 // one takes it once and walks its rows on it.
 
-#include "tests/app/mainwindowfixture.h"
+#include "tests/app/stuckconnection.h"
 
 #include "stand/standclock.h"
 #include "tests/support/shard.h"
@@ -30,13 +30,8 @@ using namespace mainwindowtest;
 
 namespace {
 
-constexpr int kSupply = 3;
-// The supply's reading of its channels' currents, which the thread polls for the window.
-constexpr int kReadCurrents = 0x26;
 // The supply's voltage setting: the first step of a switch-off that reaches the supply's channels.
 constexpr int kSetVoltages = 0x22;
-// BGARN22, node 11, fed on channel 1 by the main window's M1 connection.
-const char kSerial[] = "1001";
 
 const char kRefused[] = "The unit's supply could not be switched off.";
 const char kAdvice[] = "The unit may still be powered: switch the supply off at the stand.";
@@ -45,8 +40,7 @@ const char kSwitchingOff[] = "Switching the unit off...";
 const char kNoLog[] = "Unable to create log.";
 
 // What the technician does after the refused switch-off.
-enum class Act { Manual, Automatic, ModuleInfo, SelfTest, CanLoader, BdmLoader, OtherType, Disconnect, ExitDeclined,
-                 ConnectAgain, ManualAsChosen, ExitAnyway };
+enum class Act { Launch, OtherType, Disconnect, ExitDeclined, ConnectAgain, ManualAsChosen, ExitAnyway };
 
 // Every modal that opens while a row runs, answered: a message box is confirmed (the exit's question
 // with the row's answer), any other window is recorded as opened and closed at once (once: a window
@@ -96,18 +90,40 @@ private:
     QSet<QWidget*> closing;
 };
 
-bool SuppliedOnChannel1()
-{
-    const QList<testsupport::SupplyChannel> channels = testsupport::SupplyChannels();
-    return channels.at(1).on && channels.at(1).volts == 48.0;
-}
-
 // Whether channel 1 is still switched on: a switch-off whose voltage setting is late has set it to
 // 0 V already, and switches it off after the late answer.
 bool Channel1On()
 {
     return testsupport::SupplyChannels().at(1).on;
 }
+
+// From its making on, the supply's next voltage setting (the first step of a switch-off that reaches
+// the channels) answers a second late; meanwhile the window's event loop notes what the status bar
+// says and hands the moment to meanwhile, once. A window that waits unpainted notes nothing.
+class LateSwitchOff
+{
+public:
+    explicit LateSwitchOff(QStatusBar* statusBar, std::function<void()> meanwhile = nullptr)
+    {
+        const int hits = StandSim_FaultHits();
+        StandSim_InjectFault(kSupply, kSetVoltages, StandSimFaultDelay, testsupport::StandDelayLasting(1000), 1);
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, [this, hits, statusBar, meanwhile] {
+            if (!said.isEmpty() || StandSim_FaultHits() <= hits || !Channel1On())
+                return;
+            said = statusBar->currentMessage();
+            if (meanwhile)
+                meanwhile();
+        });
+        look.start();
+    }
+    ~LateSwitchOff() { look.stop(); }
+    // What the status bar said while the setting was late; empty when the window was not painted then.
+    QString said;
+
+private:
+    QTimer look;
+};
 
 QString EventLog()
 {
@@ -119,7 +135,7 @@ QString EventLog()
 
 } // namespace
 
-class TestSupplyLeftOn : public QObject, protected MainWindowFixture
+class TestSupplyLeftOn : public QObject, protected StuckConnectionFixture
 {
     Q_OBJECT
 
@@ -135,13 +151,7 @@ private slots:
         Open();
         QVERIFY(testsupport::OpenStand());
     }
-    void cleanup()
-    {
-        StandSim_ClearFaults();
-        Close();
-        if (!testsupport::SupplyIsOff())
-            testsupport::ResetStand();
-    }
+    void cleanup() { CloseAndSwitchOff(); }
 
     void everyWayOnAfterARefusedSwitchOff();
     void theRetriedSwitchOffFreesTheLaunches();
@@ -149,21 +159,13 @@ private slots:
     void aUnitMenuChoiceSaysItEndsTheConnection();
 
 private:
-    void Connect()
-    {
-        Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));
-        Button("butConnectBlock")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_amper")->text().isEmpty(), 20000);
-    }
     // Connects the unit, sticks its thread in a supply reading longer than the stop waits, makes the
     // supply refuse every command and presses Disconnect: the stop is forced and its switch-off fails.
     void RefuseTheSwitchOff()
     {
         window->show();
         Connect();
-        StandSim_InjectFault(kSupply, kReadCurrents, StandSimFaultDelay, testsupport::StandDelayLasting(25000), 1);
-        QVERIFY2(QTest::qWaitFor([] { return StandSim_FaultHits() >= 1; }, 20000) && SuppliedOnChannel1(),
-                 qPrintable(testsupport::SupplyState()));
+        QVERIFY2(StickAtTheNextReading(), qPrintable(testsupport::SupplyState()));
         StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1);
         QTest::ignoreMessage(QtWarningMsg, "ORVTHREAD: thread stop error - termination forced.");
         Button("DisconnectButton")->click();
@@ -171,6 +173,14 @@ private:
         QVERIFY2(SuppliedOnChannel1(), qPrintable(testsupport::SupplyState()));
     }
     QString StatusText() { return window->statusBar()->currentMessage(); }
+    // Clicks the launch's button, or triggers its menu entry.
+    void Launch(const char* name)
+    {
+        if (auto* button = window->findChild<QPushButton*>(QLatin1String(name)))
+            button->click();
+        else
+            Action(name)->trigger();
+    }
 
     QTemporaryDir work;
 };
@@ -184,6 +194,8 @@ void TestSupplyLeftOn::everyWayOnAfterARefusedSwitchOff()
     const struct {
         const char* name;
         Act act;
+        // The launch's button or menu entry.
+        const char* launch;
         // What the messages gain (each text in red), and a message box's text, when the row shows one.
         QStringList said;
         QString box;
@@ -192,47 +204,33 @@ void TestSupplyLeftOn::everyWayOnAfterARefusedSwitchOff()
         bool open;
         bool shownPowered;
     } rows[] = {
-        {"Ручной режим", Act::Manual, {kRefused, kAdvice, kNotStarted}, {}, true, true},
-        {"automatic test", Act::Automatic, {kRefused, kAdvice, kNotStarted}, {}, true, true},
-        {"module info", Act::ModuleInfo, {kRefused, kAdvice, kNotStarted}, {}, true, true},
-        {"self test", Act::SelfTest, {kRefused, kAdvice, kNotStarted}, {}, true, true},
-        {"CAN loader", Act::CanLoader, {kRefused, kAdvice, kNotStarted}, {}, true, true},
-        {"BDM loader", Act::BdmLoader, {kRefused, kAdvice, kNotStarted}, {}, true, true},
-        {"Disconnect", Act::Disconnect, {kRefused, kAdvice, "Press Disconnect to try again."}, {}, true, true},
-        {"another type chosen", Act::OtherType, {kRefused, kAdvice}, {}, true, true},
-        {"exit, answered No", Act::ExitDeclined, {kRefused, kAdvice}, kAdvice, true, true},
-        {"Connect again", Act::ConnectAgain, {kRefused, kAdvice}, {}, true, false},
-        {"BGARN22 chosen, Ручной режим", Act::ManualAsChosen, {kRefused, kAdvice, kNotStarted}, {}, true, false},
-        {"exit, answered Yes", Act::ExitAnyway, {kRefused, "The program ends with the unit's supply not switched off"},
-         kAdvice, false, false},
+        {"Ручной режим", Act::Launch, "pushButton_manual", {kRefused, kAdvice, kNotStarted}, {}, true, true},
+        {"automatic test", Act::Launch, "AutotestButton", {kRefused, kAdvice, kNotStarted}, {}, true, true},
+        {"module info", Act::Launch, "actionORV_module_info", {kRefused, kAdvice, kNotStarted}, {}, true, true},
+        {"self test", Act::Launch, "actionORV_self_test", {kRefused, kAdvice, kNotStarted}, {}, true, true},
+        {"CAN loader", Act::Launch, "actionCANLoader", {kRefused, kAdvice, kNotStarted}, {}, true, true},
+        {"BDM loader", Act::Launch, "actionBDMLoader", {kRefused, kAdvice, kNotStarted}, {}, true, true},
+        {"Disconnect", Act::Disconnect, "", {kRefused, kAdvice, "Press Disconnect to try again."}, {}, true, true},
+        {"another type chosen", Act::OtherType, "", {kRefused, kAdvice}, {}, true, true},
+        {"exit, answered No", Act::ExitDeclined, "", {kRefused, kAdvice}, kAdvice, true, true},
+        {"Connect again", Act::ConnectAgain, "", {kRefused, kAdvice}, {}, true, false},
+        {"BGARN22 chosen, Ручной режим", Act::ManualAsChosen, "pushButton_manual", {kRefused, kAdvice, kNotStarted}, {},
+         true, false},
+        {"exit, answered Yes", Act::ExitAnyway, "",
+         {kRefused, "The program ends with the unit's supply not switched off"}, kAdvice, false, false},
     };
     qInfo("row | said (new lines) | boxes | window opened | still open | channel 1");
     for (const auto& row : rows) {
         const int before = Messages().size();
         ModalWatch watch(row.act == Act::ExitAnyway ? QMessageBox::Yes : QMessageBox::No);
         switch (row.act) {
-        case Act::Manual:
-            Button("pushButton_manual")->click();
-            break;
         case Act::ManualAsChosen:
             // The failed connection left no type: the technician chooses it (the NodeID is prompted).
             Choose(QStringLiteral("BGARN22"));
-            Button("pushButton_manual")->click();
+            Launch(row.launch);
             break;
-        case Act::Automatic:
-            Button("AutotestButton")->click();
-            break;
-        case Act::ModuleInfo:
-            Action("actionORV_module_info")->trigger();
-            break;
-        case Act::SelfTest:
-            Action("actionORV_self_test")->trigger();
-            break;
-        case Act::CanLoader:
-            Action("actionCANLoader")->trigger();
-            break;
-        case Act::BdmLoader:
-            Action("actionBDMLoader")->trigger();
+        case Act::Launch:
+            Launch(row.launch);
             break;
         case Act::OtherType:
             Choose(QStringLiteral("BHUMRA3"));
@@ -295,21 +293,13 @@ void TestSupplyLeftOn::theRetriedSwitchOffFreesTheLaunches()
     // The supply answers again, its first command a second late: Connect tries the kept switch-off
     // first, in a worker, and the window stays painted and says so meanwhile.
     StandSim_ClearFaults();
-    const int hits = StandSim_FaultHits();
-    StandSim_InjectFault(kSupply, kSetVoltages, StandSimFaultDelay, testsupport::StandDelayLasting(1000), 1);
-    QString saidWhileLate;
-    QTimer look;
-    look.setInterval(5);
-    connect(&look, &QTimer::timeout, [&] {
-        if (saidWhileLate.isEmpty() && StandSim_FaultHits() > hits && Channel1On())
-            saidWhileLate = StatusText();
-    });
-    look.start();
     ModalWatch watch;
     const int before = Messages().size();
-    Button("butConnectBlock")->click();
-    look.stop();
-    QCOMPARE(saidWhileLate, QLatin1String(kSwitchingOff));
+    {
+        LateSwitchOff late(window->statusBar());
+        Button("butConnectBlock")->click();
+        QCOMPARE(late.said, QLatin1String(kSwitchingOff));
+    }
     // The new connection's answer fills the NodeID that Connect cleared.
     QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_nodeID")->text().isEmpty(), 20000);
     QCOMPARE(CanPicture(), QStringLiteral(":/img/tick_32.png"));
@@ -338,21 +328,9 @@ void TestSupplyLeftOn::disconnectSaysItIsSwitchingOffAndStaysPainted()
 {
     window->show();
     Connect();
-    // The switch-off's voltage setting answers a second late.
-    const int hits = StandSim_FaultHits();
-    StandSim_InjectFault(kSupply, kSetVoltages, StandSimFaultDelay, testsupport::StandDelayLasting(1000), 1);
-    QString saidWhileLate;
+    // The technician closes the program while the switch-off is late: the close waits for it.
     bool closedWhileLate = false;
-    QTimer look;
-    look.setInterval(5);
-    connect(&look, &QTimer::timeout, [&] {
-        if (!saidWhileLate.isEmpty() || StandSim_FaultHits() <= hits || !Channel1On())
-            return;
-        saidWhileLate = StatusText();
-        // The technician closes the program meanwhile: the close waits for the switch-off.
-        closedWhileLate = window->close();
-    });
-    look.start();
+    LateSwitchOff late(window->statusBar(), [&] { closedWhileLate = window->close(); });
     // The pause after the switch-off, for the stand to settle, is painted too.
     bool paintedInPause = false;
     bool pauseBegun = false;
@@ -364,9 +342,8 @@ void TestSupplyLeftOn::disconnectSaysItIsSwitchingOffAndStaysPainted()
     });
     Button("DisconnectButton")->click();
     const bool paintedBeforeTheEnd = paintedInPause;
-    look.stop();
 
-    QCOMPARE(saidWhileLate, QLatin1String(kSwitchingOff));
+    QCOMPARE(late.said, QLatin1String(kSwitchingOff));
     QVERIFY(!closedWhileLate);
     QVERIFY(window->isVisible());
     QVERIFY(pauseBegun);
@@ -381,19 +358,9 @@ void TestSupplyLeftOn::aUnitMenuChoiceSaysItEndsTheConnection()
 {
     window->show();
     Connect();
-    const int hits = StandSim_FaultHits();
-    StandSim_InjectFault(kSupply, kSetVoltages, StandSimFaultDelay, testsupport::StandDelayLasting(1000), 1);
-    QString saidWhileLate;
-    QTimer look;
-    look.setInterval(5);
-    connect(&look, &QTimer::timeout, [&] {
-        if (saidWhileLate.isEmpty() && StandSim_FaultHits() > hits && Channel1On())
-            saidWhileLate = StatusText();
-    });
-    look.start();
+    LateSwitchOff late(window->statusBar());
     Choose(QStringLiteral("BHUMRA3"));
-    look.stop();
-    QCOMPARE(saidWhileLate, QStringLiteral("BHUMRA3 was chosen: switching unit 1001 off and ending its acquisition..."));
+    QCOMPARE(late.said, QStringLiteral("BHUMRA3 was chosen: switching unit 1001 off and ending its acquisition..."));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BHUMRA3"));
     QCOMPARE(CanPicture(), QStringLiteral(":/img/Close.png"));
