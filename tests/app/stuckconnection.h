@@ -6,6 +6,9 @@
 
 #include "tests/support/standsim.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QtTest>
 
 namespace mainwindowtest {
@@ -47,6 +50,17 @@ protected:
         Close();
         if (!testsupport::SupplyIsOff())
             testsupport::ResetStand();
+    }
+    // The colour of the last line of the message pane that holds text; invalid when no line does.
+    QColor LineColour(const QString& text)
+    {
+        QColor colour;
+        const QTextDocument* document = Find<QTextEdit>(window.get(), "textEdit_log")->document();
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+            if (block.text().contains(text) && block.begin() != block.end())
+                colour = block.begin().fragment().charFormat().foreground().color();
+        }
+        return colour;
     }
     static bool SuppliedOnChannel1()
     {

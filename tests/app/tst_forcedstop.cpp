@@ -58,16 +58,6 @@ private:
         QVERIFY(!Button("DisconnectButton")->isEnabled());
         QCOMPARE(CanPicture(), QStringLiteral(":/img/Close.png"));
     }
-    // The colour of the message pane's line that holds text; invalid when no line does.
-    QColor LineColour(const QString& text)
-    {
-        const QTextDocument* document = Find<QTextEdit>(window.get(), "textEdit_log")->document();
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            if (block.text().contains(text) && block.begin() != block.end())
-                return block.begin().fragment().charFormat().foreground().color();
-        }
-        return QColor();
-    }
 };
 
 void TestForcedStop::everyEndSwitchesTheStuckConnectionOff_data()

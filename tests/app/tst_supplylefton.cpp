@@ -254,8 +254,10 @@ void TestSupplyLeftOn::everyWayOnAfterARefusedSwitchOff()
         qInfo("%s | %s | %s | %s | %s | %s", row.name, qPrintable(QString(said).replace(QLatin1Char('\n'), QLatin1String(" / "))),
               qPrintable(watch.boxes.join(QLatin1String(" / "))), watch.windows.isEmpty() ? "no" : qPrintable(watch.windows.join(' ')),
               window->isVisible() ? "yes" : "no", SuppliedOnChannel1() ? "48 V on" : "off");
-        for (const QString& text : row.said)
+        for (const QString& text : row.said) {
             QVERIFY2(said.contains(text), qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(row.name), said)));
+            QCOMPARE(LineColour(text), QColor(Qt::red));
+        }
         QVERIFY2(watch.windows.isEmpty(), qPrintable(QStringLiteral("%1 opened %2").arg(QString::fromUtf8(row.name), watch.windows.join(' '))));
         if (!row.box.isEmpty())
             QVERIFY2(watch.boxes.size() == 1 && watch.boxes.first().contains(row.box)
