@@ -76,6 +76,8 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow()
 {
     orv_thread_release();
+    // A program ended without its window's close (the system's end of the session) still says it.
+    LogSupplyLeftOn();
     delete forcedThread;
     WriteSettings();
     sleepPreventer->Stop();
@@ -189,16 +191,20 @@ void MainWindow::ClearUnitFields()
     ClearTestList();
 }
 
-void MainWindow::EndIdentification()
+void MainWindow::EndIdentification(const QString& chosenName)
 {
     // A connection still open is ended the way the technician's Disconnect ends it: the unit's
-    // supply goes off and the next test needs a new acquisition.
-    if (standThread != nullptr)
-        butDisconnectBlock_clicked();
+    // supply goes off and the next test needs a new acquisition. Until then the old type and reading
+    // stay, so the status bar says why; a switch-off of a forced stop that still fails keeps the unit
+    // shown as powered.
+    if (standThread != nullptr || forcedThread != nullptr)
+        ReleaseStandThread(tr("%1 was chosen: switching unit %2 off and ending its acquisition...")
+                               .arg(chosenName, searchedSerial));
     shownIdentification.clear();
     ui->lineEdit_nodeID->clear();
     ui->lineEdit_softVersion->clear();
-    ShowStatusPicture(QStringLiteral(":/img/Close.png"));
+    if (forcedThread == nullptr)
+        ShowStatusPicture(QStringLiteral(":/img/Close.png"));
 }
 
 QString MainWindow::ContradictedIdentification(const QString& unitName, const QString& serial) const

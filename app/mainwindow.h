@@ -49,7 +49,9 @@ public:
 
 protected:
     // A manual test window still open is closed first, as its own title bar closes it: what it puts
-    // back on the unit, then the switch-off, while the program still runs its event loops.
+    // back on the unit, then the switch-off, while the program still runs its event loops. The
+    // connection is ended here too; when the unit's supply still cannot be switched off, the
+    // technician is asked before the program closes, and the event log says it was left powered.
     void closeEvent(QCloseEvent* event) override;
 
 signals:
@@ -119,11 +121,29 @@ private:
     // said in red in the messages, when that failed (the thread is kept to try again).
     bool SwitchOffAfterForcedStop();
     // Stops the stand thread after its release command (see StopStandThread) and shows how the
-    // connection ended.
-    void EndConnection();
+    // connection ended; the status bar says `doing` meanwhile (by default that the unit is being
+    // switched off).
+    void EndConnection(const QString& doing = QString());
+    // The release of orv_thread_release, saying `doing` while it takes (see EndConnection).
+    void ReleaseStandThread(const QString& doing);
     // Handles the window's events but input until done answers true or ms (real time) have passed;
-    // false then.
+    // false then. kNoBound waits as long as done takes.
     static bool WaitPainting(const std::function<bool()>& done, unsigned long ms);
+    static constexpr unsigned long kNoBound = ~0UL;
+    // The pause that lets the stand settle between two of its users, with the window painted.
+    static void SettleStand();
+    // What the technician is to do about a unit whose supply could not be switched off: the one text
+    // of every end of this window that leaves it so.
+    static QString SupplyLeftOnAdvice();
+    // Checked by every launch once the connection has ended (or paused, for a loader): true, with the
+    // reason in red in the messages, while the switch-off of a forced stop has not yet worked.
+    bool RefuseLaunchWhileSupplyLeftOn();
+    // The loaders' pause of the stand thread, with the kept switch-off tried again; false, with the
+    // thread resumed, when the loader must not start (see RefuseLaunchWhileSupplyLeftOn).
+    bool SuspendForLoader();
+    // Notes once, in the messages and in the event log, that the program ends with the unit's supply
+    // not switched off.
+    void LogSupplyLeftOn();
 
     // Reads the test and option names of the unit's automatic tester; false when the unit type
     // has no automatic test.
@@ -152,8 +172,9 @@ private:
     // (identifiedNames) are kept until the connection answers.
     void ClearUnitFields();
     // Ends the acquisition whose NodeID and firmware the fields show, as Disconnect does, and
-    // clears them; the serial number stays.
-    void EndIdentification();
+    // clears them; the serial number stays. The status bar says why while the unit is switched off:
+    // chosenName was chosen in the unit menu.
+    void EndIdentification(const QString& chosenName);
     // Why neither launch may test the unit of this serial number as unitName: the unit identified
     // itself as another type, and must be acquired again first. Empty when nothing contradicts it.
     QString ContradictedIdentification(const QString& unitName, const QString& serial) const;
@@ -193,6 +214,12 @@ private:
     QString searchedSerial;
     // True while the stand thread is being released: its last answers are no longer wanted.
     bool releasing = false;
+    // True while this window waits for a switch-off (painted, input held off): a close that arrives
+    // meanwhile is refused, as the manual windows refuse theirs.
+    bool switchingOff = false;
+    // Why the last switch-off of the kept thread (forcedThread) failed.
+    QString leftOnProblem;
+    bool leftOnLogged = false;
     bool testerListed = false;
     bool powered = false;
     // The name each acquired unit gave itself, by the value of its serial number ("01001" is unit

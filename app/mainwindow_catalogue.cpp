@@ -140,7 +140,7 @@ void MainWindow::PaintTestList(QAction* action)
             LogMessage(tr("Unit %1 identified itself as %2, not %3: its acquisition has ended. Acquire the unit again "
                           "(\"Unit acquisition\") to test it.")
                            .arg(searchedSerial, shownIdentification, unitName));
-        EndIdentification();
+        EndIdentification(unitName);
     }
     const QString nodeId = ui->lineEdit_nodeID->text();
     const QString serial = ui->lineEdit_serialNumber->text();

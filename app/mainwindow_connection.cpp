@@ -17,8 +17,12 @@
 #include <QException>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QScopedValueRollback>
 #include <QTransform>
 #include <QtDebug>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -53,7 +57,7 @@ bool MainWindow::WaitPainting(const std::function<bool()>& done, unsigned long m
     QElapsedTimer waited;
     waited.start();
     while (!done()) {
-        if (waited.elapsed() >= static_cast<qint64>(ms))
+        if (ms != kNoBound && waited.elapsed() >= static_cast<qint64>(ms))
             return false;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
@@ -91,22 +95,96 @@ bool MainWindow::StopStandThread()
     return SwitchOffAfterForcedStop();
 }
 
+void MainWindow::SettleStand()
+{
+    StandClock::WaitHook painted([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    StandClock::SleepMs(kStandUserChangeMs);
+}
+
+QString MainWindow::SupplyLeftOnAdvice()
+{
+    return tr("The unit may still be powered: switch the supply off at the stand.");
+}
+
 bool MainWindow::SwitchOffAfterForcedStop()
 {
     if (forcedThread == nullptr)
         return true;
-    const QString problem = forcedThread->SwitchOffAfterStop(true);
+    const QScopedValueRollback<bool> busy(switchingOff, true);
+    // An end that says what it does already (EndConnection) keeps its words.
+    const bool saying = ui->statusBar->currentMessage().isEmpty();
+    if (saying)
+        ui->statusBar->showMessage(tr("Switching the unit off..."));
+    // Every step is tried however long a slow stand takes, so the wait has no bound: the steps run in a
+    // thread of their own while this window stays painted and says what it waits for. The kept
+    // thread's loop has ended; its stand operations belong to the worker until the result is taken.
+    ORVThread* const kept = forcedThread;
+    std::future<QString> result = std::async(std::launch::async, [kept] { return kept->SwitchOffAfterStop(true); });
+    WaitPainting(
+        [&result] {
+            return result.wait_for(std::chrono::milliseconds(kStopPollMs)) == std::future_status::ready;
+        },
+        kNoBound);
+    const QString problem = result.get();
+    if (saying)
+        ui->statusBar->clearMessage();
     if (!problem.isEmpty()) {
         qWarning() << "Supply switch-off after the forced stop failed:" << problem;
-        LogMessage(tr("The unit's supply could not be switched off. %1 The unit may still be powered: press "
-                      "Disconnect again, or switch the supply off at the stand.")
-                       .arg(problem),
+        leftOnProblem = problem;
+        LogMessage(tr("The unit's supply could not be switched off. %1").arg(problem) + QLatin1Char(' ')
+                       + SupplyLeftOnAdvice() + QLatin1Char(' ') + tr("Press Disconnect to try again."),
                    QColor(Qt::red));
         return false;
     }
     delete forcedThread;
     forcedThread = nullptr;
+    leftOnProblem.clear();
     return true;
+}
+
+bool MainWindow::RefuseLaunchWhileSupplyLeftOn()
+{
+    if (forcedThread == nullptr)
+        return false;
+    LogMessage(tr("Not started: nothing is started on a unit whose supply could not be switched off. Press "
+                  "Disconnect to try again."),
+               QColor(Qt::red));
+    return true;
+}
+
+bool MainWindow::SuspendForLoader()
+{
+    orv_thread_suspend();
+    // A loader drives the stand with the connection paused, so the release that tries the kept
+    // switch-off again for the other launches does not come: it is tried here, with the stand free.
+    if (forcedThread != nullptr)
+        SwitchOffAfterForcedStop();
+    if (!RefuseLaunchWhileSupplyLeftOn())
+        return true;
+    orv_thread_resume();
+    return false;
+}
+
+void MainWindow::LogSupplyLeftOn()
+{
+    if (forcedThread == nullptr || leftOnLogged)
+        return;
+    leftOnLogged = true;
+    const QString line = tr("The program ends with the unit's supply not switched off (%1).").arg(leftOnProblem)
+                         + QLatin1Char(' ') + SupplyLeftOnAdvice();
+    qWarning().noquote() << line;
+    LogMessage(line, QColor(Qt::red));
+    // The kept thread's writer holds the exchange log while its operations live; without one, a writer
+    // of its own takes the log for this line.
+    OperationORV& kept = forcedThread->Operation();
+    if (kept.IsLogging()) {
+        kept.logSaver.append_message(line);
+        return;
+    }
+    ORV_log_saver writer;
+    if (writer.OpenLogs())
+        writer.WriteEventLine(line);
+    writer.LogStop();
 }
 
 void MainWindow::SuspendStandThread(bool suspended)
@@ -134,16 +212,30 @@ void MainWindow::orv_thread_activate()
 
 void MainWindow::orv_thread_release()
 {
+    ReleaseStandThread(QString());
+}
+
+void MainWindow::ReleaseStandThread(const QString& doing)
+{
     if (standThread == nullptr && forcedThread == nullptr)
         return;
     // The thread has no unit: for "ALL" it switches every supply path of the connection off.
     if (standThread != nullptr)
         SendStandCommand(standprotocol::TerminateAll());
-    EndConnection();
+    EndConnection(doing);
 }
 
-void MainWindow::EndConnection()
+void MainWindow::EndConnection(const QString& doing)
 {
+    const QScopedValueRollback<bool> busy(switchingOff, true);
+    // The switch-off takes seconds, longer on a slow stand, with the window's input held off.
+    ui->DisconnectButton->setEnabled(false);
+    if (!doing.isEmpty())
+        ui->statusBar->showMessage(doing);
+    else if (searching)
+        ui->statusBar->showMessage(tr("Stopping the search and switching the unit off..."));
+    else
+        ui->statusBar->showMessage(tr("Switching the unit off..."));
     releasing = true;
     bool switchedOff = false;
     try {
@@ -159,7 +251,7 @@ void MainWindow::EndConnection()
         ShowConnectionEnded();
     else
         ShowSupplyLeftOn();
-    StandClock::SleepMs(kStandUserChangeMs);
+    SettleStand();
 }
 
 void MainWindow::orv_thread_suspend()
@@ -177,7 +269,7 @@ void MainWindow::orv_thread_suspend()
         orv_thread_release();
         return;
     }
-    StandClock::SleepMs(kStandUserChangeMs);
+    SettleStand();
 }
 
 void MainWindow::orv_thread_resume()
@@ -185,7 +277,7 @@ void MainWindow::orv_thread_resume()
     if (standThread == nullptr)
         return;
     SuspendStandThread(false);
-    StandClock::SleepMs(kStandUserChangeMs);
+    SettleStand();
 }
 
 // --- Connect and Disconnect -------------------------------------------------------------------
@@ -217,6 +309,12 @@ void MainWindow::butConnectBlock_clicked()
     if (!AskSerialNumberIfEmpty())
         return;
     GreyOldMessages();
+    // The switch-off of an earlier forced stop is tried before a new connection takes the stand: once
+    // it works, the kept thread and what it holds are gone. When it still fails, the red line says so
+    // again; the connection goes ahead, and the launches stay refused. (A connection that still runs
+    // has the stand, and its own end tries again.)
+    if (standThread == nullptr)
+        SwitchOffAfterForcedStop();
     ClearUnitFields();
     searching = true;
     searchedSerial = ui->lineEdit_serialNumber->text();
@@ -245,9 +343,6 @@ void MainWindow::butConnectBlock_clicked()
 
 void MainWindow::butDisconnectBlock_clicked()
 {
-    ui->DisconnectButton->setEnabled(false);
-    if (searching)
-        ui->statusBar->showMessage(tr("Stopping the search and switching the unit off..."));
     orv_thread_release();
 }
 

@@ -75,12 +75,34 @@ bool MainWindow::RunManualWindow(uint deviceNumber, uint serial, uint nodeId, co
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // A close that comes while this window waits for a switch-off (it stays painted meanwhile) would
+    // end the connection inside its own end.
+    if (switchingOff) {
+        event->ignore();
+        return;
+    }
     for (StandartInfoDialog* window : findChildren<StandartInfoDialog*>()) {
         // A window that is switching its unit off refuses: the program stays until it has done so.
         if (window->isVisible() && !window->close()) {
             event->ignore();
             return;
         }
+    }
+    // The connection ends here, where the technician still sees what it says; the switch-off of a
+    // forced stop that failed is tried once more.
+    orv_thread_release();
+    if (forcedThread != nullptr) {
+        QMessageBox question(QMessageBox::Warning, tr("Exit"),
+                             tr("The unit's supply could not be switched off (%1).").arg(leftOnProblem)
+                                 + QLatin1Char(' ') + SupplyLeftOnAdvice() + QStringLiteral("\n\n")
+                                 + tr("Close the program anyway?"),
+                             QMessageBox::Yes | QMessageBox::No, this);
+        question.setDefaultButton(QMessageBox::No);
+        if (question.exec() != QMessageBox::Yes) {
+            event->ignore();
+            return;
+        }
+        LogSupplyLeftOn();
     }
     QMainWindow::closeEvent(event);
 }
@@ -160,6 +182,8 @@ void MainWindow::ActivateManualDialog()
         return;
 
     orv_thread_release();
+    if (RefuseLaunchWhileSupplyLeftOn())
+        return;
 
     const uint deviceNumber = unitnames::DeviceNumber(unitName);
     if (!RunManualWindow(deviceNumber, serialText.toUInt(), nodeIdText.toUInt(), unitName))
@@ -172,6 +196,8 @@ void MainWindow::on_AutotestButton_clicked()
     if (RefuseContradictedLaunch(ui->lineEdit_device_name->text(), ui->lineEdit_serialNumber->text()))
         return;
     orv_thread_release();
+    if (RefuseLaunchWhileSupplyLeftOn())
+        return;
     busyTimer.start(300);
     const QList<bool> options = GetOptionSelection();
     const QList<bool> tests = GetTestSelection();
@@ -198,6 +224,8 @@ void MainWindow::on_AutotestButton_clicked()
 void MainWindow::ActivateInfoDialog()
 {
     orv_thread_release();
+    if (RefuseLaunchWhileSupplyLeftOn())
+        return;
     setCursor(Qt::WaitCursor);
     ui->statusBar->showMessage(tr("Reading the stand's modules..."));
     // Once, so that the wait cursor and the message show before the stand is read.
@@ -212,12 +240,15 @@ void MainWindow::ActivateInfoDialog()
 void MainWindow::ActivateSelfTestDialog()
 {
     orv_thread_release();
+    if (RefuseLaunchWhileSupplyLeftOn())
+        return;
     RunSelfTestWindow();
 }
 
 void MainWindow::startCANLoader()
 {
-    orv_thread_suspend();
+    if (!SuspendForLoader())
+        return;
     // The built-in loaders speak the protocol of the library variant with "STM" after its first character.
     if (libraryFileName.indexOf(QLatin1String("STM")) >= 1)
         RunBuiltInLoader(true);
@@ -228,7 +259,8 @@ void MainWindow::startCANLoader()
 
 void MainWindow::startBDMLoader()
 {
-    orv_thread_suspend();
+    if (!SuspendForLoader())
+        return;
     if (libraryFileName.indexOf(QLatin1String("STM")) >= 1)
         RunBuiltInLoader(false);
     else

@@ -280,8 +280,40 @@
         <translation>Поиск блока с серийным номером %1 остановлен.</translation>
     </message>
     <message>
-        <source>The unit&apos;s supply could not be switched off. %1 The unit may still be powered: press Disconnect again, or switch the supply off at the stand.</source>
-        <translation>Не удалось отключить питание блока. %1 Блок может оставаться под напряжением: нажмите «Отключить» ещё раз или отключите питание на стенде.</translation>
+        <source>The unit&apos;s supply could not be switched off. %1</source>
+        <translation>Не удалось отключить питание блока. %1</translation>
+    </message>
+    <message>
+        <source>The unit may still be powered: switch the supply off at the stand.</source>
+        <translation>Блок может оставаться под напряжением: отключите питание на стенде.</translation>
+    </message>
+    <message>
+        <source>Press Disconnect to try again.</source>
+        <translation>Нажмите «Отключить», чтобы повторить попытку.</translation>
+    </message>
+    <message>
+        <source>Switching the unit off...</source>
+        <translation>Выключение блока...</translation>
+    </message>
+    <message>
+        <source>Not started: nothing is started on a unit whose supply could not be switched off. Press Disconnect to try again.</source>
+        <translation>Не запущено: ничего не запускается, пока питание блока не удалось отключить. Нажмите «Отключить», чтобы повторить попытку.</translation>
+    </message>
+    <message>
+        <source>The program ends with the unit&apos;s supply not switched off (%1).</source>
+        <translation>Программа завершается, а питание блока не отключено (%1).</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s supply could not be switched off (%1).</source>
+        <translation>Не удалось отключить питание блока (%1).</translation>
+    </message>
+    <message>
+        <source>Close the program anyway?</source>
+        <translation>Всё равно закрыть программу?</translation>
+    </message>
+    <message>
+        <source>%1 was chosen: switching unit %2 off and ending its acquisition...</source>
+        <translation>Выбран %1: отключение питания блока %2 и завершение его опроса...</translation>
     </message>
     <message>
         <source>No unit with serial number %1 answered.</source>

@@ -5,7 +5,7 @@
 //
 // Each row waits out the stop's wait of 10 s of real time (a loader's pause as long again).
 
-#include "tests/app/mainwindowfixture.h"
+#include "tests/app/stuckconnection.h"
 
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
@@ -24,11 +24,6 @@ using namespace mainwindowtest;
 namespace {
 
 constexpr int kGateway = 1;
-constexpr int kSupply = 3;
-// The supply's reading of its channels' currents, which the thread polls for the window.
-constexpr int kReadCurrents = 0x26;
-// BGARN22, node 11, fed on channel 1 by the main window's M1 connection.
-const char kSerial[] = "1001";
 
 // Every way the main window's connection ends.
 enum class End { Disconnect, ModuleInfo, SelfTest, FailedStandCheck, CanLoader, ManualWindow, AnotherType, WindowClosed };
@@ -36,7 +31,7 @@ constexpr int kEnds = 8;
 
 } // namespace
 
-class TestForcedStop : public QObject, protected MainWindowFixture
+class TestForcedStop : public QObject, protected StuckConnectionFixture
 {
     Q_OBJECT
 
@@ -48,44 +43,13 @@ private slots:
         Open();
         QVERIFY(testsupport::OpenStand());
     }
-    void cleanup()
-    {
-        StandSim_ClearFaults();
-        Close();
-        // Whatever a failed row left, the next one starts with the supply off.
-        if (!testsupport::SupplyIsOff())
-            testsupport::ResetStand();
-    }
+    void cleanup() { CloseAndSwitchOff(); }
 
     void everyEndSwitchesTheStuckConnectionOff_data();
     void everyEndSwitchesTheStuckConnectionOff();
     void aRefusedSwitchOffKeepsTheUnitShownPowered();
 
 private:
-    // Connects the unit as the technician does and waits for its first supply reading.
-    void Connect()
-    {
-        Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));
-        Button("butConnectBlock")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_amper")->text().isEmpty(), 20000);
-    }
-    // The thread's next poll of the supply's currents gets its answer later than the stop waits, and
-    // than a loader's pause and the stop after it wait together; true once the thread waits for it,
-    // channel 1 at 48 V and on.
-    bool StickAtTheNextReading()
-    {
-        InjectStuckReading();
-        return QTest::qWaitFor([] { return StandSim_FaultHits() >= 1; }, 20000) && SuppliedOnChannel1();
-    }
-    static void InjectStuckReading()
-    {
-        StandSim_InjectFault(kSupply, kReadCurrents, StandSimFaultDelay, testsupport::StandDelayLasting(25000), 1);
-    }
-    static bool SuppliedOnChannel1()
-    {
-        const QList<testsupport::SupplyChannel> channels = testsupport::SupplyChannels();
-        return channels.at(1).on && channels.at(1).volts == 48.0;
-    }
     // The window shows the unit off: no reading, Connect offered, Disconnect greyed, the closed picture.
     void VerifyShownOff()
     {
@@ -93,16 +57,6 @@ private:
         QVERIFY(Button("butConnectBlock")->isEnabled());
         QVERIFY(!Button("DisconnectButton")->isEnabled());
         QCOMPARE(CanPicture(), QStringLiteral(":/img/Close.png"));
-    }
-    // The colour of the message pane's line that holds text; invalid when no line does.
-    QColor LineColour(const QString& text)
-    {
-        const QTextDocument* document = Find<QTextEdit>(window.get(), "textEdit_log")->document();
-        for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-            if (block.text().contains(text) && block.begin() != block.end())
-                return block.begin().fragment().charFormat().foreground().color();
-        }
-        return QColor();
     }
 };
 
@@ -242,8 +196,8 @@ void TestForcedStop::aRefusedSwitchOffKeepsTheUnitShownPowered()
     QVERIFY2(SuppliedOnChannel1(), qPrintable(testsupport::SupplyState()));
     const QString said = QStringLiteral("The unit's supply could not be switched off. Error status 1; address 3");
     QVERIFY2(Messages().contains(said), qPrintable(Messages()));
-    QVERIFY2(Messages().contains(QLatin1String("The unit may still be powered: press Disconnect again, or switch the "
-                                               "supply off at the stand.")),
+    QVERIFY2(Messages().contains(QLatin1String("The unit may still be powered: switch the supply off at the stand. "
+                                               "Press Disconnect to try again.")),
              qPrintable(Messages()));
     QCOMPARE(LineColour(said), QColor(Qt::red));
     // Still shown as powered, with Disconnect offered to try again.

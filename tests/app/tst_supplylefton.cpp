@@ -1,0 +1,373 @@
+// The main window after a switch-off that failed: the stand thread was stopped by force and the
+// supply then refused to switch the unit off. Every launch is refused with the reason in red until the
+// switch-off has worked, Disconnect and Connect try it again, and the program's exit asks before it
+// leaves the unit powered and says so in the event log. Every switch-off keeps the window painted and
+// says what it is doing.
+//
+// The refused switch-off needs a thread stop forced after 10 s of real time: each function that needs
+// one takes it once and walks its rows on it.
+
+#include "tests/app/stuckconnection.h"
+
+#include "stand/standclock.h"
+#include "tests/support/shard.h"
+#include "tests/support/standsim.h"
+#include "tests/support/threadtermination.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSet>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+using namespace apptest;
+using namespace mainwindowtest;
+
+namespace {
+
+// The supply's voltage setting: the first step of a switch-off that reaches the supply's channels.
+constexpr int kSetVoltages = 0x22;
+
+const char kRefused[] = "The unit's supply could not be switched off.";
+const char kAdvice[] = "The unit may still be powered: switch the supply off at the stand.";
+const char kNotStarted[] = "Not started: nothing is started on a unit whose supply could not be switched off.";
+const char kSwitchingOff[] = "Switching the unit off...";
+const char kNoLog[] = "Unable to create log.";
+
+// What the technician does after the refused switch-off.
+enum class Act { Launch, OtherType, Disconnect, ExitDeclined, ConnectAgain, ManualAsChosen, ExitAnyway };
+
+// Every modal that opens while a row runs, answered: a message box is confirmed (the exit's question
+// with the row's answer), any other window is recorded as opened and closed at once (once: a window
+// that closes slowly is not closed again meanwhile).
+class ModalWatch
+{
+public:
+    explicit ModalWatch(QMessageBox::StandardButton exitAnswer = QMessageBox::No)
+    {
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [this, exitAnswer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr)
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->text();
+                if (box->text().contains(QLatin1String("Close the program anyway?")))
+                    box->button(exitAnswer)->click();
+                else if (box->button(QMessageBox::Yes) != nullptr)
+                    box->button(QMessageBox::Yes)->click();
+                else
+                    box->accept();
+                return;
+            }
+            // A prompt of a launch (a NodeID) takes its offered value.
+            if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+                prompts << input->windowTitle();
+                input->accept();
+                return;
+            }
+            if (closing.contains(modal))
+                return;
+            closing.insert(modal);
+            windows << QLatin1String(modal->metaObject()->className());
+            // Queued: a window that asks before it closes opens its question inside the close, and
+            // this watch answers it.
+            QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
+        });
+        poll.start();
+    }
+    QStringList boxes;
+    QStringList prompts;
+    QStringList windows;
+
+private:
+    QTimer poll;
+    QSet<QWidget*> closing;
+};
+
+// Whether channel 1 is still switched on: a switch-off whose voltage setting is late has set it to
+// 0 V already, and switches it off after the late answer.
+bool Channel1On()
+{
+    return testsupport::SupplyChannels().at(1).on;
+}
+
+// From its making on, the supply's next voltage setting (the first step of a switch-off that reaches
+// the channels) answers a second late; meanwhile the window's event loop notes what the status bar
+// says and hands the moment to meanwhile, once. A window that waits unpainted notes nothing.
+class LateSwitchOff
+{
+public:
+    explicit LateSwitchOff(QStatusBar* statusBar, std::function<void()> meanwhile = nullptr)
+    {
+        const int hits = StandSim_FaultHits();
+        StandSim_InjectFault(kSupply, kSetVoltages, StandSimFaultDelay, testsupport::StandDelayLasting(1000), 1);
+        look.setInterval(5);
+        QObject::connect(&look, &QTimer::timeout, [this, hits, statusBar, meanwhile] {
+            if (!said.isEmpty() || StandSim_FaultHits() <= hits || !Channel1On())
+                return;
+            said = statusBar->currentMessage();
+            if (meanwhile)
+                meanwhile();
+        });
+        look.start();
+    }
+    ~LateSwitchOff() { look.stop(); }
+    // What the status bar said while the setting was late; empty when the window was not painted then.
+    QString said;
+
+private:
+    QTimer look;
+};
+
+QString EventLog()
+{
+    QFile file(QStringLiteral("logs/eventlog.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+class TestSupplyLeftOn : public QObject, protected StuckConnectionFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        if (!testsupport::CurrentFunctionInThisShard(*this))
+            QSKIP("another share's");
+        // The exchange log of this test's connections alone.
+        QVERIFY(work.isValid());
+        QVERIFY(QDir::setCurrent(work.path()));
+        QFile::remove(QStringLiteral("logs/eventlog.txt"));
+        Open();
+        QVERIFY(testsupport::OpenStand());
+    }
+    void cleanup() { CloseAndSwitchOff(); }
+
+    void everyWayOnAfterARefusedSwitchOff();
+    void theRetriedSwitchOffFreesTheLaunches();
+    void disconnectSaysItIsSwitchingOffAndStaysPainted();
+    void aUnitMenuChoiceSaysItEndsTheConnection();
+
+private:
+    // Connects the unit, sticks its thread in a supply reading longer than the stop waits, makes the
+    // supply refuse every command and presses Disconnect: the stop is forced and its switch-off fails.
+    void RefuseTheSwitchOff()
+    {
+        window->show();
+        Connect();
+        QVERIFY2(StickAtTheNextReading(), qPrintable(testsupport::SupplyState()));
+        StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1);
+        QTest::ignoreMessage(QtWarningMsg, "ORVTHREAD: thread stop error - termination forced.");
+        Button("DisconnectButton")->click();
+        QVERIFY2(Messages().contains(QLatin1String(kRefused)), qPrintable(Messages()));
+        QVERIFY2(SuppliedOnChannel1(), qPrintable(testsupport::SupplyState()));
+    }
+    QString StatusText() { return window->statusBar()->currentMessage(); }
+    // Clicks the launch's button, or triggers its menu entry.
+    void Launch(const char* name)
+    {
+        if (auto* button = window->findChild<QPushButton*>(QLatin1String(name)))
+            button->click();
+        else
+            Action(name)->trigger();
+    }
+
+    QTemporaryDir work;
+};
+
+void TestSupplyLeftOn::everyWayOnAfterARefusedSwitchOff()
+{
+    if (const char* why = testsupport::ThreadTerminationUnsupported())
+        QSKIP(why);
+    RefuseTheSwitchOff();
+
+    const struct {
+        const char* name;
+        Act act;
+        // The launch's button or menu entry.
+        const char* launch;
+        // What the messages gain (each text in red), and a message box's text, when the row shows one.
+        QStringList said;
+        QString box;
+        // Whether the window is still open after the row, and whether it still shows the unit powered
+        // (the reading and the tick, Disconnect offered): a new connection's search clears them.
+        bool open;
+        bool shownPowered;
+    } rows[] = {
+        {"Ручной режим", Act::Launch, "pushButton_manual", {kRefused, kAdvice, kNotStarted}, {}, true, true},
+        {"automatic test", Act::Launch, "AutotestButton", {kRefused, kAdvice, kNotStarted}, {}, true, true},
+        {"module info", Act::Launch, "actionORV_module_info", {kRefused, kAdvice, kNotStarted}, {}, true, true},
+        {"self test", Act::Launch, "actionORV_self_test", {kRefused, kAdvice, kNotStarted}, {}, true, true},
+        {"CAN loader", Act::Launch, "actionCANLoader", {kRefused, kAdvice, kNotStarted}, {}, true, true},
+        {"BDM loader", Act::Launch, "actionBDMLoader", {kRefused, kAdvice, kNotStarted}, {}, true, true},
+        {"Disconnect", Act::Disconnect, "", {kRefused, kAdvice, "Press Disconnect to try again."}, {}, true, true},
+        {"another type chosen", Act::OtherType, "", {kRefused, kAdvice}, {}, true, true},
+        {"exit, answered No", Act::ExitDeclined, "", {kRefused, kAdvice}, kAdvice, true, true},
+        {"Connect again", Act::ConnectAgain, "", {kRefused, kAdvice}, {}, true, false},
+        {"BGARN22 chosen, Ручной режим", Act::ManualAsChosen, "pushButton_manual", {kRefused, kAdvice, kNotStarted}, {},
+         true, false},
+        {"exit, answered Yes", Act::ExitAnyway, "",
+         {kRefused, "The program ends with the unit's supply not switched off"}, kAdvice, false, false},
+    };
+    qInfo("row | said (new lines) | boxes | window opened | still open | channel 1");
+    for (const auto& row : rows) {
+        const int before = Messages().size();
+        ModalWatch watch(row.act == Act::ExitAnyway ? QMessageBox::Yes : QMessageBox::No);
+        switch (row.act) {
+        case Act::ManualAsChosen:
+            // The failed connection left no type: the technician chooses it (the NodeID is prompted).
+            Choose(QStringLiteral("BGARN22"));
+            Launch(row.launch);
+            break;
+        case Act::Launch:
+            Launch(row.launch);
+            break;
+        case Act::OtherType:
+            Choose(QStringLiteral("BHUMRA3"));
+            break;
+        case Act::Disconnect:
+            QVERIFY(Button("DisconnectButton")->isEnabled());
+            Button("DisconnectButton")->click();
+            break;
+        case Act::ExitDeclined:
+        case Act::ExitAnyway:
+            window->close();
+            break;
+        case Act::ConnectAgain:
+            Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));
+            Button("butConnectBlock")->click();
+            // The supply refuses the new connection too: its stand error ends the search.
+            QTRY_VERIFY_WITH_TIMEOUT(StatusText().isEmpty(), 20000);
+            break;
+        }
+        const QString said = Messages().mid(before).trimmed();
+        qInfo("%s | %s | %s | %s | %s | %s", row.name, qPrintable(QString(said).replace(QLatin1Char('\n'), QLatin1String(" / "))),
+              qPrintable(watch.boxes.join(QLatin1String(" / "))), watch.windows.isEmpty() ? "no" : qPrintable(watch.windows.join(' ')),
+              window->isVisible() ? "yes" : "no", SuppliedOnChannel1() ? "48 V on" : "off");
+        for (const QString& text : row.said) {
+            QVERIFY2(said.contains(text), qPrintable(QStringLiteral("%1: %2").arg(QString::fromUtf8(row.name), said)));
+            QCOMPARE(LineColour(text), QColor(Qt::red));
+        }
+        QVERIFY2(watch.windows.isEmpty(), qPrintable(QStringLiteral("%1 opened %2").arg(QString::fromUtf8(row.name), watch.windows.join(' '))));
+        if (!row.box.isEmpty())
+            QVERIFY2(watch.boxes.size() == 1 && watch.boxes.first().contains(row.box)
+                         && watch.boxes.first().contains(QLatin1String("Close the program anyway?")),
+                     qPrintable(watch.boxes.join(QLatin1String(" / "))));
+        else if (row.act != Act::ConnectAgain)
+            QVERIFY2(watch.boxes.isEmpty(), qPrintable(watch.boxes.join(QLatin1String(" / "))));
+        QCOMPARE(window->isVisible(), row.open);
+        QVERIFY2(SuppliedOnChannel1(), qPrintable(testsupport::SupplyState()));
+        // As long as the window is open the unit is shown as it was last seen, with Disconnect offered.
+        if (row.shownPowered) {
+            QCOMPARE(CanPicture(), QStringLiteral(":/img/tick_32.png"));
+            QVERIFY(Button("DisconnectButton")->isEnabled());
+        }
+        // The new connection's exchange log is another change's (a kept thread gives the log up): here
+        // the kept thread still holds it, and the new connection says so.
+        if (row.act == Act::ConnectAgain)
+            qInfo("Connect again: the new connection logs: %s", watch.boxes.contains(QLatin1String(kNoLog)) ? "no (\"Unable to create log.\")" : "yes");
+    }
+
+    // The program's end: the event log says that the unit was left powered, before the log's last end.
+    window.reset();
+    const QString log = EventLog();
+    const int leftOn = log.lastIndexOf(QLatin1String("The program ends with the unit's supply not switched off"));
+    QVERIFY2(leftOn >= 0, qPrintable(log.right(2000)));
+    QVERIFY2(log.indexOf(QLatin1String(kAdvice), leftOn) >= 0, qPrintable(log.mid(leftOn)));
+    QVERIFY2(log.indexOf(QLatin1String("Program terminated"), leftOn) > leftOn, qPrintable(log.mid(leftOn)));
+}
+
+void TestSupplyLeftOn::theRetriedSwitchOffFreesTheLaunches()
+{
+    if (const char* why = testsupport::ThreadTerminationUnsupported())
+        QSKIP(why);
+    RefuseTheSwitchOff();
+    // The supply answers again, its first command a second late: Connect tries the kept switch-off
+    // first, in a worker, and the window stays painted and says so meanwhile.
+    StandSim_ClearFaults();
+    ModalWatch watch;
+    const int before = Messages().size();
+    {
+        LateSwitchOff late(window->statusBar());
+        Button("butConnectBlock")->click();
+        QCOMPARE(late.said, QLatin1String(kSwitchingOff));
+    }
+    // The new connection's answer fills the NodeID that Connect cleared.
+    QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_nodeID")->text().isEmpty(), 20000);
+    QCOMPARE(CanPicture(), QStringLiteral(":/img/tick_32.png"));
+    QVERIFY2(!Messages().mid(before).contains(QLatin1String(kRefused)), qPrintable(Messages().mid(before)));
+    // The kept thread is gone with what it held: the new connection logs its exchanges.
+    QVERIFY2(watch.boxes.isEmpty(), qPrintable(watch.boxes.join(QLatin1String(" / "))));
+    QTRY_VERIFY_WITH_TIMEOUT(EventLog().lastIndexOf(QLatin1String("Device type: "))
+                                 > EventLog().lastIndexOf(QLatin1String("Program terminated")),
+                             10000);
+    qInfo("Connect again, the supply answering: no red line, the new connection logs: yes");
+
+    // The launches open again, on a unit whose supply the release switched off.
+    bool offAtOpen = false;
+    WhenModal(
+        [&offAtOpen](QWidget* modal) {
+            offAtOpen = testsupport::SupplyIsOff();
+            static_cast<QDialog*>(modal)->reject();
+        },
+        30000);
+    Button("pushButton_manual")->click();
+    QVERIFY2(offAtOpen, qPrintable(testsupport::SupplyState()));
+    QVERIFY2(!Messages().contains(QLatin1String(kNotStarted)), qPrintable(Messages()));
+}
+
+void TestSupplyLeftOn::disconnectSaysItIsSwitchingOffAndStaysPainted()
+{
+    window->show();
+    Connect();
+    // The technician closes the program while the switch-off is late: the close waits for it.
+    bool closedWhileLate = false;
+    LateSwitchOff late(window->statusBar(), [&] { closedWhileLate = window->close(); });
+    // The pause after the switch-off, for the stand to settle, is painted too.
+    bool paintedInPause = false;
+    bool pauseBegun = false;
+    StandClock::WaitWatch waits([&](uint32_t ms, const std::function<bool()>*) {
+        if (ms != 1000 || pauseBegun)
+            return;
+        pauseBegun = true;
+        QTimer::singleShot(0, [&paintedInPause] { paintedInPause = true; });
+    });
+    Button("DisconnectButton")->click();
+    const bool paintedBeforeTheEnd = paintedInPause;
+
+    QCOMPARE(late.said, QLatin1String(kSwitchingOff));
+    QVERIFY(!closedWhileLate);
+    QVERIFY(window->isVisible());
+    QVERIFY(pauseBegun);
+    QVERIFY(paintedBeforeTheEnd);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    QCOMPARE(StatusText(), QString());
+    QCOMPARE(Field("lineEdit_amper")->text(), QString());
+    QCOMPARE(CanPicture(), QStringLiteral(":/img/Close.png"));
+}
+
+void TestSupplyLeftOn::aUnitMenuChoiceSaysItEndsTheConnection()
+{
+    window->show();
+    Connect();
+    LateSwitchOff late(window->statusBar());
+    Choose(QStringLiteral("BHUMRA3"));
+    QCOMPARE(late.said, QStringLiteral("BHUMRA3 was chosen: switching unit 1001 off and ending its acquisition..."));
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BHUMRA3"));
+    QCOMPARE(CanPicture(), QStringLiteral(":/img/Close.png"));
+}
+
+ORV_APP_TEST_MAIN(TestSupplyLeftOn, "en_US.UTF-8")
+
+#include "tst_supplylefton.moc"
