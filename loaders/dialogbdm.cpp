@@ -1,7 +1,10 @@
 #include "loaders/dialogbdm.h"
 
 #include "loaders/bdmthread.h"
+#include "loaders/unitleftpowered.h"
 #include "ui_dialogbdm.h"
+
+#include <QSignalBlocker>
 
 namespace {
 
@@ -146,10 +149,31 @@ void DialogBDM::on_checkBox_OBM_stateChanged(int state)
 
 void DialogBDM::on_checkBox_OnBDM_stateChanged(int state)
 {
-    RunCheckBoxJob(BdmThread::JobOnBdm, QStringLiteral("3"), state);
+    if (state > 0) {
+        RunCheckBoxJob(BdmThread::JobOnBdm, QStringLiteral("3"), state);
+        return;
+    }
+    if (JobRunning())
+        return;
+    SetButtonsEnabled(false);
+    const QString reason = SwitchBdmSupplyOff();
+    SetButtonsEnabled(true);
+    if (reason.isEmpty())
+        return;
+    // The box shows the supply as it is: still on.
+    const QSignalBlocker quiet(ui->checkBox_OnBDM);
+    ui->checkBox_OnBDM->setChecked(true);
+    TellBdmSupplyLeftOn(QStringLiteral("Питание Блока от BDM не выключено: %1.").arg(reason));
 }
 
 void DialogBDM::RunCloseJob()
+{
+    const QString reason = SwitchBdmSupplyOff();
+    if (!reason.isEmpty())
+        TellBdmSupplyLeftOn(QStringLiteral("Питание Блока от BDM не выключено при закрытии окна: %1.").arg(reason));
+}
+
+QString DialogBDM::SwitchBdmSupplyOff()
 {
     const QStringList block = Block(QString(), QStringLiteral("3"), QStringLiteral("0"), QString(), QString());
     BdmThread worker(&block, BdmThread::JobOnBdm, nullptr);
@@ -165,10 +189,14 @@ void DialogBDM::RunCloseJob()
     });
     RunWorker(&worker, [&worker] { worker.RequestStop(); });
     if (!failed)
-        return;
+        return QString();
+    return reason.isEmpty() ? QStringLiteral("нет ответа") : reason;
+}
+
+void DialogBDM::TellBdmSupplyLeftOn(const QString& problem)
+{
     // The unit may still be powered from the BDM interface: the technician and the log hear of it.
-    const QString text = QStringLiteral("Питание Блока от BDM не выключено при закрытии окна: %1")
-                             .arg(reason.isEmpty() ? QStringLiteral("нет ответа") : reason);
+    const QString text = UnitLeftPoweredText(problem, true);
     success = false;
     ShowResultIcon(text);
     LogLineOnly(text);

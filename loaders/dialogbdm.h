@@ -42,6 +42,10 @@ private:
     QStringList Block(const QString& serial, const QString& address, const QString& value, const QString& file,
                       const QString& cpu) const;
     void RunCheckBoxJob(int job, const QString& address, int state);
+    // Switches the BDM supply off; the failure's reason, empty when it went through.
+    QString SwitchBdmSupplyOff();
+    // A switch-off of the BDM supply that failed: in the result area and the log, with what to do.
+    void TellBdmSupplyLeftOn(const QString& problem);
 
     Ui::DialogBDM* ui;
 };

@@ -2,6 +2,8 @@
 
 #include "framework/enterkey.h"
 #include "framework/look.h"
+#include "loaders/unitleftpowered.h"
+#include "operations/orvthread.h"
 
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
@@ -9,6 +11,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QtDebug>
@@ -76,9 +79,15 @@ SelfTestDialog::SelfTestDialog(QWidget* parent)
         label->setMinimumWidth(widest);
     }
     // The status line has its room from the start, so that its text moves nothing when it comes.
-    ui->StatusLabel->setText(PreparingText());
-    ui->StatusLabel->setMinimumWidth(ui->StatusLabel->minimumSizeHint().width());
+    int statusWidth = 0;
+    for (const QString& text : {PreparingText(), RestoringText()}) {
+        ui->StatusLabel->setText(text);
+        statusWidth = qMax(statusWidth, ui->StatusLabel->minimumSizeHint().width());
+    }
+    ui->StatusLabel->setMinimumWidth(statusWidth);
     ui->StatusLabel->clear();
+    // A warning is longer than the line: it wraps instead of widening the window.
+    ui->StatusLabel->setWordWrap(true);
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     KeepEnterInFields(this);
@@ -148,6 +157,17 @@ QString SelfTestDialog::PreparingText()
     return tr("Preparing the stand for the check...");
 }
 
+QString SelfTestDialog::RestoringText()
+{
+    return tr("Putting the stand back after the check...");
+}
+
+void SelfTestDialog::ShowStatus(const QString& text, bool warning)
+{
+    ui->StatusLabel->setStyleSheet(warning ? QStringLiteral("color: rgb(255, 0, 0)") : QString());
+    ui->StatusLabel->setText(text);
+}
+
 void SelfTestDialog::AdvanceProgress(int step)
 {
     readPercent(ui->ProgressBar->value() + step);
@@ -183,14 +203,25 @@ void SelfTestDialog::RunSteps(const Steps& steps)
         step();
 }
 
-void SelfTestDialog::SwitchSupplyOff()
+QString SelfTestDialog::SwitchSupplyOff()
 {
     // The channels first, straight at the supply: no fault of another module may keep them on.
-    BestEffort({[this] { powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, 0, 1, 0, 2, 0); },
-                [this] { powerSupply->SwitchChannels(0, 7); }});
+    QString problem;
+    for (const std::function<void()>& step :
+         Steps{[this] { powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, 0, 1, 0, 2, 0); },
+               [this] { powerSupply->SwitchChannels(0, 7); }}) {
+        try {
+            step();
+        } catch (const ORV_Exception& error) {
+            qDebug() << "Self test clean-up step failed: status" << error.status << "address" << error.address;
+            if (problem.isEmpty())
+                problem = ORVThread::ErrorDescription(error);
+        }
+    }
     try {
         operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
-        return;
+        // The normal switch-off sets the channels to 0 V and off again: they are off now.
+        return QString();
     } catch (const ORV_Exception& error) {
         qDebug() << "Self test switch-off: status" << error.status << "address" << error.address;
     }
@@ -200,6 +231,17 @@ void SelfTestDialog::SwitchSupplyOff()
                 [this] { m1->SetPowerConnection(0); },
                 [this, &zeros] { m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, zeros); },
                 [this, &zeros] { m3->Sync(OperationORV::SYNC_TEST, 2, zeros); }});
+    return problem;
+}
+
+void SelfTestDialog::TellLeftPowered(const QString& problem)
+{
+    const QString text = UnitLeftPoweredText(problem, false);
+    qWarning().noquote() << "Self test:" << text;
+    operation.logSaver.append_message(text);
+    ShowStatus(text, true);
+    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    box.exec();
 }
 
 void SelfTestDialog::RunCheck(uint number, const std::function<Outcome()>& steps, const Steps& undo)
@@ -209,8 +251,10 @@ void SelfTestDialog::RunCheck(uint number, const std::function<Outcome()>& steps
     checkRunning = true;
     HoldControls(true);
     SetTestResult(number, -1);
+    ShowStatus(QString());
 
     Outcome outcome = Outcome::Failed;
+    QString leftPowered;
     {
         StandClock::WaitHook painted([] { QCoreApplication::processEvents(); });
         bool interrupted = false;
@@ -226,14 +270,17 @@ void SelfTestDialog::RunCheck(uint number, const std::function<Outcome()>& steps
         }
         if (interrupted) {
             outcome = Outcome::Failed;
+            ShowStatus(RestoringText());
             BestEffort(undo);
-            SwitchSupplyOff();
+            leftPowered = SwitchSupplyOff();
         }
     }
 
-    ui->StatusLabel->clear();
+    ShowStatus(QString());
     if (outcome != Outcome::Undecided)
         SetTestResult(number, outcome == Outcome::Passed ? 1 : 0);
+    if (!leftPowered.isEmpty())
+        TellLeftPowered(leftPowered);
     HoldControls(false);
     checkRunning = false;
 

@@ -98,8 +98,14 @@ private:
     void BestEffort(const Steps& steps);
     // The steps in order; a stand error ends them.
     static void RunSteps(const Steps& steps);
-    // Every supply channel to 0 V and off, then the supply paths opened, each step tried.
-    void SwitchSupplyOff();
+    // Every supply channel to 0 V and off, then the supply paths opened, each step tried. Empty when
+    // the supply's channels went to 0 V and off, else what failed.
+    QString SwitchSupplyOff();
+    // A check's switch-off that failed: the status line (in red) and a warning box say that the unit
+    // may still be powered and what to do, and so do the exchange log and the error output.
+    void TellLeftPowered(const QString& problem);
+    // The status line's text in its colour (red for a warning); an empty text clears it.
+    void ShowStatus(const QString& text, bool warning = false);
     void HoldControls(bool hold);
     // A wait of the check that keeps the window painted.
     void Wait(uint32_t ms);
@@ -107,6 +113,9 @@ private:
     // The status line while a dialog check sets the stand up (switching the supply's wiring takes
     // seconds, with every control held off and no dialog yet).
     static QString PreparingText();
+    // The status line while a check puts the stand back after its verdict (the supply's wiring
+    // again, seconds with every control held off).
+    static QString RestoringText();
 
     // A check of rows 9 to 21: prepare, the technician's dialog, restore.
     enum class DialogKind { Input, Read, ReadWrite };

@@ -131,6 +131,8 @@ bool SelfTestDialog::RunValueDialog(uint number, const DialogCheck& check)
         QTimer timer;
         if (check.getSlot != nullptr) {
             connect(&timer, &QTimer::timeout, this, check.getSlot);
+            // No reading after the verdict: the stand is put back from then on.
+            connect(&dialog, &QDialog::finished, &timer, &QTimer::stop);
             timer.start(static_cast<int>(StandClock::ScaledMs(1000)));
         }
         dialog.exec();
@@ -180,10 +182,11 @@ QStringList SelfTestDialog::LongestReadings(void (SelfTestDialog::*getSlot)())
 void SelfTestDialog::RunDialogCheck(uint number, const Steps& prepare, const DialogCheck& dialog, const Steps& restore)
 {
     RunCheck(number, [&] {
-        ui->StatusLabel->setText(PreparingText());
+        ShowStatus(PreparingText());
         RunSteps(prepare);
-        ui->StatusLabel->clear();
+        ShowStatus(QString());
         const bool passed = RunValueDialog(number, dialog);
+        ShowStatus(RestoringText());
         RunSteps(restore);
         return passed ? Outcome::Passed : Outcome::Failed;
     }, restore);

@@ -1675,6 +1675,10 @@
         <translation>Подготовка стенда к проверке...</translation>
     </message>
     <message>
+        <source>Putting the stand back after the check...</source>
+        <translation>Возврат стенда в исходное состояние после проверки...</translation>
+    </message>
+    <message>
         <source>No answer from NodeID %1</source>
         <translation>Нет ответа от NodeID %1</translation>
     </message>
@@ -4602,6 +4606,17 @@
     <message>
         <source>CAN2 interface test.</source>
         <translation>Проверка интерфейса CAN2.</translation>
+    </message>
+</context>
+<context>
+    <name>UnitLeftPowered</name>
+    <message>
+        <source>The unit&apos;s supply could not be switched off.</source>
+        <translation>Не удалось отключить питание блока.</translation>
+    </message>
+    <message>
+        <source>The unit may still be powered: switch the supply off at the stand.</source>
+        <translation>Блок может оставаться под напряжением: отключите питание на стенде.</translation>
     </message>
 </context>
 </TS>

@@ -48,6 +48,7 @@ private slots:
     void everyEndSwitchesTheStuckConnectionOff_data();
     void everyEndSwitchesTheStuckConnectionOff();
     void aRefusedSwitchOffKeepsTheUnitShownPowered();
+    void aSecondLoaderWaitsForItsOwnPause();
 
 private:
     // The window shows the unit off: no reading, Connect offered, Disconnect greyed, the closed picture.
@@ -208,6 +209,42 @@ void TestForcedStop::aRefusedSwitchOffKeepsTheUnitShownPowered()
     // Once the supply answers again, Disconnect gets the unit off and only then shows it off.
     StandSim_ClearFaults();
     Button("DisconnectButton")->click();
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    VerifyShownOff();
+}
+
+void TestForcedStop::aSecondLoaderWaitsForItsOwnPause()
+{
+    // One share takes it, as the one after the refused switch-off's.
+    if (!testsupport::InThisShard(kEnds + 1))
+        QSKIP("another share's");
+    window->show();
+    Connect();
+    // What each launch opened, and the supply's volts then.
+    QStringList opened;
+    QStringList suppliedAtOpen;
+    const auto closeLoader = [&opened, &suppliedAtOpen](QWidget* modal) {
+        opened << QLatin1String(modal->metaObject()->className());
+        suppliedAtOpen << testsupport::ChannelVolts();
+        static_cast<QDialog*>(modal)->reject();
+    };
+    // The first loader finds the thread paused and the unit still connected.
+    WhenModal(closeLoader, 30000);
+    Action("actionCANLoader")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, 30000);
+    // After the resume the thread sticks in an exchange: the second loader's pause is not the first
+    // one's, and the thread that does not take it up is stopped and its unit switched off first.
+    QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_amper")->text().isEmpty(), 20000);
+    QVERIFY2(StickAtTheNextReading(), qPrintable(testsupport::SupplyState()));
+    QTest::ignoreMessage(QtWarningMsg, "ORVTHREAD: the thread did not pause - its connection ends.");
+    QTest::ignoreMessage(QtWarningMsg, "ORVTHREAD: thread stop error - termination forced.");
+    WhenModal(closeLoader, 40000);
+    Action("actionCANLoader")->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 2, 40000);
+
+    QCOMPARE(opened, (QStringList{"DialogCAN", "DialogCAN"}));
+    QCOMPARE(suppliedAtOpen.at(0), QStringLiteral("0 48 0"));
+    QCOMPARE(suppliedAtOpen.at(1), QStringLiteral("0 0 0"));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     VerifyShownOff();
 }

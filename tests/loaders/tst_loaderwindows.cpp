@@ -863,24 +863,54 @@ private slots:
         QCOMPARE(info->text(), QString("Серийный номер блока не задан !!!"));
     }
 
-    // Closing switches the BDM supply off; when the supply refuses, the window's result area and
-    // the log file say that it may still be on.
-    void bdmSupplyNotSwitchedOffAtCloseIsLogged()
+    // Closing the window, and unticking the BDM supply's box, switch the BDM supply off; when the
+    // supply refuses (its switch alone, or every command), the window's result area and the log file
+    // say that the unit may still be powered and what to do, and the box still shows the supply on.
+    void bdmSupplyNotSwitchedOffIsSaid_data()
     {
+        QTest::addColumn<bool>("closing");
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("problem");
+        const QString atClose = "Питание Блока от BDM не выключено при закрытии окна: ";
+        const QString atUntick = "Питание Блока от BDM не выключено: ";
+        QTest::newRow("close, the switch refused") << true << 0x0D << atClose + "Ошибка выключения питания BDM Блока.";
+        QTest::newRow("close, every command refused") << true << -1 << atClose + "Нет связи с блоком BDMLoader.";
+        QTest::newRow("box unticked, the switch refused") << false << 0x0D
+                                                          << atUntick + "Ошибка выключения питания BDM Блока.";
+        QTest::newRow("box unticked, every command refused") << false << -1 << atUntick + "Нет связи с блоком BDMLoader.";
+    }
+
+    void bdmSupplyNotSwitchedOffIsSaid()
+    {
+        QFETCH(bool, closing);
+        QFETCH(int, command);
+        QFETCH(QString, problem);
         Prepare();
         const QByteArray logBefore = ReadAll("logs/LogLoaderBDM.html");
-        const QString text = "Питание Блока от BDM не выключено при закрытии окна: Ошибка выключения питания BDM Блока";
+        const QString text = "Не удалось отключить питание блока. " + problem
+                             + " Блок может оставаться под напряжением: отключите питание на стенде.";
         {
             DialogBDM window("", "", nullptr);
-            Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
+            QCheckBox* supply = Find<QCheckBox>(&window, "checkBox_OnBDM");
+            supply->setChecked(true);
             window.show();
-            StandSim_InjectFault(3, 0x0D, StandSimFaultStatus, 7, -1);
-            window.close();
-            StandSim_ClearFaults();
+            StandSim_InjectFault(3, command, StandSimFaultStatus, 7, -1);
+            if (closing)
+                window.close();
+            else
+                supply->setChecked(false);
             QCOMPARE(Find<QLabel>(&window, "label_Info")->text(), text);
             QCOMPARE(Find<QLabel>(&window, "label_Info")->styleSheet(), QString("color: rgb(255, 0, 0)"));
+            QVERIFY(supply->isChecked());
+            QCOMPARE(ModuleState(3, "bdm"), Bytes({1}));
+            StandSim_ClearFaults();
+            if (!closing) {
+                // Once the supply answers again, the box switches it off.
+                supply->setChecked(false);
+                QCOMPARE(ModuleState(3, "bdm"), Bytes({0}));
+                QVERIFY(!supply->isChecked());
+            }
         }
-        QCOMPARE(ModuleState(3, "bdm"), Bytes({1}));
         const QString logged = QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(logBefore.size()));
         QVERIFY2(logged.contains(text), qPrintable(logged));
     }

@@ -3,9 +3,15 @@
 
 #include "selftestfixture.h"
 
+#include "loaders/unitleftpowered.h"
 #include "tests/support/windowfit.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QProgressBar>
 #include <QScreen>
 #include <QTranslator>
@@ -259,6 +265,121 @@ private slots:
         window->hide();
         if (russian)
             QCoreApplication::removeTranslator(&catalogue);
+    }
+
+    // The supply refuses every command once a check has powered the stand: the check's end cannot
+    // switch it off, and the window (its status line in red and a warning box), the exchange log and
+    // the error output say that the unit may still be powered and what to do.
+    void aSwitchOffThatFailsIsSaid_data()
+    {
+        QTest::addColumn<int>("check");
+        QTest::newRow("CAN check, 48 V on") << 6;
+        QTest::newRow("0...+180 V check, at its verdict") << 16;
+    }
+
+    void aSwitchOffThatFailsIsSaid()
+    {
+        QFETCH(int, check);
+        // A folder of the row's own, for the exchange log of the window made in it.
+        QTemporaryDir folder;
+        const QString previous = QDir::currentPath();
+        QVERIFY(folder.isValid() && QDir::setCurrent(folder.path()));
+        // Back in the test's folder however the row ends: the next window opens its log there.
+        const auto back = qScopeGuard([this, previous] {
+            window.reset();
+            QDir::setCurrent(previous);
+        });
+        window.reset();
+        window = std::make_unique<SelfTestDialog>();
+        QLabel* status = Widget<QLabel>(QStringLiteral("StatusLabel"));
+        testsupport::DebugLines debug;
+
+        QString supplyAtRefusal;
+        const auto refuse = [&supplyAtRefusal] {
+            supplyAtRefusal = testsupport::SupplyState();
+            StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 4, -1);
+        };
+        // The CAN check: at its 2 s wait with 48 V on the unit.
+        std::unique_ptr<StandClock::WaitWatch> watch;
+        if (check == 6) {
+            watch = std::make_unique<StandClock::WaitWatch>([&](uint32_t ms, const std::function<bool()>*) {
+                if (ms == 2000 && supplyAtRefusal.isEmpty())
+                    refuse();
+            });
+        }
+        // The 0...+180 V check: 135 V set, then the verdict; the boxes the window opens are taken.
+        bool set = false;
+        QStringList boxes;
+        QString statusAtBox;
+        QTimer technician;
+        QObject::connect(&technician, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                boxes << box->text();
+                statusAtBox = status->text();
+                box->accept();
+                return;
+            }
+            if (modal == nullptr || QByteArray(modal->metaObject()->className()) != "ValueReadValueWriteTestDialog")
+                return;
+            if (!set) {
+                set = true;
+                modal->findChild<QComboBox*>(QStringLiteral("comboBox"))->setCurrentText(QStringLiteral("135 V"));
+                modal->findChild<QPushButton*>(QStringLiteral("SetButton"))->click();
+                return;
+            }
+            if (supplyAtRefusal.isEmpty()) {
+                if (testsupport::ChannelVolts() != QLatin1String("45 45 45"))
+                    return;
+                refuse();
+            }
+            modal->findChild<QPushButton*>(QStringLiteral("pushButton_yes"))->click();
+        });
+        technician.start(5);
+        RunCheck(window.get(), check);
+        technician.stop();
+        watch.reset();
+        const QString supplyAtEnd = testsupport::SupplyState();
+        StandSim_ClearFaults();
+
+        QVERIFY2(!supplyAtRefusal.isEmpty(), "the supply was never made to refuse");
+        // The refusal held: the stand is as the check had powered it.
+        QCOMPARE(supplyAtEnd, supplyAtRefusal);
+        QVERIFY2(supplyAtEnd.contains(QLatin1String(check == 6 ? "48.00 V on" : "45.00 V on")), qPrintable(supplyAtEnd));
+        QCOMPARE(RowOutcome(window.get(), check), QStringLiteral("failed"));
+        const QString said = status->text();
+        QVERIFY2(said.startsWith(QLatin1String("The unit's supply could not be switched off. Error status 4; address 3")),
+                 qPrintable(said));
+        QVERIFY2(said.endsWith(QLatin1String("The unit may still be powered: switch the supply off at the stand.")),
+                 qPrintable(said));
+        QCOMPARE(status->styleSheet(), QStringLiteral("color: rgb(255, 0, 0)"));
+        QCOMPARE(boxes, QStringList{said});
+        QCOMPARE(statusAtBox, said);
+        QVERIFY(debug.Contains(said));
+        QCOMPARE(window->CheckRunning(), false);
+
+        // The next check starts afresh: its own status, not the warning.
+        RunCheck(window.get(), 5);
+        QCOMPARE(RowOutcome(window.get(), 5), QStringLiteral("passed"));
+        QCOMPARE(status->text(), QString());
+        window.reset();
+        QFile log(QStringLiteral("logs/eventlog.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromLocal8Bit(log.readAll());
+        QVERIFY2(logged.contains(said), qPrintable(logged.right(2000)));
+    }
+
+    // The loaders' windows are Russian in either language: their text is the program's Russian one.
+    void theLoadersTextIsTheRussianCatalogues()
+    {
+        const QString problem = QStringLiteral("Error status 4; address 3.");
+        QTranslator catalogue;
+        QVERIFY(catalogue.load(QStringLiteral(":/translations/main_ru")));
+        QCoreApplication::installTranslator(&catalogue);
+        const QString translated = UnitLeftPoweredText(problem, false);
+        QCoreApplication::removeTranslator(&catalogue);
+        QCOMPARE(translated, UnitLeftPoweredText(problem, true));
+        QVERIFY(UnitLeftPoweredText(problem, false) != translated);
     }
 
     void windowFitsTheScreenInBothLanguages_data()

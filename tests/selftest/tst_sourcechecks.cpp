@@ -206,12 +206,17 @@ private slots:
         // What the status line says at each wait of the check before its dialog opens (setting the
         // stand up takes seconds, with every control held off), and when the dialog is there.
         QLabel* status = window->findChild<QLabel*>(QStringLiteral("StatusLabel"));
+        // And at each wait after the verdict, while the stand is put back (seconds for the supply's
+        // ranges, with every control held off).
         QStringList whileSettingUp;
         QString atDialog;
+        QStringList afterVerdict;
         {
             StandClock::WaitWatch watch([&](uint32_t, const std::function<bool()>*) {
                 if (!technician->seen)
                     whileSettingUp << status->text();
+                else if (QApplication::activeModalWidget() == nullptr)
+                    afterVerdict << status->text();
                 else if (atDialog.isNull())
                     atDialog = status->text();
             });
@@ -220,6 +225,9 @@ private slots:
         QVERIFY(!whileSettingUp.isEmpty());
         QCOMPARE(whileSettingUp.filter("Preparing the stand for the check...").size(), whileSettingUp.size());
         QCOMPARE(atDialog, QString(""));
+        // The checks from row 14 on switch the supply off after the verdict, which waits.
+        QVERIFY(check < 14 || !afterVerdict.isEmpty());
+        QVERIFY2(afterVerdict.filter("Putting the stand back after the check...").size() == afterVerdict.size(), qPrintable(afterVerdict.join(" / ")));
         QCOMPARE(status->text(), QString());
 
         QVERIFY(technician->seen);
