@@ -393,6 +393,13 @@
     </message>
 </context>
 <context>
+    <name>SwitchOffNotice</name>
+    <message>
+        <source>The unit&apos;s supply could not be switched off. %1 The unit may still be powered: switch the supply off at the stand.</source>
+        <translation>Не удалось выключить питание блока. %1 Блок может остаться под напряжением: выключите источник питания на стенде.</translation>
+    </message>
+</context>
+<context>
     <name>GenericAutotester</name>
     <message>
         <source>Connected to the unit. </source>
@@ -425,10 +432,6 @@
     <message>
         <source>error code </source>
         <translation>код ошибки </translation>
-    </message>
-    <message>
-        <source>Error: the unit&apos;s supply could not be switched off.</source>
-        <translation>Ошибка: не удалось выключить питание блока.</translation>
     </message>
     <message>
         <source>Error: the unit names itself %1, not the tested type %2; no test is run.</source>
@@ -481,6 +484,10 @@
 </context>
 <context>
     <name>AutoTestDialog</name>
+    <message>
+        <source>Switching the unit off...</source>
+        <translation>Выключение блока...</translation>
+    </message>
     <message>
         <source>Automatic unit test</source>
         <translation>Автоматическая проверка блока</translation>
