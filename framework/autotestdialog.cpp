@@ -12,7 +12,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
@@ -305,16 +304,9 @@ void AutoTestDialog::StopRunPainted()
     // The run switches the unit off on its way out, which a slow stand makes seconds: the window
     // stays painted meanwhile, input held off, and the stop below only ends a run that did not end.
     tester->RequestStop();
-    QEventLoop loop;
-    QTimer look;
-    QElapsedTimer waited;
-    waited.start();
-    connect(&look, &QTimer::timeout, &loop, [this, &loop, &waited] {
-        if (!tester->isRunning() || waited.elapsed() >= qint64(GenericAutotester::kStopWaitMs))
-            loop.quit();
-    });
-    look.start(5);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    GenericAutotester* const run = tester;
+    switchoffnotice::WaitHandlingEvents([run] { return !run->isRunning(); },
+                                        QDeadlineTimer(qint64(GenericAutotester::kStopWaitMs)));
     tester->Stop(0);
     unsetCursor();
     if (tester->UnitLeftPowered()) {

@@ -9,13 +9,11 @@
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QDebug>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpinBox>
-#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -290,18 +288,8 @@ bool StandartInfoDialog::PaintUntil(const std::function<bool()>& done)
 
 bool StandartInfoDialog::WaitUntil(const std::function<bool()>& done, const QDeadlineTimer& deadline, bool painting)
 {
-    QEventLoop loop;
-    // The condition is looked at between events, not taken from a signal of the worker: a queued
-    // connection to the thread's finished signal makes Qt read the thread object from the ending
-    // thread after its last step that the thread sanitizer can order before the window's delete.
-    QTimer look;
-    connect(&look, &QTimer::timeout, &loop, [&loop, &done, &deadline] {
-        if (done() || deadline.hasExpired())
-            loop.quit();
-    });
-    look.start(5);
-    if (painting && isVisible() && !done() && !deadline.hasExpired())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (painting && isVisible())
+        switchoffnotice::WaitHandlingEvents(done, deadline);
     // A window not shown (one deleted unseen) has nothing to paint, and an application on its way
     // out runs no event loop any more: the rest is waited blocked.
     while (!done() && !deadline.hasExpired())

@@ -33,6 +33,26 @@ void LogSwitchOffFailure(OperationORV* operation, const QString& text)
         operation->logSaver.append_message(text);
 }
 
+bool WaitHandlingEvents(const std::function<bool()>& done, QDeadlineTimer deadline)
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (application == nullptr || QThread::currentThread() != application->thread())
+        return done();
+    QEventLoop loop;
+    // The condition is looked at between events, not taken from a signal of the thread waited for:
+    // a queued connection to a thread's finished signal makes Qt read the thread object from the
+    // ending thread after its last step that the thread sanitizer can order before its deletion.
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, &loop, [&loop, &done, &deadline] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
+    look.start(5);
+    if (!done() && !deadline.hasExpired())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return done();
+}
+
 QString RunAwayFromWindowThread(const std::function<QString()>& switchOff)
 {
     QString result;
@@ -43,18 +63,7 @@ QString RunAwayFromWindowThread(const std::function<QString()>& switchOff)
         result = switchOff();
         done = true;
     });
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application != nullptr && QThread::currentThread() == application->thread()) {
-        QEventLoop loop;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout, &loop, [&loop, &done] {
-            if (done.load())
-                loop.quit();
-        });
-        look.start(5);
-        if (!done.load())
-            loop.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    WaitHandlingEvents([&done] { return done.load(); });
     worker.join();
     return result;
 }

@@ -620,7 +620,7 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning_data()
     QTest::newRow("supply answers") << 0 << 0 << false;
     QTest::newRow("supply refuses every command") << int(StandSimFaultStatus) << 0 << true;
     // Each of the run's switch-off steps some hundred real milliseconds late: seconds in all.
-    QTest::newRow("supply late") << int(StandSimFaultDelay) << 400 << false;
+    QTest::newRow("supply late") << int(StandSimFaultDelay) << 1200 << false;
 }
 
 void TestAutotester::closingMidRunTellsAndKeepsTurning()
@@ -686,7 +686,7 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning()
         QVERIFY(QString::fromUtf8(ReadFile("logs/eventlog.txt")).contains(said));
     else
         QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
-    QVERIFY2(longestUnpainted < 1500, qPrintable(QString("the window thread stood still for %1 ms").arg(longestUnpainted)));
+    QVERIFY2(longestUnpainted < 2500, qPrintable(QString("the window thread stood still for %1 ms").arg(longestUnpainted)));
 }
 
 QTEST_MAIN(TestAutotester)

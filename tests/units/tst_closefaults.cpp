@@ -44,10 +44,10 @@ constexpr FaultRow kFaults[] = {{Fault::SupplyRefuses, "supply refuses every com
 constexpr int kStuckMs = 2000;
 // The worker stuck past the close's bound, so that it is stopped by force; then every module answers
 // this late (real time), so that the switch-off that follows takes seconds.
-constexpr int kLateAfterForcedMs = 600;
+constexpr int kLateAfterForcedMs = 1500;
 // The longest the window thread may go without an event loop turn: far above what a loaded machine
 // makes of a 10 ms timer, far below a switch-off of several exchanges at the stand's pace.
-constexpr qint64 kUnpaintedBoundMs = 1500;
+constexpr qint64 kUnpaintedBoundMs = 2500;
 
 const QString kMayStillBePowered = QStringLiteral("The unit may still be powered: switch the supply off at the stand.");
 
@@ -109,6 +109,11 @@ private slots:
     {
         RegisterUnitPackages();
         benchunits::KeepWindowPictures();
+        // The first box of a process loads the style's icons and fonts, which a loaded machine makes a
+        // second of the window thread's time: not the close's.
+        QMessageBox warmUp(QMessageBox::Warning, QString(), QStringLiteral("-"), QMessageBox::Ok);
+        warmUp.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&warmUp));
     }
     void cleanup() { StandSim_ClearFaults(); }
 
@@ -138,11 +143,12 @@ void TestCloseFaults::CloseUnder(Fault fault, Closed* closed)
     const int hits = StandSim_FaultHits();
     Inject(fault);
     if (Stuck(fault) && !supplySwitch) {
-        // No supply reading without the supply on: stuck on the next exchange of any module.
+        // No supply reading without the supply on, and a window whose unit has no values to poll
+        // (BVORK) may not talk to the stand again before its close: stuck on the next exchange of any
+        // module, the close's own switch-off at the latest.
         StandSim_ClearFaults();
         StandSim_InjectFaultAfter(-1, -1, StandSimFaultDelay, testsupport::StandDelayLasting(kStuckMs), 1, 0);
-    }
-    if (Stuck(fault)) {
+    } else if (Stuck(fault)) {
         // The supply is read every 20 passes while it is on: the worker is stuck once it waits for one.
         QVERIFY2(QTest::qWaitFor([hits] { return StandSim_FaultHits() > hits; }, 20000),
                  "the worker met no exchange to be stuck on");
@@ -177,6 +183,8 @@ void TestCloseFaults::CloseUnder(Fault fault, Closed* closed)
     StandSim_ClearFaults();
     closed->supply = testsupport::SupplyState();
     closed->supplyOff = testsupport::SupplyIsOff();
+    if (Stuck(fault))
+        QVERIFY2(StandSim_FaultHits() > hits, "the worker was never stuck");
     // The window's own connection writes the event log and closes it when it goes.
     window.reset();
     closed->loggedTimes = Occurrences(QStringLiteral("logs/eventlog.txt"), kMayStillBePowered);
@@ -249,6 +257,8 @@ void TestCloseFaults::aForcedStopSwitchesOffPainted_data()
 
 void TestCloseFaults::aForcedStopSwitchesOffPainted()
 {
+    if (QTest::currentDataTag() == nullptr)
+        QSKIP("no row in this share");
     if (const char* why = testsupport::ThreadTerminationUnsupported())
         QSKIP(why);
     autotestfixture::WorkingFolder folder;
