@@ -44,7 +44,7 @@ constexpr FaultRow kFaults[] = {{Fault::SupplyRefuses, "supply refuses every com
 constexpr int kStuckMs = 2000;
 // The worker stuck past the close's bound, so that it is stopped by force; then every module answers
 // this late (real time), so that the switch-off that follows takes seconds.
-constexpr int kLateAfterForcedMs = 1500;
+constexpr int kLateAfterForcedMs = 1000;
 // The longest the window thread may go without an event loop turn: far above what a loaded machine
 // makes of a 10 ms timer, far below a switch-off of several exchanges at the stand's pace.
 constexpr qint64 kUnpaintedBoundMs = 2500;
@@ -88,6 +88,16 @@ struct Closed {
     QString supply;
     bool supplyOff = false;
     int loggedTimes = 0;
+
+    // The row of the table as the test prints it.
+    QString Row() const
+    {
+        return QStringLiteral("told: %1 | longest unpainted: %2 ms | close: %3 ms | supply: %4")
+            .arg(boxes.isEmpty() ? QStringLiteral("nothing") : boxes.join(" / "))
+            .arg(longestUnpaintedMs)
+            .arg(closeMs)
+            .arg(supply);
+    }
 };
 
 int Occurrences(const QString& path, const QString& text)
@@ -216,11 +226,7 @@ void TestCloseFaults::everyWindowTellsAndKeepsTurning()
     CloseUnder(Fault(fault), &closed);
     if (QTest::currentTestFailed())
         return;
-    qInfo().noquote() << QStringLiteral("told: %1 | longest unpainted: %2 ms | close: %3 ms | supply: %4")
-                             .arg(closed.boxes.isEmpty() ? QStringLiteral("nothing") : closed.boxes.join(" / "))
-                             .arg(closed.longestUnpaintedMs)
-                             .arg(closed.closeMs)
-                             .arg(closed.supply);
+    qInfo().noquote() << closed.Row();
 
     const bool refused = Fault(fault) == Fault::SupplyRefuses || Fault(fault) == Fault::AllSilent;
     if (refused) {
@@ -267,11 +273,7 @@ void TestCloseFaults::aForcedStopSwitchesOffPainted()
     CloseUnder(Fault::StuckPastTheBoundThenLate, &closed);
     if (QTest::currentTestFailed())
         return;
-    qInfo().noquote() << QStringLiteral("told: %1 | longest unpainted: %2 ms | close: %3 ms | supply: %4")
-                             .arg(closed.boxes.isEmpty() ? QStringLiteral("nothing") : closed.boxes.join(" / "))
-                             .arg(closed.longestUnpaintedMs)
-                             .arg(closed.closeMs)
-                             .arg(closed.supply);
+    qInfo().noquote() << closed.Row();
     // Every step went through, each some hundred milliseconds late, while the window kept turning.
     QCOMPARE(closed.boxes, QStringList());
     QVERIFY2(closed.supplyOff, qPrintable(closed.supply));
