@@ -9,7 +9,6 @@
 #include <functional>
 
 class OperationORV;
-class QWidget;
 
 namespace switchoffnotice {
 
@@ -25,7 +24,8 @@ void LogSwitchOffFailure(OperationORV* operation, const QString& text);
 // looking at done() every few milliseconds, so that the windows stay painted while an end waits for
 // a stand thread; whether done() held. Off the window thread, or in an application on its way out
 // (which runs no event loop any more), it returns at once.
-bool WaitHandlingEvents(const std::function<bool()>& done, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+bool WaitHandlingEvents(const std::function<bool()>& done,
+                        QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
 // Runs a switch-off away from the window thread and waits for it: every step it takes is tried,
 // however long the stand makes it, while the window thread keeps handling all but user input, so

@@ -673,7 +673,8 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning()
     clock.start();
     turns.start(10);
     window->close();
-    // The old way stopped the run in the window's deletion: that counts as the close too.
+    // The window's deletion counts as the close's too: a run stopped there holds the window thread
+    // as much.
     window.reset();
     turns.stop();
     longestUnpainted = qMax(longestUnpainted, clock.elapsed() - lastTurn);
@@ -686,7 +687,8 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning()
         QVERIFY(QString::fromUtf8(ReadFile("logs/eventlog.txt")).contains(said));
     else
         QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
-    QVERIFY2(longestUnpainted < 2500, qPrintable(QString("the window thread stood still for %1 ms").arg(longestUnpainted)));
+    QVERIFY2(longestUnpainted < 2500,
+             qPrintable(QString("the window thread stood still for %1 ms").arg(longestUnpainted)));
 }
 
 QTEST_MAIN(TestAutotester)

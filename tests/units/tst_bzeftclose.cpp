@@ -179,7 +179,8 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
         // force. A restore that took the whole bound leaves the stop no time at all.
         QVERIFY(stopSentMs >= 0);
         QVERIFY2(closeMs - stopSentMs >= qint64(StandartInfoDialog::kSwitchOffShareMs / 2),
-                 qPrintable(QStringLiteral("the stop went out %1 ms before the close's end").arg(closeMs - stopSentMs)));
+                 qPrintable(QStringLiteral("the stop went out %1 ms before the close's end")
+                                .arg(closeMs - stopSentMs)));
     }
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     window.reset();

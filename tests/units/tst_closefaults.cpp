@@ -165,7 +165,8 @@ void TestCloseFaults::CloseUnder(Fault fault, Closed* closed)
     }
     if (fault == Fault::StuckPastTheBoundThenLate) {
         for (int address = 1; address <= 6; ++address)
-            StandSim_InjectFault(address, -1, StandSimFaultDelay, testsupport::StandDelayLasting(kLateAfterForcedMs), -1);
+            StandSim_InjectFault(address, -1, StandSimFaultDelay, testsupport::StandDelayLasting(kLateAfterForcedMs),
+                                 -1);
         QTest::ignoreMessage(QtWarningMsg, "ORVTHREAD: thread stop error - termination forced.");
     }
 
