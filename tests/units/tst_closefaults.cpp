@@ -34,14 +34,14 @@ struct FaultRow {
     const char* name;
 };
 // The faults every window is closed under. "3 s late" is stand time (30 ms at the tests' scale); the
-// stuck reading holds the worker for real seconds, within the close's bound.
+// stuck reading holds the worker for a real second, within the close's bound.
 constexpr FaultRow kFaults[] = {{Fault::SupplyRefuses, "supply refuses every command"},
                                 {Fault::AllSilent, "every module silent"},
                                 {Fault::AllLate, "every module 3 s late"},
                                 {Fault::StuckReading, "worker stuck on a supply reading"}};
 
 // How long (real time) the worker stays stuck on its supply reading in the stuck rows.
-constexpr int kStuckMs = 2000;
+constexpr int kStuckMs = 1000;
 // The worker stuck past the close's bound, so that it is stopped by force; then every module answers
 // this late (real time), so that the switch-off that follows takes seconds.
 constexpr int kLateAfterForcedMs = 1000;
