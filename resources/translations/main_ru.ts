@@ -396,7 +396,7 @@
     <name>SwitchOffNotice</name>
     <message>
         <source>The unit&apos;s supply could not be switched off. %1 The unit may still be powered: switch the supply off at the stand.</source>
-        <translation>Не удалось выключить питание блока. %1 Блок может остаться под напряжением: выключите источник питания на стенде.</translation>
+        <translation>Не удалось отключить питание блока. %1 Блок может оставаться под напряжением: отключите питание на стенде.</translation>
     </message>
 </context>
 <context>
