@@ -4,6 +4,7 @@
 #include "framework/look.h"
 #include "framework/reportsaver.h"
 #include "framework/settingsscope.h"
+#include "framework/switchoffnotice.h"
 #include "framework/unitregistry.h"
 #include "ui_autotestdialog.h"
 
@@ -283,8 +284,37 @@ void AutoTestDialog::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    StopRunPainted();
     setResult(RunPassed() ? 1 : 0);
     event->accept();
+}
+
+void AutoTestDialog::StopRunPainted()
+{
+    if (tester == nullptr || !tester->isRunning())
+        return;
+    // A cancelled run is no result to save: what it says on its way out is still shown.
+    disconnect(tester, &GenericAutotester::TestFinished, this, &AutoTestDialog::TestResultCheck);
+    runningClock.stop();
+    ui->CloseButton->setEnabled(false);
+    ui->SaveReportButton->setEnabled(false);
+    ui->ShowReportButton->setEnabled(false);
+    AppendEventList(tr("Switching the unit off..."));
+    setCursor(Qt::WaitCursor);
+    // The run switches the unit off on its way out, which a slow stand makes seconds: the window
+    // stays painted meanwhile, input held off, and the stop below only ends a run that did not end.
+    tester->RequestStop();
+    GenericAutotester* const run = tester;
+    switchoffnotice::WaitHandlingEvents([run] { return !run->isRunning(); },
+                                        QDeadlineTimer(qint64(GenericAutotester::kStopWaitMs)));
+    tester->Stop(0);
+    unsetCursor();
+    if (tester->UnitLeftPowered()) {
+        // Its line is in the list; the box holds the window until the technician has read it.
+        QMessageBox box(QMessageBox::Warning, QString(), switchoffnotice::SwitchOffFailedText(QString()),
+                        QMessageBox::Ok, this);
+        box.exec();
+    }
 }
 
 void AutoTestDialog::reject()

@@ -59,6 +59,9 @@ private slots:
 private:
     void StartTest(const TesterFactory& factory);
     bool ConfirmClose();
+    // Ends a run still going before the window goes, the window painted and saying so meanwhile; a
+    // run that could not switch the unit off is said in a box.
+    void StopRunPainted();
 
     QList<bool> tests;
     QList<bool> options;

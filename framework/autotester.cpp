@@ -1,5 +1,7 @@
 #include "framework/autotester.h"
 
+#include "framework/switchoffnotice.h"
+
 #include "framework/unitregistry.h"
 
 #include "operations/operationorv.h"
@@ -222,7 +224,7 @@ void GenericAutotester::DeliverReportPieces()
     }
 }
 
-void GenericAutotester::Stop()
+void GenericAutotester::RequestStop()
 {
     {
         std::lock_guard<std::mutex> lock(cancelMutex);
@@ -236,12 +238,17 @@ void GenericAutotester::Stop()
         if (operation != nullptr && operation->unitConnected.load() != 0)
             operation->unitConnected = 0;
     }
+}
+
+void GenericAutotester::Stop(unsigned long waitMs)
+{
+    RequestStop();
     // A run blocked on handing a report piece to the writer waits for this thread: deliver those
     // pieces while waiting, or the run could not end and would have to be terminated.
     QElapsedTimer clock;
     clock.start();
     while (!wait(20)) {
-        if (clock.elapsed() >= qint64(kStopWaitMs))
+        if (clock.elapsed() >= qint64(waitMs))
             break;
         if (reportCourier->thread() == QThread::currentThread())
             QCoreApplication::sendPostedEvents(reportCourier.get(), QEvent::MetaCall);
@@ -543,8 +550,10 @@ bool GenericAutotester::BestEffortPowerOff()
         StandClock::SleepMs(kSwitchOffRetryPauseMs);
     }
     ReportStandError(*last.Error(), true);
-    const QString line = tr("Error: the unit's supply could not be switched off.");
-    qWarning() << line;
+    // The stand error is the line above; this one says what it leaves, and stays in the window.
+    const QString line = switchoffnotice::SwitchOffFailedText(QString());
+    switchoffnotice::LogSwitchOffFailure(operation, line);
+    unitLeftPowered = true;
     AddResult(line, false);
     return false;
 }

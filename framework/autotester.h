@@ -86,10 +86,14 @@ public:
     QList<int> GetTestStatuses() const;
     void ApplySelection(const QList<bool>& tests, const QList<bool>& options);
     void SetReportSaver(ORV_report_saver* saver);
-    // Ends a running tester: the cancel request, pending questions answered "no", the connection
-    // search cut short, then a bounded wait; a thread that does not end is terminated and the unit
-    // switched off from here.
-    void Stop();
+    // Asks a running tester to end: the cancel request, pending questions answered "no", the
+    // connection search cut short. The run then switches the unit off on its way out.
+    void RequestStop();
+    // Ends a running tester: RequestStop, then a wait of waitMs at most; a thread that does not end
+    // is terminated and the unit switched off from here.
+    void Stop(unsigned long waitMs = kStopWaitMs);
+    // The run's end (its own or the stop's) could not switch the unit off: it may still be powered.
+    bool UnitLeftPowered() const { return unitLeftPowered.load(); }
     Outcome RunOutcome() const { return outcome.load(); }
     // The run visited every activity without cancel, stand error or a body that ended it.
     bool RunCompleted() const { return outcome.load() == Outcome::Completed; }
@@ -215,6 +219,7 @@ private:
     // Guards the operation pointer between the run, which makes and deletes it, and Stop.
     std::mutex operationMutex;
     std::atomic<Outcome> outcome{Outcome::NotRun};
+    std::atomic<bool> unitLeftPowered{false};
 
     std::mutex questionMutex;
     std::condition_variable questionAnswered;

@@ -2,19 +2,18 @@
 
 #include "framework/enterkey.h"
 #include "framework/look.h"
+#include "framework/switchoffnotice.h"
 #include "operations/standprotocol.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QComboBox>
 #include <QDebug>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSpinBox>
-#include <QTimer>
 
 #include <algorithm>
 #include <iterator>
@@ -289,18 +288,8 @@ bool StandartInfoDialog::PaintUntil(const std::function<bool()>& done)
 
 bool StandartInfoDialog::WaitUntil(const std::function<bool()>& done, const QDeadlineTimer& deadline, bool painting)
 {
-    QEventLoop loop;
-    // The condition is looked at between events, not taken from a signal of the worker: a queued
-    // connection to the thread's finished signal makes Qt read the thread object from the ending
-    // thread after its last step that the thread sanitizer can order before the window's delete.
-    QTimer look;
-    connect(&look, &QTimer::timeout, &loop, [&loop, &done, &deadline] {
-        if (done() || deadline.hasExpired())
-            loop.quit();
-    });
-    look.start(5);
-    if (painting && isVisible() && !done() && !deadline.hasExpired())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (painting && isVisible())
+        switchoffnotice::WaitHandlingEvents(done, deadline);
     // A window not shown (one deleted unseen) has nothing to paint, and an application on its way
     // out runs no event loop any more: the rest is waited blocked.
     while (!done() && !deadline.hasExpired())
@@ -350,31 +339,48 @@ void StandartInfoDialog::StopWorker(bool painting)
         forced = true;
     }
     if (forced || errorWhileStopping.load())
-        SwitchSupplyOffHere();
+        SwitchSupplyOffHere(painting);
     if (!notRestored.isEmpty())
         TellNotRestored(notRestored, painting);
 }
 
-void StandartInfoDialog::SwitchSupplyOffHere()
+void StandartInfoDialog::SwitchSupplyOffHere(bool painting)
 {
     // The worker has finished: 0 V, the unit type's clear routine and every channel the connection
-    // powered, each step tried, from this thread.
-    const QString problem = thread.SwitchOffAfterStop(false);
+    // powered, each step tried, with the worker's stand operations. A slow stand makes that seconds a
+    // step, so it runs in a thread of its own while a window still shown goes on painting.
+    ORVThread* const worker = &thread;
+    const auto switchOff = [worker] { return worker->SwitchOffAfterStop(false); };
+    const QString problem =
+        painting && isVisible() ? switchoffnotice::RunAwayFromWindowThread(switchOff) : switchOff();
     if (!problem.isEmpty())
-        qWarning() << "Supply switch-off after the stop failed:" << problem;
+        TellSwitchOffFailed(problem, painting);
 }
 
-void StandartInfoDialog::TellNotRestored(const QString& text, bool painting)
+void StandartInfoDialog::TellSwitchOffFailed(const QString& problem, bool painting)
 {
-    qWarning().noquote() << text;
+    const QString text = switchoffnotice::SwitchOffFailedText(problem);
+    switchoffnotice::LogSwitchOffFailure(&thread.Operation(), text);
+    ShowWarning(text, painting);
+}
+
+void StandartInfoDialog::ShowWarning(const QString& text, bool painting)
+{
     if (!painting || !isVisible())
         return;
-    // The switch-off is over: the status row says what is left instead.
+    // The switch-off is over: the status row says what is left instead, and the box holds the window
+    // until the technician has read it.
     if (errorLabel != nullptr)
         errorLabel->setText(text);
     unsetCursor();
     QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this);
     box.exec();
+}
+
+void StandartInfoDialog::TellNotRestored(const QString& text, bool painting)
+{
+    qWarning().noquote() << text;
+    ShowWarning(text, painting);
 }
 
 // ---- answers ----

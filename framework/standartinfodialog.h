@@ -144,11 +144,16 @@ private:
     // Waits until done() holds or the deadline has passed, painting when asked while the window is
     // shown; whether done() held.
     bool WaitUntil(const std::function<bool()>& done, const QDeadlineTimer& deadline, bool painting);
-    // Switches the supply off from this thread when the worker could not do it itself.
-    void SwitchSupplyOffHere();
+    // Switches the supply off when the worker could not do it itself, with the worker's stand
+    // operations but off the window thread while the window is painted; says so when it failed.
+    void SwitchSupplyOffHere(bool painting);
+    // That the unit may still be powered, in the status row and a message box of a window still
+    // shown, and in the event log.
+    void TellSwitchOffFailed(const QString& problem, bool painting);
     // What the restore could not do, in the status row and a message box of a window still shown,
     // and in the log.
     void TellNotRestored(const QString& text, bool painting);
+    void ShowWarning(const QString& text, bool painting);
 
     bool threadStopped = false;
     // Set when the close begins: its end, and the end of the restore's part of it. Expired before.

@@ -425,6 +425,13 @@
     </message>
 </context>
 <context>
+    <name>SwitchOffNotice</name>
+    <message>
+        <source>The unit&apos;s supply could not be switched off. %1 The unit may still be powered: switch the supply off at the stand.</source>
+        <translation>Не удалось отключить питание блока. %1 Блок может оставаться под напряжением: отключите питание на стенде.</translation>
+    </message>
+</context>
+<context>
     <name>GenericAutotester</name>
     <message>
         <source>Connected to the unit. </source>
@@ -457,10 +464,6 @@
     <message>
         <source>error code </source>
         <translation>код ошибки </translation>
-    </message>
-    <message>
-        <source>Error: the unit&apos;s supply could not be switched off.</source>
-        <translation>Ошибка: не удалось выключить питание блока.</translation>
     </message>
     <message>
         <source>Error: the unit names itself %1, not the tested type %2; no test is run.</source>
@@ -513,6 +516,10 @@
 </context>
 <context>
     <name>AutoTestDialog</name>
+    <message>
+        <source>Switching the unit off...</source>
+        <translation>Выключение блока...</translation>
+    </message>
     <message>
         <source>Automatic unit test</source>
         <translation>Автоматическая проверка блока</translation>

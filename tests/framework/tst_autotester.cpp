@@ -9,7 +9,11 @@
 #include "tests/support/functionthread.h"
 #include "tests/support/threadtermination.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -63,6 +67,12 @@ public:
     std::vector<std::unique_ptr<Step>> steps;
 };
 
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool RunToEnd(FakeTester& tester, Recorder& recorder, int timeoutMs = 30000)
 {
     tester.start(QThread::InheritPriority);
@@ -111,6 +121,8 @@ private slots:
     void stopCutsLongSleepShort();
     void stopForcesABodyThatIgnoresIt();
     void stopWhileAReportPieceWaits();
+    void closingMidRunTellsAndKeepsTurning_data();
+    void closingMidRunTellsAndKeepsTurning();
 };
 
 void TestAutotester::construction_data()
@@ -596,6 +608,87 @@ void TestAutotester::stopWhileAReportPieceWaits()
     QCOMPARE(tester.step(0).runs, 0);
     QCOMPARE(saver.Lines().value(2), QString("<p>Firmware version: Unknown.</p>"));
     tester.SetReportSaver(nullptr);
+}
+
+void TestAutotester::closingMidRunTellsAndKeepsTurning_data()
+{
+    // The supply's fault from the close on: its kind (0: none) and value, "late" rows a delay of real
+    // milliseconds.
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("lateMs");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("supply answers") << 0 << 0 << false;
+    QTest::newRow("supply refuses every command") << int(StandSimFaultStatus) << 0 << true;
+    // Each of the run's switch-off steps some hundred real milliseconds late: seconds in all.
+    QTest::newRow("supply late") << int(StandSimFaultDelay) << 1200 << false;
+}
+
+void TestAutotester::closingMidRunTellsAndKeepsTurning()
+{
+    QFETCH(int, kind);
+    QFETCH(int, lateMs);
+    QFETCH(bool, told);
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    auto factory = [](const QString&, const QString&, const QString&) -> GenericAutotester* {
+        auto* tester = new FakeTester(1);
+        tester->step(0).body = [](FakeTester& owner, FakeTester::Step& step) {
+            while (!owner.IsCancelled())
+                QThread::msleep(10);
+            step.status = 2;
+            return false;
+        };
+        return tester;
+    };
+    auto window = std::make_unique<AutoTestDialog>("TROVA9", "1000", "", "fw", QList<bool>{}, QList<bool>{}, factory);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(!testsupport::SupplyIsOff(), 20000);
+    if (kind == StandSimFaultStatus)
+        StandSim_InjectFault(3, -1, kind, 1, -1);
+    else if (kind == StandSimFaultDelay)
+        StandSim_InjectFault(3, -1, kind, testsupport::StandDelayLasting(lateMs), -1);
+
+    // The window thread's turns, seen by a timer of its own; the cancel question is answered yes and
+    // every other box read and closed, as the technician would.
+    QStringList boxes;
+    QElapsedTimer clock;
+    qint64 lastTurn = 0;
+    qint64 longestUnpainted = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longestUnpainted = qMax(longestUnpainted, now - lastTurn);
+        lastTurn = now;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        if (box->button(QMessageBox::Yes) != nullptr) {
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        boxes << box->text();
+        box->accept();
+    });
+    clock.start();
+    turns.start(10);
+    window->close();
+    // The window's deletion counts as the close's too: a run stopped there holds the window thread
+    // as much.
+    window.reset();
+    turns.stop();
+    longestUnpainted = qMax(longestUnpainted, clock.elapsed() - lastTurn);
+    StandSim_ClearFaults();
+
+    const QString said = "The unit's supply could not be switched off. The unit may still be powered: switch the "
+                         "supply off at the stand.";
+    QCOMPARE(boxes, told ? QStringList{said} : QStringList());
+    if (told)
+        QVERIFY(QString::fromUtf8(ReadFile("logs/eventlog.txt")).contains(said));
+    else
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    QVERIFY2(longestUnpainted < 2500,
+             qPrintable(QString("the window thread stood still for %1 ms").arg(longestUnpainted)));
 }
 
 QTEST_MAIN(TestAutotester)

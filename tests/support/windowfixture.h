@@ -5,14 +5,17 @@
 #include "framework/standartinfodialog.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -75,6 +78,27 @@ inline bool DoStep(QWidget* window, const QString& step)
         return QMetaObject::invokeMethod(window, qPrintable(step.mid(5)), Qt::DirectConnection);
     return SetWidget(window, step);
 }
+
+// Reads and closes every message box that comes up while it lives, as the technician would: a window
+// closed without a stand, whose switch-off then fails, says so in one before it goes.
+class BoxReader
+{
+public:
+    BoxReader()
+    {
+        QObject::connect(&look, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->accept();
+            }
+        });
+        look.start(5);
+    }
+    QStringList texts;
+
+private:
+    QTimer look;
+};
 
 template <class Dialog>
 class WindowFixture

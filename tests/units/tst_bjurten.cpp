@@ -270,8 +270,11 @@ void TestLogicInputWindows::closeButtonCloses()
 {
     DialogBPERVA window(1, 1, 1);
     window.show();
+    // No stand: the switch-off after the stop fails, and the window says so.
+    BoxReader boxes;
     QTest::mouseClick(window.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
     QVERIFY(!window.isVisible());
+    QCOMPARE(boxes.texts.size(), 1);
 }
 
 void TestLogicInputWindows::lastSwitchesDisabled_data()

@@ -135,6 +135,8 @@ void TestDialogBZEFT::closeSendsTheFuelModeAndStaysResponsive()
     QTimer ticker;
     connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
     ticker.start(5);
+    // No stand: the switch-off after the stop fails, and the window says so.
+    BoxReader boxes;
     QElapsedTimer clock;
     clock.start();
     Widget<QPushButton>("CloseButton")->click();
@@ -154,6 +156,7 @@ void TestDialogBZEFT::closeWithTheTestOffSendsNothing()
     OpenWindow(1, 1019, 41);
     QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
     window->show();
+    BoxReader boxes;
     window->close();
     // No fuel mode text: only the stop of the window's stand worker, which switches the unit off.
     QCOMPARE(Texts(sent), QStringList{QStringLiteral("TERMINATE")});

@@ -9,6 +9,7 @@
 #include "units/bzeft/dialogbzeft.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -139,9 +140,13 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
     auto* supplySwitch = window->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"));
     QStringList closeSent;
     QStringList shownAtSend;
+    QElapsedTimer closeClock;
+    qint64 stopSentMs = -1;
     QObject::connect(window.get(), &StandartInfoDialog::dialog_send_command, [&](const QString& command) {
         closeSent << command;
         shownAtSend << status->text() + (supplySwitch->isEnabled() ? " (controls on)" : "");
+        if (command.startsWith(QLatin1String("TERMINATE")))
+            stopSentMs = closeClock.elapsed();
     });
     QStringList boxes;
     QTimer boxWatch;
@@ -152,7 +157,9 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
         }
     });
     boxWatch.start(5);
+    closeClock.start();
     window->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click();
+    const qint64 closeMs = closeClock.elapsed();
     boxWatch.stop();
 
     QVERIFY(!window->isVisible());
@@ -167,6 +174,13 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
         // Counted, not timed: the worker never came back from the exchange it was stuck on while the
         // window closed, which it would have within a restore's wait and a stop's wait in a row.
         QCOMPARE(worker->PassesEnded(), passesWhenStuck);
+        // The restore gave up with the switch-off's share of the bound still ahead: the stop went out
+        // then, and the window gave the worker that share to end by itself before it stopped it by
+        // force. A restore that took the whole bound leaves the stop no time at all.
+        QVERIFY(stopSentMs >= 0);
+        QVERIFY2(closeMs - stopSentMs >= qint64(StandartInfoDialog::kSwitchOffShareMs / 2),
+                 qPrintable(QStringLiteral("the stop went out %1 ms before the close's end")
+                                .arg(closeMs - stopSentMs)));
     }
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     window.reset();

@@ -1,0 +1,37 @@
+#pragma once
+// What every end that switches a unit off (a manual window's close, the automatic test's end, the
+// self test, the loaders, the main window's exit) tells the technician, and writes to the program's
+// event log, when the switch-off did not go through: one text, so that each end says the same.
+
+#include <QDeadlineTimer>
+#include <QString>
+
+#include <functional>
+
+class OperationORV;
+
+namespace switchoffnotice {
+
+// "The unit's supply could not be switched off. <problem> The unit may still be powered: switch the
+// supply off at the stand." The problem (a stand error's description) may be empty.
+QString SwitchOffFailedText(const QString& problem);
+
+// Writes the text to the event log of the connection whose switch-off failed (when that connection
+// writes the log; null: none) and as a warning of the program.
+void LogSwitchOffFailure(OperationORV* operation, const QString& text);
+
+// Handles all but user input in the window thread until done() holds or the deadline has passed,
+// looking at done() every few milliseconds, so that the windows stay painted while an end waits for
+// a stand thread; whether done() held. Off the window thread, or in an application on its way out
+// (which runs no event loop any more), it returns at once.
+bool WaitHandlingEvents(const std::function<bool()>& done,
+                        QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
+
+// Runs a switch-off away from the window thread and waits for it: every step it takes is tried,
+// however long the stand makes it, while the window thread keeps handling all but user input, so
+// that the windows stay painted and say what they are doing. Without a running event loop to keep
+// (no application, or called off the window thread) it waits blocked. Returns what switchOff
+// returned.
+QString RunAwayFromWindowThread(const std::function<QString()>& switchOff);
+
+} // namespace switchoffnotice

@@ -1,0 +1,287 @@
+// Every manual window of the unit registry closed, supply on, while the stand fails: what the
+// technician is told (a box before the window goes, and the event log), how long the window thread
+// went without an event loop turn, how long the close took, and the supply at the end. A switch-off
+// that could not be done is always told; one that was done leaves every channel at 0 V and off; and
+// the window's thread keeps turning its event loop throughout, however slow the stand.
+
+#include "tests/support/autotesterfixture.h"
+#include "tests/support/benchwindows.h"
+#include "tests/support/shard.h"
+#include "tests/support/standsim.h"
+#include "tests/support/threadtermination.h"
+#include "tests/support/windowfixture.h"
+#include "units/unitpackages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr int kSupply = 3;
+constexpr int kReadCurrents = 0x26;
+
+enum class Fault { SupplyRefuses, AllSilent, AllLate, StuckReading, StuckPastTheBoundThenLate };
+
+struct FaultRow {
+    Fault fault;
+    const char* name;
+};
+// The faults every window is closed under. "3 s late" is stand time (30 ms at the tests' scale); the
+// stuck reading holds the worker for a real second, within the close's bound.
+constexpr FaultRow kFaults[] = {{Fault::SupplyRefuses, "supply refuses every command"},
+                                {Fault::AllSilent, "every module silent"},
+                                {Fault::AllLate, "every module 3 s late"},
+                                {Fault::StuckReading, "worker stuck on a supply reading"}};
+
+// How long (real time) the worker stays stuck on its supply reading in the stuck rows.
+constexpr int kStuckMs = 1000;
+// The worker stuck past the close's bound, so that it is stopped by force; then every module answers
+// this late (real time), so that the switch-off that follows takes seconds.
+constexpr int kLateAfterForcedMs = 1000;
+// The longest the window thread may go without an event loop turn: far above what a loaded machine
+// makes of a 10 ms timer, far below a switch-off of several exchanges at the stand's pace.
+constexpr qint64 kUnpaintedBoundMs = 2500;
+
+const QString kMayStillBePowered = QStringLiteral("The unit may still be powered: switch the supply off at the stand.");
+
+void Inject(Fault fault)
+{
+    switch (fault) {
+    case Fault::SupplyRefuses:
+        StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1);
+        break;
+    case Fault::AllSilent:
+        for (int address = 1; address <= 6; ++address)
+            StandSim_InjectFault(address, -1, StandSimFaultSilence, 0, -1);
+        break;
+    case Fault::AllLate:
+        for (int address = 1; address <= 6; ++address)
+            StandSim_InjectFault(address, -1, StandSimFaultDelay, 3000, -1);
+        break;
+    case Fault::StuckReading:
+        StandSim_InjectFault(kSupply, kReadCurrents, StandSimFaultDelay, testsupport::StandDelayLasting(kStuckMs), 1);
+        break;
+    case Fault::StuckPastTheBoundThenLate:
+        StandSim_InjectFault(kSupply, kReadCurrents, StandSimFaultDelay,
+                             testsupport::StandDelayLasting(int(StandartInfoDialog::kCloseBoundMs) + 2000), 1);
+        break;
+    }
+}
+
+bool Stuck(Fault fault)
+{
+    return fault == Fault::StuckReading || fault == Fault::StuckPastTheBoundThenLate;
+}
+
+// What one close showed.
+struct Closed {
+    QStringList boxes;
+    qint64 longestUnpaintedMs = 0;
+    qint64 closeMs = 0;
+    QString supply;
+    bool supplyOff = false;
+    int loggedTimes = 0;
+
+    // The row of the table as the test prints it.
+    QString Row() const
+    {
+        return QStringLiteral("told: %1 | longest unpainted: %2 ms | close: %3 ms | supply: %4")
+            .arg(boxes.isEmpty() ? QStringLiteral("nothing") : boxes.join(" / "))
+            .arg(longestUnpaintedMs)
+            .arg(closeMs)
+            .arg(supply);
+    }
+};
+
+int Occurrences(const QString& path, const QString& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return QString::fromUtf8(file.readAll()).count(text);
+}
+
+} // namespace
+
+class TestCloseFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        RegisterUnitPackages();
+        benchunits::KeepWindowPictures();
+        // The first box of a process loads the style's icons and fonts, which a loaded machine makes a
+        // second of the window thread's time: not the close's.
+        QMessageBox warmUp(QMessageBox::Warning, QString(), QStringLiteral("-"), QMessageBox::Ok);
+        warmUp.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&warmUp));
+    }
+    void cleanup() { StandSim_ClearFaults(); }
+
+    void everyWindowTellsAndKeepsTurning_data();
+    void everyWindowTellsAndKeepsTurning();
+    void aForcedStopSwitchesOffPainted_data();
+    void aForcedStopSwitchesOffPainted();
+
+private:
+    void CloseUnder(Fault fault, Closed* closed);
+};
+
+void TestCloseFaults::CloseUnder(Fault fault, Closed* closed)
+{
+    std::unique_ptr<StandartInfoDialog> window =
+        benchunits::OpenRowWindow(benchunits::Connection::AsTheMainWindow);
+    QVERIFY(window != nullptr);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // A window without a supply switch of its own (its unit is fed by its test texts, or not at all)
+    // has its test switched on instead: its worker then talks to the stand at each values poll.
+    const bool supplySwitch = window->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on")) != nullptr;
+    QVERIFY(SetWidget(window.get(), supplySwitch ? QStringLiteral("radio_turn_on=1")
+                                                 : QStringLiteral("radio_turn_on_test=1")));
+    QVERIFY(benchunits::WorkerPassed(*window, 2));
+
+    const int hits = StandSim_FaultHits();
+    Inject(fault);
+    if (Stuck(fault) && !supplySwitch) {
+        // No supply reading without the supply on, and a window whose unit has no values to poll
+        // (BVORK) may not talk to the stand again before its close: stuck on the next exchange of any
+        // module, the close's own switch-off at the latest.
+        StandSim_ClearFaults();
+        StandSim_InjectFaultAfter(-1, -1, StandSimFaultDelay, testsupport::StandDelayLasting(kStuckMs), 1, 0);
+    } else if (Stuck(fault)) {
+        // The supply is read every 20 passes while it is on: the worker is stuck once it waits for one.
+        QVERIFY2(QTest::qWaitFor([hits] { return StandSim_FaultHits() > hits; }, 20000),
+                 "the worker met no exchange to be stuck on");
+    }
+    if (fault == Fault::StuckPastTheBoundThenLate) {
+        for (int address = 1; address <= 6; ++address)
+            StandSim_InjectFault(address, -1, StandSimFaultDelay, testsupport::StandDelayLasting(kLateAfterForcedMs),
+                                 -1);
+        QTest::ignoreMessage(QtWarningMsg, "ORVTHREAD: thread stop error - termination forced.");
+    }
+
+    // The window thread's turns, seen by a timer of its own; a box is read and closed as the
+    // technician would.
+    QElapsedTimer clock;
+    qint64 lastTurn = 0;
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        closed->longestUnpaintedMs = qMax(closed->longestUnpaintedMs, now - lastTurn);
+        lastTurn = now;
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            closed->boxes << box->text();
+            box->accept();
+        }
+    });
+    clock.start();
+    turns.start(10);
+    window->close();
+    closed->closeMs = clock.elapsed();
+    turns.stop();
+    closed->longestUnpaintedMs = qMax(closed->longestUnpaintedMs, closed->closeMs - lastTurn);
+    QVERIFY(!window->isVisible());
+    StandSim_ClearFaults();
+    closed->supply = testsupport::SupplyState();
+    closed->supplyOff = testsupport::SupplyIsOff();
+    if (Stuck(fault))
+        QVERIFY2(StandSim_FaultHits() > hits, "the worker was never stuck");
+    // The window's own connection writes the event log and closes it when it goes.
+    window.reset();
+    closed->loggedTimes = Occurrences(QStringLiteral("logs/eventlog.txt"), kMayStillBePowered);
+}
+
+void TestCloseFaults::everyWindowTellsAndKeepsTurning_data()
+{
+    benchunits::AddUnitColumns();
+    QTest::addColumn<int>("fault");
+    int group = 0;
+    for (const DialogEntry* row : benchunits::WindowRows()) {
+        const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row);
+        QVERIFY2(unit.has_value(), row->prefix);
+        for (const FaultRow& fault : kFaults) {
+            if (!testsupport::InThisShard(group++))
+                continue;
+            QTest::newRow(qPrintable(unit->name + QStringLiteral(", ") + QLatin1String(fault.name)))
+                << *unit << int(fault.fault);
+        }
+    }
+}
+
+void TestCloseFaults::everyWindowTellsAndKeepsTurning()
+{
+    QFETCH(int, fault);
+    autotestfixture::WorkingFolder folder;
+    QVERIFY(folder.ok);
+    Closed closed;
+    CloseUnder(Fault(fault), &closed);
+    if (QTest::currentTestFailed())
+        return;
+    qInfo().noquote() << closed.Row();
+
+    const bool refused = Fault(fault) == Fault::SupplyRefuses || Fault(fault) == Fault::AllSilent;
+    if (refused) {
+        // Nothing reached the supply: the technician is told, in a box and in the event log.
+        QCOMPARE(closed.boxes.size(), 1);
+        QVERIFY2(closed.boxes.first().startsWith(QStringLiteral("The unit's supply could not be switched off. ")),
+                 qPrintable(closed.boxes.first()));
+        QVERIFY(closed.boxes.first().endsWith(kMayStillBePowered));
+        QCOMPARE(closed.loggedTimes, 1);
+    } else {
+        QCOMPARE(closed.boxes, QStringList());
+        QCOMPARE(closed.loggedTimes, 0);
+        QVERIFY2(closed.supplyOff, qPrintable(closed.supply));
+    }
+    QVERIFY2(closed.longestUnpaintedMs < kUnpaintedBoundMs,
+             qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(closed.longestUnpaintedMs)));
+    // The close's own bound, and the switch-off after it at the stand's pace: never minutes.
+    QVERIFY2(closed.closeMs < qint64(StandartInfoDialog::kCloseBoundMs) + 20000,
+             qPrintable(QStringLiteral("the close took %1 ms").arg(closed.closeMs)));
+}
+
+void TestCloseFaults::aForcedStopSwitchesOffPainted_data()
+{
+    benchunits::AddUnitColumns();
+    // The windows the stand's fault report named; each row waits out the close's bound.
+    int group = 0;
+    for (const char* name : {"BGARN22", "BKORD1", "BZEFT1"}) {
+        const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(FindDialogEntry(QLatin1String(name)));
+        QVERIFY2(unit.has_value(), name);
+        if (testsupport::InThisShard(group++))
+            QTest::newRow(name) << *unit;
+    }
+}
+
+void TestCloseFaults::aForcedStopSwitchesOffPainted()
+{
+    if (QTest::currentDataTag() == nullptr)
+        QSKIP("no row in this share");
+    if (const char* why = testsupport::ThreadTerminationUnsupported())
+        QSKIP(why);
+    autotestfixture::WorkingFolder folder;
+    QVERIFY(folder.ok);
+    Closed closed;
+    CloseUnder(Fault::StuckPastTheBoundThenLate, &closed);
+    if (QTest::currentTestFailed())
+        return;
+    qInfo().noquote() << closed.Row();
+    // Every step went through, each some hundred milliseconds late, while the window kept turning.
+    QCOMPARE(closed.boxes, QStringList());
+    QVERIFY2(closed.supplyOff, qPrintable(closed.supply));
+    QVERIFY2(closed.closeMs >= qint64(StandartInfoDialog::kCloseBoundMs), "the worker was not stopped by force");
+    QVERIFY2(closed.longestUnpaintedMs < kUnpaintedBoundMs,
+             qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(closed.longestUnpaintedMs)));
+}
+
+QTEST_MAIN(TestCloseFaults)
+#include "tst_closefaults.moc"
