@@ -132,9 +132,6 @@ private:
     static constexpr unsigned long kNoBound = ~0UL;
     // The pause that lets the stand settle between two of its users, with the window painted.
     static void SettleStand();
-    // What the technician is to do about a unit whose supply could not be switched off: the one text
-    // of every end of this window that leaves it so.
-    static QString SupplyLeftOnAdvice();
     // Checked by every launch once the connection has ended (or paused, for a loader): true, with the
     // reason in red in the messages, while the switch-off of a forced stop has not yet worked.
     bool RefuseLaunchWhileSupplyLeftOn();

@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 
+#include "framework/switchoffnotice.h"
 #include "framework/settingsscope.h"
 #include "app/unitnames.h"
 #include "operations/orvthread.h"
@@ -22,7 +23,6 @@
 #include <QtDebug>
 
 #include <chrono>
-#include <future>
 
 namespace {
 
@@ -101,11 +101,6 @@ void MainWindow::SettleStand()
     StandClock::SleepMs(kStandUserChangeMs);
 }
 
-QString MainWindow::SupplyLeftOnAdvice()
-{
-    return tr("The unit may still be powered: switch the supply off at the stand.");
-}
-
 bool MainWindow::SwitchOffAfterForcedStop()
 {
     if (forcedThread == nullptr)
@@ -119,20 +114,13 @@ bool MainWindow::SwitchOffAfterForcedStop()
     // thread of their own while this window stays painted and says what it waits for. The kept
     // thread's loop has ended; its stand operations belong to the worker until the result is taken.
     ORVThread* const kept = forcedThread;
-    std::future<QString> result = std::async(std::launch::async, [kept] { return kept->SwitchOffAfterStop(true); });
-    WaitPainting(
-        [&result] {
-            return result.wait_for(std::chrono::milliseconds(kStopPollMs)) == std::future_status::ready;
-        },
-        kNoBound);
-    const QString problem = result.get();
+    const QString problem = switchoffnotice::RunAwayFromWindowThread([kept] { return kept->SwitchOffAfterStop(true); });
     if (saying)
         ui->statusBar->clearMessage();
     if (!problem.isEmpty()) {
         qWarning() << "Supply switch-off after the forced stop failed:" << problem;
         leftOnProblem = problem;
-        LogMessage(tr("The unit's supply could not be switched off. %1").arg(problem) + QLatin1Char(' ')
-                       + SupplyLeftOnAdvice() + QLatin1Char(' ') + tr("Press Disconnect to try again."),
+        LogMessage(switchoffnotice::SwitchOffFailedText(problem) + QLatin1Char(' ') + tr("Press Disconnect to try again."),
                    QColor(Qt::red));
         return false;
     }
@@ -171,7 +159,7 @@ void MainWindow::LogSupplyLeftOn()
         return;
     leftOnLogged = true;
     const QString line = tr("The program ends with the unit's supply not switched off (%1).").arg(leftOnProblem)
-                         + QLatin1Char(' ') + SupplyLeftOnAdvice();
+                         + QLatin1Char(' ') + switchoffnotice::SwitchOffAdvice();
     qWarning().noquote() << line;
     LogMessage(line, QColor(Qt::red));
     // The kept thread's writer holds the exchange log while its operations live; without one, a writer

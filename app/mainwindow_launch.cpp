@@ -9,6 +9,7 @@
 #include "framework/autotestdialog.h"
 #include "framework/autotester.h"
 #include "framework/standartinfodialog.h"
+#include "framework/switchoffnotice.h"
 #include "framework/unitregistry.h"
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
@@ -93,8 +94,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     orv_thread_release();
     if (forcedThread != nullptr) {
         QMessageBox question(QMessageBox::Warning, tr("Exit"),
-                             tr("The unit's supply could not be switched off (%1).").arg(leftOnProblem)
-                                 + QLatin1Char(' ') + SupplyLeftOnAdvice() + QStringLiteral("\n\n")
+                             switchoffnotice::SwitchOffFailedText(leftOnProblem) + QStringLiteral("\n\n")
                                  + tr("Close the program anyway?"),
                              QMessageBox::Yes | QMessageBox::No, this);
         question.setDefaultButton(QMessageBox::No);

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
+#include <QStringList>
 #include <QThread>
 #include <QTimer>
 
@@ -13,24 +14,40 @@
 
 namespace switchoffnotice {
 
-QString SwitchOffFailedText(const QString& problem)
+// The Russian texts are the catalogue's translations of the English ones, word for word: a test
+// holds them together.
+QString SwitchOffAdvice(Language language)
 {
-    const QString told = QCoreApplication::translate(
-        "SwitchOffNotice",
-        "The unit's supply could not be switched off. %1 The unit may still be powered: switch the supply off at "
-        "the stand.");
-    // Without a problem to name the two sentences meet with one blank.
-    return problem.isEmpty() ? told.arg(QString()).replace(QStringLiteral("  "), QStringLiteral(" "))
-                             : told.arg(problem);
+    return language == Language::Russian
+               ? QStringLiteral("Блок может оставаться под напряжением: отключите питание на стенде.")
+               : QCoreApplication::translate("SwitchOffNotice",
+                                             "The unit may still be powered: switch the supply off at the stand.");
+}
+
+QString SwitchOffFailedText(const QString& problem, Language language)
+{
+    QStringList parts{language == Language::Russian
+                          ? QStringLiteral("Не удалось отключить питание блока.")
+                          : QCoreApplication::translate("SwitchOffNotice", "The unit's supply could not be switched off.")};
+    if (!problem.isEmpty())
+        parts << problem;
+    parts << SwitchOffAdvice(language);
+    return parts.join(QLatin1Char(' '));
 }
 
 void LogSwitchOffFailure(OperationORV* operation, const QString& text)
 {
     qWarning().noquote() << text;
-    // A message reaches the files only through the writer that holds them; another instance's writer
-    // drops it, and the warning above is then all that is left of it.
-    if (operation != nullptr && operation->IsLogging())
+    if (operation == nullptr)
+        return;
+    // A message reaches the files only through the writer that holds them. A connection whose forced
+    // stop was switched off has given its log up by now: it takes it back for this line when no other
+    // connection holds it; otherwise the warning above is all that is left of it.
+    const bool tookLog = !operation->IsLogging() && operation->TakeLog();
+    if (operation->IsLogging())
         operation->logSaver.append_message(text);
+    if (tookLog)
+        operation->GiveUpLog();
 }
 
 bool WaitHandlingEvents(const std::function<bool()>& done, QDeadlineTimer deadline)

@@ -12,12 +12,20 @@ class OperationORV;
 
 namespace switchoffnotice {
 
+// The language of a text: the program's, or Russian whatever the program's language (the loaders'
+// windows and logs are Russian in either language).
+enum class Language { Program, Russian };
+
+// "The unit may still be powered: switch the supply off at the stand."
+QString SwitchOffAdvice(Language language = Language::Program);
+
 // "The unit's supply could not be switched off. <problem> The unit may still be powered: switch the
 // supply off at the stand." The problem (a stand error's description) may be empty.
-QString SwitchOffFailedText(const QString& problem);
+QString SwitchOffFailedText(const QString& problem, Language language = Language::Program);
 
-// Writes the text to the event log of the connection whose switch-off failed (when that connection
-// writes the log; null: none) and as a warning of the program.
+// Writes the text to the event log of the connection whose switch-off failed (null: none), taking
+// the log for the line when that connection had given it up and no other holds it, and as a warning
+// of the program.
 void LogSwitchOffFailure(OperationORV* operation, const QString& text);
 
 // Handles all but user input in the window thread until done() holds or the deadline has passed,

@@ -1,8 +1,8 @@
 #include "loaders/dialogbdm.h"
 
 #include "loaders/bdmthread.h"
-#include "loaders/unitleftpowered.h"
 #include "ui_dialogbdm.h"
+#include "framework/switchoffnotice.h"
 
 #include <QSignalBlocker>
 
@@ -196,7 +196,7 @@ QString DialogBDM::SwitchBdmSupplyOff()
 void DialogBDM::TellBdmSupplyLeftOn(const QString& problem)
 {
     // The unit may still be powered from the BDM interface: the technician and the log hear of it.
-    const QString text = UnitLeftPoweredText(problem, true);
+    const QString text = switchoffnotice::SwitchOffFailedText(problem, switchoffnotice::Language::Russian);
     success = false;
     ShowResultIcon(text);
     LogLineOnly(text);

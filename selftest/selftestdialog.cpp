@@ -2,7 +2,7 @@
 
 #include "framework/enterkey.h"
 #include "framework/look.h"
-#include "loaders/unitleftpowered.h"
+#include "framework/switchoffnotice.h"
 #include "operations/orvthread.h"
 
 #include "stand/orv_exception.h"
@@ -236,7 +236,7 @@ QString SelfTestDialog::SwitchSupplyOff()
 
 void SelfTestDialog::TellLeftPowered(const QString& problem)
 {
-    const QString text = UnitLeftPoweredText(problem, false);
+    const QString text = switchoffnotice::SwitchOffFailedText(problem);
     qWarning().noquote() << "Self test:" << text;
     operation.logSaver.append_message(text);
     ShowStatus(text, true);

@@ -280,14 +280,6 @@
         <translation>Поиск блока с серийным номером %1 остановлен.</translation>
     </message>
     <message>
-        <source>The unit&apos;s supply could not be switched off. %1</source>
-        <translation>Не удалось отключить питание блока. %1</translation>
-    </message>
-    <message>
-        <source>The unit may still be powered: switch the supply off at the stand.</source>
-        <translation>Блок может оставаться под напряжением: отключите питание на стенде.</translation>
-    </message>
-    <message>
         <source>Press Disconnect to try again.</source>
         <translation>Нажмите «Отключить», чтобы повторить попытку.</translation>
     </message>
@@ -302,10 +294,6 @@
     <message>
         <source>The program ends with the unit&apos;s supply not switched off (%1).</source>
         <translation>Программа завершается, а питание блока не отключено (%1).</translation>
-    </message>
-    <message>
-        <source>The unit&apos;s supply could not be switched off (%1).</source>
-        <translation>Не удалось отключить питание блока (%1).</translation>
     </message>
     <message>
         <source>Close the program anyway?</source>
@@ -427,8 +415,12 @@
 <context>
     <name>SwitchOffNotice</name>
     <message>
-        <source>The unit&apos;s supply could not be switched off. %1 The unit may still be powered: switch the supply off at the stand.</source>
-        <translation>Не удалось отключить питание блока. %1 Блок может оставаться под напряжением: отключите питание на стенде.</translation>
+        <source>The unit&apos;s supply could not be switched off.</source>
+        <translation>Не удалось отключить питание блока.</translation>
+    </message>
+    <message>
+        <source>The unit may still be powered: switch the supply off at the stand.</source>
+        <translation>Блок может оставаться под напряжением: отключите питание на стенде.</translation>
     </message>
 </context>
 <context>
@@ -4613,17 +4605,6 @@
     <message>
         <source>CAN2 interface test.</source>
         <translation>Проверка интерфейса CAN2.</translation>
-    </message>
-</context>
-<context>
-    <name>UnitLeftPowered</name>
-    <message>
-        <source>The unit&apos;s supply could not be switched off.</source>
-        <translation>Не удалось отключить питание блока.</translation>
-    </message>
-    <message>
-        <source>The unit may still be powered: switch the supply off at the stand.</source>
-        <translation>Блок может оставаться под напряжением: отключите питание на стенде.</translation>
     </message>
 </context>
 </TS>

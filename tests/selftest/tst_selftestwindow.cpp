@@ -3,7 +3,7 @@
 
 #include "selftestfixture.h"
 
-#include "loaders/unitleftpowered.h"
+#include "framework/switchoffnotice.h"
 #include "tests/support/windowfit.h"
 
 #include <QDir>
@@ -376,10 +376,10 @@ private slots:
         QTranslator catalogue;
         QVERIFY(catalogue.load(QStringLiteral(":/translations/main_ru")));
         QCoreApplication::installTranslator(&catalogue);
-        const QString translated = UnitLeftPoweredText(problem, false);
+        const QString translated = switchoffnotice::SwitchOffFailedText(problem);
         QCoreApplication::removeTranslator(&catalogue);
-        QCOMPARE(translated, UnitLeftPoweredText(problem, true));
-        QVERIFY(UnitLeftPoweredText(problem, false) != translated);
+        QCOMPARE(translated, switchoffnotice::SwitchOffFailedText(problem, switchoffnotice::Language::Russian));
+        QVERIFY(switchoffnotice::SwitchOffFailedText(problem) != translated);
     }
 
     void windowFitsTheScreenInBothLanguages_data()
