@@ -322,6 +322,13 @@ int TIVEN_Request(OperationORV& op, const QString& text)
     if (fields.Field(1) != 0 || mode != TestDps || fields.Text(1).isEmpty())
         return 0;
 
+    const qint64 frequency = SignedField(fields.Text(2));
+    const QString rest = fields.RestText(3);
+    const qint64 count = SignedField(QStringRef(&rest));
+    // Both go to M1 whole: a frequency or count its word does not carry is refused, not cut.
+    if (!FitsM1Value("DPS frequency", frequency, kM1DpsFrequency) || !FitsM1Value("DPS count", count, kM1Word))
+        return 0;
+
     qDebug() << "DPS request";
     op.m1.SetupDps(0, 0);
     HandlerWait(500);
@@ -336,12 +343,6 @@ int TIVEN_Request(OperationORV& op, const QString& text)
     counters(&c0, &d0);
     qDebug() << "Count DPS0,DPS1 save" << c0 << d0;
 
-    const qint64 frequency = SignedField(fields.Text(2));
-    const QString rest = fields.RestText(3);
-    const qint64 count = SignedField(QStringRef(&rest));
-    // Both go to M1 whole: a frequency or count its word does not carry is refused, not cut.
-    if (!FitsM1Value("DPS frequency", frequency, kM1DpsFrequency) || !FitsM1Value("DPS count", count, kM1Word))
-        return 0;
     qDebug() << "Frequency=" << frequency;
     qDebug() << "Count DPS=" << count;
     op.m1.SetupDps(frequency, count);

@@ -2,6 +2,7 @@
 // texts out, for every board kind a BGARN unit can carry, and the pulse counter request.
 #include "operations/operationorv.h"
 #include "stand/modules/m1.h"
+#include "stand/orv_exception.h"
 #include "tests/support/standsim.h"
 
 #include <QRegularExpression>
@@ -314,6 +315,8 @@ void TestBGARN::pulseRequest()
             bursts << line;
     }
     QCOMPARE(bursts, burst);
+    // A value beyond M1's word is refused by the request, not left to M1's command as a stand error.
+    QVERIFY(operation->TakeHandlerError() == nullptr);
 }
 
 void TestBGARN::m1ValuesWholeOrRefused_data()
@@ -351,6 +354,7 @@ void TestBGARN::m1ValuesWholeOrRefused()
     StartUnit(model);
     operation->SetParameters(text);
     const QStringList sent = Sent({4});
+    QVERIFY(operation->TakeHandlerError() == nullptr);
     if (frame.isEmpty()) {
         // Refused before the socket changes: M1 hears nothing of the text.
         QCOMPARE(sent, QStringList{});

@@ -92,8 +92,24 @@ private slots:
     void refusedTextChangesNoLoad();
 
 private:
+    // The unit (empty: none), the switch at switchVolts (0: left off), then the text with baseVolts
+    // (0: none); the trace cleared. Returns the supply's state then.
+    QString Prepare(const QString& unit, int nodeId, const QString& text, int switchVolts, int baseVolts);
+
     std::unique_ptr<OperationORV> operation;
 };
+
+QString TestSupplyBounds::Prepare(const QString& unit, int nodeId, const QString& text, int switchVolts, int baseVolts)
+{
+    if (!unit.isEmpty())
+        operation->CreateBlock(unit, static_cast<quint8>(nodeId));
+    if (switchVolts != 0)
+        operation->SetVoltage(switchVolts);
+    if (baseVolts != 0)
+        operation->SetParameters(text.arg(baseVolts));
+    StandSim_ClearTrace();
+    return testsupport::SupplyState();
+}
 
 void TestSupplyBounds::init()
 {
@@ -145,15 +161,7 @@ void TestSupplyBounds::voltageSetOrRefused()
     QFETCH(qint64, volts);
     QFETCH(QString, channels);
 
-    if (!unit.isEmpty())
-        operation->CreateBlock(unit, static_cast<quint8>(nodeId));
-    if (switchVolts != 0)
-        operation->SetVoltage(switchVolts);
-    if (baseVolts != 0)
-        operation->SetParameters(text.arg(baseVolts));
-    const QString before = testsupport::SupplyState();
-    StandSim_ClearTrace();
-
+    const QString before = Prepare(unit, nodeId, text, switchVolts, baseVolts);
     switch (Path(path)) {
     case Path::Switch:
         operation->SetVoltage(volts);
@@ -231,14 +239,7 @@ void TestSupplyBounds::textVoltsAtTheSupply()
     QFETCH(int, baseVolts);
     QFETCH(QString, channels);
 
-    operation->CreateBlock(unit, static_cast<quint8>(nodeId));
-    if (switchVolts != 0)
-        operation->SetVoltage(switchVolts);
-    if (baseVolts != 0)
-        operation->SetParameters(text.arg(baseVolts));
-    const QString before = testsupport::SupplyState();
-    StandSim_ClearTrace();
-
+    const QString before = Prepare(unit, nodeId, text, switchVolts, baseVolts);
     operation->SetParameters(text.arg(volts));
 
     QVERIFY2(HighestVoltsSent() <= T_M2_PowerSupply::kHighestVolts, qPrintable(testsupport::SupplyState()));

@@ -178,6 +178,8 @@ void TestTIVEN::modeStimuli()
     for (const QString& frame : frames)
         QVERIFY2(sent.contains(frame), qPrintable(frame + " not in " + sent.join(", ")));
     QCOMPARE(static_cast<BlockTIVEN*>(operation->Unit())->mode, text.section(QLatin1Char(' '), 1, 1).toInt());
+    // A value beyond M1's field is refused by the text, not left to M1's command as a stand error.
+    QVERIFY(operation->TakeHandlerError() == nullptr);
 }
 
 void TestTIVEN::fuelSensorFallsBackTo9600()
@@ -313,6 +315,15 @@ void TestTIVEN::dpsRequest()
     // Another request kind: the mode alone.
     operation->RequestInfo(QStringLiteral("1 100 50 "));
     QCOMPARE(operation->GetAnswerText(), QStringLiteral("4 "));
+    // A frequency or count beyond M1's word is refused whole, not cut (65537 pulses were 1): the mode
+    // alone, no burst, and no stand error left for M1's command to raise.
+    StandSim_ClearTrace();
+    for (const char* request : {"0 100 65536 ", "0 32768 5 ", "0 100 -5 "}) {
+        operation->RequestInfo(QLatin1String(request));
+        QCOMPARE(operation->GetAnswerText(), QStringLiteral("4 "));
+    }
+    QCOMPARE(testsupport::TraceLines(), QStringList());
+    QVERIFY(operation->TakeHandlerError() == nullptr);
 }
 
 void TestTIVEN::clearTriesEveryStep()

@@ -3,6 +3,7 @@
 #include "operations/handlers/shared.h"
 #include "operations/operationorv.h"
 #include "operations/unitfactory.h"
+#include "stand/orv_exception.h"
 #include "tests/support/standsim.h"
 
 #include <QtTest>
@@ -75,6 +76,8 @@ void TestVORKA::sine()
     StandSim_ClearTrace();
     operation->SetParameters(text);
     QCOMPARE(Sent({4}), frame.isEmpty() ? QStringList{} : QStringList{frame.remove(QLatin1Char(' '))});
+    // A value beyond M1's field is refused by the text, not left to M1's command as a stand error.
+    QVERIFY(operation->TakeHandlerError() == nullptr);
 }
 
 void TestVORKA::vorkaSupplyReading()
