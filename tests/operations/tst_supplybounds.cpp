@@ -260,10 +260,18 @@ void TestSupplyBounds::refusedTextChangesNoLoad_data()
     QTest::newRow("BKORD") << "BKORD1" << 34 << "0 700 17" << 48;
     QTest::newRow("BGLIMA") << "BGLIMA1" << 21 << "700 17" << 110;
     QTest::newRow("SELTA") << "BSELTA1" << 39 << "0 700 17 " << 75;
+    // Test volts with a new supply index or mode: refused before the test channels go to 0 V, M4 takes
+    // the index or the channels are switched.
+    QTest::newRow("BHUMRA test volts") << "BHUMRA3" << 12 << "0 200 25 25 15 " << 0;
+    QTest::newRow("BSOMAR test volts") << "BSOMAR1" << 36 << "0 200 25 25 15 " << 0;
+    QTest::newRow("BPERVA test volts") << "BPERVA1" << 33 << "0 200 25 20 40" << 0;
+    QTest::newRow("BFELK test volts") << "BFELK1" << 13 << "0 0 200 25 25 15 " << 0;
+    QTest::newRow("BGLIMB test volts") << "BGLIMB1" << 22 << "0 5 200 12  " << 0;
+    QTest::newRow("BHESP test volts") << "BHESP1" << 27 << "200 25 60 0.10 0 0" << 0;
 }
 
 // A text with a new load and volts the supply refuses is refused whole: the channels are not taken to
-// 0 V for the load change, and M4 keeps its load.
+// 0 V for the load change, and M4 keeps its load (nothing at all reaches the stand).
 void TestSupplyBounds::refusedTextChangesNoLoad()
 {
     QFETCH(QString, unit);
