@@ -34,6 +34,9 @@ void BFELK_SetParameters(OperationORV& op, const QString& text)
             qDebug() << "BFELK: supply index outside its table, parameter text ignored";
             return;
         }
+        // Test volts the supply would refuse are refused before the test channels are switched.
+        if (fields.Field(2) == 0 && VoltsRefused("BFELK test voltage", fields.Field(3)))
+            return;
         if (fields.Field(2) == 0) {
             op.powerSupply.SwitchChannels(1, 3);
             op.m4.SendSupplyWord(static_cast<int>(supplyIndex));

@@ -86,22 +86,6 @@ int ReadInt(const QString& field)
     return field.trimmed().toInt(nullptr, 10);
 }
 
-// A whole number cut to 16 bits as the stand's fields take it, whatever its size.
-uint16_t Cut16(double whole)
-{
-    // A large field times its scale can overflow to infinity, which has no low bits: it is cut to 0.
-    if (!std::isfinite(whole))
-        return 0;
-    const double wrapped = std::fmod(whole, 65536.0);
-    return static_cast<uint16_t>(static_cast<long>(wrapped < 0 ? wrapped + 65536.0 : wrapped) & 0xFFFF);
-}
-
-// The nearest integer, halves away from zero, cut to 16 bits.
-uint16_t Round16(double value)
-{
-    return Cut16(std::round(value));
-}
-
 uint16_t Word(const uint8_t* bytes)
 {
     return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
@@ -172,6 +156,47 @@ void BGARN_ConnectInterface(OperationORV& op, int kind)
     }
 }
 
+// The values of a text that go to M1 for a board kind, each whole: the pulse sensor's negated DPS
+// frequency and loop current code, an input's DAC code, the sine's frequency and amplitude code, the
+// resistance code.
+struct BoardValues {
+    qint64 first = 0;
+    qint64 second = 0;
+};
+
+// The text's M1 values for the kind; false (with a debug line) when one lies beyond the field of its
+// command, so that the text is refused before the socket or anything else changes.
+bool ReadBoardValues(int kind, const ParameterText& fields, BoardValues& values)
+{
+    switch (kind) {
+    case Model::KindPulseSensor: {
+        const qint64 frequency = ReadInt(fields.Text(4).toString());
+        values.first = -frequency;
+        values.second = M1Whole(std::round(ReadDecimal(fields.RestText(5)) * 10.0));
+        return FitsM1Value("DPS frequency", frequency, kM1DpsFrequency)
+               && FitsM1Value("Loop current code", values.second, kM1Byte);
+    }
+    case Model::KindCurrentInput:
+        values.first = M1Whole(std::trunc(ReadDecimal(fields.RestText(2)) * 65535.0 / 400.0));
+        return FitsM1Value("Input current code", values.first, kM1Byte);
+    case Model::KindMillivoltInput:
+        values.first = M1Whole(std::round((992.5 - ReadDecimal(fields.RestText(2))) * 2.0));
+        return FitsM1Value("Millivolt code", values.first, kM1Word);
+    case Model::KindVoltageInput:
+        values.first = M1Whole(std::trunc(ReadDecimal(fields.RestText(2)) * 4095.0 / 5.5));
+        return FitsM1Value("Voltage code", values.first, kM1Word);
+    case Model::KindSineInput:
+        values.first = fields.Rest(3);
+        values.second = M1Whole(std::round(ReadDecimal(fields.Text(2).toString()) * 255.0 / 100.0));
+        return FitsM1Value("Sine frequency", values.first, kM1Word)
+               && FitsM1Value("Sine amplitude code", values.second, kM1Byte);
+    case Model::KindResistanceInput:
+        values.first = fields.Rest(2);
+        return FitsM1Value("Resistance", values.first, kM1Byte);
+    default: return true;
+    }
+}
+
 void BGARN_SetParameters(OperationORV& op, const QString& text)
 {
     qDebug() << "Set parameters:" << text;
@@ -196,6 +221,9 @@ void BGARN_SetParameters(OperationORV& op, const QString& text)
     model->blankPosition = p;
     qDebug() << "Initial 2-nd index" << p;
 
+    BoardValues values;
+    if (!ReadBoardValues(model->KindOf(s), fields, values))
+        return;
     if (s != model->socket) {
         BGARN_ClearParameters(op);
         model->socket = s;
@@ -208,18 +236,16 @@ void BGARN_SetParameters(OperationORV& op, const QString& text)
         // Fields 2 to 4 end at the next blank; field 5 is the rest of the text.
         const quint32 load40 = fields.Field(2);
         const quint32 load24 = fields.Field(3);
-        const int frequency = ReadInt(fields.Text(4).toString());
-        const double current = ReadDecimal(fields.RestText(5));
         qDebug() << "Initial 3-d index" << "Set 40V load =" << load40;
         qDebug() << "Initial 4-th index" << "Set 24V load =" << load24;
         int word = load40 == 750 ? 0x0800 : load40 == 65535 ? 0x2000 : load40 == 375 ? 0x1800 : 0;
         word |= load24 == 750 ? 0x0200 : load24 == 65535 ? 0x0400 : load24 == 375 ? 0x0100 : 0;
         op.m1.SendSPI(14, word);
-        qDebug() << "Initial 5-th index" << "Set DPS frequency =" << frequency;
+        qDebug() << "Initial 5-th index" << "Set DPS frequency =" << -values.first;
         op.m1.SetupDps(0, 0);
-        op.m1.SetupDps(Cut16(-double(frequency)), 0);
-        qDebug() << "Set current (mA) =" << current;
-        op.m1.SetDac(static_cast<uint8_t>(Round16(current * 10.0) & 0xFF));
+        op.m1.SetupDps(values.first, 0);
+        qDebug() << "Set current (mA) =" << values.second / 10.0;
+        op.m1.SetDac(values.second);
         break;
     }
     case Model::KindRs485: {
@@ -238,33 +264,20 @@ void BGARN_SetParameters(OperationORV& op, const QString& text)
         op.m1.SendSPI(14, load == 41 ? 0x40 : load == 65535 ? 0x80 : 0);
         break;
     }
-    case Model::KindCurrentInput:
-        op.m1.SetDac(static_cast<uint8_t>(Cut16(std::trunc(ReadDecimal(fields.RestText(2)) * 65535.0 / 400.0)) & 0xFF));
+    case Model::KindCurrentInput: op.m1.SetDac(values.first); break;
+    case Model::KindMillivoltInput:
+        qDebug() << ReadDecimal(fields.RestText(2)) << values.first;
+        op.m1.SetExternalDac(values.first);
         break;
-    case Model::KindMillivoltInput: {
-        const double level = ReadDecimal(fields.RestText(2));
-        const uint16_t code = Round16((992.5 - level) * 2.0);
-        qDebug() << level << code;
-        op.m1.SetExternalDac(code);
+    case Model::KindVoltageInput: op.m1.SetExternalDac(values.first); break;
+    case Model::KindSineInput:
+        qDebug() << "Set SIN" << values.first << ReadDecimal(fields.Text(2).toString()) << values.second;
+        op.m1.SetSinewave(values.first, values.second);
         break;
-    }
-    case Model::KindVoltageInput:
-        op.m1.SetExternalDac(Cut16(std::trunc(ReadDecimal(fields.RestText(2)) * 4095.0 / 5.5)));
+    case Model::KindResistanceInput:
+        qDebug() << "Set resistance" << values.first;
+        op.m1.SetResistance(values.first);
         break;
-    case Model::KindSineInput: {
-        const double level = ReadDecimal(fields.Text(2).toString());
-        const quint32 frequency = fields.Rest(3);
-        const uint8_t amplitude = static_cast<uint8_t>(Round16(level * 255.0 / 100.0) & 0xFF);
-        qDebug() << "Set SIN" << frequency << level << amplitude;
-        op.m1.SetSinewave(static_cast<uint16_t>(frequency & 0xFF), amplitude);
-        break;
-    }
-    case Model::KindResistanceInput: {
-        const quint32 resistance = fields.Rest(2);
-        qDebug() << "Set resistance" << resistance;
-        op.m1.SetResistance(static_cast<uint8_t>(resistance & 0xFF));
-        break;
-    }
     default: break;
     }
 }
@@ -419,8 +432,11 @@ int BGARN_Request(OperationORV& op, const QString& args)
         qDebug() << "Malformed request ignored:" << args;
         return 0;
     }
-    const int16_t frequency = static_cast<int16_t>(Cut16(frequencyValue));
-    const int16_t count = static_cast<int16_t>(Cut16(countValue));
+    // Both go to M1 whole: a frequency or count its word does not carry is refused, not cut.
+    if (!FitsM1Value("DPS frequency", frequencyValue, kM1DpsFrequency) || !FitsM1Value("DPS count", countValue, kM1Word))
+        return 0;
+    const int frequency = frequencyValue;
+    const int count = countValue;
 
     qDebug() << "DPS request";
     op.m1.SetupDps(0, 0);
@@ -430,11 +446,10 @@ int BGARN_Request(OperationORV& op, const QString& args)
     qDebug() << "Frequency=" << frequency;
     qDebug() << "Count DPS=" << count;
 
-    op.m1.SetupDps(Cut16(-double(frequency)), static_cast<uint16_t>(count));
+    op.m1.SetupDps(-frequency, count);
     if (frequency != 0) {
-        const double seconds = double(count) / std::abs(int(frequency)) + 1.0;
-        // A negative count would make a negative pause: there is nothing to wait for then.
-        const uint32_t pause = seconds > 0 ? static_cast<uint32_t>(std::trunc(seconds * 1000.0)) : 0;
+        const double seconds = double(count) / std::abs(frequency) + 1.0;
+        const auto pause = static_cast<uint32_t>(std::trunc(seconds * 1000.0));
         qDebug() << "Pause=" << pause;
         HandlerWait(pause);
     }

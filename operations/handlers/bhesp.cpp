@@ -53,10 +53,10 @@ void BHESP_SetParameters(OperationORV& op, const QString& text)
         qDebug() << "BHESP: supply index outside its table, parameter text ignored";
         return;
     }
-    // Made hundredths, test volts outside the supply's range would wrap in 16 bits into smaller ones.
+    // Test volts the supply would refuse are refused before the supply path changes.
     if (VoltsRefused("BHESP test voltage", fields.Field(1)))
         return;
-    const auto volts = static_cast<uint16_t>(fields.Field(1) * 100u);
+    const qint64 volts = qint64(fields.Field(1)) * PS::StepsPerUnit(PS::Voltage);
     op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, 0, 1, 0, 0, 0);
     op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
     op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, volts, 1, volts, 0, 0);

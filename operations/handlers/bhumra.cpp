@@ -37,6 +37,9 @@ void BHUMRA_SetParameters(OperationORV& op, const QString& text)
             qDebug() << "BHUMRA: index outside its table, parameter text ignored";
             return;
         }
+        // Test volts the supply would refuse are refused before the supply path changes.
+        if (VoltsRefused("BHUMRA test voltage", fields.Field(2)))
+            return;
         if (supplyIndex != op.handlerState[1]) {
             qDebug() << "Load changed";
             op.handlerState[1] = supplyIndex;

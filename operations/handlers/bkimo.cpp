@@ -93,9 +93,11 @@ int BKIMO_Request(OperationORV& op, const QString& text)
         break;
     case 2: {
         qDebug() << "BKIMO Req 2 (key press)";
-        // Only the low byte goes out; a larger code can never match what the unit registers.
+        // The key code goes to M1 as one byte: a larger code is refused, not cut into another key.
         const quint32 code = fields.Rest(2);
-        const auto key = static_cast<uint8_t>(code & 0xFF);
+        if (!FitsM1Value("Key code", code, kM1Byte))
+            break;
+        const auto key = static_cast<uint8_t>(code);
         op.m1.Uart4Exchange(1, &key, 1, 0);
         op.ReadUnitObject(BlockBKIMO::GetObjectCode(2));
         const uint8_t registered = op.objectText[0];

@@ -9,8 +9,6 @@
 
 #include <QDebug>
 
-#include <algorithm>
-
 namespace {
 
 constexpr int kChannels = 5;
@@ -19,10 +17,11 @@ constexpr int kChannels = 5;
 constexpr quint32 kTestVoltage = 1;
 constexpr quint32 kShuntVoltage = 3;
 
-// Channel 0 hundredths, held to the 16 bits of the frame field (the supply refuses what it cannot give).
-quint16 SupplyField(quint64 hundredths)
+// Channel 0 hundredths of a stimulus: a test voltage in volts, a shunt voltage in millivolts (a tenth
+// of them), each with the supply's 0.03 V offset.
+qint64 SupplyHundredths(quint32 group, quint64 value)
 {
-    return static_cast<quint16>(std::min<quint64>(hundredths, 0xFFFF));
+    return qint64(group == kTestVoltage ? value * 100 : value / 10) + 3;
 }
 
 } // namespace
@@ -56,14 +55,14 @@ void BLORT_SetParameters(OperationORV& op, const QString& text)
     // Any other group (the idle text "0 0" among them) leaves the last stimulus applied.
     if (group != kTestVoltage && group != kShuntVoltage)
         return;
-    // A test voltage outside the supply's range is refused before the contacts or the supply change.
-    if (group == kTestVoltage && VoltsRefused("BLORT test voltage", value))
+    // A stimulus the supply would refuse is refused before the contacts or the supply change.
+    const qint64 supply = SupplyHundredths(group, value);
+    if (SupplyVoltageRefused(group == kTestVoltage ? "BLORT test voltage" : "BLORT shunt voltage", supply))
         return;
 
     // The contacts open before the supply changes.
     op.m3.ClearContacts();
     op.m3.SendContacts();
-    const quint16 supply = SupplyField(group == kTestVoltage ? value * 100 + 3 : value / 10 + 3);
     op.powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, supply, 0, 0, 0, 0);
     op.m3.ClearContacts();
     if (group == kTestVoltage) {

@@ -109,7 +109,9 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     switch (model.connection) {
     case GroupLogic: {
         qDebug() << "TEST_DISCRET param set" << text;
-        SetTestChannelVolts(op, fields.Field(3));
+        // Test volts the supply would refuse leave the contacts as they are.
+        if (!SetTestChannelVolts(op, fields.Field(3)))
+            break;
         const quint32 mask = fields.Field(6);
         op.m3.ClearContacts();
         op.m3.SendContacts();
@@ -129,7 +131,7 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
         qDebug() << "TEST_SIN param set" << text;
         // The module takes the frequency as a 16-bit word: the window's 80 to 8000 Hz go whole.
         // The amplitude in percent goes as a byte: 100 % is 255.
-        if (!FitsM1Value("Sine frequency", fields.Field(3), 0, 0xFFFF)
+        if (!FitsM1Value("Sine frequency", fields.Field(3), kM1Word)
             || !FitsM1Value("Sine amplitude", fields.Field(4), 0, 100))
             break;
         const auto frequency = static_cast<quint16>(fields.Field(3));
@@ -143,7 +145,7 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     case GroupUss1:
     case GroupUss2: {
         qDebug() << "TEST_USS param set" << text;
-        if (!FitsM1Value("USS frequency", fields.Signed(4), INT16_MIN, INT16_MAX))
+        if (!FitsM1Value("USS frequency", fields.Signed(4), kM1DpsFrequency))
             break;
         const quint32 load = fields.Field(3);
         qDebug() << "Set load =" << load;
@@ -300,8 +302,8 @@ int BNESTO_Request(OperationORV& op, const QString& text)
     if (object == 0)
         return 0;
     const ParameterText fields(text);
-    if (!FitsM1Value("USS frequency", fields.Signed(2), INT16_MIN, INT16_MAX)
-        || !FitsM1Value("USS count", fields.Rest(3), 0, 0xFFFF))
+    if (!FitsM1Value("USS frequency", fields.Signed(2), kM1DpsFrequency)
+        || !FitsM1Value("USS count", fields.Rest(3), kM1Word))
         return 0;
     const auto frequency = static_cast<qint16>(fields.Signed(2));
     const auto count = static_cast<quint16>(fields.Rest(3));

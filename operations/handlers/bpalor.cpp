@@ -8,7 +8,6 @@
 
 #include <QDebug>
 
-#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -45,12 +44,16 @@ void BPALOR_SetParameters(OperationORV& op, const QString& text)
     if (!ok || !std::isfinite(millivolts))
         millivolts = 0;
 
-    // Each of the two series channels carries half the input voltage.
-    SetTestChannelVolts(op, volts);
-
-    // The DAC code of the shunt voltage, held to its range: a large input never wraps to a small code.
-    const double code = std::clamp(std::round((1000.0 - millivolts) * 2.0), 0.0, 65535.0);
-    op.m1.SetExternalDac(static_cast<uint16_t>(code));
+    // The DAC code of the shunt voltage goes whole in M1's word: a shunt voltage beyond it (above
+    // 1000 mV, or far below 0) refuses the text before the volts change.
+    const qint64 code = M1Whole(std::round((1000.0 - millivolts) * 2.0));
+    if (!FitsM1Value("Shunt voltage code", code, kM1Word))
+        return;
+    // Each of the two series channels carries half the input voltage; volts the supply would refuse
+    // leave the shunt's DAC as it is too.
+    if (!SetTestChannelVolts(op, volts))
+        return;
+    op.m1.SetExternalDac(code);
     qDebug() << volts << millivolts << code;
 }
 

@@ -47,11 +47,13 @@ void BSOMAR_SetParameters(OperationORV& op, const QString& text)
         return;
 
     const double current = LoopCurrentField(fields.Text(3));
+    // The DAC takes tenths of a milliampere in a byte: a current beyond it is refused before the load
+    // changes.
+    const qint64 tenths = LoopCurrentCode(current);
+    if (!FitsM1Value("Loop current code", tenths, kM1Byte))
+        return;
     op.m1.SendSPI(14, SensorLoadWord(fields.Field(4), kLoopLoads, kLoopLoadNames));
-    // A current near the largest double overflows to infinity in tenths: no DAC code, as for no number.
-    const double scaled = current * 10.0;
-    const double tenths = std::isfinite(scaled) ? std::fmod(std::trunc(scaled), 65536.0) : 0.0;
-    op.m1.SetDac(static_cast<uint8_t>(static_cast<long>(tenths < 0 ? tenths + 65536.0 : tenths) & 0xFF));
+    op.m1.SetDac(tenths);
     qDebug() << "Current" << current;
 
     B* model = dynamic_cast<B*>(op.unit);

@@ -34,22 +34,12 @@ B* TivenModel(OperationORV& op)
     return dynamic_cast<B*>(op.unit);
 }
 
-// The value cut to the 16 bits of a frame field (two's complement for negative values).
-uint16_t Cut16(double whole)
-{
-    // An infinity or NaN (a text "inf" reads as one) has no low bits: it is cut to 0.
-    if (!std::isfinite(whole))
-        return 0;
-    const double wrapped = std::fmod(std::trunc(whole), 65536.0);
-    return static_cast<uint16_t>(static_cast<long>(wrapped < 0 ? wrapped + 65536.0 : wrapped) & 0xFFFF);
-}
-
-// A signed decimal field cut to 16 bits; 0 when it is no number.
-int16_t Signed16(const QStringRef& text)
+// A signed decimal field, whole; 0 when it is no number.
+qint64 SignedField(const QStringRef& text)
 {
     bool ok = false;
     const qlonglong value = text.toLongLong(&ok, 10);
-    return ok ? static_cast<int16_t>(static_cast<uint16_t>(value & 0xFFFF)) : 0;
+    return ok ? value : 0;
 }
 
 int16_t ObjectInt16(const OperationORV& op)
@@ -58,10 +48,10 @@ int16_t ObjectInt16(const OperationORV& op)
 }
 
 // The sine generator's level for an amplitude in percent: the nearest count of 255, halves away
-// from zero, low 8 bits.
-uint8_t SineLevel(double percent)
+// from zero.
+qint64 SineLevel(double percent)
 {
-    return static_cast<uint8_t>(Cut16(std::round(percent * 255.0 / 100.0)) & 0xFF);
+    return M1Whole(std::round(percent * 255.0 / 100.0));
 }
 
 // Releases what the previous mode drove, so that only the new mode's stimuli reach the unit.
@@ -123,16 +113,21 @@ void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QS
     if (mode >= 0 && mode <= TestPressureLast) {
         qDebug() << "TEST_PRESSURE param set" << text;
         const double current = LoopCurrentField(fields.Text(3));
+        const qint64 dac = LoopCurrentCode(current);
+        if (!FitsM1Value("Loop current code", dac, kM1Byte))
+            return;
         const uint16_t load = SensorLoadWord(fields.Field(4), kLoopLoads, kLoopLoadNames);
         op.m1.SendSPI(14, load);
         qDebug() << "Load mode" << load;
-        op.m1.SetDac(static_cast<uint8_t>(Cut16(current * 10.0) & 0xFF));
+        op.m1.SetDac(dac);
         qDebug() << "Current" << current;
     } else if (mode == TestDps) {
         qDebug() << "TEST_DPS param set" << text;
-        const int16_t frequency = Signed16(fields.Text(4));
+        const qint64 frequency = SignedField(fields.Text(4));
         if (fields.Field(3) != 0) {
-            op.m1.SetupDps(static_cast<uint16_t>(frequency), 0);
+            if (!FitsM1Value("DPS frequency", frequency, kM1DpsFrequency))
+                return;
+            op.m1.SetupDps(frequency, 0);
             qDebug() << "Frequency" << frequency;
         } else {
             op.m1.SetupDps(0, 0);
@@ -174,16 +169,22 @@ void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QS
         const quint32 frequency = fields.Field(3);
         // The sine input takes whole percent; the inductive sensor's high range a number with a point.
         const double amplitude = mode == TestSin ? double(fields.Field(4)) : fields.Text(4).toDouble();
-        op.m1.SetSinewave(static_cast<uint16_t>(frequency & 0xFF), SineLevel(amplitude));
+        if (!FitsM1Value("Sine frequency", frequency, kM1Word)
+            || !FitsM1Value("Sine amplitude code", SineLevel(amplitude), kM1Byte))
+            return;
+        op.m1.SetSinewave(frequency, SineLevel(amplitude));
         qDebug() << "Frequency" << frequency;
         qDebug() << "Amplitude" << amplitude;
     } else if (mode == TestLdatLo) {
         qDebug() << "TEST_LDAT LO param set" << text;
-        const quint32 frequency = fields.Field(3) & 0xFF;
+        const quint32 frequency = fields.Field(3);
         const double volts = fields.Text(4).toDouble();
-        // The generator's step code: a frequency of 0 has none.
-        const uint8_t step = frequency == 0 ? 0 : static_cast<uint8_t>(Cut16(1000.0 / frequency / 25.0) & 0xFF);
-        op.m1.SetSinewave5V(step, Cut16(volts * 1000.0));
+        // The generator's step code, at most 40: a frequency of 0 has none.
+        const qint64 step = frequency == 0 ? 0 : M1Whole(std::trunc(1000.0 / frequency / 25.0));
+        const qint64 millivolts = M1Whole(std::trunc(volts * 1000.0));
+        if (!FitsM1Value("5 V sine amplitude", millivolts, kM1Word))
+            return;
+        op.m1.SetSinewave5V(step, millivolts);
         qDebug() << "Frequency" << frequency;
         qDebug() << "Amplitude" << volts * 1000.0;
     } else if (mode == TestFuel1 || mode == TestFuel2) {
@@ -321,6 +322,13 @@ int TIVEN_Request(OperationORV& op, const QString& text)
     if (fields.Field(1) != 0 || mode != TestDps || fields.Text(1).isEmpty())
         return 0;
 
+    const qint64 frequency = SignedField(fields.Text(2));
+    const QString rest = fields.RestText(3);
+    const qint64 count = SignedField(QStringRef(&rest));
+    // Both go to M1 whole: a frequency or count its word does not carry is refused, not cut.
+    if (!FitsM1Value("DPS frequency", frequency, kM1DpsFrequency) || !FitsM1Value("DPS count", count, kM1Word))
+        return 0;
+
     qDebug() << "DPS request";
     op.m1.SetupDps(0, 0);
     HandlerWait(500);
@@ -335,16 +343,13 @@ int TIVEN_Request(OperationORV& op, const QString& text)
     counters(&c0, &d0);
     qDebug() << "Count DPS0,DPS1 save" << c0 << d0;
 
-    const int16_t frequency = Signed16(fields.Text(2));
-    const QString rest = fields.RestText(3);
-    const int16_t count = Signed16(QStringRef(&rest));
     qDebug() << "Frequency=" << frequency;
     qDebug() << "Count DPS=" << count;
-    op.m1.SetupDps(static_cast<uint16_t>(frequency), static_cast<uint16_t>(count));
+    op.m1.SetupDps(frequency, count);
     // No pulses flow at 0 Hz: there is nothing to wait for (and nothing to divide by).
     if (frequency != 0) {
-        const double seconds = double(count) / std::abs(int(frequency)) + 1.0;
-        const uint32_t pause = seconds > 0 ? static_cast<uint32_t>(std::trunc(seconds * 1000.0)) : 0;
+        const double seconds = double(count) / double(std::llabs(frequency)) + 1.0;
+        const auto pause = static_cast<uint32_t>(std::trunc(seconds * 1000.0));
         qDebug() << "Pause=" << pause;
         HandlerWait(pause);
     }

@@ -69,6 +69,9 @@ void SetParameters(OperationORV& op, const Twin& twin, const QString& text)
             qDebug() << twin.name << ": supply word outside its table, parameter text ignored";
             return;
         }
+        // So is a test voltage the supply would refuse, before the contacts open.
+        if (VoltsRefused(twin.name, supply))
+            return;
         if (int(mode) != current) {
             op.m3.ClearContacts();
             op.m3.SendContacts();

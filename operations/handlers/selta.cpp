@@ -98,14 +98,6 @@ void SwitchSupplyMode(OperationORV& op, quint8 single)
     StandClock::SleepMs(3000);
 }
 
-// The DAC code of a current in mA: ten counts a milliampere, truncated; -1 for a current whose code
-// does not fit M1's byte (below 0 or from 25.6 mA on), which cut to 8 bits would be another current.
-int CurrentDac(double milliamps)
-{
-    const double counts = std::trunc(milliamps * 10);
-    return std::isfinite(counts) && counts >= 0 && counts <= 0xFF ? static_cast<int>(counts) : -1;
-}
-
 // The switch to another group: the old one undone, then what the new group needs beyond its lines.
 void SwitchGroup(OperationORV& op, Model& model, quint32 group)
 {
@@ -143,7 +135,9 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
         break;
     case 2: {
         qDebug() << "TEST_DISCRET param set" << text;
-        SetTestChannelVolts(op, fields.Field(3));
+        // Test volts the supply would refuse leave the thresholds and contacts as they are.
+        if (!SetTestChannelVolts(op, fields.Field(3)))
+            break;
         const quint8 t1 = VoltsCount(fields.Field(4), 146);
         const quint8 t2 = VoltsCount(fields.Field(5), 146);
         for (int n = 1; n <= kLogicInputs; ++n) {
@@ -176,9 +170,10 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     }
     case 4: {
         qDebug() << "TEST_SIN param set" << text;
-        if (!FitsM1Value("Sine frequency", fields.Field(3), 0, 0xFF))
+        // The frequency goes whole in M1's 16-bit word: 300 Hz is 300.
+        const quint32 frequency = fields.Field(3);
+        if (!FitsM1Value("Sine frequency", frequency, kM1Word))
             break;
-        const auto frequency = static_cast<quint8>(fields.Field(3));
         const bool low = fields.Field(4) != 0;
         op.m1.SendSPI(T_M1_SPI::CodeLines, 0);
         op.m1.SetSinewave(frequency, low ? 25 : 255);
@@ -201,9 +196,9 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     }
     case 6: {
         qDebug() << "TEST_RESIST param set" << text;
-        if (!FitsM1Value("Resistance code", fields.Field(3), 0, 0xFF))
+        const quint32 code = fields.Field(3);
+        if (!FitsM1Value("Resistance code", code, kM1Byte))
             break;
-        const auto code = static_cast<quint8>(fields.Field(3));
         op.m1.SetResistance(code);
         qDebug() << "Resistance" << code;
         break;
@@ -215,18 +210,16 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
         double milliamps = QLocale::system().toDouble(fields.Text(3).toString(), &ok);
         if (!ok)
             milliamps = 0.0;
-        const int dac = CurrentDac(milliamps);
-        if (dac < 0) {
-            qDebug() << "Loop current" << milliamps << "mA outside the DAC's 0 to 25.5 mA, not sent";
+        const qint64 dac = LoopCurrentCode(milliamps);
+        if (!FitsM1Value("Loop current code", dac, kM1Byte))
             break;
-        }
         static const uint16_t kWords[3] = {0x0900, 0x1200, 0x2400};
         model.pressureLine = fields.Field(4) != 0 ? 1 : 0;
         const uint16_t word = SensorLoadWord(fields.Field(5), kWords, kLoopLoadNames);
         op.m1.SendSPI(T_M1_SPI::CodeLines, model.ConnectionLines());
         op.m1.SendSPI(T_M1_SPI::CodeWord, word);
         qDebug() << "Load mode" << word;
-        op.m1.SetDac(static_cast<uint8_t>(dac));
+        op.m1.SetDac(dac);
         qDebug() << "Current" << milliamps;
         break;
     }
@@ -325,7 +318,7 @@ int SELTA_Request(OperationORV& op, const QString& text)
     qDebug() << "DPS request processing" << text;
     // The module takes a 16-bit count, which also bounds the wait below to about 65 s.
     if (!FitsM1Value("DPS frequency", fields.Signed(2), INT16_MIN, INT16_MAX)
-        || !FitsM1Value("DPS count", fields.Rest(3), 0, 0xFFFF))
+        || !FitsM1Value("DPS count", fields.Rest(3), kM1Word))
         return 0;
     const auto frequency = static_cast<qint16>(fields.Signed(2));
     const auto count = static_cast<quint16>(fields.Rest(3));

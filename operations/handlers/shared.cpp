@@ -10,6 +10,7 @@
 #include <QDebug>
 
 #include <cmath>
+#include <limits>
 
 
 namespace {
@@ -75,7 +76,8 @@ LoadChange ChangeLoad(OperationORV& op, const LoadRow& row, quint32 load, const 
 // Fields 2 and 3 of a group-0 text (volts, M4 supply index). A new index (any index when remembered is
 // null) switches the supply path while both test channels are at 0 V, and is remembered only once M4
 // took it, so that a switch that failed is tried again by the next text; then the two channels in
-// series are set to the volts. An index outside M4's table is refused before anything is sent (false).
+// series are set to the volts. An index outside M4's table, or volts the supply would refuse, are
+// refused before anything is sent (false).
 bool SwitchTestSupply(OperationORV& op, const ParameterText& fields, quint32* remembered, const char* refusedLine,
                       const char* changeLine)
 {
@@ -85,6 +87,9 @@ bool SwitchTestSupply(OperationORV& op, const ParameterText& fields, quint32* re
         qDebug() << refusedLine << supplyIndex;
         return false;
     }
+    // Test volts the supply would refuse are refused before the supply path changes.
+    if (VoltsRefused("Test voltage", fields.Field(2)))
+        return false;
     if (remembered == nullptr || supplyIndex != *remembered) {
         if (changeLine != nullptr)
             qDebug() << changeLine;
@@ -168,6 +173,19 @@ bool FitsM1Value(const char* what, qint64 value, qint64 low, qint64 high)
     return false;
 }
 
+bool FitsM1Value(const char* what, qint64 value, const M1Field& field)
+{
+    return FitsM1Value(what, value, field.low, field.high);
+}
+
+qint64 M1Whole(double whole)
+{
+    // Beyond 2^53 a double holds no exact whole number, and every M1 field ends long before.
+    constexpr double kExact = 9007199254740992.0;
+    return std::isfinite(whole) && std::fabs(whole) <= kExact ? static_cast<qint64>(whole)
+                                                              : std::numeric_limits<qint64>::max();
+}
+
 quint32 ParameterText::Field(int n) const
 {
     return Number(Text(n).toString());
@@ -232,16 +250,21 @@ bool SetTestChannelVolts(OperationORV& op, quint32 volts)
     using PS = T_M2_PowerSupply;
     if (VoltsRefused("Test voltage", volts))
         return false;
-    const auto half = static_cast<quint16>(volts * 50u);
+    const qint64 half = qint64(volts) * PS::StepsPerUnit(PS::Voltage) / 2;
     op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, half, 1, half, 0, 0);
     return true;
 }
 
-bool VoltsRefused(const char* what, quint64 volts)
+bool VoltsRefused(const char* what, quint32 volts)
 {
-    if (volts <= quint64(T_M2_PowerSupply::kHighestVolts))
+    return SupplyVoltageRefused(what, qint64(volts) * T_M2_PowerSupply::StepsPerUnit(T_M2_PowerSupply::Voltage));
+}
+
+bool SupplyVoltageRefused(const char* what, qint64 hundredths)
+{
+    if (T_M2_PowerSupply::VoltageInRange(hundredths))
         return false;
-    qDebug() << what << "outside 0 to" << T_M2_PowerSupply::kHighestVolts << "V, refused:" << volts;
+    qDebug() << what << "outside 0 to" << T_M2_PowerSupply::kHighestVolts << "V, refused:" << hundredths / 100.0 << "V";
     return true;
 }
 
@@ -285,8 +308,10 @@ void VORKA_SetParameters(OperationORV& op, const QString& text)
 {
     qDebug() << "param set" << text;
     const ParameterText fields(text);
-    const auto frequency = static_cast<uint16_t>(fields.Field(1) & 0xFFFF);
-    const auto amplitude = static_cast<uint8_t>(fields.Rest(2) & 0xFF);
+    const quint32 frequency = fields.Field(1);
+    const quint32 amplitude = fields.Rest(2);
+    if (!FitsM1Value("Sine frequency", frequency, kM1Word) || !FitsM1Value("Sine amplitude", amplitude, kM1Byte))
+        return;
     op.m1.SetSinewave(frequency, amplitude);
     qDebug() << "Frequency" << frequency;
     qDebug() << "Amplitude" << amplitude;
@@ -400,6 +425,11 @@ double LoopCurrentField(const QStringRef& text)
         return std::isfinite(system) ? system : 0.0;
     const double plain = QLocale::c().toDouble(text, &ok);
     return ok && std::isfinite(plain) ? plain : 0.0;
+}
+
+qint64 LoopCurrentCode(double milliamps)
+{
+    return M1Whole(std::trunc(milliamps * 10.0));
 }
 
 void BSOMAR_ClearParameters(OperationORV& op)

@@ -11,6 +11,7 @@
 #include <vector>
 
 class OperationORV;
+struct M1Field;
 
 // The fields of a unit parameter text: decimal fields separated by single blanks, read left to right.
 // A field that is missing, empty or not an unsigned 32-bit decimal number reads as 0, so a short
@@ -67,7 +68,10 @@ QString CanRecordText(const CanRecord& record);
 bool SetTestChannelVolts(OperationORV& op, quint32 volts);
 // Whether volts of a text are outside the supply's range; a refused value gets a debug line naming
 // what it was for.
-bool VoltsRefused(const char* what, quint64 volts);
+bool VoltsRefused(const char* what, quint32 volts);
+// The same for a voltage in the hundredths the supply takes: the supply command's own rule, asked by a
+// text before it changes anything so that the text is refused whole.
+bool SupplyVoltageRefused(const char* what, qint64 hundredths);
 // Volts given as the 8-bit count of a unit whose count 255 stands for fullScale volts
 // (unsigned integer division, low 8 bits kept).
 quint8 VoltsCount(quint32 volts, quint32 fullScale);
@@ -76,6 +80,11 @@ quint8 VoltsCount(quint32 volts, quint32 fullScale);
 // line names it when not. Cut to the field it would reach M1 as another number: a pulse count of 65537
 // as 1, a frequency of 40000 Hz as -25536 Hz, a resistance code of 300 as 44.
 bool FitsM1Value(const char* what, qint64 value, qint64 low, qint64 high);
+// The same against the field of the M1 command the value goes to, the range the command itself keeps.
+bool FitsM1Value(const char* what, qint64 value, const M1Field& field);
+// A decimal value of a text, already made whole (truncated or rounded), as the number an M1 field is
+// judged on: one that no field carries (too large, infinite, no number) lies outside every field.
+qint64 M1Whole(double whole);
 
 // The highest index of M4's supply word table.
 constexpr quint32 kMaxSupplyIndex = 26;
@@ -120,6 +129,9 @@ void SendTestLine(OperationORV& op, quint32 bit);
 void SendContactMasks(OperationORV& op, quint32 on, quint32 off);
 // A loop current in milliamperes written with the system's or the C number format; 0 when neither reads.
 double LoopCurrentField(const QStringRef& text);
+// The DAC code of a loop current in mA: ten counts a milliampere, truncated, whole (M1Whole); M1's DAC
+// byte carries 0 to 25.5 mA.
+qint64 LoopCurrentCode(double milliamps);
 
 // A clear routine's steps through FirstStandError: each is tried even when an earlier one failed (a
 // silent module never keeps the supply from going off); the first stand error is raised at the end.

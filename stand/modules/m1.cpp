@@ -68,6 +68,16 @@ constexpr LineBits kLineTable[] = {
     {47, 8, 0x30},
 };
 
+uint8_t Low(int64_t value)
+{
+    return static_cast<uint8_t>(value & 0xFF);
+}
+
+uint8_t High(int64_t value)
+{
+    return static_cast<uint8_t>(value >> 8 & 0xFF);
+}
+
 uint8_t BitByte(int value)
 {
     return value == 0 ? 0 : static_cast<uint8_t>(1u << (value - 1));
@@ -107,6 +117,8 @@ void T_M1_SPI::BuildFrame(uint8_t spiCode, int value)
         frame[1] = BitByte(value);
         return;
     case CodeWord:
+        if (!kM1Word.Holds(value))
+            break;
         Allocate(2, spiCode);
         frame[1] = static_cast<uint8_t>(value >> 8 & 0xFF);
         frame[2] = static_cast<uint8_t>(value & 0xFF);
@@ -199,10 +211,19 @@ void T_M1_Module::SendSPI(uint8_t spiCode, int value)
     }
 }
 
-void T_M1_Module::SetupDps(uint16_t a, uint16_t b)
+void T_M1_Module::SendWithin(std::initializer_list<uint8_t> payload,
+                             std::initializer_list<std::pair<int64_t, M1Field>> values)
 {
-    SendCommand({0x03, static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(a & 0xFF), static_cast<uint8_t>(b >> 8),
-                 static_cast<uint8_t>(b & 0xFF)});
+    for (const auto& [value, field] : values) {
+        if (!field.Holds(value))
+            Refuse(payload.begin(), static_cast<uint16_t>(payload.size()));
+    }
+    SendCommand(payload);
+}
+
+void T_M1_Module::SetupDps(int64_t a, int64_t b)
+{
+    SendWithin({0x03, High(a), Low(a), High(b), Low(b)}, {{a, kM1DpsWord}, {b, kM1DpsWord}});
 }
 
 void T_M1_Module::SetUart4Rate(uint32_t rate, uint8_t x, uint8_t y)
@@ -231,9 +252,9 @@ void T_M1_Module::RequestAdcValue(uint8_t channel)
     SendCommand({0x06, channel});
 }
 
-void T_M1_Module::SetDac(uint8_t value)
+void T_M1_Module::SetDac(int64_t value)
 {
-    SendCommand({0x07, value});
+    SendWithin({0x07, Low(value)}, {{value, kM1Byte}});
 }
 
 void T_M1_Module::SetupCanMailbox(const uint8_t* settings)
@@ -268,10 +289,10 @@ void T_M1_Module::SetCanRate(uint16_t rate)
     SendCommand({0x0E, static_cast<uint8_t>(rate >> 8), static_cast<uint8_t>(rate & 0xFF)});
 }
 
-void T_M1_Module::SetSinewave(uint16_t a, uint8_t b)
+void T_M1_Module::SetSinewave(int64_t a, int64_t b)
 {
     // The firmware expects the low byte of a before b and its high byte last.
-    SendCommand({0x0F, static_cast<uint8_t>(a & 0xFF), b, static_cast<uint8_t>(a >> 8)});
+    SendWithin({0x0F, Low(a), Low(b), High(a)}, {{a, kM1Word}, {b, kM1Byte}});
 }
 
 void T_M1_Module::SetRs485SlaveMode(uint8_t x, uint8_t firstCount, uint8_t secondCount, const uint8_t* first,
@@ -293,14 +314,14 @@ void T_M1_Module::ReceiveBgarnData(uint8_t a, uint8_t b)
     SendCommand({0x11, a, 0x00, b});
 }
 
-void T_M1_Module::SetResistance(uint8_t code)
+void T_M1_Module::SetResistance(int64_t code)
 {
-    SendCommand({0x12, code});
+    SendWithin({0x12, Low(code)}, {{code, kM1Byte}});
 }
 
-void T_M1_Module::SetExternalDac(uint16_t value)
+void T_M1_Module::SetExternalDac(int64_t value)
 {
-    SendCommand({0x13, static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value & 0xFF)});
+    SendWithin({0x13, High(value), Low(value)}, {{value, kM1Word}});
 }
 
 void T_M1_Module::Set48RcShort(uint8_t on)
@@ -308,9 +329,9 @@ void T_M1_Module::Set48RcShort(uint8_t on)
     SendCommand({0x14, on});
 }
 
-void T_M1_Module::SetSinewave5V(uint8_t x, uint16_t a)
+void T_M1_Module::SetSinewave5V(int64_t x, int64_t a)
 {
-    SendCommand({0x15, x, static_cast<uint8_t>(a >> 8), static_cast<uint8_t>(a & 0xFF)});
+    SendWithin({0x15, Low(x), High(a), Low(a)}, {{x, kM1Byte}, {a, kM1Word}});
 }
 
 void T_M1_Module::ResetLcdCal()

@@ -33,22 +33,23 @@ void T_M2_PowerSupply::SwitchChannels(int enable, int channelMask)
         enabledMask &= ~listed;
 }
 
-void T_M2_PowerSupply::SetChannelValues(int kind, uint8_t count, uint8_t channel1, uint16_t value1,
-                                        uint8_t channel2, uint16_t value2, uint8_t channel3, uint16_t value3)
+void T_M2_PowerSupply::SetChannelValues(int kind, uint8_t count, uint8_t channel1, int64_t value1,
+                                        uint8_t channel2, int64_t value2, uint8_t channel3, int64_t value3)
 {
     if (kind != Voltage && kind != CurrentLimit)
         return;
 
     const uint8_t channels[3] = {channel1, channel2, channel3};
-    const uint16_t values[3] = {value1, value2, value3};
+    const int64_t values[3] = {value1, value2, value3};
     std::vector<uint8_t> payload{commandCodes[kind], count};
     bool fits = count <= 3;
     for (uint8_t i = 0; i < count && i < 3; ++i) {
-        const uint16_t whole = values[i] / 100;
-        fits = fits && whole <= 0xFF;
+        const int64_t value = values[i];
+        fits = fits && value >= 0 && value / 100 <= 0xFF && (kind != Voltage || VoltageInRange(value));
+        // A refused value's bytes only show in the stand error, never on the line.
         payload.push_back(channels[i]);
-        payload.push_back(static_cast<uint8_t>(whole & 0xFF));
-        payload.push_back(static_cast<uint8_t>(values[i] % 100));
+        payload.push_back(static_cast<uint8_t>(value / 100));
+        payload.push_back(static_cast<uint8_t>(value % 100));
     }
     if (!fits)
         Refuse(payload.data(), static_cast<uint16_t>(payload.size()));

@@ -13,10 +13,13 @@ public:
 
     // Enables (enable 1) or disables the channels whose mask bits 0-2 are set.
     void SwitchChannels(int enable, int channelMask);
-    // Sets the voltage (kind 0) or current limit (kind 1) of count channels; values in hundredths.
-    // A value of 256.00 or more does not fit its frame field and is refused with a stand error.
-    void SetChannelValues(int kind, uint8_t count, uint8_t channel1, uint16_t value1, uint8_t channel2,
-                          uint16_t value2, uint8_t channel3, uint16_t value3);
+    // Sets the voltage (kind 0) or current limit (kind 1) of count channels; values in hundredths,
+    // taken whole so that nothing is cut before it is judged. A voltage outside VoltageInRange, and a
+    // value below 0 or of 256.00 or more (beyond its frame field), is refused with a stand error and
+    // nothing is sent: every path to the supply passes here, a handler's own call as much as the
+    // switch's.
+    void SetChannelValues(int kind, uint8_t count, uint8_t channel1, int64_t value1, uint8_t channel2,
+                          int64_t value2, uint8_t channel3, int64_t value3);
     // Reads the voltage (kind 0), current (1) or power (2) of count channels.
     void ReadChannelValues(int kind, uint8_t count, uint8_t channel1, uint8_t channel2, uint8_t channel3);
     void RequestSupplyVoltage();
@@ -37,7 +40,19 @@ public:
     // or a text gives is checked against it before it is made hundredths, so that no value wraps in
     // 16 bits into a smaller voltage that the supply would take.
     static constexpr int kHighestVolts = 180;
-    static constexpr bool VoltsInRange(qint64 volts) { return volts >= 0 && volts <= kHighestVolts; }
+    // The supply's one rule for a voltage, in the hundredths it travels in: the command refuses what
+    // this refuses, and the texts ask it before anything of theirs changes, so that a text is refused
+    // whole rather than cut short by the command's refusal.
+    static constexpr bool VoltageInRange(int64_t hundredths)
+    {
+        return hundredths >= 0 && hundredths <= int64_t(kHighestVolts) * StepsPerUnit(Voltage);
+    }
+    // The same rule for whole volts (any number: none overflows on its way to hundredths).
+    static constexpr bool VoltsInRange(int64_t volts)
+    {
+        constexpr int64_t steps = StepsPerUnit(Voltage);
+        return volts >= INT64_MIN / steps && volts <= INT64_MAX / steps && VoltageInRange(volts * steps);
+    }
 
     // Every command waits this long first: the supply needs it between commands.
     static constexpr uint32_t kCommandPauseMs = 500;

@@ -92,9 +92,9 @@ QByteArray SimBGARN::ReadObject(uint16_t index, uint8_t sub) const
     const long loopCurrentCode = std::lround(m.dac / 10.0 * 65535.0 / 21.8);
 
     // Sine input (model 7 and 14): its frequency in half hertz. The stand's sine command carries
-    // the frequency in its first field and the amplitude in its second.
+    // the frequency in its first field (a whole 16-bit word) and the amplitude in its second.
     if (HasKind(8) && key == Key(0x2500, 1))
-        return fuelsensor::Word(long(m.sineAmplitude & 0xFF) * 2);
+        return fuelsensor::Word(long(m.sineAmplitude) * 2);
     // 1-Wire boards report the temperature of the emulated sensor, 0 when none answers.
     if (HasKind(4) && (key == Key(0x2501, 1) || (model == 15 && key == Key(0x6401, 1))))
         return QByteArray(1, m.oneWire ? char(25) : char(0)) + QByteArray(1, 0);

@@ -100,8 +100,8 @@ QByteArray SimSELTA::ReadObject(uint16_t index, uint8_t sub) const
     }
     if (index == 0x2500 && sub == 1)
         return Word(dpsCounter);
-    // The sine generator's first field is its frequency, its second the amplitude.
-    const long sine = m.sineFrequency != 0 ? std::lround((m.sineAmplitude & 0xFF) * frequencyScale) : 0;
+    // The sine generator's first field is its frequency (a whole 16-bit word), its second the amplitude.
+    const long sine = m.sineFrequency != 0 ? std::lround(m.sineAmplitude * frequencyScale) : 0;
     if (index == 0x2502 && sub == 0)
         return Word(sine * 2);
     if (index == 0x2503 && sub == 0)

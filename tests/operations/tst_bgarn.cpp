@@ -2,8 +2,10 @@
 // texts out, for every board kind a BGARN unit can carry, and the pulse counter request.
 #include "operations/operationorv.h"
 #include "stand/modules/m1.h"
+#include "stand/orv_exception.h"
 #include "tests/support/standsim.h"
 
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <memory>
@@ -53,6 +55,8 @@ private slots:
     void valueArithmetic();
     void pulseRequest_data();
     void pulseRequest();
+    void m1ValuesWholeOrRefused_data();
+    void m1ValuesWholeOrRefused();
     void clearOpensLinesAndKeepsSocket();
 
 private:
@@ -145,11 +149,11 @@ void TestBGARN::parameterFramesByKind_data()
     QTest::newRow("3 DARROT") << 22 << "X3  " << QStringList{Spi(13, 37), Spi(10, 2)};
     QTest::newRow("4 1-Wire, short") << 6 << "X4 65535" << QStringList{"4:11010019", Spi(14, 0x80)};
     QTest::newRow("4 1-Wire, 41 Ohm") << 6 << "X4 41" << QStringList{Spi(14, 0x40)};
-    QTest::newRow("5 current") << 12 << "X3 20.5" << QStringList{"4:071e"};
+    QTest::newRow("5 current") << 12 << "X3 1.5" << QStringList{"4:07f5"};
     QTest::newRow("6 millivolts") << 3 << "X5 100.25" << QStringList{"4:1306f9"};
     QTest::newRow("7 volts") << 8 << "X3 2.75" << QStringList{"4:1307ff"};
-    QTest::newRow("8 sine") << 7 << "X4 50 300" << QStringList{"4:0f2c8000"};
-    QTest::newRow("9 resistance") << 13 << "X4 470" << QStringList{"4:12d6"};
+    QTest::newRow("8 sine") << 7 << "X4 50 300" << QStringList{"4:0f2c8001"};
+    QTest::newRow("9 resistance") << 13 << "X4 200" << QStringList{"4:12c8"};
     QTest::newRow("10 FSK") << 4 << "X3" << QStringList{Spi(13, 25), Spi(10, 3)};
     QTest::newRow("11 RS-232") << 21 << "X5" << QStringList{Spi(13, 29 << 16), Spi(10, 1)};
     QTest::newRow("no socket") << 1 << "X0" << QStringList{Spi(13, 0), Spi(13, 0)};
@@ -175,7 +179,8 @@ void TestBGARN::oddFieldsReadAsTheirValues_data()
     QTest::addColumn<QString>("sameAs");
 
     // A missing or unreadable field reads as 0, a double blank leaves an empty field, a last field
-    // is the rest of the text, and numbers are cut to the widths the stand takes.
+    // is the rest of the text, and a number beyond the width the stand takes refuses the text (only the
+    // version is read).
     QTest::newRow("empty: nothing") << 1 << "" << "";
     QTest::newRow("blanks: the version read only") << 1 << "   " << " ";
     QTest::newRow("word for a number") << 1 << "X3 750 0 ten 4" << "X3 750 0 0 4";
@@ -183,8 +188,8 @@ void TestBGARN::oddFieldsReadAsTheirValues_data()
     QTest::newRow("rest of the text unreadable") << 1 << "X3 750 0 10 4 9" << "X3 750 0 10 0";
     QTest::newRow("double blank") << 1 << "X3 750  0 10 4" << "X3 750 0 0 0";
     QTest::newRow("frequency beyond int") << 1 << "X3 750 0 99999999999 4" << "X3 750 0 0 4";
-    QTest::newRow("frequency cut to 16 bits") << 1 << "X3 750 0 65546 4" << "X3 750 0 10 4";
-    QTest::newRow("current beyond any scale") << 1 << "X3 750 0 10 1e300" << "X3 750 0 10 0";
+    QTest::newRow("frequency beyond 16 bits") << 1 << "X3 750 0 65546 4" << " ";
+    QTest::newRow("current beyond any scale") << 1 << "X3 750 0 10 1e300" << " ";
     QTest::newRow("current not a number") << 1 << "X3 750 0 10 nan" << "X3 750 0 10 0";
     QTest::newRow("negative load") << 1 << "X3 -750 0 10 4" << "X3 0 0 10 4";
     QTest::newRow("RS-485 selection missing") << 6 << "X3 41" << "X3 41 0";
@@ -217,10 +222,10 @@ void TestBGARN::valuesTexts_data()
     QTest::newRow("1 generator stopped: no count") << 1 << "X4 0 375 0 0" << "X4 1 40.0 23.1 0.0 0.00 ";
     QTest::newRow("2 sensor answers") << 6 << "X3 41 2" << "X3 2 8.8 4.4 OK ";
     QTest::newRow("4 sensor answers") << 6 << "X4 0" << "X4 4 5.0 OK ";
-    QTest::newRow("5 current") << 12 << "X3 20.5" << "X3 5 18 ";
+    QTest::newRow("5 current") << 12 << "X3 1.5" << "X3 5 147 ";
     QTest::newRow("7 volts") << 8 << "X3 2.75" << "X3 7 2.75 ";
-    QTest::newRow("8 sine") << 7 << "X4 50 300" << "X4 8 44.0 ";
-    QTest::newRow("9 resistance") << 13 << "X4 470" << "X4 9 214.00 ";
+    QTest::newRow("8 sine") << 7 << "X4 50 300" << "X4 8 300.0 ";
+    QTest::newRow("9 resistance") << 13 << "X4 200" << "X4 9 200.00 ";
     QTest::newRow("3 DARROT with CAN") << 22 << "X3 " << "X3 3 OK OK 018b:  01 ff\r\n020b: ";
     QTest::newRow("10: no value fields") << 4 << "X3" << "X3 10 ";
     QTest::newRow("no socket") << 22 << "X0" << "X0 0 ";
@@ -282,8 +287,10 @@ void TestBGARN::pulseRequest_data()
                                  << "50";
     QTest::newRow("negative frequency") << 1 << "X5 0 0 0 0" << "-7 3" << QStringList{"4:0300070003"} << "3";
     QTest::newRow("zero frequency: no wait") << 1 << "X4 0 0 0 0" << "0 9" << QStringList{"4:0300000009"} << "0";
-    // The count goes out as its 16-bit pattern, and the counter difference is read the same way.
-    QTest::newRow("negative count") << 1 << "X3 0 0 0 0" << "100 -5" << QStringList{"4:03ff9cfffb"} << "5";
+    // A count is never negative, and M1's word carries no more than 65535 pulses.
+    QTest::newRow("negative count") << 1 << "X3 0 0 0 0" << "100 -5" << QStringList{} << "";
+    QTest::newRow("count beyond 16 bits") << 1 << "X3 0 0 0 0" << "100 65536" << QStringList{} << "";
+    QTest::newRow("frequency 32768 Hz") << 1 << "X3 0 0 0 0" << "32768 5" << QStringList{} << "";
     QTest::newRow("other board") << 6 << "X4 0" << "100 50" << QStringList{} << "";
     QTest::newRow("no socket") << 1 << "X0" << "100 50" << QStringList{} << "";
     QTest::newRow("one number") << 1 << "X3 0 0 0 0" << "100" << QStringList{} << "";
@@ -308,6 +315,54 @@ void TestBGARN::pulseRequest()
             bursts << line;
     }
     QCOMPARE(bursts, burst);
+    // A value beyond M1's word is refused by the request, not left to M1's command as a stand error.
+    QVERIFY(operation->TakeHandlerError() == nullptr);
+}
+
+void TestBGARN::m1ValuesWholeOrRefused_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("command"); // the M1 command's frame prefix
+    QTest::addColumn<QString>("frame");   // its last frame; empty: the text refused, nothing sent to M1
+    // The highest value each field carries, one above it, 470 Ohm and 300 Hz.
+    QTest::newRow("resistance 255") << 13 << "X4 255" << "4:12" << "4:12ff";
+    QTest::newRow("resistance 256") << 13 << "X4 256" << "4:12" << "";
+    QTest::newRow("resistance 470") << 13 << "X4 470" << "4:12" << "";
+    QTest::newRow("sine 65535 Hz at 100 %") << 7 << "X4 100 65535" << "4:0f" << "4:0fffffff";
+    QTest::newRow("sine 65536 Hz") << 7 << "X4 100 65536" << "4:0f" << "";
+    QTest::newRow("sine 300 Hz") << 7 << "X4 50 300" << "4:0f" << "4:0f2c8001";
+    QTest::newRow("sine amplitude 100.2 %") << 7 << "X4 100.2 300" << "4:0f" << "";
+    QTest::newRow("loop current 25.5 mA") << 1 << "X3 0 0 10 25.5" << "4:07" << "4:07ff";
+    QTest::newRow("loop current 25.6 mA") << 1 << "X3 0 0 10 25.6" << "4:07" << "";
+    QTest::newRow("DPS 32767 Hz") << 1 << "X3 0 0 32767 4" << "4:03" << "4:0380010000";
+    QTest::newRow("DPS 32768 Hz") << 1 << "X3 0 0 32768 4" << "4:03" << "";
+    QTest::newRow("input current code 245") << 12 << "X3 1.5" << "4:07" << "4:07f5";
+    QTest::newRow("input current code 262") << 12 << "X3 1.6" << "4:07" << "";
+    QTest::newRow("millivolt code 65535") << 3 << "X5 -31775" << "4:13" << "4:13ffff";
+    QTest::newRow("millivolt code 65537") << 3 << "X5 -31776" << "4:13" << "";
+    QTest::newRow("voltage code 65535") << 8 << "X3 88.021" << "4:13" << "4:13ffff";
+    QTest::newRow("voltage code 65542") << 8 << "X3 88.03" << "4:13" << "";
+}
+
+void TestBGARN::m1ValuesWholeOrRefused()
+{
+    QFETCH(int, model);
+    QFETCH(QString, text);
+    QFETCH(QString, command);
+    QFETCH(QString, frame);
+    StartUnit(model);
+    operation->SetParameters(text);
+    const QStringList sent = Sent({4});
+    QVERIFY(operation->TakeHandlerError() == nullptr);
+    if (frame.isEmpty()) {
+        // Refused before the socket changes: M1 hears nothing of the text.
+        QCOMPARE(sent, QStringList{});
+        return;
+    }
+    const QStringList commands = sent.filter(QRegularExpression(QLatin1Char('^') + command));
+    QVERIFY2(!commands.isEmpty(), qPrintable(sent.join(QLatin1Char(' '))));
+    QCOMPARE(commands.last(), frame);
 }
 
 void TestBGARN::clearOpensLinesAndKeepsSocket()

@@ -226,8 +226,9 @@ void TestBKIMO::bkimoKeyPress_data()
     QTest::newRow("key registered") << "" << "2 105" << "2 OK 105 ";
     QTest::newRow("unit registers another key") << "\"stuckKey\": 5" << "2 105" << "2 ERROR 5 ";
     QTest::newRow("k = 5 registered") << "" << "2 5" << "2 OK 5 ";
-    // Only the low byte goes out; the comparison with the whole code fails.
-    QTest::newRow("code above 255") << "" << "2 361" << "2 ERROR 105 ";
+    // M1 carries one byte: a larger code is refused, not cut into another key (361 into 105).
+    QTest::newRow("code 255") << "" << "2 255" << "2 OK 255 ";
+    QTest::newRow("code above 255: refused") << "" << "2 361" << "2 ";
 }
 
 void TestBKIMO::bkimoKeyPress()
@@ -243,8 +244,13 @@ void TestBKIMO::bkimoKeyPress()
     }
     Start(QStringLiteral("BKIMO2"), 19);
     QCOMPARE(Request(request), answer);
-    const auto key = static_cast<uint8_t>(request.section(QLatin1Char(' '), 1).toUInt() & 0xFF);
+    const uint code = request.section(QLatin1Char(' '), 1).toUInt();
     const QStringList frames = Sent({4});
+    if (code > 0xFF) {
+        QCOMPARE(frames, QStringList{});
+        return;
+    }
+    const auto key = static_cast<uint8_t>(code);
     QCOMPARE(frames.first(), UartSend(QByteArray(1, char(key))));
     QCOMPARE(frames.last(), UartSend(testsupport::Bytes({0xF0, key})));
     // The registered code is read from object 0x2620/1 between the two.

@@ -113,9 +113,10 @@ void TestBPALOR::bpalorParameters_data()
     QTest::newRow("12 V, 250.25 mV: 1499.5 goes to 1500")
         << "12 250.25" << QStringList{Supply({{0, 600}, {1, 600}}), Dac(1500)};
     QTest::newRow("odd volts halved") << "25 -70" << QStringList{Supply({{0, 1250}, {1, 1250}}), Dac(2140)};
-    // The code is held to its range instead of wrapping round.
-    QTest::newRow("large shunt voltage") << "10 -40000" << QStringList{Supply({{0, 500}, {1, 500}}), Dac(65535)};
-    QTest::newRow("shunt above 1000 mV") << "10 5000" << QStringList{Supply({{0, 500}, {1, 500}}), Dac(0)};
+    // A code beyond M1's word refuses the text whole: neither clamped into another voltage nor wrapped.
+    QTest::newRow("lowest shunt voltage") << "10 -31767.5" << QStringList{Supply({{0, 500}, {1, 500}}), Dac(65535)};
+    QTest::newRow("large shunt voltage") << "10 -40000" << QStringList{};
+    QTest::newRow("shunt above 1000 mV") << "10 5000" << QStringList{};
     // The switch-off text and unreadable fields read as 0.
     QTest::newRow("switch-off text") << "0 0" << QStringList{Supply({{0, 0}, {1, 0}}), Dac(2000)};
     QTest::newRow("empty text") << "" << QStringList{Supply({{0, 0}, {1, 0}}), Dac(2000)};
@@ -159,8 +160,9 @@ void TestBPALOR::blortParameters_data()
     // Volts beyond the supply's range are refused before the contacts open.
     QTest::newRow("supply beyond the stand") << "1 4294967295" << QString() << QList<int>{} << QList<int>{};
     QTest::newRow("one volt above the supply's range") << "1 181" << QString() << QList<int>{} << QList<int>{};
-    // A shunt voltage is held to 16 bits, which the supply refuses: the contacts stay open.
-    QTest::newRow("shunt beyond the stand") << "3 4294967295" << "refused" << QList<int>{} << QList<int>{};
+    // So are shunt voltages beyond it ("3 200000" would be 200.03 V), before the contacts change.
+    QTest::newRow("shunt beyond the stand") << "3 4294967295" << QString() << QList<int>{} << QList<int>{};
+    QTest::newRow("shunt of 200.03 V") << "3 200000" << QString() << QList<int>{} << QList<int>{};
     QTest::newRow("group 2 does nothing") << "2 24" << QString() << QList<int>{} << QList<int>{};
     QTest::newRow("idle text does nothing") << "0 0" << QString() << QList<int>{} << QList<int>{};
     QTest::newRow("empty text does nothing") << "" << QString() << QList<int>{} << QList<int>{};

@@ -138,6 +138,11 @@ void TestBSOMAR::currentSettings_data()
     QTest::newRow("line 2, 12.5 mA, 375 Ohm") << "1 1 12.5 1 2 " << "0100" << "7d" << "00000000000001c0";
     QTest::newRow("line 3, 20 mA, short") << "1 1 20 3 3 " << "0400" << "c8" << "0000000000007000";
     QTest::newRow("idle text: no line") << "1 1 0 26 0 " << "0000" << "00" << "0000000000000000";
+    // M1's DAC byte carries 25.5 mA at most: a larger current refuses the text whole (the cut sent
+    // 25.6 mA as 0 mA).
+    QTest::newRow("25.5 mA: the DAC's last code") << "1 1 25.5 1 1 " << "0100" << "ff" << "0000000000000007";
+    QTest::newRow("25.6 mA refused") << "1 1 25.6 1 1 " << "0000" << "00" << "0000000000000000";
+    QTest::newRow("47 mA refused") << "1 1 47 1 1 " << "0000" << "00" << "0000000000000000";
 }
 
 void TestBSOMAR::currentSettings()

@@ -184,8 +184,8 @@ void TestSELTA::groupFields_data()
     QTest::newRow("DPS off") << "1 3 0 0" << "1 3 0 480" << QStringList{"4:0300000000"};
     // Beyond the module's 16 bits: nothing, where the cut would turn 40000 Hz into -25536 Hz.
     QTest::newRow("DPS at 40000 Hz: nothing") << "1 3 0 0" << "1 3 1 40000" << QStringList{};
-    // Beyond M1's bytes: nothing, where the cut would give 0 Hz, 0 mA or 25.5 mA.
-    QTest::newRow("sine at 256 Hz: nothing") << "1 4 10 0" << "1 4 256 0" << QStringList{};
+    // Beyond M1's fields: nothing, where the cut would give 0 Hz, 0 mA or 25.5 mA.
+    QTest::newRow("sine at 65536 Hz: nothing") << "1 4 10 0" << "1 4 65536 0" << QStringList{};
     QTest::newRow("pressure at 25.6 mA: nothing")
         << "1 7 5 0 0" << QString("1 7 %1 0 0").arg(QLocale::system().toString(25.6, 'f', 1)) << QStringList{};
     QTest::newRow("pressure at -0.1 mA: nothing")

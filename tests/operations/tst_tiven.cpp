@@ -141,6 +141,22 @@ void TestTIVEN::modeStimuli_data()
     QTest::newRow("inductive low at 0 Hz has no step")
         << "1 9 0 0.4 " << QStringList{"4:sine5V=000190"} << QStringList{};
     QTest::newRow("inductive high, 100 Hz, 4 V") << "1 10 100 4.0 " << QStringList{"4:sine=00640a"} << QStringList{};
+    // M1 values go whole where their field carries them and are refused beyond it, never cut: the
+    // DAC byte (25.5 mA), the sine's 16-bit frequency (300 Hz is 300) and byte amplitude, the pulse
+    // output's signed word, the 5 V sine's 16-bit amplitude.
+    QTest::newRow("current 25.5 mA: the DAC's last code")
+        << "1 1 25.5 2 " << QStringList{"4:word=1200", "4:dac=ff"} << QStringList{};
+    QTest::newRow("current 25.6 mA refused") << "1 1 25.6 2 " << QStringList{"4:word=0000", "4:dac=00"} << QStringList{};
+    QTest::newRow("sine 300 Hz whole") << "1 8 300 50 " << QStringList{"4:sine=012c80"} << QStringList{};
+    QTest::newRow("sine 65535 Hz at 100 %") << "1 8 65535 100 " << QStringList{"4:sine=ffffff"} << QStringList{};
+    QTest::newRow("sine 65536 Hz refused") << "1 8 65536 50 " << QStringList{"4:sine=000000"} << QStringList{};
+    QTest::newRow("sine amplitude 101 % refused") << "1 8 300 101 " << QStringList{"4:sine=000000"} << QStringList{};
+    QTest::newRow("inductive high 470 Hz whole") << "1 10 470 4.0 " << QStringList{"4:sine=01d60a"} << QStringList{};
+    QTest::newRow("DPS at 32767 Hz") << "1 4 1 32767 " << QStringList{"4:dps=7fff0000"} << QStringList{};
+    QTest::newRow("DPS at 32768 Hz refused") << "1 4 1 32768 " << QStringList{"4:dps=00000000"} << QStringList{};
+    QTest::newRow("inductive low, 65.535 V") << "1 9 8 65.535 " << QStringList{"4:sine5V=05ffff"} << QStringList{};
+    QTest::newRow("inductive low, 65.536 V refused") << "1 9 8 65.536 " << QStringList{"4:sine5V=000000"} << QStringList{};
+    QTest::newRow("inductive low at 300 Hz: step 0") << "1 9 300 0.5 " << QStringList{"4:sine5V=0001f4"} << QStringList{};
     QTest::newRow("fuel sensor 1, 41 Ohm")
         << "1 11 2" << QStringList{"4:word=0040", "4:rs485=01", "4:uartRate=00000960", "4:rs485.request=010100008441"}
         << QStringList{"1:194010000155000000"};
@@ -162,6 +178,8 @@ void TestTIVEN::modeStimuli()
     for (const QString& frame : frames)
         QVERIFY2(sent.contains(frame), qPrintable(frame + " not in " + sent.join(", ")));
     QCOMPARE(static_cast<BlockTIVEN*>(operation->Unit())->mode, text.section(QLatin1Char(' '), 1, 1).toInt());
+    // A value beyond M1's field is refused by the text, not left to M1's command as a stand error.
+    QVERIFY(operation->TakeHandlerError() == nullptr);
 }
 
 void TestTIVEN::fuelSensorFallsBackTo9600()
@@ -297,6 +315,15 @@ void TestTIVEN::dpsRequest()
     // Another request kind: the mode alone.
     operation->RequestInfo(QStringLiteral("1 100 50 "));
     QCOMPARE(operation->GetAnswerText(), QStringLiteral("4 "));
+    // A frequency or count beyond M1's word is refused whole, not cut (65537 pulses were 1): the mode
+    // alone, no burst, and no stand error left for M1's command to raise.
+    StandSim_ClearTrace();
+    for (const char* request : {"0 100 65536 ", "0 32768 5 ", "0 100 -5 "}) {
+        operation->RequestInfo(QLatin1String(request));
+        QCOMPARE(operation->GetAnswerText(), QStringLiteral("4 "));
+    }
+    QCOMPARE(testsupport::TraceLines(), QStringList());
+    QVERIFY(operation->TakeHandlerError() == nullptr);
 }
 
 void TestTIVEN::clearTriesEveryStep()

@@ -3,6 +3,7 @@
 #include "operations/handlers/shared.h"
 #include "operations/operationorv.h"
 #include "operations/unitfactory.h"
+#include "stand/orv_exception.h"
 #include "tests/support/standsim.h"
 
 #include <QtTest>
@@ -54,10 +55,14 @@ void TestVORKA::sine_data()
 {
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("frame"); // [a low, b, a high]
+    QTest::addColumn<QString>("frame"); // [a low, b, a high]; empty: refused, nothing sent
     for (const char* unit : {"BVORKA1", "BVORK1"}) {
         QTest::addRow("%s 1000 Hz at 50", unit) << unit << "1000 50 " << "4:0fe8 3203";
-        QTest::addRow("%s cut to 16 and 8 bits", unit) << unit << "70000 300" << "4:0f702c11";
+        QTest::addRow("%s 300 Hz at 255", unit) << unit << "300 255" << "4:0f2cff01";
+        QTest::addRow("%s 65535 Hz", unit) << unit << "65535 1" << "4:0fff01ff";
+        // Beyond M1's word or byte: refused, where the cut would send 4464 Hz or an amplitude of 44.
+        QTest::addRow("%s 70000 Hz refused", unit) << unit << "70000 50" << "";
+        QTest::addRow("%s amplitude 300 refused", unit) << unit << "1000 300" << "";
         QTest::addRow("%s switch-off text", unit) << unit << "" << "4:0f000000";
     }
 }
@@ -70,7 +75,9 @@ void TestVORKA::sine()
     operation->CreateBlock(unit, 0);
     StandSim_ClearTrace();
     operation->SetParameters(text);
-    QCOMPARE(Sent({4}), QStringList{frame.remove(QLatin1Char(' '))});
+    QCOMPARE(Sent({4}), frame.isEmpty() ? QStringList{} : QStringList{frame.remove(QLatin1Char(' '))});
+    // A value beyond M1's field is refused by the text, not left to M1's command as a stand error.
+    QVERIFY(operation->TakeHandlerError() == nullptr);
 }
 
 void TestVORKA::vorkaSupplyReading()

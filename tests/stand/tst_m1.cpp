@@ -71,7 +71,9 @@ void TestM1::requestFrames_data()
     refused("SPI bit -1", [](T_M1_Module& m) { m.SendSPI(10, -1); });
     refused("SPI code 11", [](T_M1_Module& m) { m.SendSPI(11, 0); });
     row("SPI word", [](T_M1_Module& m) { m.SendSPI(14, 0x0200); }, Bytes({0x02, 0x02, 0x02, 0x00, 0x0E}));
-    row("SPI word keeps 16 bits", [](T_M1_Module& m) { m.SendSPI(14, 0x1ABCD); }, Bytes({0x02, 0x02, 0xAB, 0xCD, 0x0E}));
+    row("SPI word of 16 bits", [](T_M1_Module& m) { m.SendSPI(14, 0xFFFF); }, Bytes({0x02, 0x02, 0xFF, 0xFF, 0x0E}));
+    refused("SPI word beyond 16 bits", [](T_M1_Module& m) { m.SendSPI(14, 0x1ABCD); });
+    refused("SPI word below 0", [](T_M1_Module& m) { m.SendSPI(14, -1); });
     row("SPI no lines", [](T_M1_Module& m) { m.SendSPI(13, 0); },
         Bytes({0x02, 0x08, 0, 0, 0, 0, 0, 0, 0, 0, 0x0D}));
     row("SPI line 37", [](T_M1_Module& m) { m.SendSPI(13, 0x25); },
@@ -84,6 +86,29 @@ void TestM1::requestFrames_data()
         Bytes({0x02, 0x08, 0, 0, 0, 0, 0, 0, 0, 0x07, 0x0D}));
     row("DPS with negative frequency", [](T_M1_Module& m) { m.SetupDps(static_cast<uint16_t>(-10), 50); },
         Bytes({0x03, 0xFF, 0xF6, 0x00, 0x32}));
+    // The value commands take their values whole: the highest each field carries goes out, one beyond
+    // it is refused before anything is sent, never cut to its low bits (470 into 214, 300 Hz into 44).
+    row("DPS -10 Hz given whole", [](T_M1_Module& m) { m.SetupDps(-10, 65535); }, Bytes({0x03, 0xFF, 0xF6, 0xFF, 0xFF}));
+    row("DPS lowest signed word", [](T_M1_Module& m) { m.SetupDps(-32768, 0); }, Bytes({0x03, 0x80, 0x00, 0x00, 0x00}));
+    refused("DPS frequency beyond a word", [](T_M1_Module& m) { m.SetupDps(65536, 0); });
+    refused("DPS frequency below a signed word", [](T_M1_Module& m) { m.SetupDps(-32769, 0); });
+    refused("DPS count beyond a word", [](T_M1_Module& m) { m.SetupDps(10, 65536); });
+    row("DAC 255", [](T_M1_Module& m) { m.SetDac(255); }, Bytes({0x07, 0xFF}));
+    refused("DAC 256", [](T_M1_Module& m) { m.SetDac(256); });
+    refused("DAC -1", [](T_M1_Module& m) { m.SetDac(-1); });
+    row("resistance 255", [](T_M1_Module& m) { m.SetResistance(255); }, Bytes({0x12, 0xFF}));
+    refused("resistance 256", [](T_M1_Module& m) { m.SetResistance(256); });
+    refused("resistance 470", [](T_M1_Module& m) { m.SetResistance(470); });
+    row("sinewave 300 Hz", [](T_M1_Module& m) { m.SetSinewave(300, 255); }, Bytes({0x0F, 0x2C, 0xFF, 0x01}));
+    row("sinewave 65535 Hz", [](T_M1_Module& m) { m.SetSinewave(65535, 0); }, Bytes({0x0F, 0xFF, 0x00, 0xFF}));
+    refused("sinewave 65536 Hz", [](T_M1_Module& m) { m.SetSinewave(65536, 10); });
+    refused("sinewave amplitude 256", [](T_M1_Module& m) { m.SetSinewave(300, 256); });
+    row("external DAC 65535", [](T_M1_Module& m) { m.SetExternalDac(65535); }, Bytes({0x13, 0xFF, 0xFF}));
+    refused("external DAC 65536", [](T_M1_Module& m) { m.SetExternalDac(65536); });
+    refused("external DAC -1", [](T_M1_Module& m) { m.SetExternalDac(-1); });
+    row("5V sinewave highest", [](T_M1_Module& m) { m.SetSinewave5V(255, 65535); }, Bytes({0x15, 0xFF, 0xFF, 0xFF}));
+    refused("5V sinewave step 256", [](T_M1_Module& m) { m.SetSinewave5V(256, 1); });
+    refused("5V sinewave amplitude 65536", [](T_M1_Module& m) { m.SetSinewave5V(1, 65536); });
     row("UART rate", [](T_M1_Module& m) { m.SetUart4Rate(115200, 1, 2); },
         Bytes({0x04, 0x00, 0x01, 0xC2, 0x00, 0x01, 0x02}));
     const QByteArray two = Bytes({0x40, 0x17});

@@ -75,6 +75,22 @@ void TestPowerSupply::commandFrames_data()
         QByteArray());
     row("voltage over 255.99 refused", [](T_M2_PowerSupply& ps) { ps.SetChannelValues(0, 1, 0, 25600, 0, 0, 0, 0); },
         QByteArray(), true);
+    // The supply's own bound, whoever calls: 180 V is set, anything above it or below 0 is refused and
+    // nothing is sent, on any of the channels listed.
+    row("voltage 180 V", [](T_M2_PowerSupply& ps) { ps.SetChannelValues(0, 1, 2, 18000, 0, 0, 0, 0); },
+        Bytes({0x22, 1, 2, 180, 0}));
+    row("voltage 180.01 V refused", [](T_M2_PowerSupply& ps) { ps.SetChannelValues(0, 1, 0, 18001, 0, 0, 0, 0); },
+        QByteArray(), true);
+    row("voltage 200 V refused", [](T_M2_PowerSupply& ps) { ps.SetChannelValues(0, 2, 0, 0, 1, 20000, 0, 0); },
+        QByteArray(), true);
+    row("voltage 655.35 V refused", [](T_M2_PowerSupply& ps) { ps.SetChannelValues(0, 3, 0, 0, 1, 0, 2, 65535); },
+        QByteArray(), true);
+    row("voltage 655.36 V refused, not wrapped to 0", [](T_M2_PowerSupply& ps) {
+        ps.SetChannelValues(0, 1, 0, 65536, 0, 0, 0, 0); }, QByteArray(), true);
+    row("voltage below 0 refused", [](T_M2_PowerSupply& ps) { ps.SetChannelValues(0, 1, 0, -1, 0, 0, 0, 0); },
+        QByteArray(), true);
+    row("current limit below 0 refused", [](T_M2_PowerSupply& ps) { ps.SetChannelValues(1, 1, 0, -1, 0, 0, 0, 0); },
+        QByteArray(), true);
     row("unused channel not checked", [](T_M2_PowerSupply& ps) { ps.SetChannelValues(0, 1, 2, 2400, 0, 60000, 0, 0); },
         Bytes({0x22, 1, 2, 24, 0}));
     row("count over three refused", [](T_M2_PowerSupply& ps) { ps.SetChannelValues(0, 4, 0, 1, 1, 1, 2, 1); },

@@ -146,7 +146,9 @@ void TestDialogBGARN::parameterTexts_data()
     QTest::newRow("8 X3 volts") << 8u << "X3" << QStringList{"spinBox_voltage_X3_group_6=7"} << "X3 7 ";
     QTest::newRow("12 X4 current") << 12u << "X4" << QStringList{"spinBox_current_1_X4_group_4=-25"} << "X4 -25 ";
     QTest::newRow("3 X5 millivolts") << 3u << "X5" << QStringList{} << "X5 10 ";
-    QTest::newRow("13 X5 resistance") << 13u << "X5" << QStringList{"spinBox_resist_1_X5_group_8=470"} << "X5 470 ";
+    // M1 takes the resistance as one byte: the field offers no more, 470 Ω stays at 255.
+    QTest::newRow("13 X5 resistance") << 13u << "X5" << QStringList{"spinBox_resist_1_X5_group_8=200"} << "X5 200 ";
+    QTest::newRow("13 X5 resistance 470") << 13u << "X5" << QStringList{"spinBox_resist_1_X5_group_8=470"} << "X5 255 ";
     QTest::newRow("22 X3 no fields") << 22u << "X3" << QStringList{} << "X3  ";
     QTest::newRow("4 X4 RS-232") << 4u << "X4" << QStringList{} << "X4  ";
 }

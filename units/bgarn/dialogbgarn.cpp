@@ -3,6 +3,7 @@
 #include "framework/valuesfields.h"
 #include "operations/blocks/bgarn.h"
 #include "operations/standprotocol.h"
+#include "stand/modules/m1.h"
 
 #include <climits>
 
@@ -119,6 +120,9 @@ void DialogBGARN::InitDialog()
     FillResistanceCombo(ui->comboBox_load_5V_X4_group_2, 4);
     FillResistanceCombo(ui->comboBox_load_1WIRE_X3_group_3, 5);
     FillResistanceCombo(ui->comboBox_load_1WIRE_X4_group_3, 5);
+    // The resistance goes to M1 as one byte: the fields offer only what it carries.
+    for (QSpinBox* spin : {ui->spinBox_resist_1_X4_group_8, ui->spinBox_resist_1_X5_group_8})
+        spin->setRange(int(kM1Byte.low), int(kM1Byte.high));
 
     // Every setting of a socket's board goes to the stand at once while the test is on; the
     // pulse counts are not among them, they only go with a burst request.
