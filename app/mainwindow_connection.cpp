@@ -295,7 +295,7 @@ void MainWindow::main_in_data(const QString& text)
         ui->lineEdit_serialNumber->setText(searchedSerial);
         if (unitnames::IsSerialNumber(searchedSerial)) {
             const quint32 serial = static_cast<quint32>(searchedSerial.toULongLong());
-            if (unit.Answered())
+            if (unit.Identified())
                 identifiedNames.insert(serial, unit.name);
             else
                 identifiedNames.remove(serial);
@@ -305,8 +305,8 @@ void MainWindow::main_in_data(const QString& text)
         ui->lineEdit_nodeID->setText(unit.NodeText());
         ui->butConnectBlock->setEnabled(true);
         ui->DisconnectButton->setEnabled(true);
-        shownIdentification = unit.Answered() ? unit.name : QStringLiteral("--");
-        if (unit.Answered()) {
+        shownIdentification = unit.Identified() ? unit.name : QStringLiteral("--");
+        if (unit.Identified()) {
             ShowStatusPicture(QStringLiteral(":/img/tick_32.png"));
             QAction action(this);
             action.setData(QVariant(ui->lineEdit_device_name->text()));

@@ -323,7 +323,7 @@ void GenericAutotester::ConnectUnit(int volts)
         (void)Sleep(500);
         firmware = unit.version;
         reportedName = unit.name;
-        unitAnswered = unit.Answered();
+        unitAnswered = unit.Found();
         // A node id above a byte's range is none the connection gives (it searches 1 to 127 or takes ours).
         unitNodeId = static_cast<quint8>(unit.nodeId <= 0xFF ? unit.nodeId : 0);
         if (unitNodeId == 0)

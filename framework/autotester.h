@@ -147,7 +147,7 @@ public:
     QString deviceName;
     QString deviceType;
     QString reportedName;
-    // Whether the connection found a unit that gave its name (always, when identification is skipped).
+    // Whether the connection found a unit with the serial number (always, when identification is skipped).
     bool unitAnswered = true;
     quint8 unitNodeId = 0;
     QString firmware;

@@ -6,9 +6,9 @@ namespace {
 const QString kUnknown = QStringLiteral("--");
 } // namespace
 
-bool UnitIdentity::Answered() const
+bool UnitIdentity::Identified() const
 {
-    return nodeId != 0 && name != kUnknown;
+    return Found() && name != kUnknown;
 }
 
 QString UnitIdentity::NodeText() const

@@ -15,8 +15,10 @@ struct UnitIdentity {
     QString name = QStringLiteral("--");
     QString version = QStringLiteral("--");
 
-    // A node answered and gave its name: a unit with the searched serial number is there.
-    bool Answered() const;
+    // A node answered the search (or the node id given was read): the reply is not "-- -- --".
+    bool Found() const { return nodeId != 0; }
+    // Found, and its name was read (it may still be empty): the unit told what it is.
+    bool Identified() const;
     // The node id as the fields and the reply write it: decimal, or "--".
     QString NodeText() const;
     // "<name> <version>": the device information as the exchange log and the loaders show it.

@@ -118,14 +118,6 @@ private slots:
     void noUnitAnswered_data();
     void noUnitAnswered();
     void startTestsAsksForTheSerialAndChecksIt();
-
-private:
-    void Acquire(const QString& serial)
-    {
-        Field("lineEdit_serialNumber")->setText(serial);
-        Button("butConnectBlock")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_nodeID")->text().isEmpty(), 60000);
-    }
 };
 
 void TestIdentification::identificationIsReadOnce_data()

@@ -192,7 +192,7 @@ void TestStandProtocol::connectResults_data()
 {
     QTest::addColumn<QString>("payload");
     QTest::addColumn<QStringList>("fields"); // node id, device name, version
-    QTest::addColumn<bool>("answered");
+    QTest::addColumn<bool>("identified"); // found, and its name read
     QTest::newRow("unit found") << "5 BGARN22 2.10" << QStringList{"5", "BGARN22", "2.10"} << true;
     QTest::newRow("no unit") << "-- -- --" << QStringList{"--", "--", "--"} << false;
     QTest::newRow("a field missing") << "5 2.10" << QStringList{"--", "--", "--"} << false;
@@ -215,10 +215,11 @@ void TestStandProtocol::connectResults()
 {
     QFETCH(QString, payload);
     QFETCH(QStringList, fields);
-    QFETCH(bool, answered);
+    QFETCH(bool, identified);
     const UnitIdentity result = ReadConnectResult(payload);
     QCOMPARE((QStringList{result.NodeText(), result.name, result.version}), fields);
-    QCOMPARE(result.Answered(), answered);
+    QCOMPARE(result.Found(), fields.first() != "--");
+    QCOMPARE(result.Identified(), identified);
 }
 
 void TestStandProtocol::connectAnswersKeepTheFields_data()

@@ -82,6 +82,8 @@ private slots:
     void savedReportOfAnotherType();
     void everyCanTestJudgesTheName_data();
     void everyCanTestJudgesTheName();
+    void aUnitThatNeverAnswersGetsNoVerdict_data();
+    void aUnitThatNeverAnswersGetsNoVerdict();
 };
 
 void TestAnnouncedType::runHoldsTheUnitToItsType_data()
@@ -301,6 +303,71 @@ void TestAnnouncedType::everyCanTestJudgesTheName()
     }
     if (!passes)
         QVERIFY2(!report.html.join('\n').contains(QLatin1String("test passed")), qPrintable(report.html.join('\n')));
+}
+
+void TestAnnouncedType::aUnitThatNeverAnswersGetsNoVerdict_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("nodeId");
+    QTest::addColumn<QByteArray>("bench"); // the unit, silent on CAN
+
+    int testers = 0;
+    for (const AutotesterEntry* row : benchunits::TesterRows()) {
+        const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row);
+        if (!unit)
+            continue;
+        const std::unique_ptr<GenericAutotester> tester(
+            CreateUnitAutotester(unit->name, unit->SerialText(), unit->NodeIdText()));
+        if (tester == nullptr || TestOf(tester.get(), kCanTest).isEmpty())
+            continue;
+        ++testers;
+        QJsonObject json = benchunits::UnitJson(*unit);
+        QVERIFY2(!json.isEmpty(), qPrintable(unit->name));
+        json.insert(QStringLiteral("silent"), true);
+        QTest::newRow(qPrintable(unit->name)) << unit->name << unit->SerialText() << unit->NodeIdText()
+                                              << benchunits::FromJson(json, true).scenario;
+    }
+    QVERIFY2(testers >= 15, qPrintable(QString::number(testers)));
+}
+
+// A unit that never answers on CAN is, to the connection, no unit with that serial number: a tester
+// that identifies the unit ends the run before its first test (the tests would judge whatever unit
+// stands there); one that skips the identification leaves it to its CAN test, which fails.
+void TestAnnouncedType::aUnitThatNeverAnswersGetsNoVerdict()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, serial);
+    QFETCH(QString, nodeId);
+    QFETCH(QByteArray, bench);
+
+    QVERIFY(StandSim_LoadScenario(bench.constData()) == 1);
+    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(type, serial, nodeId));
+    QVERIFY(tester != nullptr);
+    const QString can = TestOf(tester.get(), kCanTest);
+    Select(tester.get(), {can}, {});
+    const Report report = Run(tester.get(), 120000);
+    QVERIFY(report.finished);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    const QString all = report.lines.join('\n') + "\n" + report.status.join('\n');
+    const QString html = report.html.join('\n');
+    QVERIFY2(!html.contains(QLatin1String("test passed")) || tester->skipIdentification, qPrintable(html));
+    if (tester->skipIdentification || tester->nodeId != 0) {
+        // Without a search the connection has no serial number to find: the CAN test judges the node.
+        const int index = tester->GetTestNames().indexOf(can);
+        QVERIFY2(report.statuses.value(index) == 1, qPrintable(all));
+        return;
+    }
+    const QString reason = "Error: no unit with serial number " + serial + " answered; no test is run.";
+    QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::NoUnitAnswered);
+    for (const QString& line : report.lines)
+        QVERIFY2(!line.startsWith("# "), qPrintable(all));
+    for (int status : report.statuses)
+        QCOMPARE(status, 2);
+    QVERIFY2(report.status.contains("red: " + reason), qPrintable(all));
+    QVERIFY2(report.lines.contains("Overall test result: test failed."), qPrintable(all));
+    QVERIFY2(!all.contains(QLatin1String("Connected to the unit.")), qPrintable(all));
+    QVERIFY2(html.contains(reason), qPrintable(html));
 }
 
 QTEST_MAIN(TestAnnouncedType)
