@@ -69,6 +69,41 @@ void CheckEndedAtConnection(GenericAutotester* tester, const Report& report, con
     QVERIFY2(!html.contains(QLatin1String("test passed")), qPrintable(html));
 }
 
+// The bench unit of every tester row that has a CAN exchange test, with its entry in its scenario.
+struct CanTestUnit {
+    const AutotesterEntry* row = nullptr;
+    benchunits::BenchUnit unit;
+    QJsonObject json;
+};
+QList<CanTestUnit> CanTestUnits()
+{
+    QList<CanTestUnit> units;
+    for (const AutotesterEntry* row : benchunits::TesterRows()) {
+        const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row);
+        if (!unit)
+            continue;
+        const std::unique_ptr<GenericAutotester> tester(
+            CreateUnitAutotester(unit->name, unit->SerialText(), unit->NodeIdText()));
+        if (tester == nullptr || TestOf(tester.get(), kCanTest).isEmpty())
+            continue;
+        units.append({row, *unit, benchunits::UnitJson(*unit)});
+    }
+    return units;
+}
+
+// Runs the CAN test alone on the bench; the tester is left for the caller to inspect.
+Report RunCanTestAlone(std::unique_ptr<GenericAutotester>* tester, const QString& type, const QString& serial,
+                       const QString& nodeId, const QByteArray& bench)
+{
+    if (StandSim_LoadScenario(bench.constData()) != 1)
+        return {};
+    tester->reset(CreateUnitAutotester(type, serial, nodeId));
+    if (*tester == nullptr)
+        return {};
+    Select(tester->get(), {TestOf(tester->get(), kCanTest)}, {});
+    return Run(tester->get(), 120000);
+}
+
 } // namespace
 
 class TestAnnouncedType : public autotestfixture::FolderPerTest
@@ -232,16 +267,11 @@ void TestAnnouncedType::everyCanTestJudgesTheName_data()
     QTest::addColumn<QString>("result");    // "match", "family" or "another type"
 
     int testers = 0;
-    for (const AutotesterEntry* row : benchunits::TesterRows()) {
-        const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row);
-        if (!unit)
-            continue;
-        const std::unique_ptr<GenericAutotester> tester(
-            CreateUnitAutotester(unit->name, unit->SerialText(), unit->NodeIdText()));
-        if (tester == nullptr || TestOf(tester.get(), kCanTest).isEmpty())
-            continue;
+    for (const CanTestUnit& entry : CanTestUnits()) {
+        const AutotesterEntry* row = entry.row;
+        const benchunits::BenchUnit* unit = &entry.unit;
+        const QJsonObject& json = entry.json;
         ++testers;
-        const QJsonObject json = benchunits::UnitJson(*unit);
         QVERIFY2(!json.isEmpty(), qPrintable(unit->name));
         // The units of the rows that put a "B" in front name themselves without it.
         const QString b = row->flag != 0 ? "B" : "";
@@ -271,12 +301,10 @@ void TestAnnouncedType::everyCanTestJudgesTheName()
     QFETCH(QString, shown);
     QFETCH(QString, result);
 
-    QVERIFY(StandSim_LoadScenario(bench.constData()) == 1);
-    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(type, serial, nodeId));
+    std::unique_ptr<GenericAutotester> tester;
+    const Report report = RunCanTestAlone(&tester, type, serial, nodeId, bench);
     QVERIFY(tester != nullptr);
     const QString can = TestOf(tester.get(), kCanTest);
-    Select(tester.get(), {can}, {});
-    const Report report = Run(tester.get(), 120000);
     QVERIFY(report.finished);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 
@@ -313,20 +341,13 @@ void TestAnnouncedType::aUnitThatNeverAnswersGetsNoVerdict_data()
     QTest::addColumn<QByteArray>("bench"); // the unit, silent on CAN
 
     int testers = 0;
-    for (const AutotesterEntry* row : benchunits::TesterRows()) {
-        const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row);
-        if (!unit)
-            continue;
-        const std::unique_ptr<GenericAutotester> tester(
-            CreateUnitAutotester(unit->name, unit->SerialText(), unit->NodeIdText()));
-        if (tester == nullptr || TestOf(tester.get(), kCanTest).isEmpty())
-            continue;
+    for (const CanTestUnit& entry : CanTestUnits()) {
         ++testers;
-        QJsonObject json = benchunits::UnitJson(*unit);
-        QVERIFY2(!json.isEmpty(), qPrintable(unit->name));
+        QJsonObject json = entry.json;
+        QVERIFY2(!json.isEmpty(), qPrintable(entry.unit.name));
         json.insert(QStringLiteral("silent"), true);
-        QTest::newRow(qPrintable(unit->name)) << unit->name << unit->SerialText() << unit->NodeIdText()
-                                              << benchunits::FromJson(json, true).scenario;
+        QTest::newRow(qPrintable(entry.unit.name)) << entry.unit.name << entry.unit.SerialText()
+                                                   << entry.unit.NodeIdText() << benchunits::FromJson(json, true).scenario;
     }
     QVERIFY2(testers >= 15, qPrintable(QString::number(testers)));
 }
@@ -341,12 +362,10 @@ void TestAnnouncedType::aUnitThatNeverAnswersGetsNoVerdict()
     QFETCH(QString, nodeId);
     QFETCH(QByteArray, bench);
 
-    QVERIFY(StandSim_LoadScenario(bench.constData()) == 1);
-    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(type, serial, nodeId));
+    std::unique_ptr<GenericAutotester> tester;
+    const Report report = RunCanTestAlone(&tester, type, serial, nodeId, bench);
     QVERIFY(tester != nullptr);
     const QString can = TestOf(tester.get(), kCanTest);
-    Select(tester.get(), {can}, {});
-    const Report report = Run(tester.get(), 120000);
     QVERIFY(report.finished);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     const QString all = report.lines.join('\n') + "\n" + report.status.join('\n');
