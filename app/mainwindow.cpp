@@ -3,6 +3,7 @@
 #include "app/librarylist.h"
 #include "app/settingsdialog.h"
 #include "framework/settingsscope.h"
+#include "framework/unitregistry.h"
 #include "app/sleeppreventer.h"
 #include "app/unitnames.h"
 #include "operations/orvthread.h"
@@ -207,6 +208,12 @@ void MainWindow::EndIdentification(const QString& chosenName)
         ShowStatusPicture(QStringLiteral(":/img/Close.png"));
 }
 
+bool MainWindow::IdentificationContradicts(const QString& unitName, const QString& identified)
+{
+    // The run's own rule: a unit naming its family alone may be tested as any type of that family.
+    return !identified.isEmpty() && JudgeChosenUnit(unitName, identified).type == AnnouncedType::Other;
+}
+
 QString MainWindow::ContradictedIdentification(const QString& unitName, const QString& serial) const
 {
     // The serial number goes to the stand as a number: "01001" is unit 1001.
@@ -214,7 +221,7 @@ QString MainWindow::ContradictedIdentification(const QString& unitName, const QS
         return QString();
     const quint32 unit = static_cast<quint32>(serial.toULongLong());
     const QString identified = identifiedNames.value(unit);
-    if (identified.isEmpty() || identified == unitName)
+    if (!IdentificationContradicts(unitName, identified))
         return QString();
     return tr("Unit %1 identified itself as %2: acquire it again to test it as %3.")
         .arg(QString::number(unit), identified, unitName);

@@ -175,6 +175,8 @@ private:
     // Why neither launch may test the unit of this serial number as unitName: the unit identified
     // itself as another type, and must be acquired again first. Empty when nothing contradicts it.
     QString ContradictedIdentification(const QString& unitName, const QString& serial) const;
+    // Whether a unit that named itself so (as read, "" for no name) may not be tested as the unit name.
+    static bool IdentificationContradicts(const QString& unitName, const QString& identified);
     // Checked by each launch with the serial number and type it is about to use, after its prompts
     // (an empty serial field greys nothing, but its prompt may give an identified serial number):
     // true, with the reason in the messages, when the launch must not run.

@@ -135,8 +135,9 @@ void MainWindow::PaintTestList(QAction* action)
     HoldTestColumnSize();
     // The NodeID and firmware shown belong to the unit that gave its name; under another type
     // they would let a test certify that unit as what it is not.
-    if (!shownIdentification.isEmpty() && unitName != shownIdentification) {
-        if (shownIdentification != QLatin1String("--"))
+    const bool noUnit = shownIdentification == QLatin1String("--");
+    if (noUnit || IdentificationContradicts(unitName, shownIdentification)) {
+        if (!noUnit)
             LogMessage(tr("Unit %1 identified itself as %2, not %3: its acquisition has ended. Acquire the unit again "
                           "(\"Unit acquisition\") to test it.")
                            .arg(searchedSerial, shownIdentification, unitName));

@@ -369,7 +369,7 @@ void MainWindow::main_in_data(const QString& text)
         qDebug() << text;
         busyTimer.stop();
         EndSearch();
-        const standprotocol::ConnectResult unit = standprotocol::ReadConnectResult(answer.payload);
+        const UnitIdentity unit = standprotocol::ReadConnectResult(answer.payload);
         // The answer is the searched serial number's, whatever the field was edited to meanwhile: the
         // fields show it as one unit again, and the settings keep it so. (Only an answer that no
         // search of this window asked for is taken for the serial number shown.)
@@ -378,18 +378,18 @@ void MainWindow::main_in_data(const QString& text)
         ui->lineEdit_serialNumber->setText(searchedSerial);
         if (unitnames::IsSerialNumber(searchedSerial)) {
             const quint32 serial = static_cast<quint32>(searchedSerial.toULongLong());
-            if (unit.found)
-                identifiedNames.insert(serial, unit.deviceName);
+            if (unit.Identified())
+                identifiedNames.insert(serial, unit.name);
             else
                 identifiedNames.remove(serial);
         }
         ui->lineEdit_softVersion->setText(unit.version);
-        ui->lineEdit_device_name->setText(unit.deviceName);
-        ui->lineEdit_nodeID->setText(unit.nodeId);
+        ui->lineEdit_device_name->setText(unit.name);
+        ui->lineEdit_nodeID->setText(unit.NodeText());
         ui->butConnectBlock->setEnabled(true);
         ui->DisconnectButton->setEnabled(true);
-        shownIdentification = unit.found ? unit.deviceName : QStringLiteral("--");
-        if (unit.found) {
+        shownIdentification = unit.Identified() ? unit.name : QStringLiteral("--");
+        if (unit.Identified()) {
             ShowStatusPicture(QStringLiteral(":/img/tick_32.png"));
             QAction action(this);
             action.setData(QVariant(ui->lineEdit_device_name->text()));

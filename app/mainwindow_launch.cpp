@@ -192,7 +192,11 @@ void MainWindow::ActivateManualDialog()
 
 void MainWindow::on_AutotestButton_clicked()
 {
-    // The button's greying follows the fields, but the run is what certifies the unit.
+    // The run certifies the serial number it is filed under: without one it asks, as the manual launch
+    // does, and checks what was given. The button's greying follows the fields, but the run is what
+    // certifies the unit.
+    if (!AskSerialNumberIfEmpty())
+        return;
     if (RefuseContradictedLaunch(ui->lineEdit_device_name->text(), ui->lineEdit_serialNumber->text()))
         return;
     orv_thread_release();

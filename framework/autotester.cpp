@@ -66,8 +66,7 @@ GenericAutotester::GenericAutotester(const QString& deviceName, const QString& s
     nodeId = nodeIdText.toUInt(&ok, 10);
     if (!ok)
         nodeId = 0;
-    const int dash = deviceName.lastIndexOf(QLatin1Char('-'));
-    deviceType = dash >= 0 ? deviceName.left(dash) : deviceName;
+    deviceType = TestedType(deviceName);
 
     // The report signals reach the writer through the report lock rather than through Qt's
     // blocking hand-off of the signal's arguments: these run in the emitting thread, and the
@@ -307,54 +306,71 @@ double GenericAutotester::GetCurrentConsumption()
     return standprotocol::ReadSupply(operation->GetPowerSupplyInfo()).Amperes();
 }
 
+QString GenericAutotester::TestedType(const QString& deviceName)
+{
+    const int dash = deviceName.lastIndexOf(QLatin1Char('-'));
+    return dash >= 0 ? deviceName.left(dash) : deviceName;
+}
+
 void GenericAutotester::ConnectUnit(int volts)
 {
     if (operation == nullptr)
         return;
     qDebug() << "Self-power:" << (selfPower ? "true" : "false");
     firmware = tr("Unknown");
+    unitAnswered = true;
     if (skipIdentification) {
         reportedName = deviceType;
         unitNodeId = 0;
     } else {
-        const QString reply = operation->ConnectBlock(serial, volts, selfPower, m3Supply,
-                                                      highPower, static_cast<quint8>(nodeId));
+        const UnitIdentity unit = operation->ConnectUnit(serial, volts, selfPower, m3Supply, highPower,
+                                                         static_cast<quint8>(nodeId));
         operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
         // The connection gives no verdict, and the run looks at a cancel before its first test.
         (void)Sleep(500);
-        const QStringList words = reply.split(QLatin1Char(' '));
-        firmware = words.last();
-        reportedName = words.size() >= 2 ? words.at(words.size() - 2) : QString();
-        bool ok = false;
-        const uint node = words.size() >= 3 ? words.at(words.size() - 3).toUInt(&ok, 10) : 0;
-        unitNodeId = static_cast<quint8>(ok ? node & 0xFF : 0);
+        firmware = unit.version;
+        reportedName = unit.name;
+        unitAnswered = unit.Found();
+        // A node id above a byte's range is none the connection gives (it searches 1 to 127 or takes ours).
+        unitNodeId = static_cast<quint8>(unit.nodeId <= 0xFF ? unit.nodeId : 0);
         if (unitNodeId == 0)
             unitNodeId = static_cast<quint8>(nodeId & 0xFF);
     }
     emit ReportResetRequested(QString::number(serial), firmware);
+}
+
+void GenericAutotester::PrepareUnit(int volts)
+{
     operation->CreateBlock(deviceType, unitNodeId);
     operation->SetVoltage(volts);
-    // As above: a cut wait here is seen before the first test starts.
+    // As after the connection: a cut wait here is seen before the first test starts.
     (void)Sleep(500);
 }
 
-bool GenericAutotester::AcceptAnnouncedName()
+GenericAutotester::Outcome GenericAutotester::RefuseConnectedUnit()
 {
-    // A passed report certifies the unit as the tested type, whichever tests were selected, and the
-    // main window cannot make sure of the type on every path (a restart, a type typed by hand,
-    // nothing acquired). The name the unit gave when it was connected decides before any test: a
-    // unit of another type gets no verdict at all. Without a name (identification skipped, or a unit
-    // that gave none) the tests are the only guard.
+    // A passed report certifies the unit with the serial number it is filed under, as the tested type,
+    // whichever tests were selected, and the main window cannot make sure of either on every path (a
+    // restart, a type or serial typed by hand, nothing acquired). What the connection read decides
+    // before any test and before the tested type's supply and lines are set: a serial number that no
+    // unit answered gets no verdict at all (the tests would judge whatever unit stands there), nor does
+    // a unit that named itself as another type. Without a name (identification skipped, or a unit that
+    // gave none) the tests are the only guard.
     if (skipIdentification)
-        return true;
+        return Outcome::Running;
+    if (!unitAnswered) {
+        AddResult(tr("Error: no unit with serial number %1 answered; no test is run.").arg(serial), false);
+        AddResult(tr("Overall test result: ") + tr("test failed") + QStringLiteral("."), false);
+        return Outcome::NoUnitAnswered;
+    }
     const AnnouncedName announced = JudgeAnnouncedName(deviceType, reportedName);
     if (announced.type != AnnouncedType::Other)
-        return true;
+        return Outcome::Running;
     AddResult(tr("Error: the unit names itself %1, not the tested type %2; no test is run.")
                   .arg(announced.name, deviceType),
               false);
     AddResult(tr("Overall test result: ") + tr("test failed") + QStringLiteral("."), false);
-    return false;
+    return Outcome::AnotherUnitType;
 }
 
 void GenericAutotester::Repower(int volts, quint8 node, const QString& firmwareText)
@@ -432,13 +448,14 @@ void GenericAutotester::run()
         }
         if (!operation->IsLogging())
             emit TestFactorStatusAdded(QCoreApplication::translate("OperationORV", "Unable to create log."), false);
-        bool anotherType = false;
+        Outcome refused = Outcome::Running;
         if (!IsCancelled()) {
             ConnectUnit(supplyVoltage);
             progress = 1;
             RefreshProgress();
-            anotherType = !AcceptAnnouncedName();
-            if (!anotherType) {
+            refused = RefuseConnectedUnit();
+            if (refused == Outcome::Running) {
+                PrepareUnit(supplyVoltage);
                 emit TestFactorStatusAdded(tr("Connected to the unit. ") + QString::number(supplyVoltage) + tr(" V."),
                                            true);
                 if (Sleep(500) && selfPower)
@@ -454,8 +471,9 @@ void GenericAutotester::run()
         }
         qDebug() << "Tests started";
 
-        const int count = anotherType ? 0 : activities.size();
-        bool visitedAll = !anotherType;
+        const bool ended = refused != Outcome::Running;
+        const int count = ended ? 0 : activities.size();
+        bool visitedAll = !ended;
         for (int i = 0; i < count; ++i) {
             // Never backwards: the connection's first percent stays until the first test is done.
             progress = qMax(progress, static_cast<uint>(i * 100 / count));
@@ -484,8 +502,8 @@ void GenericAutotester::run()
             RefreshProgress();
         }
         // A cancel that came while the last test ran still makes this no complete run.
-        if (anotherType)
-            outcome = Outcome::AnotherUnitType;
+        if (ended)
+            outcome = refused;
         else if (IsCancelled())
             outcome = Outcome::Cancelled;
         else if (visitedAll)

@@ -72,11 +72,24 @@ public:
 
     // How a run ended; only Completed can be a passed run.
     // AnotherUnitType: the unit named itself as another type when it was connected, and no test ran.
-    enum class Outcome { NotRun, Running, Completed, Cancelled, EndedByTest, StandError, ForcedStop, AnotherUnitType };
+    enum class Outcome {
+        NotRun,
+        Running,
+        Completed,
+        Cancelled,
+        EndedByTest,
+        StandError,
+        ForcedStop,
+        AnotherUnitType,
+        NoUnitAnswered,
+    };
 
     GenericAutotester(const QString& deviceName, const QString& serialText, QObject* parent = nullptr,
                       const QString& nodeIdText = QString());
     ~GenericAutotester() override;
+
+    // The unit type a run judges the unit's name against: the device name left of its last "-".
+    static QString TestedType(const QString& deviceName);
 
     // Window thread.
     QStringList GetTestNames() const;
@@ -138,6 +151,8 @@ public:
     QString deviceName;
     QString deviceType;
     QString reportedName;
+    // Whether the connection found a unit with the serial number (always, when identification is skipped).
+    bool unitAnswered = true;
     quint8 unitNodeId = 0;
     QString firmware;
     uint nodeId = 0;
@@ -184,9 +199,12 @@ private:
         ORVTable table;
     };
 
-    // After the connection: false, with the reason in the window and the report, when the unit
-    // named itself as another type than the tested one.
-    bool AcceptAnnouncedName();
+    // After the connection, before the tested type's supply: the outcome that ends the run (no unit
+    // answered the serial number, or the unit named itself as another type), with the reason in the
+    // window and the report; Running when the tests may go on.
+    Outcome RefuseConnectedUnit();
+    // Makes the tested type's unit model and sets its supply.
+    void PrepareUnit(int volts);
     QString StandErrorLine(const ORV_Exception& error, bool withModuleName) const;
     void ReportStandError(const ORV_Exception& error, bool withModuleName);
     // Switches the unit off after a run that did not end its own way, trying again with short

@@ -152,18 +152,6 @@ bool FinishOverall(GenericAutotester* tester, GenericAutotester::GenericAutotest
     return true;
 }
 
-void SplitDeviceInfo(const QString& info, QString* name, QString* firmware)
-{
-    const int blank = info.indexOf(QLatin1Char(' '));
-    if (blank < 0) {
-        name->clear();
-        firmware->clear();
-        return;
-    }
-    *name = info.left(blank);
-    *firmware = info.mid(blank + 1);
-}
-
 bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
                 const GenericAutotester::GenericAutotestActivity* rangeOption, const Texts& tr, const CanTestRow& row)
 {
@@ -176,10 +164,9 @@ bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestAct
     loop.volts = row.volts;
     loop.settleMs = row.settleMs;
     const bool completed = ForEachSupplyStep(tester, loop, [&](const SupplyStep& step) {
-        QString read;
-        QString firmware;
-        SplitDeviceInfo(tester->operation->ReadCanDeviceInfo(tester->unitNodeId), &read, &firmware);
-        const AnnouncedName announced = JudgeAnnouncedName(tester->deviceType, read);
+        const UnitIdentity unit = tester->operation->ReadUnitIdentity(tester->unitNodeId);
+        const QString& firmware = unit.version;
+        const AnnouncedName announced = JudgeAnnouncedName(tester->deviceType, unit.name);
         const bool match = announced.type == AnnouncedType::Tested;
         table << ORVTableRow{VoltsCell(tr, step.volts), tester->deviceType, announced.name, firmware,
                              match ? tr("DeviceName match") : tr("DeviceName - no match")};

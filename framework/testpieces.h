@@ -200,9 +200,6 @@ void OverallResult(GenericAutotester* tester, const Texts& tr, bool passed);
 bool FinishOverall(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity, const Texts& tr,
                    bool completed, bool passed);
 
-// Splits the CAN identity answer "name version" at its first blank; both empty without a blank.
-void SplitDeviceInfo(const QString& info, QString* name, QString* firmware);
-
 // ---- judging ----
 
 // Whole percent of a limit, halves away from zero.

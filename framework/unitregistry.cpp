@@ -1,5 +1,6 @@
 #include "framework/unitregistry.h"
 
+#include "framework/autotester.h"
 #include "framework/powertester.h"
 #include "framework/standartinfodialog.h"
 
@@ -117,8 +118,7 @@ GenericAutotester* CreateUnitAutotester(const QString& unitName, const QString& 
     const AutotesterEntry* row = FindAutotesterEntry(unitName);
     if (row == nullptr)
         return nullptr;
-    // The stand side knows these unit types with a "B" in front of the catalogue code.
-    const QString name = row->flag != 0 ? QStringLiteral("B") + unitName : unitName;
+    const QString name = StandSideUnitName(unitName);
     if (row->createWithText != nullptr)
         return row->createWithText(name, serial, nodeId);
     if (row->create != nullptr)
@@ -158,6 +158,18 @@ const AutotesterEntry* TesterRowOfType(const QString& testedType)
 }
 
 } // namespace
+
+QString StandSideUnitName(const QString& unitName)
+{
+    // The stand side knows these unit types with a "B" in front of the catalogue code.
+    const AutotesterEntry* row = FindAutotesterEntry(unitName);
+    return row != nullptr && row->flag != 0 ? QStringLiteral("B") + unitName : unitName;
+}
+
+AnnouncedName JudgeChosenUnit(const QString& unitName, const QString& nameRead)
+{
+    return JudgeAnnouncedName(GenericAutotester::TestedType(StandSideUnitName(unitName)), nameRead);
+}
 
 AnnouncedName JudgeAnnouncedName(const QString& testedType, const QString& nameRead)
 {

@@ -104,9 +104,13 @@ struct AnnouncedName {
     AnnouncedType type = AnnouncedType::None;
 };
 
-// The one rule by which a run and its CAN exchange test judge the name a unit gave (as read, before
-// its first blank) against the tested type (the unit name left of its last "-"). The tested type's
-// tester row gives its family: the row's prefix, with the "B" in front where the row puts one in
-// front of the unit name; the units of such a family name themselves without it, so it goes in front
-// of the name read too, unless the name already begins with one.
+// The one rule by which a run, its CAN exchange test and the main window judge the name a unit gave
+// (whole, as its identification holds it) against the tested type (the unit name left of its last
+// "-"). The tested type's tester row gives its family: the row's prefix, with the "B" in front where
+// the row puts one in front of the unit name; the units of such a family name themselves without
+// it, so it goes in front of the name read too, unless the name already begins with one.
 AnnouncedName JudgeAnnouncedName(const QString& testedType, const QString& nameRead);
+// The unit name of the catalogue as the stand side and its tester know it.
+QString StandSideUnitName(const QString& unitName);
+// The same judgement for a unit chosen from the catalogue, against the tested type its run would have.
+AnnouncedName JudgeChosenUnit(const QString& unitName, const QString& nameRead);

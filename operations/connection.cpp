@@ -8,7 +8,6 @@
 #include <QDebug>
 
 namespace {
-const QString kNotConnected = QStringLiteral("-- -- --");
 constexpr int kSearchAttempts = 14;
 constexpr int kIdentifyAttempts = 10;
 } // namespace
@@ -16,15 +15,22 @@ constexpr int kIdentifyAttempts = 10;
 QString OperationORV::ConnectBlock(uint serial, qint64 volts, bool seriesSupply, bool viaM3, bool highPower,
                                    quint8 nodeId)
 {
+    return ConnectUnit(serial, volts, seriesSupply, viaM3, highPower, nodeId).Reply();
+}
+
+UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSupply, bool viaM3, bool highPower,
+                                       quint8 nodeId)
+{
     qDebug() << "Reading NodeID...";
+    const UnitIdentity notConnected;
     if (serial == 0)
-        return kNotConnected;
+        return notConnected;
     // Checked before anything is switched: made hundredths, a voltage outside the supply's range
     // would wrap in 16 bits into a smaller one.
     if (!T_M2_PowerSupply::VoltsInRange(volts)) {
         qDebug() << "Connection voltage outside 0 to" << T_M2_PowerSupply::kHighestVolts << "V, not connected:"
                  << volts;
-        return kNotConnected;
+        return notConnected;
     }
 
     unitConnected = 1;
@@ -56,14 +62,14 @@ QString OperationORV::ConnectBlock(uint serial, qint64 volts, bool seriesSupply,
         }
     }
 
-    QString info;
+    UnitIdentity info;
     int node = 0;
     bool identified = false;
     bool first = true;
     for (int attempt = 0; waited && attempt < kSearchAttempts && unitConnected.load() != 0; ++attempt) {
         if (nodeId != 0) {
             node = nodeId;
-            info = ReadCanDeviceInfo(node);
+            info = ReadUnitIdentity(node);
             identified = true;
             break;
         }
@@ -91,28 +97,37 @@ QString OperationORV::ConnectBlock(uint serial, qint64 volts, bool seriesSupply,
         }
         // Node ids run from 1 to 127; a byte of 0x80 or more is no node.
         if (node > 0 && node < 0x80) {
-            info = ReadCanDeviceInfo(static_cast<uint>(node));
+            info = ReadUnitIdentity(static_cast<uint>(node));
             identified = true;
             break;
         }
     }
 
-    QString result = kNotConnected;
-    if (identified)
-        result = QString::number(node) + QLatin1Char(' ') + info;
+    UnitIdentity result;
+    if (identified) {
+        result = info;
+        result.nodeId = static_cast<uint>(node);
+    }
     if (unitConnected.load() == 0) {
         // The search was stopped: leave no unit powered behind.
         TurnOnBlock(TURN_OFF, 0, 0);
-        result = kNotConnected;
+        result = notConnected;
     }
-    qDebug() << "NodeID read finished." << result;
+    qDebug() << "NodeID read finished." << result.Reply();
     return result;
 }
 
 QString OperationORV::ReadCanDeviceInfo(uint nodeId)
 {
+    return ReadUnitIdentity(nodeId).DeviceInfo();
+}
+
+UnitIdentity OperationORV::ReadUnitIdentity(uint nodeId)
+{
+    UnitIdentity identity;
     if (nodeId < 1 || nodeId > 127)
-        return QStringLiteral("-- --");
+        return identity;
+    identity.nodeId = nodeId;
 
     try {
         gateway.WaitCanResponse();
@@ -126,7 +141,7 @@ QString OperationORV::ReadCanDeviceInfo(uint nodeId)
     for (int attempt = 0; attempt < kIdentifyAttempts; ++attempt) {
         try {
             ReadUnitObject(0x1008 * 256 + 0);
-            name = QString::fromLatin1(reinterpret_cast<const char*>(objectText)).remove(QLatin1Char('-'));
+            name = UnitObjectText(objectText, int(sizeof objectText)).remove(QLatin1Char('-')).trimmed();
         } catch (const ORV_Exception&) {
             if (!StandClock::SleepMs(7000, [this] { return unitConnected.load() == 0; }))
                 break;
@@ -134,7 +149,7 @@ QString OperationORV::ReadCanDeviceInfo(uint nodeId)
         }
         try {
             ReadUnitObject(0x100A * 256 + 0);
-            versionText = QString::fromLatin1(reinterpret_cast<const char*>(objectText));
+            versionText = UnitObjectText(objectText, int(sizeof objectText));
             break;
         } catch (const ORV_Exception&) {
             if (!StandClock::SleepMs(7000, [this] { return unitConnected.load() == 0; }))
@@ -142,7 +157,9 @@ QString OperationORV::ReadCanDeviceInfo(uint nodeId)
         }
     }
     std::fill(std::begin(objectText), std::end(objectText), 0);
-    return name + QLatin1Char(' ') + versionText;
+    identity.name = name;
+    identity.version = versionText;
+    return identity;
 }
 
 void OperationORV::CreateBlock(const QString& unitName, quint8 nodeId)

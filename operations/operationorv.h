@@ -3,6 +3,7 @@
 // the unit model and the handler set of the unit type under test.
 
 #include "operations/handlers/handlersets.h"
+#include "operations/unitidentity.h"
 #include "stand/log/orv_log_saver.h"
 #include "stand/modules/bdmloader.h"
 #include "stand/modules/gateway.h"
@@ -108,9 +109,13 @@ public:
     void ReadUnitObject(int code);
 
     // Unit connection and the unit factory.
-    // Volts outside the supply's range connect nothing and switch nothing.
+    // Volts outside the supply's range connect nothing and switch nothing. The reply is the
+    // identification's text; its readers take the fields of ConnectUnit.
     QString ConnectBlock(uint serial, qint64 volts, bool seriesSupply, bool viaM3, bool highPower, quint8 nodeId);
+    UnitIdentity ConnectUnit(uint serial, qint64 volts, bool seriesSupply, bool viaM3, bool highPower, quint8 nodeId);
+    // "<name> <version>" of the node; its readers take the fields of ReadUnitIdentity.
     QString ReadCanDeviceInfo(uint nodeId);
+    UnitIdentity ReadUnitIdentity(uint nodeId);
     void CreateBlock(const QString& unitName, quint8 nodeId);
 
     BlockTESMAR* Unit() const { return unit; }

@@ -221,9 +221,8 @@ void ORVThread::ProcessCommand(const QString& text)
 void ORVThread::ProcessConnect(const QString& rest, bool seriesSupply, bool viaM3, bool highPower)
 {
     const protocol::ConnectFields fields = protocol::ReadConnectFields(rest);
-    const QString result = operation.ConnectBlock(fields.serial, fields.volts, seriesSupply,
-                                                  viaM3, highPower, 0);
-    emit orv_out_data(protocol::ConnectAnswer(result));
+    const UnitIdentity unit = operation.ConnectUnit(fields.serial, fields.volts, seriesSupply, viaM3, highPower, 0);
+    emit orv_out_data(protocol::ConnectAnswer(unit));
     powerInfoOn = true;
 }
 

@@ -1,5 +1,8 @@
 #include "operations/standprotocol.h"
 
+#include <QByteArray>
+#include <QStringList>
+
 namespace standprotocol {
 
 namespace {
@@ -143,9 +146,26 @@ QString CheckAnswer(int result)
     return Join(kCheckConnection, QString::number(result));
 }
 
-QString ConnectAnswer(const QString& result)
+namespace {
+
+QString EscapeField(QString field)
 {
-    return Join(kConnect, result);
+    return field.replace(QLatin1Char('%'), QLatin1String("%25")).replace(QLatin1Char(' '), QLatin1String("%20"));
+}
+
+QString UnescapeField(const QString& field)
+{
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(field.toUtf8()));
+}
+
+} // namespace
+
+QString ConnectAnswer(const UnitIdentity& unit)
+{
+    if (unit.nodeId == 0)
+        return Join(kConnect, unit.Reply());
+    return Join(kConnect, unit.NodeText() + QLatin1Char(' ') + EscapeField(unit.name) + QLatin1Char(' ')
+                              + EscapeField(unit.version));
 }
 
 QString SupplyAnswer(const QString& info)
@@ -216,23 +236,21 @@ bool StandAnswered(const QString& payload)
     return Number(payload) != 0;
 }
 
-ConnectResult ReadConnectResult(const QString& payload)
+UnitIdentity ReadConnectResult(const QString& payload)
 {
-    // The blank in front stands for the one after the answer word, so that a node id at the very
-    // start is found the same way as the other two words.
-    const QString text = QLatin1Char(' ') + payload;
-    ConnectResult result;
-    const int last = text.lastIndexOf(QLatin1Char(' '));
-    const int second = last > 0 ? text.lastIndexOf(QLatin1Char(' '), last - 1) : -1;
-    const int third = second > 0 ? text.lastIndexOf(QLatin1Char(' '), second - 1) : -1;
-    if (third < 0)
-        return result;
-    result.version = text.mid(last + 1);
-    result.deviceName = text.mid(second + 1, last - second - 1);
-    result.nodeId = text.mid(third + 1, second - third - 1);
-    result.complete = true;
-    result.found = !payload.contains(QLatin1String("--"));
-    return result;
+    const QStringList words = payload.split(QLatin1Char(' '));
+    UnitIdentity unit;
+    if (words.size() < 3)
+        return unit;
+    const int count = words.size();
+    bool number = false;
+    const uint node = words.at(count - 3).toUInt(&number, 10);
+    if (!number || node == 0 || node > 255)
+        return unit;
+    unit.nodeId = node;
+    unit.name = UnescapeField(words.at(count - 2));
+    unit.version = UnescapeField(words.at(count - 1));
+    return unit;
 }
 
 double SupplyReading::Amperes() const

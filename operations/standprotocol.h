@@ -2,6 +2,8 @@
 // The text protocol between the windows and the stand worker thread: its words, and the helpers
 // that build and read its commands and answers. Everyone who speaks it uses these, never own copies.
 
+#include "operations/unitidentity.h"
+
 #include <QLatin1String>
 #include <QString>
 
@@ -103,7 +105,10 @@ UnitFields ReadUnitFields(const QString& rest);
 // ---- answers ----------------------------------------------------------------------------------
 
 QString CheckAnswer(int result);
-QString ConnectAnswer(const QString& result);
+// The identification's three fields as the reply writes them, each field's own blanks (and '%')
+// written as "%20" (and "%25") so that the fields come back whole: the reply of every unit whose
+// name and version hold no blank reads as the logs write it.
+QString ConnectAnswer(const UnitIdentity& unit);
 QString SupplyAnswer(const QString& info);
 QString ValuesAnswer(const QString& valuesText);
 QString RequestAnswer(const QString& answerText);
@@ -126,17 +131,9 @@ bool IsTestAnswer(AnswerKind kind);
 // The check's payload: true when the stand answered (a number other than 0).
 bool StandAnswered(const QString& payload);
 
-// The connect result: node id, device name and software version, the words taken from the end.
-// Fewer than three words leave every field "--" and complete false.
-struct ConnectResult {
-    QString nodeId = QStringLiteral("--");
-    QString deviceName = QStringLiteral("--");
-    QString version = QStringLiteral("--");
-    bool complete = false;
-    // Complete and no "--" anywhere in the result: a unit was found.
-    bool found = false;
-};
-ConnectResult ReadConnectResult(const QString& payload);
+// The connect answer's payload back into the identification: the last three words. Fewer words, or a
+// node id that is no number from 1 to 255, read as no node ("--").
+UnitIdentity ReadConnectResult(const QString& payload);
 
 // The supply payload: current in amperes and power in watts, split at the blank. A text without
 // blank gives itself for both.

@@ -462,6 +462,10 @@
         <translation>Ошибка: блок называет себя %1, а не проверяемым типом %2; проверки не проводятся.</translation>
     </message>
     <message>
+        <source>Error: no unit with serial number %1 answered; no test is run.</source>
+        <translation>Ошибка: блок с серийным номером %1 не ответил; проверки не проводятся.</translation>
+    </message>
+    <message>
         <source>Overall test result: </source>
         <translation>Итоговый результат проверки: </translation>
     </message>

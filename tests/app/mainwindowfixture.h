@@ -241,6 +241,13 @@ protected:
         QVERIFY2(entry != nullptr, qPrintable(unit));
         entry->trigger();
     }
+    // "Unit acquisition" of the serial number, to its answer (a unit's or "--").
+    void Acquire(const QString& serial)
+    {
+        Field("lineEdit_serialNumber")->setText(serial);
+        Button("butConnectBlock")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_nodeID")->text().isEmpty(), 60000);
+    }
     // The status picture beside "CAN" by its resource name; "other" for the busy indicator.
     QString CanPicture()
     {

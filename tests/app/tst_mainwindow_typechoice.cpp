@@ -74,14 +74,6 @@ private slots:
     void identificationOfTheSearchedSerial_data();
     void identificationOfTheSearchedSerial();
     void theAutomaticLaunchChecksTheSerialItRunsWith();
-
-private:
-    void Acquire(const QString& serial)
-    {
-        Field("lineEdit_serialNumber")->setText(serial);
-        Button("butConnectBlock")->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_nodeID")->text().isEmpty(), 60000);
-    }
 };
 
 void TestMainWindowTypeChoice::typeChoice_data()

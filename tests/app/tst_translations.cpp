@@ -164,6 +164,8 @@ private slots:
         row("main", "GenericAutotester", "supply voltage ", "напряжение питания ");
         row("main", "GenericAutotester", " volt.", " вольт.");
         row("main", "GenericAutotester", "Test count: ", "Количество включений");
+        row("main", "GenericAutotester", "Error: no unit with serial number %1 answered; no test is run.",
+            "Ошибка: блок с серийным номером %1 не ответил; проверки не проводятся.");
         row("main", "GenericAutotester", "Cancel test", "Прервать проверку");
 
         // The automatic test window, its form included.

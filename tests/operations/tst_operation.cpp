@@ -343,23 +343,35 @@ void TestOperation::connectBlock_data()
 {
     QTest::addColumn<uint>("serial");
     QTest::addColumn<int>("nodeId");
+    QTest::addColumn<QByteArray>("bench"); // the scenario; empty for the built-in one
     QTest::addColumn<QString>("result");
 
-    QTest::newRow("serial 0 switches nothing") << 0u << 0 << "-- -- --";
-    QTest::newRow("found by serial") << 1001u << 0 << "11 BGARN22 2.10";
-    QTest::newRow("given node id") << 1002u << 12 << "12 BHUMRA3 1.20";
-    QTest::newRow("unknown serial") << 4242u << 0 << "-- -- --";
-    QTest::newRow("silent unit") << 1003u << 0 << "-- -- --";
+    const auto unit1001 = [](const char* name, const char* version) {
+        return QByteArray(R"({"units": [{"type": "BGARN", "serial": 1001, "nodeId": 11, "deviceName": ")") + name
+               + R"(", "version": ")" + version + R"("}]})";
+    };
+    QTest::newRow("serial 0 switches nothing") << 0u << 0 << QByteArray() << "-- -- --";
+    QTest::newRow("found by serial") << 1001u << 0 << QByteArray() << "11 BGARN22 2.10";
+    QTest::newRow("given node id") << 1002u << 12 << QByteArray() << "12 BHUMRA3 1.20";
+    QTest::newRow("unknown serial") << 4242u << 0 << QByteArray() << "-- -- --";
+    QTest::newRow("silent unit") << 1003u << 0
+                                 << QByteArray(R"({"units": [{"type": "BFELK", "serial": 1003, "nodeId": 13, "silent": true}]})")
+                                 << "-- -- --";
+    // The reply as the log writes it, of the fields as read: padding trimmed, blanks inside kept.
+    QTest::newRow("a padded name") << 1001u << 0 << unit1001(" BGARN22 ", "2.10\\u0000") << "11 BGARN22 2.10";
+    QTest::newRow("a version with a blank") << 1001u << 0 << unit1001("BGARN22", "2.10 rc1") << "11 BGARN22 2.10 rc1";
+    QTest::newRow("dashes of the name") << 1001u << 0 << unit1001("BGARN-22 -", "2.10") << "11 BGARN22 2.10";
 }
 
 void TestOperation::connectBlock()
 {
     QFETCH(uint, serial);
     QFETCH(int, nodeId);
+    QFETCH(QByteArray, bench);
     QFETCH(QString, result);
 
-    if (serial == 1003)
-        QVERIFY(StandSim_LoadScenario(R"({"units": [{"type": "BFELK", "serial": 1003, "nodeId": 13, "silent": true}]})"));
+    if (!bench.isEmpty())
+        QVERIFY(StandSim_LoadScenario(bench.constData()));
     QCOMPARE(operation->ConnectBlock(serial, 24, false, false, false, static_cast<quint8>(nodeId)), result);
     if (serial == 0)
         QVERIFY(TraceLines().isEmpty());

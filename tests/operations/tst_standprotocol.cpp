@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace standprotocol;
 
 Q_DECLARE_METATYPE(standprotocol::CommandKind)
@@ -24,6 +26,10 @@ private slots:
     void answersRead();
     void connectResults_data();
     void connectResults();
+    void connectAnswersKeepTheFields_data();
+    void connectAnswersKeepTheFields();
+    void unitObjectTexts_data();
+    void unitObjectTexts();
     void supplyReadings_data();
     void supplyReadings();
 };
@@ -60,7 +66,9 @@ void TestStandProtocol::builtTexts_data()
         QTest::newRow(name) << built << QString::fromUtf8(expected) << -1 << QString();
     };
     answer("check answer", CheckAnswer(1), "CHECK_ORV_CONNECTION 1");
-    answer("connect answer", ConnectAnswer("-- -- --"), "CONNECT_BLOCK -- -- --");
+    answer("connect answer, no unit", ConnectAnswer(UnitIdentity()), "CONNECT_BLOCK -- -- --");
+    answer("connect answer", ConnectAnswer(UnitIdentity{11, "BGARN22", "2.10"}), "CONNECT_BLOCK 11 BGARN22 2.10");
+    answer("connect answer, a node without name", ConnectAnswer(UnitIdentity{12, "--", "0"}), "CONNECT_BLOCK 12 -- 0");
     answer("supply answer", SupplyAnswer("0.12 5.8"), "INFO_PS 0.12 5.8");
     answer("values answer", ValuesAnswer("X3 1 40.0 "), "TEST VALUES X3 1 40.0 ");
     answer("request answer", RequestAnswer("118"), "TEST REQUEST 118");
@@ -184,29 +192,100 @@ void TestStandProtocol::connectResults_data()
 {
     QTest::addColumn<QString>("payload");
     QTest::addColumn<QStringList>("fields"); // node id, device name, version
-    QTest::addColumn<bool>("complete");
-    QTest::addColumn<bool>("found");
-    QTest::newRow("unit found") << "5 BGARN22 2.10" << QStringList{"5", "BGARN22", "2.10"} << true << true;
-    QTest::newRow("no unit") << "-- -- --" << QStringList{"--", "--", "--"} << true << false;
-    QTest::newRow("a field missing") << "5 2.10" << QStringList{"--", "--", "--"} << false << false;
-    QTest::newRow("one word") << "5" << QStringList{"--", "--", "--"} << false << false;
-    QTest::newRow("empty") << "" << QStringList{"--", "--", "--"} << false << false;
-    QTest::newRow("words taken from the end") << "x 5 BHUMRA3 1.0" << QStringList{"5", "BHUMRA3", "1.0"} << true
-                                              << true;
-    QTest::newRow("unknown version") << "5 BGARN22 --" << QStringList{"5", "BGARN22", "--"} << true << false;
-    QTest::newRow("empty version") << "5 BGARN22 " << QStringList{"5", "BGARN22", ""} << true << true;
+    QTest::addColumn<bool>("identified"); // found, and its name read
+    QTest::newRow("unit found") << "5 BGARN22 2.10" << QStringList{"5", "BGARN22", "2.10"} << true;
+    QTest::newRow("no unit") << "-- -- --" << QStringList{"--", "--", "--"} << false;
+    QTest::newRow("a field missing") << "5 2.10" << QStringList{"--", "--", "--"} << false;
+    QTest::newRow("one word") << "5" << QStringList{"--", "--", "--"} << false;
+    QTest::newRow("empty") << "" << QStringList{"--", "--", "--"} << false;
+    QTest::newRow("words taken from the end") << "x 5 BHUMRA3 1.0" << QStringList{"5", "BHUMRA3", "1.0"} << true;
+    QTest::newRow("a node whose name was not read") << "12 -- 0" << QStringList{"12", "--", "0"} << false;
+    QTest::newRow("no name") << "5  2.10" << QStringList{"5", "", "2.10"} << true;
+    QTest::newRow("empty version") << "5 BGARN22 " << QStringList{"5", "BGARN22", ""} << true;
+    // The node id is a number of a byte's range: anything else is no node.
+    QTest::newRow("node 0") << "0 BGARN22 2.10" << QStringList{"--", "--", "--"} << false;
+    QTest::newRow("node 255") << "255 -- --" << QStringList{"255", "--", "--"} << false;
+    QTest::newRow("node 256") << "256 BGARN22 2.10" << QStringList{"--", "--", "--"} << false;
+    QTest::newRow("node not a number") << "x1 BGARN22 2.10" << QStringList{"--", "--", "--"} << false;
+    QTest::newRow("blanks inside written out") << "43 GLIMB1%20X 2.10%20rc1" << QStringList{"43", "GLIMB1 X", "2.10 rc1"}
+                                               << true;
 }
 
 void TestStandProtocol::connectResults()
 {
     QFETCH(QString, payload);
     QFETCH(QStringList, fields);
-    QFETCH(bool, complete);
-    QFETCH(bool, found);
-    const ConnectResult result = ReadConnectResult(payload);
-    QCOMPARE((QStringList{result.nodeId, result.deviceName, result.version}), fields);
-    QCOMPARE(result.complete, complete);
-    QCOMPARE(result.found, found);
+    QFETCH(bool, identified);
+    const UnitIdentity result = ReadConnectResult(payload);
+    QCOMPARE((QStringList{result.NodeText(), result.name, result.version}), fields);
+    QCOMPARE(result.Found(), fields.first() != "--");
+    QCOMPARE(result.Identified(), identified);
+}
+
+void TestStandProtocol::connectAnswersKeepTheFields_data()
+{
+    QTest::addColumn<uint>("nodeId");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("version");
+    QTest::addColumn<QString>("answer");   // as the thread sends it
+    QTest::addColumn<QString>("reply");    // as the logs write the connection's reply
+
+    QTest::newRow("plain") << 11u << "BGARN22" << "2.10" << "CONNECT_BLOCK 11 BGARN22 2.10" << "11 BGARN22 2.10";
+    QTest::newRow("version with a blank") << 11u << "BGARN22" << "2.10 rc1" << "CONNECT_BLOCK 11 BGARN22 2.10%20rc1"
+                                          << "11 BGARN22 2.10 rc1";
+    QTest::newRow("name with a blank") << 22u << "GLIMB1 X" << "1.02" << "CONNECT_BLOCK 22 GLIMB1%20X 1.02"
+                                       << "22 GLIMB1 X 1.02";
+    QTest::newRow("both with blanks") << 22u << "A B" << "1 2 3" << "CONNECT_BLOCK 22 A%20B 1%202%203"
+                                      << "22 A B 1 2 3";
+    QTest::newRow("a percent sign") << 22u << "B%20" << "1%" << "CONNECT_BLOCK 22 B%2520 1%25" << "22 B%20 1%";
+    QTest::newRow("no name") << 11u << "" << "2.10" << "CONNECT_BLOCK 11  2.10" << "11  2.10";
+    QTest::newRow("name not read") << 12u << "--" << "0" << "CONNECT_BLOCK 12 -- 0" << "12 -- 0";
+    QTest::newRow("no unit") << 0u << "--" << "--" << "CONNECT_BLOCK -- -- --" << "-- -- --";
+}
+
+void TestStandProtocol::connectAnswersKeepTheFields()
+{
+    QFETCH(uint, nodeId);
+    QFETCH(QString, name);
+    QFETCH(QString, version);
+    QFETCH(QString, answer);
+    QFETCH(QString, reply);
+    const UnitIdentity unit{nodeId, name, version};
+    QCOMPARE(unit.Reply(), reply);
+    QCOMPARE(ConnectAnswer(unit), answer);
+    const Answer read = ReadAnswer(answer);
+    QCOMPARE(read.kind, AnswerKind::Connect);
+    const UnitIdentity back = ReadConnectResult(read.payload);
+    QCOMPARE(back.nodeId, nodeId);
+    QCOMPARE(back.name, name);
+    QCOMPARE(back.version, version);
+}
+
+void TestStandProtocol::unitObjectTexts_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // the object's bytes as they arrived, zero-filled to 9
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("plain") << QByteArray("BGARN22") << "BGARN22";
+    QTest::newRow("padded with a blank") << QByteArray("BGARN22 ") << "BGARN22";
+    QTest::newRow("blanks before and after") << QByteArray("  GLIMB  ") << "GLIMB";
+    QTest::newRow("padded with NULs") << QByteArray("GLIMB\0\0\0", 8) << "GLIMB";
+    QTest::newRow("NULs in front") << QByteArray("\0\0BGARN22", 9) << "BGARN22";
+    QTest::newRow("NULs and blanks") << QByteArray("\0 BGARN\0 ", 9) << "BGARN";
+    QTest::newRow("what follows a NUL is not read") << QByteArray("1.02\0xyz", 8) << "1.02";
+    QTest::newRow("blanks inside kept") << QByteArray("2.10 rc1") << "2.10 rc1";
+    QTest::newRow("blanks only") << QByteArray("        ") << "";
+    QTest::newRow("NULs only") << QByteArray(9, '\0') << "";
+    QTest::newRow("Latin-1") << QByteArray("V\xe9") << QString::fromLatin1("V\xe9");
+}
+
+void TestStandProtocol::unitObjectTexts()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    uint8_t buffer[9] = {};
+    std::copy(bytes.cbegin(), bytes.cbegin() + std::min<int>(bytes.size(), 9), buffer);
+    QCOMPARE(UnitObjectText(buffer, 9), text);
 }
 
 void TestStandProtocol::supplyReadings_data()

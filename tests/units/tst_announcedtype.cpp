@@ -69,6 +69,41 @@ void CheckEndedAtConnection(GenericAutotester* tester, const Report& report, con
     QVERIFY2(!html.contains(QLatin1String("test passed")), qPrintable(html));
 }
 
+// The bench unit of every tester row that has a CAN exchange test, with its entry in its scenario.
+struct CanTestUnit {
+    const AutotesterEntry* row = nullptr;
+    benchunits::BenchUnit unit;
+    QJsonObject json;
+};
+QList<CanTestUnit> CanTestUnits()
+{
+    QList<CanTestUnit> units;
+    for (const AutotesterEntry* row : benchunits::TesterRows()) {
+        const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row);
+        if (!unit)
+            continue;
+        const std::unique_ptr<GenericAutotester> tester(
+            CreateUnitAutotester(unit->name, unit->SerialText(), unit->NodeIdText()));
+        if (tester == nullptr || TestOf(tester.get(), kCanTest).isEmpty())
+            continue;
+        units.append({row, *unit, benchunits::UnitJson(*unit)});
+    }
+    return units;
+}
+
+// Runs the CAN test alone on the bench; the tester is left for the caller to inspect.
+Report RunCanTestAlone(std::unique_ptr<GenericAutotester>* tester, const QString& type, const QString& serial,
+                       const QString& nodeId, const QByteArray& bench)
+{
+    if (StandSim_LoadScenario(bench.constData()) != 1)
+        return {};
+    tester->reset(CreateUnitAutotester(type, serial, nodeId));
+    if (*tester == nullptr)
+        return {};
+    Select(tester->get(), {TestOf(tester->get(), kCanTest)}, {});
+    return Run(tester->get(), 120000);
+}
+
 } // namespace
 
 class TestAnnouncedType : public autotestfixture::FolderPerTest
@@ -82,6 +117,8 @@ private slots:
     void savedReportOfAnotherType();
     void everyCanTestJudgesTheName_data();
     void everyCanTestJudgesTheName();
+    void aUnitThatNeverAnswersGetsNoVerdict_data();
+    void aUnitThatNeverAnswersGetsNoVerdict();
 };
 
 void TestAnnouncedType::runHoldsTheUnitToItsType_data()
@@ -230,16 +267,11 @@ void TestAnnouncedType::everyCanTestJudgesTheName_data()
     QTest::addColumn<QString>("result");    // "match", "family" or "another type"
 
     int testers = 0;
-    for (const AutotesterEntry* row : benchunits::TesterRows()) {
-        const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row);
-        if (!unit)
-            continue;
-        const std::unique_ptr<GenericAutotester> tester(
-            CreateUnitAutotester(unit->name, unit->SerialText(), unit->NodeIdText()));
-        if (tester == nullptr || TestOf(tester.get(), kCanTest).isEmpty())
-            continue;
+    for (const CanTestUnit& entry : CanTestUnits()) {
+        const AutotesterEntry* row = entry.row;
+        const benchunits::BenchUnit* unit = &entry.unit;
+        const QJsonObject& json = entry.json;
         ++testers;
-        const QJsonObject json = benchunits::UnitJson(*unit);
         QVERIFY2(!json.isEmpty(), qPrintable(unit->name));
         // The units of the rows that put a "B" in front name themselves without it.
         const QString b = row->flag != 0 ? "B" : "";
@@ -269,12 +301,10 @@ void TestAnnouncedType::everyCanTestJudgesTheName()
     QFETCH(QString, shown);
     QFETCH(QString, result);
 
-    QVERIFY(StandSim_LoadScenario(bench.constData()) == 1);
-    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(type, serial, nodeId));
+    std::unique_ptr<GenericAutotester> tester;
+    const Report report = RunCanTestAlone(&tester, type, serial, nodeId, bench);
     QVERIFY(tester != nullptr);
     const QString can = TestOf(tester.get(), kCanTest);
-    Select(tester.get(), {can}, {});
-    const Report report = Run(tester.get(), 120000);
     QVERIFY(report.finished);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 
@@ -301,6 +331,62 @@ void TestAnnouncedType::everyCanTestJudgesTheName()
     }
     if (!passes)
         QVERIFY2(!report.html.join('\n').contains(QLatin1String("test passed")), qPrintable(report.html.join('\n')));
+}
+
+void TestAnnouncedType::aUnitThatNeverAnswersGetsNoVerdict_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("nodeId");
+    QTest::addColumn<QByteArray>("bench"); // the unit, silent on CAN
+
+    int testers = 0;
+    for (const CanTestUnit& entry : CanTestUnits()) {
+        ++testers;
+        QJsonObject json = entry.json;
+        QVERIFY2(!json.isEmpty(), qPrintable(entry.unit.name));
+        json.insert(QStringLiteral("silent"), true);
+        QTest::newRow(qPrintable(entry.unit.name)) << entry.unit.name << entry.unit.SerialText()
+                                                   << entry.unit.NodeIdText() << benchunits::FromJson(json, true).scenario;
+    }
+    QVERIFY2(testers >= 15, qPrintable(QString::number(testers)));
+}
+
+// A unit that never answers on CAN is, to the connection, no unit with that serial number: a tester
+// that identifies the unit ends the run before its first test (the tests would judge whatever unit
+// stands there); one that skips the identification leaves it to its CAN test, which fails.
+void TestAnnouncedType::aUnitThatNeverAnswersGetsNoVerdict()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, serial);
+    QFETCH(QString, nodeId);
+    QFETCH(QByteArray, bench);
+
+    std::unique_ptr<GenericAutotester> tester;
+    const Report report = RunCanTestAlone(&tester, type, serial, nodeId, bench);
+    QVERIFY(tester != nullptr);
+    const QString can = TestOf(tester.get(), kCanTest);
+    QVERIFY(report.finished);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    const QString all = report.lines.join('\n') + "\n" + report.status.join('\n');
+    const QString html = report.html.join('\n');
+    QVERIFY2(!html.contains(QLatin1String("test passed")) || tester->skipIdentification, qPrintable(html));
+    if (tester->skipIdentification || tester->nodeId != 0) {
+        // Without a search the connection has no serial number to find: the CAN test judges the node.
+        const int index = tester->GetTestNames().indexOf(can);
+        QVERIFY2(report.statuses.value(index) == 1, qPrintable(all));
+        return;
+    }
+    const QString reason = "Error: no unit with serial number " + serial + " answered; no test is run.";
+    QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::NoUnitAnswered);
+    for (const QString& line : report.lines)
+        QVERIFY2(!line.startsWith("# "), qPrintable(all));
+    for (int status : report.statuses)
+        QCOMPARE(status, 2);
+    QVERIFY2(report.status.contains("red: " + reason), qPrintable(all));
+    QVERIFY2(report.lines.contains("Overall test result: test failed."), qPrintable(all));
+    QVERIFY2(!all.contains(QLatin1String("Connected to the unit.")), qPrintable(all));
+    QVERIFY2(html.contains(reason), qPrintable(html));
 }
 
 QTEST_MAIN(TestAnnouncedType)

@@ -410,8 +410,6 @@ void TestBGARNAutotester::failingRuns_data()
     QTest::newRow("too much power") << "BGARN22" << "\"powerW\": 9.0" << 0 << kPower
                                     << QStringList{"Power consumption | 6 Watt | 9 Watt | 150% | Failed",
                                                    "Current consumption | 118 mA | 180 mA | 153% | Failed"};
-    QTest::newRow("unit that never answers") << "BGARN22" << "\"silent\": true" << 0 << kCan
-                                             << QStringList{"48 volt | BGARN22 | -- | -- | DeviceName - no match"};
     // The supply outputs cannot be read: the fields are cleared, not left from the last reading.
     QTest::newRow("outputs unread") << "BGARN5" << "" << 0x06 << "DPS supply voltages check (X5)."
                                     << QStringList{"48 volt | 20...29 | 0 | 0 | Failed", "48 volt | 35...47 | 0 | 0 | Failed"};

@@ -265,8 +265,6 @@ void TestBGLIMBAutotester::failingRuns_data()
 
     QTest::newRow("too much power") << Scenario("BGLIMB", "bglimb", 1022, "GLIMB1", "\"powerW\": 12.0") << kPower << 1
                                     << "Power consumption | 10 Watt | 12 Watt | 120% | Failed";
-    QTest::newRow("silent unit") << Glimb("\"silent\": true") << kCan << 1
-                                 << "48 volt | BGLIMB1 | B-- | -- | DeviceName - no match";
     QTest::newRow("1-Wire line without sensor") << Glimb("\"offlineWires\": [2]") << k1W << 2
                                                 << "State | Online | Offline | Online | Online | Online | Online | Online | Online";
     QTest::newRow("dead PS0 input") << Glimb("\"deadPs0\": [3]") << kPs0 << 5

@@ -114,9 +114,6 @@ void TestBGLIMCAutotester::failingRuns_data()
                                     << QStringList{"Parameter | Maximum value | Actual value | Margin usage | Result",
                                                    "Power consumption | 10 Watt | 12 Watt | 120% | Failed",
                                                    "Current consumption | 196 mA | 240 mA | 122% | Failed"};
-    QTest::newRow("silent unit") << Glimc("\"silent\": true") << kCan
-                                 << QStringList{"Input voltage | Expected name | Actual name | Firmware version | Result",
-                                                "48 volt | BGLIMC1 | B-- | -- | DeviceName - no match"};
     QTest::newRow("dead shunt input") << Glimc("\"deadInputs\": [4]") << kLines
                                       << LinesTable("Result | Passed | Passed | Passed | Failed | Passed");
 }

@@ -153,8 +153,6 @@ void TestBGLIMDAutotester::failingRuns_data()
 
     QTest::newRow("too much power") << Scenario("BGLIMD", "bglimd", 1024, "GLIMD1", "\"powerW\": 11.0") << kPower << 1
                                     << "Power consumption | 10 Watt | 11 Watt | 110% | Failed";
-    QTest::newRow("silent unit") << Glimd("\"silent\": true") << kCan << 1
-                                 << "48 volt | BGLIMD1 | B-- | -- | DeviceName - no match";
     QTest::newRow("1-Wire line without sensor") << Glimd("\"offlineWires\": [4]") << k1W << 3
                                                 << "Result | Passed | Passed | Passed | Failed";
     QTest::newRow("dead PS0 input 12") << Glimd("\"deadPs0\": [12]") << kPs0 << 2 << Cells("10 V.", "1", 11) + " | 0";

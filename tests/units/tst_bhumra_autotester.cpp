@@ -290,11 +290,6 @@ void TestBHUMRAAutotester::failingRuns_data()
         << Scenario("BHUMRA", "bhumra", 2001, "", "\"powerW\": 4.0") << kCan
         << QStringList{"Result: test failed.", "Parameters: supply voltage 48 volt.", "Using NodeID = 12.", "<table>"}
         << 1 << "48 volt | BHUMRA3 | -- | 0 | DeviceName - no match";
-    // A unit that never answers: the stand reads "--", which is no name.
-    QTest::newRow("silent unit")
-        << Bhumra3("\"silent\": true") << kCan
-        << QStringList{"Result: test failed.", "Parameters: supply voltage 48 volt.", "Using NodeID = 0.", "<table>"}
-        << 1 << "48 volt | BHUMRA3 | -- | -- | DeviceName - no match";
     QTest::newRow("input without hysteresis")
         << Bhumra3("\"noHysteresis\": [5]") << kLogic
         << QStringList{"Test for logic levels of 15 and 25 volt", "Result: test failed.",

@@ -170,9 +170,6 @@ void TestSupplyUnitTesters::failingUnits_data()
         << Scenario("BKORD", "bkord", 3014, "BKORD3", "\"powerW\": 200.0") << "BKORD3" << kPower
         << QStringList{"Result: test failed.", "Parameters: supply voltage 90 volt.", "<table>"}
         << "Power consumption | 180 Watt | 200.1 Watt | 111% | Failed";
-    QTest::newRow("BKORD1 silent on CAN")
-        << Scenario("BKORD", "bkord", 3014, "BKORD1", "\"powerW\": 20.0, \"silent\": true") << "BKORD1" << kCan
-        << QStringList{"Result: test failed.", "Parameters: supply voltage 50 volt."} << "50 volt | BKORD1 | -- | -- | DeviceName - no match";
     QTest::newRow("BDREVK no-load output above 53")
         << Scenario("BDREVK", "bdrevk", 3015, "BDREVK2", "\"outputVolts\": 53.1") << "BDREVK2" << kNoLoad
         << QStringList{"Result: test failed.", "Parameters: supply voltage 48 volt.", "<table>"} << "48 volt | 54 | Failed";

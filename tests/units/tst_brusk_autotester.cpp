@@ -97,8 +97,6 @@ void TestBRUSKAutotester::failingRuns_data()
     QTest::newRow("too much power") << "\"powerW\": 31.0" << kPower
                                     << QStringList{"Power consumption | 30 Watt | 31 Watt | 103% | Failed",
                                                    "Current consumption | 500 mA | 610 mA | 122% | Failed"};
-    QTest::newRow("unit that never answers") << "\"silent\": true" << kCan
-                                             << QStringList{"48 volt | BRUSK2 | -- | -- | DeviceName - no match"};
     QTest::newRow("unit without a name") << "\"nameless\": true" << kCan
                                          << QStringList{"48 volt | BRUSK2 | -- | 0 | DeviceName - no match"};
     QTest::newRow("CAN2 silent") << "\"faults\": [\"CAN2\"]" << "CAN2 exchange test." << QStringList{};

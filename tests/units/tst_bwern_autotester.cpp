@@ -238,8 +238,6 @@ void TestBWERNAutotester::failingRuns_data()
     QTest::newRow("BWERN7 limits are higher") << "BWERN7" << "\"powerW\": 10.5" << kPower
                                               << "^Power consumption \\| 10 Watt \\| 10.5 Watt \\| 105% \\| Failed\n"
                                                  "Current consumption \\| 200 mA \\| 210 mA \\| 105% \\| Failed$";
-    QTest::newRow("unit that never answers") << "BWERN5" << "\"silent\": true" << kCan
-                                             << "^48 volt \\| BWERN5 \\| -- \\| -- \\| DeviceName - no match$";
     QTest::newRow("WEXEL supply 7.4 V") << "BWERN5" << "\"wexelVolts\": 7.4" << kSupply
                                         << "^48 volt \\| 9 volt \\| 7 volt \\| 1 volt \\| -2 volt \\| Failed$";
     QTest::newRow("WEXEL supply 10.5 V") << "BWERN5" << "\"wexelVolts\": 10.5" << kSupply

@@ -97,8 +97,6 @@ void TestBWOLKAutotester::failingRuns_data()
     QTest::addColumn<QString>("row"); // pattern of the table's data row
     QTest::newRow("too much power") << "\"powerW\": 1.1" << kPower
                                     << "^Power consumption \\| 1 Watt \\| 1.1 Watt \\| 110% \\| Failed$";
-    QTest::newRow("unit that never answers") << "\"silent\": true" << kCan
-                                             << "^48 volt \\| BWOLK1 \\| -- \\| -- \\| DeviceName - no match$";
     QTest::newRow("GPS clock standing still") << "\"gpsFrozen\": true" << kGps
                                               << "^48 volt \\| 5574906 \\| 3761730 \\| 51 \\| 3-7-24 \\| 12:30:45 \\| Error$";
     QTest::newRow("GPS without a fix") << "\"longitude\": 0" << kGps

@@ -1,0 +1,40 @@
+#include "operations/unitidentity.h"
+
+#include <QLatin1Char>
+
+namespace {
+const QString kUnknown = QStringLiteral("--");
+} // namespace
+
+bool UnitIdentity::Identified() const
+{
+    return Found() && name != kUnknown;
+}
+
+QString UnitIdentity::NodeText() const
+{
+    return nodeId != 0 ? QString::number(nodeId) : kUnknown;
+}
+
+QString UnitIdentity::DeviceInfo() const
+{
+    return name + QLatin1Char(' ') + version;
+}
+
+QString UnitIdentity::Reply() const
+{
+    if (nodeId == 0)
+        return QStringLiteral("-- -- --");
+    return NodeText() + QLatin1Char(' ') + DeviceInfo();
+}
+
+QString UnitObjectText(const uint8_t* bytes, int size)
+{
+    int from = 0;
+    while (from < size && (bytes[from] == 0 || bytes[from] == ' '))
+        ++from;
+    int to = from;
+    while (to < size && bytes[to] != 0)
+        ++to;
+    return QString::fromLatin1(reinterpret_cast<const char*>(bytes + from), to - from).trimmed();
+}
