@@ -101,9 +101,7 @@ void TestForcedStop::everyEndSwitchesTheStuckConnectionOff()
     bool voltsAtOpen = true;
     const auto closeWindow = [&supplyAtOpen, &voltsAtOpen](QWidget* modal) {
         supplyAtOpen = testsupport::SupplyState();
-        voltsAtOpen = false;
-        for (const testsupport::SupplyChannel& channel : testsupport::SupplyChannels())
-            voltsAtOpen = voltsAtOpen || channel.volts != 0.0;
+        voltsAtOpen = !testsupport::SupplyHasNoVolts();
         if (auto* dialog = qobject_cast<QDialog*>(modal))
             dialog->reject();
         else

@@ -313,16 +313,19 @@ void TestSupplyLeftOn::theRetriedSwitchOffFreesTheLaunches()
                              10000);
     qInfo("Connect again, the supply answering: no red line, the new connection logs: yes");
 
-    // The launches open again, on a unit whose supply the release switched off.
+    // The launches open again, on a unit whose supply the release switched off (judged by its volts:
+    // the manual window's own worker may already have switched a channel on at 0 V).
     bool offAtOpen = false;
+    QString supplyAtOpen = QStringLiteral("not opened");
     WhenModal(
-        [&offAtOpen](QWidget* modal) {
-            offAtOpen = testsupport::SupplyIsOff();
+        [&offAtOpen, &supplyAtOpen](QWidget* modal) {
+            offAtOpen = testsupport::SupplyHasNoVolts();
+            supplyAtOpen = testsupport::SupplyState();
             static_cast<QDialog*>(modal)->reject();
         },
         30000);
     Button("pushButton_manual")->click();
-    QVERIFY2(offAtOpen, qPrintable(testsupport::SupplyState()));
+    QVERIFY2(offAtOpen, qPrintable(supplyAtOpen));
     QVERIFY2(!Messages().contains(QLatin1String(kNotStarted)), qPrintable(Messages()));
 }
 

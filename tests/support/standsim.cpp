@@ -141,6 +141,15 @@ QList<SupplyChannel> SupplyChannels()
     return channels;
 }
 
+bool SupplyHasNoVolts()
+{
+    for (const SupplyChannel& channel : SupplyChannels()) {
+        if (channel.volts != 0.0)
+            return false;
+    }
+    return true;
+}
+
 bool SupplyIsOff()
 {
     for (const SupplyChannel& channel : SupplyChannels()) {

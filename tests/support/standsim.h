@@ -60,6 +60,9 @@ struct SupplyChannel {
 QList<SupplyChannel> SupplyChannels();
 // Every channel of the power supply at 0 V and switched off.
 bool SupplyIsOff();
+// Every channel at 0 V, switched on or not: what a launched manual window finds at its open, whose
+// own worker may already have switched a channel on at 0 V (its supply switch is off).
+bool SupplyHasNoVolts();
 // "0: 48.00 V on; 1: 0.00 V off; 2: 0.00 V off", for failure messages.
 QString SupplyState();
 // The volts of channels 0, 1 and 2, "16 16 16".
