@@ -160,19 +160,8 @@ void MainWindow::LogSupplyLeftOn()
     leftOnLogged = true;
     const QString line = tr("The program ends with the unit's supply not switched off (%1).").arg(leftOnProblem)
                          + QLatin1Char(' ') + switchoffnotice::SwitchOffAdvice();
-    qWarning().noquote() << line;
     LogMessage(line, QColor(Qt::red));
-    // The kept thread's writer holds the exchange log while its operations live; without one, a writer
-    // of its own takes the log for this line.
-    OperationORV& kept = forcedThread->Operation();
-    if (kept.IsLogging()) {
-        kept.logSaver.append_message(line);
-        return;
-    }
-    ORV_log_saver writer;
-    if (writer.OpenLogs())
-        writer.WriteEventLine(line);
-    writer.LogStop();
+    switchoffnotice::LogSwitchOffFailure(&forcedThread->Operation(), line);
 }
 
 void MainWindow::SuspendStandThread(bool suspended)
