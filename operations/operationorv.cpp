@@ -3,6 +3,7 @@
 #include "operations/blocktesmar.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
+#include "stand/supplyrecord.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -284,21 +285,35 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
 void OperationORV::SwitchOffPoweredChannels()
 {
     FirstStandError first;
-    const int powered = powerSupply.PoweredChannels();
-    if (powered != 0) {
+    ZeroAndSwitchOff(powerSupply.PoweredChannels(), powerSupply.EnabledChannels(), first);
+    first.Rethrow();
+}
+
+void OperationORV::ZeroAndSwitchOff(int zeroed, int switchedOff, FirstStandError& first)
+{
+    if (zeroed != 0) {
         uint8_t listed[3] = {};
         uint8_t count = 0;
         for (uint8_t channel = 0; channel < 3; ++channel) {
-            if (powered & (1 << channel))
+            if (zeroed & (1 << channel))
                 listed[count++] = channel;
         }
         first.Try([&] {
             powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, count, listed[0], 0, listed[1], 0, listed[2], 0);
         });
     }
-    const int enabled = powerSupply.EnabledChannels();
-    if (enabled != 0)
-        first.Try([&] { powerSupply.SwitchChannels(0, enabled); });
+    if (switchedOff != 0)
+        first.Try([&] { powerSupply.SwitchChannels(0, switchedOff); });
+}
+
+void OperationORV::SwitchOffLeftOnParts()
+{
+    const supplyrecord::State left = supplyrecord::Current();
+    FirstStandError first;
+    const int channels = left.parts & supplyrecord::AllChannels;
+    ZeroAndSwitchOff(channels, channels, first);
+    if (left.parts & supplyrecord::BdmSupply)
+        first.Try([&] { powerSupply.EnableBdmController(0); });
     first.Rethrow();
 }
 

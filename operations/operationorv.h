@@ -104,6 +104,10 @@ public:
     // the connection powered to 0 V and off. Every step is tried; the first stand error is raised
     // at the end.
     void SwitchOffUnit();
+    // Tries again what the record of a supply left on holds (stand/supplyrecord.h), whichever
+    // connection left it: its channels to 0 V and off, the BDM supply off. Every step is tried; the
+    // first stand error is raised at the end. Sends nothing when the record is clear.
+    void SwitchOffLeftOnParts();
 
     // Reads object index/sub (code = index * 256 + sub) into objectText (at most 8 bytes).
     void ReadUnitObject(int code);
@@ -170,6 +174,8 @@ private:
     // Writes voltages (kind 0) or current limits (kind 1) of channels 0, 1, 2.
     void SetThree(int kind, quint16 value0, quint16 value1, quint16 value2);
     void SwitchAll(bool on);
+    // Sets the channels of zeroed to 0 V and switches those of switchedOff off, each step tried.
+    void ZeroAndSwitchOff(int zeroed, int switchedOff, FirstStandError& first);
     void ReleaseM3(FirstStandError& first);
     // The three switch-off modes of TurnOnBlock.
     void SwitchOffBlock(int mode, quint16 voltage, quint16 currentLimit);

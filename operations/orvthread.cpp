@@ -108,12 +108,7 @@ QString ORVThread::ErrorAnswer(const ORV_Exception& error)
 
 QString ORVThread::ErrorDescription(const ORV_Exception& error)
 {
-    const int byte0 = error.data != nullptr ? error.data[0] : 0;
-    const int byte1 = error.data != nullptr ? error.data[1] : 0;
-    return tr("Error status ") + QString::number(error.status) + QStringLiteral("; ") + tr("address ")
-           + QString::number(error.address) + QStringLiteral(" (") + error.moduleName + QStringLiteral("); ")
-           + tr("error code ") + QString::number(byte0) + QStringLiteral(", ") + QString::number(byte1)
-           + QStringLiteral(".");
+    return error.Description();
 }
 
 QString ORVThread::SwitchOffAfterStop(bool all)

@@ -1,5 +1,7 @@
 #include "stand/orv_exception.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 ORV_Exception::ORV_Exception(int status, uint8_t address, const uint8_t* data)
@@ -59,4 +61,16 @@ QString ORV_Exception::ModuleName(int address)
     case 6: return QStringLiteral("Rele supply (M4)");
     default: return QStringLiteral("Unknown");
     }
+}
+
+QString ORV_Exception::Description() const
+{
+    // The stand thread's words, translated as they always were.
+    auto tr = [](const char* text) { return QCoreApplication::translate("ORVThread", text); };
+    const int byte0 = data != nullptr ? data[0] : 0;
+    const int byte1 = data != nullptr ? data[1] : 0;
+    return tr("Error status ") + QString::number(status) + QStringLiteral("; ") + tr("address ")
+           + QString::number(address) + QStringLiteral(" (") + moduleName + QStringLiteral("); ")
+           + tr("error code ") + QString::number(byte0) + QStringLiteral(", ") + QString::number(byte1)
+           + QStringLiteral(".");
 }

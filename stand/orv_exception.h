@@ -23,6 +23,9 @@ public:
 
     // The module name the stand error shows for an address ("Unknown" for any other).
     static QString ModuleName(int address);
+    // "Error status <status>; address <address> (<module>); error code <byte 0>, <byte 1>.": how every
+    // window, log and the record of a supply left on describe the error.
+    QString Description() const;
 
     int status;
     int address;

@@ -1,6 +1,8 @@
 #include "stand/modules/powersupply.h"
 
+#include "stand/orv_exception.h"
 #include "stand/standclock.h"
+#include "stand/supplyrecord.h"
 #include "stand/standframe.h"
 
 #include <vector>
@@ -26,11 +28,32 @@ void T_M2_PowerSupply::SwitchChannels(int enable, int channelMask)
     if (payload[1] == 0)
         return;
     const int listed = channelMask & 7;
-    if (enable == 1)
+    if (enable == 1) {
         enabledMask |= listed;
-    SendCommand(payload.data(), static_cast<uint16_t>(payload.size()));
-    if (enable != 1)
-        enabledMask &= ~listed;
+        switchedOffMask &= ~listed;
+        SendCommand(payload.data(), static_cast<uint16_t>(payload.size()));
+        return;
+    }
+    SendLowering(listed, payload.data(), static_cast<uint16_t>(payload.size()));
+    enabledMask &= ~listed;
+    switchedOffMask |= listed;
+}
+
+void T_M2_PowerSupply::SendLowering(int parts, const uint8_t* payload, uint16_t length)
+{
+    // Whoever switched, the process keeps one record of what a failed switch-off may have left on: a
+    // part this object may have switched on, or one the record holds already (another connection's),
+    // unless this object saw the channel switched off since (a failed 0 V does not switch it on again).
+    // A part the supply confirmed at 0 V or switched off feeds nothing, whoever had switched it on.
+    try {
+        SendCommand(payload, length);
+    } catch (const ORV_Exception& error) {
+        const int mayBeOn = poweredMask | enabledMask | (bdmMayBeOn ? supplyrecord::BdmSupply : 0);
+        supplyrecord::SwitchOffFailed(parts & (mayBeOn | supplyrecord::Current().parts) & ~switchedOffMask,
+                                      error.Description());
+        throw;
+    }
+    supplyrecord::SwitchedOff(parts);
 }
 
 void T_M2_PowerSupply::SetChannelValues(int kind, uint8_t count, uint8_t channel1, int64_t value1,
@@ -62,8 +85,12 @@ void T_M2_PowerSupply::SetChannelValues(int kind, uint8_t count, uint8_t channel
     }
     poweredMask |= raised;
     StandClock::SleepMs(kCommandPauseMs);
-    SendCommand(payload.data(), static_cast<uint16_t>(payload.size()));
-    poweredMask &= ~(zeroed & ~raised);
+    const int lowered = zeroed & ~raised;
+    if (lowered != 0)
+        SendLowering(lowered, payload.data(), static_cast<uint16_t>(payload.size()));
+    else
+        SendCommand(payload.data(), static_cast<uint16_t>(payload.size()));
+    poweredMask &= ~lowered;
 }
 
 void T_M2_PowerSupply::ReadChannelValues(int kind, uint8_t count, uint8_t channel1, uint8_t channel2,
@@ -88,5 +115,13 @@ void T_M2_PowerSupply::RequestSupplyVoltage()
 void T_M2_PowerSupply::EnableBdmController(uint8_t on)
 {
     StandClock::SleepMs(kCommandPauseMs);
-    SendCommand({0x0D, on});
+    const uint8_t payload[2] = {0x0D, on};
+    // The BDM controller feeds the unit on the BDM plug ("Питание Блока от BDM").
+    if (on == 0) {
+        SendLowering(supplyrecord::BdmSupply, payload, 2);
+        bdmMayBeOn = false;
+        return;
+    }
+    bdmMayBeOn = true;
+    SendCommand(payload, 2);
 }

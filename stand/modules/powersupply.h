@@ -64,7 +64,15 @@ public:
     int EnabledChannels() const { return enabledMask; }
 
 private:
+    // Sends a command that sets channels to 0 V or switches them (or the BDM supply) off, and writes
+    // the outcome for these parts (stand/supplyrecord.h) to the record of a supply left on.
+    void SendLowering(int parts, const uint8_t* payload, uint16_t length);
+
     uint8_t commandCodes[6];
     int poweredMask = 0;
     int enabledMask = 0;
+    // Channels whose switch-off this object saw confirmed, and has not asked on since.
+    int switchedOffMask = 0;
+    // The BDM supply asked on by this object and not confirmed off since.
+    bool bdmMayBeOn = false;
 };

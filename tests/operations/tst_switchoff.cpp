@@ -6,6 +6,7 @@
 #include "operations/orvthread.h"
 #include "tests/support/standthread.h"
 #include "stand/orv_exception.h"
+#include "stand/supplyrecord.h"
 #include "tests/support/standsim.h"
 
 #include <QDir>
@@ -210,14 +211,17 @@ void TestSwitchOff::manualStopLeavesNoChannelPowered_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("count");
     QTest::addColumn<bool>("errorAnswered");
+    QTest::addColumn<int>("recorded"); // the channels the record of a supply left on holds after the stop
 
-    QTest::newRow("no fault") << 0 << kAnyCommand << 0 << 0 << false;
-    QTest::newRow("silent gateway") << 1 << kAnyCommand << int(StandSimFaultSilence) << kUntilCleared << true;
-    QTest::newRow("M3 error status") << 5 << kAnyCommand << int(StandSimFaultStatus) << kUntilCleared << true;
-    QTest::newRow("M4 error status") << 6 << kAnyCommand << int(StandSimFaultStatus) << kUntilCleared << true;
-    QTest::newRow("supply fails three times") << 3 << kAnyCommand << int(StandSimFaultStatus) << 3 << true;
+    QTest::newRow("no fault") << 0 << kAnyCommand << 0 << 0 << false << 0;
+    QTest::newRow("silent gateway") << 1 << kAnyCommand << int(StandSimFaultSilence) << kUntilCleared << true << 0;
+    QTest::newRow("M3 error status") << 5 << kAnyCommand << int(StandSimFaultStatus) << kUntilCleared << true << 0;
+    QTest::newRow("M4 error status") << 6 << kAnyCommand << int(StandSimFaultStatus) << kUntilCleared << true << 0;
+    QTest::newRow("supply fails three times") << 3 << kAnyCommand << int(StandSimFaultStatus) << 3 << true << 0;
     QTest::newRow("supply acts but answers an error") << 3 << 0x22 << int(StandSimFaultActedStatus) << kUntilCleared
-                                                      << true;
+                                                      << true << 0;
+    QTest::newRow("supply refuses every command") << 3 << kAnyCommand << int(StandSimFaultStatus) << kUntilCleared
+                                                  << true << 7;
 }
 
 void TestSwitchOff::manualStopLeavesNoChannelPowered()
@@ -227,6 +231,7 @@ void TestSwitchOff::manualStopLeavesNoChannelPowered()
     QFETCH(int, kind);
     QFETCH(int, count);
     QFETCH(bool, errorAnswered);
+    QFETCH(int, recorded);
 
     // A BHUMRA test with the test supply on: 5 V on channels 0 and 1 besides the unit's 48 V.
     Worker worker;
@@ -241,8 +246,21 @@ void TestSwitchOff::manualStopLeavesNoChannelPowered()
     QVERIFY(worker.thread.wait(20000));
     StandSim_ClearFaults();
 
-    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     QCOMPARE(!worker.Starting(QStringLiteral("ERROR ")).isEmpty(), errorAnswered);
+    // What the supply confirmed off is off; what it did not is in the record, with the first refusal.
+    const supplyrecord::State left = supplyrecord::Current();
+    QCOMPARE(left.parts, recorded);
+    if (recorded == 0) {
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+        return;
+    }
+    QVERIFY2(!testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    QVERIFY(left.problem.contains(QStringLiteral("Power supply (M2)")));
+    // The retry of what the record holds, the supply answering again, with the ended worker's stand
+    // operations (as the main window retries with a kept thread's).
+    worker.thread.Operation().SwitchOffLeftOnParts();
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    QVERIFY(!supplyrecord::LeftOn());
 }
 
 void TestSwitchOff::handlerErrorReachesTheWindow()

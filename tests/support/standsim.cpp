@@ -1,5 +1,7 @@
 #include "tests/support/standsim.h"
 
+#include "stand/supplyrecord.h"
+
 #include "stand/modules/powersupply.h"
 #include "stand/orv_library.h"
 
@@ -14,6 +16,8 @@ void ResetStand()
     // The units' clocks read the program's stand clock, so that a late thread moves both alike.
     StandSim_SetClock(&StandClock::NowMs);
     StandSim_Reset();
+    // A stand just reset feeds nothing: what an earlier case left in the record is not this case's.
+    supplyrecord::ResetForTest();
 }
 
 bool OpenStand()

@@ -1,0 +1,130 @@
+// The record of a supply left on, as the supply module's commands write it: a switch-off command that
+// fails leaves the channels it may have left on recorded with the stand error's words, one the supply
+// confirms forgets them, whichever supply object of the process sent it; a command that raises a
+// channel never writes, nor does a switch-off of what nobody switched on.
+#include "stand/modules/powersupply.h"
+#include "stand/orv_exception.h"
+#include "stand/supplyrecord.h"
+#include "tests/support/standsim.h"
+
+#include <QtTest>
+
+#include <functional>
+
+using SupplyCall = std::function<void(T_M2_PowerSupply&)>;
+Q_DECLARE_METATYPE(SupplyCall)
+
+namespace {
+
+constexpr int kSupply = 3;
+constexpr int kSwitch = 0x21;
+constexpr int kSetVoltage = 0x22;
+constexpr int kBdm = 0x0D;
+
+} // namespace
+
+class TestSupplyRecord : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(testsupport::OpenStand()); }
+    void cleanup() { StandSim_ClearFaults(); }
+
+    void commandsWriteTheRecord_data();
+    void commandsWriteTheRecord();
+    void anotherSupplyObjectClearsIt();
+};
+
+void TestSupplyRecord::commandsWriteTheRecord_data()
+{
+    QTest::addColumn<SupplyCall>("call");
+    QTest::addColumn<int>("refusedCommand"); // -1: the supply answers
+    QTest::addColumn<bool>("poweredFirst");  // every channel at 48 V and on, the BDM supply on, first
+    QTest::addColumn<int>("recorded");       // the parts left in the record
+    using PS = T_M2_PowerSupply;
+    const SupplyCall zeroAll = [](PS& s) { s.SetChannelValues(PS::Voltage, 3, 0, 0, 1, 0, 2, 0); };
+    const SupplyCall offAll = [](PS& s) { s.SwitchChannels(0, 7); };
+    const SupplyCall zeroOne = [](PS& s) { s.SetChannelValues(PS::Voltage, 1, 1, 0, 0, 0, 0, 0); };
+    const SupplyCall raiseOneZeroOthers = [](PS& s) { s.SetChannelValues(PS::Voltage, 3, 0, 0, 1, 4800, 2, 0); };
+    const SupplyCall raise = [](PS& s) { s.SetChannelValues(PS::Voltage, 1, 1, 4800, 0, 0, 0, 0); };
+    const SupplyCall switchOn = [](PS& s) { s.SwitchChannels(1, 2); };
+    const SupplyCall limit = [](PS& s) { s.SetChannelValues(PS::CurrentLimit, 1, 1, 0, 0, 0, 0, 0); };
+    const SupplyCall bdmOff = [](PS& s) { s.EnableBdmController(0); };
+
+    QTest::newRow("0 V on every channel refused") << zeroAll << kSetVoltage << true << 7;
+    QTest::newRow("every channel switched off refused") << offAll << kSwitch << true << 7;
+    QTest::newRow("0 V on channel 1 refused") << zeroOne << kSetVoltage << true << 2;
+    QTest::newRow("48 V on 1 with 0 V on 0 and 2 refused") << raiseOneZeroOthers << kSetVoltage << true << 5;
+    QTest::newRow("0 V refused after every channel was switched off")
+        << SupplyCall([=](PS& s) { offAll(s); zeroAll(s); }) << kSetVoltage << true << 0;
+    QTest::newRow("the BDM supply off refused") << bdmOff << kBdm << true << int(supplyrecord::BdmSupply);
+    QTest::newRow("48 V refused") << raise << kSetVoltage << false << 0;
+    QTest::newRow("a channel switched on refused") << switchOn << 0x20 << false << 0;
+    QTest::newRow("a current limit of 0 refused") << limit << 0x23 << true << 0;
+    QTest::newRow("0 V refused, nothing switched on") << zeroAll << kSetVoltage << false << 0;
+    QTest::newRow("switched off refused, nothing switched on") << offAll << kSwitch << false << 0;
+    QTest::newRow("the BDM supply off refused, never on") << bdmOff << kBdm << false << 0;
+    QTest::newRow("0 V on every channel answered") << zeroAll << -1 << true << 0;
+    QTest::newRow("every channel switched off answered") << offAll << -1 << true << 0;
+}
+
+void TestSupplyRecord::commandsWriteTheRecord()
+{
+    QFETCH(SupplyCall, call);
+    QFETCH(int, refusedCommand);
+    QFETCH(bool, poweredFirst);
+    QFETCH(int, recorded);
+    QVERIFY(!supplyrecord::LeftOn());
+    T_M2_PowerSupply supply;
+    if (poweredFirst) {
+        supply.SwitchChannels(1, 7);
+        supply.SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, 4800, 1, 4800, 2, 4800);
+        supply.EnableBdmController(1);
+    }
+    if (refusedCommand >= 0)
+        StandSim_InjectFault(kSupply, refusedCommand, StandSimFaultStatus, 1, -1);
+    QString problem;
+    try {
+        call(supply);
+    } catch (const ORV_Exception& error) {
+        problem = error.Description();
+    }
+    QCOMPARE(problem.isEmpty(), refusedCommand < 0);
+    const supplyrecord::State state = supplyrecord::Current();
+    QCOMPARE(state.parts, recorded);
+    QCOMPARE(state.problem, recorded != 0 ? problem : QString());
+    if (recorded == 0)
+        return;
+    // The supply answers again: the same command confirms the channels off and the record forgets them.
+    StandSim_ClearFaults();
+    call(supply);
+    QCOMPARE(supplyrecord::Current().parts, 0);
+    QVERIFY(supplyrecord::Current().problem.isEmpty());
+}
+
+void TestSupplyRecord::anotherSupplyObjectClearsIt()
+{
+    using PS = T_M2_PowerSupply;
+    // One connection's switch-off fails on channels 0 and 1; another connection of the process (a new
+    // window's, the main window's retry) switches channel 0 off, then channel 1 to 0 V.
+    {
+        T_M2_PowerSupply first;
+        first.SetChannelValues(PS::Voltage, 2, 0, 4800, 1, 4800, 0, 0);
+        StandSim_InjectFault(kSupply, kSetVoltage, StandSimFaultSilence, 0, -1);
+        QVERIFY_EXCEPTION_THROWN(first.SetChannelValues(PS::Voltage, 2, 0, 0, 1, 0, 0, 0), ORV_Exception);
+    }
+    QCOMPARE(supplyrecord::Channels(), 3);
+    const uint64_t changes = supplyrecord::Current().changes;
+    StandSim_ClearFaults();
+    T_M2_PowerSupply second;
+    second.SwitchChannels(0, 1);
+    QCOMPARE(supplyrecord::Channels(), 2);
+    QVERIFY(!supplyrecord::Current().problem.isEmpty());
+    second.SetChannelValues(PS::Voltage, 1, 1, 0, 0, 0, 0, 0);
+    QVERIFY(!supplyrecord::LeftOn());
+    QVERIFY(supplyrecord::Current().changes > changes);
+}
+
+QTEST_GUILESS_MAIN(TestSupplyRecord)
+#include "tst_supplyrecord.moc"
