@@ -3,6 +3,7 @@
 #include "app/librarylist.h"
 #include "app/settingsdialog.h"
 #include "framework/settingsscope.h"
+#include "framework/textlines.h"
 #include "framework/unitregistry.h"
 #include "app/sleeppreventer.h"
 #include "app/unitnames.h"
@@ -167,8 +168,9 @@ void MainWindow::LogMessage(const QString& text, const QColor& colour)
     end.movePosition(QTextCursor::End);
     // New lines are written in the pane's own colour, whatever older lines were greyed to.
     ui->textEdit_log->setTextCursor(end);
-    ui->textEdit_log->setTextColor(colour.isValid() ? colour : ui->textEdit_log->palette().color(QPalette::Text));
-    ui->textEdit_log->append(text);
+    // What a unit or a file says is shown as it is, never taken for markup.
+    textlines::AppendPlainLine(ui->textEdit_log, text,
+                               colour.isValid() ? colour : ui->textEdit_log->palette().color(QPalette::Text));
 }
 
 void MainWindow::GreyOldMessages()

@@ -3,6 +3,7 @@
 #include "framework/enterkey.h"
 #include "framework/look.h"
 #include "framework/settingsscope.h"
+#include "framework/textlines.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -105,8 +106,8 @@ bool LoaderWindow::ExtendedLogOn()
 
 void LoaderWindow::AppendLine(QTextEdit* view, const QString& text, const QColor& color)
 {
-    view->setTextColor(color);
-    view->append(text);
+    // A firmware file's name and a unit's answer are plain text, whatever characters they hold.
+    textlines::AppendPlainLine(view, text, color);
 }
 
 void LoaderWindow::updateData(QString str, QColor color)
@@ -304,17 +305,14 @@ void WritePlainLines(Piece& piece, const QStringRef& head, const std::vector<Log
     piece.HandOn(true);
 }
 
-// Whether the view takes a line's text as plain text, as it is, apart from its line breaks: then it
-// is written straight to HTML. One pass over the characters; only a text with a '<' or an '&' can
-// look like rich text to the view.
+// Whether the view keeps a line's characters as they are, apart from its line breaks: then it is
+// written straight to HTML. The view takes every line as plain text (AppendLine), so a '<' or an '&'
+// is escaped like any other mark.
 bool IsPlainText(const QString& text)
 {
-    bool markup = false;
     for (const QChar c : text) {
         const ushort u = c.unicode();
-        if (u >= 0x20 && u < 0x7F) {
-            markup = markup || u == '<' || u == '&';
-        } else if (u < 0x20) {
+        if (u < 0x20) {
             if (u != '\n')
                 return false;
         } else if (u < QChar::LineSeparator ? u == 0x7F || u == QChar::Nbsp
@@ -323,7 +321,7 @@ bool IsPlainText(const QString& text)
             return false;
         }
     }
-    return !markup || !Qt::mightBeRichText(text);
+    return true;
 }
 
 } // namespace

@@ -656,11 +656,18 @@ SimUnit* SimStand::FindUnitByNode(uint8_t nodeId) const
     SimUnit* active = ActiveUnit();
     if (active != nullptr && active->NodeId() == nodeId)
         return active;
+    // Then the processor on the BDM plug: a BDM job may have just given it a NodeID that another unit
+    // of the bench has as well, and it is the one that has just started at that node.
+    SimUnit* first = nullptr;
     for (const auto& unit : units) {
-        if (unit->NodeId() == nodeId)
+        if (unit->NodeId() != nodeId)
+            continue;
+        if (unit->OnBdmPlug())
             return unit.get();
+        if (first == nullptr)
+            first = unit.get();
     }
-    return nullptr;
+    return first;
 }
 
 SimUnit* SimStand::ActiveUnit() const

@@ -39,13 +39,8 @@ bool SimBdmLoader::Command(uint8_t code, const uint8_t* params, uint16_t count, 
         ErrorAnswer(answer, 'T');
         return true;
     }
-    // The unit whose processor is on the plug is the one on the stand.
-    for (const auto& unit : stand.Units()) {
-        if (unit->OnBdmPlug()) {
-            stand.SetActiveUnit(unit.get());
-            break;
-        }
-    }
+    // The processor on the plug is supplied by the BDM controller, not by the supply's channels: the
+    // unit the stand works with (whose readings the supply gives) stays the one it was.
     switch (code) {
     case 0x02:
         target.Reset(param(0));

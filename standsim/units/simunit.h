@@ -36,7 +36,7 @@ public:
     // The node the unit answers at on CAN: its scenario's, unless the family's processor holds another.
     virtual uint8_t NodeId() const { return nodeId; }
     // Whether the unit's processor is the one on the stand's BDM plug (the simulated BDM loader's
-    // target); the BDM loader then talks to this unit.
+    // target). Of units at one node, it answers before all but the one the stand works with.
     virtual bool OnBdmPlug() const { return false; }
 
     // The object dictionary entry index/sub, empty when the unit has none. 0x1008/0 is the device

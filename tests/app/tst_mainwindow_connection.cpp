@@ -75,6 +75,11 @@ private slots:
         QTest::newRow("stand error") << "ERROR 7 3 PowerSupply 0x22 0x01" << "" << "" << "" << ":/img/Close.png" << false
                                      << "ERROR 7 3 PowerSupply 0x22 0x01";
         QTest::newRow("other answer") << "TEST VALUES 1 2" << "" << "" << "" << ":/img/info_32.png" << false << "";
+        // What a unit says is shown as it is, not taken for markup.
+        QTest::newRow("a name like a tag") << "CONNECT_BLOCK 5 <b>GA 1.07" << "5" << "<b>GA" << "1.07" << ":/img/tick_32.png"
+                                           << true << "There is no automatic test for <b>GA.";
+        QTest::newRow("a name with entities") << "CONNECT_BLOCK 5 <i>GA&amp;1&lt;</i> 1.07" << "5" << "<i>GA&amp;1&lt;</i>" << "1.07"
+                                              << ":/img/tick_32.png" << true << "There is no automatic test for <i>GA&amp;1&lt;</i>.";
     }
 
     void answersOfTheStandThread()

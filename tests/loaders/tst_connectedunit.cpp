@@ -1,7 +1,9 @@
 // The unit the main window works with, after a CAN loader job: however the job ends, each reader of
 // the unit (its identification, a manual window's values poll, the self test's CAN checks) answers
-// as on a stand that never ran a loader job.
+// as on a stand that never ran a loader job. After a BDM job the supply's readings are still the
+// connected unit's.
 
+#include "loaders/bdmthread.h"
 #include "loaders/canthread.h"
 #include "operations/operationorv.h"
 #include "operations/standprotocol.h"
@@ -144,6 +146,37 @@ private slots:
         RunJob(ending);
         QCOMPARE(Read(reader), fresh);
         QCOMPARE(ModuleState(1, "can"), Bytes({1}));
+    }
+
+    // The processor on the BDM plug (the cartridge's, 1.2 W) is supplied by the BDM controller: the
+    // readings of the supply's channels stay those of the unit the connection powered (4.8 W).
+    void supplyReadingsStayTheConnectedUnitsAfterABdmJob_data()
+    {
+        QTest::addColumn<int>("job");
+        QTest::addColumn<QString>("nodeId");
+        QTest::addColumn<int>("result");
+        QTest::newRow("read serial number and NodeID") << int(BdmThread::JobReadSerial) << "" << 2;
+        QTest::newRow("write NodeID") << int(BdmThread::JobWriteNodeId) << "39" << 6;
+        QTest::newRow("restart") << int(BdmThread::JobReset) << "" << 4;
+    }
+    void supplyReadingsStayTheConnectedUnitsAfterABdmJob()
+    {
+        QFETCH(int, job);
+        QFETCH(QString, nodeId);
+        QFETCH(int, result);
+        QVERIFY(OpenStand());
+        QVERIFY(StandSim_LoadScenario(kBench));
+        OperationORV operation;
+        QCOMPARE(operation.ConnectUnit(kSerial, 48, false, false, false, 0).name, QString("BGARN1"));
+        const QString connected = operation.GetPowerSupplyInfo();
+        // 4.8 W at 48 V; the cartridge's would read 0.03 A.
+        QVERIFY2(connected.startsWith("0.10 "), qPrintable(connected));
+
+        BdmSupplyOn();
+        const LoaderJobReport report = RunLoaderJob<BdmThread>({"", "B", "2", nodeId, "", "", ""}, job);
+        QCOMPARE(report.results, QList<int>{result});
+        QCOMPARE(operation.GetPowerSupplyInfo(), connected);
+        operation.SwitchOffUnit();
     }
 };
 

@@ -187,6 +187,15 @@ QList<QPair<QString, QColor>> DocumentLines(const QString& html)
     return lines;
 }
 
+// "#ff0000 text" per line, for failure messages.
+QString LinesText(const QList<QPair<QString, QColor>>& lines)
+{
+    QStringList text;
+    for (const auto& line : lines)
+        text << line.second.name() + QLatin1Char(' ') + line.first;
+    return text.join(QLatin1Char('\n'));
+}
+
 // Empty when the stop's line comes once and no red line follows it but those of allowed; else
 // what is wrong, with the lines.
 QString StopIsLastWord(const QList<QPair<QString, QColor>>& lines, const QStringList& allowed = {})
@@ -194,9 +203,7 @@ QString StopIsLastWord(const QList<QPair<QString, QColor>>& lines, const QString
     const QString stopped = LoaderThread::kStoppedText;
     int at = -1;
     int count = 0;
-    QStringList text;
     for (int i = 0; i < lines.size(); ++i) {
-        text << lines[i].second.name() + QLatin1Char(' ') + lines[i].first;
         if (lines[i].first == stopped) {
             at = i;
             ++count;
@@ -209,7 +216,7 @@ QString StopIsLastWord(const QList<QPair<QString, QColor>>& lines, const QString
         if (lines[i].second == QColor(Qt::red) && !allowed.contains(lines[i].first))
             fault = QStringLiteral("red after the stop: ") + lines[i].first;
     }
-    return fault.isEmpty() ? QString() : fault + QLatin1Char('\n') + text.join(QLatin1Char('\n'));
+    return fault.isEmpty() ? QString() : fault + QLatin1Char('\n') + LinesText(lines);
 }
 
 QStringList Numbers(int first, int count)
@@ -652,6 +659,34 @@ private slots:
         QVERIFY(!PayloadsTo(3).contains(Bytes({0x0D, 0x00})));
         window.close();
         QCOMPARE(PayloadsTo(3).last(), Bytes({0x0D, 0x00}));
+    }
+
+    // A firmware file whose name holds marks of markup: the reason that names it is shown and
+    // logged whole, in the result area, the log file and the extended log file.
+    void aFileNameIsShownAndLoggedWhole()
+    {
+        Prepare();
+        SetExtendedLog(true);
+        const QString name = "<b>fw&amp;1 & <i>.txt";
+        QVERIFY(WriteLines(name, {S9()}));
+        DialogBDM window("123456", "7", nullptr);
+        window.show();
+        Find<QComboBox>(&window, "comboBoxCPUType")->setCurrentIndex(2);
+        Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
+        const QByteArray logBefore = ReadAll("logs/LogLoaderBDM.html");
+        const QByteArray extendedBefore = ReadAll("logs/ExtLogLoaderBDM.html");
+        AnswerFileDialog(QFileInfo(name).absoluteFilePath());
+        Find<QPushButton>(&window, "pushButton_OpenFile")->click();
+        Find<QPushButton>(&window, "pushButton_Program")->click();
+        SetExtendedLog(false);
+        const QString reason = "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): " + name;
+        QCOMPARE(Find<QLabel>(&window, "label_Info")->text(), reason);
+        const QPair<QString, QColor> line{reason, QColor(Qt::red)};
+        const QList<QPair<QString, QColor>> logged = DocumentLines(QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(logBefore.size())));
+        QVERIFY2(logged.contains(line), qPrintable(LinesText(logged)));
+        const QList<QPair<QString, QColor>> extended =
+            DocumentLines(QString::fromLocal8Bit(ReadAll("logs/ExtLogLoaderBDM.html").mid(extendedBefore.size())));
+        QVERIFY2(extended.contains(line), qPrintable(LinesText(extended)));
     }
 
     // A job that fails without a reason of its own (the CAN controller's set-up) after one that

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# scripts/build called again on a tree with nothing changed configures nothing afresh and rebuilds
+# nothing, however the compiler is named (the script's own choice, CXX, an argument); a tree whose
+# compiler does change is configured afresh. A copy of the script builds a small project of its own
+# in a temporary folder, so the tree this runs in is left alone. Exits 77 (skipped) without CMake or
+# clang.
+set -uo pipefail
+here=$(cd "$(dirname "$0")/../.." && pwd)
+command -v cmake >/dev/null && command -v clang++ >/dev/null && command -v clang >/dev/null || exit 77
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/project/scripts"
+cp "$here/scripts/build" "$work/project/scripts/build"
+cat >"$work/project/CMakeLists.txt" <<'CMAKE'
+cmake_minimum_required(VERSION 3.16)
+project(buildagain C CXX)
+add_executable(hello hello.cpp)
+CMAKE
+echo 'int main() { return 0; }' >"$work/project/hello.cpp"
+
+failures=0
+fail() {
+  echo "FAIL: $*"
+  failures=$((failures + 1))
+}
+
+# Runs the copied script with the environment's assignments $1 (blank-separated, may be empty) and
+# the rest as its arguments (the tree first); its output in $work/out.
+build() {
+  local environment=$1
+  shift
+  # shellcheck disable=SC2086
+  (cd "$work/project" && env $environment scripts/build "$@") >"$work/out" 2>&1 ||
+    { cat "$work/out"; fail "$environment scripts/build $* failed"; }
+}
+
+# Whether the last call configured the tree afresh or built a step.
+configured_afresh() { grep -q "configuring it afresh" "$work/out"; }
+built_a_step() { grep -Eq "Building|Linking" "$work/out"; }
+
+# name | environment | arguments
+cases=(
+  "the script's compiler||"
+  "CXX named|CC=clang CXX=clang++|"
+  "an argument||-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++"
+)
+n=0
+for row in "${cases[@]}"; do
+  IFS='|' read -r name environment arguments <<<"$row"
+  n=$((n + 1))
+  tree="$work/tree$n"
+  for call in 1 2 3; do
+    # shellcheck disable=SC2086
+    build "$environment" "$tree" $arguments
+    if [ "$call" = 1 ]; then
+      built_a_step || fail "$name: the first call built nothing"
+      # A fresh configure would take this marker with the tree's CMakeFiles.
+      touch "$tree/CMakeFiles/buildagain.marker"
+    else
+      configured_afresh && fail "$name: call $call configured the tree afresh"
+      [ -f "$tree/CMakeFiles/buildagain.marker" ] || fail "$name: call $call made the tree's CMakeFiles anew"
+      built_a_step && { cat "$work/out"; fail "$name: call $call rebuilt a step"; }
+    fi
+  done
+done
+
+# Another compiler: configured afresh, with that compiler.
+if command -v g++ >/dev/null && command -v gcc >/dev/null; then
+  tree="$work/other"
+  build "" "$tree"
+  build "CC=gcc CXX=g++" "$tree"
+  configured_afresh || fail "another compiler: the tree was not configured afresh"
+  grep -Eq "^CMAKE_CXX_COMPILER:[A-Z]+=.*g\+\+$" "$tree/CMakeCache.txt" || fail "another compiler: the cache holds $(grep '^CMAKE_CXX_COMPILER:' "$tree/CMakeCache.txt")"
+  built_a_step || fail "another compiler: nothing was rebuilt"
+fi
+
+[ "$failures" = 0 ] && echo "scripts/build leaves a tree with nothing changed as it is"
+exit $((failures > 0))
