@@ -6,8 +6,6 @@
 #include "framework/unitregistry.h"
 #include "tests/support/autotesterrun.h"
 
-#include <QListWidget>
-
 using namespace unitrun;
 
 namespace {
@@ -598,14 +596,7 @@ void TestBGARNAutotester::currentTheStandCannotFeed()
                           [](const QString& name, const QString& serial, const QString&) {
                               return new BGARN_autotester(name, serial);
                           });
-    auto* list = dialog.findChild<QListWidget*>("EventList");
-    QVERIFY(list != nullptr);
-    const auto lines = [list] {
-        QStringList all;
-        for (int i = 0; i < list->count(); ++i)
-            all << list->item(i)->text();
-        return all;
-    };
+    const auto lines = [&dialog] { return EventLines(&dialog); };
     QVERIFY2(QTest::qWaitFor([&] { return lines().contains("Test finished."); }, 240000), qPrintable(lines().join('\n')));
     QVERIFY(lines().contains("Result: no verdict."));
     QCOMPARE(dialog.Tester()->GetTestStatuses().at(tests.indexOf(true)), 2);
