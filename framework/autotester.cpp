@@ -289,7 +289,20 @@ void GenericAutotester::ReportResult(bool passed, int volts, bool alsoStatus)
     emit TestStringAdded(line);
     if (alsoStatus)
         emit TestFactorStatusAdded(line, passed);
-    emit TestStringAdded(tr("Parameters: ") + tr("supply voltage ") + QString::number(volts) + tr(" volt."));
+    emit TestStringAdded(ParametersLine(volts));
+}
+
+void GenericAutotester::ReportNoVerdict(const QStringList& reasons, int volts)
+{
+    for (const QString& reason : reasons)
+        AddResult(reason, false);
+    AddResult(tr("Result: ") + tr("no verdict") + QStringLiteral("."), false);
+    emit TestStringAdded(ParametersLine(volts));
+}
+
+QString GenericAutotester::ParametersLine(int volts) const
+{
+    return tr("Parameters: ") + tr("supply voltage ") + QString::number(volts) + tr(" volt.");
 }
 
 double GenericAutotester::GetPowerConsumption()

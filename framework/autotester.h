@@ -114,6 +114,10 @@ public:
     // Services for the test bodies (tester thread).
     void AddResult(const QString& text, bool ok);
     void ReportResult(bool passed, int volts, bool alsoStatus);
+    // The end of a test that gives no verdict because the stand could not do what the test asks: each
+    // reason, then "Result: no verdict.", to the report and in red to the window, and the parameters
+    // line as ReportResult writes it. The activity's status stays 2: no verdict, and no passed run.
+    void ReportNoVerdict(const QStringList& reasons, int volts);
     double GetPowerConsumption();
     double GetCurrentConsumption();
     void ConnectUnit(int volts);
@@ -206,6 +210,8 @@ private:
     // Makes the tested type's unit model and sets its supply.
     void PrepareUnit(int volts);
     QString StandErrorLine(const ORV_Exception& error, bool withModuleName) const;
+    // "Parameters: supply voltage 48 volt." after a test's result line.
+    QString ParametersLine(int volts) const;
     void ReportStandError(const ORV_Exception& error, bool withModuleName);
     // Switches the unit off after a run that did not end its own way, trying again with short
     // pauses while a module fails; every error is caught, and a switch-off that never succeeded is

@@ -1,6 +1,7 @@
 #include "operations/operationorv.h"
 
 #include "operations/blocktesmar.h"
+#include "operations/handlers/shared.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
@@ -664,8 +665,17 @@ void OperationORV::SetParametersWithVoltage(const QString& params, int volts)
 
 void OperationORV::SetParameters(QString params)
 {
+    textRefusal.clear();
     if (SetParametersFunc == nullptr)
         return;
+    // A field beyond every field would read as 0 in whichever handler reads it: refused whole, before
+    // the handler sends anything.
+    const QString refused = TextNumbersRefusal(params);
+    if (!refused.isEmpty()) {
+        qDebug().noquote() << refused;
+        RefuseText(refused);
+        return;
+    }
     RoutineScope running(handlerRoutines);
     try {
         SetParametersFunc(*this, params);

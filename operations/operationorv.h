@@ -96,6 +96,10 @@ public:
     void SetParametersWithVoltage(const QString& params, int volts);
     // The stand error the last failing wrapper caught, handed over once; null when there was none.
     std::unique_ptr<ORV_Exception> TakeHandlerError();
+    // Why the handler refused the last parameter text whole, nothing of it sent (a value the stand
+    // cannot take); empty when it did not say. A handler that refuses a text says so with RefuseText.
+    const QString& TextRefusal() const { return textRefusal; }
+    void RefuseText(const QString& why) { textRefusal = why; }
     void TurnOff();
     // Sets every channel this object may have left powered to 0 V and switches it off; sends
     // nothing when every channel was set back already.
@@ -194,6 +198,7 @@ private:
 
     bool logging = false;
     std::unique_ptr<ORV_Exception> handlerError;
+    QString textRefusal;
     // The last TurnOnBlock mode of this instance: a voltage change without unit model follows it.
     int lastTurnOnMode = TURN_OFF;
     bool supplyOn = false;

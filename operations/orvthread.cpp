@@ -1,5 +1,6 @@
 #include "operations/orvthread.h"
 
+#include "operations/handlers/shared.h"
 #include "operations/standprotocol.h"
 
 #include "stand/orv_exception.h"
@@ -176,6 +177,12 @@ void ORVThread::ProcessCommand(const QString& text)
         }
         break;
     case CommandKind::SetVoltage: {
+        // Volts beyond every field would read as 0 V: refused with a word, the supply as it was.
+        const QString refused = NumberRefusal("Voltage", command.rest);
+        if (!refused.isEmpty()) {
+            emit orv_out_data(protocol::ErrorAnswer(refused));
+            break;
+        }
         const uint volts = protocol::Number(command.rest);
         operation.SetVoltage(volts);
         powerInfoOn = volts != 0;
@@ -183,6 +190,11 @@ void ORVThread::ProcessCommand(const QString& text)
     }
     case CommandKind::Unit: {
         const protocol::UnitFields unit = protocol::ReadUnitFields(command.rest);
+        const QString refused = NumberRefusal("Node id", command.rest.section(QLatin1Char(' '), -1));
+        if (!refused.isEmpty()) {
+            emit orv_out_data(protocol::ErrorAnswer(refused));
+            break;
+        }
         unitName = unit.unitName;
         operation.CreateBlock(unitName, static_cast<quint8>(unit.nodeId));
         break;
@@ -215,6 +227,13 @@ void ORVThread::ProcessCommand(const QString& text)
 
 void ORVThread::ProcessConnect(const QString& rest, bool seriesSupply, bool viaM3, bool highPower)
 {
+    // A serial number or volts beyond every field would read as 0: no unit is connected, with a word.
+    const QString refused = TextNumbersRefusal(rest);
+    if (!refused.isEmpty()) {
+        emit orv_out_data(protocol::ErrorAnswer(refused));
+        emit orv_out_data(protocol::ConnectAnswer(UnitIdentity()));
+        return;
+    }
     const protocol::ConnectFields fields = protocol::ReadConnectFields(rest);
     const UnitIdentity unit = operation.ConnectUnit(fields.serial, fields.volts, seriesSupply, viaM3, highPower, 0);
     emit orv_out_data(protocol::ConnectAnswer(unit));

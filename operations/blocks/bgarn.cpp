@@ -15,15 +15,17 @@ const BlockBGARN::SocketRow kSocketRows[25] = {
     {{11, 0, 0}, {27, 0, 0}},
 };
 
-// The software version with which model 9 keeps its pulse readings in other objects.
-const QString kOldFirmware = QStringLiteral("03.07");
-
 constexpr int Code(int index, int sub)
 {
     return index * 256 + sub;
 }
 
 } // namespace
+
+bool BlockBGARN::IsOldFirmware(const QString& version)
+{
+    return version == QLatin1String("03.07");
+}
 
 BlockBGARN::SocketRow BlockBGARN::SocketsOf(uint model)
 {
@@ -75,7 +77,7 @@ int BlockBGARN::SocketLineCode() const
 int BlockBGARN::ObjectIndex(int a) const
 {
     const uint model = GetModelNumber();
-    const bool oldFirmware = model == 9 && text == kOldFirmware;
+    const bool oldFirmware = model == 9 && IsOldFirmware(text);
     qDebug() << (oldFirmware ? "true" : "false") << model << text;
     const int number = SocketNumber();
     const int kind = SocketKind();

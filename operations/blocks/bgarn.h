@@ -34,6 +34,9 @@ public:
     // 0 to 2 for the sockets X3 to X5 (compared case-sensitively), -1 for any other text.
     static int SocketNumberOf(const QString& socket);
     static QString SocketName(int number);
+    // The software version with which model 9 keeps its pulse readings in other objects, its loop
+    // current in 64ths: the version as the unit's text object reads (UnitObjectText).
+    static bool IsOldFirmware(const QString& version);
 
     BlockBGARN(const QString& name, int nodeId, int option = 0);
 

@@ -34,8 +34,11 @@ void BFELK_SetParameters(OperationORV& op, const QString& text)
             qDebug() << "BFELK: supply index outside its table, parameter text ignored";
             return;
         }
-        // Test volts the supply would refuse are refused before the test channels are switched.
+        // Test volts the supply would refuse, and thresholds beyond the unit's scale, are refused
+        // before the test channels are switched.
         if (fields.Field(2) == 0 && VoltsRefused("BFELK test voltage", fields.Field(3)))
+            return;
+        if (!ThresholdsFit(fields.Field(5), fields.Field(6), kThresholdFullScale))
             return;
         if (fields.Field(2) == 0) {
             op.powerSupply.SwitchChannels(1, 3);
@@ -57,6 +60,9 @@ void BFELK_SetParameters(OperationORV& op, const QString& text)
 
     if (group == 1) {
         // Fields: group, test bit, contact mask, analog output 1 and 2 volts, outputs (the rest).
+        if (!FitsVoltsCount("Analog output 1 count", fields.Field(4), kAnalogFullScale)
+            || !FitsVoltsCount("Analog output 2 count", fields.Field(5), kAnalogFullScale))
+            return;
         uint8_t test[2] = {0x00, static_cast<uint8_t>((fields.Field(2) & 0xFF) << 7)};
         op.m3.Sync(OperationORV::SYNC_TEST, 2, test);
         const quint32 mask = fields.Field(3);

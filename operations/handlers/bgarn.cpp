@@ -4,6 +4,7 @@
 #include "operations/handlers/handlersets.h"
 #include "operations/handlers/shared.h"
 #include "operations/operationorv.h"
+#include "operations/unitidentity.h"
 #include "stand/checksum.h"
 #include "stand/standclock.h"
 
@@ -25,9 +26,6 @@ const uint8_t kSensorAnswer[8] = {0x01, 0x01, 0x15, 0x25, 0x01, 0x70, 0x03, 0x03
 constexpr uint16_t kSensorByte = 21;
 constexpr uint16_t kSensorWord1 = 293;
 constexpr uint16_t kSensorWord2 = 880;
-
-// The software version with which model 9 keeps its pulse readings in other objects.
-const QString kOldFirmware = QStringLiteral("03.07");
 
 constexpr int Code(int index, int sub)
 {
@@ -164,35 +162,36 @@ struct BoardValues {
     qint64 second = 0;
 };
 
-// The text's M1 values for the kind; false (with a debug line) when one lies beyond the field of its
-// command, so that the text is refused before the socket or anything else changes.
-bool ReadBoardValues(int kind, const ParameterText& fields, BoardValues& values)
+// The text's M1 values for the kind; false (with a debug line, and the text's refusal kept for its
+// sender) when one lies beyond the field of its command, so that the text is refused before the
+// socket or anything else changes.
+bool ReadBoardValues(OperationORV& op, int kind, const ParameterText& fields, BoardValues& values)
 {
     switch (kind) {
     case Model::KindPulseSensor: {
         const qint64 frequency = ReadInt(fields.Text(4).toString());
         values.first = -frequency;
         values.second = M1Whole(std::round(ReadDecimal(fields.RestText(5)) * 10.0));
-        return FitsM1Value("DPS frequency", frequency, kM1DpsFrequency)
-               && FitsM1Value("Loop current code", values.second, kM1Byte);
+        return FitsM1Value(op, "DPS frequency", frequency, kM1DpsFrequency)
+               && FitsM1Value(op, "Loop current code", values.second, kM1Byte);
     }
     case Model::KindCurrentInput:
         values.first = M1Whole(std::trunc(ReadDecimal(fields.RestText(2)) * 65535.0 / 400.0));
-        return FitsM1Value("Input current code", values.first, kM1Byte);
+        return FitsM1Value(op, "Input current code", values.first, kM1Byte);
     case Model::KindMillivoltInput:
         values.first = M1Whole(std::round((992.5 - ReadDecimal(fields.RestText(2))) * 2.0));
-        return FitsM1Value("Millivolt code", values.first, kM1Word);
+        return FitsM1Value(op, "Millivolt code", values.first, kM1Word);
     case Model::KindVoltageInput:
         values.first = M1Whole(std::trunc(ReadDecimal(fields.RestText(2)) * 4095.0 / 5.5));
-        return FitsM1Value("Voltage code", values.first, kM1Word);
+        return FitsM1Value(op, "Voltage code", values.first, kM1Word);
     case Model::KindSineInput:
         values.first = fields.Rest(3);
         values.second = M1Whole(std::round(ReadDecimal(fields.Text(2).toString()) * 255.0 / 100.0));
-        return FitsM1Value("Sine frequency", values.first, kM1Word)
-               && FitsM1Value("Sine amplitude code", values.second, kM1Byte);
+        return FitsM1Value(op, "Sine frequency", values.first, kM1Word)
+               && FitsM1Value(op, "Sine amplitude code", values.second, kM1Byte);
     case Model::KindResistanceInput:
         values.first = fields.Rest(2);
-        return FitsM1Value("Resistance", values.first, kM1Byte);
+        return FitsM1Value(op, "Resistance", values.first, kM1Byte);
     default: return true;
     }
 }
@@ -213,8 +212,7 @@ void BGARN_SetParameters(OperationORV& op, const QString& text)
     if (p != -1 && p != model->blankPosition) {
         // Once per unit model: its software version decides which objects model 9 reads.
         op.ReadUnitObject(Code(0x100A, 0));
-        op.versionText = QString::fromLatin1(reinterpret_cast<const char*>(op.objectText),
-                                             int(qstrnlen(reinterpret_cast<const char*>(op.objectText), 8)));
+        op.versionText = UnitObjectText(op.objectText, int(sizeof op.objectText));
         model->text = op.versionText;
         std::fill(std::begin(op.objectText), std::end(op.objectText), 0);
     }
@@ -222,7 +220,7 @@ void BGARN_SetParameters(OperationORV& op, const QString& text)
     qDebug() << "Initial 2-nd index" << p;
 
     BoardValues values;
-    if (!ReadBoardValues(model->KindOf(s), fields, values))
+    if (!ReadBoardValues(op, model->KindOf(s), fields, values))
         return;
     if (s != model->socket) {
         BGARN_ClearParameters(op);
@@ -342,7 +340,7 @@ void BGARN_GetTestValues(OperationORV& op)
         answerText += QString::number(frequency, 'f', 1) + QLatin1Char(' ');
         op.ReadUnitObject(model->ObjectIndex(2));
         uint32_t raw = Word(objectText);
-        if (op.versionText == kOldFirmware)
+        if (Model::IsOldFirmware(op.versionText))
             raw *= 64;
         const double current = raw * 21.8 / 65535.0;
         qDebug() << "Ma_Presure=" << current;

@@ -30,17 +30,16 @@ void BHESP_ConnectLines(OperationORV& op)
     op.m3.SetGrounding(2);
 }
 
-// The duty ratio field as the PC's locale writes it, as a 16-bit fraction of 65535; 0 for a text that
-// does not read.
-uint16_t DutyWord(const QString& field)
+// The duty ratio field as the PC's locale writes it, as a fraction of 65535 truncated toward zero and
+// whole (M1Whole); 0 for a text that does not read. The unit's object takes 16 bits: a ratio beyond 1
+// or below 0 is refused, where its low 16 bits would set another ratio ("1,5" about a half).
+qint64 DutyCode(const QString& field)
 {
     bool ok = false;
     const double ratio = QLocale::system().toDouble(field, &ok);
     if (!ok || !std::isfinite(ratio))
         return 0;
-    // Truncated toward zero; only the low 16 bits go out.
-    const double scaled = std::clamp(std::trunc(ratio * 65535.0), -1e15, 1e15);
-    return static_cast<uint16_t>(static_cast<qint64>(scaled) & 0xFFFF);
+    return M1Whole(std::trunc(ratio * 65535.0));
 }
 
 void BHESP_SetParameters(OperationORV& op, const QString& text)
@@ -53,8 +52,10 @@ void BHESP_SetParameters(OperationORV& op, const QString& text)
         qDebug() << "BHESP: supply index outside its table, parameter text ignored";
         return;
     }
-    // Test volts the supply would refuse are refused before the supply path changes.
-    if (VoltsRefused("BHESP test voltage", fields.Field(1)))
+    // Test volts the supply would refuse, and a duty ratio its word does not carry, are refused
+    // before the supply path changes.
+    const qint64 duty = DutyCode(fields.Text(4).toString());
+    if (VoltsRefused("BHESP test voltage", fields.Field(1)) || !FitsM1Value("Duty ratio code", duty, kM1Word))
         return;
     const qint64 volts = qint64(fields.Field(1)) * PS::StepsPerUnit(PS::Voltage);
     op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, 0, 1, 0, 0, 0);
@@ -63,7 +64,6 @@ void BHESP_SetParameters(OperationORV& op, const QString& text)
 
     WriteObjectByte(op, int(B::OutputObject(B::Frequency)), static_cast<quint8>(fields.Field(3) & 0xFF));
 
-    const uint16_t duty = DutyWord(fields.Text(4).toString());
     const int dutyObject = int(B::OutputObject(B::DutyRatio));
     const uint8_t dutyBytes[2] = {static_cast<uint8_t>(duty & 0xFF), static_cast<uint8_t>(duty >> 8)};
     op.gateway.WriteObject(static_cast<uint16_t>(dutyObject / 256), static_cast<uint8_t>(dutyObject % 256), 2, dutyBytes);

@@ -37,8 +37,10 @@ void BHUMRA_SetParameters(OperationORV& op, const QString& text)
             qDebug() << "BHUMRA: index outside its table, parameter text ignored";
             return;
         }
-        // Test volts the supply would refuse are refused before the supply path changes.
-        if (VoltsRefused("BHUMRA test voltage", fields.Field(2)))
+        // Test volts the supply would refuse, and thresholds beyond the inputs' scale, are refused
+        // before the supply path changes.
+        if (VoltsRefused("BHUMRA test voltage", fields.Field(2))
+            || !ThresholdsFit(fields.Field(4), fields.Field(5), quint32(B::InputScale())))
             return;
         if (supplyIndex != op.handlerState[1]) {
             qDebug() << "Load changed";

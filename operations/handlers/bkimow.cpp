@@ -60,6 +60,9 @@ void BKIMOW_SetParameters(OperationORV& op, const QString& text)
     const ParameterText fields(text);
     if (fields.Field(1) != 1)
         return;
+    // A rate the serial port cannot take is refused before the load and the port change.
+    if (!FitsM1Value("UART rate", fields.Field(3), kM1UartRate))
+        return;
     int word = 0;
     switch (fields.Field(2)) {
     case 41: word = 64; break;

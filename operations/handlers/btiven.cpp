@@ -135,10 +135,13 @@ void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QS
         }
     } else if (mode == TestAnalog) {
         qDebug() << "TEST_ANALOG param set" << text;
-        const quint32 x = fields.Field(3) & 0xFF;
-        const quint32 y = fields.Field(4) & 0xFF;
-        WriteObjectByte(op, 0x2600 * 256 + 1, static_cast<quint8>(x * 2550 / 497));
-        WriteObjectByte(op, 0x2700 * 256 + 1, static_cast<quint8>(y * 2550 / 295));
+        // Each output's byte stands for its full scale (49.7 and 29.5): a level beyond it is refused.
+        const qint64 x = qint64(fields.Field(3)) * 2550 / 497;
+        const qint64 y = qint64(fields.Field(4)) * 2550 / 295;
+        if (!FitsM1Value("Analog output 1 code", x, kM1Byte) || !FitsM1Value("Analog output 2 code", y, kM1Byte))
+            return;
+        WriteObjectByte(op, 0x2600 * 256 + 1, static_cast<quint8>(x));
+        WriteObjectByte(op, 0x2700 * 256 + 1, static_cast<quint8>(y));
     } else if (mode == TestDiscret) {
         qDebug() << "TEST_DISCRET param set" << text;
         SendTestLine(op, fields.Field(3));

@@ -106,8 +106,9 @@ int BWERN_Request(OperationORV& op, const QString& text)
     uint numbers[6];
     for (int i = 0; i < 6; ++i) {
         numbers[i] = ParameterText::Number(parts[i]);
-        // Two BCD digits of a clock register: a number that does not fit is refused, not written.
-        if (numbers[i] > limits[i]) {
+        // Two BCD digits of a clock register: a number that does not fit is refused, not written (also
+        // one beyond 32 bits, which would read as 0).
+        if (numbers[i] > limits[i] || !NumberRefusal("Clock number", parts[i]).isEmpty()) {
             qDebug() << "BWERN: clock number out of range, nothing written";
             return 0;
         }

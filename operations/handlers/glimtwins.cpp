@@ -69,8 +69,14 @@ void SetParameters(OperationORV& op, const Twin& twin, const QString& text)
             qDebug() << twin.name << ": supply word outside its table, parameter text ignored";
             return;
         }
-        // So is a test voltage the supply would refuse, before the contacts open.
+        // So is a test voltage the supply would refuse, before the contacts open, and thresholds
+        // beyond the unit's 16-bit objects.
         if (VoltsRefused(twin.name, supply))
+            return;
+        const qint64 a = qint64(fields.Field(5)) * twin.thresholdFactor;
+        const qint64 b = qint64(fields.Field(6)) * twin.thresholdFactor;
+        if (int(mode) == twin.thresholdMode
+            && (!FitsM1Value("Threshold 1", a, kM1Word) || !FitsM1Value("Threshold 2", b, kM1Word)))
             return;
         if (int(mode) != current) {
             op.m3.ClearContacts();
@@ -88,11 +94,9 @@ void SetParameters(OperationORV& op, const Twin& twin, const QString& text)
         }
         SetTestChannelVolts(op, supply);
         if (current == twin.thresholdMode) {
-            const quint16 a = static_cast<quint16>(fields.Field(5) * quint32(twin.thresholdFactor));
-            const quint16 b = static_cast<quint16>(fields.Field(6) * quint32(twin.thresholdFactor));
             for (int n = 1; n <= twin.thresholdChannels; ++n) {
-                WriteObject(op, twin.objectCode(current, 1, n), 2, b);
-                WriteObject(op, twin.objectCode(current, 2, n), 2, a);
+                WriteObject(op, twin.objectCode(current, 1, n), 2, quint32(b));
+                WriteObject(op, twin.objectCode(current, 2, n), 2, quint32(a));
             }
         }
         return;

@@ -20,6 +20,9 @@ namespace {
 
 using Model = BlockSELTA;
 
+// The volts a threshold count of 255 stands for.
+constexpr quint32 kThresholdScale = 146;
+
 constexpr int kLogicInputs = 13;
 
 constexpr int Code(int index, int sub)
@@ -135,11 +138,12 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
         break;
     case 2: {
         qDebug() << "TEST_DISCRET param set" << text;
-        // Test volts the supply would refuse leave the thresholds and contacts as they are.
-        if (!SetTestChannelVolts(op, fields.Field(3)))
+        // Test volts the supply would refuse, or thresholds beyond the inputs' scale, leave the
+        // thresholds and contacts as they are.
+        if (!ThresholdsFit(fields.Field(4), fields.Field(5), kThresholdScale) || !SetTestChannelVolts(op, fields.Field(3)))
             break;
-        const quint8 t1 = VoltsCount(fields.Field(4), 146);
-        const quint8 t2 = VoltsCount(fields.Field(5), 146);
+        const quint8 t1 = VoltsCount(fields.Field(4), kThresholdScale);
+        const quint8 t2 = VoltsCount(fields.Field(5), kThresholdScale);
         for (int n = 1; n <= kLogicInputs; ++n) {
             WriteObjectByte(op, Code(0x2102, n), t1);
             WriteObjectByte(op, Code(0x2103, n), t1);

@@ -5,6 +5,7 @@
 #include "stand/standclock.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <QDebug>
@@ -165,17 +166,66 @@ qint64 ParameterText::Signed(int n) const
     return negative ? -magnitude : magnitude;
 }
 
-bool FitsM1Value(const char* what, qint64 value, qint64 low, qint64 high)
+namespace {
+
+QString OutsideText(const char* what, const QString& value, qint64 low, qint64 high)
+{
+    return QStringLiteral("%1 %2 outside %3 to %4, not sent").arg(QLatin1String(what), value).arg(low).arg(high);
+}
+
+} // namespace
+
+QString M1ValueRefusal(const char* what, qint64 value, qint64 low, qint64 high)
 {
     if (value >= low && value <= high)
+        return QString();
+    return OutsideText(what, QString::number(value), low, high);
+}
+
+QString NumberRefusal(const char* what, const QString& field)
+{
+    constexpr double kMost = 4294967295.0;
+    const QString trimmed = field.trimmed();
+    bool ok = false;
+    double number = QLocale::c().toDouble(trimmed, &ok);
+    if (!ok)
+        number = QLocale::system().toDouble(trimmed, &ok);
+    if (!ok || std::isnan(number) || number <= kMost)
+        return QString();
+    return OutsideText(what, trimmed, 0, qint64(kMost));
+}
+
+QString TextNumbersRefusal(const QString& text)
+{
+    static const QRegularExpression kSeparators(QStringLiteral("[ :/]"));
+    for (const QString& field : text.split(kSeparators, Qt::SkipEmptyParts)) {
+        const QString refusal = NumberRefusal("Field", field);
+        if (!refusal.isEmpty())
+            return refusal;
+    }
+    return QString();
+}
+
+bool FitsM1Value(const char* what, qint64 value, qint64 low, qint64 high)
+{
+    const QString refusal = M1ValueRefusal(what, value, low, high);
+    if (refusal.isEmpty())
         return true;
-    qDebug() << what << value << "outside" << low << "to" << high << ", not sent";
+    qDebug().noquote() << refusal;
     return false;
 }
 
 bool FitsM1Value(const char* what, qint64 value, const M1Field& field)
 {
     return FitsM1Value(what, value, field.low, field.high);
+}
+
+bool FitsM1Value(OperationORV& op, const char* what, qint64 value, const M1Field& field)
+{
+    if (FitsM1Value(what, value, field))
+        return true;
+    op.RefuseText(M1ValueRefusal(what, value, field.low, field.high));
+    return false;
 }
 
 qint64 M1Whole(double whole)
@@ -268,9 +318,28 @@ bool SupplyVoltageRefused(const char* what, qint64 hundredths)
     return true;
 }
 
+namespace {
+
+qint64 VoltsCountValue(quint32 volts, quint32 fullScale)
+{
+    return qint64(volts) * 255 / fullScale;
+}
+
+} // namespace
+
 quint8 VoltsCount(quint32 volts, quint32 fullScale)
 {
-    return static_cast<quint8>(volts * 255u / fullScale);
+    return static_cast<quint8>(VoltsCountValue(volts, fullScale));
+}
+
+bool FitsVoltsCount(const char* what, quint32 volts, quint32 fullScale)
+{
+    return FitsM1Value(what, VoltsCountValue(volts, fullScale), kM1Byte);
+}
+
+bool ThresholdsFit(quint32 high, quint32 low, quint32 fullScale)
+{
+    return FitsVoltsCount("Threshold 1 count", high, fullScale) && FitsVoltsCount("Threshold 2 count", low, fullScale);
 }
 
 void TurnOnStandard70(OperationORV& op)
@@ -372,6 +441,12 @@ quint32 ObjectLong(const OperationORV& op)
 void ApplyTestSupplyAndThresholds(OperationORV& op, const ParameterText& fields, quint32& rememberedIndex,
                                   std::initializer_list<ThresholdTable> tables)
 {
+    if (HoldsThresholds(fields)) {
+        for (const ThresholdTable& table : tables) {
+            if (!ThresholdsFit(fields.Field(4), fields.Field(5), table.fullScale))
+                return;
+        }
+    }
     if (!SwitchTestSupply(op, fields, &rememberedIndex, "Supply index outside M4's table, parameter text ignored:",
                           "Load changed"))
         return;
@@ -468,6 +543,8 @@ void LogicInputConnectLines(OperationORV& op, const LogicInputRow& row)
 void LogicInputSupplyAndThresholds(OperationORV& op, const LogicInputRow& row, const ParameterText& fields)
 {
     quint32* remembered = row.supplyWord >= 0 ? &op.handlerState[row.supplyWord] : nullptr;
+    if (!ThresholdsFit(fields.Field(4), fields.Field(5), row.fullScale))
+        return;
     if (!SwitchTestSupply(op, fields, remembered, "supply index outside M4's table, parameter text ignored:", nullptr))
         return;
 

@@ -35,7 +35,9 @@ public:
     // unreadable.
     qint64 Signed(int n) const;
 
-    // Reads a decimal field as an unsigned 32-bit number, 0 when it is not one.
+    // Reads a decimal field as an unsigned 32-bit number, 0 when it is not one. A field that reads as a
+    // larger number is no field a text may carry: OperationORV::SetParameters refuses its text whole
+    // (TextNumbersRefusal) before a handler reads it.
     static quint32 Number(const QString& field);
 
 private:
@@ -72,9 +74,14 @@ bool VoltsRefused(const char* what, quint32 volts);
 // The same for a voltage in the hundredths the supply takes: the supply command's own rule, asked by a
 // text before it changes anything so that the text is refused whole.
 bool SupplyVoltageRefused(const char* what, qint64 hundredths);
-// Volts given as the 8-bit count of a unit whose count 255 stands for fullScale volts
-// (unsigned integer division, low 8 bits kept).
+// Volts given as the 8-bit count of a unit whose count 255 stands for fullScale volts (unsigned integer
+// division), for volts that FitsVoltsCount passed.
 quint8 VoltsCount(quint32 volts, quint32 fullScale);
+// Whether volts of a text make a count the unit's byte carries (up to fullScale volts); a debug line
+// names them when not. Cut to its byte, 150 V of a 146 V scale would be a count of 5 (2.9 V).
+bool FitsVoltsCount(const char* what, quint32 volts, quint32 fullScale);
+// Both threshold volts of a text (logic 1 and logic 0) against the same scale.
+bool ThresholdsFit(quint32 high, quint32 low, quint32 fullScale);
 
 // Whether a number of a text lies in low to high, the range of the M1 word or byte it goes to; a debug
 // line names it when not. Cut to the field it would reach M1 as another number: a pulse count of 65537
@@ -82,6 +89,20 @@ quint8 VoltsCount(quint32 volts, quint32 fullScale);
 bool FitsM1Value(const char* what, qint64 value, qint64 low, qint64 high);
 // The same against the field of the M1 command the value goes to, the range the command itself keeps.
 bool FitsM1Value(const char* what, qint64 value, const M1Field& field);
+// The same, and a value refused is also kept as the text's refusal (OperationORV::TextRefusal), so that
+// whoever sent the text learns what the stand could not take.
+bool FitsM1Value(OperationORV& op, const char* what, qint64 value, const M1Field& field);
+// Why a number of a text does not fit low to high ("Input current code 655 outside 0 to 255, not
+// sent"); empty when it fits. The debug line and the text's refusal of FitsM1Value.
+QString M1ValueRefusal(const char* what, qint64 value, qint64 low, qint64 high);
+// Why a field of a text is refused: it reads as a number above the 32 bits a field carries
+// ("4294967296", "1e20", "inf"), which would otherwise read as 0 and be sent as 0; empty when it does not
+// (a field that reads as no number at all stays 0). Named in the debug line of FitsM1Value's form.
+QString NumberRefusal(const char* what, const QString& field);
+// The first such field among the blank-separated fields of a text (and the parts of a clock's
+// "12:00:00" or "15/12/26"); empty when there is none.
+QString TextNumbersRefusal(const QString& text);
+
 // A decimal value of a text, already made whole (truncated or rounded), as the number an M1 field is
 // judged on: one that no field carries (too large, infinite, no number) lies outside every field.
 qint64 M1Whole(double whole);

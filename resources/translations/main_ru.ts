@@ -509,6 +509,10 @@
         <source>Cancel test</source>
         <translation>Прервать проверку</translation>
     </message>
+    <message>
+        <source>no verdict</source>
+        <translation>нет заключения</translation>
+    </message>
 </context>
 <context>
     <name>AutoTestDialog</name>
@@ -1410,6 +1414,18 @@
     <message>
         <source>CAN Offline</source>
         <translation>Пакеты не получены</translation>
+    </message>
+    <message>
+        <source>No verdict</source>
+        <translation>Нет заключения</translation>
+    </message>
+    <message>
+        <source>not fed</source>
+        <translation>не подан</translation>
+    </message>
+    <message>
+        <source>The stand could not feed %1 mA: %2.</source>
+        <translation>Стенд не смог подать %1 мА: %2.</translation>
     </message>
 </context>
 <context>

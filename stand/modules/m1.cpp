@@ -228,8 +228,9 @@ void T_M1_Module::SetupDps(int64_t a, int64_t b)
 
 void T_M1_Module::SetUart4Rate(uint32_t rate, uint8_t x, uint8_t y)
 {
-    SendCommand({0x04, static_cast<uint8_t>(rate >> 24), static_cast<uint8_t>(rate >> 16 & 0xFF),
-                 static_cast<uint8_t>(rate >> 8 & 0xFF), static_cast<uint8_t>(rate & 0xFF), x, y});
+    SendWithin({0x04, static_cast<uint8_t>(rate >> 24), static_cast<uint8_t>(rate >> 16 & 0xFF),
+                static_cast<uint8_t>(rate >> 8 & 0xFF), static_cast<uint8_t>(rate & 0xFF), x, y},
+               {{rate, kM1UartRate}});
 }
 
 void T_M1_Module::Uart4Exchange(uint8_t x, const uint8_t* data, uint8_t n, uint8_t y)

@@ -28,6 +28,8 @@ constexpr M1Field kM1Word{0, 0xFFFF};
 constexpr M1Field kM1DpsWord{INT16_MIN, 0xFFFF};
 // A signed pulse frequency that goes out as it is or negated: both are signed words.
 constexpr M1Field kM1DpsFrequency{-INT16_MAX, INT16_MAX};
+// The serial port's rate in baud: 32 bits, and no port runs at 0 baud.
+constexpr M1Field kM1UartRate{1, UINT32_MAX};
 
 // One M1 SPI frame [n, n data bytes, SPI code]: a relay bit (code 10), a 16-bit word (14) or a stand line mask (13).
 class T_M1_SPI : public QObject

@@ -18,12 +18,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QListWidget>
 #include <QSettings>
 #include <QTemporaryDir>
 
 using namespace apptest;
 using namespace mainwindowtest;
+using unitrun::EventLines;
 
 namespace {
 
@@ -63,16 +63,6 @@ QString TestOf(GenericAutotester* tester, const char* text)
 QString Fields(const QString& node, const QString& name, const QString& version)
 {
     return node + " | " + name + " | " + version;
-}
-
-// The lines of an automatic test window.
-QStringList EventLines(AutoTestDialog* dialog)
-{
-    QStringList lines;
-    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("EventList"));
-    for (int i = 0; list != nullptr && i < list->count(); ++i)
-        lines << list->item(i)->text();
-    return lines;
 }
 
 // Every saved HTML report under the working folder.

@@ -192,7 +192,8 @@ void TestBFELK::oddFieldsReadAsTheirValues_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("sameAs");
 
-    // A missing or unreadable field reads as 0; values are cut to the widths the stand takes.
+    // A missing or unreadable field reads as 0; values are cut to the widths the stand takes, but for
+    // volts beyond the unit's scale and numbers beyond 32 bits, which refuse the text: nothing is sent.
     const char* const rows[][2] = {
         {"", "0 0 0 0 0 0"},
         {" ", "0 0 0 0 0 0"},
@@ -201,14 +202,16 @@ void TestBFELK::oddFieldsReadAsTheirValues_data()
         {"0 0 10 26 25", "0 0 10 26 25 0"},
         {"0 0 10 26 25 ", "0 0 10 26 25 0"},
         {"0 0 10 26 25 15 7", "0 0 10 26 25 15"},
-        {"0 0 10 26 147 15", "0 0 10 26 0 15"},
-        {"0 0 10 26 25 147", "0 0 10 26 25 0"},
+        {"0 0 10 26 146 15", "0 0 10 26 146 15"},
+        {"0 0 10 26 147 15", "refused"},
+        {"0 0 10 26 25 147", "refused"},
         {"0 0 10 26 25 1a", "0 0 10 26 25 0"},
         {"0 0 10 -26 25 15", "0 0 10 0 25 15"},
         {"0 0 10 26 25  15", "0 0 10 26 25 0"},
         {"1 0 0 0 0", "1 0 0 0 0 0"},
         {"1 2 0 0 0 0", "1 0 0 0 0 0"},
-        {"1 0 4294967296 0 0 0", "1 0 0 0 0 0"},
+        {"1 0 4294967295 0 0 0", "1 0 4294967295 0 0 0"},
+        {"1 0 4294967296 0 0 0", "refused"},
         {"1 0 0 0 0 1027", "1 0 0 0 0 3"},
         {"1 0 0 0 0 0 0", "1 0 0 0 0 0"},
         {"1 0 0 0 0 5x", "1 0 0 0 0 0"},
@@ -224,9 +227,12 @@ void TestBFELK::oddFieldsReadAsTheirValues()
     QFETCH(QString, text);
     QFETCH(QString, sameAs);
     StartUnit();
-    operation->SetParameters(sameAs);
-    const QStringList expected = Sent({1, 3, 5, 6});
-    QVERIFY(!expected.isEmpty());
+    QStringList expected;
+    if (sameAs != QLatin1String("refused")) {
+        operation->SetParameters(sameAs);
+        expected = Sent({1, 3, 5, 6});
+        QVERIFY(!expected.isEmpty());
+    }
     StandSim_ClearTrace();
     operation->SetParameters(text);
     QCOMPARE(Sent({1, 3, 5, 6}), expected);

@@ -23,12 +23,14 @@ QString Spi(int code, int value)
     return QStringLiteral("4:02") + QString::fromLatin1(QByteArray(reinterpret_cast<char*>(frame), size).toHex());
 }
 
-// One BGARN unit of the given model on the bench, at the default bench's serial and node id.
-QByteArray Bench(int model)
+// One BGARN unit of the given model on the bench, at the default bench's serial and node id, with its
+// software version as JSON writes it.
+QByteArray Bench(int model, const QString& version = QStringLiteral("2.10"))
 {
     return QStringLiteral(R"({"units": [{"type": "BGARN", "family": "bgarn", "serial": 1001, "nodeId": 11,
-        "deviceName": "BGARN%1", "version": "2.10", "powerW": 4.8}]})")
+        "deviceName": "BGARN%1", "version": "%2", "powerW": 4.8}]})")
         .arg(model)
+        .arg(version)
         .toUtf8();
 }
 
@@ -58,10 +60,12 @@ private slots:
     void m1ValuesWholeOrRefused_data();
     void m1ValuesWholeOrRefused();
     void clearOpensLinesAndKeepsSocket();
+    void oldFirmwareByTheTrimmedVersion_data();
+    void oldFirmwareByTheTrimmedVersion();
 
 private:
     // Makes the unit model and supplies the unit; the trace is cleared afterwards.
-    void StartUnit(int model);
+    void StartUnit(int model, const QString& version = QStringLiteral("2.10"));
     QString Values();
 
     std::unique_ptr<OperationORV> operation;
@@ -80,9 +84,9 @@ void TestBGARN::cleanup()
     operation.reset();
 }
 
-void TestBGARN::StartUnit(int model)
+void TestBGARN::StartUnit(int model, const QString& version)
 {
-    QVERIFY(StandSim_LoadScenario(Bench(model).constData()) == 1);
+    QVERIFY(StandSim_LoadScenario(Bench(model, version).constData()) == 1);
     operation->CreateBlock(QStringLiteral("BGARN%1").arg(model), 11);
     operation->SetVoltage(48);
     StandSim_ClearTrace();
@@ -180,16 +184,17 @@ void TestBGARN::oddFieldsReadAsTheirValues_data()
 
     // A missing or unreadable field reads as 0, a double blank leaves an empty field, a last field
     // is the rest of the text, and a number beyond the width the stand takes refuses the text (only the
-    // version is read).
+    // version is read); one beyond 32 bits refuses it before even that.
     QTest::newRow("empty: nothing") << 1 << "" << "";
     QTest::newRow("blanks: the version read only") << 1 << "   " << " ";
     QTest::newRow("word for a number") << 1 << "X3 750 0 ten 4" << "X3 750 0 0 4";
     QTest::newRow("field missing") << 1 << "X3 750 0 10" << "X3 750 0 10 0";
     QTest::newRow("rest of the text unreadable") << 1 << "X3 750 0 10 4 9" << "X3 750 0 10 0";
     QTest::newRow("double blank") << 1 << "X3 750  0 10 4" << "X3 750 0 0 0";
-    QTest::newRow("frequency beyond int") << 1 << "X3 750 0 99999999999 4" << "X3 750 0 0 4";
+    QTest::newRow("frequency beyond 32 bits") << 1 << "X3 750 0 99999999999 4" << "";
     QTest::newRow("frequency beyond 16 bits") << 1 << "X3 750 0 65546 4" << " ";
-    QTest::newRow("current beyond any scale") << 1 << "X3 750 0 10 1e300" << " ";
+    QTest::newRow("current beyond any scale") << 1 << "X3 750 0 10 1e300" << "";
+    QTest::newRow("current beyond a byte") << 1 << "X3 750 0 10 300" << " ";
     QTest::newRow("current not a number") << 1 << "X3 750 0 10 nan" << "X3 750 0 10 0";
     QTest::newRow("negative load") << 1 << "X3 -750 0 10 4" << "X3 0 0 10 4";
     QTest::newRow("RS-485 selection missing") << 6 << "X3 41" << "X3 41 0";
@@ -355,6 +360,8 @@ void TestBGARN::m1ValuesWholeOrRefused()
     operation->SetParameters(text);
     const QStringList sent = Sent({4});
     QVERIFY(operation->TakeHandlerError() == nullptr);
+    // A refused text tells its sender why; a text sent whole tells nothing.
+    QCOMPARE(operation->TextRefusal().isEmpty(), !frame.isEmpty());
     if (frame.isEmpty()) {
         // Refused before the socket changes: M1 hears nothing of the text.
         QCOMPARE(sent, QStringList{});
@@ -377,6 +384,43 @@ void TestBGARN::clearOpensLinesAndKeepsSocket()
     operation->SetParameters(QStringLiteral("X5 0 0 0 0"));
     QVERIFY(!Sent({4}).contains(Spi(13, 3 << 16)));
     QCOMPARE(Values().left(5), QStringLiteral("X5 1 "));
+}
+
+void TestBGARN::oldFirmwareByTheTrimmedVersion_data()
+{
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QString>("version"); // as the unit's object holds it (JSON escapes)
+    QTest::addColumn<QString>("read");    // as the handler takes it
+    QTest::addColumn<bool>("oldObjects"); // the 0x25C0 objects in place of 0x2501 and 0x6401
+    QTest::addColumn<QString>("current"); // 4 mA read from the unit, or the old firmware's 64ths of it
+    QTest::newRow("model 9, 03.07") << 9 << "03.07" << "03.07" << true << "256.00";
+    QTest::newRow("model 9, 03.07 padded with a blank") << 9 << "03.07 " << "03.07" << true << "256.00";
+    QTest::newRow("model 9, 03.07 padded with NULs") << 9 << "03.07\\u0000\\u0000" << "03.07" << true << "256.00";
+    QTest::newRow("model 9, 03.07 after blanks") << 9 << "  03.07" << "03.07" << true << "256.00";
+    QTest::newRow("model 9, 03.08") << 9 << "03.08 " << "03.08" << false << "4.00";
+    QTest::newRow("model 9, 03.071") << 9 << "03.071" << "03.071" << false << "4.00";
+    // The objects are model 9's alone; the 64ths go with the version.
+    QTest::newRow("model 1, 03.07 padded") << 1 << "03.07 " << "03.07" << false << "256.00";
+}
+
+// Model 9 with the old firmware keeps its pulse readings in other objects and its loop current in
+// 64ths: the version read as every reader of the unit's texts takes it decides, padded or not.
+void TestBGARN::oldFirmwareByTheTrimmedVersion()
+{
+    QFETCH(int, model);
+    QFETCH(QString, version);
+    QFETCH(QString, read);
+    QFETCH(bool, oldObjects);
+    QFETCH(QString, current);
+    StartUnit(model, version);
+    operation->SetParameters(QStringLiteral("X3 0 0 0 4"));
+    QCOMPARE(operation->VersionText(), read);
+    StandSim_ClearTrace();
+    const QString values = Values();
+    const QStringList reads = Sent({1}).filter(QRegularExpression(QStringLiteral("^1:18")));
+    // The frequency, then the loop current (the counter only with a frequency).
+    QCOMPARE(reads, oldObjects ? (QStringList{"1:1825c201", "1:1825c001"}) : (QStringList{"1:18250101", "1:18640101"}));
+    QCOMPARE(values.section(QLatin1Char(' '), 5, 5), current);
 }
 
 QTEST_MAIN(TestBGARN)

@@ -258,7 +258,8 @@ void TestBHUMRA::oddFieldsReadAsTheirValues_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("sameAs");
 
-    // A missing or unreadable field reads as 0; values are cut to the widths the stand takes.
+    // A missing or unreadable field reads as 0; values are cut to the widths the stand takes, but for
+    // volts beyond the inputs' scale and numbers beyond 32 bits, which refuse the text: nothing is sent.
     const char* const rows[][2] = {
         {"", "0 0 0 0 0"},
         {" ", "0 0 0 0 0"},
@@ -267,12 +268,13 @@ void TestBHUMRA::oddFieldsReadAsTheirValues_data()
         {"-0 24 26 25 15 ", "0 24 26 25 15 "},
         {"0 24 26 25", "0 24 26 25 0"},
         {"0 24 26 25 ", "0 24 26 25 0"},
-        {"0 24 26 147 15 ", "0 24 26 0 15 "},
-        {"0 24 26 25 147 ", "0 24 26 25 0 "},
+        {"0 24 26 146 15 ", "0 24 26 146 15 "},
+        {"0 24 26 147 15 ", "refused"},
+        {"0 24 26 25 147 ", "refused"},
         {"0 -1 26 25 15 ", "0 0 26 25 15 "},
         {"0 +24 26 25 15 ", "0 0 26 25 15 "},
         {"0 2.4 26 25 15 ", "0 0 26 25 15 "},
-        {"0 99999999999 26 25 15 ", "0 0 26 25 15 "},
+        {"0 99999999999 26 25 15 ", "refused"},
         {"0 24 26 25 15x ", "0 24 26 25 0 "},
         {"0  24 26 25 15 ", "0 0 24 26 25 15 "},
         {"0\t24 26 25 15 ", "0 26 25 15 0 "},
@@ -299,9 +301,12 @@ void TestBHUMRA::oddFieldsReadAsTheirValues()
     StartUnit();
     operation->SetParameters(QStringLiteral("0 24 26 25 15 "));
     StandSim_ClearTrace();
-    operation->SetParameters(sameAs);
-    const QStringList expected = Sent({1, 3, 5, 6});
-    QVERIFY(!expected.isEmpty());
+    QStringList expected;
+    if (sameAs != QLatin1String("refused")) {
+        operation->SetParameters(sameAs);
+        expected = Sent({1, 3, 5, 6});
+        QVERIFY(!expected.isEmpty());
+    }
 
     // The same handler state as before the first text.
     operation->handlerState[1] = 26;

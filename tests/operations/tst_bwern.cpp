@@ -163,6 +163,9 @@ void TestBWERN::bwernClockTextRefused_data()
     QTest::newRow("minute 60") << "12:60:00 1/1/24 ";
     QTest::newRow("month 13") << "12:00:00 1/13/24 ";
     QTest::newRow("year 100") << "12:00:00 1/1/100 ";
+    // A number beyond 32 bits read as 0 and set the clock to it: refused as well.
+    QTest::newRow("minute beyond 32 bits") << "12:99999999999:00 1/1/24 ";
+    QTest::newRow("day 4294967296") << "12:00:00 4294967296/1/24 ";
 }
 
 void TestBWERN::bwernClockTextRefused()

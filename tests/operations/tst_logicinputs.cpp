@@ -143,9 +143,11 @@ void TestLogicInputs::groupZero_data()
     // Missing fields read as 0: the idle text of a window without its thresholds.
     QTest::newRow("thresholds missing")
         << "BJURTEN3" << 31 << "0 0 26" << path26 + QStringList{"3:2202000000010000"} + ThresholdWrites(16, 0, 0);
-    // A threshold above full scale wraps in the 8-bit count: 100 V is 283, which is 27.
-    QTest::newRow("threshold above full scale wraps")
-        << "BJURTEN3" << 31 << "0 10 26 100 90" << path26 + QStringList{"3:2202000500010500"} + ThresholdWrites(16, 27, 255);
+    // A threshold above full scale is refused whole: its 8-bit count would wrap (100 V is 283, which is
+    // 27), so neither the supply path nor the volts change.
+    QTest::newRow("threshold at full scale")
+        << "BJURTEN3" << 31 << "0 10 26 90 90" << path26 + QStringList{"3:2202000500010500"} + ThresholdWrites(16, 255, 255);
+    QTest::newRow("threshold above full scale refused") << "BJURTEN3" << 31 << "0 10 26 100 90" << QStringList{};
 }
 
 void TestLogicInputs::groupZero()

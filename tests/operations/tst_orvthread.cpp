@@ -26,6 +26,8 @@ private slots:
     void valuesAfterSetParam();
     void standErrorAnswer();
     void unknownCommandIsDropped();
+    void numbersBeyondAFieldAreRefused_data();
+    void numbersBeyondAFieldAreRefused();
     void terminateAllSwitchesSupplyOff();
     void terminateEndsConnectionSearch();
     void terminateDropsWhatWasNotDone();
@@ -125,6 +127,48 @@ void TestORVThread::unknownCommandIsDropped()
     worker.Send(QStringLiteral("CHECK_ORV_CONNECTION "));
     QTRY_VERIFY_WITH_TIMEOUT(!worker.Answers().isEmpty(), 10000);
     QCOMPARE(worker.Answers(), QStringList{QStringLiteral("CHECK_ORV_CONNECTION 1")});
+}
+
+void TestORVThread::numbersBeyondAFieldAreRefused_data()
+{
+    QTest::addColumn<QString>("command");
+    // The answers before the check that follows; no voltage reaches the supply after a refusal.
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("supplySet");
+    QTest::newRow("volts 24") << "SET_VOLTAGE 24" << QStringList{} << true;
+    QTest::newRow("volts 1e20, not 0 V") << "SET_VOLTAGE 1e20"
+                                         << QStringList{"ERROR Voltage 1e20 outside 0 to 4294967295, not sent"} << false;
+    QTest::newRow("volts 4294967296") << "SET_VOLTAGE 4294967296"
+                                      << QStringList{"ERROR Voltage 4294967296 outside 0 to 4294967295, not sent"}
+                                      << false;
+    QTest::newRow("connect, serial beyond 32 bits")
+        << "CONNECT_BLOCK 4294968297 24"
+        << QStringList{"ERROR Field 4294968297 outside 0 to 4294967295, not sent", "CONNECT_BLOCK -- -- --"} << false;
+    QTest::newRow("unit, node id beyond 32 bits")
+        << "TEST BGARN22 4294967307" << QStringList{"ERROR Node id 4294967307 outside 0 to 4294967295, not sent"}
+        << false;
+}
+
+// A number beyond 32 bits read as 0 would set 0 V or connect serial 0 without a word: the command is
+// refused with an error answer instead.
+void TestORVThread::numbersBeyondAFieldAreRefused()
+{
+    QFETCH(QString, command);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, supplySet);
+    StandThread worker;
+    // The thread under way first, so that the trace holds only what the command sends.
+    worker.Send(QStringLiteral("CHECK_ORV_CONNECTION "));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("CHECK_ORV_CONNECTION ")).isEmpty(), 20000);
+    worker.ClearAnswers();
+    StandSim_ClearTrace();
+    worker.Send(command);
+    worker.Send(QStringLiteral("CHECK_ORV_CONNECTION "));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("CHECK_ORV_CONNECTION ")).isEmpty(), 20000);
+    QStringList before = worker.Answers();
+    before = before.mid(0, before.indexOf(QRegularExpression(QStringLiteral("^CHECK_ORV_CONNECTION "))));
+    QCOMPARE(before.filter(QRegularExpression(QStringLiteral("^(ERROR|CONNECT_BLOCK) "))), answers);
+    QCOMPARE(!testsupport::SupplyVoltageCommands().isEmpty(), supplySet);
 }
 
 void TestORVThread::terminateAllSwitchesSupplyOff()

@@ -105,6 +105,7 @@ void TestM1::requestFrames_data()
     refused("sinewave amplitude 256", [](T_M1_Module& m) { m.SetSinewave(300, 256); });
     row("external DAC 65535", [](T_M1_Module& m) { m.SetExternalDac(65535); }, Bytes({0x13, 0xFF, 0xFF}));
     refused("external DAC 65536", [](T_M1_Module& m) { m.SetExternalDac(65536); });
+    refused("UART rate 0", [](T_M1_Module& m) { m.SetUart4Rate(0, 0, 0); });
     refused("external DAC -1", [](T_M1_Module& m) { m.SetExternalDac(-1); });
     row("5V sinewave highest", [](T_M1_Module& m) { m.SetSinewave5V(255, 65535); }, Bytes({0x15, 0xFF, 0xFF, 0xFF}));
     refused("5V sinewave step 256", [](T_M1_Module& m) { m.SetSinewave5V(256, 1); });

@@ -9,6 +9,7 @@
 #include "tests/support/standsim.h"
 
 #include <QDeadlineTimer>
+#include <QListWidget>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -269,6 +270,16 @@ inline bool IsVerdictLine(const QString& line)
             return true;
     }
     return false;
+}
+
+// The lines of an automatic test window's event list, in order; empty for a window without one.
+inline QStringList EventLines(const QObject* window)
+{
+    QStringList lines;
+    const auto* list = window->findChild<QListWidget*>(QStringLiteral("EventList"));
+    for (int i = 0; list != nullptr && i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
 }
 
 // A table row as one text, cells joined by " | ", for readable comparisons.

@@ -13,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QListWidget>
 
 #include <memory>
 
@@ -235,14 +234,7 @@ void TestAnnouncedType::savedReportOfAnotherType()
             tests << name.contains(QLatin1String(kPowerTest));
     }
     AutoTestDialog window("BGARN21", "1001", "11", "fw", tests, {});
-    auto* list = window.findChild<QListWidget*>("EventList");
-    QVERIFY(list != nullptr);
-    const auto lines = [list] {
-        QStringList all;
-        for (int i = 0; i < list->count(); ++i)
-            all << list->item(i)->text();
-        return all;
-    };
+    const auto lines = [&window] { return EventLines(&window); };
     QVERIFY2(QTest::qWaitFor([&] { return lines().contains("Report saved."); }, 60000), qPrintable(lines().join('\n')));
     const QString reason = EndLine("BGARN22", "BGARN21");
     QVERIFY2(lines().contains(reason), qPrintable(lines().join('\n')));

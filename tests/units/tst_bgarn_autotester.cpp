@@ -2,6 +2,7 @@
 // judging of a step, and whole runs on the simulated stand, passing for each kind of board and
 // failing for each test, compared with the report's lines and table cells.
 #include "units/bgarn/bgarn_autotester.h"
+#include "framework/autotestdialog.h"
 #include "framework/unitregistry.h"
 #include "tests/support/autotesterrun.h"
 
@@ -100,6 +101,8 @@ private slots:
     void throughTheRegistry();
     void stoppedDuringBoardTest_data();
     void stoppedDuringBoardTest();
+    void currentTheStandCannotFeed_data();
+    void currentTheStandCannotFeed();
 };
 
 void TestBGARNAutotester::testList_data()
@@ -529,6 +532,75 @@ void TestBGARNAutotester::stoppedDuringBoardTest()
     QCOMPARE(report.Section(test), QStringList{});
     QVERIFY(report.tables.isEmpty());
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+void TestBGARNAutotester::currentTheStandCannotFeed_data()
+{
+    QTest::addColumn<QString>("test");
+    // Each current of the check as the board's text makes it a DAC code, mA x 65535 / 400: none fits
+    // the one-byte current source, so the stand feeds none of them.
+    QTest::addColumn<QStringList>("reasons");
+    QStringList reasons;
+    const int currents[] = {4, 50, 100, 350, -4, -50, -100, -350};
+    for (int mA : currents) {
+        reasons << QString("The stand could not feed %1 mA: Input current code %2 outside 0 to 255, not sent.")
+                       .arg(mA)
+                       .arg(qint64(mA) * 65535 / 400);
+    }
+    QCOMPARE(reasons.first(), QString("The stand could not feed 4 mA: Input current code 655 outside 0 to 255, not sent."));
+    QTest::newRow("BGARN12, X3") << "Current input check (X3)." << reasons;
+    QTest::newRow("BGARN12, X4") << "Current input check (X4)." << reasons;
+}
+
+// A check the stand cannot perform gives the unit no verdict: neither passed nor failed, with the
+// current it could not feed and why in the window and the report, and the run is no passed run.
+void TestBGARNAutotester::currentTheStandCannotFeed()
+{
+    QFETCH(QString, test);
+    QFETCH(QStringList, reasons);
+    const QString socket = test.section('(', 1).left(2);
+    QVERIFY(StandSim_LoadScenario(Bgarn("BGARN12").constData()) == 1);
+    BGARN_autotester tester("BGARN12", "3001");
+    Select(&tester, {test}, {});
+    const Report report = Run(&tester);
+    QVERIFY(report.finished);
+    QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Completed);
+
+    // No verdict: the status of a test that was not run, and neither result line.
+    QCOMPARE(report.statuses.at(tester.GetTestNames().indexOf(test)), 2);
+    QCOMPARE(report.Section(test), (reasons + QStringList{"Result: no verdict.", "Parameters: supply voltage 48 volt.",
+                                                          "Testing socket " + socket, "<table>"}));
+    QStringList window;
+    for (const QString& reason : reasons)
+        window << "red: " + reason;
+    window << "red: Result: no verdict.";
+    QCOMPARE(report.status.mid(report.status.indexOf(window.first()), window.size()), window);
+    const QString notFed = QString("not fed; ").repeated(8);
+    QCOMPARE(Rows(report.TablesOf(test).value(0)),
+             (QStringList{"Input voltage | Currents fed in | Measured currents | Errors | Result",
+                          "48 volt | 4; 50; 100; 350; -4; -50; -100; -350;  | " + notFed + " | " + notFed
+                              + " | No verdict"}));
+    const QString html = report.html.join('\n');
+    QVERIFY(html.contains("Input current code 655 outside 0 to 255, not sent."));
+    for (const QString& line : report.lines + report.status + report.html) {
+        QVERIFY2(!line.contains("test passed") && !line.contains("test failed") && !line.contains("measured 0"),
+                 qPrintable(line));
+    }
+
+    // The window's overall result of the run: not passed.
+    QVERIFY(StandSim_LoadScenario(Bgarn("BGARN12").constData()) == 1);
+    QList<bool> tests;
+    for (const QString& name : tester.GetTestNames())
+        tests << (name == test);
+    AutoTestDialog dialog("BGARN12", "3001", "", "1.20", tests, QList<bool>{false},
+                          [](const QString& name, const QString& serial, const QString&) {
+                              return new BGARN_autotester(name, serial);
+                          });
+    const auto lines = [&dialog] { return EventLines(&dialog); };
+    QVERIFY2(QTest::qWaitFor([&] { return lines().contains("Test finished."); }, 240000), qPrintable(lines().join('\n')));
+    QVERIFY(lines().contains("Result: no verdict."));
+    QCOMPARE(dialog.Tester()->GetTestStatuses().at(tests.indexOf(true)), 2);
+    QVERIFY(!dialog.RunPassed());
 }
 
 QTEST_MAIN(TestBGARNAutotester)

@@ -206,16 +206,17 @@ QString BGARN_autotester::ParameterText(uint group) const
     return text;
 }
 
-void BGARN_autotester::SetTestParameters(uint group)
+QString BGARN_autotester::SetTestParameters(uint group)
 {
     if (socket < 3 || socket > 5)
-        return;
+        return QString();
     qDebug() << "Param group selected" << group;
     const QString text = ParameterText(group);
     if (text.isEmpty())
-        return;
+        return QString();
     requestedGroup = static_cast<int>(group);
     operation->SetParameters(text);
+    return operation->TextRefusal();
 }
 
 bool BGARN_autotester::ParseValues(const QString& text, const QString& expectedSocket, int expectedGroup)
@@ -250,13 +251,20 @@ bool BGARN_autotester::ReadTestValues()
 
 // ---- whole-unit tests ----
 
-bool BGARN_autotester::SocketTest::Finish(bool passed, const ORVTable& table)
+bool BGARN_autotester::SocketTest::Finish(bool passed, const ORVTable& table, const QStringList& notFed)
 {
     BGARN_autotester* tester = Tester();
     tester->subProgress = 0;
     tester->RefreshProgress();
-    status = passed ? 0 : 1;
-    tester->ReportResult(passed, 48, true);
+    if (passed && !notFed.isEmpty()) {
+        // What the stand could not feed judges nothing of the unit: neither passed nor failed.
+        tester->ReportNoVerdict(notFed, 48);
+    } else {
+        for (const QString& why : notFed)
+            tester->AddResult(why, false);
+        status = passed ? 0 : 1;
+        tester->ReportResult(passed, 48, true);
+    }
     emit tester->TestStringAdded(Tr("Testing socket") + QStringLiteral(" X") + QString::number(SocketNumber()));
     emit tester->TestTableAdded(table);
     return true;
@@ -335,7 +343,7 @@ bool BGARN_autotester::TTestDPS::Run()
         return false;
     const uint model = BlockTESMAR::ExtractNumber(tester->deviceName);
     // Model 9 with this firmware measures slowly: its frequency settles only after tens of seconds.
-    const bool slowMeter = model == 9 && tester->firmware == QLatin1String("03.07");
+    const bool slowMeter = model == 9 && BlockBGARN::IsOldFirmware(tester->firmware);
     bool passed = true;
 
     testpieces::SupplyLoop loop;
@@ -417,6 +425,7 @@ bool BGARN_autotester::SocketTest::RunFedSeries(const ORVTableRow& header, int c
     ORVTable table;
     table << header;
     bool passed = true;
+    QStringList notFed;
     testpieces::SupplyLoop loop;
     loop.rangeOption = &tester->testInputVoltageRange;
     const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
@@ -424,18 +433,25 @@ bool BGARN_autotester::SocketTest::RunFedSeries(const ORVTableRow& header, int c
         QString measured;
         QString errors;
         bool ok = true;
+        bool allFed = true;
         for (int i = 0; i < count; ++i) {
             if (tester->IsCancelled())
                 return false;
             tester->socket = SocketNumber();
             const FedReading reading = feed(tester, i);
-            if (!KeepVerdict(reading.verdict, &ok))
+            if (!reading.notFed.isEmpty()) {
+                allFed = false;
+                if (!notFed.contains(reading.notFed))
+                    notFed << reading.notFed;
+            } else if (!KeepVerdict(reading.verdict, &ok)) {
                 return false;
+            }
             AddEntry(&fed, reading.fed);
             AddEntry(&measured, reading.measured);
             AddEntry(&errors, reading.error);
         }
-        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), fed, measured, errors, PassCell(ok)};
+        table << ORVTableRow{testpieces::VoltsCell(Tr, step.volts), fed, measured, errors,
+                             ok && !allFed ? Tr("No verdict") : PassCell(ok)};
         passed = passed && ok;
         return true;
     });
@@ -443,7 +459,13 @@ bool BGARN_autotester::SocketTest::RunFedSeries(const ORVTableRow& header, int c
         return false;
     if (afterSeries && !afterSeries(tester))
         return false;
-    return Finish(passed, table);
+    return Finish(passed, table, notFed);
+}
+
+BGARN_autotester::SocketTest::FedReading BGARN_autotester::SocketTest::FedReading::NotFed(const QString& fed,
+                                                                                         const QString& why)
+{
+    return {fed, Tr("not fed"), Tr("not fed"), Verdict::Passed, why};
 }
 
 bool BGARN_autotester::TTestIChan::Run()
@@ -474,7 +496,12 @@ bool BGARN_autotester::TTestIChanSpecial::Run()
         int(std::size(kCurrents)), [](BGARN_autotester* tester, int i) -> FedReading {
             const int current = kCurrents[i];
             tester->inputCurrent = current;
-            tester->SetTestParameters(5);
+            // A current the stand cannot feed is refused rather than fed on another scale: the step
+            // then measures nothing, and says why.
+            const QString refused = tester->SetTestParameters(5);
+            if (!refused.isEmpty())
+                return FedReading::NotFed(QString::number(current),
+                                          Tr("The stand could not feed %1 mA: %2.").arg(current).arg(refused));
             if (!tester->Sleep(2000))
                 return FedReading::CutShort();
             tester->ReadTestValues();

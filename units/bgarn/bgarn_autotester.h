@@ -6,6 +6,7 @@
 #include "framework/testpieces.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
@@ -20,8 +21,9 @@ public:
     BGARN_autotester(const QString& deviceName, const QString& serial, QObject* parent = nullptr);
     ~BGARN_autotester() override;
 
-    // Sends the parameter text of `socket` with the fields of a board type (1 to 9).
-    void SetTestParameters(uint group);
+    // Sends the parameter text of `socket` with the fields of a board type (1 to 9). Returns why the
+    // stand refused it whole (a value it cannot take), empty when it was sent.
+    QString SetTestParameters(uint group);
     // Reads the values of the board in `socket`. The fields of the board type last sent are cleared
     // first, and only a values text of that socket and board type fills them: a failed or stale read
     // leaves them at 0 (false when asked for a board type). Returns whether the text was fresh.
@@ -51,7 +53,9 @@ public:
     protected:
         BGARN_autotester* Tester() const { return static_cast<BGARN_autotester*>(owner); }
         // The common end of a board test: status, result lines, socket line, table; returns true.
-        bool Finish(bool passed, const ORVTable& table);
+        // With notFed (why the stand could not feed some steps) a test that failed no step it fed
+        // gives no verdict, and the reasons go before its result line.
+        bool Finish(bool passed, const ORVTable& table, const QStringList& notFed = {});
         // A sensor link test (RS-485, 1-Wire): at each supply step the board's loads are set by
         // prepare, parameter group goes out, the board polls its sensor for a while, and the link
         // flag of the values says online or offline.
@@ -73,17 +77,21 @@ public:
         bool RunSensorSupplyTest(const SensorSupplyRow& row);
 
         // One fed value of an input board test, as its table shows it, and its verdict (CutShort,
-        // with nothing to show, when a cancel cut the wait before the reading short).
+        // with nothing to show, when a cancel cut the wait before the reading short). notFed: why the
+        // stand could not feed the value; the step then has no reading and no verdict.
         struct FedReading {
             QString fed;
             QString measured;
             QString error;
             Verdict verdict;
-            static FedReading CutShort() { return {{}, {}, {}, Verdict::CutShort}; }
+            QString notFed;
+            static FedReading CutShort() { return {{}, {}, {}, Verdict::CutShort, {}}; }
+            static FedReading NotFed(const QString& fed, const QString& why);
         };
         // An input board test: at each supply step the values 0..count-1 are fed one by one (feed
         // sets the stand, waits, reads and judges; a reading cut short ends the test without a
-        // verdict) and one table row lists them with the verdict.
+        // verdict) and one table row lists them with the verdict. A value the stand could not feed
+        // leaves its row and the test without a verdict unless a value it fed failed.
         // afterSeries runs once the series has completed, before the result is written; like a wait,
         // it says whether its own wait ran whole (a cut one ends the test without a verdict too).
         bool RunFedSeries(const ORVTableRow& header, int count,

@@ -1,0 +1,177 @@
+// A parameter text's value reaches the stand whole or the text is refused: never wrapped into another
+// value by its byte or word, nor read as 0 when it lies beyond 32 bits. Each text is checked against
+// the request frames the simulated stand received.
+#include "operations/operationorv.h"
+#include "stand/orv_exception.h"
+#include "tests/support/standsim.h"
+
+#include <QLocale>
+#include <QRegularExpression>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// The logic inputs of SELTA's discrete group, each with its threshold objects.
+constexpr int kSeltaInputs = 13;
+
+// The write of one byte (or a word, low byte first) into the unit's object index/sub, as the
+// gateway's frame carries it.
+QString ObjectWrite(int index, int sub, std::initializer_list<int> bytes)
+{
+    QByteArray data(4, '\0');
+    int at = 0;
+    for (int byte : bytes)
+        data[at++] = char(byte);
+    return QStringLiteral("1:19%1%2%3%4")
+        .arg(index, 4, 16, QLatin1Char('0'))
+        .arg(sub, 2, 16, QLatin1Char('0'))
+        .arg(int(bytes.size()), 2, 16, QLatin1Char('0'))
+        .arg(QString::fromLatin1(data.toHex()));
+}
+
+} // namespace
+
+class TestTextFields : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void valueSentWholeOrRefused_data();
+    void valueSentWholeOrRefused();
+
+private:
+    std::unique_ptr<OperationORV> operation;
+};
+
+void TestTextFields::init()
+{
+    QVERIFY(testsupport::OpenStand());
+    operation.reset();
+    operation.reset(new OperationORV);
+    CurrentSupplyPath = SupplyNone;
+}
+
+void TestTextFields::valueSentWholeOrRefused_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("nodeId");
+    // Sent first, with the trace cleared after it (empty: none).
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("text");
+    // The frames looked at (a pattern on "address:hex"); what of them the text sends, in order: each
+    // whole frame, or the pattern's first group where it has one. "refused": the text sends nothing at
+    // all, to any module.
+    QTest::addColumn<QString>("frames");
+    QTest::addColumn<QStringList>("sent");
+    const QStringList refused{QStringLiteral("refused")};
+    const auto times = [](int count, const QString& value) {
+        QStringList values;
+        for (int i = 0; i < count; ++i)
+            values << value;
+        return values;
+    };
+    const QString decimal = QLocale::system().decimalPoint();
+
+    // Threshold volts as a byte whose 255 stands for the unit's full scale (146 V): 146 V is 255, one
+    // volt more was cut to its low byte (150 V to 5, 2.9 V), and a product beyond 32 bits wrapped.
+    QTest::newRow("BHUMRA threshold 146 V, input 1")
+        << "BHUMRA3" << 12 << "" << "0 24 26 146 0 1 " << "^1:1921"
+        << QStringList{ObjectWrite(0x2101, 1, {255}), ObjectWrite(0x2102, 1, {0})};
+    QTest::newRow("BHUMRA threshold 150 V") << "BHUMRA3" << 12 << "" << "0 24 26 150 0" << "" << refused;
+    QTest::newRow("BHUMRA threshold 16843010 V") << "BHUMRA3" << 12 << "" << "0 24 26 16843010 0" << "" << refused;
+    QTest::newRow("BHUMRA low threshold 147 V") << "BHUMRA3" << 12 << "" << "0 24 26 20 147" << "" << refused;
+    QTest::newRow("BFELK threshold 147 V") << "BFELK1" << 13 << "" << "0 0 24 26 147 0 " << "" << refused;
+    // BFELK's analog outputs: 73 V full scale.
+    QTest::newRow("BFELK analog output 73 V") << "BFELK1" << 13 << "" << "1 0 0 73 0 0" << "^1:196411"
+                                              << QStringList{ObjectWrite(0x6411, 1, {255}), ObjectWrite(0x6411, 2, {0})};
+    QTest::newRow("BFELK analog output 74 V") << "BFELK1" << 13 << "" << "1 0 0 74 0 0" << "" << refused;
+    QTest::newRow("BFELK analog output 2 at 100 V") << "BFELK1" << 13 << "" << "1 0 0 0 100 0" << "" << refused;
+    // SELTA's discrete group switches its lines with the first text of the group (setup).
+    QTest::newRow("SELTA discrete threshold 146 V") << "BSELTA2" << 39 << "1 2 24 0 0 0" << "1 2 24 146 10 0"
+                                                    << "^1:192102..01(..)" << times(kSeltaInputs, "ff");
+    QTest::newRow("SELTA discrete threshold 147 V") << "BSELTA2" << 39 << "1 2 24 0 0 0" << "1 2 24 147 10 0" << ""
+                                                    << refused;
+    QTest::newRow("TIVEN thresholds 199 V") << "BTIVEN1" << 25 << "" << "0 24 26 199 10 " << "" << refused;
+    QTest::newRow("BJURTEN threshold beyond its scale") << "BJURTEN3" << 31 << "" << "0 24 26 4000 0" << "" << refused;
+
+    // TIVEN's analog outputs: byte = level x 2550 / 497 (and / 295); 49 is 251, 60 wrapped to 51. The
+    // mode's lines switch first (setup); the outputs are written or not.
+    const QString tivenAnalog = QStringLiteral("^1:19(?:26|27)00");
+    QTest::newRow("TIVEN analog 49 and 29") << "BTIVEN1" << 25 << "1 5 0 0" << "1 5 49 29" << tivenAnalog
+                                            << QStringList{ObjectWrite(0x2600, 1, {251}), ObjectWrite(0x2700, 1, {250})};
+    QTest::newRow("TIVEN analog 60") << "BTIVEN1" << 25 << "1 5 0 0" << "1 5 60 0" << tivenAnalog << QStringList{};
+    QTest::newRow("TIVEN analog 30 on output 2") << "BTIVEN1" << 25 << "1 5 0 0" << "1 5 0 30" << tivenAnalog
+                                                 << QStringList{};
+    QTest::newRow("TIVEN analog 256 (its low byte 0)") << "BTIVEN1" << 25 << "1 5 0 0" << "1 5 256 0" << tivenAnalog
+                                                       << QStringList{};
+
+    // BHESP's duty ratio: a fraction of 65535 in a word; 1,5 wrapped to 32766 (about a half).
+    QTest::newRow("BHESP duty 1") << "BHESP1" << 27 << "" << "24 26 60 1 0 0" << "^1:19[0-9a-f]{6}02([0-9a-f]{4})"
+                                  << QStringList{QStringLiteral("ffff")};
+    QTest::newRow("BHESP duty 0.25") << "BHESP1" << 27 << "" << "24 26 60 0" + decimal + "25 0 0"
+                                     << "^1:19[0-9a-f]{6}02([0-9a-f]{4})" << QStringList{QStringLiteral("ff3f")};
+    QTest::newRow("BHESP duty 1.5") << "BHESP1" << 27 << "" << "24 26 60 1" + decimal + "5 0 0" << "" << refused;
+    QTest::newRow("BHESP duty -0.5") << "BHESP1" << 27 << "" << "24 26 60 -0" + decimal + "5 0 0" << "" << refused;
+
+    // The GLIM twins' thresholds: volts x 100 (BGLIMB) or x 1000 (BGLIMD) in a word; 655 V x 100 went
+    // out as 65500, 656 V as 64.
+    QTest::newRow("BGLIMB threshold 655 V") << "BGLIMB1" << 22 << "" << "0 3 24 12 655 0"
+                                            << "^1:19[0-9a-f]{6}02(dcff)" << times(16, "dcff");
+    QTest::newRow("BGLIMB threshold 656 V") << "BGLIMB1" << 22 << "" << "0 3 24 12 656 0" << "" << refused;
+    QTest::newRow("BGLIMD threshold 65 V") << "BGLIMD1" << 24 << "" << "0 1 24 12 65 0"
+                                           << "^1:19[0-9a-f]{6}02(e8fd)" << times(12, "e8fd");
+    QTest::newRow("BGLIMD threshold 66 V") << "BGLIMD1" << 24 << "" << "0 1 24 12 66 0" << "" << refused;
+
+    // A rate of 0 baud is no rate of the serial port.
+    QTest::newRow("BKIMOW 9600 baud") << "BKIMOW" << 20 << "" << "1 0 9600" << "^4:04"
+                                      << QStringList{QStringLiteral("4:04000025800000")};
+    QTest::newRow("BKIMOW 0 baud") << "BKIMOW" << 20 << "" << "1 0 0" << "" << refused;
+
+    // A field beyond 32 bits was read as 0 and sent as 0: the whole text is refused, whichever field.
+    QTest::newRow("BHUMRA contacts 65535") << "BHUMRA3" << 12 << "" << "1 0 65535 0 0 0" << "^5:0500"
+                                           << QStringList{QStringLiteral("5:05000600000000ffff")};
+    QTest::newRow("BHUMRA contacts 4294967296") << "BHUMRA3" << 12 << "" << "1 0 4294967296 0 0 0" << "" << refused;
+    QTest::newRow("BHUMRA contacts 1e20") << "BHUMRA3" << 12 << "" << "1 0 1e20 0 0 0" << "" << refused;
+    QTest::newRow("BKORD volts 99999999999") << "BKORD1" << 34 << "" << "0 99999999999 17" << "" << refused;
+    QTest::newRow("BGARN frequency 99999999999") << "BGARN1" << 11 << "" << "X3 750 0 99999999999 4" << "" << refused;
+}
+
+void TestTextFields::valueSentWholeOrRefused()
+{
+    QFETCH(QString, unit);
+    QFETCH(int, nodeId);
+    QFETCH(QString, setup);
+    QFETCH(QString, text);
+    QFETCH(QString, frames);
+    QFETCH(QStringList, sent);
+    operation->CreateBlock(unit, static_cast<quint8>(nodeId));
+    operation->SetVoltage(24);
+    if (!setup.isEmpty())
+        operation->SetParameters(setup);
+    QVERIFY(operation->TakeHandlerError() == nullptr);
+    StandSim_ClearTrace();
+    operation->SetParameters(text);
+
+    const QStringList trace = testsupport::TraceLines();
+    // A text that the stand's own command would refuse is refused by the text first: no stand error.
+    QVERIFY(operation->TakeHandlerError() == nullptr);
+    if (sent == QStringList{QStringLiteral("refused")}) {
+        QCOMPARE(trace, QStringList());
+        return;
+    }
+    const QRegularExpression pattern(frames);
+    QStringList seen;
+    for (const QString& line : trace) {
+        const QRegularExpressionMatch match = pattern.match(line);
+        if (match.hasMatch())
+            seen << (pattern.captureCount() > 0 ? match.captured(1) : line);
+    }
+    QVERIFY2(seen == sent, qPrintable(trace.join(QLatin1Char('\n'))));
+}
+
+QTEST_GUILESS_MAIN(TestTextFields)
+#include "tst_textfields.moc"
