@@ -1,4 +1,5 @@
 #include "stand/log/orv_log_clock.h"
+#include "stand/log/logwritenotice.h"
 #include "stand/log/orv_log_saver.h"
 
 #include "stand/modules/powersupply.h"
@@ -6,12 +7,15 @@
 #include "stand/standclock.h"
 #include "stand/standframe.h"
 #include "tests/support/functionthread.h"
+#include "tests/support/heldfilelock.h"
 #include "tests/support/shard.h"
+#include "tests/support/smallfilesystem.h"
 #include "tests/support/standsim.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QThread>
@@ -22,6 +26,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <thread>
 #include <vector>
 
 using testsupport::Bytes;
@@ -100,6 +105,8 @@ private slots:
     void stopWhileThreadsExchange();
     void twoProgramsLoseAndCutNothing_data();
     void twoProgramsLoseAndCutNothing();
+    void fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine();
+    void anotherProgramsLockKeepsNoOpeningWaiting();
 
 private:
     QTranslator russian;
@@ -216,11 +223,16 @@ void TestLogFiles::sizeLimit()
     saver.LogStop();
 
     const QByteArray content = ReadAll(file);
-    const QByteArray rest = emptied ? content : content.mid(size);
+    QByteArray rest = emptied ? content : content.mid(size);
     if (emptied)
         QVERIFY(content.size() < 200);
     else
         QVERIFY(content.startsWith(old));
+    // A log left in the middle of a line has that line ended before the start line.
+    if (!emptied && !old.endsWith('\n')) {
+        QVERIFY(rest.startsWith("\r\n"));
+        rest.remove(0, 2);
+    }
     // An existing file gets no header, only the start line.
     const QStringList lines = QString::fromUtf8(rest).split(QStringLiteral("\r\n"));
     QVERIFY2(Matches(lines[0], QStringLiteral("Program started, ") + kDate + "\\."), qPrintable(lines[0]));
@@ -247,7 +259,7 @@ void TestLogFiles::previousFileNotWritten()
         QCOMPARE(out.write(old), qint64(old.size()));
     }
     QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^LOGSAVER: logs/eventlog\\.txt is larger than 1025023 bytes but "
+                         QRegularExpression(QStringLiteral("^logs/eventlog\\.txt is larger than 1025023 bytes but "
                                                            "could not be kept in logs/eventlog\\.old\\.txt")));
     ORV_log_saver saver;
     QVERIFY(saver.OpenLogs());
@@ -942,6 +954,112 @@ void TestLogFiles::twoProgramsLoseAndCutNothing()
     QCOMPARE(total.startLines, 2 * kRounds);
     QCOMPARE(total.endLines, 2 * kRounds);
     QCOMPARE(turnovers, kRounds);
+}
+
+// A full disk: the lines that fit are written whole, the one the disk cuts stays torn, the rest are
+// lost, and the technician is told once; the next opening, with room again, starts on a line of its own.
+void TestLogFiles::fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine()
+{
+    testsupport::SmallFileSystem disk(64);
+    if (!disk.Mounted())
+        QSKIP(qPrintable(disk.Why()));
+    QVERIFY(QDir::setCurrent(disk.Path()));
+    LogWriteNotice::Instance().Written();
+    QSignalSpy told(&LogWriteNotice::Instance(), &LogWriteNotice::unwritable);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The exchange log is not being written: ")));
+    const auto line = [](int number) {
+        return QStringLiteral("line %1 of a session on a full disk, padded to sixty bytes").arg(number, 4, 10, QLatin1Char('0'));
+    };
+    constexpr int kLines = 400;
+    {
+        ORV_log_saver saver;
+        QVERIFY(saver.OpenLogs());
+        saver.start();
+        QTRY_COMPARE(Lines(kEventLog).size(), 2);
+        // The disk is full: what the log's last page has left takes a few dozen lines, then one is cut.
+        QVERIFY(disk.FillBut(0));
+        for (int i = 0; i < kLines; ++i)
+            saver.append_message(line(i));
+        saver.LogStop();
+    }
+    QCOMPARE(told.count(), 1);
+    const QString text = told.first().first().toString();
+    QVERIFY2(text.contains(QLatin1String("logs/")) && text.contains(QLatin1String("No space left on device")), qPrintable(text));
+
+    const QStringList full = Lines(kEventLog);
+    QVERIFY2(full.size() > 3, qPrintable(full.join('\n')));
+    QVERIFY(full.at(0).startsWith(QStringLiteral("Log file created, ")));
+    QVERIFY(full.at(1).startsWith(QStringLiteral("Program started, ")));
+    const int whole = full.size() - 3;
+    for (int i = 0; i < whole; ++i)
+        QCOMPARE(full.at(2 + i), line(i));
+    // The last line is cut short, without its line end.
+    const QString torn = full.last();
+    QVERIFY2(!torn.isEmpty() && torn != line(whole) && line(whole).startsWith(torn), qPrintable(torn));
+    QVERIFY(!ReadAll(kEventLog).endsWith("\n"));
+
+    // Room again: the next opening's lines stand on lines of their own, and the log is written again.
+    QVERIFY(disk.Free());
+    {
+        ORV_log_saver saver;
+        QVERIFY(saver.OpenLogs());
+        saver.start();
+        saver.append_message(QStringLiteral("room again"));
+        saver.LogStop();
+    }
+    QCOMPARE(told.count(), 1);
+    const QStringList after = Lines(kEventLog);
+    QCOMPARE(after.mid(0, full.size()), full);
+    QVERIFY2(Matches(after.value(full.size()), QStringLiteral("Program started, ") + kDate + "\\."), qPrintable(after.value(full.size())));
+    QCOMPARE(after.value(full.size() + 1), QStringLiteral("room again"));
+    QVERIFY(Matches(after.value(full.size() + 2), QStringLiteral("Program terminated, ") + kDate + "\\."));
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+}
+
+// Another program holds the logs' lock: neither an opening nor another writer's opening while a
+// writer waits to close waits for it (the connection is made on the window's thread), and every line
+// is in the log once the lock is free.
+void TestLogFiles::anotherProgramsLockKeepsNoOpeningWaiting()
+{
+    // Far above what a loaded machine takes for an opening, far below the other program's hold.
+    constexpr qint64 kBoundMs = 1500;
+    QVERIFY(QDir().mkpath(QStringLiteral("logs")));
+    testsupport::HeldFileLock held(kEventLog, 5 * kBoundMs);
+    if (!held.Held())
+        QSKIP(qPrintable(held.Why()));
+
+    ORV_log_saver first;
+    QElapsedTimer opening;
+    opening.start();
+    QVERIFY(first.OpenLogs());
+    QVERIFY2(opening.elapsed() < kBoundMs, qPrintable(QString::number(opening.elapsed())));
+    first.start();
+    first.append_message(QStringLiteral("queued while the lock was held"));
+
+    // The first writer's stop waits for the lock to write its end lines; an opening meanwhile is
+    // refused at once (the first still holds the files), not kept waiting behind it.
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&first, &stopped] {
+        first.LogStop();
+        stopped = true;
+    });
+    QTest::qWait(100);
+    QVERIFY(!stopped);
+    ORV_log_saver second;
+    opening.restart();
+    QVERIFY(!second.OpenLogs());
+    QVERIFY2(opening.elapsed() < kBoundMs, qPrintable(QString::number(opening.elapsed())));
+    QVERIFY(!stopped);
+
+    held.Release();
+    stopper.join();
+    const QStringList lines = Lines(kEventLog);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(Matches(lines.at(0), QStringLiteral("Program started, ") + kDate + "\\."));
+    QCOMPARE(lines.at(1), QStringLiteral("queued while the lock was held"));
+    QVERIFY(Matches(lines.at(2), QStringLiteral("Program terminated, ") + kDate + "\\."));
+    QVERIFY(second.OpenLogs());
+    second.LogStop();
 }
 
 QTEST_GUILESS_MAIN(TestLogFiles)
