@@ -107,6 +107,7 @@ private slots:
     void twoProgramsLoseAndCutNothing();
     void fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine();
     void anotherProgramsLockKeepsNoOpeningWaiting();
+    void stopWaitsForAnotherProgramsLockInTheWriterThread();
 
 private:
     QTranslator russian;
@@ -1060,6 +1061,34 @@ void TestLogFiles::anotherProgramsLockKeepsNoOpeningWaiting()
     QVERIFY(Matches(lines.at(2), QStringLiteral("Program terminated, ") + kDate + "\\."));
     QVERIFY(second.OpenLogs());
     second.LogStop();
+}
+
+// Another program takes the logs' lock once everything is written: the end lines wait for it in the
+// writer thread, and a stop on a thread that hooked its waits (the window's) goes on calling its hook.
+void TestLogFiles::stopWaitsForAnotherProgramsLockInTheWriterThread()
+{
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    saver.start();
+    saver.append_message(QStringLiteral("written before the lock was taken"));
+    QTRY_VERIFY(Lines(kEventLog).contains(QStringLiteral("written before the lock was taken")));
+    testsupport::HeldFileLock held(kEventLog, 10000);
+    if (!held.Held())
+        QSKIP(qPrintable(held.Why()));
+
+    int calls = 0;
+    int callsWhileWaiting = 0;
+    {
+        StandClock::WaitHook hook([&] {
+            ++calls;
+            if (saver.WaitingForLock() && ++callsWhileWaiting == 10)
+                held.Release();
+        });
+        saver.LogStop();
+    }
+    QVERIFY2(callsWhileWaiting >= 10, qPrintable(QStringLiteral("%1 calls, %2 while waiting").arg(calls).arg(callsWhileWaiting)));
+    const QStringList lines = Lines(kEventLog);
+    QVERIFY(Matches(lines.value(lines.size() - 2), QStringLiteral("Program terminated, ") + kDate + "\\."));
 }
 
 QTEST_GUILESS_MAIN(TestLogFiles)
