@@ -216,10 +216,9 @@ void ORV_log_saver::WriteLine(QFile* file, const QString& line)
     if (file == nullptr || codec == nullptr || !file->isOpen())
         return;
     const LogsLock lock(eventLog, waitingForLock);
+    // A spell of failures is ended by the hand-overs alone (Deliver), which know every file's state.
     QString reason;
-    if (WriteWhole(*file, Encoded(line), &reason))
-        LogWriteNotice::Instance().Written();
-    else
+    if (!WriteWhole(*file, Encoded(line), &reason))
         LogWriteNotice::Instance().Failed(file->fileName(), reason);
 }
 

@@ -26,7 +26,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
-#include <thread>
 #include <vector>
 
 using testsupport::Bytes;
@@ -979,8 +978,14 @@ void TestLogFiles::fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine()
         QTRY_COMPARE(Lines(kEventLog).size(), 2);
         // The disk is full: what the log's last page has left takes a few dozen lines, then one is cut.
         QVERIFY(disk.FillBut(0));
-        for (int i = 0; i < kLines; ++i)
+        for (int i = 0; i < kLines / 2; ++i)
             saver.append_message(line(i));
+        QTRY_COMPARE(told.count(), 1);
+        // Later hand-overs fail as well, and are not told again.
+        for (int i = kLines / 2; i < kLines; ++i)
+            saver.append_message(line(i));
+        QTRY_COMPARE(saver.QueuedCount(), 0);
+        StandClock::SleepMs(2 * ORV_log_saver::kFlushAfterMs);
         saver.LogStop();
     }
     QCOMPARE(told.count(), 1);
@@ -1017,50 +1022,35 @@ void TestLogFiles::fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine()
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 }
 
-// Another program holds the logs' lock: neither an opening nor another writer's opening while a
-// writer waits to close waits for it (the connection is made on the window's thread), and every line
-// is in the log once the lock is free.
+// Far above what a loaded machine takes for an opening, far below another program's hold of the lock.
+constexpr qint64 kOpeningBoundMs = 1500;
+
+// Another program holds the logs' lock: an opening does not wait for it (a connection is made on the
+// window's thread), and every line is in the log once the lock is free.
 void TestLogFiles::anotherProgramsLockKeepsNoOpeningWaiting()
 {
-    // Far above what a loaded machine takes for an opening, far below the other program's hold.
-    constexpr qint64 kBoundMs = 1500;
     QVERIFY(QDir().mkpath(QStringLiteral("logs")));
-    testsupport::HeldFileLock held(kEventLog, 5 * kBoundMs);
+    testsupport::HeldFileLock held(kEventLog, 5 * kOpeningBoundMs);
     if (!held.Held())
         QSKIP(qPrintable(held.Why()));
 
-    ORV_log_saver first;
+    ORV_log_saver saver;
     QElapsedTimer opening;
     opening.start();
-    QVERIFY(first.OpenLogs());
-    QVERIFY2(opening.elapsed() < kBoundMs, qPrintable(QString::number(opening.elapsed())));
-    first.start();
-    first.append_message(QStringLiteral("queued while the lock was held"));
-
-    // The first writer's stop waits for the lock to write its end lines; an opening meanwhile is
-    // refused at once (the first still holds the files), not kept waiting behind it.
-    std::atomic<bool> stopped{false};
-    std::thread stopper([&first, &stopped] {
-        first.LogStop();
-        stopped = true;
-    });
-    QTest::qWait(100);
-    QVERIFY(!stopped);
-    ORV_log_saver second;
-    opening.restart();
-    QVERIFY(!second.OpenLogs());
-    QVERIFY2(opening.elapsed() < kBoundMs, qPrintable(QString::number(opening.elapsed())));
-    QVERIFY(!stopped);
+    QVERIFY(saver.OpenLogs());
+    QVERIFY2(opening.elapsed() < kOpeningBoundMs, qPrintable(QString::number(opening.elapsed())));
+    saver.start();
+    saver.append_message(QStringLiteral("queued while the lock was held"));
+    QTRY_VERIFY(saver.WaitingForLock());
+    QCOMPARE(ReadAll(kEventLog), QByteArray());
 
     held.Release();
-    stopper.join();
+    saver.LogStop();
     const QStringList lines = Lines(kEventLog);
     QCOMPARE(lines.size(), 4);
     QVERIFY(Matches(lines.at(0), QStringLiteral("Program started, ") + kDate + "\\."));
     QCOMPARE(lines.at(1), QStringLiteral("queued while the lock was held"));
     QVERIFY(Matches(lines.at(2), QStringLiteral("Program terminated, ") + kDate + "\\."));
-    QVERIFY(second.OpenLogs());
-    second.LogStop();
 }
 
 // Another program takes the logs' lock once everything is written: the end lines wait for it in the
@@ -1072,21 +1062,36 @@ void TestLogFiles::stopWaitsForAnotherProgramsLockInTheWriterThread()
     saver.start();
     saver.append_message(QStringLiteral("written before the lock was taken"));
     QTRY_VERIFY(Lines(kEventLog).contains(QStringLiteral("written before the lock was taken")));
-    testsupport::HeldFileLock held(kEventLog, 10000);
+    testsupport::HeldFileLock held(kEventLog, 5 * kOpeningBoundMs);
     if (!held.Held())
         QSKIP(qPrintable(held.Why()));
 
+    // Meanwhile another opening (a connection made by the window) is refused at once: this writer
+    // still holds the files, but not the process's lock on them while it waits.
     int calls = 0;
     int callsWhileWaiting = 0;
+    qint64 otherOpeningMs = -1;
+    bool otherOpened = true;
     {
         StandClock::WaitHook hook([&] {
             ++calls;
-            if (saver.WaitingForLock() && ++callsWhileWaiting == 10)
+            if (!saver.WaitingForLock())
+                return;
+            if (++callsWhileWaiting == 1) {
+                QElapsedTimer opening;
+                opening.start();
+                ORV_log_saver other;
+                otherOpened = other.OpenLogs();
+                otherOpeningMs = opening.elapsed();
+            }
+            if (callsWhileWaiting == 10)
                 held.Release();
         });
         saver.LogStop();
     }
     QVERIFY2(callsWhileWaiting >= 10, qPrintable(QStringLiteral("%1 calls, %2 while waiting").arg(calls).arg(callsWhileWaiting)));
+    QVERIFY(!otherOpened);
+    QVERIFY2(otherOpeningMs >= 0 && otherOpeningMs < kOpeningBoundMs, qPrintable(QString::number(otherOpeningMs)));
     const QStringList lines = Lines(kEventLog);
     QVERIFY(Matches(lines.value(lines.size() - 2), QStringLiteral("Program terminated, ") + kDate + "\\."));
 }
