@@ -97,8 +97,8 @@ bool MainWindow::StopStandThread()
 
 void MainWindow::DeleteEndedStandThread(ORVThread* thread)
 {
-    // Its exchange log's last lines wait for another program that holds the log's lock: the window
-    // stays painted meanwhile, and says what it waits for.
+    // Its exchange log's last lines may wait for another program that holds the log's lock: the
+    // window stays painted meanwhile, and says what it waits for.
     const ORV_log_saver* const log = &thread->Operation().logSaver;
     const QString before = ui->statusBar->currentMessage();
     bool said = false;

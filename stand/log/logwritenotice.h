@@ -17,7 +17,7 @@ public:
     // From any writer thread. The first failure after the logs were last written whole is told
     // (unwritable); those that follow it are not, until Written.
     void Failed(const QString& fileName, const QString& reason);
-    // A hand-over of lines went through whole: a later failure is a new spell, told again.
+    // Every log file has been written again: a later failure is a new spell, told again.
     void Written();
 
     // The text told for a failure, in the catalogue's language.
