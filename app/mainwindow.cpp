@@ -8,6 +8,7 @@
 #include "app/sleeppreventer.h"
 #include "app/unitnames.h"
 #include "operations/orvthread.h"
+#include "stand/log/logwritenotice.h"
 #include "stand/orv_library.h"
 #include "ui_mainwindow.h"
 
@@ -73,6 +74,14 @@ MainWindow::MainWindow(QWidget* parent)
 
     sleepPreventer = new SleepPreventer(this);
     sleepPreventer->start(QThread::InheritPriority);
+    FollowLogWrites();
+}
+
+void MainWindow::FollowLogWrites()
+{
+    // The writers tell it from their own threads, once for each spell of failures: it comes queued.
+    connect(&LogWriteNotice::Instance(), &LogWriteNotice::unwritable, this,
+            [this](const QString& text) { LogMessage(text, QColor(Qt::red)); });
 }
 
 MainWindow::~MainWindow()

@@ -115,6 +115,8 @@ private:
     // StopStandThread is false when a forced stop left the unit's supply on (see forcedThread).
     bool EnsureStandThread();
     bool StopStandThread();
+    // Deletes a stand thread that has ended, its exchange log closed with it.
+    void DeleteEndedStandThread(ORVThread* thread);
     void SuspendStandThread(bool suspended);
     void SendStandCommand(const QString& command);
     // Switches the unit off with the stand operations of a thread whose stop had to be forced; false,
@@ -159,6 +161,8 @@ private:
     // Asks for a missing serial number; false when the technician gave none.
     bool AskSerialNumberIfEmpty();
     void ShowStatusPicture(const QString& resource);
+    // The exchange log's writers' word that the log is not being written, in red among the messages.
+    void FollowLogWrites();
     // In the pane's own colour unless another is given.
     void LogMessage(const QString& text, const QColor& colour = QColor());
     void LogUnlessEmpty(const QString& text);

@@ -90,9 +90,28 @@ bool MainWindow::StopStandThread()
         delete forcedThread;
         forcedThread = stopped;
     } else {
-        delete stopped;
+        DeleteEndedStandThread(stopped);
     }
     return SwitchOffAfterForcedStop();
+}
+
+void MainWindow::DeleteEndedStandThread(ORVThread* thread)
+{
+    // Its exchange log's last lines may wait for another program that holds the log's lock: the
+    // window stays painted meanwhile, and says what it waits for.
+    const ORV_log_saver* const log = &thread->Operation().logSaver;
+    const QString before = ui->statusBar->currentMessage();
+    bool said = false;
+    StandClock::WaitHook painted([this, log, &said] {
+        if (!said && log->WaitingForLock()) {
+            said = true;
+            ui->statusBar->showMessage(tr("Waiting for another program to release the exchange log..."));
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    delete thread;
+    if (said)
+        ui->statusBar->showMessage(before);
 }
 
 void MainWindow::SettleStand()

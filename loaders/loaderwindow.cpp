@@ -4,6 +4,7 @@
 #include "framework/look.h"
 #include "framework/settingsscope.h"
 #include "framework/textlines.h"
+#include "stand/log/logturnover.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -532,6 +533,9 @@ void LoaderWindow::DocumentPieces::Utf8Bytes(const QByteArray& piece)
 
 bool LoaderWindow::AppendDocument(QFile& file, const std::function<void(DocumentPieces&)>& pieces)
 {
+    // A job's extended log runs to megabytes: the logs are bounded as the exchange log is, each job
+    // appending its document whole to a log started afresh once it is over the size.
+    logturnover::StartAfreshWhenOver(file);
     if (!file.open(QIODevice::Append))
         return false;
     bool written = false;

@@ -125,7 +125,8 @@ protected:
     // specially goes the view's way.
     virtual void ExtendedLogPieces(DocumentPieces& to);
     // Appends a document's HTML, which pieces hands over piece by piece, to the file; false when
-    // it cannot be written.
+    // it cannot be written. A file over the logs' size is started afresh first, its newest part kept
+    // in its previous file (logturnover).
     static bool AppendDocument(QFile& file, const std::function<void(DocumentPieces&)>& pieces);
     // The whole sequence of a button job around the worker (marks, enabling, result display).
     template <class Worker>

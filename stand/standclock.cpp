@@ -197,6 +197,17 @@ bool StandClock::SleepAsking(uint32_t ms, const std::function<bool()>& stopReque
     }
 }
 
+bool StandClock::WaitHooked()
+{
+    return static_cast<bool>(waitHook);
+}
+
+void StandClock::RunWaitHook()
+{
+    if (waitHook)
+        waitHook();
+}
+
 StandClock::WaitHook::WaitHook(std::function<void()> hook)
     : previous(std::move(waitHook))
 {

@@ -70,6 +70,11 @@ public:
         std::function<void()> previous;
     };
 
+    // Whether this thread has a hook (above), and a call of it for a wait that does not go through the
+    // clock, such as a thread's end taken in slices (nothing when the thread has none).
+    static bool WaitHooked();
+    static void RunWaitHook();
+
     // While one lives, every wait of the thread that made it is first told to it (its length in
     // stand milliseconds and its stop request, null for a wait that nothing can cut short), and the
     // stand time that thread waits is counted: a whole wait its length, a wait cut short the part

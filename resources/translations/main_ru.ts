@@ -288,6 +288,10 @@
         <translation>Выключение блока...</translation>
     </message>
     <message>
+        <source>Waiting for another program to release the exchange log...</source>
+        <translation>Ожидание, пока другая программа освободит журнал обмена...</translation>
+    </message>
+    <message>
         <source>Not started: nothing is started on a unit whose supply could not be switched off. Press Disconnect to try again.</source>
         <translation>Не запущено: ничего не запускается, пока питание блока не удалось отключить. Нажмите «Отключить», чтобы повторить попытку.</translation>
     </message>

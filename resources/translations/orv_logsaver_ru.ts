@@ -43,6 +43,10 @@
         <source>Response: Error (</source>
         <translation>Ответ: Ошибка (</translation>
     </message>
+    <message>
+        <source>The exchange log is not being written: %1 could not be written (%2). Its lines are lost until it can be written again.</source>
+        <translation>Журнал обмена не ведётся: не удалось записать %1 (%2). Его строки теряются, пока запись снова не станет возможной.</translation>
+    </message>
 </context>
 <context>
     <name>ORV_log_event</name>

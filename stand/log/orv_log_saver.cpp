@@ -1,12 +1,14 @@
 #include "stand/log/orv_log_saver.h"
 
+#include "stand/log/logturnover.h"
+#include "stand/log/logwritenotice.h"
 #include "stand/log/orv_log_event.h"
 #include "stand/standclock.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -18,43 +20,6 @@
 #include <sys/file.h>
 
 namespace {
-
-// The event and error logs are started afresh at the next opening once they have grown past this size;
-// what they held goes to their previous file first, which keeps one generation and the same bound. The
-// connection error log is kept whole, it is small and its history is what a stand fault is traced by.
-constexpr qint64 kMaxKeptSize = 1025023;
-
-// The log of a test just run is what its verdict is checked against, and the next window opens the
-// log the moment the test ends: its newest kMaxKeptSize bytes, from the first whole line in them,
-// replace the previous file. False, with a warning, when that file could not be written; the log is
-// then kept as it is, and grows on, rather than lost.
-bool KeepAsPrevious(const QString& logName, const QString& previousName)
-{
-    QFile log(logName);
-    QByteArray kept;
-    if (log.open(QIODevice::ReadOnly)) {
-        // The byte before the newest kMaxKeptSize says whether they begin with a whole line.
-        const qint64 from = log.size() - kMaxKeptSize - 1;
-        if (from >= 0 && log.seek(from))
-            kept = log.read(kMaxKeptSize + 1);
-        if (kept.size() == kMaxKeptSize + 1) {
-            const int lineEnd = kept.indexOf('\n');
-            // A line longer than the whole bound is kept cut rather than not at all.
-            kept.remove(0, lineEnd >= 0 && lineEnd < kept.size() - 1 ? lineEnd + 1 : 1);
-        } else {
-            kept.clear();
-        }
-    }
-    QSaveFile previous(previousName);
-    if (!kept.isEmpty() && previous.open(QIODevice::WriteOnly) && previous.write(kept) == kept.size()
-        && previous.commit())
-        return true;
-    qWarning("LOGSAVER: %s is larger than %lld bytes but could not be kept in %s (%s); it is appended to "
-             "instead of started afresh.",
-             qPrintable(logName), static_cast<long long>(kMaxKeptSize), qPrintable(previousName),
-             qPrintable(kept.isEmpty() ? log.errorString() : previous.errorString()));
-    return false;
-}
 
 const QLatin1String kIndent("    ");
 
@@ -68,9 +33,13 @@ const QLatin1String kIndent("    ");
 class LogsLock
 {
 public:
-    explicit LogsLock(QFile* eventLog)
+    // waiting is set while another holds the lock and this one waits for it.
+    LogsLock(QFile* eventLog, std::atomic<bool>& waiting)
         : handle(eventLog != nullptr && eventLog->isOpen() ? eventLog->handle() : -1)
     {
+        if (handle >= 0 && ::flock(handle, LOCK_EX | LOCK_NB) == 0)
+            return;
+        waiting = true;
         // Without it (a file system that has no such locks) the lines are still appended.
         while (handle >= 0 && ::flock(handle, LOCK_EX) != 0) {
             if (errno != EINTR) {
@@ -78,6 +47,7 @@ public:
                 break;
             }
         }
+        waiting = false;
     }
     ~LogsLock()
     {
@@ -113,6 +83,33 @@ QString Now(const char* format)
     return QDateTime::currentDateTime().toString(QLatin1String(format));
 }
 
+// Writes all of bytes, or says why not: a full disk takes part of a write without a word, and the rest
+// asked for again fails with the reason.
+bool WriteWhole(QFile& file, const QByteArray& bytes, QString* reason)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 now = file.write(bytes.constData() + done, bytes.size() - done);
+        if (now <= 0) {
+            *reason = file.errorString();
+            file.unsetError();
+            return false;
+        }
+        done += now;
+    }
+    return true;
+}
+
+// Whether the file is empty or ends with a whole line.
+bool EndsOnFreshLine(const QFile& log)
+{
+    QFile reader(log.fileName());
+    if (!reader.open(QIODevice::ReadOnly) || reader.size() == 0)
+        return true;
+    char last = '\n';
+    return !reader.seek(reader.size() - 1) || !reader.getChar(&last) || last == '\n';
+}
+
 // The lines gathered for the files are handed over once those of one file pass this size, and else
 // when they are due (see FlushIfDue).
 constexpr int kPendingBytes = 64 * 1024;
@@ -146,16 +143,16 @@ bool ORV_log_saver::OpenLogs()
     {
         QFile* file;
         const char* name;
-        // Where the log goes once it has outgrown its bound; none for a log that is never started afresh.
-        const char* previousName;
+        // Whether the log is started afresh once it has outgrown its bound: the connection error log is
+        // kept whole, it is small and its history is what a stand fault is traced by.
+        bool turnsOver;
         QString header;
         bool existed;
     };
     Opening openings[] = {
-        {&shared.eventLog, "logs/eventlog.txt", "logs/eventlog.old.txt", tr("Log file created, "), false},
-        {&shared.errorLog, "logs/erroreventlog.txt", "logs/erroreventlog.old.txt", tr("Error log file created, "),
-         false},
-        {&shared.connErrLog, "logs/connerrlog.txt", nullptr, tr("Connection error log file created, "), false},
+        {&shared.eventLog, "logs/eventlog.txt", true, tr("Log file created, "), false},
+        {&shared.errorLog, "logs/erroreventlog.txt", true, tr("Error log file created, "), false},
+        {&shared.connErrLog, "logs/connerrlog.txt", false, tr("Connection error log file created, "), false},
     };
     for (Opening& opening : openings) {
         QFile& file = *opening.file;
@@ -185,25 +182,24 @@ bool ORV_log_saver::OpenLogs()
     errorLog = &shared.errorLog;
     connErrLog = &shared.connErrLog;
 
+    // The opening takes no lock: it runs on the thread that makes the connection, the window's, and
+    // another program may hold the logs' lock for as long as it likes. Its lines wait for the first
+    // hand-over (Deliver), which starts a log over its size afresh first; the writer thread makes it
+    // as soon as it runs, so the start of a session is on the disk before its first exchange.
     const QString date = Now("dd.MM.yyyy hh:mm:ss");
-    // One writer at a time finds a log over its size and starts it afresh; the next one finds it
-    // started already. The start of a session is on the disk before its first exchange.
-    const LogsLock lock(eventLog);
-    for (const Opening& opening : openings) {
-        QFile& file = *opening.file;
-        if (opening.previousName != nullptr && file.size() > kMaxKeptSize
-            && KeepAsPrevious(file.fileName(), QLatin1String(opening.previousName)))
-            file.resize(0);
-        QByteArray lines;
-        if (!opening.existed)
-            lines += Encoded(opening.header + date + QLatin1Char('.'));
-        lines += Encoded(tr("Program started, ") + date + QLatin1Char('.'));
-        file.write(lines);
+    Pending* const pendings[] = {&pendingEvents, &pendingErrors, &pendingConnErrors};
+    for (int i = 0; i < 3; ++i) {
+        Pending& pending = *pendings[i];
+        pending.file = openings[i].file;
+        pending.turnsOver = openings[i].turnsOver;
+        // Another program, or this one on a full disk, may have left it in the middle of a line.
+        pending.unsure = true;
+        pending.bytes.clear();
+        if (!openings[i].existed)
+            pending.bytes += Encoded(openings[i].header + date + QLatin1Char('.'));
+        pending.bytes += Encoded(tr("Program started, ") + date + QLatin1Char('.'));
     }
-
-    pendingEvents.file = eventLog;
-    pendingErrors.file = errorLog;
-    pendingConnErrors.file = connErrLog;
+    openingDue = true;
     queue.Open();
     return true;
 }
@@ -219,8 +215,11 @@ void ORV_log_saver::WriteLine(QFile* file, const QString& line)
 {
     if (file == nullptr || codec == nullptr || !file->isOpen())
         return;
-    const LogsLock lock(eventLog);
-    file->write(Encoded(line));
+    const LogsLock lock(eventLog, waitingForLock);
+    // A spell of failures is ended by the hand-overs alone (Deliver), which know every file's state.
+    QString reason;
+    if (!WriteWhole(*file, Encoded(line), &reason))
+        LogWriteNotice::Instance().Failed(file->fileName(), reason);
 }
 
 void ORV_log_saver::WriteEventLine(const QString& line)
@@ -297,14 +296,39 @@ void ORV_log_saver::Deliver()
     Pending* const all[] = {&pendingEvents, &pendingErrors, &pendingConnErrors};
     if (std::all_of(std::begin(all), std::end(all), [](const Pending* pending) { return pending->bytes.isEmpty(); }))
         return;
-    const LogsLock lock(eventLog);
+    const LogsLock lock(eventLog, waitingForLock);
+    // One writer at a time finds a log over its size and starts it afresh; the next one finds it
+    // started already.
+    if (openingDue) {
+        openingDue = false;
+        for (Pending* pending : all) {
+            if (pending->turnsOver && pending->file != nullptr && pending->file->isOpen())
+                logturnover::StartAfreshWhenOver(*pending->file);
+        }
+    }
     for (Pending* pending : all) {
         if (pending->bytes.isEmpty())
             continue;
         if (pending->file != nullptr && pending->file->isOpen())
-            pending->file->write(pending->bytes);
+            Append(*pending);
         pending->bytes.clear();
     }
+    // A spell of failures ends once every file has been written again: a small line that still fits
+    // into one file's last block does not end it while another's lines are lost.
+    if (std::none_of(std::begin(all), std::end(all), [](const Pending* pending) { return pending->unsure; }))
+        LogWriteNotice::Instance().Written();
+}
+
+void ORV_log_saver::Append(Pending& pending)
+{
+    // A line torn by a full disk, or by a program that ended in the middle of a write, is ended
+    // first: the lines that come after it are not glued to it.
+    if (pending.unsure && !EndsOnFreshLine(*pending.file))
+        pending.bytes.prepend("\r\n", 2);
+    QString reason;
+    pending.unsure = !WriteWhole(*pending.file, pending.bytes, &reason);
+    if (pending.unsure)
+        LogWriteNotice::Instance().Failed(pending.file->fileName(), reason);
 }
 
 void ORV_log_saver::WriteEntry(const ORV_log_queue::Entry& entry)
@@ -385,6 +409,7 @@ void ORV_log_saver::run()
     // The files are flushed by the age of their oldest unflushed line, not after a quiet spell: a window
     // that polls the stand every few seconds is never quiet for long.
     queue.SetConsumerActive(true);
+    Deliver();
     ORV_log_queue::Batch batch;
     for (;;) {
         const std::chrono::milliseconds pass(std::max<uint32_t>(1, StandClock::ScaledMs(kPassMs)));
@@ -399,6 +424,8 @@ void ORV_log_saver::run()
         FlushIfDue(true);
     }
     queue.SetConsumerActive(false);
+    // The end lines go under the logs' lock too, which is waited for here rather than by the owner.
+    CloseLogs();
 }
 
 void ORV_log_saver::WriteQueued()
@@ -412,40 +439,58 @@ void ORV_log_saver::LogStop()
 {
     queue.RequestStop();
 
-    // The writer ends by itself once it has written everything queued. It is waited for however long
-    // it keeps writing; one that writes nothing for a whole stall span is reported, and still waited
-    // for, since ending it by force could leave a file half written and its locks held.
+    // The writer ends by itself once it has written everything queued and its end lines. It is
+    // waited for however long it keeps writing, or waits for another program's lock on the logs; one
+    // that writes nothing for a whole stall span is reported, and still waited for, since ending it by
+    // force could leave a file half written and its locks held. A window thread that has hooked its
+    // waits (StandClock::WaitHook) stays painted meanwhile.
+    const unsigned long slice = StandClock::WaitHooked() ? kHookedStopSliceMs : kStopStallMs;
     uint64_t seen = written;
     bool warned = false;
-    while (!wait(kStopStallMs)) {
+    QElapsedTimer quiet;
+    quiet.start();
+    while (!wait(slice)) {
+        StandClock::RunWaitHook();
         const uint64_t now = written;
-        if (now == seen && !warned) {
+        if (now != seen) {
+            seen = now;
+            quiet.restart();
+        } else if (!warned && quiet.elapsed() >= static_cast<qint64>(kStopStallMs)) {
             qWarning("LOGSAVER: the writer thread is slow to stop, still waiting.");
             warned = true;
         }
-        seen = now;
     }
 
-    // Events queued after the writer's last look (or to a writer never started) still belong in the
-    // files; the stop request closed the queue, so nothing comes after them.
+    // Events queued to a writer never started still belong in the files, with its end lines; the
+    // stop request closed the queue, so nothing comes after them. A writer that ran wrote both.
     WriteQueued();
     CloseLogs();
+}
+
+bool ORV_log_saver::WaitingForLock() const
+{
+    return waitingForLock;
 }
 
 void ORV_log_saver::CloseLogs()
 {
     SharedLogs& shared = Shared();
-    std::lock_guard<std::mutex> sharedLock(shared.mutex);
-    if (shared.holder != this)
-        return;
+    {
+        std::lock_guard<std::mutex> sharedLock(shared.mutex);
+        if (shared.holder != this)
+            return;
+    }
 
-    // What the last batches left pending and the end lines go to the files at once.
+    // What the last batches left pending and the end lines go to the files at once. The files stay
+    // this writer's until they are closed; the logs' lock is waited for without the process's lock
+    // held, so that a connection opened meanwhile is not kept waiting behind another program.
     const QString end = tr("Program terminated, ") + Now("dd.MM.yyyy hh:mm:ss") + QLatin1Char('.');
     for (Pending* pending : {&pendingEvents, &pendingErrors, &pendingConnErrors}) {
         pending->bytes += Encoded(end);
         pending->bytes += Encoded(QString());
     }
     Deliver();
+    std::lock_guard<std::mutex> sharedLock(shared.mutex);
     for (QFile* file : {eventLog, errorLog, connErrLog})
         file->close();
     eventLog = nullptr;

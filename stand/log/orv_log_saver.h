@@ -32,6 +32,8 @@ public:
     // Writers of other processes may use the same folder: every opening appends, and a log over its
     // size is started afresh (its newest part kept as its previous file) by one writer at a time,
     // under the system's lock on the event log that every writer also holds while it hands lines over.
+    // That lock is not taken here: the start lines and the start afresh wait for the first hand-over,
+    // in the writer thread (or in LogStop for a writer never started).
     bool OpenLogs();
 
     // One line each; nothing when this writer does not hold the files. The suppress flag silences the
@@ -42,10 +44,14 @@ public:
 
     // Entries queued and not written yet.
     int QueuedCount() const;
+    // Whether the writer waits for another program's lock on the logs (see OpenLogs); any thread.
+    bool WaitingForLock() const;
 
     // The real-time span without any written event after which a stop warns that the writer is slow to
     // end. The stop still waits for it: a writer is never terminated in the middle of a line.
     static constexpr unsigned long kStopStallMs = 5000;
+    // How often a stop whose thread has hooked its waits calls the hook while it waits for the writer.
+    static constexpr unsigned long kHookedStopSliceMs = 10;
     static constexpr uint32_t kPassMs = 10;
     // The longest a written line stays in the writer's buffers before it is handed to the system, on
     // the stand's clock: a program that dies keeps its log but the last half second, however often
@@ -58,8 +64,9 @@ public slots:
     void append_data(const uint8_t* input, const uint8_t* output, uint16_t answer_length);
     void append_data_error_response(const uint8_t* input, uint8_t errcode);
     void append_message(QString message);
-    // Writes everything still queued, then the end lines, and closes and releases the files. Safe to
-    // call again: a writer that no longer holds the files writes nothing.
+    // Writes everything still queued, then the end lines, and closes and releases the files (the
+    // writer thread does, when it runs). Safe to call again: a writer that no longer holds the files
+    // writes nothing.
     void LogStop();
 
 protected:
@@ -71,6 +78,10 @@ private:
     {
         QFile* file = nullptr;
         QByteArray bytes;
+        // Started afresh at the opening when over its size.
+        bool turnsOver = false;
+        // The file may end in the middle of a line: at the opening, and after a write that failed.
+        bool unsure = false;
     };
 
     void WriteBatch(const ORV_log_queue::Batch& batch);
@@ -80,8 +91,12 @@ private:
     // Hands the pending lines to the files: once a line has waited kFlushAfterMs, or at once when
     // an error line was written.
     void FlushIfDue(bool idle);
-    // Every file's pending lines to the system, all under the logs' lock (see OpenLogs).
+    // Every file's pending lines to the system, all under the logs' lock (see OpenLogs), after the
+    // opening's start afresh when that is still due. A write that fails is told (LogWriteNotice).
     void Deliver();
+    // One file's pending lines, on a line of their own; the file stays unsure when they could not all
+    // be written.
+    void Append(Pending& pending);
     QByteArray Encoded(const QString& line) const;
     // Lines wait in memory until they are delivered, or until they pass kPendingBytes.
     void Put(Pending& pending, const QString& line);
@@ -106,6 +121,8 @@ private:
     Pending pendingEvents;
     Pending pendingErrors;
     Pending pendingConnErrors;
+    // The opening's start afresh of a log over its size waits for the first hand-over.
+    bool openingDue = false;
     // The writer thread's (the stop's once the thread has ended): whether the files hold lines not
     // flushed yet, since when they are due, and whether one of them went to an error log.
     bool unflushed = false;
@@ -113,4 +130,5 @@ private:
     std::chrono::steady_clock::time_point flushDue;
     // Counts written events, so that a stop can tell a busy writer from a stuck one.
     std::atomic<uint64_t> written{0};
+    std::atomic<bool> waitingForLock{false};
 };

@@ -4,6 +4,7 @@
 
 #include "tests/app/mainwindowfixture.h"
 
+#include "stand/log/logwritenotice.h"
 #include "stand/orv_library.h"
 #include "tests/support/standsim.h"
 
@@ -29,6 +30,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <thread>
 
 using namespace apptest;
 using namespace mainwindowtest;
@@ -204,6 +206,31 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         Find<QPushButton>(window.get(), "ExitButton")->click();
         QVERIFY(!window->isVisible());
+    }
+
+    // The exchange log's writers say from their own threads that the log is not being written: the
+    // messages say so once, in red, however many of their writes fail.
+    void aLogThatCannotBeWrittenIsToldOnceInRed()
+    {
+        LogWriteNotice& notice = LogWriteNotice::Instance();
+        notice.Written();
+        const QString file = QStringLiteral("logs/eventlog.txt");
+        const QString reason = QStringLiteral("No space left on device");
+        const QString text = LogWriteNotice::Text(file, reason);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(text));
+        std::thread writer([&] {
+            for (int i = 0; i < 3; ++i)
+                notice.Failed(file, reason);
+        });
+        writer.join();
+        QTRY_VERIFY(Messages().contains(text));
+        QCoreApplication::processEvents();
+        QCOMPARE(Messages().count(text), 1);
+        QTextEdit* pane = Find<QTextEdit>(window.get(), "textEdit_log");
+        const QTextCursor shown = pane->document()->find(text);
+        QVERIFY(!shown.isNull());
+        QCOMPARE(shown.charFormat().foreground().color(), QColor(Qt::red));
+        notice.Written();
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "stand/orv_library.h"
 #include "tests/support/firmwarefiles.h"
+#include "tests/support/heldfilelock.h"
 #include "tests/support/standsim.h"
 
 #include <QAction>
@@ -153,6 +154,32 @@ private slots:
         last.movePosition(QTextCursor::End);
         QVERIFY(last.charFormat().foreground().color() != pane->palette().color(QPalette::Disabled, QPalette::Text));
         Button("DisconnectButton")->click();
+    }
+
+    // A Disconnect while another program holds the exchange log's lock: the connection's last log
+    // lines wait for it, and the window stays painted meanwhile and says what it waits for.
+    void disconnectWhileAnotherProgramHoldsTheLogSaysWhatItWaitsFor()
+    {
+        const QString waiting = QStringLiteral("Waiting for another program to release the exchange log...");
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid() && QDir::setCurrent(folder.path()));
+        QVERIFY(testsupport::OpenStand());
+        Acquire(QStringLiteral("1001"));
+        testsupport::HeldFileLock held(QStringLiteral("logs/eventlog.txt"), 7500);
+        if (!held.Held())
+            QSKIP(qPrintable(held.Why()));
+        QStringList said;
+        connect(window->statusBar(), &QStatusBar::messageChanged, [&](const QString& text) {
+            said << text;
+            if (text == waiting)
+                held.Release();
+        });
+        Button("DisconnectButton")->click();
+        QVERIFY2(said.contains(waiting), qPrintable(said.join(QLatin1Char('|'))));
+        QCOMPARE(window->statusBar()->currentMessage(), QString());
+        QFile log(QStringLiteral("logs/eventlog.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromLocal8Bit(log.readAll()).contains(QLatin1String("Program terminated, ")));
     }
 
     void disconnectCutsASearchShortAndSwitchesTheUnitOff()

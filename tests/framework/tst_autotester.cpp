@@ -6,6 +6,7 @@
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
 #include "tests/support/autotesterfixture.h"
+#include "tests/support/eventloopturns.h"
 #include "tests/support/functionthread.h"
 #include "tests/support/threadtermination.h"
 
@@ -652,14 +653,7 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning()
     // The window thread's turns, seen by a timer of its own; the cancel question is answered yes and
     // every other box read and closed, as the technician would.
     QStringList boxes;
-    QElapsedTimer clock;
-    qint64 lastTurn = 0;
-    qint64 longestUnpainted = 0;
-    QTimer turns;
-    QObject::connect(&turns, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        longestUnpainted = qMax(longestUnpainted, now - lastTurn);
-        lastTurn = now;
+    testsupport::EventLoopTurns turns([&boxes] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box == nullptr)
             return;
@@ -670,14 +664,13 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning()
         boxes << box->text();
         box->accept();
     });
-    clock.start();
-    turns.start(10);
+    turns.Start();
     window->close();
     // The window's deletion counts as the close's too: a run stopped there holds the window thread
     // as much.
     window.reset();
-    turns.stop();
-    longestUnpainted = qMax(longestUnpainted, clock.elapsed() - lastTurn);
+    turns.Stop();
+    const qint64 longestUnpainted = turns.LongestMs();
     StandSim_ClearFaults();
 
     const QString said = "The unit's supply could not be switched off. The unit may still be powered: switch the "

@@ -7,6 +7,7 @@
 #include "loaders/helperfiles.h"
 #include "loaders/loaderthread.h"
 #include "loaders/percentrelay.h"
+#include "stand/log/logturnover.h"
 #include "stand/orv_library.h"
 #include "stand/standclock.h"
 #include "tests/support/autotesterfixture.h"
@@ -604,6 +605,56 @@ private slots:
         SetExtendedLog(false);
         QCOMPARE(Find<QLabel>(&window, "statusBar")->text(), QString("Ошибка записи лог-файла: logs/ExtLogLoaderBDM.html"));
         QVERIFY(QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(before.size())).contains("ДАННЫЕ СЧИТАНЫ"));
+    }
+
+    // A loader's extended log over the logs' size is started afresh before a job's document is
+    // appended, as the exchange log is: its newest part, from a whole line, is its previous file, and
+    // the log holds the new job's document alone.
+    void extendedLogOverTheSizeIsStartedAfresh_data()
+    {
+        QTest::addColumn<bool>("can");
+        QTest::newRow("BDM") << false;
+        QTest::newRow("CAN") << true;
+    }
+    void extendedLogOverTheSizeIsStartedAfresh()
+    {
+        QFETCH(bool, can);
+        Prepare();
+        const QString name = can ? "logs/ExtLogLoaderCAN.html" : "logs/ExtLogLoaderBDM.html";
+        const QString previous = can ? "logs/ExtLogLoaderCAN.old.html" : "logs/ExtLogLoaderBDM.old.html";
+        QByteArray old;
+        for (int line = 0; old.size() <= logturnover::kMaxKeptSize + 1000; ++line)
+            old += "<p>OLD " + QByteArray::number(line).rightJustified(10, '0') + "</p>\n";
+        QVERIFY(QDir().mkpath("logs"));
+        {
+            QFile out(name);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(old), qint64(old.size()));
+        }
+        QFile::remove(previous);
+        SetExtendedLog(true);
+        if (can) {
+            DialogCAN window("4711", "", nullptr);
+            Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+        } else {
+            DialogBDM window("", "", nullptr);
+            Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
+            Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+        }
+        SetExtendedLog(false);
+
+        const QByteArray kept = ReadAll(previous);
+        QVERIFY2(kept.size() <= logturnover::kMaxKeptSize && kept.size() > logturnover::kMaxKeptSize - 30,
+                 qPrintable(QString::number(kept.size())));
+        QVERIFY(old.endsWith(kept));
+        QVERIFY(kept.startsWith("<p>OLD "));
+        const QByteArray log = ReadAll(name);
+        QVERIFY(log.startsWith("<!DOCTYPE HTML"));
+        QCOMPARE(log.count("<!DOCTYPE HTML"), 1);
+        QVERIFY(!log.contains("<p>OLD "));
+        QVERIFY(QString::fromLocal8Bit(log).contains("Запуск программы: "));
+        QVERIFY(QString::fromLocal8Bit(log).contains("Программа завершена:"));
+        QVERIFY(QFile::remove(name) && QFile::remove(previous));
     }
 
     void bdmFailedJobShowsItsReasonAndLeavesTheSupply()

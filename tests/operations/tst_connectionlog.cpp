@@ -2,8 +2,11 @@
 // the supply's readings as the program took them.
 #include "operations/operationorv.h"
 #include "operations/orvthread.h"
+#include "stand/standclock.h"
 #include "stand/standframe.h"
+#include "tests/support/eventloopturns.h"
 #include "tests/support/functionthread.h"
+#include "tests/support/heldfilelock.h"
 #include "tests/support/standsim.h"
 
 #include <QDir>
@@ -13,6 +16,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -50,6 +54,7 @@ private slots:
     void wholeConnectionIsLogged();
     void logShowsTheSupplyReadingsTheScreenShows();
     void aKeptThreadLeavesTheLogToTheNextConnection();
+    void connectWhileAnotherProgramHoldsTheLog();
 };
 
 void TestConnectionLog::wholeConnectionIsLogged()
@@ -145,6 +150,69 @@ void TestConnectionLog::aKeptThreadLeavesTheLogToTheNextConnection()
     QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^Device type: "))).size(), frames);
     // The next connection's session, then the kept thread's.
     QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^Program started, "))).size(), 2);
+    QVERIFY(QDir::setCurrent(previous));
+}
+
+// A Connect and its end while another copy of the program holds the log's lock (or is stopped
+// holding it): the connection's stand operations are made and deleted on the window thread, which goes
+// on turning its event loop (through its wait hook while the log's end lines wait for the lock), and
+// every line of the connection is in the log once the lock is free.
+void TestConnectionLog::connectWhileAnotherProgramHoldsTheLog()
+{
+    // Far above what a loaded machine makes of a 10 ms timer, far below the other program's hold.
+    constexpr qint64 kUnpaintedBoundMs = 1500;
+    QTemporaryDir folder;
+    const QString previous = QDir::currentPath();
+    QVERIFY(folder.isValid() && QDir::setCurrent(folder.path()));
+    QVERIFY(testsupport::OpenStand());
+    QVERIFY(QDir().mkpath(QStringLiteral("logs")));
+    testsupport::HeldFileLock held(QStringLiteral("logs/eventlog.txt"), 5 * kUnpaintedBoundMs);
+    if (!held.Held())
+        QSKIP(qPrintable(held.Why()));
+
+    testsupport::EventLoopTurns turns;
+    QString connected;
+    bool waitSeen = false;
+    {
+        turns.Start();
+        auto operation = std::make_unique<OperationORV>();
+        QVERIFY(operation->IsLogging());
+        QTest::qWait(100);
+        turns.Stop();
+        operation->logSaver.append_message(QStringLiteral("while the lock was held"));
+        StandSim_ClearTrace();
+        connected = operation->ConnectBlock(1001, 24, false, false, false, 0);
+        operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+
+        // The end: the window's hook turns the event loop; the other program lets the lock go once
+        // the writer has been seen waiting for it.
+        const ORV_log_saver& log = operation->logSaver;
+        int hooked = 0;
+        StandClock::WaitHook painted([&] {
+            QCoreApplication::processEvents();
+            waitSeen = waitSeen || log.WaitingForLock();
+            if (waitSeen && ++hooked == 20)
+                held.Release();
+        });
+        turns.Start();
+        operation.reset();
+        turns.Stop();
+    }
+    QVERIFY2(turns.LongestMs() < kUnpaintedBoundMs,
+             qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(turns.LongestMs())));
+    QVERIFY(waitSeen);
+    QCOMPARE(connected, QStringLiteral("11 BGARN22 2.10"));
+
+    QFile file(QStringLiteral("logs/eventlog.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLocal8Bit(file.readAll()).split(QStringLiteral("\r\n"));
+    QVERIFY2(lines.value(0).startsWith(QStringLiteral("Program started, ")), qPrintable(lines.value(0)));
+    QCOMPARE(lines.value(1), QStringLiteral("while the lock was held"));
+    // Every exchange of the connection, and the end lines.
+    const int frames = testsupport::Trace().size();
+    QVERIFY(frames > 20);
+    QCOMPARE(lines.filter(QStringLiteral("Device type: ")).size(), frames);
+    QCOMPARE(lines.filter(QStringLiteral("Program terminated, ")).size(), 1);
     QVERIFY(QDir::setCurrent(previous));
 }
 

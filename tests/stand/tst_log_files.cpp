@@ -1,4 +1,5 @@
 #include "stand/log/orv_log_clock.h"
+#include "stand/log/logwritenotice.h"
 #include "stand/log/orv_log_saver.h"
 
 #include "stand/modules/powersupply.h"
@@ -6,12 +7,15 @@
 #include "stand/standclock.h"
 #include "stand/standframe.h"
 #include "tests/support/functionthread.h"
+#include "tests/support/heldfilelock.h"
 #include "tests/support/shard.h"
+#include "tests/support/smallfilesystem.h"
 #include "tests/support/standsim.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QThread>
@@ -100,6 +104,9 @@ private slots:
     void stopWhileThreadsExchange();
     void twoProgramsLoseAndCutNothing_data();
     void twoProgramsLoseAndCutNothing();
+    void fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine();
+    void anotherProgramsLockKeepsNoOpeningWaiting();
+    void stopWaitsForAnotherProgramsLockInTheWriterThread();
 
 private:
     QTranslator russian;
@@ -216,11 +223,16 @@ void TestLogFiles::sizeLimit()
     saver.LogStop();
 
     const QByteArray content = ReadAll(file);
-    const QByteArray rest = emptied ? content : content.mid(size);
+    QByteArray rest = emptied ? content : content.mid(size);
     if (emptied)
         QVERIFY(content.size() < 200);
     else
         QVERIFY(content.startsWith(old));
+    // A log left in the middle of a line has that line ended before the start line.
+    if (!emptied && !old.endsWith('\n')) {
+        QVERIFY(rest.startsWith("\r\n"));
+        rest.remove(0, 2);
+    }
     // An existing file gets no header, only the start line.
     const QStringList lines = QString::fromUtf8(rest).split(QStringLiteral("\r\n"));
     QVERIFY2(Matches(lines[0], QStringLiteral("Program started, ") + kDate + "\\."), qPrintable(lines[0]));
@@ -247,7 +259,7 @@ void TestLogFiles::previousFileNotWritten()
         QCOMPARE(out.write(old), qint64(old.size()));
     }
     QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^LOGSAVER: logs/eventlog\\.txt is larger than 1025023 bytes but "
+                         QRegularExpression(QStringLiteral("^logs/eventlog\\.txt is larger than 1025023 bytes but "
                                                            "could not be kept in logs/eventlog\\.old\\.txt")));
     ORV_log_saver saver;
     QVERIFY(saver.OpenLogs());
@@ -942,6 +954,146 @@ void TestLogFiles::twoProgramsLoseAndCutNothing()
     QCOMPARE(total.startLines, 2 * kRounds);
     QCOMPARE(total.endLines, 2 * kRounds);
     QCOMPARE(turnovers, kRounds);
+}
+
+// A full disk: the lines that fit are written whole, the one the disk cuts stays torn, the rest are
+// lost, and the technician is told once; the next opening, with room again, starts on a line of its own.
+void TestLogFiles::fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine()
+{
+    testsupport::SmallFileSystem disk(64);
+    if (!disk.Mounted())
+        QSKIP(qPrintable(disk.Why()));
+    QVERIFY(QDir::setCurrent(disk.Path()));
+    LogWriteNotice::Instance().Written();
+    QSignalSpy told(&LogWriteNotice::Instance(), &LogWriteNotice::unwritable);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The exchange log is not being written: ")));
+    const auto line = [](int number) {
+        return QStringLiteral("line %1 of a session on a full disk, padded to sixty bytes").arg(number, 4, 10, QLatin1Char('0'));
+    };
+    constexpr int kLines = 400;
+    {
+        ORV_log_saver saver;
+        QVERIFY(saver.OpenLogs());
+        saver.start();
+        QTRY_COMPARE(Lines(kEventLog).size(), 2);
+        // The disk is full: what the log's last page has left takes a few dozen lines, then one is cut.
+        QVERIFY(disk.FillBut(0));
+        for (int i = 0; i < kLines / 2; ++i)
+            saver.append_message(line(i));
+        QTRY_COMPARE(told.count(), 1);
+        // Later hand-overs fail as well, and are not told again.
+        for (int i = kLines / 2; i < kLines; ++i)
+            saver.append_message(line(i));
+        QTRY_COMPARE(saver.QueuedCount(), 0);
+        StandClock::SleepMs(2 * ORV_log_saver::kFlushAfterMs);
+        saver.LogStop();
+    }
+    QCOMPARE(told.count(), 1);
+    const QString text = told.first().first().toString();
+    QVERIFY2(text.contains(QLatin1String("logs/")) && text.contains(QLatin1String("No space left on device")), qPrintable(text));
+
+    const QStringList full = Lines(kEventLog);
+    QVERIFY2(full.size() > 3, qPrintable(full.join('\n')));
+    QVERIFY(full.at(0).startsWith(QStringLiteral("Log file created, ")));
+    QVERIFY(full.at(1).startsWith(QStringLiteral("Program started, ")));
+    const int whole = full.size() - 3;
+    for (int i = 0; i < whole; ++i)
+        QCOMPARE(full.at(2 + i), line(i));
+    // The last line is cut short, without its line end.
+    const QString torn = full.last();
+    QVERIFY2(!torn.isEmpty() && torn != line(whole) && line(whole).startsWith(torn), qPrintable(torn));
+    QVERIFY(!ReadAll(kEventLog).endsWith("\n"));
+
+    // Room again: the next opening's lines stand on lines of their own, and the log is written again.
+    QVERIFY(disk.Free());
+    {
+        ORV_log_saver saver;
+        QVERIFY(saver.OpenLogs());
+        saver.start();
+        saver.append_message(QStringLiteral("room again"));
+        saver.LogStop();
+    }
+    QCOMPARE(told.count(), 1);
+    const QStringList after = Lines(kEventLog);
+    QCOMPARE(after.mid(0, full.size()), full);
+    QVERIFY2(Matches(after.value(full.size()), QStringLiteral("Program started, ") + kDate + "\\."), qPrintable(after.value(full.size())));
+    QCOMPARE(after.value(full.size() + 1), QStringLiteral("room again"));
+    QVERIFY(Matches(after.value(full.size() + 2), QStringLiteral("Program terminated, ") + kDate + "\\."));
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+}
+
+// Far above what a loaded machine takes for an opening, far below another program's hold of the lock.
+constexpr qint64 kOpeningBoundMs = 1500;
+
+// Another program holds the logs' lock: an opening does not wait for it (a connection is made on the
+// window's thread), and every line is in the log once the lock is free.
+void TestLogFiles::anotherProgramsLockKeepsNoOpeningWaiting()
+{
+    QVERIFY(QDir().mkpath(QStringLiteral("logs")));
+    testsupport::HeldFileLock held(kEventLog, 5 * kOpeningBoundMs);
+    if (!held.Held())
+        QSKIP(qPrintable(held.Why()));
+
+    ORV_log_saver saver;
+    QElapsedTimer opening;
+    opening.start();
+    QVERIFY(saver.OpenLogs());
+    QVERIFY2(opening.elapsed() < kOpeningBoundMs, qPrintable(QString::number(opening.elapsed())));
+    saver.start();
+    saver.append_message(QStringLiteral("queued while the lock was held"));
+    QTRY_VERIFY(saver.WaitingForLock());
+    QCOMPARE(ReadAll(kEventLog), QByteArray());
+
+    held.Release();
+    saver.LogStop();
+    const QStringList lines = Lines(kEventLog);
+    QCOMPARE(lines.size(), 4);
+    QVERIFY(Matches(lines.at(0), QStringLiteral("Program started, ") + kDate + "\\."));
+    QCOMPARE(lines.at(1), QStringLiteral("queued while the lock was held"));
+    QVERIFY(Matches(lines.at(2), QStringLiteral("Program terminated, ") + kDate + "\\."));
+}
+
+// Another program takes the logs' lock once everything is written: the end lines wait for it in the
+// writer thread, and a stop on a thread that hooked its waits (the window's) goes on calling its hook.
+void TestLogFiles::stopWaitsForAnotherProgramsLockInTheWriterThread()
+{
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    saver.start();
+    saver.append_message(QStringLiteral("written before the lock was taken"));
+    QTRY_VERIFY(Lines(kEventLog).contains(QStringLiteral("written before the lock was taken")));
+    testsupport::HeldFileLock held(kEventLog, 5 * kOpeningBoundMs);
+    if (!held.Held())
+        QSKIP(qPrintable(held.Why()));
+
+    // Meanwhile another opening (a connection made by the window) is refused at once: this writer
+    // still holds the files, but not the process's lock on them while it waits.
+    int calls = 0;
+    int callsWhileWaiting = 0;
+    qint64 otherOpeningMs = -1;
+    bool otherOpened = true;
+    {
+        StandClock::WaitHook hook([&] {
+            ++calls;
+            if (!saver.WaitingForLock())
+                return;
+            if (++callsWhileWaiting == 1) {
+                QElapsedTimer opening;
+                opening.start();
+                ORV_log_saver other;
+                otherOpened = other.OpenLogs();
+                otherOpeningMs = opening.elapsed();
+            }
+            if (callsWhileWaiting == 10)
+                held.Release();
+        });
+        saver.LogStop();
+    }
+    QVERIFY2(callsWhileWaiting >= 10, qPrintable(QStringLiteral("%1 calls, %2 while waiting").arg(calls).arg(callsWhileWaiting)));
+    QVERIFY(!otherOpened);
+    QVERIFY2(otherOpeningMs >= 0 && otherOpeningMs < kOpeningBoundMs, qPrintable(QString::number(otherOpeningMs)));
+    const QStringList lines = Lines(kEventLog);
+    QVERIFY(Matches(lines.value(lines.size() - 2), QStringLiteral("Program terminated, ") + kDate + "\\."));
 }
 
 QTEST_GUILESS_MAIN(TestLogFiles)

@@ -6,6 +6,7 @@
 
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/benchwindows.h"
+#include "tests/support/eventloopturns.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/threadtermination.h"
@@ -172,24 +173,19 @@ void TestCloseFaults::CloseUnder(Fault fault, Closed* closed)
 
     // The window thread's turns, seen by a timer of its own; a box is read and closed as the
     // technician would.
-    QElapsedTimer clock;
-    qint64 lastTurn = 0;
-    QTimer turns;
-    QObject::connect(&turns, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        closed->longestUnpaintedMs = qMax(closed->longestUnpaintedMs, now - lastTurn);
-        lastTurn = now;
+    testsupport::EventLoopTurns turns([closed] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             closed->boxes << box->text();
             box->accept();
         }
     });
+    QElapsedTimer clock;
     clock.start();
-    turns.start(10);
+    turns.Start();
     window->close();
     closed->closeMs = clock.elapsed();
-    turns.stop();
-    closed->longestUnpaintedMs = qMax(closed->longestUnpaintedMs, closed->closeMs - lastTurn);
+    turns.Stop();
+    closed->longestUnpaintedMs = turns.LongestMs();
     QVERIFY(!window->isVisible());
     StandSim_ClearFaults();
     closed->supply = testsupport::SupplyState();

@@ -1,0 +1,67 @@
+#pragma once
+// Another program holding the system's lock (flock) on a file, as a second copy of the program does on
+// the exchange log while it hands its lines over, or a stopped one for as long as it stays stopped. The
+// lock is taken by the flock utility in a process of its own and held until Release, or for at most
+// mostMs (so that a test of a writer that waits for it on the wrong thread ends, failed, instead of
+// hanging). Where the utility is missing, Why() says so and the test skips with that reason.
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+
+namespace testsupport {
+
+class HeldFileLock
+{
+public:
+    HeldFileLock(const QString& file, int mostMs)
+    {
+        const QString flock = QStandardPaths::findExecutable(QStringLiteral("flock"));
+        if (flock.isEmpty()) {
+            why = QStringLiteral("the flock utility (util-linux) is not installed");
+            return;
+        }
+        // cat ends when its input is closed (Release), timeout ends it after mostMs.
+        process.start(flock, {QStringLiteral("-x"), file, QStringLiteral("-c"),
+                              QStringLiteral("echo held; exec timeout %1 cat").arg(mostMs / 1000.0, 0, 'f', 3)});
+        if (!process.waitForStarted(30000)) {
+            why = QStringLiteral("flock did not start: ") + process.errorString();
+            return;
+        }
+        while (!process.canReadLine()) {
+            if (!process.waitForReadyRead(30000)) {
+                why = QStringLiteral("flock never took the lock of ") + file;
+                return;
+            }
+        }
+        held = process.readLine().trimmed() == "held";
+        if (!held)
+            why = QStringLiteral("flock did not say it held the lock");
+    }
+    ~HeldFileLock() { Release(); }
+    HeldFileLock(const HeldFileLock&) = delete;
+    HeldFileLock& operator=(const HeldFileLock&) = delete;
+
+    bool Held() const { return held; }
+    QString Why() const { return why; }
+
+    // Lets the lock go; it is free once this returns.
+    void Release()
+    {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.closeWriteChannel();
+        if (!process.waitForFinished(30000)) {
+            process.kill();
+            process.waitForFinished(30000);
+        }
+        held = false;
+    }
+
+private:
+    QProcess process;
+    bool held = false;
+    QString why;
+};
+
+} // namespace testsupport
