@@ -352,9 +352,10 @@ void TestAnnouncedType::aUnitThatNeverAnswersGetsNoVerdict_data()
     QVERIFY2(testers >= 15, qPrintable(QString::number(testers)));
 }
 
-// A unit that never answers on CAN is, to the connection, no unit with that serial number: a tester
-// that identifies the unit ends the run before its first test (the tests would judge whatever unit
-// stands there); one that skips the identification leaves it to its CAN test, which fails.
+// A unit that never answers on CAN is, to the connection, no unit with that serial number, whether
+// it searched or was given the node: a tester that identifies the unit ends the run before its first
+// test (the tests would judge whatever unit stands there); one that skips the identification leaves
+// it to its CAN test, which fails.
 void TestAnnouncedType::aUnitThatNeverAnswersGetsNoVerdict()
 {
     QFETCH(QString, type);
@@ -371,8 +372,9 @@ void TestAnnouncedType::aUnitThatNeverAnswersGetsNoVerdict()
     const QString all = report.lines.join('\n') + "\n" + report.status.join('\n');
     const QString html = report.html.join('\n');
     QVERIFY2(!html.contains(QLatin1String("test passed")) || tester->skipIdentification, qPrintable(html));
-    if (tester->skipIdentification || tester->nodeId != 0) {
-        // Without a search the connection has no serial number to find: the CAN test judges the node.
+    if (tester->skipIdentification) {
+        // Without the identification the CAN test judges the node. (A node given in place of the
+        // search that does not answer its name is no unit, as a search that finds none.)
         const int index = tester->GetTestNames().indexOf(can);
         QVERIFY2(report.statuses.value(index) == 1, qPrintable(all));
         return;
