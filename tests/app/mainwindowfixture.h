@@ -177,7 +177,7 @@ inline std::function<void(QWidget*)> AnswerInt(int value)
     return [value](QWidget* modal) {
         auto* input = qobject_cast<QInputDialog*>(modal);
         QVERIFY(input != nullptr);
-        QCOMPARE(input->intMinimum(), 0);
+        QCOMPARE(input->intMinimum(), 1);
         QCOMPARE(input->intMaximum(), 127);
         input->setIntValue(value);
         input->accept();
