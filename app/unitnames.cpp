@@ -68,7 +68,7 @@ bool SameSerialNumber(const QString& first, const QString& second)
 
 bool IsNodeIdField(const QString& text)
 {
-    if (text.isEmpty() || text == QLatin1String("--"))
+    if (text.isEmpty() || text == QLatin1String("--") || text == QLatin1String("0"))
         return true;
     for (const QChar c : text) {
         if (!IsDecimalDigit(c))

@@ -246,15 +246,15 @@ void TestLaunchedNode::storedNodeIdShownOnlyWhenItIsOne()
 {
     // The field takes no typing (only acquisitions, the settings and the NodeID prompt fill it): a
     // setting that is no node id is not shown, as it would be refused at every launch.
-    for (const char* stored : {"298", "0", "x", "42", "--"}) {
+    const QList<QPair<QString, QString>> stored = {
+        {"298", ""}, {"128", ""}, {"x", ""}, {"042", ""}, {"42", "42"}, {"127", "127"}, {"--", "--"}, {"0", "0"},
+    };
+    for (const auto& entry : stored) {
         window.reset();
         QSettings(QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication))
-            .setValue(QLatin1String(settingsscope::kLastNodeID), QLatin1String(stored));
+            .setValue(QLatin1String(settingsscope::kLastNodeID), entry.first);
         Restart();
-        const QString shown = QLatin1String(stored) == QLatin1String("42") || QLatin1String(stored) == QLatin1String("--")
-                                  ? QLatin1String(stored)
-                                  : QString();
-        QCOMPARE(Field("lineEdit_nodeID")->text(), shown);
+        QCOMPARE(Field("lineEdit_nodeID")->text(), entry.second);
     }
 }
 
