@@ -17,6 +17,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
@@ -127,6 +128,16 @@ inline QStringList CatalogueTextsCutOff(QMainWindow* window)
         check(entry->data().toString());
     }
     return problems;
+}
+
+// The lines of an automatic test window.
+inline QStringList EventLines(AutoTestDialog* dialog)
+{
+    QStringList lines;
+    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("EventList"));
+    for (int i = 0; list != nullptr && i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
 }
 
 // Answers a chain of modal dialogs, one step per dialog, and records what each one was.

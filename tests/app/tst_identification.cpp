@@ -65,16 +65,6 @@ QString Fields(const QString& node, const QString& name, const QString& version)
     return node + " | " + name + " | " + version;
 }
 
-// The lines of an automatic test window.
-QStringList EventLines(AutoTestDialog* dialog)
-{
-    QStringList lines;
-    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("EventList"));
-    for (int i = 0; list != nullptr && i < list->count(); ++i)
-        lines << list->item(i)->text();
-    return lines;
-}
-
 // Every saved HTML report under the working folder.
 QStringList SavedReports()
 {

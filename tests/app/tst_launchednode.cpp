@@ -40,15 +40,6 @@ QString AddressedNodes()
     return nodes.isEmpty() ? QStringLiteral("none") : nodes.join(QLatin1Char(','));
 }
 
-QStringList EventLines(AutoTestDialog* dialog)
-{
-    QStringList lines;
-    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("EventList"));
-    for (int i = 0; list != nullptr && i < list->count(); ++i)
-        lines << list->item(i)->text();
-    return lines;
-}
-
 QString OutcomeName(GenericAutotester::Outcome outcome)
 {
     switch (outcome) {
