@@ -163,7 +163,7 @@ private:
     // The field's node id while it is the node the acquisition of this serial number found; else 0.
     uint AcquiredNodeId(const QString& serial) const;
     // The node id a manual window of the unit with this serial number addresses: the acquired one
-    // (AcquiredNodeId) or one the technician typed; a node the window itself put there for another
+    // (AcquiredNodeId) or one the technician gave; a node the window itself put there for another
     // unit or from the settings is asked for again when the unit needs one. False when the
     // technician cancelled the question.
     bool ManualNodeId(const QString& unitName, const QString& serial, uint* node);
@@ -244,7 +244,8 @@ private:
     QMap<quint32, QString> identifiedNames;
     // The NodeID field's text as this window last put it there, and the serial number whose
     // acquisition found that node (empty: restored from the settings, or the node of a reply whose
-    // name could not be read). A field whose text differs was typed by the technician.
+    // name could not be read). A field whose text differs holds what the technician gave (the NodeID
+    // prompt) or cleared.
     struct NodeFieldOrigin {
         QString text;
         QString acquiredSerial;

@@ -111,7 +111,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,
                                   bool* ranTester, QList<int>* statuses)
 {
-    // The report is filed under the serial number: a node of another unit, of no acquisition or typed
+    // The report is filed under the serial number: a node of another unit, of no acquisition or given
     // by hand would test that node's unit under it. Without the acquired node the run searches.
     const QString serial = ui->lineEdit_serialNumber->text();
     const uint node = AcquiredNodeId(serial);
@@ -204,8 +204,8 @@ void MainWindow::ShowNodeId(const QString& text, const QString& acquiredSerial)
 
 bool MainWindow::RefuseNodeField()
 {
-    // The field's validator keeps typing to node ids; a text set otherwise is judged here, before a
-    // prompt or the release of the connection.
+    // The field takes no typing, but the settings and other paths may have put anything there: it is
+    // judged before a prompt or the release of the connection, never cut to a node.
     if (unitnames::IsNodeIdField(ui->lineEdit_nodeID->text()))
         return false;
     LogMessage(tr("NodeID %1 is no CAN node id: enter a number from 1 to 127, or leave the field empty.")
@@ -228,7 +228,8 @@ bool MainWindow::ManualNodeId(const QString& unitName, const QString& serial, ui
         return true;
     const QString text = ui->lineEdit_nodeID->text();
     const uint shown = NodeIdOfText(text);
-    // A manual window has no search of its own: a node the technician typed is addressed as typed.
+    // A manual window has no search of its own: a node the technician gave (at the NodeID prompt) is
+    // addressed as given.
     const bool typed = text != nodeOrigin.text;
     if ((typed && shown != 0) || !unitnames::NeedsNodeId(unitName)) {
         *node = typed ? shown : 0;

@@ -46,4 +46,3 @@ public:
     explicit SerialNumberValidator(QObject* parent = nullptr);
     State validate(QString& input, int& pos) const override;
 };
-

@@ -38,8 +38,6 @@ public:
     // The "ERROR " answer for a stand error, and its text alone.
     static QString ErrorAnswer(const ORV_Exception& error);
     static QString ErrorDescription(const ORV_Exception& error);
-    // What the "ERROR " answer to a unit command says whose node id is none (not 0, outside 1 to 127).
-    static QString NodeIdRefusedText(uint nodeId);
 
     // For a stop that had to be forced: the loop has ended, so its stand operations are free for the
     // calling thread, which switches the unit off with them as the stop asked it (all: the "ALL" of a
@@ -66,6 +64,8 @@ private:
     void ProcessConnect(const QString& rest, bool seriesSupply, bool viaM3, bool highPower);
     // The unit command: the unit model and its handlers, refused for a node id that is none.
     void ProcessUnit(const QString& rest);
+    // What the "ERROR " answer to a unit command says whose node id is none (not 0, outside 1 to 127).
+    static QString NodeIdRefusedText(uint nodeId);
     void ReportHandlerError();
 
     QStringList commands;

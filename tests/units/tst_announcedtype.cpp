@@ -119,6 +119,8 @@ private slots:
     void everyCanTestJudgesTheName();
     void aUnitThatNeverAnswersGetsNoVerdict_data();
     void aUnitThatNeverAnswersGetsNoVerdict();
+    void aUnitWhoseNameCannotBeReadGetsNoVerdict_data();
+    void aUnitWhoseNameCannotBeReadGetsNoVerdict();
 };
 
 void TestAnnouncedType::runHoldsTheUnitToItsType_data()
@@ -389,6 +391,60 @@ void TestAnnouncedType::aUnitThatNeverAnswersGetsNoVerdict()
     QVERIFY2(report.lines.contains("Overall test result: test failed."), qPrintable(all));
     QVERIFY2(!all.contains(QLatin1String("Connected to the unit.")), qPrintable(all));
     QVERIFY2(html.contains(reason), qPrintable(html));
+}
+
+void TestAnnouncedType::aUnitWhoseNameCannotBeReadGetsNoVerdict_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("nodeId");
+    QTest::addColumn<QByteArray>("bench"); // the unit, its device name object empty
+
+    for (const CanTestUnit& entry : CanTestUnits()) {
+        QJsonObject json = entry.json;
+        QVERIFY2(!json.isEmpty(), qPrintable(entry.unit.name));
+        json.insert(QStringLiteral("deviceName"), QString());
+        QTest::newRow(qPrintable(entry.unit.name)) << entry.unit.name << entry.unit.SerialText()
+                                                   << entry.unit.NodeIdText() << benchunits::FromJson(json, true).scenario;
+    }
+}
+
+// A unit that answers the search but whose name cannot be read (it aborts the read of its name) did
+// not say what it is: a tester that identifies the unit ends the run before its first test, with the
+// words the main window says of the same reply; given the node in place of the search, no answer is
+// no unit. One that skips the identification leaves it to its CAN test, which fails.
+void TestAnnouncedType::aUnitWhoseNameCannotBeReadGetsNoVerdict()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, serial);
+    QFETCH(QString, nodeId);
+    QFETCH(QByteArray, bench);
+
+    std::unique_ptr<GenericAutotester> tester;
+    const Report report = RunCanTestAlone(&tester, type, serial, nodeId, bench);
+    QVERIFY(tester != nullptr);
+    QVERIFY(report.finished);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    const QString all = report.lines.join('\n') + "\n" + report.status.join('\n');
+    const QString html = report.html.join('\n');
+    if (tester->skipIdentification) {
+        const int index = tester->GetTestNames().indexOf(TestOf(tester.get(), kCanTest));
+        QVERIFY2(report.statuses.value(index) == 1, qPrintable(all));
+        return;
+    }
+    const QString reason = tester->nodeId != 0
+                               ? "Error: no unit with serial number " + serial + " answered; no test is run."
+                               : "Error: The unit with serial number " + serial
+                                     + " answered, but its name could not be read. No test is run.";
+    QCOMPARE(tester->RunOutcome(), tester->nodeId != 0 ? GenericAutotester::Outcome::NoUnitAnswered
+                                                       : GenericAutotester::Outcome::NameUnread);
+    for (int status : report.statuses)
+        QCOMPARE(status, 2);
+    QVERIFY2(report.status.contains("red: " + reason), qPrintable(all));
+    QVERIFY2(report.lines.contains("Overall test result: test failed."), qPrintable(all));
+    QVERIFY2(!all.contains(QLatin1String("Connected to the unit.")), qPrintable(all));
+    QVERIFY2(html.contains(reason), qPrintable(html));
+    QVERIFY2(!html.contains(QLatin1String("test passed")), qPrintable(html));
 }
 
 QTEST_MAIN(TestAnnouncedType)
