@@ -103,7 +103,9 @@ void MainWindow::ReadSettings()
     const QString serial = settings.value(QLatin1String(kLastSerialNumber), 0).toString();
     // A stored value that is no serial number is not shown: Connect then asks for one.
     ui->lineEdit_serialNumber->setText(unitnames::IsSerialNumber(serial) ? serial : QString());
-    ui->lineEdit_nodeID->setText(settings.value(QLatin1String(kLastNodeID), QString()).toString());
+    // Of no acquisition of this session: shown, but never handed to a run as the unit's node.
+    const QString nodeId = settings.value(QLatin1String(kLastNodeID), QString()).toString();
+    ShowNodeId(unitnames::IsNodeIdField(nodeId) ? nodeId : QString(), QString());
     ui->lineEdit_device_name->setText(settings.value(QLatin1String(kLastDeviceName), QString()).toString().toUpper());
 }
 
@@ -193,7 +195,7 @@ void MainWindow::GreyOldMessages()
 
 void MainWindow::ClearUnitFields()
 {
-    ui->lineEdit_nodeID->clear();
+    ShowNodeId(QString(), QString());
     ui->lineEdit_device_name->clear();
     ui->lineEdit_softVersion->clear();
     ui->lineEdit_amper->clear();
@@ -213,7 +215,7 @@ void MainWindow::EndIdentification(const QString& chosenName)
         ReleaseStandThread(tr("%1 was chosen: switching unit %2 off and ending its acquisition...")
                                .arg(chosenName, searchedSerial));
     shownIdentification.clear();
-    ui->lineEdit_nodeID->clear();
+    ShowNodeId(QString(), QString());
     ui->lineEdit_softVersion->clear();
     if (forcedThread == nullptr)
         ShowStatusPicture(QStringLiteral(":/img/Close.png"));

@@ -156,6 +156,22 @@ private:
     void RunSelfTestWindow();
     void RunBuiltInLoader(bool canLoader);
 
+    // The NodeID field and whose node it shows (see nodeOrigin): acquiredSerial is the serial number
+    // whose acquisition found it, empty for a text that belongs to no acquisition.
+    void ShowNodeId(const QString& text, const QString& acquiredSerial);
+    // Checked by both launches before anything is asked or released: true, with the reason in the
+    // messages, when the NodeID field holds something that is no node id (outside 1 to 127).
+    bool RefuseNodeField();
+    // The field's node id while it is the node the acquisition of this serial number found; else 0.
+    uint AcquiredNodeId(const QString& serial) const;
+    // The node id a manual window of the unit with this serial number addresses: the acquired one
+    // (AcquiredNodeId) or one the technician gave; a node the window itself put there for another
+    // unit or from the settings is asked for again when the unit needs one. False when the
+    // technician cancelled the question.
+    bool ManualNodeId(const QString& unitName, const QString& serial, uint* node);
+    // Asks for the NodeID (1 to 127) and shows the answer in the field; false on cancel.
+    bool AskNodeId(const QString& question, int offered);
+
     // Tells the technician that a window of a subsystem is not part of this build.
     void ShowNotInThisBuild(const QString& text);
     // Asks for a missing serial number; false when the technician gave none.
@@ -230,6 +246,15 @@ private:
     // leaves it; only a new answer for the same one replaces it, or forgets it when no unit answered.
     // An acquisition stopped before its answer leaves every one as it was.
     QMap<quint32, QString> identifiedNames;
+    // The NodeID field's text as this window last put it there, and the serial number whose
+    // acquisition found that node (empty: restored from the settings, or the node of a reply whose
+    // name could not be read). A field whose text differs holds what the technician gave (the NodeID
+    // prompt) or cleared.
+    struct NodeFieldOrigin {
+        QString text;
+        QString acquiredSerial;
+    };
+    NodeFieldOrigin nodeOrigin;
     // The name of the acquisition answer whose NodeID and firmware the fields show ("--" when no
     // unit answered); empty when the fields show none.
     QString shownIdentification;

@@ -5,6 +5,7 @@
 
 #include "framework/switchoffnotice.h"
 #include "framework/settingsscope.h"
+#include "framework/unitreply.h"
 #include "app/unitnames.h"
 #include "operations/orvthread.h"
 #include "operations/standprotocol.h"
@@ -393,7 +394,7 @@ void MainWindow::main_in_data(const QString& text)
         }
         ui->lineEdit_softVersion->setText(unit.version);
         ui->lineEdit_device_name->setText(unit.name);
-        ui->lineEdit_nodeID->setText(unit.NodeText());
+        ShowNodeId(unit.NodeText(), unit.Identified() ? searchedSerial : QString());
         ui->butConnectBlock->setEnabled(true);
         ui->DisconnectButton->setEnabled(true);
         shownIdentification = unit.Identified() ? unit.name : QStringLiteral("--");
@@ -405,7 +406,7 @@ void MainWindow::main_in_data(const QString& text)
             WriteSettings();
         } else {
             ShowStatusPicture(QStringLiteral(":/img/Close.png"));
-            LogMessage(tr("No unit with serial number %1 answered.").arg(searchedSerial));
+            LogMessage(unitreply::ProblemText(unit.Kind(), searchedSerial));
         }
         UpdateLaunchButtons();
         return;
@@ -447,10 +448,7 @@ void MainWindow::ShowSearchProgress(int attempt, int attempts)
     // Progress still on its way from a search that has ended would overwrite what ended it.
     if (!searching || (sender() != nullptr && sender() != standThread))
         return;
-    ui->statusBar->showMessage(tr("Searching for the unit with serial number %1: attempt %2 of %3")
-                                   .arg(searchedSerial)
-                                   .arg(attempt)
-                                   .arg(attempts));
+    ui->statusBar->showMessage(unitreply::SearchingText(searchedSerial, attempt, attempts));
 }
 
 void MainWindow::EndSearch()

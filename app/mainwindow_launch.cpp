@@ -13,6 +13,7 @@
 #include "framework/unitregistry.h"
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
+#include "operations/unitidentity.h"
 #include "selftest/selftestdialog.h"
 #include "stand/orv_library.h"
 #include "ui_mainwindow.h"
@@ -110,8 +111,12 @@ void MainWindow::closeEvent(QCloseEvent* event)
 void MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,
                                   bool* ranTester, QList<int>* statuses)
 {
-    AutoTestDialog dialog(ui->lineEdit_device_name->text(), ui->lineEdit_serialNumber->text(),
-                          ui->lineEdit_nodeID->text(), firmware, tests, options, this);
+    // The report is filed under the serial number: a node of another unit, of no acquisition or given
+    // by hand would test that node's unit under it. Without the acquired node the run searches.
+    const QString serial = ui->lineEdit_serialNumber->text();
+    const uint node = AcquiredNodeId(serial);
+    AutoTestDialog dialog(ui->lineEdit_device_name->text(), serial, node != 0 ? QString::number(node) : QString(),
+                          firmware, tests, options, this);
     connect(&dialog, &AutoTestDialog::ProvideTestMessage, ui->textEdit_log, &QTextEdit::append);
     dialog.exec();
     *ranTester = dialog.Tester() != nullptr;
@@ -161,24 +166,23 @@ void MainWindow::ActivateManualDialog()
         ui->lineEdit_device_name->setText(answer);
     }
 
+    if (RefuseNodeField())
+        return;
     const QString deviceName = ui->lineEdit_device_name->text();
-    if (unitnames::NeedsNodeId(deviceName) && ui->lineEdit_nodeID->text().isEmpty()) {
-        bool ok = false;
-        const int nodeId = QInputDialog::getInt(this, tr("NodeID request"), tr("No NodeID selected. Enter NodeID:"),
-                                                50, 0, 127, 1, &ok);
-        if (!ok)
-            return;
-        ui->lineEdit_nodeID->setText(QString::number(nodeId));
-    }
+    if (unitnames::NeedsNodeId(deviceName) && ui->lineEdit_nodeID->text().isEmpty()
+        && !AskNodeId(tr("No NodeID selected. Enter NodeID:"), 50))
+        return;
 
     if (!AskSerialNumberIfEmpty())
         return;
 
-    const QString nodeIdText = ui->lineEdit_nodeID->text();
     const QString serialText = ui->lineEdit_serialNumber->text();
     const QString unitName = ui->lineEdit_device_name->text();
     // Only now are the type and the serial number known: either may have come from a prompt.
     if (RefuseContradictedLaunch(unitName, serialText))
+        return;
+    uint nodeId = 0;
+    if (!ManualNodeId(unitName, serialText, &nodeId))
         return;
 
     orv_thread_release();
@@ -186,8 +190,69 @@ void MainWindow::ActivateManualDialog()
         return;
 
     const uint deviceNumber = unitnames::DeviceNumber(unitName);
-    if (!RunManualWindow(deviceNumber, serialText.toUInt(), nodeIdText.toUInt(), unitName))
+    if (!RunManualWindow(deviceNumber, serialText.toUInt(), nodeId, unitName))
         qDebug() << "No dialog";
+}
+
+// --- The node id a launch hands its window ---------------------------------------------------
+
+void MainWindow::ShowNodeId(const QString& text, const QString& acquiredSerial)
+{
+    ui->lineEdit_nodeID->setText(text);
+    nodeOrigin = {text, acquiredSerial};
+}
+
+bool MainWindow::RefuseNodeField()
+{
+    // The field takes no typing, but the settings and other paths may have put anything there: it is
+    // judged before a prompt or the release of the connection, never cut to a node.
+    if (unitnames::IsNodeIdField(ui->lineEdit_nodeID->text()))
+        return false;
+    LogMessage(tr("NodeID %1 is no CAN node id: enter a number from 1 to 127, or leave the field empty.")
+                   .arg(ui->lineEdit_nodeID->text()));
+    return true;
+}
+
+uint MainWindow::AcquiredNodeId(const QString& serial) const
+{
+    const QString text = ui->lineEdit_nodeID->text();
+    if (text != nodeOrigin.text || !unitnames::SameSerialNumber(nodeOrigin.acquiredSerial, serial))
+        return 0;
+    return NodeIdOfText(text);
+}
+
+bool MainWindow::ManualNodeId(const QString& unitName, const QString& serial, uint* node)
+{
+    *node = AcquiredNodeId(serial);
+    if (*node != 0)
+        return true;
+    const QString text = ui->lineEdit_nodeID->text();
+    const uint shown = NodeIdOfText(text);
+    // A manual window has no search of its own: a node the technician gave (at the NodeID prompt) is
+    // addressed as given.
+    const bool typed = text != nodeOrigin.text;
+    if ((typed && shown != 0) || !unitnames::NeedsNodeId(unitName)) {
+        *node = typed ? shown : 0;
+        return true;
+    }
+    // The node shown was found for another unit or restored from the settings (under this serial
+    // number it could address another unit), or no node answered.
+    const QString question = shown != 0 ? tr("NodeID %1 was not found for unit %2. Enter NodeID:").arg(text, serial)
+                                        : tr("No NodeID selected. Enter NodeID:");
+    if (!AskNodeId(question, shown != 0 ? static_cast<int>(shown) : 50))
+        return false;
+    *node = NodeIdOfText(ui->lineEdit_nodeID->text());
+    return true;
+}
+
+bool MainWindow::AskNodeId(const QString& question, int offered)
+{
+    bool ok = false;
+    const int nodeId = QInputDialog::getInt(this, tr("NodeID request"), question, offered, 1, 127, 1, &ok);
+    if (!ok || !IsNodeId(nodeId))
+        return false;
+    ui->lineEdit_nodeID->setText(QString::number(nodeId));
+    return true;
 }
 
 void MainWindow::on_AutotestButton_clicked()
@@ -195,6 +260,8 @@ void MainWindow::on_AutotestButton_clicked()
     // The run certifies the serial number it is filed under: without one it asks, as the manual launch
     // does, and checks what was given. The button's greying follows the fields, but the run is what
     // certifies the unit.
+    if (RefuseNodeField())
+        return;
     if (!AskSerialNumberIfEmpty())
         return;
     if (RefuseContradictedLaunch(ui->lineEdit_device_name->text(), ui->lineEdit_serialNumber->text()))

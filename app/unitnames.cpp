@@ -1,5 +1,7 @@
 #include "app/unitnames.h"
 
+#include "operations/unitidentity.h"
+
 #include <QStringList>
 
 namespace unitnames {
@@ -62,6 +64,17 @@ bool IsSerialNumber(const QString& text)
 bool SameSerialNumber(const QString& first, const QString& second)
 {
     return IsSerialNumber(first) && IsSerialNumber(second) && first.toULongLong() == second.toULongLong();
+}
+
+bool IsNodeIdField(const QString& text)
+{
+    if (text.isEmpty() || text == QLatin1String("--") || text == QLatin1String("0"))
+        return true;
+    for (const QChar c : text) {
+        if (!IsDecimalDigit(c))
+            return false;
+    }
+    return text.at(0) != QLatin1Char('0') && text.size() <= 3 && NodeIdOfText(text) != 0;
 }
 
 bool IsFileSafeName(const QString& text)

@@ -23,6 +23,10 @@ bool IsSerialNumber(const QString& text);
 // the same value, whatever leading zeros either carries ("01001" and "1001" are the same unit).
 bool SameSerialNumber(const QString& first, const QString& second);
 
+// What the NodeID field may hold: nothing, "--" or "0" (no node), or a node id from 1 to 127
+// (IsNodeId) in digits without a leading zero. "298" is refused, never taken as a byte's 42.
+bool IsNodeIdField(const QString& text);
+
 // A name that can stand in a folder or file name pattern as it is: letters, digits, '-' and '_'
 // only, and not empty. Anything else could leave the reports folder or act as a wildcard.
 bool IsFileSafeName(const QString& text);

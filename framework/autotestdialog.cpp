@@ -6,6 +6,7 @@
 #include "framework/settingsscope.h"
 #include "framework/switchoffnotice.h"
 #include "framework/unitregistry.h"
+#include "framework/unitreply.h"
 #include "ui_autotestdialog.h"
 
 #include <QApplication>
@@ -162,6 +163,7 @@ void AutoTestDialog::StartTest(const TesterFactory& factory)
         connect(tester, &GenericAutotester::TestFinished, this, &AutoTestDialog::TestResultCheck);
         connect(tester, &GenericAutotester::TestFactorChanged, this, &AutoTestDialog::AppendEventList);
         connect(tester, &GenericAutotester::TestFactorStatusAdded, this, &AutoTestDialog::AppendTestFactorStatus);
+        connect(tester, &GenericAutotester::SearchProgress, this, &AutoTestDialog::ShowSearchProgress);
         connect(ui->ShowReportButton, &QPushButton::clicked, reportSaver, &ORV_report_saver::ShowReport);
         connect(reportSaver, &ORV_report_saver::ReportNotShown, this, &AutoTestDialog::AppendEventList);
         tester->ApplySelection(tests, options);
@@ -190,6 +192,18 @@ void AutoTestDialog::AppendTestFactorStatus(QString text, bool testresult)
     AppendEventList(text);
     QListWidgetItem* line = ui->EventList->item(ui->EventList->count() - 1);
     line->setForeground(QBrush(testresult ? Qt::darkGreen : Qt::red, Qt::SolidPattern));
+}
+
+void AutoTestDialog::ShowSearchProgress(int attempt, int attempts)
+{
+    const QString text = unitreply::SearchingText(serial, attempt, attempts);
+    // One line that counts the attempts, not one per attempt.
+    if (searchLine != nullptr && ui->EventList->row(searchLine) == ui->EventList->count() - 1) {
+        searchLine->setText(text);
+        return;
+    }
+    AppendEventList(text);
+    searchLine = ui->EventList->item(ui->EventList->count() - 1);
 }
 
 void AutoTestDialog::ShowRunningTime()

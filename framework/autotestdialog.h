@@ -12,6 +12,7 @@
 
 class GenericAutotester;
 class ORV_report_saver;
+class QListWidgetItem;
 class Ui_AutoTestDialog;
 
 class AutoTestDialog : public QDialog
@@ -52,6 +53,8 @@ private slots:
     void TestResultCheck();
     void AppendEventList(QString item);
     void AppendTestFactorStatus(QString text, bool testresult);
+    // The connection's search for the serial number, said as the main window's search says it.
+    void ShowSearchProgress(int attempt, int attempts);
     // While the run goes, the progress bar also shows its running time, so a long step without
     // progress of its own still shows that the test works.
     void ShowRunningTime();
@@ -76,4 +79,6 @@ private:
     bool reportSaved = false;
     QElapsedTimer running;
     QTimer runningClock;
+    // The event line that counts the search's attempts while it is the last line.
+    QListWidgetItem* searchLine = nullptr;
 };

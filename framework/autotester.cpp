@@ -1,8 +1,8 @@
 #include "framework/autotester.h"
 
 #include "framework/switchoffnotice.h"
-
 #include "framework/unitregistry.h"
+#include "framework/unitreply.h"
 
 #include "operations/operationorv.h"
 #include "operations/standprotocol.h"
@@ -63,9 +63,8 @@ GenericAutotester::GenericAutotester(const QString& deviceName, const QString& s
     serial = serialText.toUInt(&ok, 10);
     if (!ok)
         serial = 0;
-    nodeId = nodeIdText.toUInt(&ok, 10);
-    if (!ok)
-        nodeId = 0;
+    // A text that holds no node id leaves the connection to search the serial number.
+    nodeId = NodeIdOfText(nodeIdText);
     deviceType = TestedType(deviceName);
 
     // The report signals reach the writer through the report lock rather than through Qt's
@@ -331,25 +330,28 @@ void GenericAutotester::ConnectUnit(int volts)
         return;
     qDebug() << "Self-power:" << (selfPower ? "true" : "false");
     firmware = tr("Unknown");
-    unitAnswered = true;
+    unitReply = ReplyKind::Identified;
     if (skipIdentification) {
         reportedName = deviceType;
         unitNodeId = 0;
     } else {
-        const UnitIdentity unit = operation->ConnectUnit(serial, volts, selfPower, m3Supply, highPower,
-                                                         static_cast<quint8>(nodeId));
+        const UnitIdentity unit = operation->ConnectUnit(serial, volts, selfPower, m3Supply, highPower, nodeId);
         operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
         // The connection gives no verdict, and the run looks at a cancel before its first test.
         (void)Sleep(500);
         firmware = unit.version;
         reportedName = unit.name;
-        unitAnswered = unit.Found();
-        // A node id above a byte's range is none the connection gives (it searches 1 to 127 or takes ours).
-        unitNodeId = static_cast<quint8>(unit.nodeId <= 0xFF ? unit.nodeId : 0);
-        if (unitNodeId == 0)
-            unitNodeId = static_cast<quint8>(nodeId & 0xFF);
+        unitReply = unit.Kind();
+        // The connection gives a node id (1 to 127) or none; a run without one ends before its tests.
+        unitNodeId = IsNodeId(unit.nodeId) ? static_cast<quint8>(unit.nodeId) : 0;
     }
     emit ReportResetRequested(QString::number(serial), firmware);
+}
+
+void GenericAutotester::ForwardSearchProgress()
+{
+    // A search for a serial number that no unit answers takes minutes: the window says what it does.
+    connect(operation, &OperationORV::search_progress, this, &GenericAutotester::SearchProgress, Qt::DirectConnection);
 }
 
 void GenericAutotester::PrepareUnit(int volts)
@@ -371,10 +373,17 @@ GenericAutotester::Outcome GenericAutotester::RefuseConnectedUnit()
     // gave none) the tests are the only guard.
     if (skipIdentification)
         return Outcome::Running;
-    if (!unitAnswered) {
+    if (unitReply == ReplyKind::NoUnit) {
         AddResult(tr("Error: no unit with serial number %1 answered; no test is run.").arg(serial), false);
         AddResult(tr("Overall test result: ") + tr("test failed") + QStringLiteral("."), false);
         return Outcome::NoUnitAnswered;
+    }
+    if (unitReply == ReplyKind::NameUnread) {
+        // The main window says the same words of the same reply.
+        AddResult(tr("Error: %1 No test is run.").arg(unitreply::ProblemText(unitReply, QString::number(serial))),
+                  false);
+        AddResult(tr("Overall test result: ") + tr("test failed") + QStringLiteral("."), false);
+        return Outcome::NameUnread;
     }
     const AnnouncedName announced = JudgeAnnouncedName(deviceType, reportedName);
     if (announced.type != AnnouncedType::Other)
@@ -459,6 +468,7 @@ void GenericAutotester::run()
             std::lock_guard<std::mutex> lock(operationMutex);
             operation = new OperationORV(nullptr);
         }
+        ForwardSearchProgress();
         if (!operation->IsLogging())
             emit TestFactorStatusAdded(QCoreApplication::translate("OperationORV", "Unable to create log."), false);
         Outcome refused = Outcome::Running;

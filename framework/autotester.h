@@ -4,6 +4,7 @@
 // questions to the technician in the window thread, and always switches the unit off at the end.
 
 #include "framework/reportsaver.h"
+#include "operations/unitidentity.h"
 #include "platform/syncedthread.h"
 
 #include <QList>
@@ -72,6 +73,8 @@ public:
 
     // How a run ended; only Completed can be a passed run.
     // AnotherUnitType: the unit named itself as another type when it was connected, and no test ran.
+    // NameUnread: a node answered the search but its name could not be read (the unit did not tell
+    // its type), and no test ran.
     enum class Outcome {
         NotRun,
         Running,
@@ -82,6 +85,7 @@ public:
         ForcedStop,
         AnotherUnitType,
         NoUnitAnswered,
+        NameUnread,
     };
 
     GenericAutotester(const QString& deviceName, const QString& serialText, QObject* parent = nullptr,
@@ -155,10 +159,13 @@ public:
     QString deviceName;
     QString deviceType;
     QString reportedName;
-    // Whether the connection found a unit with the serial number (always, when identification is skipped).
-    bool unitAnswered = true;
+    // What the connection's reply says of the unit with the serial number (Identified, when
+    // identification is skipped).
+    ReplyKind unitReply = ReplyKind::Identified;
     quint8 unitNodeId = 0;
     QString firmware;
+    // The node id the connection takes in place of the search (0: it searches the serial number):
+    // only a node id from 1 to 127, never a byte's cut of another number.
     uint nodeId = 0;
     int supplyVoltage = 48;
     QList<GenericAutotestActivity*> activities;
@@ -168,6 +175,8 @@ public:
 
 signals:
     void ProgressChanged(int progress);
+    // The connection's search for the serial number is at its attempt-th try of attempts.
+    void SearchProgress(int attempt, int attempts);
     void TestFinished();
     void TestFactorChanged(QString factor);
     void TestStringAdded(QString teststring);
@@ -204,9 +213,13 @@ private:
     };
 
     // After the connection, before the tested type's supply: the outcome that ends the run (no unit
-    // answered the serial number, or the unit named itself as another type), with the reason in the
-    // window and the report; Running when the tests may go on.
+    // answered the serial number, a node answered but its name could not be read, or the unit named
+    // itself as another type), with the reason in the window and the report; Running when the tests
+    // may go on.
     Outcome RefuseConnectedUnit();
+    // Hands the connection's search progress on as SearchProgress (tester thread, once the stand
+    // operations are made).
+    void ForwardSearchProgress();
     // Makes the tested type's unit model and sets its supply.
     void PrepareUnit(int volts);
     QString StandErrorLine(const ORV_Exception& error, bool withModuleName) const;

@@ -13,13 +13,13 @@ constexpr int kIdentifyAttempts = 10;
 } // namespace
 
 QString OperationORV::ConnectBlock(uint serial, qint64 volts, bool seriesSupply, bool viaM3, bool highPower,
-                                   quint8 nodeId)
+                                   uint nodeId)
 {
     return ConnectUnit(serial, volts, seriesSupply, viaM3, highPower, nodeId).Reply();
 }
 
 UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSupply, bool viaM3, bool highPower,
-                                       quint8 nodeId)
+                                       uint nodeId)
 {
     qDebug() << "Reading NodeID...";
     const UnitIdentity notConnected;
@@ -30,6 +30,11 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
     if (!T_M2_PowerSupply::VoltsInRange(volts)) {
         qDebug() << "Connection voltage outside 0 to" << T_M2_PowerSupply::kHighestVolts << "V, not connected:"
                  << volts;
+        return notConnected;
+    }
+    // A node id given in place of the search must be one; cut to a byte, 298 would address node 42.
+    if (nodeId != 0 && !IsNodeId(nodeId)) {
+        qDebug() << "Given NodeID outside 1 to 127, not connected:" << nodeId;
         return notConnected;
     }
 
@@ -68,9 +73,11 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
     bool first = true;
     for (int attempt = 0; waited && attempt < kSearchAttempts && unitConnected.load() != 0; ++attempt) {
         if (nodeId != 0) {
-            node = nodeId;
-            info = ReadUnitIdentity(node);
-            identified = true;
+            // Without a search nothing but the name's answer shows that a unit is there: a given node
+            // whose name cannot be read is no unit.
+            node = static_cast<int>(nodeId);
+            info = ReadUnitIdentity(nodeId);
+            identified = info.Kind() == ReplyKind::Identified;
             break;
         }
         node = 0;
@@ -95,8 +102,8 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
             first = false;
             ConnectionWait(5000);
         }
-        // Node ids run from 1 to 127; a byte of 0x80 or more is no node.
-        if (node > 0 && node < 0x80) {
+        // A byte of 0x80 or more is no node.
+        if (IsNodeId(node)) {
             info = ReadUnitIdentity(static_cast<uint>(node));
             identified = true;
             break;
@@ -125,7 +132,7 @@ QString OperationORV::ReadCanDeviceInfo(uint nodeId)
 UnitIdentity OperationORV::ReadUnitIdentity(uint nodeId)
 {
     UnitIdentity identity;
-    if (nodeId < 1 || nodeId > 127)
+    if (!IsNodeId(nodeId))
         return identity;
     identity.nodeId = nodeId;
 

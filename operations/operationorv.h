@@ -117,10 +117,12 @@ public:
     void ReadUnitObject(int code);
 
     // Unit connection and the unit factory.
-    // Volts outside the supply's range connect nothing and switch nothing. The reply is the
-    // identification's text; its readers take the fields of ConnectUnit.
-    QString ConnectBlock(uint serial, qint64 volts, bool seriesSupply, bool viaM3, bool highPower, quint8 nodeId);
-    UnitIdentity ConnectUnit(uint serial, qint64 volts, bool seriesSupply, bool viaM3, bool highPower, quint8 nodeId);
+    // Volts outside the supply's range connect nothing and switch nothing, nor does a given node id
+    // (nodeId not 0, taken in place of the search) outside 1 to 127; a given node whose name cannot
+    // be read is no unit. The reply is the identification's text; its readers take the fields of
+    // ConnectUnit.
+    QString ConnectBlock(uint serial, qint64 volts, bool seriesSupply, bool viaM3, bool highPower, uint nodeId);
+    UnitIdentity ConnectUnit(uint serial, qint64 volts, bool seriesSupply, bool viaM3, bool highPower, uint nodeId);
     // "<name> <version>" of the node; its readers take the fields of ReadUnitIdentity.
     QString ReadCanDeviceInfo(uint nodeId);
     UnitIdentity ReadUnitIdentity(uint nodeId);

@@ -188,17 +188,9 @@ void ORVThread::ProcessCommand(const QString& text)
         powerInfoOn = volts != 0;
         break;
     }
-    case CommandKind::Unit: {
-        const protocol::UnitFields unit = protocol::ReadUnitFields(command.rest);
-        const QString refused = NumberRefusal("Node id", command.rest.section(QLatin1Char(' '), -1));
-        if (!refused.isEmpty()) {
-            emit orv_out_data(protocol::ErrorAnswer(refused));
-            break;
-        }
-        unitName = unit.unitName;
-        operation.CreateBlock(unitName, static_cast<quint8>(unit.nodeId));
+    case CommandKind::Unit:
+        ProcessUnit(command.rest);
         break;
-    }
     case CommandKind::Stop:
         valuesOn = false;
         timerOn = false;
@@ -223,6 +215,30 @@ void ORVThread::ProcessCommand(const QString& text)
     case CommandKind::None:
         break;
     }
+}
+
+void ORVThread::ProcessUnit(const QString& rest)
+{
+    const QString refused = NumberRefusal("Node id", rest.section(QLatin1Char(' '), -1));
+    if (!refused.isEmpty()) {
+        emit orv_out_data(protocol::ErrorAnswer(refused));
+        return;
+    }
+    const protocol::UnitFields unit = protocol::ReadUnitFields(rest);
+    // 0 is a unit without a node; any other number must be a node id, or a byte's cut of it
+    // ("298" as 42) would address another unit.
+    if (unit.nodeId != 0 && !IsNodeId(unit.nodeId)) {
+        qDebug() << "Unit command refused, NodeID outside 1 to 127:" << rest;
+        emit orv_out_data(protocol::ErrorAnswer(NodeIdRefusedText(unit.nodeId)));
+        return;
+    }
+    unitName = unit.unitName;
+    operation.CreateBlock(unitName, static_cast<quint8>(unit.nodeId));
+}
+
+QString ORVThread::NodeIdRefusedText(uint nodeId)
+{
+    return tr("NodeID %1 is no CAN node id (1 to 127): no unit is addressed.").arg(nodeId);
 }
 
 void ORVThread::ProcessConnect(const QString& rest, bool seriesSupply, bool viaM3, bool highPower)

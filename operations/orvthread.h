@@ -62,6 +62,10 @@ private:
     void ProcessCommand(const QString& text);
     void Poll();
     void ProcessConnect(const QString& rest, bool seriesSupply, bool viaM3, bool highPower);
+    // The unit command: the unit model and its handlers, refused for a node id that is none.
+    void ProcessUnit(const QString& rest);
+    // What the "ERROR " answer to a unit command says whose node id is none (not 0, outside 1 to 127).
+    static QString NodeIdRefusedText(uint nodeId);
     void ReportHandlerError();
 
     QStringList commands;

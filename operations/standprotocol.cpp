@@ -245,7 +245,7 @@ UnitIdentity ReadConnectResult(const QString& payload)
     const int count = words.size();
     bool number = false;
     const uint node = words.at(count - 3).toUInt(&number, 10);
-    if (!number || node == 0 || node > 255)
+    if (!number || !IsNodeId(node))
         return unit;
     unit.nodeId = node;
     unit.name = UnescapeField(words.at(count - 2));

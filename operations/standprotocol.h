@@ -132,7 +132,7 @@ bool IsTestAnswer(AnswerKind kind);
 bool StandAnswered(const QString& payload);
 
 // The connect answer's payload back into the identification: the last three words. Fewer words, or a
-// node id that is no number from 1 to 255, read as no node ("--").
+// node id that is no node id (IsNodeId), read as no node ("--").
 UnitIdentity ReadConnectResult(const QString& payload);
 
 // The supply payload: current in amperes and power in watts, split at the blank. A text without

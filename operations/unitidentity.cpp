@@ -6,9 +6,24 @@ namespace {
 const QString kUnknown = QStringLiteral("--");
 } // namespace
 
+uint NodeIdOfText(const QString& text)
+{
+    bool number = false;
+    // Taken wide, so that "298" is refused rather than cut to a byte's 42.
+    const qint64 value = text.trimmed().toLongLong(&number, 10);
+    return number && IsNodeId(value) ? static_cast<uint>(value) : 0;
+}
+
 bool UnitIdentity::Identified() const
 {
-    return Found() && name != kUnknown;
+    return Kind() == ReplyKind::Identified;
+}
+
+ReplyKind UnitIdentity::Kind() const
+{
+    if (!Found())
+        return ReplyKind::NoUnit;
+    return name == kUnknown ? ReplyKind::NameUnread : ReplyKind::Identified;
 }
 
 QString UnitIdentity::NodeText() const

@@ -7,6 +7,26 @@
 
 #include <cstdint>
 
+// The one rule of a CAN node id: 1 to 127. Every place that takes a node id from outside (a field, a
+// setting, a command text, a reply) asks this before the number is narrowed or sent.
+constexpr bool IsNodeId(qint64 value)
+{
+    return value >= 1 && value <= 127;
+}
+// A node id as the fields and texts write it (decimal, blanks around it allowed): the node id, or 0
+// when the text holds none ("", "--", "0", "298", "x").
+uint NodeIdOfText(const QString& text);
+
+// What a connection's reply says of the unit with the searched serial number.
+enum class ReplyKind {
+    // No node answered (or a node id given without a search did not answer its name).
+    NoUnit,
+    // A node answered the search, but its name could not be read: the unit did not tell its type.
+    NameUnread,
+    // A node answered and its name was read (it may still be empty).
+    Identified,
+};
+
 struct UnitIdentity {
     // 0: no node answered (or none was searched).
     uint nodeId = 0;
@@ -19,6 +39,8 @@ struct UnitIdentity {
     bool Found() const { return nodeId != 0; }
     // Found, and its name was read (it may still be empty): the unit told what it is.
     bool Identified() const;
+    // The judgement of the reply that the main window and the run both make.
+    ReplyKind Kind() const;
     // The node id as the fields and the reply write it: decimal, or "--".
     QString NodeText() const;
     // "<name> <version>": the device information as the exchange log and the loaders show it.

@@ -228,6 +228,14 @@
         <translation>NodeID не выбран. Введите NodeID:</translation>
     </message>
     <message>
+        <source>NodeID %1 was not found for unit %2. Enter NodeID:</source>
+        <translation>NodeID %1 не найден для блока %2. Введите NodeID:</translation>
+    </message>
+    <message>
+        <source>NodeID %1 is no CAN node id: enter a number from 1 to 127, or leave the field empty.</source>
+        <translation>NodeID %1 не является номером узла CAN: введите число от 1 до 127 или оставьте поле пустым.</translation>
+    </message>
+    <message>
         <source>Firmware loader</source>
         <translation>Программирование блока</translation>
     </message>
@@ -258,10 +266,6 @@
     <message>
         <source>Connecting the unit with serial number %1...</source>
         <translation>Подключение блока с серийным номером %1...</translation>
-    </message>
-    <message>
-        <source>Searching for the unit with serial number %1: attempt %2 of %3</source>
-        <translation>Поиск блока с серийным номером %1: попытка %2 из %3</translation>
     </message>
     <message>
         <source>Opening the manual test window of %1...</source>
@@ -306,10 +310,6 @@
     <message>
         <source>%1 was chosen: switching unit %2 off and ending its acquisition...</source>
         <translation>Выбран %1: отключение питания блока %2 и завершение его опроса...</translation>
-    </message>
-    <message>
-        <source>No unit with serial number %1 answered.</source>
-        <translation>Блок с серийным номером %1 не ответил.</translation>
     </message>
     <message>
         <source>The log %1 has not been written yet.</source>
@@ -428,6 +428,21 @@
     </message>
 </context>
 <context>
+    <name>UnitReply</name>
+    <message>
+        <source>Searching for the unit with serial number %1: attempt %2 of %3</source>
+        <translation>Поиск блока с серийным номером %1: попытка %2 из %3</translation>
+    </message>
+    <message>
+        <source>No unit with serial number %1 answered.</source>
+        <translation>Блок с серийным номером %1 не ответил.</translation>
+    </message>
+    <message>
+        <source>The unit with serial number %1 answered, but its name could not be read.</source>
+        <translation>Блок с серийным номером %1 ответил, но его имя прочитать не удалось.</translation>
+    </message>
+</context>
+<context>
     <name>GenericAutotester</name>
     <message>
         <source>Connected to the unit. </source>
@@ -468,6 +483,10 @@
     <message>
         <source>Error: no unit with serial number %1 answered; no test is run.</source>
         <translation>Ошибка: блок с серийным номером %1 не ответил; проверки не проводятся.</translation>
+    </message>
+    <message>
+        <source>Error: %1 No test is run.</source>
+        <translation>Ошибка: %1 Проверки не проводятся.</translation>
     </message>
     <message>
         <source>Overall test result: </source>

@@ -17,6 +17,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPixmap>
@@ -129,6 +130,16 @@ inline QStringList CatalogueTextsCutOff(QMainWindow* window)
     return problems;
 }
 
+// The lines of an automatic test window.
+inline QStringList EventLines(AutoTestDialog* dialog)
+{
+    QStringList lines;
+    auto* list = dialog->findChild<QListWidget*>(QStringLiteral("EventList"));
+    for (int i = 0; list != nullptr && i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+
 // Answers a chain of modal dialogs, one step per dialog, and records what each one was.
 struct ModalChain {
     struct Step {
@@ -177,7 +188,7 @@ inline std::function<void(QWidget*)> AnswerInt(int value)
     return [value](QWidget* modal) {
         auto* input = qobject_cast<QInputDialog*>(modal);
         QVERIFY(input != nullptr);
-        QCOMPARE(input->intMinimum(), 0);
+        QCOMPARE(input->intMinimum(), 1);
         QCOMPARE(input->intMaximum(), 127);
         input->setIntValue(value);
         input->accept();

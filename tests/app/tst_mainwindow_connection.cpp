@@ -71,6 +71,9 @@ private slots:
                                     << ":/img/tick_32.png" << true << "";
         QTest::newRow("unit not found") << "CONNECT_BLOCK -- -- --" << "--" << "--" << "--" << ":/img/Close.png" << false
                                         << "No unit with serial number 4711 answered.";
+        // A node answered but told no name: no unit to test, said as the run says it.
+        QTest::newRow("name not read") << "CONNECT_BLOCK 12 -- 0" << "12" << "--" << "0" << ":/img/Close.png" << false
+                                       << "The unit with serial number 4711 answered, but its name could not be read.";
         QTest::newRow("answer cut short") << "CONNECT_BLOCK 7 BGARN22" << "--" << "--" << "--" << ":/img/Close.png"
                                           << false << "No unit with serial number 4711 answered.";
         QTest::newRow("stand error") << "ERROR 7 3 PowerSupply 0x22 0x01" << "" << "" << "" << ":/img/Close.png" << false

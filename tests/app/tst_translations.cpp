@@ -167,6 +167,13 @@ private slots:
         row("main", "GenericAutotester", "Error: no unit with serial number %1 answered; no test is run.",
             "Ошибка: блок с серийным номером %1 не ответил; проверки не проводятся.");
         row("main", "GenericAutotester", "Cancel test", "Прервать проверку");
+        row("main", "GenericAutotester", "Error: %1 No test is run.", "Ошибка: %1 Проверки не проводятся.");
+        // What the main window and the automatic test window both say of a search and its reply.
+        row("main", "UnitReply", "Searching for the unit with serial number %1: attempt %2 of %3",
+            "Поиск блока с серийным номером %1: попытка %2 из %3");
+        row("main", "UnitReply", "No unit with serial number %1 answered.", "Блок с серийным номером %1 не ответил.");
+        row("main", "UnitReply", "The unit with serial number %1 answered, but its name could not be read.",
+            "Блок с серийным номером %1 ответил, но его имя прочитать не удалось.");
 
         // The automatic test window, its form included.
         row("main", "AutoTestDialog", "Automatic unit test", "Автоматическая проверка блока");

@@ -2,6 +2,7 @@
 // texts may name report folders and files.
 
 #include "app/unitnames.h"
+#include "operations/unitidentity.h"
 
 #include <QtTest>
 
@@ -118,6 +119,34 @@ private slots:
         QFETCH(bool, same);
         QCOMPARE(unitnames::SameSerialNumber(first, second), same);
         QCOMPARE(unitnames::SameSerialNumber(second, first), same);
+    }
+
+    void nodeIdField_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("held");  // the NodeID field may hold it
+        QTest::addColumn<uint>("nodeId"); // the node id it gives (0: none)
+        QTest::newRow("empty") << "" << true << 0u;
+        QTest::newRow("no node answered") << "--" << true << 0u;
+        QTest::newRow("no node") << "0" << true << 0u;
+        QTest::newRow("lowest") << "1" << true << 1u;
+        QTest::newRow("highest") << "127" << true << 127u;
+        // Cut to a byte these would address nodes 0, 42 and 44.
+        QTest::newRow("128") << "128" << false << 0u;
+        QTest::newRow("298") << "298" << false << 0u;
+        QTest::newRow("300") << "300" << false << 0u;
+        QTest::newRow("leading zero") << "042" << false << 42u;
+        QTest::newRow("negative") << "-5" << false << 0u;
+        QTest::newRow("blank inside") << "4 2" << false << 0u;
+    }
+
+    void nodeIdField()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, held);
+        QFETCH(uint, nodeId);
+        QCOMPARE(unitnames::IsNodeIdField(text), held);
+        QCOMPARE(NodeIdOfText(text), nodeId);
     }
 
     void fileSafeName_data()

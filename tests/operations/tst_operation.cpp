@@ -353,6 +353,10 @@ void TestOperation::connectBlock_data()
     QTest::newRow("serial 0 switches nothing") << 0u << 0 << QByteArray() << "-- -- --";
     QTest::newRow("found by serial") << 1001u << 0 << QByteArray() << "11 BGARN22 2.10";
     QTest::newRow("given node id") << 1002u << 12 << QByteArray() << "12 BHUMRA3 1.20";
+    // Without a search only the name's answer shows a unit: a given node that gives none is no unit.
+    QTest::newRow("given node id where no unit is") << 1002u << 100 << QByteArray() << "-- -- --";
+    // Cut to a byte, 268 would be node 12; it is no node id, and nothing is switched.
+    QTest::newRow("given node id 268") << 1002u << 268 << QByteArray() << "-- -- --";
     QTest::newRow("unknown serial") << 4242u << 0 << QByteArray() << "-- -- --";
     QTest::newRow("silent unit") << 1003u << 0
                                  << QByteArray(R"({"units": [{"type": "BFELK", "serial": 1003, "nodeId": 13, "silent": true}]})")
@@ -372,8 +376,8 @@ void TestOperation::connectBlock()
 
     if (!bench.isEmpty())
         QVERIFY(StandSim_LoadScenario(bench.constData()));
-    QCOMPARE(operation->ConnectBlock(serial, 24, false, false, false, static_cast<quint8>(nodeId)), result);
-    if (serial == 0)
+    QCOMPARE(operation->ConnectBlock(serial, 24, false, false, false, static_cast<uint>(nodeId)), result);
+    if (serial == 0 || nodeId > 127)
         QVERIFY(TraceLines().isEmpty());
 }
 

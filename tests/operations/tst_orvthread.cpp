@@ -28,6 +28,8 @@ private slots:
     void unknownCommandIsDropped();
     void numbersBeyondAFieldAreRefused_data();
     void numbersBeyondAFieldAreRefused();
+    void unitCommandTakesNodeIdsOnly_data();
+    void unitCommandTakesNodeIdsOnly();
     void terminateAllSwitchesSupplyOff();
     void terminateEndsConnectionSearch();
     void terminateDropsWhatWasNotDone();
@@ -169,6 +171,38 @@ void TestORVThread::numbersBeyondAFieldAreRefused()
     before = before.mid(0, before.indexOf(QRegularExpression(QStringLiteral("^CHECK_ORV_CONNECTION "))));
     QCOMPARE(before.filter(QRegularExpression(QStringLiteral("^(ERROR|CONNECT_BLOCK) "))), answers);
     QCOMPARE(!testsupport::SupplyVoltageCommands().isEmpty(), supplySet);
+}
+
+void TestORVThread::unitCommandTakesNodeIdsOnly_data()
+{
+    QTest::addColumn<uint>("nodeId");
+    QTest::addColumn<QString>("clientSdo"); // the gateway's client SDO command, "" for none
+    QTest::addColumn<QString>("error");     // the thread's error answer, "" for none
+    QTest::newRow("node 42") << 42u << "1:172a" << "";
+    QTest::newRow("node 127") << 127u << "1:177f" << "";
+    QTest::newRow("no node") << 0u << "" << "";
+    // Cut to a byte, 298 would address node 42 and 384 node 128.
+    QTest::newRow("298") << 298u << "" << "ERROR NodeID 298 is no CAN node id (1 to 127): no unit is addressed.";
+    QTest::newRow("128") << 128u << "" << "ERROR NodeID 128 is no CAN node id (1 to 127): no unit is addressed.";
+}
+
+void TestORVThread::unitCommandTakesNodeIdsOnly()
+{
+    QFETCH(uint, nodeId);
+    QFETCH(QString, clientSdo);
+    QFETCH(QString, error);
+    StandThread worker;
+    StandSim_ClearTrace();
+    worker.Send(standprotocol::StartUnit(QStringLiteral("BGARN22"), nodeId));
+    worker.Send(QStringLiteral("CHECK_ORV_CONNECTION "));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("CHECK_ORV_CONNECTION ")).isEmpty(), 10000);
+    QStringList sdo;
+    for (const QString& line : testsupport::TraceLines()) {
+        if (line.startsWith(QLatin1String("1:17")))
+            sdo << line;
+    }
+    QCOMPARE(sdo.value(0), clientSdo);
+    QCOMPARE(worker.Starting(QStringLiteral("ERROR ")).value(0), error);
 }
 
 void TestORVThread::terminateAllSwitchesSupplyOff()

@@ -202,10 +202,12 @@ void TestStandProtocol::connectResults_data()
     QTest::newRow("a node whose name was not read") << "12 -- 0" << QStringList{"12", "--", "0"} << false;
     QTest::newRow("no name") << "5  2.10" << QStringList{"5", "", "2.10"} << true;
     QTest::newRow("empty version") << "5 BGARN22 " << QStringList{"5", "BGARN22", ""} << true;
-    // The node id is a number of a byte's range: anything else is no node.
+    // The node id is a CAN node id, 1 to 127: anything else is no node.
     QTest::newRow("node 0") << "0 BGARN22 2.10" << QStringList{"--", "--", "--"} << false;
-    QTest::newRow("node 255") << "255 -- --" << QStringList{"255", "--", "--"} << false;
-    QTest::newRow("node 256") << "256 BGARN22 2.10" << QStringList{"--", "--", "--"} << false;
+    QTest::newRow("node 127") << "127 BGARN22 2.10" << QStringList{"127", "BGARN22", "2.10"} << true;
+    QTest::newRow("node 128") << "128 BGARN22 2.10" << QStringList{"--", "--", "--"} << false;
+    QTest::newRow("node 255") << "255 -- --" << QStringList{"--", "--", "--"} << false;
+    QTest::newRow("node 298") << "298 BGARN22 2.10" << QStringList{"--", "--", "--"} << false;
     QTest::newRow("node not a number") << "x1 BGARN22 2.10" << QStringList{"--", "--", "--"} << false;
     QTest::newRow("blanks inside written out") << "43 GLIMB1%20X 2.10%20rc1" << QStringList{"43", "GLIMB1 X", "2.10 rc1"}
                                                << true;

@@ -3,8 +3,9 @@
 // family) gets no verdict at all, whichever tests were selected, and the run ends before its first
 // test with both names in the window and the report. A unit that names its family alone is the tested
 // type as far as its name tells. The CAN exchange test judges the name by the same rule at every
-// supply step. A tester that does not identify the unit, or a unit that gives no name, leaves the
-// CAN test (where it is selected) the only guard. The unit's supply is off after every run.
+// supply step. A tester that does not identify the unit, or a unit that gives an empty name, leaves
+// the CAN test (where it is selected) the only guard; a unit that never answers, or whose name cannot
+// be read, gets no verdict. The unit's supply is off after every run.
 #include "framework/autotestdialog.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/benchunits.h"
@@ -116,8 +117,8 @@ private slots:
     void savedReportOfAnotherType();
     void everyCanTestJudgesTheName_data();
     void everyCanTestJudgesTheName();
-    void aUnitThatNeverAnswersGetsNoVerdict_data();
-    void aUnitThatNeverAnswersGetsNoVerdict();
+    void aUnitThatDoesNotSayWhatItIsGetsNoVerdict_data();
+    void aUnitThatDoesNotSayWhatItIsGetsNoVerdict();
 };
 
 void TestAnnouncedType::runHoldsTheUnitToItsType_data()
@@ -325,52 +326,65 @@ void TestAnnouncedType::everyCanTestJudgesTheName()
         QVERIFY2(!report.html.join('\n').contains(QLatin1String("test passed")), qPrintable(report.html.join('\n')));
 }
 
-void TestAnnouncedType::aUnitThatNeverAnswersGetsNoVerdict_data()
+void TestAnnouncedType::aUnitThatDoesNotSayWhatItIsGetsNoVerdict_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("serial");
     QTest::addColumn<QString>("nodeId");
-    QTest::addColumn<QByteArray>("bench"); // the unit, silent on CAN
+    QTest::addColumn<bool>("silent");      // silent on CAN, else only its name's read aborted
+    QTest::addColumn<QByteArray>("bench");
 
     int testers = 0;
     for (const CanTestUnit& entry : CanTestUnits()) {
         ++testers;
-        QJsonObject json = entry.json;
-        QVERIFY2(!json.isEmpty(), qPrintable(entry.unit.name));
-        json.insert(QStringLiteral("silent"), true);
-        QTest::newRow(qPrintable(entry.unit.name)) << entry.unit.name << entry.unit.SerialText()
-                                                   << entry.unit.NodeIdText() << benchunits::FromJson(json, true).scenario;
+        for (const bool silent : {true, false}) {
+            QJsonObject json = entry.json;
+            QVERIFY2(!json.isEmpty(), qPrintable(entry.unit.name));
+            if (silent)
+                json.insert(QStringLiteral("silent"), true);
+            else
+                json.insert(QStringLiteral("deviceName"), QString());
+            QTest::addRow("%s, %s", qPrintable(entry.unit.name), silent ? "silent" : "its name unread")
+                << entry.unit.name << entry.unit.SerialText() << entry.unit.NodeIdText() << silent
+                << benchunits::FromJson(json, true).scenario;
+        }
     }
     QVERIFY2(testers >= 15, qPrintable(QString::number(testers)));
 }
 
-// A unit that never answers on CAN is, to the connection, no unit with that serial number: a tester
-// that identifies the unit ends the run before its first test (the tests would judge whatever unit
-// stands there); one that skips the identification leaves it to its CAN test, which fails.
-void TestAnnouncedType::aUnitThatNeverAnswersGetsNoVerdict()
+// A unit that never answers on CAN is, to the connection, no unit with that serial number, whether
+// it searched or was given the node. One that answers the search but whose name cannot be read did
+// not say what it is: the run says so with the words the main window says of the same reply (given
+// the node in place of the search, a name that does not answer is no unit). A tester that identifies
+// the unit ends the run before its first test either way (the tests would judge whatever unit stands
+// there); one that skips the identification leaves it to its CAN test, which fails.
+void TestAnnouncedType::aUnitThatDoesNotSayWhatItIsGetsNoVerdict()
 {
     QFETCH(QString, type);
     QFETCH(QString, serial);
     QFETCH(QString, nodeId);
+    QFETCH(bool, silent);
     QFETCH(QByteArray, bench);
 
     std::unique_ptr<GenericAutotester> tester;
     const Report report = RunCanTestAlone(&tester, type, serial, nodeId, bench);
     QVERIFY(tester != nullptr);
-    const QString can = TestOf(tester.get(), kCanTest);
     QVERIFY(report.finished);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     const QString all = report.lines.join('\n') + "\n" + report.status.join('\n');
     const QString html = report.html.join('\n');
     QVERIFY2(!html.contains(QLatin1String("test passed")) || tester->skipIdentification, qPrintable(html));
-    if (tester->skipIdentification || tester->nodeId != 0) {
-        // Without a search the connection has no serial number to find: the CAN test judges the node.
-        const int index = tester->GetTestNames().indexOf(can);
+    if (tester->skipIdentification) {
+        const int index = tester->GetTestNames().indexOf(TestOf(tester.get(), kCanTest));
         QVERIFY2(report.statuses.value(index) == 1, qPrintable(all));
         return;
     }
-    const QString reason = "Error: no unit with serial number " + serial + " answered; no test is run.";
-    QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::NoUnitAnswered);
+    const bool noUnit = silent || tester->nodeId != 0;
+    const QString reason = noUnit ? "Error: no unit with serial number " + serial + " answered; no test is run."
+                                  : "Error: The unit with serial number " + serial
+                                        + " answered, but its name could not be read. No test is run.";
+    QCOMPARE(tester->RunOutcome(),
+             noUnit ? GenericAutotester::Outcome::NoUnitAnswered : GenericAutotester::Outcome::NameUnread);
     for (const QString& line : report.lines)
         QVERIFY2(!line.startsWith("# "), qPrintable(all));
     for (int status : report.statuses)

@@ -286,10 +286,6 @@ void TestBHUMRAAutotester::failingRuns_data()
     QTest::newRow("too much power") << Scenario("BHUMRA", "bhumra", 2001, "BHUMRA3", "\"powerW\": 8.0") << kPower
                                     << QStringList{"Result: test failed.", "Parameters: supply voltage 51 volt.", "<table>"}
                                     << 1 << "Power consumption | 5 Watt | 8 Watt | 160% | Failed";
-    QTest::newRow("empty device name")
-        << Scenario("BHUMRA", "bhumra", 2001, "", "\"powerW\": 4.0") << kCan
-        << QStringList{"Result: test failed.", "Parameters: supply voltage 48 volt.", "Using NodeID = 12.", "<table>"}
-        << 1 << "48 volt | BHUMRA3 | -- | 0 | DeviceName - no match";
     QTest::newRow("input without hysteresis")
         << Bhumra3("\"noHysteresis\": [5]") << kLogic
         << QStringList{"Test for logic levels of 15 and 25 volt", "Result: test failed.",

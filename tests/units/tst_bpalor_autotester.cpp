@@ -128,8 +128,6 @@ void TestInputLineTesters::failingRuns_data()
         const QString name = QString::fromLatin1(family.name);
         QTest::addRow("%s: too much power", family.type)
             << type << name << "\"powerW\": 10.5" << kPower << "Power consumption | 10 Watt | 10.5 Watt | 105% | Failed";
-        QTest::addRow("%s: unit without a name", family.type)
-            << type << "" << "" << kCan << "48 volt | " + name + " | -- | 0 | DeviceName - no match";
         QTest::addRow("%s: dead input line 1", family.type) << type << name << "\"deadInputs\": [1]" << kLines << "";
     }
 }

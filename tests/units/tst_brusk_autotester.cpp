@@ -97,8 +97,6 @@ void TestBRUSKAutotester::failingRuns_data()
     QTest::newRow("too much power") << "\"powerW\": 31.0" << kPower
                                     << QStringList{"Power consumption | 30 Watt | 31 Watt | 103% | Failed",
                                                    "Current consumption | 500 mA | 610 mA | 122% | Failed"};
-    QTest::newRow("unit without a name") << "\"nameless\": true" << kCan
-                                         << QStringList{"48 volt | BRUSK2 | -- | 0 | DeviceName - no match"};
     QTest::newRow("CAN2 silent") << "\"faults\": [\"CAN2\"]" << "CAN2 exchange test." << QStringList{};
     QTest::newRow("no GPS") << "\"faults\": [\"GPS\"]" << "GPS test." << QStringList{};
     QTest::newRow("no GPRS") << "\"faults\": [\"GPRS\"]" << "GPRS test." << QStringList{};
@@ -112,10 +110,7 @@ void TestBRUSKAutotester::failingRuns()
     QFETCH(QString, extra);
     QFETCH(QString, test);
     QFETCH(QStringList, rows);
-    // "nameless": the unit's device name object is empty.
-    const bool nameless = extra.contains("nameless");
     const QByteArray bench = extra.startsWith("\"powerW\"") ? Scenario("BRUSK", "brusk", 1008, "BRUSK2", extra)
-                           : nameless                       ? Brusk("")
                                                             : Brusk("BRUSK2", extra);
     QVERIFY(StandSim_LoadScenario(bench.constData()) == 1);
     BRUSK_autotester tester("BRUSK2", "1008");

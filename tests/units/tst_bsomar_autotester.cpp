@@ -206,8 +206,6 @@ void TestBSOMARAutotester::failingRuns_data()
 
     QTest::newRow("too much power") << Bsomar("\"powerW\": 11.0") << kPower << 1
                                     << "Power consumption | 10 Watt | 11 Watt | 110% | Failed";
-    QTest::newRow("empty device name") << Scenario("BSOMAR", "bsomar", 1026, "", "\"powerW\": 4.0") << kCan << 1
-                                       << "48 volt | BSOMAR1 | -- | 0 | DeviceName - no match";
     QTest::newRow("loop readings 0.3 mA high")
         << Bsomar("\"loopErrorMa\": 0.3") << kCurrent << 1
         << "48 volt | 4 ;8 ;12 ;16 ;20 | 4.3 ;8.3 ;12.3 ;16.3 ;20.3 | 4.3 ;8.3 ;12.3 ;16.3 ;20.3 | "

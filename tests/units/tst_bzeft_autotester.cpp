@@ -120,8 +120,6 @@ void TestBZEFTAutotester::failingRuns_data()
     QTest::addColumn<QString>("row");
     QTest::newRow("too much power") << Zeft("\"powerW\": 12.0").replace("\"powerW\": 4.0, ", "") << kPower
                                     << "Power consumption | 10 Watt | 12 Watt | 120% | Failed";
-    QTest::newRow("no device name") << Scenario("BZEFT", "bzeft", 1019, "", "\"powerW\": 4.0") << kCan
-                                    << "48 volt | BZEFT1 | -- | 0 | DeviceName - no match";
     QTest::newRow("fuel sensor silent") << Zeft("\"deadInterfaces\": [\"fuel\"]") << kRonku
                                         << "48 volt | 9 (8..13) volt | 9 volt | 0 volt | Offline | Failed";
     QTest::newRow("9 V line low") << Zeft("\"fuelVolts\": 7.9") << kRonku

@@ -394,8 +394,6 @@ void TestTIVENAutotester::failingRuns_data()
 
     QTest::newRow("too much power") << Tiven("\"powerW\": 16.0") << kPower << 1
                                     << QStringList{"Power consumption", "15 Watt", "16 Watt", "107%", "Failed"};
-    QTest::newRow("no device name") << Scenario("BTIVEN", "tiven", 1025, "", "\"powerW\": 6.0") << kCan << 1
-                                    << QStringList{"48 volt", "BTIVEN1", "B--", "", "DeviceName - no match"};
     QTest::newRow("loop readings 0.3 mA high")
         << Tiven("\"loopErrorMa\": 0.3") << kCurrent << 1
         << QStringList{"48 volt", "", "4.3/4.3/4.3/; 8.3/8.3/8.3/; 12.3/12.3/12.3/; 16.3/16.3/16.3/; 20.3/20.3/20.3/; ",

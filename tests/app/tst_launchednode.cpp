@@ -1,0 +1,383 @@
+// The node a launch addresses belongs to the serial number it files. A run is handed the NodeID only
+// while it is the node the main window's acquisition found for that same serial number; otherwise it
+// searches the serial number, as every tester does. A manual window (which has no search) addresses a
+// node typed by hand, and asks again for a node of another unit or of the settings. A NodeID outside
+// 1 to 127 is refused where it is typed, never cut to a byte. One reply gets one judgement: a node
+// whose name cannot be read is said alike by the main window and the run, which gives it no verdict.
+// The automatic test window says that it searches, as the main window's search does.
+#include "tests/app/mainwindowfixture.h"
+
+#include "framework/unitregistry.h"
+#include "tests/support/autotesterrun.h"
+#include "tests/support/standsim.h"
+
+#include <QListWidget>
+#include <QSet>
+#include <QSettings>
+
+using namespace apptest;
+using namespace mainwindowtest;
+
+namespace {
+
+const char kPowerTest[] = "Power consumption test.";
+const char kCanTest[] = "CAN bus exchange test.";
+// The gateway's commands: the LLS node search, and the client SDO of a node (0 switches it off).
+const char kSearch[] = "1:16";
+const char kClientSdo[] = "1:17";
+
+// The CAN nodes the stand was told to address (client SDO), in order, each once.
+QString AddressedNodes()
+{
+    QStringList nodes;
+    for (const QString& line : testsupport::TraceLines()) {
+        if (!line.startsWith(QLatin1String(kClientSdo)))
+            continue;
+        const QString node = QString::number(line.mid(int(qstrlen(kClientSdo)), 2).toInt(nullptr, 16));
+        if (node != QLatin1String("0") && !nodes.contains(node))
+            nodes << node;
+    }
+    return nodes.isEmpty() ? QStringLiteral("none") : nodes.join(QLatin1Char(','));
+}
+
+QString OutcomeName(GenericAutotester::Outcome outcome)
+{
+    switch (outcome) {
+    case GenericAutotester::Outcome::Completed: return QStringLiteral("Completed");
+    case GenericAutotester::Outcome::NoUnitAnswered: return QStringLiteral("NoUnitAnswered");
+    case GenericAutotester::Outcome::NameUnread: return QStringLiteral("NameUnread");
+    case GenericAutotester::Outcome::AnotherUnitType: return QStringLiteral("AnotherUnitType");
+    default: return QString::number(int(outcome));
+    }
+}
+
+// How the fields stand before the launch.
+enum class Setup {
+    AcquiredSame,       // 1020 acquired, its serial number in the field
+    AcquiredOther,      // 1020 acquired, then 4242 typed in the serial field
+    AcquiredPrompted,   // 1020 acquired, the serial field emptied, 4242 given at the prompt
+    Restored,           // 1020, node 42 and BNESTO1 restored from the settings at start-up
+    Typed100,           // 1020 acquired, then NodeID 100 typed (no node there)
+    Node200,            // NodeID 200 in the field
+    Node298,            // NodeID 298 in the field
+};
+
+} // namespace
+
+class TestLaunchedNode : public QObject, protected MainWindowFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Open();
+        QVERIFY(testsupport::OpenStand());
+    }
+    void cleanup() { Close(); }
+
+    void launchTable_data();
+    void launchTable();
+    void storedNodeIdShownOnlyWhenItIsOne();
+    void runGivenANode_data();
+    void runGivenANode();
+    void replyTable_data();
+    void replyTable();
+    void automaticWindowSaysItSearches();
+
+private:
+    void Prepare(Setup setup, ModalChain* chain);
+};
+
+void TestLaunchedNode::Prepare(Setup setup, ModalChain* chain)
+{
+    if (setup == Setup::Restored) {
+        // The window writes its fields to the settings as it goes.
+        window.reset();
+        QSettings settings{QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication)};
+        settings.setValue(QLatin1String(settingsscope::kLastSerialNumber), QStringLiteral("1020"));
+        settings.setValue(QLatin1String(settingsscope::kLastNodeID), QStringLiteral("42"));
+        settings.setValue(QLatin1String(settingsscope::kLastDeviceName), QStringLiteral("BNESTO1"));
+        settings.sync();
+        Restart();
+        QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("42"));
+        Choose(QStringLiteral("BNESTO1"));
+        return;
+    }
+    if (setup == Setup::Node200 || setup == Setup::Node298) {
+        Choose(QStringLiteral("BNESTO1"));
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("1020"));
+        Field("lineEdit_nodeID")->setText(setup == Setup::Node200 ? QStringLiteral("200") : QStringLiteral("298"));
+        return;
+    }
+    Acquire(QStringLiteral("1020"));
+    QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("42"));
+    QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BNESTO1"));
+    // The acquisition ends as the technician ends it; its fields stay.
+    Button("DisconnectButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
+    if (setup == Setup::AcquiredOther)
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("4242"));
+    if (setup == Setup::AcquiredPrompted) {
+        Field("lineEdit_serialNumber")->clear();
+        chain->steps << AnswerText(QStringLiteral("4242"));
+    }
+    if (setup == Setup::Typed100)
+        Field("lineEdit_nodeID")->setText(QStringLiteral("100"));
+}
+
+void TestLaunchedNode::launchTable_data()
+{
+    QTest::addColumn<int>("setup");
+    QTest::addColumn<bool>("manual"); // "Manual mode", else "Start tests"
+    // What the launch did: the prompts it showed, then for a run "search" or "given", the nodes the
+    // stand addressed, the serial number filed, the tests passed and the outcome; for a manual window
+    // its title and the nodes addressed; "refused" when nothing was launched.
+    QTest::addColumn<QString>("did");
+
+    const QString nodeAsked = "NodeID request | none";
+    const QString refused = "refused | none";
+    const QString window1020 = QStringLiteral("Окно проверки NESTO-1 # 1020");
+    QTest::newRow("1020 acquired, serial 1020: Start tests") << int(Setup::AcquiredSame) << false
+                                                            << "given | 42 | 1020 | 2 passed | Completed";
+    QTest::newRow("1020 acquired, serial 1020: Manual mode") << int(Setup::AcquiredSame) << true << window1020 + " | 42";
+    QTest::newRow("1020 acquired, serial 4242: Start tests") << int(Setup::AcquiredOther) << false
+                                                            << "search | none | 4242 | 0 passed | NoUnitAnswered";
+    QTest::newRow("1020 acquired, serial 4242: Manual mode") << int(Setup::AcquiredOther) << true << nodeAsked;
+    QTest::newRow("1020 acquired, 4242 at the prompt: Start tests")
+        << int(Setup::AcquiredPrompted) << false
+        << "Device serial number request | search | none | 4242 | 0 passed | NoUnitAnswered";
+    QTest::newRow("1020 acquired, 4242 at the prompt: Manual mode")
+        << int(Setup::AcquiredPrompted) << true << "Device serial number request | " + nodeAsked;
+    QTest::newRow("NodeID from the settings: Start tests") << int(Setup::Restored) << false
+                                                          << "search | 42 | 1020 | 2 passed | Completed";
+    QTest::newRow("NodeID from the settings: Manual mode") << int(Setup::Restored) << true << nodeAsked;
+    QTest::newRow("NodeID 100 typed: Start tests") << int(Setup::Typed100) << false
+                                                   << "search | 42 | 1020 | 2 passed | Completed";
+    QTest::newRow("NodeID 100 typed: Manual mode") << int(Setup::Typed100) << true << window1020 + " | 100";
+    QTest::newRow("NodeID 200: Start tests") << int(Setup::Node200) << false << refused;
+    QTest::newRow("NodeID 200: Manual mode") << int(Setup::Node200) << true << refused;
+    QTest::newRow("NodeID 298: Start tests") << int(Setup::Node298) << false << refused;
+    QTest::newRow("NodeID 298: Manual mode") << int(Setup::Node298) << true << refused;
+}
+
+void TestLaunchedNode::launchTable()
+{
+    QFETCH(int, setup);
+    QFETCH(bool, manual);
+    QFETCH(QString, did);
+
+    ModalChain chain;
+    Prepare(Setup(setup), &chain);
+    const QString nodeField = Field("lineEdit_nodeID")->text();
+    StandSim_ClearTrace();
+
+    QStringList seen;
+    const bool refusal = did.startsWith(QLatin1String("refused"));
+    if (manual) {
+        // The window, or a prompt that the launch shows for it, is closed unanswered; a launch that
+        // should have been refused has its window closed by the stray catch.
+        std::shared_ptr<SeenDialog> stray;
+        if (refusal) {
+            stray = CloseNextModal(250);
+        } else {
+            chain.steps << Dismiss();
+            chain.Start();
+        }
+        Button("pushButton_manual")->click();
+        if (refusal) {
+            QTest::qWait(400);
+            seen << (stray->seen ? "opened " + stray->title : QStringLiteral("refused"));
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(chain.seen.size(), chain.steps.size(), 30000);
+            for (const ModalChain::Step& step : chain.seen)
+                seen << step.title;
+            if (!seen.contains(QStringLiteral("NodeID request"))) {
+                // The window's thread announced its unit before the close.
+                QTRY_VERIFY_WITH_TIMEOUT(AddressedNodes() != QLatin1String("none"), 10000);
+            }
+        }
+        seen << AddressedNodes();
+    } else {
+        const QList<QCheckBox*> tests = TestButtons();
+        for (QCheckBox* test : tests)
+            test->setChecked(test->text().contains(QLatin1String(kPowerTest))
+                             || test->text().contains(QLatin1String(kCanTest)));
+        chain.Start();
+        AutomaticRunWatch watch([&](AutoTestDialog* dialog) {
+            GenericAutotester* tester = dialog->Tester();
+            int passed = 0;
+            for (int status : tester->GetTestStatuses())
+                passed += status == 0 ? 1 : 0;
+            for (const ModalChain::Step& step : chain.seen)
+                seen << step.title;
+            seen << (testsupport::TraceHas(QLatin1String(kSearch)) ? "search" : "given") << AddressedNodes()
+                 << QString::number(tester->serial) << QString::number(passed) + " passed"
+                 << OutcomeName(tester->RunOutcome());
+            dialog->done(0);
+        });
+        Button("AutotestButton")->click();
+        if (watch.opened)
+            QTRY_VERIFY_WITH_TIMEOUT(watch.done, 120000);
+        else
+            seen << QStringLiteral("refused") << AddressedNodes();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
+    qInfo().noquote() << QTest::currentDataTag() << "| NodeID field:" << nodeField << "| did:" << seen.join(" | ")
+                      << "| messages:" << Messages().split('\n').last();
+    QCOMPARE(seen.join(" | "), did);
+    if (did.startsWith(QLatin1String("refused")))
+        QVERIFY2(Messages().contains("NodeID " + nodeField
+                                     + " is no CAN node id: enter a number from 1 to 127, or leave the field empty."),
+                 qPrintable(Messages()));
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
+}
+
+void TestLaunchedNode::storedNodeIdShownOnlyWhenItIsOne()
+{
+    // The field takes no typing (only acquisitions, the settings and the NodeID prompt fill it): a
+    // setting that is no node id is not shown, as it would be refused at every launch.
+    const QList<QPair<QString, QString>> stored = {
+        {"298", ""}, {"128", ""}, {"x", ""}, {"042", ""}, {"42", "42"}, {"127", "127"}, {"--", "--"}, {"0", "0"},
+    };
+    for (const auto& entry : stored) {
+        window.reset();
+        QSettings(QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication))
+            .setValue(QLatin1String(settingsscope::kLastNodeID), entry.first);
+        Restart();
+        QCOMPARE(Field("lineEdit_nodeID")->text(), entry.second);
+    }
+}
+
+void TestLaunchedNode::runGivenANode_data()
+{
+    QTest::addColumn<QString>("nodeText"); // the NodeID text the tester is made with
+    QTest::addColumn<QString>("did");      // search or given | nodes addressed | outcome
+
+    QTest::newRow("the unit's node") << "42" << "given | 42 | Completed";
+    QTest::newRow("none") << "" << "search | 42 | Completed";
+    // No node answers 100: the name's answer is the only sign of a unit without a search.
+    QTest::newRow("a node where no unit is") << "100" << "given | 100 | NoUnitAnswered";
+    // Cut to a byte, 298 is 42 and 0x12A would address unit 1020 unsearched.
+    QTest::newRow("298") << "298" << "search | 42 | Completed";
+    QTest::newRow("200") << "200" << "search | 42 | Completed";
+}
+
+void TestLaunchedNode::runGivenANode()
+{
+    QFETCH(QString, nodeText);
+    QFETCH(QString, did);
+    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(QStringLiteral("BNESTO1"), "1020", nodeText));
+    QVERIFY(tester != nullptr);
+    QString power;
+    for (const QString& name : tester->GetTestNames()) {
+        if (name.contains(QLatin1String(kPowerTest)))
+            power = name;
+    }
+    unitrun::Select(tester.get(), {power}, {});
+    StandSim_ClearTrace();
+    const unitrun::Report report = unitrun::Run(tester.get(), 120000);
+    QVERIFY(report.finished);
+    const QString seen = QStringList{testsupport::TraceHas(QLatin1String(kSearch)) ? "search" : "given",
+                                     AddressedNodes(), OutcomeName(tester->RunOutcome())}
+                             .join(" | ");
+    qInfo().noquote() << QTest::currentDataTag() << "|" << seen << "|" << report.lines.join(" / ");
+    QCOMPARE(seen, did);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+void TestLaunchedNode::replyTable_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<bool>("nameUnread"); // the unit's object reads stay silent
+    QTest::addColumn<QString>("windowSays"); // the main window's last message; "" for none
+    QTest::addColumn<QString>("runSays");    // the run's first line
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("verdicts");   // power and CAN test statuses
+
+    QTest::newRow("name read") << "1001" << false << "" << "# Power consumption test." << "Completed" << "0 0";
+    const QString unread = "The unit with serial number 1001 answered, but its name could not be read.";
+    QTest::newRow("name unread") << "1001" << true << unread << "Error: " + unread + " No test is run."
+                                 << "NameUnread" << "2 2";
+    QTest::newRow("no node") << "4242" << false << "No unit with serial number 4242 answered."
+                             << "Error: no unit with serial number 4242 answered; no test is run."
+                             << "NoUnitAnswered" << "2 2";
+}
+
+void TestLaunchedNode::replyTable()
+{
+    QFETCH(QString, serial);
+    QFETCH(bool, nameUnread);
+    QFETCH(QString, windowSays);
+    QFETCH(QString, runSays);
+    QFETCH(QString, outcome);
+    QFETCH(QString, verdicts);
+
+    // The gateway's object reads (SDO) unanswered: the search finds the node, the name stays unread.
+    if (nameUnread)
+        StandSim_InjectFault(1, 0x18, StandSimFaultSilence, 0, -1);
+    Acquire(serial);
+    Button("DisconnectButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
+    const QStringList messages = Messages().split('\n');
+    const QString said = messages.last().contains(QLatin1String("serial number")) ? messages.last() : QString();
+
+    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(QStringLiteral("BGARN22"), serial, QString()));
+    QVERIFY(tester != nullptr);
+    QStringList tests;
+    for (const QString& name : tester->GetTestNames()) {
+        if (name.contains(QLatin1String(kPowerTest)) || name.contains(QLatin1String(kCanTest)))
+            tests << name;
+    }
+    QCOMPARE(tests.size(), 2);
+    unitrun::Select(tester.get(), tests, {});
+    const unitrun::Report report = unitrun::Run(tester.get(), 120000);
+    StandSim_ClearFaults();
+    QVERIFY(report.finished);
+    const QStringList names = tester->GetTestNames();
+    const QString seenVerdicts = QString::number(report.statuses.value(names.indexOf(tests.at(0)))) + " "
+                                 + QString::number(report.statuses.value(names.indexOf(tests.at(1))));
+    qInfo().noquote() << QTest::currentDataTag() << "| main window:" << said << "| run:" << report.lines.value(0)
+                      << "|" << OutcomeName(tester->RunOutcome()) << "|" << seenVerdicts;
+    QCOMPARE(said, windowSays);
+    QCOMPARE(report.lines.value(0), runSays);
+    QCOMPARE(OutcomeName(tester->RunOutcome()), outcome);
+    QCOMPARE(seenVerdicts, verdicts);
+    if (outcome != QLatin1String("Completed"))
+        QVERIFY2(!report.html.join('\n').contains(QLatin1String("test passed")), qPrintable(report.html.join('\n')));
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+void TestLaunchedNode::automaticWindowSaysItSearches()
+{
+    Choose(QStringLiteral("BGARN22"));
+    Field("lineEdit_serialNumber")->setText(QStringLiteral("4242"));
+    QStringList whileSearching;
+    QStringList atEnd;
+    QTimer watch;
+    watch.setInterval(5);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<AutoTestDialog*>(QApplication::activeModalWidget());
+        if (dialog != nullptr && whileSearching.isEmpty()) {
+            const QStringList lines = EventLines(dialog);
+            if (lines.size() > 1 && lines.last().startsWith(QLatin1String("Searching")))
+                whileSearching = lines;
+        }
+    });
+    watch.start();
+    RunToEnd([&](AutoTestDialog* dialog) {
+        atEnd = EventLines(dialog);
+        dialog->done(0);
+    });
+    qInfo().noquote() << "while searching:" << whileSearching.join(" / ") << "| at the end:" << atEnd.join(" / ");
+    QCOMPARE(whileSearching.value(0), QStringLiteral("Test started."));
+    QVERIFY2(whileSearching.value(1).startsWith(QLatin1String("Searching for the unit with serial number 4242: attempt ")),
+             qPrintable(whileSearching.join('\n')));
+    // One line counts the attempts.
+    const QStringList searchLines = atEnd.filter(QStringLiteral("Searching for the unit"));
+    QCOMPARE(searchLines, QStringList{QStringLiteral("Searching for the unit with serial number 4242: attempt 14 of 14")});
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
+}
+
+ORV_APP_TEST_MAIN(TestLaunchedNode, "en_US.UTF-8")
+#include "tst_launchednode.moc"
