@@ -14,16 +14,11 @@ void BFOSK_ConnectLines(OperationORV& op)
     op.gateway.SetupMob(mob);
 }
 
-// Request text: message number (low 16 bits), volume (low 8 bits, the rest of the text).
+// Request text: message number (16 bits), volume (a byte, the rest of the text).
 int BFOSK_Request(OperationORV& op, const QString& text)
 {
     const ParameterText fields(text);
-    const quint32 number = fields.Field(1);
-    const auto low = static_cast<uint8_t>(number & 0xFF);
-    const auto high = static_cast<uint8_t>(number >> 8 & 0xFF);
-    const auto volume = static_cast<uint8_t>(fields.Rest(2) & 0xFF);
-    op.gateway.EnqueueCanMessage(CanRecord::Make(0x0503, {low, high, volume}));
-    op.gateway.EnqueueCanMessage(CanRecord::Make(0x0504, {low, high, volume}));
+    EnqueueSoundMessages(op, 0x0503, 0x0504, fields.Field(1), fields.Rest(2));
     return 0;
 }
 

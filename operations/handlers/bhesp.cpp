@@ -55,14 +55,15 @@ void BHESP_SetParameters(OperationORV& op, const QString& text)
     // Test volts the supply would refuse, and a duty ratio its word does not carry, are refused
     // before the supply path changes.
     const qint64 duty = DutyCode(fields.Text(4).toString());
-    if (VoltsRefused("BHESP test voltage", fields.Field(1)) || !FitsM1Value("Duty ratio code", duty, kM1Word))
+    if (VoltsRefused("BHESP test voltage", fields.Field(1)) || !FitsM1Value("Duty ratio code", duty, kM1Word)
+        || !FitsM1Value("Frequency byte", fields.Field(3), kM1Byte) || !FitsM1Value("UVS byte", fields.Rest(6), kM1Byte))
         return;
     const qint64 volts = qint64(fields.Field(1)) * PS::StepsPerUnit(PS::Voltage);
     op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, 0, 1, 0, 0, 0);
     op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
     op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, volts, 1, volts, 0, 0);
 
-    WriteObjectByte(op, int(B::OutputObject(B::Frequency)), static_cast<quint8>(fields.Field(3) & 0xFF));
+    WriteObjectByte(op, int(B::OutputObject(B::Frequency)), static_cast<quint8>(fields.Field(3)));
 
     const int dutyObject = int(B::OutputObject(B::DutyRatio));
     const uint8_t dutyBytes[2] = {static_cast<uint8_t>(duty & 0xFF), static_cast<uint8_t>(duty >> 8)};
@@ -72,7 +73,7 @@ void BHESP_SetParameters(OperationORV& op, const QString& text)
     uint8_t relay[2] = {0x00, static_cast<uint8_t>((fields.Field(5) & 1) << 7)};
     op.m3.Sync(OperationORV::SYNC_TEST, 2, relay);
 
-    WriteObjectByte(op, int(B::OutputObject(B::Uvs)), static_cast<quint8>(fields.Rest(6) & 0xFF));
+    WriteObjectByte(op, int(B::OutputObject(B::Uvs)), static_cast<quint8>(fields.Rest(6)));
 }
 
 void BHESP_GetTestValues(OperationORV& op)

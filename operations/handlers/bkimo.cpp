@@ -79,12 +79,7 @@ int BKIMO_Request(OperationORV& op, const QString& text)
     switch (kind) {
     case 0: {
         qDebug() << "BKIMO Req 0 (sound)";
-        const quint32 message = fields.Field(2);
-        const auto low = static_cast<uint8_t>(message & 0xFF);
-        const auto high = static_cast<uint8_t>(message >> 8 & 0xFF);
-        const auto volume = static_cast<uint8_t>(fields.Rest(3) & 0xFF);
-        op.gateway.EnqueueCanMessage(CanRecord::Make(kSoundNumberId, {low, high, volume}));
-        op.gateway.EnqueueCanMessage(CanRecord::Make(kSoundVolumeId, {low, high, volume}));
+        EnqueueSoundMessages(op, kSoundNumberId, kSoundVolumeId, fields.Field(2), fields.Rest(3));
         break;
     }
     case 1:

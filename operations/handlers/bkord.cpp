@@ -233,7 +233,10 @@ int BKORD_Request(OperationORV& op, const QString& text)
             op.answerText += unit->GetHexText() + QLatin1Char(' ');
             break;
         case 3: op.answerText += unit->GetDisplayText() + QLatin1Char(' '); break;
-        case 4: BKORD_SendCanRequest(op, static_cast<quint8>(fields.Field(2) & 0xFF)); break;
+        case 4:
+            if (FitsM1Value("CAN request code", fields.Field(2), kM1Byte))
+                BKORD_SendCanRequest(op, static_cast<quint8>(fields.Field(2)));
+            break;
         default: break;
         }
     }

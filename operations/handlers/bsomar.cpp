@@ -33,6 +33,10 @@ void BSOMAR_SetParameters(OperationORV& op, const QString& text)
 
     const quint32 subgroup = fields.Field(2);
     if (subgroup == 0) {
+        // The unit's two object bytes take the fields whole, or the text changes nothing.
+        if (!FitsM1Value("Test object 5004 value", fields.Field(4), kM1Byte)
+            || !FitsM1Value("Test object 2101 value", fields.Field(5), kM1Byte))
+            return;
         SendTestLine(op, fields.Field(3));
         WriteObjectByte(op, 0x5004 * 256, static_cast<quint8>(fields.Field(4)));
         WriteObjectByte(op, 0x2101 * 256, static_cast<quint8>(fields.Field(5)));

@@ -144,6 +144,12 @@ void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QS
         WriteObjectByte(op, 0x2700 * 256 + 1, static_cast<quint8>(y));
     } else if (mode == TestDiscret) {
         qDebug() << "TEST_DISCRET param set" << text;
+        // The unit's object bytes and the two high key bytes take their fields whole, or the text
+        // sends nothing of its own.
+        if (!FitsM1Value("Test object 5004 value", fields.Field(4), kM1Byte)
+            || !FitsM1Value("Test object 2101 value", fields.Field(7), kM1Byte)
+            || !FitsM1Value("Key byte 3", fields.Field(9), kM1Byte) || !FitsM1Value("Key byte 4", fields.Field(10), kM1Byte))
+            return;
         SendTestLine(op, fields.Field(3));
         WriteObjectByte(op, 0x5004 * 256, static_cast<quint8>(fields.Field(4)));
         WriteObjectByte(op, 0x2101 * 256, static_cast<quint8>(fields.Field(7)));

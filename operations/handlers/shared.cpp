@@ -650,3 +650,14 @@ void OutputLoadClear(OperationORV& op)
         },
     });
 }
+
+void EnqueueSoundMessages(OperationORV& op, int numberId, int volumeId, quint32 number, quint32 volume)
+{
+    if (!FitsM1Value("Sound message number", number, kM1Word) || !FitsM1Value("Sound volume", volume, kM1Byte))
+        return;
+    const auto low = static_cast<uint8_t>(number & 0xFF);
+    const auto high = static_cast<uint8_t>(number >> 8);
+    const auto level = static_cast<uint8_t>(volume);
+    op.gateway.EnqueueCanMessage(CanRecord::Make(static_cast<uint16_t>(numberId), {low, high, level}));
+    op.gateway.EnqueueCanMessage(CanRecord::Make(static_cast<uint16_t>(volumeId), {low, high, level}));
+}

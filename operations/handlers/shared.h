@@ -107,6 +107,11 @@ QString TextNumbersRefusal(const QString& text);
 // judged on: one that no field carries (too large, infinite, no number) lies outside every field.
 qint64 M1Whole(double whole);
 
+// Puts a sound message (its number in 16 bits, low byte first, then its volume byte) on the CAN queue,
+// once for each of the two ids, as the sound units take it; a number or volume beyond its field sends
+// nothing (it would sound another message, or at another volume).
+void EnqueueSoundMessages(OperationORV& op, int numberId, int volumeId, quint32 number, quint32 volume);
+
 // The highest index of M4's supply word table.
 constexpr quint32 kMaxSupplyIndex = 26;
 

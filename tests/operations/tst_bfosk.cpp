@@ -50,7 +50,9 @@ void TestBFOSK::playCommand_data()
     QTest::addColumn<QString>("data"); // length and data of both messages
     QTest::newRow("300 at 7") << "300 7" << "032c0107";
     QTest::newRow("the window's largest") << "1000 255" << "03e803ff";
-    QTest::newRow("cut to 16 and 8 bits") << "65836 263" << "032c0107";
+    // Beyond 16 and 8 bits the message is not sent: cut, it would sound message 300 at volume 7.
+    QTest::newRow("number beyond 16 bits") << "65836 7" << "";
+    QTest::newRow("volume beyond 8 bits") << "300 263" << "";
     QTest::newRow("missing fields read 0") << "" << "03000000";
 }
 
@@ -63,7 +65,8 @@ void TestBFOSK::playCommand()
     operation->SetVoltage(48);
     StandSim_ClearTrace();
     QCOMPARE(operation->RequestInfo(text), 0);
-    QCOMPARE(Sent({1}), (QStringList{"1:050100050300" + data, "1:050100050400" + data}));
+    const QStringList both{"1:050100050300" + data, "1:050100050400" + data};
+    QCOMPARE(Sent({1}), data.isEmpty() ? QStringList() : both);
 }
 
 QTEST_MAIN(TestBFOSK)

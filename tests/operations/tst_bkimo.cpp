@@ -179,10 +179,12 @@ void TestBKIMO::bkimoSound()
     QCOMPARE(Request(QStringLiteral("0 513 20")), QStringLiteral("0 "));
     const QByteArray data = testsupport::Bytes({0x01, 0x02, 20});
     QCOMPARE(Sent({1}), (QStringList{CanOut(0x0503, data), CanOut(0x0504, data)}));
-    // Only the low byte of the volume, 16 bits of the number.
-    StandSim_ClearTrace();
-    Request(QStringLiteral("0 65537 300"));
-    QCOMPARE(Sent({1}).first(), CanOut(0x0503, testsupport::Bytes({0x01, 0x00, 44})));
+    // A number beyond 16 bits or a volume beyond 8 sends nothing: cut, it sounded message 1 at 44.
+    for (const char* beyond : {"0 65537 20", "0 513 300"}) {
+        StandSim_ClearTrace();
+        Request(QString::fromLatin1(beyond));
+        QCOMPARE(Sent({1}), QStringList());
+    }
 }
 
 void TestBKIMO::bkimoDisplay_data()

@@ -126,6 +126,24 @@ void TestTextFields::valueSentWholeOrRefused_data()
                                            << "^1:19[0-9a-f]{6}02(e8fd)" << times(12, "e8fd");
     QTest::newRow("BGLIMD threshold 66 V") << "BGLIMD1" << 24 << "" << "0 1 24 12 66 0" << "" << refused;
 
+    // BHESP's frequency and UVS bytes: 256 went out as 0.
+    QTest::newRow("BHESP frequency 255, UVS 255") << "BHESP1" << 27 << "" << "24 26 255 0 0 255" << "^1:19(?:2401|6200)0101(..)"
+                                                  << QStringList{QStringLiteral("ff"), QStringLiteral("ff")};
+    QTest::newRow("BHESP frequency 256") << "BHESP1" << 27 << "" << "24 26 256 0 0 0" << "" << refused;
+    QTest::newRow("BHESP UVS 256") << "BHESP1" << 27 << "" << "24 26 60 0 0 256" << "" << refused;
+    // The test object bytes of BSOMAR's and TIVEN's discrete groups, and TIVEN's two high key bytes.
+    QTest::newRow("BSOMAR object 5004 255") << "BSOMAR1" << 36 << "" << "1 0 0 255 0 0 0 0" << "^1:1950040001(..)"
+                                            << QStringList{QStringLiteral("ff")};
+    QTest::newRow("BSOMAR object 5004 256") << "BSOMAR1" << 36 << "" << "1 0 0 256 0 0 0 0" << "" << refused;
+    QTest::newRow("BSOMAR object 2101 300") << "BSOMAR1" << 36 << "" << "1 0 0 0 300 0 0 0" << "" << refused;
+    const QString tivenDiscrete = QStringLiteral("1 6 0 0 0 0 0 0 0 0");
+    QTest::newRow("TIVEN discrete object 5004 255") << "BTIVEN1" << 25 << tivenDiscrete << "1 6 0 255 0 0 0 0 0 0"
+                                                    << "^1:1950040001(..)" << QStringList{QStringLiteral("ff")};
+    QTest::newRow("TIVEN discrete object 5004 256") << "BTIVEN1" << 25 << tivenDiscrete << "1 6 0 256 0 0 0 0 0 0"
+                                                    << "" << refused;
+    QTest::newRow("TIVEN discrete key byte 4 256") << "BTIVEN1" << 25 << tivenDiscrete << "1 6 0 0 0 0 0 0 0 256"
+                                                   << "" << refused;
+
     // A rate of 0 baud is no rate of the serial port.
     QTest::newRow("BKIMOW 9600 baud") << "BKIMOW" << 20 << "" << "1 0 9600" << "^4:04"
                                       << QStringList{QStringLiteral("4:04000025800000")};
