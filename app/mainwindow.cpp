@@ -10,6 +10,7 @@
 #include "operations/orvthread.h"
 #include "stand/log/logwritenotice.h"
 #include "stand/orv_library.h"
+#include "stand/supplyrecord.h"
 #include "ui_mainwindow.h"
 
 #include <QDir>
@@ -211,13 +212,13 @@ void MainWindow::EndIdentification(const QString& chosenName)
     // supply goes off and the next test needs a new acquisition. Until then the old type and reading
     // stay, so the status bar says why; a switch-off of a forced stop that still fails keeps the unit
     // shown as powered.
-    if (standThread != nullptr || forcedThread != nullptr)
+    if (standThread != nullptr || forcedThread != nullptr || supplyrecord::LeftOn())
         ReleaseStandThread(tr("%1 was chosen: switching unit %2 off and ending its acquisition...")
                                .arg(chosenName, searchedSerial));
     shownIdentification.clear();
     ShowNodeId(QString(), QString());
     ui->lineEdit_softVersion->clear();
-    if (forcedThread == nullptr)
+    if (!supplyrecord::LeftOn())
         ShowStatusPicture(QStringLiteral(":/img/Close.png"));
 }
 
