@@ -7,6 +7,7 @@
 #include "framework/settingsscope.h"
 #include "framework/unitreply.h"
 #include "app/unitnames.h"
+#include "operations/operationorv.h"
 #include "operations/orvthread.h"
 #include "operations/standprotocol.h"
 #include "stand/modules/powersupply.h"
@@ -165,7 +166,13 @@ void MainWindow::LogSupplyLeftOn()
     const QString line = tr("The program ends with the unit's supply not switched off (%1).").arg(left.problem)
                          + QLatin1Char(' ') + switchoffnotice::SwitchOffAdvice();
     LogMessage(line, QColor(Qt::red));
-    switchoffnotice::LogSwitchOffFailure(forcedThread != nullptr ? &forcedThread->Operation() : nullptr, line);
+    if (forcedThread != nullptr) {
+        switchoffnotice::LogSwitchOffFailure(&forcedThread->Operation(), line);
+        return;
+    }
+    // No connection of this window holds the event log any more: one is made to write the line.
+    OperationORV logged;
+    switchoffnotice::LogSwitchOffFailure(&logged, line);
 }
 
 void MainWindow::SuspendStandThread(bool suspended)
