@@ -163,7 +163,9 @@ void MainWindow::on_SettingsAction_triggered()
     const QString fileName = ReadLibraryFileName();
     if (fileName == libraryFileName)
         return;
-    // The stand thread must not exchange while its library is swapped underneath it.
+    // The stand thread must not exchange while its library is swapped underneath it; the pause reads
+    // the thread, so a close waits until the connection runs again.
+    const CloseHold hold(this);
     orv_thread_suspend();
     SetLibrary(fileName);
     orv_thread_resume();

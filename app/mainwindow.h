@@ -133,7 +133,8 @@ private:
     static bool WaitPainting(const std::function<bool()>& done, unsigned long ms);
     static constexpr unsigned long kNoBound = ~0UL;
     // The pause that lets the stand settle between two of its users, with the window painted.
-    void SettleStand();
+    // Its callers hold a close of the window meanwhile (see CloseHold), as they do for every wait below.
+    static void SettleStand();
     // The supply record's side of the window (mainwindow_leftonsupply.cpp).
     // Checked by every launch once the connection has ended (or paused, for a loader) and by Connect:
     // true, with the reason in red in the messages, while the supply record says the unit may still be

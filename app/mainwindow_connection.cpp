@@ -101,7 +101,6 @@ void MainWindow::StopStandThread()
 
 void MainWindow::DeleteEndedStandThread(ORVThread* thread)
 {
-    const CloseHold hold(this);
     // Its exchange log's last lines may wait for another program that holds the log's lock: the
     // window stays painted meanwhile, and says what it waits for.
     const ORV_log_saver* const log = &thread->Operation().logSaver;
@@ -121,7 +120,6 @@ void MainWindow::DeleteEndedStandThread(ORVThread* thread)
 
 void MainWindow::SettleStand()
 {
-    const CloseHold hold(this);
     StandClock::WaitHook painted([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     StandClock::SleepMs(kStandUserChangeMs);
 }
@@ -243,8 +241,6 @@ void MainWindow::orv_thread_suspend()
 {
     if (standThread == nullptr)
         return;
-    // The wait below reads the thread: a close must not end it meanwhile.
-    const CloseHold hold(this);
     SuspendStandThread(true);
     // The loader (or the library switch) that follows uses the stand itself: a thread still inside an
     // exchange that does not end within the stop's wait would share the stand with it, so its

@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QMessageBox>
 #include <QPushButton>
@@ -86,6 +87,10 @@ private slots:
     void theLoadersLeaveTheRecordToTheMainWindow();
     void eachLaunchTriesTheSwitchOffFirst_data();
     void eachLaunchTriesTheSwitchOffFirst();
+    void aCloseDuringALaunchComesAfterIt_data();
+    void aCloseDuringALaunchComesAfterIt();
+    void aCloseDuringConnectsSwitchOffComesAfterIt();
+    void aCloseDuringALibrarySwitchComesAfterIt();
     void aCloseDuringALoadersPauseIsHeld();
     void aCloseDuringAManualWindowsSwitchOffWaitsForIt();
     void aCancelledRunEndsItsMessages();
@@ -385,6 +390,106 @@ void TestSupplyRecordEnds::eachLaunchTriesTheSwitchOffFirst()
     } else {
         QCOMPARE(watch.windows, QStringList{opens});
     }
+}
+
+void TestSupplyRecordEnds::aCloseDuringALaunchComesAfterIt_data()
+{
+    QTest::addColumn<QString>("launch");
+    QTest::addColumn<QString>("opens");
+    QTest::newRow("Ручной режим") << QStringLiteral("pushButton_manual") << QStringLiteral("DialogBGARN");
+    QTest::newRow("Start tests") << QStringLiteral("AutotestButton") << QStringLiteral("AutoTestDialog");
+    QTest::newRow("module info") << QStringLiteral("actionORV_module_info") << QStringLiteral("ORVInfoDialog");
+    QTest::newRow("self test") << QStringLiteral("actionORV_self_test") << QStringLiteral("SelfTestDialog");
+    QTest::newRow("CAN loader") << QStringLiteral("actionCANLoader") << QStringLiteral("DialogCAN");
+    QTest::newRow("BDM loader") << QStringLiteral("actionBDMLoader") << QStringLiteral("DialogBDM");
+}
+
+// The main window closed while a window it launched is open (as the end of a session closes every
+// window): it stays until that window has gone, then ends.
+void TestSupplyRecordEnds::aCloseDuringALaunchComesAfterIt()
+{
+    QFETCH(QString, launch);
+    QFETCH(QString, opens);
+    window->show();
+    Connect();
+    bool closedMeanwhile = true;
+    bool visibleMeanwhile = false;
+    ModalWatch watch(QMessageBox::No, [&](QWidget*) {
+        closedMeanwhile = window->close();
+        visibleMeanwhile = window->isVisible();
+    });
+    Launch(qPrintable(launch));
+    QCOMPARE(watch.windows, QStringList{opens});
+    QVERIFY(!closedMeanwhile);
+    QVERIFY(visibleMeanwhile);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+// Connect switches off what an earlier end left on, the window painted: a close meanwhile comes after.
+void TestSupplyRecordEnds::aCloseDuringConnectsSwitchOffComesAfterIt()
+{
+    window->show();
+    Connect();
+    RefuseEverySupplyCommand();
+    Button("DisconnectButton")->click();
+    QVERIFY(supplyrecord::LeftOn());
+    StandSim_ClearFaults();
+    const int hits = StandSim_FaultHits();
+    StandSim_InjectFault(kSupply, -1, StandSimFaultDelay, testsupport::StandDelayLasting(1000), 1);
+    bool closedMeanwhile = true;
+    bool visibleMeanwhile = false;
+    bool looked = false;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (looked || StandSim_FaultHits() <= hits)
+            return;
+        looked = true;
+        closedMeanwhile = window->close();
+        visibleMeanwhile = window->isVisible();
+    });
+    look.start();
+    Button("butConnectBlock")->click();
+    look.stop();
+    QVERIFY(looked);
+    QVERIFY(!closedMeanwhile);
+    QVERIFY(visibleMeanwhile);
+    QVERIFY(!supplyrecord::LeftOn());
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+// Another stand library chosen in the settings: the connection pauses while it is swapped, and a close
+// in that pause comes once the connection runs again.
+void TestSupplyRecordEnds::aCloseDuringALibrarySwitchComesAfterIt()
+{
+    window->show();
+    Connect();
+    WhenModal([](QWidget* modal) {
+        auto* libraries = modal->findChild<QComboBox*>(QStringLiteral("libraryType"));
+        QVERIFY(libraries != nullptr && libraries->count() > 1);
+        libraries->setCurrentIndex(1);
+        modal->findChild<QPushButton*>(QStringLiteral("pushButton_Close"))->click();
+    });
+    QThread* const windowThread = QThread::currentThread();
+    bool paused = false;
+    bool closedMeanwhile = true;
+    bool visibleMeanwhile = false;
+    StandClock::WaitWatch waits([&](uint32_t ms, const std::function<bool()>*) {
+        if (ms != 1000 || paused || QThread::currentThread() != windowThread)
+            return;
+        paused = true;
+        QTimer::singleShot(0, [&] {
+            closedMeanwhile = window->close();
+            visibleMeanwhile = window->isVisible();
+        });
+    });
+    Action("SettingsAction")->trigger();
+    QVERIFY(paused);
+    QVERIFY(!closedMeanwhile);
+    QVERIFY(visibleMeanwhile);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
 }
 
 void TestSupplyRecordEnds::aCloseDuringALoadersPauseIsHeld()
