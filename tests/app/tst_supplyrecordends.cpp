@@ -437,6 +437,8 @@ void TestSupplyRecordEnds::aCloseDuringConnectsSwitchOffComesAfterIt()
     StandSim_ClearFaults();
     const int hits = StandSim_FaultHits();
     StandSim_InjectFault(kSupply, -1, StandSimFaultDelay, testsupport::StandDelayLasting(1000), 1);
+    // No exit question either: the close waits for the switch-off, which then goes through.
+    ModalWatch watch;
     bool closedMeanwhile = true;
     bool visibleMeanwhile = false;
     bool looked = false;
@@ -453,6 +455,7 @@ void TestSupplyRecordEnds::aCloseDuringConnectsSwitchOffComesAfterIt()
     Button("butConnectBlock")->click();
     look.stop();
     QVERIFY(looked);
+    QVERIFY2(watch.boxes.isEmpty(), qPrintable(watch.boxes.join(" / ")));
     QVERIFY(!closedMeanwhile);
     QVERIFY(visibleMeanwhile);
     QVERIFY(!supplyrecord::LeftOn());
