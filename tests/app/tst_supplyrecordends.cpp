@@ -102,6 +102,19 @@ private:
     void VerifyRecordTaken(const char* row);
     // With the supply answering again, one Disconnect clears the record and shows the unit off.
     void VerifyOneSwitchOffClears();
+    // Disconnect with the supply refusing leaves the record; then the supply answers again, its next
+    // command late. hits: the faults hit before that command.
+    void LeaveTheRecordThenAnswerLate(int* hits)
+    {
+        window->show();
+        Connect();
+        RefuseEverySupplyCommand();
+        Button("DisconnectButton")->click();
+        QVERIFY(supplyrecord::LeftOn());
+        StandSim_ClearFaults();
+        *hits = StandSim_FaultHits();
+        StandSim_InjectFault(kSupply, -1, StandSimFaultDelay, testsupport::StandDelayLasting(1000), 1);
+    }
 
     QTemporaryDir work;
 };
@@ -359,16 +372,9 @@ void TestSupplyRecordEnds::eachLaunchTriesTheSwitchOffFirst()
 {
     QFETCH(QString, launch);
     QFETCH(QString, opens);
-    window->show();
-    Connect();
-    RefuseEverySupplyCommand();
-    Button("DisconnectButton")->click();
-    QVERIFY(supplyrecord::LeftOn());
-    // The supply answers again, its first command late: the launch switches off first, the window
-    // painted and saying so; then it opens.
-    StandSim_ClearFaults();
-    const int hits = StandSim_FaultHits();
-    StandSim_InjectFault(kSupply, -1, StandSimFaultDelay, testsupport::StandDelayLasting(1000), 1);
+    // The launch switches off first, the window painted and saying so; then it opens.
+    int hits = 0;
+    LeaveTheRecordThenAnswerLate(&hits);
     QString said;
     QTimer look;
     look.setInterval(5);
@@ -429,14 +435,8 @@ void TestSupplyRecordEnds::aCloseDuringALaunchComesAfterIt()
 // Connect switches off what an earlier end left on, the window painted: a close meanwhile comes after.
 void TestSupplyRecordEnds::aCloseDuringConnectsSwitchOffComesAfterIt()
 {
-    window->show();
-    Connect();
-    RefuseEverySupplyCommand();
-    Button("DisconnectButton")->click();
-    QVERIFY(supplyrecord::LeftOn());
-    StandSim_ClearFaults();
-    const int hits = StandSim_FaultHits();
-    StandSim_InjectFault(kSupply, -1, StandSimFaultDelay, testsupport::StandDelayLasting(1000), 1);
+    int hits = 0;
+    LeaveTheRecordThenAnswerLate(&hits);
     // No exit question either: the close waits for the switch-off, which then goes through.
     ModalWatch watch;
     bool closedMeanwhile = true;
