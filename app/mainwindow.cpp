@@ -212,8 +212,8 @@ void MainWindow::EndIdentification(const QString& chosenName)
 {
     // A connection still open is ended the way the technician's Disconnect ends it: the unit's
     // supply goes off and the next test needs a new acquisition. Until then the old type and reading
-    // stay, so the status bar says why; a switch-off of a forced stop that still fails keeps the unit
-    // shown as powered.
+    // stay, so the status bar says why; while the supply record says the unit may still be powered
+    // (this switch-off or an earlier end's failed), the unit is not shown off.
     if (standThread != nullptr || forcedThread != nullptr || supplyrecord::LeftOn())
         ReleaseStandThread(tr("%1 was chosen: switching unit %2 off and ending its acquisition...")
                                .arg(chosenName, searchedSerial));
