@@ -10,6 +10,7 @@
 #include "operations/orvthread.h"
 #include "stand/log/logwritenotice.h"
 #include "stand/orv_library.h"
+#include "stand/supplyrecord.h"
 #include "ui_mainwindow.h"
 
 #include <QDir>
@@ -162,7 +163,9 @@ void MainWindow::on_SettingsAction_triggered()
     const QString fileName = ReadLibraryFileName();
     if (fileName == libraryFileName)
         return;
-    // The stand thread must not exchange while its library is swapped underneath it.
+    // The stand thread must not exchange while its library is swapped underneath it; the pause reads
+    // the thread, so a close waits until the connection runs again.
+    const CloseHold hold(this);
     orv_thread_suspend();
     SetLibrary(fileName);
     orv_thread_resume();
@@ -209,15 +212,15 @@ void MainWindow::EndIdentification(const QString& chosenName)
 {
     // A connection still open is ended the way the technician's Disconnect ends it: the unit's
     // supply goes off and the next test needs a new acquisition. Until then the old type and reading
-    // stay, so the status bar says why; a switch-off of a forced stop that still fails keeps the unit
-    // shown as powered.
-    if (standThread != nullptr || forcedThread != nullptr)
+    // stay, so the status bar says why; while the supply record says the unit may still be powered
+    // (this switch-off or an earlier end's failed), the unit is not shown off.
+    if (standThread != nullptr || forcedThread != nullptr || supplyrecord::LeftOn())
         ReleaseStandThread(tr("%1 was chosen: switching unit %2 off and ending its acquisition...")
                                .arg(chosenName, searchedSerial));
     shownIdentification.clear();
     ShowNodeId(QString(), QString());
     ui->lineEdit_softVersion->clear();
-    if (forcedThread == nullptr)
+    if (!supplyrecord::LeftOn())
         ShowStatusPicture(QStringLiteral(":/img/Close.png"));
 }
 

@@ -112,16 +112,16 @@ private:
     // how the thread is made: EnsureStandThread creates, connects and starts it (false when none
     // could be made), StopStandThread waits for it after its release command, forces it when it does
     // not end and deletes it, SuspendStandThread sets or clears its pause.
-    // StopStandThread is false when a forced stop left the unit's supply on (see forcedThread).
+    // Whether the unit may still be powered afterwards is the supply record's answer.
     bool EnsureStandThread();
-    bool StopStandThread();
+    void StopStandThread();
     // Deletes a stand thread that has ended, its exchange log closed with it.
     void DeleteEndedStandThread(ORVThread* thread);
     void SuspendStandThread(bool suspended);
     void SendStandCommand(const QString& command);
-    // Switches the unit off with the stand operations of a thread whose stop had to be forced; false,
-    // said in red in the messages, when that failed (the thread is kept to try again).
-    bool SwitchOffAfterForcedStop();
+    // Switches the unit off with the stand operations of a thread whose stop had to be forced; the
+    // thread is kept to try again while the supply record says the unit may still be powered.
+    void SwitchOffAfterForcedStop();
     // Stops the stand thread after its release command (see StopStandThread) and shows how the
     // connection ended; the status bar says `doing` meanwhile (by default that the unit is being
     // switched off).
@@ -133,13 +133,44 @@ private:
     static bool WaitPainting(const std::function<bool()>& done, unsigned long ms);
     static constexpr unsigned long kNoBound = ~0UL;
     // The pause that lets the stand settle between two of its users, with the window painted.
+    // Its callers hold a close of the window meanwhile (see CloseHold), as they do for every wait below.
     static void SettleStand();
-    // Checked by every launch once the connection has ended (or paused, for a loader): true, with the
-    // reason in red in the messages, while the switch-off of a forced stop has not yet worked.
-    bool RefuseLaunchWhileSupplyLeftOn();
-    // The loaders' pause of the stand thread, with the kept switch-off tried again; false, with the
-    // thread resumed, when the loader must not start (see RefuseLaunchWhileSupplyLeftOn).
+    // The supply record's side of the window (mainwindow_leftonsupply.cpp).
+    // Checked by every launch once the connection has ended (or paused, for a loader) and by Connect:
+    // true, with the reason in red in the messages, while the supply record says the unit may still be
+    // powered; tryFirst switches off what it holds first.
+    bool RefuseWhileSupplyLeftOn(bool tryFirst);
+    // The release before a launch that drives the stand itself; false (refused) while the unit may
+    // still be powered.
+    bool ReleaseForLaunch();
+    // The loaders' pause of the stand thread, with what may still be on switched off first; false,
+    // with the thread resumed, when the loader must not start (see RefuseWhileSupplyLeftOn).
     bool SuspendForLoader();
+    // Switches off what the record holds: through a kept thread's fuller switch-off when there is one,
+    // else its parts alone, away from the window thread (see RunSwitchOffPainted).
+    void SwitchOffLeftOn();
+    // Runs a switch-off away from the window thread, the window painted and saying so; its problem.
+    QString RunSwitchOffPainted(const std::function<QString()>& switchOff);
+    // How an end of the connection shows: the unit off, or the record's problem in red and the unit
+    // not shown off.
+    void ShowEndOfConnection();
+    void SayLeftOn();
+    // After a launched window has gone (it switched the unit off itself): the record in red when it stands.
+    void TakeSupplyRecordAfterWindow();
+    // The exit's question while the unit may still be powered; false when the technician stays.
+    bool ConfirmExitLeftOn();
+    // Closes the open manual windows as their title bars do; false when one stays (still switching off).
+    bool CloseLaunchedWindows();
+    // While a wait of the window thread turns an event loop, a close of this window is held: true,
+    // the event ignored, and the close made again once the last such wait has ended.
+    bool HoldClose(QCloseEvent* event);
+    struct CloseHold {
+        explicit CloseHold(MainWindow* window);
+        ~CloseHold();
+        CloseHold(const CloseHold&) = delete;
+        CloseHold& operator=(const CloseHold&) = delete;
+        MainWindow* const window;
+    };
     // Notes once, in the messages and in the event log, that the program ends with the unit's supply
     // not switched off.
     void LogSupplyLeftOn();
@@ -151,8 +182,9 @@ private:
     // Opens the unit's manual test window modally; false when no window exists for the name.
     bool RunManualWindow(uint deviceNumber, uint serial, uint nodeId, const QString& unitName);
     // Runs the automatic test window and fills the statuses of the tests it ran.
+    // cancelled: the run was stopped by the window's close before its end.
     void RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,
-                          bool* ranTester, QList<int>* statuses);
+                          bool* ranTester, QList<int>* statuses, bool* cancelled);
     void RunSelfTestWindow();
     void RunBuiltInLoader(bool canLoader);
 
@@ -233,11 +265,10 @@ private:
     QString searchedSerial;
     // True while the stand thread is being released: its last answers are no longer wanted.
     bool releasing = false;
-    // True while this window waits for a switch-off (painted, input held off): a close that arrives
-    // meanwhile is refused, as the manual windows refuse theirs.
-    bool switchingOff = false;
-    // Why the last switch-off of the kept thread (forcedThread) failed.
-    QString leftOnProblem;
+    // How many waits of the window thread that turn an event loop are under way (see CloseHold), and
+    // whether a close came meanwhile.
+    int closeHolds = 0;
+    bool closeHeld = false;
     bool leftOnLogged = false;
     bool testerListed = false;
     bool powered = false;
@@ -259,8 +290,8 @@ private:
     // unit answered); empty when the fields show none.
     QString shownIdentification;
     ORVThread* standThread = nullptr;
-    // The ended stand thread of a stop that had to be forced, kept while the unit's supply could not
-    // be switched off after it: its stand operations try again at each later end of a connection.
+    // The ended stand thread of a stop that had to be forced, kept while the supply record says the
+    // unit may still be powered: its fuller switch-off is tried again at each later end.
     ORVThread* forcedThread = nullptr;
     QResource* aboutResource = nullptr;
     QCheckBox* testButtons[kTestButtonCount] = {};

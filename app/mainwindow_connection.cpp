@@ -7,10 +7,12 @@
 #include "framework/settingsscope.h"
 #include "framework/unitreply.h"
 #include "app/unitnames.h"
+#include "operations/operationorv.h"
 #include "operations/orvthread.h"
 #include "operations/standprotocol.h"
 #include "stand/modules/powersupply.h"
 #include "stand/standclock.h"
+#include "stand/supplyrecord.h"
 #include "ui_mainwindow.h"
 
 #include <QColor>
@@ -19,7 +21,6 @@
 #include <QException>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QScopedValueRollback>
 #include <QTransform>
 #include <QtDebug>
 
@@ -65,10 +66,12 @@ bool MainWindow::WaitPainting(const std::function<bool()>& done, unsigned long m
     return true;
 }
 
-bool MainWindow::StopStandThread()
+void MainWindow::StopStandThread()
 {
-    if (standThread == nullptr)
-        return SwitchOffAfterForcedStop();
+    if (standThread == nullptr) {
+        SwitchOffLeftOn();
+        return;
+    }
     // The thread switches the unit off before it ends, which takes seconds.
     const bool forced = !WaitPainting([this] { return standThread->wait(kStopPollMs); }, kStandThreadStopMs);
     if (forced) {
@@ -93,7 +96,7 @@ bool MainWindow::StopStandThread()
     } else {
         DeleteEndedStandThread(stopped);
     }
-    return SwitchOffAfterForcedStop();
+    SwitchOffAfterForcedStop();
 }
 
 void MainWindow::DeleteEndedStandThread(ORVThread* thread)
@@ -121,53 +124,32 @@ void MainWindow::SettleStand()
     StandClock::SleepMs(kStandUserChangeMs);
 }
 
-bool MainWindow::SwitchOffAfterForcedStop()
+void MainWindow::SwitchOffAfterForcedStop()
 {
     if (forcedThread == nullptr)
-        return true;
-    const QScopedValueRollback<bool> busy(switchingOff, true);
-    // An end that says what it does already (EndConnection) keeps its words.
-    const bool saying = ui->statusBar->currentMessage().isEmpty();
-    if (saying)
-        ui->statusBar->showMessage(tr("Switching the unit off..."));
-    // Every step is tried however long a slow stand takes, so the wait has no bound: the steps run in a
-    // thread of their own while this window stays painted and says what it waits for. The kept
-    // thread's loop has ended; its stand operations belong to the worker until the result is taken.
+        return;
+    // The kept thread's loop has ended; its stand operations belong to the worker until the result is
+    // taken. Its switch-off is the fuller one (the unit's clear routine too), but whether the unit may
+    // still be powered is the supply record's answer alone.
     ORVThread* const kept = forcedThread;
-    const QString problem = switchoffnotice::RunAwayFromWindowThread([kept] { return kept->SwitchOffAfterStop(true); });
-    if (saying)
-        ui->statusBar->clearMessage();
-    if (!problem.isEmpty()) {
+    const QString problem = RunSwitchOffPainted([kept] { return kept->SwitchOffAfterStop(true); });
+    if (!problem.isEmpty())
         qWarning() << "Supply switch-off after the forced stop failed:" << problem;
-        leftOnProblem = problem;
-        LogMessage(switchoffnotice::SwitchOffFailedText(problem) + QLatin1Char(' ') + tr("Press Disconnect to try again."),
-                   QColor(Qt::red));
-        return false;
-    }
+    if (supplyrecord::LeftOn())
+        return;
     delete forcedThread;
     forcedThread = nullptr;
-    leftOnProblem.clear();
-    return true;
-}
-
-bool MainWindow::RefuseLaunchWhileSupplyLeftOn()
-{
-    if (forcedThread == nullptr)
-        return false;
-    LogMessage(tr("Not started: nothing is started on a unit whose supply could not be switched off. Press "
-                  "Disconnect to try again."),
-               QColor(Qt::red));
-    return true;
+    // The supply is off, but another module failed on the way: an ordinary stand error.
+    if (!problem.isEmpty())
+        LogMessage(problem);
 }
 
 bool MainWindow::SuspendForLoader()
 {
     orv_thread_suspend();
-    // A loader drives the stand with the connection paused, so the release that tries the kept
-    // switch-off again for the other launches does not come: it is tried here, with the stand free.
-    if (forcedThread != nullptr)
-        SwitchOffAfterForcedStop();
-    if (!RefuseLaunchWhileSupplyLeftOn())
+    // A loader drives the stand with the connection paused, so the release that tries the switch-off
+    // of what may still be on for the other launches does not come: it is tried here, with the stand free.
+    if (!RefuseWhileSupplyLeftOn(true))
         return true;
     orv_thread_resume();
     return false;
@@ -175,13 +157,20 @@ bool MainWindow::SuspendForLoader()
 
 void MainWindow::LogSupplyLeftOn()
 {
-    if (forcedThread == nullptr || leftOnLogged)
+    const supplyrecord::State left = supplyrecord::Current();
+    if (!left.LeftOn() || leftOnLogged)
         return;
     leftOnLogged = true;
-    const QString line = tr("The program ends with the unit's supply not switched off (%1).").arg(leftOnProblem)
+    const QString line = tr("The program ends with the unit's supply not switched off (%1).").arg(left.problem)
                          + QLatin1Char(' ') + switchoffnotice::SwitchOffAdvice();
     LogMessage(line, QColor(Qt::red));
-    switchoffnotice::LogSwitchOffFailure(&forcedThread->Operation(), line);
+    if (forcedThread != nullptr) {
+        switchoffnotice::LogSwitchOffFailure(&forcedThread->Operation(), line);
+        return;
+    }
+    // No connection of this window holds the event log any more: one is made to write the line.
+    OperationORV logged;
+    switchoffnotice::LogSwitchOffFailure(&logged, line);
 }
 
 void MainWindow::SuspendStandThread(bool suspended)
@@ -214,7 +203,8 @@ void MainWindow::orv_thread_release()
 
 void MainWindow::ReleaseStandThread(const QString& doing)
 {
-    if (standThread == nullptr && forcedThread == nullptr)
+    // With no connection, what an earlier end left on is what there is to switch off.
+    if (standThread == nullptr && forcedThread == nullptr && !supplyrecord::LeftOn())
         return;
     // The thread has no unit: for "ALL" it switches every supply path of the connection off.
     if (standThread != nullptr)
@@ -224,7 +214,7 @@ void MainWindow::ReleaseStandThread(const QString& doing)
 
 void MainWindow::EndConnection(const QString& doing)
 {
-    const QScopedValueRollback<bool> busy(switchingOff, true);
+    const CloseHold hold(this);
     // The switch-off takes seconds, longer on a slow stand, with the window's input held off.
     ui->DisconnectButton->setEnabled(false);
     if (!doing.isEmpty())
@@ -234,20 +224,16 @@ void MainWindow::EndConnection(const QString& doing)
     else
         ui->statusBar->showMessage(tr("Switching the unit off..."));
     releasing = true;
-    bool switchedOff = false;
     try {
-        switchedOff = StopStandThread();
+        StopStandThread();
     } catch (const QException&) {
         // The release goes on; the stand error has nobody left to tell.
     }
     releasing = false;
     // Every way the connection ends passes here (Disconnect, each launch, a failed stand check, a
     // type the unit contradicts, a thread that does not pause for a loader): the unit is shown off
-    // only once its supply was switched off.
-    if (switchedOff)
-        ShowConnectionEnded();
-    else
-        ShowSupplyLeftOn();
+    // only once the supply record says nothing may still feed it.
+    ShowEndOfConnection();
     SettleStand();
 }
 
@@ -306,12 +292,11 @@ void MainWindow::butConnectBlock_clicked()
     if (!AskSerialNumberIfEmpty())
         return;
     GreyOldMessages();
-    // The switch-off of an earlier forced stop is tried before a new connection takes the stand: once
-    // it works, the kept thread and what it holds are gone. When it still fails, the red line says so
-    // again; the connection goes ahead, and the launches stay refused. (A connection that still runs
-    // has the stand, and its own end tries again.)
-    if (standThread == nullptr)
-        SwitchOffAfterForcedStop();
+    // What an earlier end left on is switched off before a new connection takes the stand; while it
+    // still cannot be, no connection powers the unit again. (A connection that still runs has the
+    // stand: its own end, Disconnect, tries again.)
+    if (RefuseWhileSupplyLeftOn(standThread == nullptr))
+        return;
     ClearUnitFields();
     searching = true;
     searchedSerial = ui->lineEdit_serialNumber->text();

@@ -16,6 +16,7 @@
 #include "operations/unitidentity.h"
 #include "selftest/selftestdialog.h"
 #include "stand/orv_library.h"
+#include "stand/supplyrecord.h"
 #include "ui_mainwindow.h"
 
 #include <QApplication>
@@ -77,39 +78,24 @@ bool MainWindow::RunManualWindow(uint deviceNumber, uint serial, uint nodeId, co
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // A close that comes while this window waits for a switch-off (it stays painted meanwhile) would
-    // end the connection inside its own end.
-    if (switchingOff) {
+    if (HoldClose(event))
+        return;
+    if (!CloseLaunchedWindows()) {
         event->ignore();
         return;
     }
-    for (StandartInfoDialog* window : findChildren<StandartInfoDialog*>()) {
-        // A window that is switching its unit off refuses: the program stays until it has done so.
-        if (window->isVisible() && !window->close()) {
-            event->ignore();
-            return;
-        }
-    }
-    // The connection ends here, where the technician still sees what it says; the switch-off of a
-    // forced stop that failed is tried once more.
+    // The connection ends here, where the technician still sees what it says; what an earlier end
+    // left on is tried once more.
     orv_thread_release();
-    if (forcedThread != nullptr) {
-        QMessageBox question(QMessageBox::Warning, tr("Exit"),
-                             switchoffnotice::SwitchOffFailedText(leftOnProblem) + QStringLiteral("\n\n")
-                                 + tr("Close the program anyway?"),
-                             QMessageBox::Yes | QMessageBox::No, this);
-        question.setDefaultButton(QMessageBox::No);
-        if (question.exec() != QMessageBox::Yes) {
-            event->ignore();
-            return;
-        }
-        LogSupplyLeftOn();
+    if (!ConfirmExitLeftOn()) {
+        event->ignore();
+        return;
     }
     QMainWindow::closeEvent(event);
 }
 
 void MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,
-                                  bool* ranTester, QList<int>* statuses)
+                                  bool* ranTester, QList<int>* statuses, bool* cancelled)
 {
     // The report is filed under the serial number: a node of another unit, of no acquisition or given
     // by hand would test that node's unit under it. Without the acquired node the run searches.
@@ -118,11 +104,18 @@ void MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& te
     AutoTestDialog dialog(ui->lineEdit_device_name->text(), serial, node != 0 ? QString::number(node) : QString(),
                           firmware, tests, options, this);
     connect(&dialog, &AutoTestDialog::ProvideTestMessage, ui->textEdit_log, &QTextEdit::append);
+    // The window's close stops a run that still goes and says that it switches the unit off, whatever
+    // the run was doing (a search, a test): that line is no end of the messages.
+    const QString stopping = AutoTestDialog::tr("Switching the unit off...");
+    bool stopped = false;
+    connect(&dialog, &AutoTestDialog::ProvideTestMessage, this,
+            [&stopped, &stopping](const QString& line) { stopped = stopped || line == stopping; });
     dialog.exec();
     *ranTester = dialog.Tester() != nullptr;
     statuses->clear();
     if (dialog.Tester() != nullptr)
         *statuses = dialog.Tester()->GetTestStatuses();
+    *cancelled = stopped;
 }
 
 void MainWindow::RunSelfTestWindow()
@@ -185,13 +178,14 @@ void MainWindow::ActivateManualDialog()
     if (!ManualNodeId(unitName, serialText, &nodeId))
         return;
 
-    orv_thread_release();
-    if (RefuseLaunchWhileSupplyLeftOn())
+    const CloseHold hold(this);
+    if (!ReleaseForLaunch())
         return;
 
     const uint deviceNumber = unitnames::DeviceNumber(unitName);
     if (!RunManualWindow(deviceNumber, serialText.toUInt(), nodeId, unitName))
         qDebug() << "No dialog";
+    TakeSupplyRecordAfterWindow();
 }
 
 // --- The node id a launch hands its window ---------------------------------------------------
@@ -266,16 +260,17 @@ void MainWindow::on_AutotestButton_clicked()
         return;
     if (RefuseContradictedLaunch(ui->lineEdit_device_name->text(), ui->lineEdit_serialNumber->text()))
         return;
-    orv_thread_release();
-    if (RefuseLaunchWhileSupplyLeftOn())
+    const CloseHold hold(this);
+    if (!ReleaseForLaunch())
         return;
     busyTimer.start(300);
     const QList<bool> options = GetOptionSelection();
     const QList<bool> tests = GetTestSelection();
 
     bool ranTester = false;
+    bool cancelled = false;
     QList<int> statuses;
-    RunAutomaticTest(tr("unknown"), tests, options, &ranTester, &statuses);
+    RunAutomaticTest(tr("unknown"), tests, options, &ranTester, &statuses, &cancelled);
 
     if (ranTester) {
         // The statuses go to the buttons by position; there are no more buttons than that.
@@ -289,13 +284,21 @@ void MainWindow::on_AutotestButton_clicked()
     }
     // The tester switched the unit off at its end, and the test buttons hold the outcome: a tick
     // beside "CAN" would tell of a connection that no longer exists.
+    busyTimer.stop();
+    if (supplyrecord::LeftOn()) {
+        TakeSupplyRecordAfterWindow();
+        return;
+    }
     ShowConnectionEnded();
+    // A cancelled run's last line here is its "Switching the unit off...": it is answered.
+    if (cancelled)
+        LogMessage(tr("The test was cancelled; the unit is switched off."));
 }
 
 void MainWindow::ActivateInfoDialog()
 {
-    orv_thread_release();
-    if (RefuseLaunchWhileSupplyLeftOn())
+    const CloseHold hold(this);
+    if (!ReleaseForLaunch())
         return;
     setCursor(Qt::WaitCursor);
     ui->statusBar->showMessage(tr("Reading the stand's modules..."));
@@ -306,18 +309,21 @@ void MainWindow::ActivateInfoDialog()
     unsetCursor();
     dialog->exec();
     delete dialog;
+    TakeSupplyRecordAfterWindow();
 }
 
 void MainWindow::ActivateSelfTestDialog()
 {
-    orv_thread_release();
-    if (RefuseLaunchWhileSupplyLeftOn())
+    const CloseHold hold(this);
+    if (!ReleaseForLaunch())
         return;
     RunSelfTestWindow();
+    TakeSupplyRecordAfterWindow();
 }
 
 void MainWindow::startCANLoader()
 {
+    const CloseHold hold(this);
     if (!SuspendForLoader())
         return;
     // The built-in loaders speak the protocol of the library variant with "STM" after its first character.
@@ -326,10 +332,12 @@ void MainWindow::startCANLoader()
     else
         RunExternalLoader(settingsscope::Value(settingsscope::kExternalCANLoader, QLatin1String(kDefaultCANLoader)).toString());
     orv_thread_resume();
+    TakeSupplyRecordAfterWindow();
 }
 
 void MainWindow::startBDMLoader()
 {
+    const CloseHold hold(this);
     if (!SuspendForLoader())
         return;
     if (libraryFileName.indexOf(QLatin1String("STM")) >= 1)
@@ -337,6 +345,7 @@ void MainWindow::startBDMLoader()
     else
         RunExternalLoader(settingsscope::Value(settingsscope::kExternalBDMLoader, QLatin1String(kDefaultBDMLoader)).toString());
     orv_thread_resume();
+    TakeSupplyRecordAfterWindow();
 }
 
 void MainWindow::RunExternalLoader(const QString& program)

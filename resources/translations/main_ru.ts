@@ -284,6 +284,10 @@
         <translation>Поиск блока с серийным номером %1 остановлен.</translation>
     </message>
     <message>
+        <source>The test was cancelled; the unit is switched off.</source>
+        <translation>Тест отменён; блок выключен.</translation>
+    </message>
+    <message>
         <source>Press Disconnect to try again.</source>
         <translation>Нажмите «Отключить», чтобы повторить попытку.</translation>
     </message>

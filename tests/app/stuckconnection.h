@@ -6,6 +6,12 @@
 
 #include "tests/support/standsim.h"
 
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -22,6 +28,32 @@ constexpr const char* kSerial = "1001";
 class StuckConnectionFixture : protected MainWindowFixture
 {
 protected:
+    // The window opened on the simulated stand in a folder of the test's own, so that the event log
+    // holds this test's connections alone.
+    void OpenIn(const QTemporaryDir& work)
+    {
+        QVERIFY(work.isValid());
+        QVERIFY(QDir::setCurrent(work.path()));
+        QFile::remove(QStringLiteral("logs/eventlog.txt"));
+        Open();
+        QVERIFY(testsupport::OpenStand());
+    }
+    static QString EventLog()
+    {
+        QFile file(QStringLiteral("logs/eventlog.txt"));
+        if (!file.open(QIODevice::ReadOnly))
+            return QString();
+        return QString::fromUtf8(file.readAll());
+    }
+    QString StatusText() { return window->statusBar()->currentMessage(); }
+    // Clicks the launch's button, or triggers its menu entry.
+    void Launch(const char* name)
+    {
+        if (auto* button = window->findChild<QPushButton*>(QLatin1String(name)))
+            button->click();
+        else
+            Action(name)->trigger();
+    }
 
     // Connects the unit as the technician does and waits for its first supply reading.
     void Connect()

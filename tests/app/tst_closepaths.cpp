@@ -174,6 +174,9 @@ Closed TestClosePaths::OpenAndClose(Path path, const std::function<bool(Standart
         },
         30000);
     Button("pushButton_manual")->click();
+    // A close of the main window while its launch runs is held until the launch is over.
+    if (path == Path::MainWindowClosed)
+        QTest::qWaitFor([this] { return !window->isVisible(); }, 10000);
     closed.mainWindowShown = window->isVisible();
     if (!closed.opened && closed.problem.isEmpty())
         closed.problem = QStringLiteral("no manual test window opened");

@@ -91,12 +91,13 @@ void TestKeptThreadLog::nextConnectionLogsFromItsFirstExchange_data()
 {
     // Whether the supply still refuses every command when the technician connects again; the boxes
     // the connection shows; the sessions in the log from then on: the new connection's, and each try
-    // of the kept thread's switch-off (at the click, at the failed stand check, at the last Disconnect).
+    // of the kept thread's switch-off (at the click, at the last Disconnect). While the switch-off
+    // still fails, Connect is refused after its try: no new connection, no stand check.
     QTest::addColumn<bool>("stillRefused");
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<int>("sessions");
     QTest::newRow("Connect again, the supply still refusing")
-        << true << QStringList{"ORV-02 connection test failed."} << 4;
+        << true << QStringList() << 2;
     QTest::newRow("Connect again, the supply answering again") << false << QStringList() << 2;
 }
 
@@ -128,16 +129,13 @@ void TestKeptThreadLog::nextConnectionLogsFromItsFirstExchange()
         StandSim_ClearFaults();
     {
         const BoxWatch watch;
-        // Connect tries the kept thread's switch-off first; on a supply still refusing the stand check
-        // then fails, the connection ends, and the kept thread's switch-off is tried once more.
-        if (stillRefused) {
-            for (int tries = 0; tries < 2; ++tries)
-                QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Supply switch-off after the forced stop failed: "));
-        }
+        // Connect tries the kept thread's switch-off first; on a supply still refusing it is refused.
+        if (stillRefused)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Supply switch-off after the forced stop failed: "));
         Button("butConnectBlock")->click();
         if (stillRefused) {
-            QTRY_VERIFY_WITH_TIMEOUT(Messages().count(QLatin1String("The unit's supply could not be switched off.")) == 3,
-                                     20000);
+            QCOMPARE(Messages().count(QLatin1String("The unit's supply could not be switched off.")), 2);
+            QVERIFY2(Messages().contains(QLatin1String("Not started: ")), qPrintable(Messages()));
             StandSim_ClearFaults();
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_amper")->text().isEmpty() && Button("butConnectBlock")->isEnabled(),

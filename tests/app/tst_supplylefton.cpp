@@ -1,12 +1,13 @@
 // The main window after a switch-off that failed: the stand thread was stopped by force and the
 // supply then refused to switch the unit off. Every launch is refused with the reason in red until the
-// switch-off has worked, Disconnect and Connect try it again, and the program's exit asks before it
+// switch-off has worked (Connect too), Disconnect and Connect try it again, and the program's exit asks before it
 // leaves the unit powered and says so in the event log. Every switch-off keeps the window painted and
 // says what it is doing.
 //
 // The refused switch-off needs a thread stop forced after 10 s of real time: each function that needs
 // one takes it once and walks its rows on it.
 
+#include "tests/app/modalwatch.h"
 #include "tests/app/stuckconnection.h"
 
 #include "stand/standclock.h"
@@ -37,58 +38,9 @@ const char kRefused[] = "The unit's supply could not be switched off.";
 const char kAdvice[] = "The unit may still be powered: switch the supply off at the stand.";
 const char kNotStarted[] = "Not started: nothing is started on a unit whose supply could not be switched off.";
 const char kSwitchingOff[] = "Switching the unit off...";
-const char kNoLog[] = "Unable to create log.";
 
 // What the technician does after the refused switch-off.
 enum class Act { Launch, OtherType, Disconnect, ExitDeclined, ConnectAgain, ManualAsChosen, ExitAnyway };
-
-// Every modal that opens while a row runs, answered: a message box is confirmed (the exit's question
-// with the row's answer), any other window is recorded as opened and closed at once (once: a window
-// that closes slowly is not closed again meanwhile).
-class ModalWatch
-{
-public:
-    explicit ModalWatch(QMessageBox::StandardButton exitAnswer = QMessageBox::No)
-    {
-        poll.setInterval(10);
-        QObject::connect(&poll, &QTimer::timeout, [this, exitAnswer] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal == nullptr)
-                return;
-            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-                boxes << box->text();
-                if (box->text().contains(QLatin1String("Close the program anyway?")))
-                    box->button(exitAnswer)->click();
-                else if (box->button(QMessageBox::Yes) != nullptr)
-                    box->button(QMessageBox::Yes)->click();
-                else
-                    box->accept();
-                return;
-            }
-            // A prompt of a launch (a NodeID) takes its offered value.
-            if (auto* input = qobject_cast<QInputDialog*>(modal)) {
-                prompts << input->windowTitle();
-                input->accept();
-                return;
-            }
-            if (closing.contains(modal))
-                return;
-            closing.insert(modal);
-            windows << QLatin1String(modal->metaObject()->className());
-            // Queued: a window that asks before it closes opens its question inside the close, and
-            // this watch answers it.
-            QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
-        });
-        poll.start();
-    }
-    QStringList boxes;
-    QStringList prompts;
-    QStringList windows;
-
-private:
-    QTimer poll;
-    QSet<QWidget*> closing;
-};
 
 // Whether channel 1 is still switched on: a switch-off whose voltage setting is late has set it to
 // 0 V already, and switches it off after the late answer.
@@ -125,14 +77,6 @@ private:
     QTimer look;
 };
 
-QString EventLog()
-{
-    QFile file(QStringLiteral("logs/eventlog.txt"));
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(file.readAll());
-}
-
 } // namespace
 
 class TestSupplyLeftOn : public QObject, protected StuckConnectionFixture
@@ -144,12 +88,7 @@ private slots:
     {
         if (!testsupport::CurrentFunctionInThisShard(*this))
             QSKIP("another share's");
-        // The exchange log of this test's connections alone.
-        QVERIFY(work.isValid());
-        QVERIFY(QDir::setCurrent(work.path()));
-        QFile::remove(QStringLiteral("logs/eventlog.txt"));
-        Open();
-        QVERIFY(testsupport::OpenStand());
+        OpenIn(work);
     }
     void cleanup() { CloseAndSwitchOff(); }
 
@@ -171,15 +110,6 @@ private:
         Button("DisconnectButton")->click();
         QVERIFY2(Messages().contains(QLatin1String(kRefused)), qPrintable(Messages()));
         QVERIFY2(SuppliedOnChannel1(), qPrintable(testsupport::SupplyState()));
-    }
-    QString StatusText() { return window->statusBar()->currentMessage(); }
-    // Clicks the launch's button, or triggers its menu entry.
-    void Launch(const char* name)
-    {
-        if (auto* button = window->findChild<QPushButton*>(QLatin1String(name)))
-            button->click();
-        else
-            Action(name)->trigger();
     }
 
     QTemporaryDir work;
@@ -213,7 +143,7 @@ void TestSupplyLeftOn::everyWayOnAfterARefusedSwitchOff()
         {"Disconnect", Act::Disconnect, "", {kRefused, kAdvice, "Press Disconnect to try again."}, {}, true, true},
         {"another type chosen", Act::OtherType, "", {kRefused, kAdvice}, {}, true, true},
         {"exit, answered No", Act::ExitDeclined, "", {kRefused, kAdvice}, kAdvice, true, true},
-        {"Connect again", Act::ConnectAgain, "", {kRefused, kAdvice}, {}, true, false},
+        {"Connect again", Act::ConnectAgain, "", {kRefused, kAdvice, kNotStarted}, {}, true, true},
         {"BGARN22 chosen, Ручной режим", Act::ManualAsChosen, "pushButton_manual", {kRefused, kAdvice, kNotStarted}, {},
          true, false},
         {"exit, answered Yes", Act::ExitAnyway, "",
@@ -246,8 +176,8 @@ void TestSupplyLeftOn::everyWayOnAfterARefusedSwitchOff()
         case Act::ConnectAgain:
             Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));
             Button("butConnectBlock")->click();
-            // The supply refuses the new connection too: its stand error ends the search.
-            QTRY_VERIFY_WITH_TIMEOUT(StatusText().isEmpty(), 20000);
+            // Refused: no connection powers the unit again while the switch-off still fails.
+            QCOMPARE(StatusText(), QString());
             break;
         }
         const QString said = Messages().mid(before).trimmed();
@@ -263,7 +193,7 @@ void TestSupplyLeftOn::everyWayOnAfterARefusedSwitchOff()
             QVERIFY2(watch.boxes.size() == 1 && watch.boxes.first().contains(row.box)
                          && watch.boxes.first().contains(QLatin1String("Close the program anyway?")),
                      qPrintable(watch.boxes.join(QLatin1String(" / "))));
-        else if (row.act != Act::ConnectAgain)
+        else
             QVERIFY2(watch.boxes.isEmpty(), qPrintable(watch.boxes.join(QLatin1String(" / "))));
         QCOMPARE(window->isVisible(), row.open);
         QVERIFY2(SuppliedOnChannel1(), qPrintable(testsupport::SupplyState()));
@@ -272,10 +202,6 @@ void TestSupplyLeftOn::everyWayOnAfterARefusedSwitchOff()
             QCOMPARE(CanPicture(), QStringLiteral(":/img/tick_32.png"));
             QVERIFY(Button("DisconnectButton")->isEnabled());
         }
-        // The new connection's exchange log is another change's (a kept thread gives the log up): here
-        // the kept thread still holds it, and the new connection says so.
-        if (row.act == Act::ConnectAgain)
-            qInfo("Connect again: the new connection logs: %s", watch.boxes.contains(QLatin1String(kNoLog)) ? "no (\"Unable to create log.\")" : "yes");
     }
 
     // The program's end: the event log says that the unit was left powered, before the log's last end.
