@@ -7,6 +7,7 @@
 #include "stand/modules/powersupply.h"
 #include "stand/orv_exception.h"
 #include "stand/supplyrecord.h"
+#include "tests/support/heldfilelock.h"
 #include "tests/support/windowfit.h"
 
 #include <QDir>
@@ -435,6 +436,40 @@ private slots:
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString logged = QString::fromLocal8Bit(log.readAll());
         QVERIFY2(logged.contains(said), qPrintable(logged.right(2000)));
+    }
+
+    // The window goes while another program holds the exchange log's lock: its operations' last log
+    // lines wait for it, and the window thread keeps handling events meanwhile (here the timer that
+    // lets the lock go), instead of waiting unpainted until the other program ends.
+    void goingWhileTheLogIsLockedKeepsTheWindowsPainted()
+    {
+        QTemporaryDir folder;
+        const QString previous = QDir::currentPath();
+        QVERIFY(folder.isValid() && QDir::setCurrent(folder.path()));
+        const auto back = qScopeGuard([this, previous] {
+            window.reset();
+            QDir::setCurrent(previous);
+        });
+        window.reset();
+        window = std::make_unique<SelfTestDialog>();
+        RunCheck(window.get(), 5);
+        testsupport::HeldFileLock held(QStringLiteral("logs/eventlog.txt"), 7500);
+        if (!held.Held())
+            QSKIP(qPrintable(held.Why()));
+        bool going = false;
+        bool handledWhileGoing = false;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!going)
+                return;
+            handledWhileGoing = true;
+            held.Release();
+        });
+        look.start(5);
+        going = true;
+        window.reset();
+        going = false;
+        QVERIFY(handledWhileGoing);
     }
 
     // The CAN check takes seconds with every control held off: its status line says, at each of its
