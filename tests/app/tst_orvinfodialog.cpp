@@ -11,7 +11,6 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <QTextEdit>
 
@@ -59,24 +58,14 @@ private slots:
         quint16 version = 0;
         // The log file exists once a line was read.
         QVERIFY(moduleinfo::ReadModuleInfoByAddress(3, &name, &version));
-        testsupport::HeldFileLock held(QStringLiteral("logs/eventlog.txt"), 7500);
-        if (!held.Held())
-            QSKIP(qPrintable(held.Why()));
-        bool reading = false;
-        bool handledWhileReading = false;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            if (!reading)
-                return;
-            handledWhileReading = true;
-            held.Release();
-        });
-        look.start(5);
-        reading = true;
-        QVERIFY(moduleinfo::ReadModuleInfoByAddress(3, &name, &version));
-        reading = false;
+        QString why;
+        const bool handled = testsupport::HandlesEventsWhileLocked(
+            QStringLiteral("logs/eventlog.txt"), [&] { QVERIFY(moduleinfo::ReadModuleInfoByAddress(3, &name, &version)); },
+            &why);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        QVERIFY(handled);
         QCOMPARE(name, QStringLiteral("PWRSUPL"));
-        QVERIFY(handledWhileReading);
     }
 
     void listsTheSixModules()

@@ -77,6 +77,23 @@ private:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     }
 
+    // Makes folder the current one, for the exchange log of the windows made in it, until what it
+    // returns goes (the window first, so that its log is written where it was opened).
+    auto InFolder(const QTemporaryDir& folder)
+    {
+        const QString previous = QDir::currentPath();
+        [&] { QVERIFY(folder.isValid() && QDir::setCurrent(folder.path())); }();
+        return qScopeGuard([this, previous] {
+            window.reset();
+            QDir::setCurrent(previous);
+        });
+    }
+    static QString EventLog()
+    {
+        QFile log(QStringLiteral("logs/eventlog.txt"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+    }
+
 private slots:
     void init()
     {
@@ -370,9 +387,7 @@ private slots:
         QCOMPARE(RowOutcome(window.get(), 5), QStringLiteral("passed"));
         QCOMPARE(status->text(), QString());
         window.reset();
-        QFile log(QStringLiteral("logs/eventlog.txt"));
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        const QString logged = QString::fromLocal8Bit(log.readAll());
+        const QString logged = EventLog();
         QVERIFY2(logged.contains(said), qPrintable(logged.right(2000)));
     }
 
@@ -384,12 +399,9 @@ private slots:
     void theVoltageSlotsSwitchOffThatFailsIsSaid()
     {
         QTemporaryDir folder;
-        const QString previous = QDir::currentPath();
-        QVERIFY(folder.isValid() && QDir::setCurrent(folder.path()));
-        const auto back = qScopeGuard([this, previous] {
-            window.reset();
-            QDir::setCurrent(previous);
-        });
+        const auto back = InFolder(folder);
+        if (QTest::currentTestFailed())
+            return;
         window.reset();
         {
             // Another connection powers channel 1 and cannot switch it off.
@@ -432,9 +444,7 @@ private slots:
         QVERIFY(testsupport::SupplyState().contains(QLatin1String("1: 0.00 V off")));
 
         window.reset();
-        QFile log(QStringLiteral("logs/eventlog.txt"));
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        const QString logged = QString::fromLocal8Bit(log.readAll());
+        const QString logged = EventLog();
         QVERIFY2(logged.contains(said), qPrintable(logged.right(2000)));
     }
 
@@ -444,32 +454,18 @@ private slots:
     void goingWhileTheLogIsLockedKeepsTheWindowsPainted()
     {
         QTemporaryDir folder;
-        const QString previous = QDir::currentPath();
-        QVERIFY(folder.isValid() && QDir::setCurrent(folder.path()));
-        const auto back = qScopeGuard([this, previous] {
-            window.reset();
-            QDir::setCurrent(previous);
-        });
+        const auto back = InFolder(folder);
+        if (QTest::currentTestFailed())
+            return;
         window.reset();
         window = std::make_unique<SelfTestDialog>();
         RunCheck(window.get(), 5);
-        testsupport::HeldFileLock held(QStringLiteral("logs/eventlog.txt"), 7500);
-        if (!held.Held())
-            QSKIP(qPrintable(held.Why()));
-        bool going = false;
-        bool handledWhileGoing = false;
-        QTimer look;
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            if (!going)
-                return;
-            handledWhileGoing = true;
-            held.Release();
-        });
-        look.start(5);
-        going = true;
-        window.reset();
-        going = false;
-        QVERIFY(handledWhileGoing);
+        QString why;
+        const bool handled =
+            testsupport::HandlesEventsWhileLocked(QStringLiteral("logs/eventlog.txt"), [this] { window.reset(); }, &why);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        QVERIFY(handled);
     }
 
     // The CAN check takes seconds with every control held off: its status line says, at each of its
