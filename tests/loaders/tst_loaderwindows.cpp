@@ -113,6 +113,26 @@ void ConfirmNextCancel()
     look->start(5);
 }
 
+// Clicks the window's button and, once the job's command (any, with -1) has gone to the BDM loader,
+// closes the window and confirms the cancel; whether it closed.
+bool CloseOnceSentToLoader(QWidget& window, const char* button, int command)
+{
+    bool closed = false;
+    QTimer waiting;
+    QObject::connect(&waiting, &QTimer::timeout, [&] {
+        const QList<QByteArray> sent = PayloadsTo(2);
+        if (sent.isEmpty() || (command >= 0 && static_cast<uint8_t>(sent.last().at(0)) != command))
+            return;
+        waiting.stop();
+        closed = true;
+        ConfirmNextCancel();
+        window.close();
+    });
+    waiting.start(5);
+    Find<QPushButton>(&window, button)->click();
+    return closed;
+}
+
 // A BDM window whose extended log can be fed and read directly.
 class ExtendedLogWindow : public DialogBDM
 {
@@ -844,16 +864,7 @@ private slots:
         StandSim_InjectFault(2, 'N', StandSimFaultDelay, testsupport::StandDelayLasting(LoaderWindow::kStopWaitMs + 1500), 1);
         StandSim_ClearTrace();
         // Closed once the job waits for that answer.
-        QTimer waiting;
-        QObject::connect(&waiting, &QTimer::timeout, [&] {
-            if (PayloadsTo(2).isEmpty())
-                return;
-            waiting.stop();
-            ConfirmNextCancel();
-            window.close();
-        });
-        waiting.start(5);
-        Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+        QVERIFY(CloseOnceSentToLoader(window, "pushButton_ReadSerial", -1));
         StandSim_ClearFaults();
         QVERIFY(!window.isVisible());
         QVERIFY(!window.JobRunning());
@@ -889,19 +900,9 @@ private slots:
         Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
         window.show();
         StandSim_InjectFault(2, delayed, StandSimFaultDelay, testsupport::StandDelayLasting(1500), 1);
-        QTimer waiting;
-        QObject::connect(&waiting, &QTimer::timeout, [&] {
-            const QList<QByteArray> sent = PayloadsTo(2);
-            if (sent.isEmpty() || static_cast<uint8_t>(sent.last().at(0)) != delayed)
-                return;
-            waiting.stop();
-            ConfirmNextCancel();
-            window.close();
-        });
-        waiting.start(5);
-        Find<QPushButton>(&window, "pushButton_Reset")->click();
+        const bool closed = CloseOnceSentToLoader(window, "pushButton_Reset", delayed);
         StandSim_ClearFaults();
-        QVERIFY(!waiting.isActive());
+        QVERIFY(closed);
         QVERIFY(!window.isVisible());
         QCOMPARE(gToldAfterCancel, QStringList{told});
         const QString log = QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(logBefore.size()));
