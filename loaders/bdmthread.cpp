@@ -170,7 +170,35 @@ bool BdmThread::SetObmLamp(uint8_t address, uint8_t state)
 
 bool BdmThread::SwitchBdmPower(uint8_t address, uint8_t on)
 {
-    return Command(address, {0x0D, on});
+    // The supply module's own command for the BDM supply: what it switches off is kept in the record
+    // of a supply left on, as every command to the supply is. A switch-off that could not even be
+    // sent leaves the supply as it was, which may be on.
+    const uint8_t payload[2] = {0x0D, on};
+    QString problem;
+    if (ConnectLoader(address, &problem)) {
+        if (Command(address, payload, 2)) {
+            Log(on != 0 ? QStringLiteral("Питание BDM влючено") : QStringLiteral("Питание BDM выключено"), Qt::green);
+            emit logTrans(QStringLiteral("OK"), 1);
+        } else {
+            problem = on != 0 ? QStringLiteral("Ошибка включения питания BDM Блока")
+                              : QStringLiteral("Ошибка выключения питания BDM Блока");
+            Fail(problem, problem);
+        }
+    }
+    // A command a stop refused switched nothing.
+    if (!stopTookEffect)
+        RecordSupplyCommand(payload, 2, problem.isEmpty(), problem);
+    return problem.isEmpty();
+}
+
+bool BdmThread::ConnectLoader(uint8_t address, QString* problem)
+{
+    if (!RequestProgramName(address)) {
+        *problem = QStringLiteral("Нет связи с блоком BDMLoader");
+        return Fail(QStringLiteral("Ошибка соединения с блоком BDMLoader"), *problem);
+    }
+    Log(QStringLiteral("Соединение с блоком BDMLoader установлено"), Qt::black);
+    return true;
 }
 
 bool BdmThread::WritePageVerified(uint8_t address, uint16_t writeAddress, uint16_t readAddress, const uint8_t* page,
@@ -228,24 +256,11 @@ void BdmThread::LeaveBdmAfterFailure(uint8_t address)
 bool BdmThread::RunJob()
 {
     const uint8_t address = ModuleAddress();
-    if (!RequestProgramName(address)) {
-        Fail(QStringLiteral("Ошибка соединения с блоком BDMLoader"), QStringLiteral("Нет связи с блоком BDMLoader"));
+    if (job == JobOnBdm)
+        return SwitchBdmPower(address, Field(FieldValue).toInt() > 0 ? 1 : 0);
+    QString problem;
+    if (!ConnectLoader(address, &problem))
         return false;
-    }
-    Log(QStringLiteral("Соединение с блоком BDMLoader установлено"), Qt::black);
-
-    if (job == JobOnBdm) {
-        const bool on = Field(FieldValue).toInt() > 0;
-        if (SwitchBdmPower(address, on ? 1 : 0)) {
-            Log(on ? QStringLiteral("Питание BDM влючено") : QStringLiteral("Питание BDM выключено"), Qt::green);
-            emit logTrans(QStringLiteral("OK"), 1);
-            return true;
-        }
-        const QString text = on ? QStringLiteral("Ошибка включения питания BDM Блока")
-                                : QStringLiteral("Ошибка выключения питания BDM Блока");
-        Fail(text, text);
-        return false;
-    }
 
     struct Step {
         const char* caption;

@@ -64,6 +64,8 @@ private:
     bool TakeAnswer(const uint8_t* answer, uint32_t length) override;
 
     bool RunJob();
+    // The request that every job starts with; false with the job's failure, and problem its reason.
+    bool ConnectLoader(uint8_t address, QString* problem);
     bool ReadUnitData(uint8_t address);
     bool WriteNodeIdRecord(uint8_t address);
     bool EepromCommand(uint8_t address, uint16_t wordAddress, uint16_t data, uint8_t command);
@@ -88,6 +90,7 @@ public:
     bool ReadNodeId(uint8_t address);
     bool SetRabLamp(uint8_t address, uint8_t state);
     bool SetObmLamp(uint8_t address, uint8_t state);
+    // The whole job of the BDM supply's check box: the loader's answer, then the switch.
     bool SwitchBdmPower(uint8_t address, uint8_t on);
     bool WritePageVerified(uint8_t address, uint16_t writeAddress, uint16_t readAddress, const uint8_t* page,
                            uint8_t cpu);

@@ -296,31 +296,40 @@ bool CanThread::LoadFlashPage(uint8_t address, uint32_t target, const uint8_t* p
 bool CanThread::SupplyCommand(const uint8_t* payload, int length, uint8_t* data, bool* sent)
 {
     ORV_Library& library = ORV_Library::Instance();
+    // A command a stop refused, or a closed stand, switched nothing: the record stays as it is.
     if (!library.IsOpened() || Refused())
         return false;
+    QString fault;
+    const bool ok = SupplyExchange(payload, length, data, sent, &fault);
+    RecordSupplyCommand(payload, length, ok, QStringLiteral("Источник питания: ") + fault);
+    return ok;
+}
+
+bool CanThread::SupplyExchange(const uint8_t* payload, int length, uint8_t* data, bool* sent, QString* fault)
+{
+    ORV_Library& library = ORV_Library::Instance();
+    const auto failed = [this, fault](const QString& text) {
+        Log(text, Qt::red);
+        *fault = text;
+        return false;
+    };
     std::vector<uint8_t> frame{kPowerSupplyAddress, 2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
     frame.insert(frame.end(), payload, payload + length);
     const uint16_t total = static_cast<uint16_t>(frame.size());
-    if (library.Write(kSupplyChannel, frame.data(), &total) != 0) {
-        Log(QStringLiteral("Не удалось послать данные"), Qt::red);
-        return false;
-    }
+    if (library.Write(kSupplyChannel, frame.data(), &total) != 0)
+        return failed(QStringLiteral("Не удалось послать данные"));
     if (sent != nullptr)
         *sent = true;
     Log(QStringLiteral("Послали запрос напряжения ист. питания"), Qt::red);
     uint8_t buffer[256] = {};
     uint32_t received = sizeof buffer;
-    if (library.Read(kSupplyChannel, buffer, &received) != 0) {
-        Log(QStringLiteral("Не удалось прочитать данные"), Qt::red);
-        return false;
-    }
+    if (library.Read(kSupplyChannel, buffer, &received) != 0)
+        return failed(QStringLiteral("Не удалось прочитать данные"));
     received = std::min<uint32_t>(received, sizeof buffer);
     const int k = received >= 4 ? buffer[2] * 256 + buffer[3] - 2 : -1;
     // The readings must lie within what arrived.
-    if (received < 6 || buffer[received - 1] != 0x0D || k < 0 || k > 6 || static_cast<uint32_t>(k) + 6 > received) {
-        Log(QStringLiteral("Ошибка выполнения команды"), Qt::red);
-        return false;
-    }
+    if (received < 6 || buffer[received - 1] != 0x0D || k < 0 || k > 6 || static_cast<uint32_t>(k) + 6 > received)
+        return failed(QStringLiteral("Ошибка выполнения команды"));
     Log(QStringLiteral("Успешное выполнение команды"), Qt::black);
     if (data != nullptr)
         std::copy(buffer + 5, buffer + 5 + k, data);

@@ -67,7 +67,11 @@ private:
 
     // One command to the supply module, on network B; data takes its readings. sent, when given,
     // is set once the request has gone out to the stand.
+    // Every command to the supply goes through here, so that what it switches off is kept in the
+    // record of a supply left on.
     bool SupplyCommand(const uint8_t* payload, int length, uint8_t* data, bool* sent = nullptr);
+    // The frame and its answer; fault takes the line of what failed.
+    bool SupplyExchange(const uint8_t* payload, int length, uint8_t* data, bool* sent, QString* fault);
 
 public:
     bool ConnectGateway(uint8_t address);

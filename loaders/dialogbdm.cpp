@@ -3,7 +3,9 @@
 #include "loaders/bdmthread.h"
 #include "ui_dialogbdm.h"
 #include "framework/switchoffnotice.h"
+#include "stand/supplyrecord.h"
 
+#include <QMessageBox>
 #include <QSignalBlocker>
 
 namespace {
@@ -163,14 +165,14 @@ void DialogBDM::on_checkBox_OnBDM_stateChanged(int state)
     // The box shows the supply as it is: still on.
     const QSignalBlocker quiet(ui->checkBox_OnBDM);
     ui->checkBox_OnBDM->setChecked(true);
-    TellBdmSupplyLeftOn(QStringLiteral("Питание Блока от BDM не выключено: %1.").arg(reason));
+    TellBdmSupplyLeftOn(QStringLiteral("Питание Блока от BDM не выключено: %1.").arg(reason), false);
 }
 
 void DialogBDM::RunCloseJob()
 {
     const QString reason = SwitchBdmSupplyOff();
     if (!reason.isEmpty())
-        TellBdmSupplyLeftOn(QStringLiteral("Питание Блока от BDM не выключено при закрытии окна: %1.").arg(reason));
+        TellBdmSupplyLeftOn(QStringLiteral("Питание Блока от BDM не выключено при закрытии окна: %1.").arg(reason), true);
 }
 
 QString DialogBDM::SwitchBdmSupplyOff()
@@ -180,26 +182,35 @@ QString DialogBDM::SwitchBdmSupplyOff()
     // The worker's signals arrive queued; a receiver of this function's own takes its pending ones
     // with it, so none reaches the locals below after they are gone.
     QObject receiver;
-    bool failed = false;
     QString reason;
-    connect(&worker, &BdmThread::resultProg, &receiver, [&failed](int code) { failed = code == 0; });
     connect(&worker, &BdmThread::logTrans, &receiver, [&reason](const QString& text, int flag) {
         if (flag == 3)
             reason = text;
     });
     RunWorker(&worker, [&worker] { worker.RequestStop(); });
-    if (!failed)
+    // The record, which the worker's switch wrote, tells whether the supply may still be on.
+    const supplyrecord::State left = supplyrecord::Current();
+    if ((left.parts & supplyrecord::BdmSupply) == 0)
         return QString();
+    if (reason.isEmpty())
+        reason = left.problem;
     return reason.isEmpty() ? QStringLiteral("нет ответа") : reason;
 }
 
-void DialogBDM::TellBdmSupplyLeftOn(const QString& problem)
+void DialogBDM::TellBdmSupplyLeftOn(const QString& problem, bool closing)
 {
-    // The unit may still be powered from the BDM interface: the technician and the log hear of it.
+    // The unit may still be powered from the BDM interface: the technician, the loader's log and the
+    // program's event log hear of it. A closing window is about to go: a box holds it until the
+    // technician has read it, as the manual windows do.
     const QString text = switchoffnotice::SwitchOffFailedText(problem, switchoffnotice::Language::Russian);
     success = false;
     ShowResultIcon(text);
     LogLineOnly(text);
+    switchoffnotice::LogSwitchOffFailure(nullptr, text);
+    if (closing) {
+        QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+        box.exec();
+    }
 }
 
 void DialogBDM::readSerial(uint ser_num)

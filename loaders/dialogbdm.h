@@ -42,10 +42,12 @@ private:
     QStringList Block(const QString& serial, const QString& address, const QString& value, const QString& file,
                       const QString& cpu) const;
     void RunCheckBoxJob(int job, const QString& address, int state);
-    // Switches the BDM supply off; the failure's reason, empty when it went through.
+    // Switches the BDM supply off; the failure's reason while the record of a supply left on holds
+    // the BDM supply after it, empty when the supply is off.
     QString SwitchBdmSupplyOff();
-    // A switch-off of the BDM supply that failed: in the result area and the log, with what to do.
-    void TellBdmSupplyLeftOn(const QString& problem);
+    // A switch-off of the BDM supply that failed: in the result area, the loader's log and the
+    // program's event log, with what to do; at closing also in a warning box before the window goes.
+    void TellBdmSupplyLeftOn(const QString& problem, bool closing);
 
     Ui::DialogBDM* ui;
 };

@@ -6,6 +6,7 @@
 #include "framework/textlines.h"
 #include "stand/log/logturnover.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
@@ -638,6 +639,7 @@ void LoaderWindow::done(int r)
         if (stopActive)
             stopActive();
         WaitForActiveJob();
+        TellCancelOutcome();
     }
     closing = true;
     // A job that did not end in time takes the close job with it when it ends.
@@ -647,6 +649,35 @@ void LoaderWindow::done(int r)
         RunCloseJob();
     closing = false;
     QDialog::done(r);
+}
+
+QString LoaderWindow::CancelOutcomeText() const
+{
+    if (JobRunning())
+        return QStringLiteral("Работа не остановилась за %1 с после отмены: окно закрыто, работа завершится без него")
+            .arg(kStopWaitMs / 1000);
+    // Only a button job reports its result to the window; a check box's job is a single command.
+    if (buttonJobSuccess.isEmpty())
+        return QString();
+    if (!stopText.isEmpty())
+        return stopText;
+    if (success)
+        return QStringLiteral("Работа завершена до отмены: ") + buttonJobSuccess;
+    return QStringLiteral("Работа завершена до отмены с ошибкой: ") + FailureText();
+}
+
+void LoaderWindow::TellCancelOutcome()
+{
+    // The job's last signals first: its result, or its stop, decides what is said.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    const QString text = CancelOutcomeText();
+    if (text.isEmpty())
+        return;
+    // The stop may have come too late: the job ran to its end, and the window that is about to go
+    // says so, in the job's log too, instead of leaving the technician to think it was cut short.
+    AppendLine(logView.get(), text, success && stopText.isEmpty() && !JobRunning() ? Qt::darkGreen : Qt::red);
+    QMessageBox box(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
+    box.exec();
 }
 
 void LoaderWindow::LogFailureReason()

@@ -154,7 +154,9 @@ protected:
         connect(&worker, &Worker::jobStopped, this, &LoaderWindow::jobStopped);
         if (connectMore)
             connectMore(&worker);
+        buttonJobSuccess = successText;
         RunWorker(&worker, [&worker] { worker.RequestStop(); });
+        buttonJobSuccess.clear();
         percents.Deliver();
         lines.Deliver();
         ShowResultIcon(success ? successText : FailureText());
@@ -196,6 +198,11 @@ private:
     static bool ExtendedLogOn();
     // Handles events until the running job has ended or kStopWaitMs have passed.
     void WaitForActiveJob();
+    // What a job the technician cancelled by closing the window really did: stopped, ran to its end
+    // (well or not) before the stop took effect, or still runs; empty for a job that reports nothing.
+    QString CancelOutcomeText() const;
+    // That, in a box before the window goes and in the job's log.
+    void TellCancelOutcome();
 
     QPixmap tickIcon;
     QPixmap blockIcon;
@@ -208,4 +215,6 @@ private:
     bool closing = false;
     // The window closed while a job was still running: its close job follows that job.
     bool closeJobPending = false;
+    // The text of the running button job's success; empty while none runs.
+    QString buttonJobSuccess;
 };

@@ -201,14 +201,18 @@ void SelfTestDialog::Test5()
 void SelfTestDialog::Test6()
 {
     RunCheck(6, [this] {
+        // Each stage takes seconds with every control held off: the status line says which it is.
+        ShowStatus(PreparingText());
         operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
         operation.TurnOnBlock(OperationORV::TURN_ON_STANDART, 0, 80);
         operation.SetVoltage(48);
         AdvanceProgress(33);
+        ShowStatus(CanWaitText());
         Wait(2000);
         AdvanceProgress(33);
         // The gateway answers once a unit speaks on the bus; a silent bus is a stand error.
         gateway->WaitCanResponse();
+        ShowStatus(RestoringText());
         operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
         AdvanceProgress(33);
         return Outcome::Passed;

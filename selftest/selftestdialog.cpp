@@ -3,10 +3,10 @@
 #include "framework/enterkey.h"
 #include "framework/look.h"
 #include "framework/switchoffnotice.h"
-#include "operations/orvthread.h"
 
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
+#include "stand/supplyrecord.h"
 #include "ui_selftestdialog.h"
 
 #include <QCloseEvent>
@@ -80,7 +80,7 @@ SelfTestDialog::SelfTestDialog(QWidget* parent)
     }
     // The status line has its room from the start, so that its text moves nothing when it comes.
     int statusWidth = 0;
-    for (const QString& text : {PreparingText(), RestoringText()}) {
+    for (const QString& text : {PreparingText(), RestoringText(), CanWaitText()}) {
         ui->StatusLabel->setText(text);
         statusWidth = qMax(statusWidth, ui->StatusLabel->minimumSizeHint().width());
     }
@@ -98,6 +98,8 @@ SelfTestDialog::SelfTestDialog(QWidget* parent)
 SelfTestDialog::~SelfTestDialog()
 {
     delete ui;
+    paintedWhileGoing = std::make_unique<StandClock::WaitHook>(
+        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 }
 
 void SelfTestDialog::closeEvent(QCloseEvent* event)
@@ -162,6 +164,17 @@ QString SelfTestDialog::RestoringText()
     return tr("Putting the stand back after the check...");
 }
 
+QString SelfTestDialog::CanWaitText()
+{
+    return tr("Waiting for an answer on the CAN bus...");
+}
+
+QString SelfTestDialog::LeftPoweredProblem()
+{
+    const supplyrecord::State left = supplyrecord::Current();
+    return left.LeftOn() ? left.problem : QString();
+}
+
 void SelfTestDialog::ShowStatus(const QString& text, bool warning)
 {
     ui->StatusLabel->setStyleSheet(warning ? QStringLiteral("color: rgb(255, 0, 0)") : QString());
@@ -206,39 +219,27 @@ void SelfTestDialog::RunSteps(const Steps& steps)
 QString SelfTestDialog::SwitchSupplyOff()
 {
     // The channels first, straight at the supply: no fault of another module may keep them on.
-    QString problem;
-    for (const std::function<void()>& step :
-         Steps{[this] { powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, 0, 1, 0, 2, 0); },
-               [this] { powerSupply->SwitchChannels(0, 7); }}) {
-        try {
-            step();
-        } catch (const ORV_Exception& error) {
-            qDebug() << "Self test clean-up step failed: status" << error.status << "address" << error.address;
-            if (problem.isEmpty())
-                problem = ORVThread::ErrorDescription(error);
-        }
-    }
+    BestEffort({[this] { powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, 0, 1, 0, 2, 0); },
+                [this] { powerSupply->SwitchChannels(0, 7); }});
     try {
         operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
-        // The normal switch-off sets the channels to 0 V and off again: they are off now.
-        return QString();
     } catch (const ORV_Exception& error) {
         qDebug() << "Self test switch-off: status" << error.status << "address" << error.address;
+        // The normal switch-off stopped at a failing module: open the paths it did not reach.
+        uint8_t zeros[6] = {};
+        BestEffort({[this] { m4->SendLoadWord(0); }, [this] { m4->SendSupplyWord(0); },
+                    [this] { m1->SetPowerConnection(0); },
+                    [this, &zeros] { m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, zeros); },
+                    [this, &zeros] { m3->Sync(OperationORV::SYNC_TEST, 2, zeros); }});
     }
-    // The normal switch-off stopped at a failing module: open the paths it did not reach.
-    uint8_t zeros[6] = {};
-    BestEffort({[this] { m4->SendLoadWord(0); }, [this] { m4->SendSupplyWord(0); },
-                [this] { m1->SetPowerConnection(0); },
-                [this, &zeros] { m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, zeros); },
-                [this, &zeros] { m3->Sync(OperationORV::SYNC_TEST, 2, zeros); }});
-    return problem;
+    // The supply's own commands wrote what may still be on.
+    return LeftPoweredProblem();
 }
 
 void SelfTestDialog::TellLeftPowered(const QString& problem)
 {
     const QString text = switchoffnotice::SwitchOffFailedText(problem);
-    qWarning().noquote() << "Self test:" << text;
-    operation.logSaver.append_message(text);
+    switchoffnotice::LogSwitchOffFailure(&operation, text);
     ShowStatus(text, true);
     QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box.exec();

@@ -4,6 +4,7 @@
 // stand operations.
 
 #include "operations/operationorv.h"
+#include "stand/standclock.h"
 
 #include <QDialog>
 #include <QString>
@@ -12,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLabel;
@@ -116,6 +118,11 @@ private:
     // The status line while a check puts the stand back after its verdict (the supply's wiring
     // again, seconds with every control held off).
     static QString RestoringText();
+    // The status line while the CAN check waits for the bus to answer.
+    static QString CanWaitText();
+    // After a switch-off of the window's own: the problem of the record of a supply left on when it
+    // says the unit may still be powered, else empty.
+    static QString LeftPoweredProblem();
 
     // A check of rows 9 to 21: prepare, the technician's dialog, restore.
     enum class DialogKind { Input, Read, ReadWrite };
@@ -151,6 +158,10 @@ private:
     std::array<QLabel*, kLabelledChecks> resultLabels{};
     std::array<QLabel*, kChecks> statusIcons{};
     int supplyWiring = 0;
+    // Made when the window goes and gone after the operations below: their exchange log's last lines
+    // may wait for another program that holds the log's lock, and the other windows stay painted
+    // meanwhile.
+    std::unique_ptr<StandClock::WaitHook> paintedWhileGoing;
     OperationORV operation;
     T_M2_PowerSupply* powerSupply;
     T_M2_GatewayCAN* gateway;

@@ -417,6 +417,11 @@ void SelfTestDialog::voltageSetSlot(QString voltage)
             operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
     } catch (const ORV_Exception&) {
     }
+    // Only the switch-off lowers the supply here; whichever command failed, the record says whether
+    // the unit may still be powered, and a switch-off that failed is said as a check's would be.
+    const QString problem = supplyWiring == 3 || supplyWiring == 4 ? QString() : LeftPoweredProblem();
+    if (!problem.isEmpty())
+        TellLeftPowered(problem);
 }
 
 void SelfTestDialog::loadSetSlot(QString load)

@@ -1725,6 +1725,10 @@
         <translation>Возврат стенда в исходное состояние после проверки...</translation>
     </message>
     <message>
+        <source>Waiting for an answer on the CAN bus...</source>
+        <translation>Ожидание ответа по шине CAN...</translation>
+    </message>
+    <message>
         <source>No answer from NodeID %1</source>
         <translation>Нет ответа от NodeID %1</translation>
     </message>

@@ -2,9 +2,15 @@
 
 #include "tests/app/appsupport.h"
 
+#include "app/moduleinfo.h"
 #include "app/orvinfodialog.h"
 #include "standsim/defaultscenario.h"
+#include "tests/support/heldfilelock.h"
 #include "tests/support/standsim.h"
+
+#include <QDir>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <QTextEdit>
 
@@ -37,6 +43,29 @@ private slots:
     void cleanup()
     {
         StandSim_Reset();
+    }
+
+    // A module line read while another program holds the exchange log's lock: the line's operations
+    // wait for it as they go, and the window thread keeps handling events meanwhile (here the timer
+    // that lets the lock go) instead of waiting unpainted until the other program ends.
+    void aLineReadWhileTheLogIsLockedKeepsTheWindowsPainted()
+    {
+        QTemporaryDir folder;
+        const QString previous = QDir::currentPath();
+        QVERIFY(folder.isValid() && QDir::setCurrent(folder.path()));
+        const auto back = qScopeGuard([previous] { QDir::setCurrent(previous); });
+        QString name;
+        quint16 version = 0;
+        // The log file exists once a line was read.
+        QVERIFY(moduleinfo::ReadModuleInfoByAddress(3, &name, &version));
+        QString why;
+        const bool handled = testsupport::HandlesEventsWhileLocked(
+            QStringLiteral("logs/eventlog.txt"), [&] { QVERIFY(moduleinfo::ReadModuleInfoByAddress(3, &name, &version)); },
+            &why);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        QVERIFY(handled);
+        QCOMPARE(name, QStringLiteral("PWRSUPL"));
     }
 
     void listsTheSixModules()

@@ -4,6 +4,7 @@
 #include "loaders/bdmthread.h"
 #include "loaders/helperfiles.h"
 #include "stand/orv_library.h"
+#include "stand/supplyrecord.h"
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/loaderjob.h"
 #include "tests/support/standsim.h"
@@ -403,6 +404,31 @@ private slots:
         QVERIFY(report.HasLine("Питание BDM влючено", Qt::green));
         QCOMPARE(PayloadsTo(3), (QList<QByteArray>{Bytes({'N'}), Bytes({0x0D, 0x01})}));
         QVERIFY(RunLoaderJob<BdmThread>(Block(1), 1).results == QList<int>{2});
+    }
+
+    // The BDM supply's switch-off writes the record of a supply left on: a refused one holds the
+    // BDM supply with its problem, the next one that goes through clears it, and one that a stop
+    // refused before anything was sent switched nothing and leaves the record as it was.
+    void bdmSupplyOffWritesTheRecord()
+    {
+        Prepare("{}", true);
+        const QStringList off = Block(BdmThread::JobOnBdm, QString(), "0");
+        LoaderJobReport report = RunLoaderJob<BdmThread>(off, BdmThread::JobOnBdm, true);
+        QCOMPARE(report.results, QList<int>{0});
+        QCOMPARE(supplyrecord::Current().parts, 0);
+        StandSim_InjectFault(3, 0x0D, StandSimFaultStatus, 7, -1);
+        report = RunLoaderJob<BdmThread>(off, BdmThread::JobOnBdm);
+        StandSim_ClearFaults();
+        QCOMPARE(report.results, QList<int>{0});
+        QCOMPARE(supplyrecord::Current().parts, int(supplyrecord::BdmSupply));
+        QCOMPARE(supplyrecord::Current().problem, QString("Ошибка выключения питания BDM Блока"));
+        // A stopped switch-off leaves it as it is.
+        RunLoaderJob<BdmThread>(off, BdmThread::JobOnBdm, true);
+        QCOMPARE(supplyrecord::Current().parts, int(supplyrecord::BdmSupply));
+        report = RunLoaderJob<BdmThread>(off, BdmThread::JobOnBdm);
+        QVERIFY(report.HasLine("Питание BDM выключено", Qt::green));
+        QCOMPARE(supplyrecord::Current().parts, 0);
+        QCOMPARE(supplyrecord::Current().problem, QString());
     }
 
     void nodeIdRecord()

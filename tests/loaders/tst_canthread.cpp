@@ -5,6 +5,7 @@
 #include "loaders/canthread.h"
 #include "stand/modules/powersupply.h"
 #include "stand/orv_library.h"
+#include "stand/supplyrecord.h"
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/loaderjob.h"
 #include "tests/support/standsim.h"
@@ -294,6 +295,77 @@ private slots:
         QCOMPARE(payloads.mid(payloads.size() - 2), (QList<QByteArray>{Bytes({0x20, 1, 1}), Bytes({0x22, 1, 1, 24, 0})}));
         QCOMPARE(SupplyVoltageCommands(), QStringList{"2201011800"});
         QCOMPARE(Number("can"), 1);
+    }
+
+    // What the record of a supply left on holds after a power cycle whose supply refused a step, and
+    // that the next cycle, with the supply answering, clears it: a switch-off that failed (refused,
+    // or carried out but reported failed) leaves the channel it was to switch off as may-be-on with
+    // the supply's problem; a switch-on that failed leaves the channel off, which is no left-on.
+    void powerCycleKeepsTheRecordOfALeftOnChannel_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("parts");
+        QTest::addColumn<QString>("problem");
+        const QString unread = "Источник питания: Не удалось прочитать данные";
+        QTest::newRow("completed") << -1 << 0 << 0 << QString();
+        QTest::newRow("switch-off refused") << 0x21 << int(StandSimFaultStatus) << int(supplyrecord::Channel1)
+                                            << "Источник питания: Ошибка выполнения команды";
+        QTest::newRow("switch-off carried out, reported failed")
+            << 0x21 << int(StandSimFaultActedStatus) << int(supplyrecord::Channel1) << unread;
+        QTest::newRow("switch-off not sent") << 0x21 << int(StandSimFaultWriteStatus) << int(supplyrecord::Channel1)
+                                             << "Источник питания: Не удалось послать данные";
+        QTest::newRow("switch-on refused") << 0x20 << int(StandSimFaultStatus) << 0 << QString();
+        QTest::newRow("voltages refused") << 0x22 << int(StandSimFaultStatus) << 0 << QString();
+    }
+    void powerCycleKeepsTheRecordOfALeftOnChannel()
+    {
+        QFETCH(int, command);
+        QFETCH(int, fault);
+        QFETCH(int, parts);
+        QFETCH(QString, problem);
+        PrepareThreeChannels();
+        if (command >= 0)
+            StandSim_InjectFault(3, command, static_cast<StandSimFault>(fault), 7, -1);
+        RunLoaderJob<CanThread>(Block(QString(), "1"), CanThread::JobReadUnit);
+        StandSim_ClearFaults();
+        supplyrecord::State left = supplyrecord::Current();
+        QCOMPARE(left.parts, parts);
+        QCOMPARE(left.problem, problem);
+        if (parts == 0)
+            return;
+        // The supply answers again: the next cycle's switch-off clears what the record holds.
+        const LoaderJobReport again = RunLoaderJob<CanThread>(Block(QString(), "1"), CanThread::JobReadUnit);
+        QCOMPARE(again.results, QList<int>{2});
+        left = supplyrecord::Current();
+        QCOMPARE(left.parts, 0);
+        QCOMPARE(left.problem, QString());
+    }
+
+    // The commands to the supply that lower a part of the record, as the supply module's own do.
+    void loweredSupplyParts_data()
+    {
+        QTest::addColumn<QByteArray>("payload");
+        QTest::addColumn<int>("parts");
+        QTest::newRow("channels off") << Bytes({0x21, 2, 0, 2}) << 5;
+        QTest::newRow("channels on") << Bytes({0x20, 2, 0, 2}) << 0;
+        QTest::newRow("channel off, its count beyond the payload") << Bytes({0x21, 3, 1}) << 0;
+        QTest::newRow("no channel 3") << Bytes({0x21, 2, 1, 3}) << 2;
+        QTest::newRow("volts 0 on one of two") << Bytes({0x22, 2, 0, 0, 0, 1, 24, 0}) << 1;
+        QTest::newRow("hundredths only") << Bytes({0x22, 1, 2, 0, 1}) << 0;
+        QTest::newRow("volts, short") << Bytes({0x22, 2, 0, 0, 0, 1}) << 0;
+        QTest::newRow("current limit 0") << Bytes({0x23, 1, 0, 0, 0}) << 0;
+        QTest::newRow("BDM supply off") << Bytes({0x0D, 0}) << int(supplyrecord::BdmSupply);
+        QTest::newRow("BDM supply on") << Bytes({0x0D, 1}) << 0;
+        QTest::newRow("reading") << kReadVoltages << 0;
+        QTest::newRow("too short") << Bytes({0x21}) << 0;
+    }
+    void loweredSupplyParts()
+    {
+        QFETCH(QByteArray, payload);
+        QFETCH(int, parts);
+        QCOMPARE(LoaderThread::LoweredSupplyParts(reinterpret_cast<const uint8_t*>(payload.constData()), payload.size()),
+                 parts);
     }
 
     // A reading whose hundredths cannot be a voltage is never set back: the cycle stops before it

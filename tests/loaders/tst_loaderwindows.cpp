@@ -9,6 +9,7 @@
 #include "loaders/percentrelay.h"
 #include "stand/log/logturnover.h"
 #include "stand/orv_library.h"
+#include "stand/supplyrecord.h"
 #include "stand/standclock.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/filedialog.h"
@@ -17,6 +18,7 @@
 #include "tests/support/loadersteps.h"
 #include "tests/support/standsim.h"
 #include "tests/support/textsfit.h"
+#include "tests/support/windowfixture.h"
 #include "tests/support/windowfit.h"
 
 #include <QApplication>
@@ -26,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -71,19 +74,63 @@ void SetExtendedLog(bool on)
     QSettings("NORDEL Technology", "TESMAR unit tester").setValue("ExtendedLog", on);
 }
 
-// Answers "Yes" to the cancel question that closing during a job asks next.
+// The boxes the window showed after the technician confirmed the cancel, in order.
+QStringList gToldAfterCancel;
+QPointer<QTimer> gCancelAnswerer;
+
+// Answers "Yes" to the cancel question that closing during a job asks next, then reads and closes
+// every box that comes up after it (what the cancel did, a supply left on), until the next call or
+// StopAnsweringBoxes.
+void StopAnsweringBoxes()
+{
+    delete gCancelAnswerer.data();
+}
+
 void ConfirmNextCancel()
 {
-    QTimer::singleShot(0, [] {
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (auto* box = qobject_cast<QMessageBox*>(top)) {
-                for (QAbstractButton* button : box->buttons()) {
-                    if (button->text() == "Yes")
-                        button->click();
-                }
+    StopAnsweringBoxes();
+    gToldAfterCancel.clear();
+    auto* look = new QTimer;
+    gCancelAnswerer = look;
+    auto confirmed = std::make_shared<bool>(false);
+    QObject::connect(look, &QTimer::timeout, [confirmed] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        if (*confirmed) {
+            gToldAfterCancel << box->text();
+            box->accept();
+            return;
+        }
+        for (QAbstractButton* button : box->buttons()) {
+            if (button->text() == "Yes") {
+                *confirmed = true;
+                button->click();
+                return;
             }
         }
     });
+    look->start(5);
+}
+
+// Clicks the window's button and, once the job's command (any, with -1) has gone to the BDM loader,
+// closes the window and confirms the cancel; whether it closed.
+bool CloseOnceSentToLoader(QWidget& window, const char* button, int command)
+{
+    bool closed = false;
+    QTimer waiting;
+    QObject::connect(&waiting, &QTimer::timeout, [&] {
+        const QList<QByteArray> sent = PayloadsTo(2);
+        if (sent.isEmpty() || (command >= 0 && static_cast<uint8_t>(sent.last().at(0)) != command))
+            return;
+        waiting.stop();
+        closed = true;
+        ConfirmNextCancel();
+        window.close();
+    });
+    waiting.start(5);
+    Find<QPushButton>(&window, button)->click();
+    return closed;
 }
 
 // A BDM window whose extended log can be fed and read directly.
@@ -239,6 +286,7 @@ class TestLoaderWindows : public QObject
 
     void Prepare()
     {
+        StopAnsweringBoxes();
         QVERIFY(OpenStand());
         QVERIFY(StandSim_LoadScenario(kBdmScenario));
         StandSim_ClearTrace();
@@ -801,6 +849,7 @@ private slots:
         const QList<QByteArray> toLoader = PayloadsTo(2);
         QVERIFY(!toLoader.contains(Bytes({0x0C, 0x01})));
         QCOMPARE(PayloadsTo(3).last(), Bytes({0x0D, 0x00}));
+        QCOMPARE(gToldAfterCancel, QStringList{LoaderThread::kStoppedText});
     }
 
     // The job is still waiting for its first answer when the window gives up waiting for it: the
@@ -815,16 +864,7 @@ private slots:
         StandSim_InjectFault(2, 'N', StandSimFaultDelay, testsupport::StandDelayLasting(LoaderWindow::kStopWaitMs + 1500), 1);
         StandSim_ClearTrace();
         // Closed once the job waits for that answer.
-        QTimer waiting;
-        QObject::connect(&waiting, &QTimer::timeout, [&] {
-            if (PayloadsTo(2).isEmpty())
-                return;
-            waiting.stop();
-            ConfirmNextCancel();
-            window.close();
-        });
-        waiting.start(5);
-        Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+        QVERIFY(CloseOnceSentToLoader(window, "pushButton_ReadSerial", -1));
         StandSim_ClearFaults();
         QVERIFY(!window.isVisible());
         QVERIFY(!window.JobRunning());
@@ -832,6 +872,43 @@ private slots:
         QCOMPARE(PayloadsTo(2).value(1), Bytes({0x02, 0x02}));
         QCOMPARE(PayloadsTo(3), (QList<QByteArray>{Bytes({'N'}), Bytes({0x0D, 0x00})}));
         QCOMPARE(ModuleState(3, "bdm"), Bytes({0}));
+        QCOMPARE(gToldAfterCancel,
+                 QStringList{"Работа не остановилась за 10 с после отмены: окно закрыто, работа завершится без него"});
+    }
+
+    // The technician closes the window during a job and confirms the cancel: a box before the window
+    // goes, and the job's log, say how the job really ended. A stop that comes while the job's last
+    // command is on its way is too late: the job completes, and is said to have.
+    void cancelSaysHowTheJobEnded_data()
+    {
+        QTest::addColumn<int>("delayed"); // the command answered late, during which the window closes
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("logged"); // the job's own result line in the log
+        QTest::newRow("stopped at its first command") << int('N') << QString(LoaderThread::kStoppedText)
+                                                      << QString(LoaderThread::kStoppedText);
+        QTest::newRow("completed before the stop") << 0x02 << "Работа завершена до отмены: Блок перезапущен!"
+                                                   << "БЛОК ПЕРЕЗАПУЩЕН";
+    }
+    void cancelSaysHowTheJobEnded()
+    {
+        QFETCH(int, delayed);
+        QFETCH(QString, told);
+        QFETCH(QString, logged);
+        Prepare();
+        const QByteArray logBefore = ReadAll("logs/LogLoaderBDM.html");
+        DialogBDM window("1", "5", nullptr);
+        Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
+        window.show();
+        StandSim_InjectFault(2, delayed, StandSimFaultDelay, testsupport::StandDelayLasting(1500), 1);
+        const bool closed = CloseOnceSentToLoader(window, "pushButton_Reset", delayed);
+        StandSim_ClearFaults();
+        QVERIFY(closed);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(gToldAfterCancel, QStringList{told});
+        const QString log = QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(logBefore.size()));
+        QVERIFY2(log.contains(logged), qPrintable(log));
+        QVERIFY2(log.contains(told), qPrintable(log));
+        QVERIFY2(log.indexOf(told) >= log.indexOf(logged), qPrintable(log));
     }
 
     // The technician closes a window during a programming job's erase and confirms the cancel: the
@@ -950,20 +1027,25 @@ private slots:
     }
 
     // Closing the window, and unticking the BDM supply's box, switch the BDM supply off; when the
-    // supply refuses (its switch alone, or every command), the window's result area and the log file
-    // say that the unit may still be powered and what to do, and the box still shows the supply on.
+    // supply refuses (its switch alone, or every command), the record of a supply left on holds the
+    // BDM supply with the problem, and the window's result area, the log file and the program's
+    // warnings say that the unit may still be powered and what to do; a closing window says it in a
+    // box before it goes, and the box still shows the supply on. With the supply answering again, the
+    // next switch-off (the box's, or another window's close) clears the record.
     void bdmSupplyNotSwitchedOffIsSaid_data()
     {
         QTest::addColumn<bool>("closing");
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("recorded");
         const QString atClose = "Питание Блока от BDM не выключено при закрытии окна: ";
         const QString atUntick = "Питание Блока от BDM не выключено: ";
-        QTest::newRow("close, the switch refused") << true << 0x0D << atClose + "Ошибка выключения питания BDM Блока.";
-        QTest::newRow("close, every command refused") << true << -1 << atClose + "Нет связи с блоком BDMLoader.";
-        QTest::newRow("box unticked, the switch refused") << false << 0x0D
-                                                          << atUntick + "Ошибка выключения питания BDM Блока.";
-        QTest::newRow("box unticked, every command refused") << false << -1 << atUntick + "Нет связи с блоком BDMLoader.";
+        const QString refused = "Ошибка выключения питания BDM Блока";
+        const QString silent = "Нет связи с блоком BDMLoader";
+        QTest::newRow("close, the switch refused") << true << 0x0D << atClose + refused + "." << refused;
+        QTest::newRow("close, every command refused") << true << -1 << atClose + silent + "." << silent;
+        QTest::newRow("box unticked, the switch refused") << false << 0x0D << atUntick + refused + "." << refused;
+        QTest::newRow("box unticked, every command refused") << false << -1 << atUntick + silent + "." << silent;
     }
 
     void bdmSupplyNotSwitchedOffIsSaid()
@@ -971,6 +1053,7 @@ private slots:
         QFETCH(bool, closing);
         QFETCH(int, command);
         QFETCH(QString, problem);
+        QFETCH(QString, recorded);
         Prepare();
         const QByteArray logBefore = ReadAll("logs/LogLoaderBDM.html");
         const QString text = "Не удалось отключить питание блока. " + problem
@@ -981,14 +1064,20 @@ private slots:
             supply->setChecked(true);
             window.show();
             StandSim_InjectFault(3, command, StandSimFaultStatus, 7, -1);
+            QTest::ignoreMessage(QtWarningMsg, qPrintable(text));
+            BoxReader boxes;
             if (closing)
                 window.close();
             else
                 supply->setChecked(false);
+            QCOMPARE(boxes.texts, closing ? QStringList{text} : QStringList{});
             QCOMPARE(Find<QLabel>(&window, "label_Info")->text(), text);
             QCOMPARE(Find<QLabel>(&window, "label_Info")->styleSheet(), QString("color: rgb(255, 0, 0)"));
             QVERIFY(supply->isChecked());
             QCOMPARE(ModuleState(3, "bdm"), Bytes({1}));
+            const supplyrecord::State left = supplyrecord::Current();
+            QCOMPARE(left.parts, int(supplyrecord::BdmSupply));
+            QCOMPARE(left.problem, recorded);
             StandSim_ClearFaults();
             if (!closing) {
                 // Once the supply answers again, the box switches it off.
@@ -997,6 +1086,15 @@ private slots:
                 QVERIFY(!supply->isChecked());
             }
         }
+        if (closing) {
+            // The next window's close switches it off.
+            DialogBDM window("", "", nullptr);
+            window.show();
+            window.close();
+            QCOMPARE(ModuleState(3, "bdm"), Bytes({0}));
+        }
+        QCOMPARE(supplyrecord::Current().parts, 0);
+        QCOMPARE(supplyrecord::Current().problem, QString());
         const QString logged = QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(logBefore.size()));
         QVERIFY2(logged.contains(text), qPrintable(logged));
     }

@@ -4,6 +4,10 @@
 #include "selftestfixture.h"
 
 #include "framework/switchoffnotice.h"
+#include "stand/modules/powersupply.h"
+#include "stand/orv_exception.h"
+#include "stand/supplyrecord.h"
+#include "tests/support/heldfilelock.h"
 #include "tests/support/windowfit.h"
 
 #include <QDir>
@@ -71,6 +75,23 @@ private:
         window = std::make_unique<SelfTestDialog>();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    // Makes folder the current one, for the exchange log of the windows made in it, until what it
+    // returns goes (the window first, so that its log is written where it was opened).
+    auto InFolder(const QTemporaryDir& folder)
+    {
+        const QString previous = QDir::currentPath();
+        [&] { QVERIFY(folder.isValid() && QDir::setCurrent(folder.path())); }();
+        return qScopeGuard([this, previous] {
+            window.reset();
+            QDir::setCurrent(previous);
+        });
+    }
+    static QString EventLog()
+    {
+        QFile log(QStringLiteral("logs/eventlog.txt"));
+        return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
     }
 
 private slots:
@@ -355,6 +376,9 @@ private slots:
         QCOMPARE(status->styleSheet(), QStringLiteral("color: rgb(255, 0, 0)"));
         QCOMPARE(boxes, QStringList{said});
         QCOMPARE(statusAtBox, said);
+        // The record holds what may still feed the unit, with the problem the window said.
+        QVERIFY(supplyrecord::Current().parts & supplyrecord::AllChannels);
+        QVERIFY(said.contains(supplyrecord::Current().problem));
         QVERIFY(debug.Contains(said));
         QCOMPARE(window->CheckRunning(), false);
 
@@ -363,10 +387,102 @@ private slots:
         QCOMPARE(RowOutcome(window.get(), 5), QStringLiteral("passed"));
         QCOMPARE(status->text(), QString());
         window.reset();
-        QFile log(QStringLiteral("logs/eventlog.txt"));
-        QVERIFY(log.open(QIODevice::ReadOnly));
-        const QString logged = QString::fromLocal8Bit(log.readAll());
+        const QString logged = EventLog();
         QVERIFY2(logged.contains(said), qPrintable(logged.right(2000)));
+    }
+
+    // The voltage slot's switch-off (outside the supply-range checks) that the supply refuses while
+    // the record holds a channel another connection could not switch off: the record keeps it, with
+    // this refusal's problem, and the window says it as a check's failed switch-off is said (the
+    // status line in red, a warning box, the exchange log); with the supply answering, the slot's
+    // next switch-off clears the record.
+    void theVoltageSlotsSwitchOffThatFailsIsSaid()
+    {
+        QTemporaryDir folder;
+        const auto back = InFolder(folder);
+        if (QTest::currentTestFailed())
+            return;
+        window.reset();
+        {
+            // Another connection powers channel 1 and cannot switch it off.
+            T_M2_PowerSupply other;
+            other.SetChannelValues(T_M2_PowerSupply::Voltage, 1, 1, 4800, 0, 0, 0, 0);
+            other.SwitchChannels(1, 2);
+            StandSim_InjectFault(kSupply, 0x21, StandSimFaultStatus, 5, 1);
+            QVERIFY_EXCEPTION_THROWN(other.SwitchChannels(0, 2), ORV_Exception);
+            StandSim_ClearFaults();
+        }
+        QCOMPARE(supplyrecord::Current().parts, int(supplyrecord::Channel1));
+        window = std::make_unique<SelfTestDialog>();
+        QLabel* status = Widget<QLabel>(QStringLiteral("StatusLabel"));
+        QStringList boxes;
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&boxes] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes << box->text();
+                box->accept();
+            }
+        });
+        reader.start(5);
+
+        StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 4, -1);
+        window->voltageSetSlot(QStringLiteral("45 V"));
+        StandSim_ClearFaults();
+        const supplyrecord::State left = supplyrecord::Current();
+        QCOMPARE(left.parts, int(supplyrecord::Channel1));
+        QVERIFY2(left.problem.startsWith(QLatin1String("Error status 4; address 3")), qPrintable(left.problem));
+        const QString said = switchoffnotice::SwitchOffFailedText(left.problem);
+        QCOMPARE(status->text(), said);
+        QCOMPARE(status->styleSheet(), QStringLiteral("color: rgb(255, 0, 0)"));
+        QCOMPARE(boxes, QStringList{said});
+
+        // The supply answers: the next switch-off clears the record and says nothing.
+        window->voltageSetSlot(QStringLiteral("45 V"));
+        QCOMPARE(supplyrecord::Current().parts, 0);
+        QCOMPARE(supplyrecord::Current().problem, QString());
+        QCOMPARE(boxes, QStringList{said});
+        QVERIFY(testsupport::SupplyState().contains(QLatin1String("1: 0.00 V off")));
+
+        window.reset();
+        const QString logged = EventLog();
+        QVERIFY2(logged.contains(said), qPrintable(logged.right(2000)));
+    }
+
+    // The window goes while another program holds the exchange log's lock: its operations' last log
+    // lines wait for it, and the window thread keeps handling events meanwhile (here the timer that
+    // lets the lock go), instead of waiting unpainted until the other program ends.
+    void goingWhileTheLogIsLockedKeepsTheWindowsPainted()
+    {
+        QTemporaryDir folder;
+        const auto back = InFolder(folder);
+        if (QTest::currentTestFailed())
+            return;
+        window.reset();
+        window = std::make_unique<SelfTestDialog>();
+        RunCheck(window.get(), 5);
+        QString why;
+        const bool handled =
+            testsupport::HandlesEventsWhileLocked(QStringLiteral("logs/eventlog.txt"), [this] { window.reset(); }, &why);
+        if (!why.isEmpty())
+            QSKIP(qPrintable(why));
+        QVERIFY(handled);
+    }
+
+    // The CAN check takes seconds with every control held off: its status line says, at each of its
+    // waits, what it is doing, and is empty again once it has ended.
+    void theCanCheckSaysWhatItDoes()
+    {
+        QLabel* status = Widget<QLabel>(QStringLiteral("StatusLabel"));
+        QStringList said;
+        StandClock::WaitWatch watch([&](uint32_t, const std::function<bool()>*) {
+            if (said.isEmpty() || said.last() != status->text())
+                said << status->text();
+        });
+        RunCheck(window.get(), 6);
+        QCOMPARE(RowOutcome(window.get(), 6), QStringLiteral("passed"));
+        QCOMPARE(said, (QStringList{"Preparing the stand for the check...", "Waiting for an answer on the CAN bus...",
+                                    "Putting the stand back after the check..."}));
+        QCOMPARE(status->text(), QString());
     }
 
     // The loaders' windows are Russian in either language: their text is the program's Russian one.

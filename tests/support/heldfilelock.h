@@ -8,6 +8,9 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QTimer>
+
+#include <functional>
 
 namespace testsupport {
 
@@ -63,5 +66,32 @@ private:
     bool held = false;
     QString why;
 };
+
+// Runs action (one that waits for the file's lock, such as an exchange log's last lines on their way)
+// while another program holds the lock, and tells whether the calling thread handled events during
+// it: a timer that runs then lets the lock go, so that an action whose thread waits blocked ends only
+// when the lock's mostMs are over. False with why set when the lock could not be taken.
+inline bool HandlesEventsWhileLocked(const QString& file, const std::function<void()>& action, QString* why)
+{
+    HeldFileLock held(file, 7500);
+    if (!held.Held()) {
+        *why = held.Why();
+        return false;
+    }
+    bool running = false;
+    bool handled = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!running)
+            return;
+        handled = true;
+        held.Release();
+    });
+    look.start(5);
+    running = true;
+    action();
+    running = false;
+    return handled;
+}
 
 } // namespace testsupport
