@@ -252,12 +252,8 @@ void StandartInfoDialog::BindStandardControls(QSpinBox* voltage, QAbstractButton
     this->errorLabel = errorLabel;
     if (ledIndicator != nullptr)
         ledIndicator->setCurrentMode(QLedIndicator::ModeOn);
-    if (this->errorLabel != nullptr) {
-        // A long status (a switch-off that failed, with the stand's words) wraps inside the window
-        // instead of widening it past the screen.
-        this->errorLabel->setWordWrap(true);
+    if (this->errorLabel != nullptr)
         this->errorLabel->setText(tr("Last error: ") + tr("none") + QStringLiteral("."));
-    }
     ConnectSupplyControls();
 }
 
@@ -462,9 +458,7 @@ void StandartInfoDialog::dialog_in_data(QString text)
         ledIndicator->setCurrentMode(QLedIndicator::ModeError);
         ledIndicator->update();
         // A failed switch-off stays said for as long as the record holds it.
-        if (leftOnShown && supplyrecord::LeftOn())
-            ShowSupplyRecord();
-        else
+        if (!(leftOnShown && supplyrecord::LeftOn()))
             SetStatus(tr("Last error: ") + text, false);
         return;
     }
@@ -613,7 +607,7 @@ void StandartInfoDialog::SetStatus(const QString& text, bool alarm)
 {
     if (errorLabel == nullptr)
         return;
-    errorLabel->setText(text);
+    look::SetStatusText(errorLabel, text);
     errorLabel->setStyleSheet(alarm ? QStringLiteral("color: red;") : QString());
 }
 
