@@ -157,9 +157,10 @@ private:
     // That the unit may still be powered, in the status row and a message box of a window still
     // shown, and in the event log.
     void TellSwitchOffFailed(const QString& problem, bool painting);
-    // After the supply switch was set off: once the worker has done what it was sent, what the record
-    // says of the supply (WatchSwitchOff), said in the status row and the event log, with the switch
-    // back on while the unit may still be powered.
+    // After the supply switch was set off ("ВЫКЛ"): WatchSwitchOff looks (LookAtSwitchOff) until the
+    // worker has done what it was sent, then ShowSupplyRecord says what the record of the supply holds:
+    // left on, in red in the status row and once in the event log, with the switch back on; switched
+    // off, the alarm said before is taken back.
     void WatchSwitchOff();
     void LookAtSwitchOff();
     void ShowSupplyRecord();
