@@ -9,6 +9,7 @@
 #include "platform/beep.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
+#include "stand/supplyrecord.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -188,7 +189,7 @@ void GenericAutotester::HandToReport(ReportPiece piece)
     // A blocking call into the window thread from that thread would wait for itself.
     if (reportCourier->thread() == QThread::currentThread())
         DeliverReportPieces();
-    else
+    else if (!reportPiecesHeld.load())
         emit ReportPiecesWaiting();
 }
 
@@ -259,19 +260,44 @@ void GenericAutotester::Stop(unsigned long waitMs)
     wait();
     outcome = Outcome::ForcedStop;
     if (operation != nullptr) {
-        // Qt cannot pull an object out of a dead thread, and nothing here needs its event
-        // delivery: the switch-off below is made of direct, blocking stand calls.
-        try {
-            PowerOff();
-            operation->SwitchOffPoweredChannels();
-        } catch (const ORV_Exception& error) {
-            ReportStandError(error, true);
-            AddResult(tr("Overall test result: ") + tr("test failed") + QStringLiteral("."), false);
-            BestEffortPowerOff();
-        }
-        DeleteOperation();
+        // A supply that refuses makes the switch-off seconds of retries: never on the window thread,
+        // which stays painted meanwhile (its window says that it switches the unit off).
+        // Its report pieces wait for the end: handed over blocking, they would wait for a window
+        // thread that cannot take them (one that is closing runs no event loop any more).
+        reportPiecesHeld = true;
+        switchoffnotice::RunAwayFromWindowThread([this] {
+            SwitchOffAfterForcedStop();
+            return QString();
+        });
+        reportPiecesHeld = false;
+        if (reportCourier->thread() == QThread::currentThread())
+            DeliverReportPieces();
+        else
+            emit ReportPiecesWaiting();
     }
     emit TestFinished();
+}
+
+void GenericAutotester::SwitchOffAfterForcedStop()
+{
+    // Qt cannot pull an object out of a dead thread, and nothing here needs its event delivery: the
+    // switch-off is made of direct, blocking stand calls.
+    try {
+        PowerOff();
+        operation->SwitchOffPoweredChannels();
+        TellIfLeftPowered();
+    } catch (const ORV_Exception& error) {
+        ReportStandError(error, true);
+        AddResult(tr("Overall test result: ") + tr("test failed") + QStringLiteral("."), false);
+        BestEffortPowerOff();
+    }
+    DeleteOperation();
+}
+
+bool GenericAutotester::UnitLeftPowered() const
+{
+    const Outcome end = outcome.load();
+    return end != Outcome::NotRun && end != Outcome::Running && supplyrecord::LeftOn();
 }
 
 // ---- services for the test bodies ----
@@ -535,6 +561,7 @@ void GenericAutotester::run()
         // Channels that the tester's own switch-off does not cover (the connection's supply
         // switch, a test supply) go to 0 V and off as well.
         operation->SwitchOffPoweredChannels();
+        TellIfLeftPowered();
     } catch (const ORV_Exception& error) {
         qDebug() << "Exception caught!";
         outcome = Outcome::StandError;
@@ -591,12 +618,21 @@ bool GenericAutotester::BestEffortPowerOff()
         StandClock::SleepMs(kSwitchOffRetryPauseMs);
     }
     ReportStandError(*last.Error(), true);
-    // The stand error is the line above; this one says what it leaves, and stays in the window.
+    // A module other than the supply that failed leaves the unit unpowered: its error is the line
+    // above, and nothing more is said.
+    return !TellIfLeftPowered();
+}
+
+bool GenericAutotester::TellIfLeftPowered()
+{
+    if (!supplyrecord::LeftOn())
+        return false;
+    // The stand error is said in a line of its own before; this one says what it leaves, and stays in
+    // the window.
     const QString line = switchoffnotice::SwitchOffFailedText(QString());
     switchoffnotice::LogSwitchOffFailure(operation, line);
-    unitLeftPowered = true;
     AddResult(line, false);
-    return false;
+    return true;
 }
 
 void GenericAutotester::DeleteOperation()

@@ -109,8 +109,9 @@ public:
     // Ends a running tester: RequestStop, then a wait of waitMs at most; a thread that does not end
     // is terminated and the unit switched off from here.
     void Stop(unsigned long waitMs = kStopWaitMs);
-    // The run's end (its own or the stop's) could not switch the unit off: it may still be powered.
-    bool UnitLeftPowered() const { return unitLeftPowered.load(); }
+    // Once the run has ended (its own end or the stop's): the record of the supply says that the unit
+    // may still be powered after the run's switch-off.
+    bool UnitLeftPowered() const;
     Outcome RunOutcome() const { return outcome.load(); }
     // The run visited every activity without cancel, stand error or a body that ended it.
     bool RunCompleted() const { return outcome.load() == Outcome::Completed; }
@@ -230,6 +231,11 @@ private:
     // pauses while a module fails; every error is caught, and a switch-off that never succeeded is
     // shown. False when the unit may still be powered.
     bool BestEffortPowerOff();
+    // After the run's switch-off: when the record of the supply holds a part left on, says that the
+    // unit may still be powered (the window, the report and the event log); whether it did.
+    bool TellIfLeftPowered();
+    // The switch-off of a run stopped by force (tester thread ended), then its stand operations gone.
+    void SwitchOffAfterForcedStop();
     void DeleteOperation();
     bool Ask(int kind, const QString& text, QString* params);
     void Answer(const std::shared_ptr<Question>& question);
@@ -247,6 +253,8 @@ private:
     mutable std::mutex reportMutex;
     ORV_report_saver* reportSaver = nullptr;
     std::vector<ReportPiece> reportPieces;
+    // Set while the pieces are kept for the thread that waits for their sender.
+    std::atomic<bool> reportPiecesHeld{false};
     // Takes the blocking call in the window thread: a named slot of an object of the tester's own,
     // connected once, so no connection object ever changes hands between the threads.
     std::unique_ptr<QObject> reportCourier;
@@ -256,7 +264,6 @@ private:
     // Guards the operation pointer between the run, which makes and deletes it, and Stop.
     std::mutex operationMutex;
     std::atomic<Outcome> outcome{Outcome::NotRun};
-    std::atomic<bool> unitLeftPowered{false};
 
     std::mutex questionMutex;
     std::condition_variable questionAnswered;

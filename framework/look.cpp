@@ -9,6 +9,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLayout>
 #include <QScreen>
 #include <QScrollArea>
@@ -305,6 +306,12 @@ private:
 void KeepTitleWhole(QWidget* window)
 {
     new TitleKeeper(window);
+}
+
+void SetStatusText(QLabel* row, const QString& text)
+{
+    row->setWordWrap(row->fontMetrics().horizontalAdvance(text) > row->width());
+    row->setText(text);
 }
 
 } // namespace look

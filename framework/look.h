@@ -6,6 +6,9 @@
 #include <QMargins>
 #include <QRect>
 #include <QSize>
+#include <QString>
+
+class QLabel;
 
 class QScreen;
 class QWidget;
@@ -49,5 +52,10 @@ int TitleBarWidth(const QString& title);
 // Keeps a small window at least as wide as its title bar and its layout need, now and whenever its
 // title or what its layout needs changes.
 void KeepTitleWhole(QWidget* window);
+
+// Sets a status row's text: one longer than the row (a switch-off that failed, with the stand's
+// words) wraps inside the window instead of widening it past the screen; a short one keeps its one
+// line, as a wrapping label asks for the height of a narrower row than it has.
+void SetStatusText(QLabel* row, const QString& text);
 
 } // namespace look

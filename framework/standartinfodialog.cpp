@@ -4,15 +4,20 @@
 #include "framework/look.h"
 #include "framework/switchoffnotice.h"
 #include "operations/standprotocol.h"
+#include "stand/log/orv_log_saver.h"
+#include "stand/standclock.h"
+#include "stand/supplyrecord.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QCoreApplication>
 #include <QComboBox>
 #include <QDebug>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalBlocker>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -99,6 +104,9 @@ StandartInfoDialog::StandartInfoDialog(const QString& displayName, uint devNumbe
         },
         Qt::DirectConnection);
 
+    switchOffWatch.setInterval(10);
+    connect(&switchOffWatch, &QTimer::timeout, this, &StandartInfoDialog::LookAtSwitchOff);
+
     thread.start(QThread::InheritPriority);
     Send(protocol::SetVoltage(0));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -113,6 +121,29 @@ StandartInfoDialog::~StandartInfoDialog()
     // A unit window stops the thread first; this covers one that did not, so that the unit is
     // never left supplied behind a closed window.
     StopThread();
+    ReleaseWorkerLog();
+}
+
+void StandartInfoDialog::ReleaseWorkerLog()
+{
+    OperationORV& operation = thread.Operation();
+    if (!operation.IsLogging())
+        return;
+    // The unit window's part is gone by now: nothing queued for it may be handled while the log's
+    // last lines wait for another program's lock, since the events are handled meanwhile.
+    switchOffWatch.stop();
+    disconnect(&thread, nullptr, this, nullptr);
+    QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
+    const ORV_log_saver* const log = &operation.logSaver;
+    bool said = false;
+    StandClock::WaitHook painted([this, log, &said] {
+        if (!said && log->WaitingForLock()) {
+            said = true;
+            SetStatus(tr("Waiting for another program to release the exchange log..."), false);
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    operation.GiveUpLog();
 }
 
 void StandartInfoDialog::Send(const QString& command)
@@ -276,8 +307,7 @@ void StandartInfoDialog::ShowSwitchingOff()
         if (child != errorLabel && child != ledIndicator && !child->isAncestorOf(errorLabel))
             child->setEnabled(false);
     }
-    if (errorLabel != nullptr)
-        errorLabel->setText(tr("Switching the unit off..."));
+    SetStatus(tr("Switching the unit off..."), false);
     setCursor(Qt::WaitCursor);
 }
 
@@ -338,23 +368,40 @@ void StandartInfoDialog::StopWorker(bool painting)
         thread.wait();
         forced = true;
     }
-    if (forced || errorWhileStopping.load())
-        SwitchSupplyOffHere(painting);
+    // The record may hold a part that a failed switch-off of the supply switch left on: the close
+    // tries that too, with the worker's own switch-off.
+    QString problem;
+    if (forced || errorWhileStopping.load() || supplyrecord::LeftOn())
+        problem = SwitchSupplyOffHere(painting);
+    TellSwitchOffOutcome(problem, painting);
     if (!notRestored.isEmpty())
         TellNotRestored(notRestored, painting);
 }
 
-void StandartInfoDialog::SwitchSupplyOffHere(bool painting)
+QString StandartInfoDialog::SwitchSupplyOffHere(bool painting)
 {
     // The worker has finished: 0 V, the unit type's clear routine and every channel the connection
     // powered, each step tried, with the worker's stand operations. A slow stand makes that seconds a
     // step, so it runs in a thread of its own while a window still shown goes on painting.
     ORVThread* const worker = &thread;
     const auto switchOff = [worker] { return worker->SwitchOffAfterStop(false); };
-    const QString problem =
-        painting && isVisible() ? switchoffnotice::RunAwayFromWindowThread(switchOff) : switchOff();
-    if (!problem.isEmpty())
-        TellSwitchOffFailed(problem, painting);
+    return painting && isVisible() ? switchoffnotice::RunAwayFromWindowThread(switchOff) : switchOff();
+}
+
+void StandartInfoDialog::TellSwitchOffOutcome(const QString& ownProblem, bool painting)
+{
+    const supplyrecord::State left = supplyrecord::Current();
+    if (left.LeftOn()) {
+        TellSwitchOffFailed(left.problem.isEmpty() ? ownProblem : left.problem, painting);
+        return;
+    }
+    // The supply confirmed every part off: another module failed on the way, which leaves the unit
+    // unpowered.
+    if (!ownProblem.isEmpty()) {
+        const QString text = tr("Last error: ") + ownProblem;
+        qWarning().noquote() << text;
+        ShowWarning(text, painting);
+    }
 }
 
 void StandartInfoDialog::TellSwitchOffFailed(const QString& problem, bool painting)
@@ -370,8 +417,7 @@ void StandartInfoDialog::ShowWarning(const QString& text, bool painting)
         return;
     // The switch-off is over: the status row says what is left instead, and the box holds the window
     // until the technician has read it.
-    if (errorLabel != nullptr)
-        errorLabel->setText(text);
+    SetStatus(text, true);
     unsetCursor();
     QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this);
     box.exec();
@@ -411,8 +457,9 @@ void StandartInfoDialog::dialog_in_data(QString text)
             return;
         ledIndicator->setCurrentMode(QLedIndicator::ModeError);
         ledIndicator->update();
-        if (errorLabel != nullptr)
-            errorLabel->setText(tr("Last error: ") + text);
+        // A failed switch-off stays said for as long as the record holds it.
+        if (!(leftOnShown && supplyrecord::LeftOn()))
+            SetStatus(tr("Last error: ") + text, false);
         return;
     }
     // Shown at the lamp's next repaint.
@@ -503,6 +550,65 @@ void StandartInfoDialog::on_radio_turn_on_toggled(bool checked)
         currentEdit->setText(QStringLiteral("0.00"));
     if (powerEdit != nullptr)
         powerEdit->setText(QStringLiteral("0.0"));
+    WatchSwitchOff();
+}
+
+void StandartInfoDialog::WatchSwitchOff()
+{
+    switchOffPassesFrom = 0;
+    switchOffWatch.start();
+}
+
+void StandartInfoDialog::LookAtSwitchOff()
+{
+    if (threadStopped || thread.isFinished()) {
+        switchOffWatch.stop();
+        return;
+    }
+    // Counted in the worker's passes, not in time: the pass that took the last command sent ends at
+    // the latest with the next one counted, and its error answer is on its way by then.
+    if (switchOffPassesFrom == 0) {
+        if (!thread.CommandsWaiting())
+            switchOffPassesFrom = thread.PassesEnded() + 1;
+        return;
+    }
+    if (thread.PassesEnded() < switchOffPassesFrom)
+        return;
+    switchOffWatch.stop();
+    ShowSupplyRecord();
+}
+
+void StandartInfoDialog::ShowSupplyRecord()
+{
+    const supplyrecord::State left = supplyrecord::Current();
+    if (!left.LeftOn()) {
+        if (leftOnShown)
+            SetStatus(tr("Last error: ") + tr("none") + QStringLiteral("."), false);
+        leftOnShown = false;
+        return;
+    }
+    // The switch says what is true: on while the unit may be powered, so that "ВЫКЛ" tries again.
+    // Set quietly: its own handler would send the volts once more.
+    if (turnOnButton != nullptr && !turnOnButton->isChecked()) {
+        const QSignalBlocker quiet(turnOnButton);
+        turnOnButton->setChecked(true);
+    }
+    const QString text = switchoffnotice::SwitchOffFailedText(left.problem);
+    // Once per failure in the event log, however often the row is said again.
+    if (left.changes != toldLeftOn) {
+        toldLeftOn = left.changes;
+        switchoffnotice::LogSwitchOffFailure(&thread.Operation(), text);
+    }
+    SetStatus(text, true);
+    leftOnShown = true;
+}
+
+void StandartInfoDialog::SetStatus(const QString& text, bool alarm)
+{
+    if (errorLabel == nullptr)
+        return;
+    look::SetStatusText(errorLabel, text);
+    errorLabel->setStyleSheet(alarm ? QStringLiteral("color: red;") : QString());
 }
 
 void StandartInfoDialog::on_radio_turn_on_test_toggled(bool checked)

@@ -8,8 +8,10 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QString>
+#include <QTimer>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 
 class QAbstractButton;
@@ -144,12 +146,29 @@ private:
     // Waits until done() holds or the deadline has passed, painting when asked while the window is
     // shown; whether done() held.
     bool WaitUntil(const std::function<bool()>& done, const QDeadlineTimer& deadline, bool painting);
-    // Switches the supply off when the worker could not do it itself, with the worker's stand
-    // operations but off the window thread while the window is painted; says so when it failed.
-    void SwitchSupplyOffHere(bool painting);
+    // Switches the supply off when the worker could not do it itself (or the record still holds a
+    // part it left on), with the worker's stand operations but off the window thread while the
+    // window is painted; the first stand error's text, empty when every step went through.
+    QString SwitchSupplyOffHere(bool painting);
+    // What the close's switch-off left, as the record of the supply has it: that the unit may still
+    // be powered (with the record's problem, or ownProblem when the record has none), or, when the
+    // record holds nothing left on, ownProblem as an ordinary stand error.
+    void TellSwitchOffOutcome(const QString& ownProblem, bool painting);
     // That the unit may still be powered, in the status row and a message box of a window still
     // shown, and in the event log.
     void TellSwitchOffFailed(const QString& problem, bool painting);
+    // After the supply switch was set off ("ВЫКЛ"): WatchSwitchOff looks (LookAtSwitchOff) until the
+    // worker has done what it was sent, then ShowSupplyRecord says what the record of the supply holds:
+    // left on, in red in the status row and once in the event log, with the switch back on; switched
+    // off, the alarm said before is taken back.
+    void WatchSwitchOff();
+    void LookAtSwitchOff();
+    void ShowSupplyRecord();
+    // The status row's text, in red for an alarm.
+    void SetStatus(const QString& text, bool alarm);
+    // Ends the exchange log of the window's stand operations, the window painted meanwhile and saying
+    // so while another program holds the log's lock.
+    void ReleaseWorkerLog();
     // What the restore could not do, in the status row and a message box of a window still shown,
     // and in the log.
     void TellNotRestored(const QString& text, bool painting);
@@ -165,4 +184,11 @@ private:
     // switch-off may not have happened.
     std::atomic<bool> stopping{false};
     std::atomic<bool> errorWhileStopping{false};
+    // The watch of a switch-off sent from the supply switch: the worker's pass count to wait for
+    // (0 while its commands still wait).
+    QTimer switchOffWatch;
+    quint64 switchOffPassesFrom = 0;
+    // The record's change that the status row and the event log last told as left on (0: none told).
+    uint64_t toldLeftOn = 0;
+    bool leftOnShown = false;
 };

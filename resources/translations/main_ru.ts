@@ -419,6 +419,10 @@
         <source>Switching the unit off...</source>
         <translation>Выключение блока...</translation>
     </message>
+    <message>
+        <source>Waiting for another program to release the exchange log...</source>
+        <translation>Ожидание, пока другая программа освободит журнал обмена...</translation>
+    </message>
 </context>
 <context>
     <name>SwitchOffNotice</name>

@@ -15,10 +15,12 @@
 #include "framework/autotestdialog.h"
 #include "framework/look.h"
 #include "framework/standartinfodialog.h"
+#include "framework/switchoffnotice.h"
 #include "framework/unitregistry.h"
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
 #include "selftest/selftestdialog.h"
+#include "stand/orv_exception.h"
 #include "standsim/defaultscenario.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
@@ -44,6 +46,23 @@
 #include <vector>
 
 namespace {
+
+// The longest status a manual window shows: its switch-off failed, with the stand error of the module of
+// the longest name and the widest numbers, in the language loaded now.
+QString LongestStatus()
+{
+    QString longestName;
+    int address = 1;
+    for (int candidate = 1; candidate <= 6; ++candidate) {
+        if (ORV_Exception::ModuleName(candidate).size() > longestName.size()) {
+            longestName = ORV_Exception::ModuleName(candidate);
+            address = candidate;
+        }
+    }
+    const uint8_t data[2] = {255, 255};
+    ORV_Exception error(255, uint8_t(address), data);
+    return switchoffnotice::SwitchOffFailedText(error.Description());
+}
 
 // Qt's warnings while a window is made, kept for the check and passed on.
 QStringList gWarnings;
@@ -123,6 +142,8 @@ void TestWindowsFit::windowFitsTheScreen_data()
     QTest::addColumn<uint>("serial");
     QTest::addColumn<uint>("nodeId");
     QTest::addColumn<bool>("russian");
+    // A manual window is checked once more with its longest status in the status row.
+    QTest::addColumn<bool>("longestStatus");
     QList<std::tuple<QString, uint, uint>> windows;
     for (const char* other : {kMainWindow, kBdmLoader, kCanLoader, kSelfTest, kAutomaticTest})
         windows.append({QLatin1String(other), 0u, 0u});
@@ -142,8 +163,14 @@ void TestWindowsFit::windowFitsTheScreen_data()
     for (const auto& [name, serial, nodeId] : windows) {
         if (!testsupport::InThisShard(group++))
             continue;
-        for (bool russian : {false, true})
-            QTest::newRow(qPrintable(name + QLatin1String(russian ? " ru" : " en"))) << name << serial << nodeId << russian;
+        const bool manual = serial != 0;
+        for (bool russian : {false, true}) {
+            const QString tag = name + QLatin1String(russian ? " ru" : " en");
+            QTest::newRow(qPrintable(tag)) << name << serial << nodeId << russian << false;
+            if (manual)
+                QTest::newRow(qPrintable(tag + QLatin1String(", switch-off failed")))
+                    << name << serial << nodeId << russian << true;
+        }
     }
 }
 
@@ -189,6 +216,7 @@ void TestWindowsFit::windowFitsTheScreen()
     QFETCH(uint, serial);
     QFETCH(uint, nodeId);
     QFETCH(bool, russian);
+    QFETCH(bool, longestStatus);
 
     std::unique_ptr<Russian> language;
     if (russian) {
@@ -198,6 +226,7 @@ void TestWindowsFit::windowFitsTheScreen()
     QStringList statusNames;
     unmatched.clear();
     std::unique_ptr<QWidget> shown = Make(window, serial, nodeId, &statusNames);
+    const QString status = LongestStatus();
     language.reset();
     QVERIFY(shown != nullptr);
     QVERIFY2(unmatched.isEmpty(), qPrintable(unmatched.join(QStringLiteral("; "))));
@@ -212,6 +241,13 @@ void TestWindowsFit::windowFitsTheScreen()
     shown->show();
     QVERIFY(QTest::qWaitForWindowExposed(shown.get()));
     QCoreApplication::processEvents();
+    if (longestStatus) {
+        // Said while the window is open, as a failed "ВЫКЛ" says it.
+        auto* row = shown->findChild<QLabel*>(QStringLiteral("ErrLabel"));
+        QVERIFY(row != nullptr);
+        look::SetStatusText(row, status);
+        QCoreApplication::processEvents();
+    }
     const QRect available = shown->screen()->availableGeometry();
     const QRect bench = testsupport::BenchScreen();
     // On a screen of the bench's size (the test run on a virtual X display of 1280x800) the window
@@ -258,6 +294,13 @@ void TestWindowsFit::windowFitsTheScreen()
     QVERIFY2(outsideBench.isEmpty(), qPrintable(outsideBench));
     const QStringList out = testsupport::OutOfView(shown.get(), kept);
     QVERIFY2(out.isEmpty(), qPrintable(out.join(QStringLiteral("; "))));
+    if (longestStatus) {
+        // The window that stands as tall as the screen lends its scrolled part's height to the
+        // status's second line: the rest is the plain row's.
+        const QStringList cut = testsupport::CutTexts(shown.get());
+        QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("texts cut off: ") + cut.join(QStringLiteral("; "))));
+        return;
+    }
     const QStringList bars = testsupport::ScrollBarsShown(shown.get());
     QVERIFY2(bars.isEmpty(), qPrintable(QStringLiteral("scroll bars: ") + bars.join(QStringLiteral("; "))));
     for (const QSize size : {opened, shown->minimumSizeHint()}) {

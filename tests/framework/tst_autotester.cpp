@@ -5,7 +5,10 @@
 #include "platform/beep.h"
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
+#include "stand/standclock.h"
+#include "stand/supplyrecord.h"
 #include "tests/support/autotesterfixture.h"
+#include "tests/support/autotesterrun.h"
 #include "tests/support/eventloopturns.h"
 #include "tests/support/functionthread.h"
 #include "tests/support/threadtermination.h"
@@ -618,10 +621,14 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("lateMs");
     QTest::addColumn<bool>("told");
-    QTest::newRow("supply answers") << 0 << 0 << false;
-    QTest::newRow("supply refuses every command") << int(StandSimFaultStatus) << 0 << true;
+    // The run's body never looks at the cancel: the window waits for it, then stops it by force and
+    // switches the unit off itself, its retries seconds of real time while the supply refuses.
+    QTest::addColumn<bool>("forced");
+    QTest::newRow("supply answers") << 0 << 0 << false << false;
+    QTest::newRow("supply refuses every command") << int(StandSimFaultStatus) << 0 << true << false;
     // Each of the run's switch-off steps some hundred real milliseconds late: seconds in all.
-    QTest::newRow("supply late") << int(StandSimFaultDelay) << 1200 << false;
+    QTest::newRow("supply late") << int(StandSimFaultDelay) << 1200 << false << false;
+    QTest::newRow("stopped by force, supply refuses every command") << int(StandSimFaultStatus) << 0 << true << true;
 }
 
 void TestAutotester::closingMidRunTellsAndKeepsTurning()
@@ -629,12 +636,19 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning()
     QFETCH(int, kind);
     QFETCH(int, lateMs);
     QFETCH(bool, told);
+    QFETCH(bool, forced);
+    if (forced) {
+        if (const char* why = testsupport::ThreadTerminationUnsupported())
+            QSKIP(why);
+    }
     WorkingFolder folder;
     QVERIFY(folder.ok);
-    auto factory = [](const QString&, const QString&, const QString&) -> GenericAutotester* {
+    std::atomic<bool> entered{false};
+    auto factory = [forced, &entered](const QString&, const QString&, const QString&) -> GenericAutotester* {
         auto* tester = new FakeTester(1);
-        tester->step(0).body = [](FakeTester& owner, FakeTester::Step& step) {
-            while (!owner.IsCancelled())
+        tester->step(0).body = [forced, &entered](FakeTester& owner, FakeTester::Step& step) {
+            entered = true;
+            while (forced || !owner.IsCancelled())
                 QThread::msleep(10);
             step.status = 2;
             return false;
@@ -645,6 +659,7 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QTRY_VERIFY_WITH_TIMEOUT(!testsupport::SupplyIsOff(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(entered.load(), 20000);
     if (kind == StandSimFaultStatus)
         StandSim_InjectFault(3, -1, kind, 1, -1);
     else if (kind == StandSimFaultDelay)
@@ -664,18 +679,39 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning()
         boxes << box->text();
         box->accept();
     });
+    const double scale = StandClock::Scale();
+    if (forced) {
+        // The forced stop's retries of the switch-off run for their whole span of the stand's time:
+        // at the stand's own pace, as on the bench, they are seconds.
+        QTest::ignoreMessage(QtWarningMsg, "AUTOTESTER: thread stop error - termination forced.");
+        StandClock::SetScale(1.0);
+    }
     turns.Start();
     window->close();
+    const GenericAutotester::Outcome outcome = window->Tester()->RunOutcome();
+    const bool leftPowered = window->Tester()->UnitLeftPowered();
+    const QStringList lines = unitrun::EventLines(window.get());
     // The window's deletion counts as the close's too: a run stopped there holds the window thread
     // as much.
     window.reset();
     turns.Stop();
     const qint64 longestUnpainted = turns.LongestMs();
     StandSim_ClearFaults();
+    StandClock::SetScale(scale);
+
+    // A run that watches the cancel ends its own way within the window's wait (a stand error where its
+    // switch-off failed); the other is stopped by force.
+    QCOMPARE(int(outcome), int(forced ? GenericAutotester::Outcome::ForcedStop
+                                      : told ? GenericAutotester::Outcome::StandError
+                                             : GenericAutotester::Outcome::Cancelled));
+    // The record of the supply says what the run's end left, and the window says it.
+    QCOMPARE(supplyrecord::LeftOn(), told);
+    QCOMPARE(leftPowered, told);
 
     const QString said = "The unit's supply could not be switched off. The unit may still be powered: switch the "
                          "supply off at the stand.";
     QCOMPARE(boxes, told ? QStringList{said} : QStringList());
+    QCOMPARE(lines.contains(said), told);
     if (told)
         QVERIFY(QString::fromUtf8(ReadFile("logs/eventlog.txt")).contains(said));
     else

@@ -11,6 +11,8 @@
 #include "tests/support/standsim.h"
 #include "tests/support/threadtermination.h"
 #include "tests/support/windowfixture.h"
+#include "framework/switchoffnotice.h"
+#include "stand/supplyrecord.h"
 #include "units/unitpackages.h"
 
 #include <QApplication>
@@ -89,6 +91,9 @@ struct Closed {
     QString supply;
     bool supplyOff = false;
     int loggedTimes = 0;
+    // The record of the supply after the close, and the window's status row.
+    bool recordLeftOn = false;
+    QString status;
 
     // The row of the table as the test prints it.
     QString Row() const
@@ -132,6 +137,8 @@ private slots:
     void everyWindowTellsAndKeepsTurning();
     void aForcedStopSwitchesOffPainted_data();
     void aForcedStopSwitchesOffPainted();
+    void aRefusedSwitchOffStaysSaidUntilTheSupplyAnswers_data();
+    void aRefusedSwitchOffStaysSaidUntilTheSupplyAnswers();
 
 private:
     void CloseUnder(Fault fault, Closed* closed);
@@ -190,6 +197,9 @@ void TestCloseFaults::CloseUnder(Fault fault, Closed* closed)
     StandSim_ClearFaults();
     closed->supply = testsupport::SupplyState();
     closed->supplyOff = testsupport::SupplyIsOff();
+    closed->recordLeftOn = supplyrecord::LeftOn();
+    if (auto* row = window->findChild<QLabel*>(QStringLiteral("ErrLabel")))
+        closed->status = row->text();
     if (Stuck(fault))
         QVERIFY2(StandSim_FaultHits() > hits, "the worker was never stuck");
     // The window's own connection writes the event log and closes it when it goes.
@@ -226,16 +236,24 @@ void TestCloseFaults::everyWindowTellsAndKeepsTurning()
     qInfo().noquote() << closed.Row();
 
     const bool refused = Fault(fault) == Fault::SupplyRefuses || Fault(fault) == Fault::AllSilent;
-    if (refused) {
-        // Nothing reached the supply: the technician is told, in a box and in the event log.
+    if (refused && closed.recordLeftOn) {
+        // Nothing reached the supply: the technician is told, in a box and in the event log, with the
+        // words of the record, which keeps them for every later launch.
         QCOMPARE(closed.boxes.size(), 1);
-        QVERIFY2(closed.boxes.first().startsWith(QStringLiteral("The unit's supply could not be switched off. ")),
-                 qPrintable(closed.boxes.first()));
-        QVERIFY(closed.boxes.first().endsWith(kMayStillBePowered));
+        QCOMPARE(closed.boxes.first(), switchoffnotice::SwitchOffFailedText(supplyrecord::Current().problem));
+        QCOMPARE(closed.status, closed.boxes.first());
         QCOMPARE(closed.loggedTimes, 1);
+    } else if (refused) {
+        // The supply fed nothing that the stand's record knows of (a unit fed by its test texts
+        // alone): the stand error is said as one, with no claim that the unit may be powered.
+        QCOMPARE(closed.boxes.size(), 1);
+        QVERIFY2(closed.boxes.first().startsWith(QStringLiteral("Last error: Error status ")),
+                 qPrintable(closed.boxes.first()));
+        QCOMPARE(closed.loggedTimes, 0);
     } else {
         QCOMPARE(closed.boxes, QStringList());
         QCOMPARE(closed.loggedTimes, 0);
+        QVERIFY(!closed.recordLeftOn);
         QVERIFY2(closed.supplyOff, qPrintable(closed.supply));
     }
     QVERIFY2(closed.longestUnpaintedMs < kUnpaintedBoundMs,
@@ -277,6 +295,92 @@ void TestCloseFaults::aForcedStopSwitchesOffPainted()
     QVERIFY2(closed.closeMs >= qint64(StandartInfoDialog::kCloseBoundMs), "the worker was not stopped by force");
     QVERIFY2(closed.longestUnpaintedMs < kUnpaintedBoundMs,
              qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(closed.longestUnpaintedMs)));
+}
+
+void TestCloseFaults::aRefusedSwitchOffStaysSaidUntilTheSupplyAnswers_data()
+{
+    benchunits::AddUnitColumns();
+    // How the window gets the unit off once the supply answers again: "ВЫКЛ" once more, or its close.
+    QTest::addColumn<bool>("byClose");
+    int group = 0;
+    for (const DialogEntry* row : benchunits::WindowRows()) {
+        const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row);
+        QVERIFY2(unit.has_value(), row->prefix);
+        for (bool byClose : {false, true}) {
+            if (!testsupport::InThisShard(group++))
+                continue;
+            QTest::newRow(qPrintable(unit->name + (byClose ? QStringLiteral(", then closed")
+                                                          : QStringLiteral(", then ВЫКЛ again"))))
+                << *unit << byClose;
+        }
+    }
+}
+
+void TestCloseFaults::aRefusedSwitchOffStaysSaidUntilTheSupplyAnswers()
+{
+    if (QTest::currentDataTag() == nullptr)
+        QSKIP("no row in this share");
+    QFETCH(bool, byClose);
+    autotestfixture::WorkingFolder folder;
+    QVERIFY(folder.ok);
+    std::unique_ptr<StandartInfoDialog> window =
+        benchunits::OpenRowWindow(benchunits::Connection::AsTheMainWindow);
+    QVERIFY(window != nullptr);
+    auto* supplySwitch = window->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"));
+    if (supplySwitch == nullptr)
+        QSKIP("the window has no supply switch of its own");
+    auto* status = window->findChild<QLabel*>(QStringLiteral("ErrLabel"));
+    QVERIFY(status != nullptr);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on=1")));
+    QVERIFY(benchunits::WorkerPassed(*window, 2));
+    QVERIFY(!supplyrecord::LeftOn());
+
+    // "ВЫКЛ" while the supply refuses every command: said in red, the switch back on, once in the log.
+    StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1);
+    QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_off=1")));
+    QVERIFY(benchunits::WorkerPassed(*window, 2));
+    QTRY_VERIFY2_WITH_TIMEOUT(status->text().endsWith(kMayStillBePowered)
+                                  || status->text().contains(QStringLiteral("Error status ")),
+                              qPrintable(status->text()), 20000);
+    if (!supplyrecord::LeftOn()) {
+        // A switch that fed nothing the stand's record knows of: the stand error as one, the switch as
+        // the technician set it, nothing in the log.
+        QVERIFY2(!status->text().endsWith(kMayStillBePowered), qPrintable(status->text()));
+        QVERIFY(!supplySwitch->isChecked());
+        window.reset();
+        QCOMPARE(Occurrences(QStringLiteral("logs/eventlog.txt"), kMayStillBePowered), 0);
+        return;
+    }
+    // The worker's error answer may come first; the record's words follow once the command's pass ended.
+    QTRY_VERIFY2_WITH_TIMEOUT(status->text().endsWith(kMayStillBePowered), qPrintable(status->text()), 20000);
+    QCOMPARE(status->text(), switchoffnotice::SwitchOffFailedText(supplyrecord::Current().problem));
+    QVERIFY2(status->styleSheet().contains(QStringLiteral("red")), qPrintable(status->styleSheet()));
+    QVERIFY(supplySwitch->isChecked());
+    // A later error of the worker does not hide it while the record stands.
+    QVERIFY(benchunits::WorkerPassed(*window, 25));
+    QCOMPARE(status->text(), switchoffnotice::SwitchOffFailedText(supplyrecord::Current().problem));
+
+    // The supply answers again: the unit goes off, the record is cleared, and nothing more is told.
+    StandSim_ClearFaults();
+    BoxReader boxes;
+    if (byClose) {
+        window->close();
+        QVERIFY(!window->isVisible());
+    } else {
+        QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_off=1")));
+        QVERIFY(benchunits::WorkerPassed(*window, 2));
+        QTRY_VERIFY_WITH_TIMEOUT(!status->text().endsWith(kMayStillBePowered), 20000);
+        QVERIFY(!supplySwitch->isChecked());
+        QVERIFY(status->styleSheet().isEmpty());
+    }
+    QVERIFY2(!supplyrecord::LeftOn(), qPrintable(supplyrecord::Current().problem));
+    QCOMPARE(boxes.texts, QStringList());
+    QVERIFY2(byClose ? testsupport::SupplyIsOff() : testsupport::SupplyHasNoVolts(),
+             qPrintable(testsupport::SupplyState()));
+    window.reset();
+    QCOMPARE(Occurrences(QStringLiteral("logs/eventlog.txt"), kMayStillBePowered), 1);
 }
 
 QTEST_MAIN(TestCloseFaults)

@@ -328,7 +328,14 @@ void TestSupplySwitch::closedWindowShowsTheSwitchOff()
     };
     QList<Seen> seen;
     QTimer look;
+    // A second close, straight through done() (as the main window's end closes its windows), while
+    // the window switches the unit off: ignored, the window stays until its switch-off is over.
+    bool closedAgain = false;
     QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!closedAgain) {
+            closedAgain = true;
+            window->done(QDialog::Rejected);
+        }
         seen << Seen{window->isVisible(), status->text(), supplySwitch != nullptr && supplySwitch->isEnabled()};
     });
     look.start(1);
