@@ -154,6 +154,15 @@ bool SupplyHasNoVolts()
     return true;
 }
 
+bool SupplyFeedsNothing()
+{
+    for (const SupplyChannel& channel : SupplyChannels()) {
+        if (channel.volts != 0.0 && channel.on)
+            return false;
+    }
+    return true;
+}
+
 bool SupplyIsOff()
 {
     for (const SupplyChannel& channel : SupplyChannels()) {

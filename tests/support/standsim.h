@@ -60,6 +60,8 @@ struct SupplyChannel {
 QList<SupplyChannel> SupplyChannels();
 // Every channel of the power supply at 0 V and switched off.
 bool SupplyIsOff();
+// Every channel at 0 V or switched off: what the record of a supply left on counts as feeding nothing.
+bool SupplyFeedsNothing();
 // Every channel at 0 V, switched on or not: what a launched manual window finds at its open, whose
 // own worker may already have switched a channel on at 0 V (its supply switch is off).
 bool SupplyHasNoVolts();

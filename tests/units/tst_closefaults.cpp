@@ -90,6 +90,7 @@ struct Closed {
     qint64 closeMs = 0;
     QString supply;
     bool supplyOff = false;
+    bool feedsNothing = false;
     int loggedTimes = 0;
     // The record of the supply after the close, and the window's status row.
     bool recordLeftOn = false;
@@ -197,6 +198,7 @@ void TestCloseFaults::CloseUnder(Fault fault, Closed* closed)
     StandSim_ClearFaults();
     closed->supply = testsupport::SupplyState();
     closed->supplyOff = testsupport::SupplyIsOff();
+    closed->feedsNothing = testsupport::SupplyFeedsNothing();
     closed->recordLeftOn = supplyrecord::LeftOn();
     if (auto* row = window->findChild<QLabel*>(QStringLiteral("ErrLabel")))
         closed->status = row->text();
@@ -250,6 +252,8 @@ void TestCloseFaults::everyWindowTellsAndKeepsTurning()
         QVERIFY2(closed.boxes.first().startsWith(QStringLiteral("Last error: Error status ")),
                  qPrintable(closed.boxes.first()));
         QCOMPARE(closed.loggedTimes, 0);
+        // And indeed nothing feeds the unit: every channel at 0 V or switched off.
+        QVERIFY2(closed.feedsNothing, qPrintable(closed.supply));
     } else {
         QCOMPARE(closed.boxes, QStringList());
         QCOMPARE(closed.loggedTimes, 0);
@@ -345,10 +349,13 @@ void TestCloseFaults::aRefusedSwitchOffStaysSaidUntilTheSupplyAnswers()
                                   || status->text().contains(QStringLiteral("Error status ")),
                               qPrintable(status->text()), 20000);
     if (!supplyrecord::LeftOn()) {
-        // A switch that fed nothing the stand's record knows of: the stand error as one, the switch as
-        // the technician set it, nothing in the log.
+        // A switch whose channels the stand confirmed off (RONK's channel 0 keeps its volts but is
+        // switched off) or that feeds nothing (BVORK): the stand error as one, the switch as the
+        // technician set it, nothing in the log, and indeed nothing feeds the unit.
         QVERIFY2(!status->text().endsWith(kMayStillBePowered), qPrintable(status->text()));
         QVERIFY(!supplySwitch->isChecked());
+        StandSim_ClearFaults();
+        QVERIFY2(testsupport::SupplyFeedsNothing(), qPrintable(testsupport::SupplyState()));
         window.reset();
         QCOMPARE(Occurrences(QStringLiteral("logs/eventlog.txt"), kMayStillBePowered), 0);
         return;
