@@ -69,6 +69,7 @@ const char* const kLaunches[] = {"pushButton_manual", "AutotestButton", "actionO
 // The module whose exchange the automatic run is held in: not the supply, whose refusals the forced
 // stop's switch-off is to meet.
 constexpr int kHeldModule = 1;
+const char kForcedStopRow[] = "the automatic run's forced stop";
 // The supply's command that switches channels off.
 constexpr int kSwitchOff = 0x21;
 
@@ -86,7 +87,11 @@ class TestSupplyRecordEnds : public QObject, protected StuckConnectionFixture
 private slots:
     void init()
     {
-        if (!testsupport::CurrentFunctionInThisShard(*this))
+        // The forced stop's row, as long as the rest of its table, is a share's group of its own.
+        const bool forcedStop = QByteArray(QTest::currentTestFunction()) == "everyEndLeavesTheRecordToTheMainWindow"
+                                && QByteArray(QTest::currentDataTag()) == kForcedStopRow;
+        if (forcedStop ? !testsupport::InThisShard(testsupport::FunctionGroupCount(*this))
+                       : !testsupport::CurrentFunctionInThisShard(*this))
             QSKIP("another share's");
         OpenIn(work);
     }
@@ -311,7 +316,7 @@ void TestSupplyRecordEnds::everyEndLeavesTheRecordToTheMainWindow_data()
     QTest::newRow("a manual window's ВЫКЛ") << int(End::ManualOff);
     QTest::newRow("the automatic run's end") << int(End::AutoEnd);
     QTest::newRow("the automatic run's cancel") << int(End::AutoCancel);
-    QTest::newRow("the automatic run's forced stop") << int(End::AutoForcedStop);
+    QTest::newRow(kForcedStopRow) << int(End::AutoForcedStop);
     QTest::newRow("the self test") << int(End::SelfTest);
     QTest::newRow("the exit") << int(End::Exit);
 }
