@@ -18,6 +18,7 @@
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
+#include "tests/support/eventloopturns.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/threadtermination.h"
@@ -215,18 +216,25 @@ void TestSupplyRecordEnds::RunEnd(End end)
         // window waits for its end: the close stops it by force and switches the unit off itself, with
         // the supply refusing.
         bool held = false;
-        ModalWatch watch(QMessageBox::No, [&held](QWidget*) {
+        // From the close on, the window thread keeps turning: the wait, the forced stop and its
+        // switch-off leave the windows painted.
+        testsupport::EventLoopTurns turns;
+        ModalWatch watch(QMessageBox::No, [&held, &turns](QWidget*) {
             if (!QTest::qWaitFor([] { return !testsupport::SupplyHasNoVolts(); }, 20000))
                 return;
             const int hits = StandSim_FaultHits();
             StandSim_InjectFault(kHeldModule, -1, StandSimFaultDelay, testsupport::StandDelayLasting(60000), 1);
             held = QTest::qWaitFor([hits] { return StandSim_FaultHits() > hits; }, 20000);
             RefuseEverySupplyCommand();
+            turns.Start();
         });
         QTest::ignoreMessage(QtWarningMsg, "AUTOTESTER: thread stop error - termination forced.");
         Button("AutotestButton")->click();
+        turns.Stop();
         QCOMPARE(watch.windows, QStringList{QStringLiteral("AutoTestDialog")});
         QVERIFY2(held, "the run fed the unit but never reached the held exchange");
+        QVERIFY2(turns.LongestMs() < 2500,
+                 qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(turns.LongestMs())));
         break;
     }
     case End::SelfTest: {
