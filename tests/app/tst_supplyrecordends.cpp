@@ -67,8 +67,8 @@ enum class End {
 const char* const kLaunches[] = {"pushButton_manual", "AutotestButton", "actionORV_module_info",
                                  "actionORV_self_test", "actionCANLoader", "actionBDMLoader"};
 
-// The module whose exchange the automatic run is held in: not the supply, whose refusals the forced
-// stop's switch-off is to meet.
+// The module whose exchange the automatic run is held in, the gateway (the run reads the unit through
+// it once the unit is fed): not the supply, whose refusals the forced stop's switch-off is to meet.
 constexpr int kHeldModule = 1;
 const char kForcedStopRow[] = "the automatic run's forced stop";
 // The supply's command that switches channels off.
