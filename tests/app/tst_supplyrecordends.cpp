@@ -1,10 +1,13 @@
 // The main window reads the one record of a supply that may still feed the unit after every end,
-// whatever ran it: with the supply refusing every command, each end leaves the record set, the messages
-// say so in red, the unit is not shown off, every launch and Connect try the switch-off first and are
-// refused, and the exit asks. Once the supply answers again, one switch-off clears the record and the
-// launches open. And a close of the main window that comes while it waits (a loader's pause, a manual
-// window switching off) is held until the wait is over: no crash, and the program ends only after the
-// switch-off.
+// whatever ran it (an automatic run stopped by force and the CAN loader's power cycle among them): with
+// the supply refusing every command (the power cycle's switch-off alone, and every command after the
+// job), each end leaves the record set, the messages say so in red, the unit is not shown off, every
+// launch and Connect try the switch-off first and are refused, and the exit asks. Once the supply
+// answers again, one switch-off clears the record and the launches open. And a close of the main
+// window that comes while it waits (a loader's pause, a manual window switching off) is held until the
+// wait is over: no crash, and the program ends only after the switch-off.
+//
+// The forced stop's row waits out the automatic window's wait for its run: 10 s of real time.
 
 #include "tests/app/modalwatch.h"
 #include "tests/app/stuckconnection.h"
@@ -15,8 +18,10 @@
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
+#include "tests/support/eventloopturns.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
+#include "tests/support/threadtermination.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -53,6 +58,7 @@ enum class End {
     ManualOff,
     AutoEnd,
     AutoCancel,
+    AutoForcedStop,
     SelfTest,
     Exit,
 };
@@ -60,6 +66,13 @@ enum class End {
 // Every launch, by its button or menu entry.
 const char* const kLaunches[] = {"pushButton_manual", "AutotestButton", "actionORV_module_info",
                                  "actionORV_self_test", "actionCANLoader", "actionBDMLoader"};
+
+// The module whose exchange the automatic run is held in, the gateway (the run reads the unit through
+// it once the unit is fed): not the supply, whose refusals the forced stop's switch-off is to meet.
+constexpr int kHeldModule = 1;
+const char kForcedStopRow[] = "the automatic run's forced stop";
+// The supply's command that switches channels off.
+constexpr int kSwitchOff = 0x21;
 
 void RefuseEverySupplyCommand()
 {
@@ -75,7 +88,11 @@ class TestSupplyRecordEnds : public QObject, protected StuckConnectionFixture
 private slots:
     void init()
     {
-        if (!testsupport::CurrentFunctionInThisShard(*this))
+        // The forced stop's row, as long as the rest of its table, is a share's group of its own.
+        const bool forcedStop = QByteArray(QTest::currentTestFunction()) == "everyEndLeavesTheRecordToTheMainWindow"
+                                && QByteArray(QTest::currentDataTag()) == kForcedStopRow;
+        if (forcedStop ? !testsupport::InThisShard(testsupport::FunctionGroupCount(*this))
+                       : !testsupport::CurrentFunctionInThisShard(*this))
             QSKIP("another share's");
         OpenIn(work);
     }
@@ -193,6 +210,33 @@ void TestSupplyRecordEnds::RunEnd(End end)
         QCOMPARE(watch.windows, QStringList{QStringLiteral("AutoTestDialog")});
         break;
     }
+    case End::AutoForcedStop: {
+        Connect();
+        // The run feeds the unit, then hangs in an exchange with another module for longer than the
+        // window waits for its end: the close stops it by force and switches the unit off itself, with
+        // the supply refusing.
+        bool held = false;
+        // From the close on, the window thread keeps turning: the wait, the forced stop and its
+        // switch-off leave the windows painted.
+        testsupport::EventLoopTurns turns;
+        ModalWatch watch(QMessageBox::No, [&held, &turns](QWidget*) {
+            if (!QTest::qWaitFor([] { return !testsupport::SupplyHasNoVolts(); }, 20000))
+                return;
+            const int hits = StandSim_FaultHits();
+            StandSim_InjectFault(kHeldModule, -1, StandSimFaultDelay, testsupport::StandDelayLasting(60000), 1);
+            held = QTest::qWaitFor([hits] { return StandSim_FaultHits() > hits; }, 20000);
+            RefuseEverySupplyCommand();
+            turns.Start();
+        });
+        QTest::ignoreMessage(QtWarningMsg, "AUTOTESTER: thread stop error - termination forced.");
+        Button("AutotestButton")->click();
+        turns.Stop();
+        QCOMPARE(watch.windows, QStringList{QStringLiteral("AutoTestDialog")});
+        QVERIFY2(held, "the run fed the unit but never reached the held exchange");
+        QVERIFY2(turns.LongestMs() < 2500,
+                 qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(turns.LongestMs())));
+        break;
+    }
     case End::SelfTest: {
         // The self test's own switch-off goes through the supply module, as this one does: channel 1
         // fed, then switched off with the supply refusing.
@@ -280,6 +324,7 @@ void TestSupplyRecordEnds::everyEndLeavesTheRecordToTheMainWindow_data()
     QTest::newRow("a manual window's ВЫКЛ") << int(End::ManualOff);
     QTest::newRow("the automatic run's end") << int(End::AutoEnd);
     QTest::newRow("the automatic run's cancel") << int(End::AutoCancel);
+    QTest::newRow(kForcedStopRow) << int(End::AutoForcedStop);
     QTest::newRow("the self test") << int(End::SelfTest);
     QTest::newRow("the exit") << int(End::Exit);
 }
@@ -287,6 +332,10 @@ void TestSupplyRecordEnds::everyEndLeavesTheRecordToTheMainWindow_data()
 void TestSupplyRecordEnds::everyEndLeavesTheRecordToTheMainWindow()
 {
     QFETCH(int, end);
+    if (End(end) == End::AutoForcedStop) {
+        if (const char* why = testsupport::ThreadTerminationUnsupported())
+            QSKIP(why);
+    }
     window->show();
     RunEnd(End(end));
     if (QTest::currentTestFailed())
@@ -320,6 +369,7 @@ void TestSupplyRecordEnds::theLoadersLeaveTheRecordToTheMainWindow_data()
     QTest::addColumn<QString>("how");
     QTest::newRow("the BDM loader's close") << QStringLiteral("actionBDMLoader") << QStringLiteral("close");
     QTest::newRow("the BDM loader's untick") << QStringLiteral("actionBDMLoader") << QStringLiteral("untick");
+    QTest::newRow("the CAN loader's power cycle") << QStringLiteral("actionCANLoader") << QStringLiteral("power cycle");
 }
 
 void TestSupplyRecordEnds::theLoadersLeaveTheRecordToTheMainWindow()
@@ -327,11 +377,30 @@ void TestSupplyRecordEnds::theLoadersLeaveTheRecordToTheMainWindow()
     QFETCH(QString, loader);
     QFETCH(QString, how);
     window->show();
-    Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));
-    Field("lineEdit_nodeID")->setText(QStringLiteral("11"));
-    // (The CAN loader's power cycle writes the record through the same supply commands; what it holds
-    // after a refused cycle is shown by the loaders' own tests, and the main window reads it as here.)
-    ModalWatch watch(QMessageBox::No, [how](QWidget* modal) {
+    const bool cycle = how == QLatin1String("power cycle");
+    if (cycle) {
+        // The cycle switches off the channel that feeds the unit: the connection's, paused for the loader.
+        Connect();
+    } else {
+        Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));
+        Field("lineEdit_nodeID")->setText(QStringLiteral("11"));
+    }
+    int leftByTheJob = -1;
+    ModalWatch watch(QMessageBox::No, [how, cycle, &leftByTheJob](QWidget* modal) {
+        if (cycle) {
+            // A job with the power cycle: the supply reads and sets as ever, only its switch-off is
+            // refused; from there on it refuses every command.
+            auto* onOff = modal->findChild<QCheckBox*>(QStringLiteral("checkBoxOnOff"));
+            auto* read = modal->findChild<QPushButton*>(QStringLiteral("pushButton_ReadSerial"));
+            if (onOff == nullptr || read == nullptr)
+                return;
+            onOff->setChecked(true);
+            StandSim_InjectFault(kSupply, kSwitchOff, StandSimFaultStatus, 1, -1);
+            read->click();
+            leftByTheJob = supplyrecord::Current().parts;
+            RefuseEverySupplyCommand();
+            return;
+        }
         // The BDM supply on, then off (by its box, or by the close) with the supply refusing.
         auto* onBdm = modal->findChild<QCheckBox*>(QStringLiteral("checkBox_OnBDM"));
         if (onBdm == nullptr)
@@ -343,6 +412,9 @@ void TestSupplyRecordEnds::theLoadersLeaveTheRecordToTheMainWindow()
     });
     Launch(qPrintable(loader));
     QCOMPARE(watch.windows.size(), 1);
+    // The cycle's own switch-off is what left the channel in the record, not the close after it.
+    if (cycle)
+        QCOMPARE(leftByTheJob, int(supplyrecord::Channel1));
     VerifyRecordTaken(QTest::currentDataTag());
     if (QTest::currentTestFailed())
         return;

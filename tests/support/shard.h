@@ -26,10 +26,10 @@ inline bool InThisShard(int group)
     return group % count == index - 1;
 }
 
-// For a test whose functions are its groups: whether the test function now running is this run's. The
-// functions count in the order the class declares them, without the fixture's and the data functions.
-// Called from init(), with QSKIP for a function that is another share's.
-inline bool CurrentFunctionInThisShard(const QObject& test)
+// For a test whose functions are its groups: the group of the named test function (counted from 0 in
+// the order the class declares them, without the fixture's and the data functions), or, for a name
+// that is none of them, the count of the groups.
+inline int FunctionGroup(const QObject& test, const QByteArray& function)
 {
     static const QByteArrayList fixture{"initTestCase", "cleanupTestCase", "init", "cleanup"};
     const QMetaObject* meta = test.metaObject();
@@ -39,11 +39,25 @@ inline bool CurrentFunctionInThisShard(const QObject& test)
         if (method.methodType() != QMetaMethod::Slot || method.access() != QMetaMethod::Private
             || method.parameterCount() != 0 || fixture.contains(method.name()) || method.name().endsWith("_data"))
             continue;
-        if (method.name() == QTest::currentTestFunction())
-            return InThisShard(group);
+        if (method.name() == function)
+            return group;
         ++group;
     }
-    return true;
+    return group;
+}
+
+// The count of a test's function groups: a group of its own after them (a heavy row) is this one.
+inline int FunctionGroupCount(const QObject& test)
+{
+    return FunctionGroup(test, QByteArray());
+}
+
+// Whether the test function now running is this run's. Called from init(), with QSKIP for a function
+// that is another share's.
+inline bool CurrentFunctionInThisShard(const QObject& test)
+{
+    const int group = FunctionGroup(test, QTest::currentTestFunction());
+    return group == FunctionGroupCount(test) || InThisShard(group);
 }
 
 } // namespace testsupport
