@@ -1,5 +1,7 @@
 #include "loaders/bdmthread.h"
 
+#include "stand/modules/powersupply.h"
+
 #include <QDateTime>
 
 #include <algorithm>
@@ -173,7 +175,7 @@ bool BdmThread::SwitchBdmPower(uint8_t address, uint8_t on)
     // The supply module's own command for the BDM supply: what it switches off is kept in the record
     // of a supply left on, as every command to the supply is. A switch-off that could not even be
     // sent leaves the supply as it was, which may be on.
-    const uint8_t payload[2] = {0x0D, on};
+    const uint8_t payload[2] = {T_M2_PowerSupply::BdmSupplySwitch, on};
     QString problem;
     if (ConnectLoader(address, &problem)) {
         if (Command(address, payload, 2)) {

@@ -338,18 +338,13 @@ bool CanThread::SupplyExchange(const uint8_t* payload, int length, uint8_t* data
 
 bool CanThread::ReadSupplyVoltages(uint8_t* readings)
 {
-    static const uint8_t payload[] = {0x25, 0x03, 0x00, 0x01, 0x02};
+    static const uint8_t payload[] = {T_M2_PowerSupply::ReadVoltages, 0x03, 0x00, 0x01, 0x02};
     return SupplyCommand(payload, sizeof payload, readings);
 }
 
 bool CanThread::SwitchSupplyChannels(bool on, uint8_t channels, bool* sent)
 {
-    std::vector<uint8_t> payload{static_cast<uint8_t>(on ? 0x20 : 0x21), 0};
-    for (uint8_t channel = 0; channel < 3; ++channel) {
-        if ((channels & (1 << channel)) != 0)
-            payload.push_back(channel);
-    }
-    payload[1] = static_cast<uint8_t>(payload.size() - 2);
+    const std::vector<uint8_t> payload = T_M2_PowerSupply::SwitchPayload(on, channels);
     return SupplyCommand(payload.data(), static_cast<int>(payload.size()), nullptr, sent);
 }
 
@@ -426,12 +421,13 @@ bool CanThread::CheckSupply(bool powerCycle)
 
 bool CanThread::SetSupplyVoltages(uint8_t channels)
 {
-    std::vector<uint8_t> payload{0x22, 0};
+    using PS = T_M2_PowerSupply;
+    std::vector<uint8_t> payload{PS::SetVoltages, 0};
     for (uint8_t channel = 0; channel < 3; ++channel) {
         if ((channels & (1 << channel)) != 0)
             payload.insert(payload.end(), {channel, deliveredReadings[2 * channel], deliveredReadings[2 * channel + 1]});
     }
-    payload[1] = static_cast<uint8_t>((payload.size() - 2) / 3);
+    payload[1] = static_cast<uint8_t>(PS::EntriesHeld(PS::SetVoltages, static_cast<int>(payload.size())));
     return SupplyCommand(payload.data(), static_cast<int>(payload.size()), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "loaders/loaderthread.h"
 
 #include "loaders/loglinerelay.h"
+#include "stand/modules/powersupply.h"
 #include "stand/orv_library.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
@@ -164,40 +165,9 @@ void LoaderThread::PageWritten()
 
 // ---- the supply ----
 
-int LoaderThread::LoweredSupplyParts(const uint8_t* payload, int length)
-{
-    if (payload == nullptr || length < 2)
-        return 0;
-    const int count = payload[1];
-    int parts = 0;
-    switch (payload[0]) {
-    case 0x21:
-        if (length < 2 + count)
-            return 0;
-        for (int i = 0; i < count; ++i) {
-            if (payload[2 + i] < 3)
-                parts |= 1 << payload[2 + i];
-        }
-        return parts;
-    case 0x22:
-        if (length < 2 + 3 * count)
-            return 0;
-        for (int i = 0; i < count; ++i) {
-            const uint8_t* entry = payload + 2 + 3 * i;
-            if (entry[0] < 3 && entry[1] == 0 && entry[2] == 0)
-                parts |= 1 << entry[0];
-        }
-        return parts;
-    case 0x0D:
-        return payload[1] == 0 ? supplyrecord::BdmSupply : 0;
-    default:
-        return 0;
-    }
-}
-
 void LoaderThread::RecordSupplyCommand(const uint8_t* payload, int length, bool confirmed, const QString& problem)
 {
-    const int lowered = LoweredSupplyParts(payload, length);
+    const int lowered = T_M2_PowerSupply::LoweredParts(payload, length);
     if (lowered == 0)
         return;
     if (confirmed)

@@ -42,14 +42,10 @@ public:
     static constexpr const char* kStoppedText = "Работа прервана пользователем";
 
     // A command to the stand's supply module, of either loader, that went out: the record of a supply
-    // left on takes it as the supply module's own commands do. What it switched off or set to 0 V
-    // feeds nothing when the supply confirmed it (confirmed), and may still feed the unit, for
-    // problem, when not. Commands that lower nothing leave the record alone.
+    // left on takes it as the supply module's own commands do. What it lowers
+    // (T_M2_PowerSupply::LoweredParts) feeds nothing when the supply confirmed it (confirmed), and
+    // may still feed the unit, for problem, when not. Commands that lower nothing leave the record alone.
     static void RecordSupplyCommand(const uint8_t* payload, int length, bool confirmed, const QString& problem);
-    // The record's parts a command to the supply module lowers: the channels it switches off (0x21),
-    // those it sets to 0 V (0x22, whole volts and hundredths), the BDM supply it switches off
-    // (0x0D 0); 0 for any other command or a payload shorter than its count says.
-    static int LoweredSupplyParts(const uint8_t* payload, int length);
 
 signals:
     void sendData(QString text, QColor color);

@@ -13,6 +13,7 @@ namespace {
 #define PSU_TEXT(text) QT_TRANSLATE_NOOP("ORV_PowerSupply_response_parser", text)
 
 using C = ORV_command;
+using PS = T_M2_PowerSupply;
 const ORV_command kPowerSupplyCommands[] = {
     {'S', PSU_NAME("Device reset"), C::NoOperand, C::Always, C::ProgramName, nullptr},
     {0x01, PSU_NAME("Supply voltage request"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr},
@@ -29,7 +30,7 @@ const ORV_command kPowerSupplyCommands[] = {
     {0x0A, PSU_NAME("Set voltage"), C::HexList, C::CrRule, C::Text, PSU_TEXT("Voltage is set")},
     {0x0B, PSU_NAME("Set current limit"), C::HexList, C::CrRule, C::Text, PSU_TEXT("Current limit is set")},
     {0x0C, PSU_NAME("Set power limit"), C::HexList, C::CrRule, C::Text, PSU_TEXT("Power limit is set")},
-    {0x0D, PSU_NAME("BDM controller enable/disable"), C::HexList, C::CrRule, C::Text,
+    {PS::BdmSupplySwitch, PSU_NAME("BDM controller enable/disable"), C::HexList, C::CrRule, C::Text,
      PSU_TEXT("BDM controller status is set")},
     {0x10, PSU_NAME("Enable PSU channel (0 volt output)"), C::HexList, C::CrRule, C::Text,
      PSU_TEXT("PSU channel is enabled")},
@@ -43,19 +44,19 @@ const ORV_command kPowerSupplyCommands[] = {
     {0x15, PSU_NAME("Read PSU channel voltage"), C::HexList, C::CrRule, C::OwnAnswer, nullptr},
     {0x16, PSU_NAME("Read PSU channel current"), C::HexList, C::CrRule, C::OwnAnswer, nullptr},
     {0x17, PSU_NAME("Read PSU channel power"), C::HexList, C::CrRule, C::OwnAnswer, nullptr},
-    {0x20, PSU_NAME("Enable multiple PSU channels (0 volt output)"), C::OwnOperand, C::CrRule, C::Text,
+    {PS::SwitchOn, PSU_NAME("Enable multiple PSU channels (0 volt output)"), C::OwnOperand, C::CrRule, C::Text,
      PSU_TEXT("PSU channels are enabled")},
-    {0x21, PSU_NAME("Disable multiple PSU channels (0 volt output)"), C::OwnOperand, C::CrRule, C::Text,
+    {PS::SwitchOff, PSU_NAME("Disable multiple PSU channels (0 volt output)"), C::OwnOperand, C::CrRule, C::Text,
      PSU_TEXT("PSU channels are disabled")},
-    {0x22, PSU_NAME("Set multiple PSU channels voltage"), C::OwnOperand, C::CrRule, C::Text,
+    {PS::SetVoltages, PSU_NAME("Set multiple PSU channels voltage"), C::OwnOperand, C::CrRule, C::Text,
      PSU_TEXT("PSU channels voltage is set")},
-    {0x23, PSU_NAME("Set multiple PSU channels current limit"), C::OwnOperand, C::CrRule, C::Text,
+    {PS::SetCurrentLimits, PSU_NAME("Set multiple PSU channels current limit"), C::OwnOperand, C::CrRule, C::Text,
      PSU_TEXT("PSU channels current limit is set")},
-    {0x24, PSU_NAME("Set multiple PSU channels power limit"), C::OwnOperand, C::CrRule, C::Text,
+    {PS::SetPowerLimits, PSU_NAME("Set multiple PSU channels power limit"), C::OwnOperand, C::CrRule, C::Text,
      PSU_TEXT("PSU channels power limit is set")},
-    {0x25, PSU_NAME("Read multiple PSU channel voltage"), C::OwnOperand, C::CrRule, C::OwnAnswer, nullptr},
-    {0x26, PSU_NAME("Read multiple PSU channel current"), C::OwnOperand, C::CrRule, C::OwnAnswer, nullptr},
-    {0x27, PSU_NAME("Read multiple PSU channel power"), C::OwnOperand, C::CrRule, C::OwnAnswer, nullptr},
+    {PS::ReadVoltages, PSU_NAME("Read multiple PSU channel voltage"), C::OwnOperand, C::CrRule, C::OwnAnswer, nullptr},
+    {PS::ReadCurrents, PSU_NAME("Read multiple PSU channel current"), C::OwnOperand, C::CrRule, C::OwnAnswer, nullptr},
+    {PS::ReadPowers, PSU_NAME("Read multiple PSU channel power"), C::OwnOperand, C::CrRule, C::OwnAnswer, nullptr},
     {'N', PSU_NAME("Program name request"), C::NoOperand, C::Always, C::ProgramName, nullptr},
     {'V', PSU_NAME("Firmware version request"), C::NoOperand, C::Always, C::HexDump, nullptr},
     {'s', PSU_NAME("Signature request"), C::NoOperand, C::Always, C::HexDump, nullptr},
@@ -64,16 +65,14 @@ const ORV_command kPowerSupplyCommands[] = {
 const ORV_vocabulary kPowerSupplyVocabulary = {kPowerSupplyCommands,
                                                static_cast<uint8_t>(std::size(kPowerSupplyCommands))};
 
-constexpr uint16_t kRecordLength = 3; // channel, whole part, hundredths
-
-using Kind = T_M2_PowerSupply::Kind;
+using Kind = PS::Kind;
 
 // A channel value as the program reads the supply's two bytes (watts in tenths, volts and amperes in
 // hundredths), with the decimals of its steps: the log shows what the program took.
 QString ChannelValue(Kind kind, uint8_t whole, uint8_t steps)
 {
-    const int perUnit = T_M2_PowerSupply::StepsPerUnit(kind);
-    const int value = T_M2_PowerSupply::Steps(kind, whole, steps);
+    const int perUnit = PS::StepsPerUnit(kind);
+    const int value = PS::Steps(kind, whole, steps);
     const int decimals = perUnit == 10 ? 1 : 2;
     return QString::number(value / perUnit) + QLatin1Char('.') +
            QStringLiteral("%1").arg(value % perUnit, decimals, 10, QLatin1Char('0'));
@@ -85,11 +84,11 @@ Kind ReadingKind(uint8_t code)
     switch (code) {
     case 0x09:
     case 0x17:
-    case 0x27:
+    case PS::ReadPowers:
         return Kind::Power;
     case 0x08:
     case 0x16:
-    case 0x26:
+    case PS::ReadCurrents:
         return Kind::CurrentLimit;
     default:
         return Kind::Voltage;
@@ -116,7 +115,7 @@ QString ORV_PowerSupply_request_parser::ChannelList() const
     // Every byte after the count is a channel: the supply reads as many as the count says, but the
     // log shows what was actually sent.
     QStringList channels;
-    for (uint16_t i = 2; i < GetLength(); ++i)
+    for (uint16_t i = PS::kFirstEntry; i < GetLength(); ++i)
         channels << tr("CH") + QString::number(Byte(i), 10);
     return ChannelHead() + channels.join(QLatin1String(", "));
 }
@@ -124,11 +123,11 @@ QString ORV_PowerSupply_request_parser::ChannelList() const
 QString ORV_PowerSupply_request_parser::ChannelRecords(const char* unit, int kind) const
 {
     // Only records that the request holds whole are shown, however many the count claims.
-    const uint16_t held = static_cast<uint16_t>((GetLength() - 2) / kRecordLength);
-    const uint16_t shown = std::min<uint16_t>(Byte(1), held);
+    const uint8_t code = Byte(0);
+    const int shown = std::min<int>(Byte(1), PS::EntriesHeld(code, GetLength()));
     QStringList records;
-    for (uint16_t k = 0; k < shown; ++k) {
-        const uint16_t at = static_cast<uint16_t>(2 + k * kRecordLength);
+    for (int k = 0; k < shown; ++k) {
+        const uint16_t at = static_cast<uint16_t>(PS::EntryAt(code, k));
         const QString channel = tr("CH") + QString::number(Byte(at), 10);
         if (unit != nullptr)
             records << channel + QLatin1String(" - ") + ChannelValue(Kind(kind), Byte(at + 1), Byte(at + 2)) +
@@ -147,11 +146,11 @@ QString ORV_PowerSupply_request_parser::GetOperandText() const
     if (!Has(2))
         return OwnTr("skipped operand");
     switch (command->code) {
-    case 0x22:
+    case PS::SetVoltages:
         return ChannelRecords(QT_TRANSLATE_NOOP("ORV_PowerSupply_request_parser", " volt"), Kind::Voltage);
-    case 0x23:
+    case PS::SetCurrentLimits:
         return ChannelRecords(QT_TRANSLATE_NOOP("ORV_PowerSupply_request_parser", " amps"), Kind::CurrentLimit);
-    case 0x24:
+    case PS::SetPowerLimits:
         // A power limit is set in whole watts; the record's third byte is unused.
         return ChannelRecords(nullptr, Kind::Power);
     default:
@@ -225,11 +224,11 @@ QString ORV_PowerSupply_response_parser::GetResponseText() const
         return ReadingText(PSU_TEXT("PSU channel current limit is "), PSU_TEXT(" amps"));
     case 0x17:
         return ReadingText(PSU_TEXT("PSU channel power is "), PSU_TEXT(" watt"));
-    case 0x25:
+    case PS::ReadVoltages:
         return ReadingList(PSU_TEXT("Requested PSU channels voltages are: "), PSU_TEXT(" volt"));
-    case 0x26:
+    case PS::ReadCurrents:
         return ReadingList(PSU_TEXT("Requested PSU channels current are: "), PSU_TEXT(" amps"));
-    case 0x27:
+    case PS::ReadPowers:
         return ReadingList(PSU_TEXT("Requested PSU channels power are: "), PSU_TEXT(" watt"));
     default:
         return ORV_generic_response_parser::GetResponseText();

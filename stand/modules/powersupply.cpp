@@ -9,7 +9,7 @@
 
 T_M2_PowerSupply::T_M2_PowerSupply()
     : T_ORV_Module('B', standframe::AddressPowerSupply)
-    , commandCodes{0x22, 0x23, 0x24, 0x25, 0x26, 0x27}
+    , commandCodes{SetVoltages, SetCurrentLimits, SetPowerLimits, ReadVoltages, ReadCurrents, ReadPowers}
 {
     StandClock::SleepMs(kCommandPauseMs);
 }
@@ -19,28 +19,59 @@ T_M2_PowerSupply::~T_M2_PowerSupply() = default;
 void T_M2_PowerSupply::SwitchChannels(int enable, int channelMask)
 {
     StandClock::SleepMs(kCommandPauseMs);
-    std::vector<uint8_t> payload{static_cast<uint8_t>(enable == 1 ? 0x20 : 0x21), 0};
+    const std::vector<uint8_t> payload = SwitchPayload(enable == 1, channelMask);
+    if (payload[1] == 0)
+        return;
+    if (enable == 1) {
+        const int listed = channelMask & 7;
+        enabledMask |= listed;
+        switchedOffMask &= ~listed;
+    }
+    const int lowered = SendSupplyCommand(payload.data(), static_cast<uint16_t>(payload.size()));
+    enabledMask &= ~lowered;
+    switchedOffMask |= lowered;
+}
+
+std::vector<uint8_t> T_M2_PowerSupply::SwitchPayload(bool on, int channelMask)
+{
+    std::vector<uint8_t> payload{on ? SwitchOn : SwitchOff, 0};
     for (uint8_t channel = 0; channel < 3; ++channel) {
         if (channelMask & (1 << channel))
             payload.push_back(channel);
     }
-    payload[1] = static_cast<uint8_t>(payload.size() - 2);
-    if (payload[1] == 0)
-        return;
-    const int listed = channelMask & 7;
-    if (enable == 1) {
-        enabledMask |= listed;
-        switchedOffMask &= ~listed;
-        SendCommand(payload.data(), static_cast<uint16_t>(payload.size()));
-        return;
-    }
-    SendLowering(listed, payload.data(), static_cast<uint16_t>(payload.size()));
-    enabledMask &= ~listed;
-    switchedOffMask |= listed;
+    payload[1] = static_cast<uint8_t>(payload.size() - kFirstEntry);
+    return payload;
 }
 
-void T_M2_PowerSupply::SendLowering(int parts, const uint8_t* payload, uint16_t length)
+int T_M2_PowerSupply::LoweredParts(const uint8_t* payload, int length)
 {
+    if (payload == nullptr || length < kFirstEntry)
+        return 0;
+    const uint8_t code = payload[0];
+    if (code == BdmSupplySwitch)
+        return payload[1] == 0 ? supplyrecord::BdmSupply : 0;
+    const int count = payload[1];
+    if ((code != SwitchOff && code != SetVoltages) || count > EntriesHeld(code, length))
+        return 0;
+    int lowered = 0;
+    for (int i = 0; i < count; ++i) {
+        const uint8_t* entry = payload + EntryAt(code, i);
+        if (entry[0] >= 3)
+            continue;
+        const int part = 1 << entry[0];
+        const bool off = code == SwitchOff || (entry[1] == 0 && entry[2] == 0);
+        lowered = off ? lowered | part : lowered & ~part;
+    }
+    return lowered;
+}
+
+int T_M2_PowerSupply::SendSupplyCommand(const uint8_t* payload, uint16_t length)
+{
+    const int parts = LoweredParts(payload, length);
+    if (parts == 0) {
+        SendCommand(payload, length);
+        return 0;
+    }
     // Whoever switched, the process keeps one record of what a failed switch-off may have left on: a
     // part this object may have switched on, or one the record holds already (another connection's),
     // unless this object saw the channel switched off since (a failed 0 V does not switch it on again).
@@ -54,6 +85,7 @@ void T_M2_PowerSupply::SendLowering(int parts, const uint8_t* payload, uint16_t 
         throw;
     }
     supplyrecord::SwitchedOff(parts);
+    return parts;
 }
 
 void T_M2_PowerSupply::SetChannelValues(int kind, uint8_t count, uint8_t channel1, int64_t value1,
@@ -77,20 +109,12 @@ void T_M2_PowerSupply::SetChannelValues(int kind, uint8_t count, uint8_t channel
     if (!fits)
         Refuse(payload.data(), static_cast<uint16_t>(payload.size()));
 
-    int raised = 0;
-    int zeroed = 0;
     for (uint8_t i = 0; kind == Voltage && i < count; ++i) {
-        if (channels[i] < 3)
-            (values[i] != 0 ? raised : zeroed) |= 1 << channels[i];
+        if (channels[i] < 3 && values[i] != 0)
+            poweredMask |= 1 << channels[i];
     }
-    poweredMask |= raised;
     StandClock::SleepMs(kCommandPauseMs);
-    const int lowered = zeroed & ~raised;
-    if (lowered != 0)
-        SendLowering(lowered, payload.data(), static_cast<uint16_t>(payload.size()));
-    else
-        SendCommand(payload.data(), static_cast<uint16_t>(payload.size()));
-    poweredMask &= ~lowered;
+    poweredMask &= ~SendSupplyCommand(payload.data(), static_cast<uint16_t>(payload.size()));
 }
 
 void T_M2_PowerSupply::ReadChannelValues(int kind, uint8_t count, uint8_t channel1, uint8_t channel2,
@@ -115,13 +139,10 @@ void T_M2_PowerSupply::RequestSupplyVoltage()
 void T_M2_PowerSupply::EnableBdmController(uint8_t on)
 {
     StandClock::SleepMs(kCommandPauseMs);
-    const uint8_t payload[2] = {0x0D, on};
+    const uint8_t payload[2] = {BdmSupplySwitch, on};
     // The BDM controller feeds the unit on the BDM plug ("Питание Блока от BDM").
-    if (on == 0) {
-        SendLowering(supplyrecord::BdmSupply, payload, 2);
+    if (on != 0)
+        bdmMayBeOn = true;
+    if (SendSupplyCommand(payload, 2) & supplyrecord::BdmSupply)
         bdmMayBeOn = false;
-        return;
-    }
-    bdmMayBeOn = true;
-    SendCommand(payload, 2);
 }

@@ -3,10 +3,47 @@
 
 #include "stand/modules/module.h"
 
+#include <vector>
+
 class T_M2_PowerSupply : public T_ORV_Module
 {
 public:
     enum Kind { Voltage = 0, CurrentLimit = 1, Power = 2 };
+
+    // Command codes of the supply's several-channel commands and of its BDM supply switch, as this
+    // module, the loaders' own frames and the exchange log read them.
+    enum Code : uint8_t {
+        BdmSupplySwitch = 0x0D,
+        SwitchOn = 0x20,
+        SwitchOff = 0x21,
+        SetVoltages = 0x22,
+        SetCurrentLimits = 0x23,
+        SetPowerLimits = 0x24,
+        ReadVoltages = 0x25,
+        ReadCurrents = 0x26,
+        ReadPowers = 0x27,
+    };
+
+    // A several-channel command is [code, count, entries]: an entry is a channel byte for a switch or
+    // a reading, a setting's (channel, whole, steps) for the three settings.
+    static constexpr int kFirstEntry = 2;
+    static constexpr int EntryLength(uint8_t code) { return code >= SetVoltages && code <= SetPowerLimits ? 3 : 1; }
+    static constexpr int EntryAt(uint8_t code, int index) { return kFirstEntry + index * EntryLength(code); }
+    // The entries a payload of length bytes holds whole, whatever its count claims.
+    static constexpr int EntriesHeld(uint8_t code, int length)
+    {
+        return length <= kFirstEntry ? 0 : (length - kFirstEntry) / EntryLength(code);
+    }
+
+    // The switch of the channels whose mask bits 0-2 are set, on or off: [code, n, channels ascending].
+    static std::vector<uint8_t> SwitchPayload(bool on, int channelMask);
+
+    // The parts of the record of a supply left on (stand/supplyrecord.h) that a command to the supply
+    // lowers, whoever sends it: the channels it switches off (SwitchOff), those it leaves at 0 V
+    // (SetVoltages; the supply sets the entries in order, so a channel's last entry decides), the BDM
+    // supply it switches off (BdmSupplySwitch 0). Channels from 3 up are no parts. 0 for any other
+    // command, and for a payload that does not hold the entries its count claims.
+    static int LoweredParts(const uint8_t* payload, int length);
 
     T_M2_PowerSupply();
     ~T_M2_PowerSupply() override;
@@ -64,9 +101,9 @@ public:
     int EnabledChannels() const { return enabledMask; }
 
 private:
-    // Sends a command that sets channels to 0 V or switches them (or the BDM supply) off, and writes
-    // the outcome for these parts (stand/supplyrecord.h) to the record of a supply left on.
-    void SendLowering(int parts, const uint8_t* payload, uint16_t length);
+    // Sends a command this object built; one that lowers parts (LoweredParts) writes its outcome for
+    // them to the record of a supply left on. Returns the parts it lowered.
+    int SendSupplyCommand(const uint8_t* payload, uint16_t length);
 
     uint8_t commandCodes[6];
     int poweredMask = 0;

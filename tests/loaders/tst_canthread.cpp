@@ -342,32 +342,6 @@ private slots:
         QCOMPARE(left.problem, QString());
     }
 
-    // The commands to the supply that lower a part of the record, as the supply module's own do.
-    void loweredSupplyParts_data()
-    {
-        QTest::addColumn<QByteArray>("payload");
-        QTest::addColumn<int>("parts");
-        QTest::newRow("channels off") << Bytes({0x21, 2, 0, 2}) << 5;
-        QTest::newRow("channels on") << Bytes({0x20, 2, 0, 2}) << 0;
-        QTest::newRow("channel off, its count beyond the payload") << Bytes({0x21, 3, 1}) << 0;
-        QTest::newRow("no channel 3") << Bytes({0x21, 2, 1, 3}) << 2;
-        QTest::newRow("volts 0 on one of two") << Bytes({0x22, 2, 0, 0, 0, 1, 24, 0}) << 1;
-        QTest::newRow("hundredths only") << Bytes({0x22, 1, 2, 0, 1}) << 0;
-        QTest::newRow("volts, short") << Bytes({0x22, 2, 0, 0, 0, 1}) << 0;
-        QTest::newRow("current limit 0") << Bytes({0x23, 1, 0, 0, 0}) << 0;
-        QTest::newRow("BDM supply off") << Bytes({0x0D, 0}) << int(supplyrecord::BdmSupply);
-        QTest::newRow("BDM supply on") << Bytes({0x0D, 1}) << 0;
-        QTest::newRow("reading") << kReadVoltages << 0;
-        QTest::newRow("too short") << Bytes({0x21}) << 0;
-    }
-    void loweredSupplyParts()
-    {
-        QFETCH(QByteArray, payload);
-        QFETCH(int, parts);
-        QCOMPARE(LoaderThread::LoweredSupplyParts(reinterpret_cast<const uint8_t*>(payload.constData()), payload.size()),
-                 parts);
-    }
-
     // A reading whose hundredths cannot be a voltage is never set back: the cycle stops before it
     // switches anything.
     void powerCycleRefusesAReadingThatIsNoVoltage()

@@ -44,6 +44,8 @@ private slots:
 
     void commandFrames_data();
     void commandFrames();
+    void entriesHeld_data();
+    void entriesHeld();
     void answersAreDecoded();
     void answerFailures_data();
     void answerFailures();
@@ -139,6 +141,32 @@ void TestPowerSupply::commandFrames()
     QCOMPARE(log.exchanges, QList<QByteArray>{payload});
     QVERIFY(powerSupply.IsAnswerComplete());
     QCOMPARE(int(powerSupply.GetAnswer()[0]), int(uint8_t(payload[0])));
+}
+
+// The entries a several-channel command's payload holds whole, as the module, the loaders and the
+// exchange log count them: channel bytes, or a setting's three bytes, after the code and the count.
+void TestPowerSupply::entriesHeld_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("held");
+    QTest::newRow("no payload") << int(T_M2_PowerSupply::SwitchOff) << 0 << 0;
+    QTest::newRow("the code alone") << int(T_M2_PowerSupply::SwitchOff) << 1 << 0;
+    QTest::newRow("code and count") << int(T_M2_PowerSupply::SwitchOff) << 2 << 0;
+    QTest::newRow("three channels") << int(T_M2_PowerSupply::ReadVoltages) << 5 << 3;
+    QTest::newRow("a setting's code alone") << int(T_M2_PowerSupply::SetVoltages) << 1 << 0;
+    QTest::newRow("two settings and a part") << int(T_M2_PowerSupply::SetCurrentLimits) << 10 << 2;
+    QTest::newRow("three settings") << int(T_M2_PowerSupply::SetPowerLimits) << 11 << 3;
+}
+
+void TestPowerSupply::entriesHeld()
+{
+    QFETCH(int, code);
+    QFETCH(int, length);
+    QFETCH(int, held);
+    QCOMPARE(T_M2_PowerSupply::EntriesHeld(uint8_t(code), length), held);
+    if (held > 0)
+        QVERIFY(T_M2_PowerSupply::EntryAt(uint8_t(code), held - 1) + T_M2_PowerSupply::EntryLength(uint8_t(code)) <= length);
 }
 
 void TestPowerSupply::answersAreDecoded()

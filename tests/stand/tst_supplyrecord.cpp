@@ -1,7 +1,8 @@
 // The record of a supply left on, as the supply module's commands write it: a switch-off command that
 // fails leaves the channels it may have left on recorded with the stand error's words, one the supply
 // confirms forgets them, whichever supply object of the process sent it; a command that raises a
-// channel never writes, nor does a switch-off of what nobody switched on.
+// channel never writes, nor does a switch-off of what nobody switched on. What a command lowers is
+// read from its payload alone, so the module and the loaders' raw frames write the record alike.
 #include "stand/modules/powersupply.h"
 #include "stand/orv_exception.h"
 #include "stand/supplyrecord.h"
@@ -13,6 +14,8 @@
 
 using SupplyCall = std::function<void(T_M2_PowerSupply&)>;
 Q_DECLARE_METATYPE(SupplyCall)
+
+using testsupport::Bytes;
 
 namespace {
 
@@ -34,6 +37,8 @@ private slots:
     void commandsWriteTheRecord_data();
     void commandsWriteTheRecord();
     void anotherSupplyObjectClearsIt();
+    void loweredParts_data();
+    void loweredParts();
 };
 
 void TestSupplyRecord::commandsWriteTheRecord_data()
@@ -124,6 +129,81 @@ void TestSupplyRecord::anotherSupplyObjectClearsIt()
     second.SetChannelValues(PS::Voltage, 1, 1, 0, 0, 0, 0, 0);
     QVERIFY(!supplyrecord::LeftOn());
     QVERIFY(supplyrecord::Current().changes > changes);
+}
+
+void TestSupplyRecord::loweredParts_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<int>("parts");
+    // The module's call that sends payload, on a supply it powered fully first; null for a frame only
+    // the loaders, or nobody, send.
+    QTest::addColumn<SupplyCall>("call");
+    using PS = T_M2_PowerSupply;
+    const SupplyCall none;
+    const int bdm = supplyrecord::BdmSupply;
+
+    QTest::newRow("channels off") << Bytes({0x21, 2, 0, 2}) << 5 << SupplyCall([](PS& s) { s.SwitchChannels(0, 5); });
+    QTest::newRow("channels on") << Bytes({0x20, 3, 0, 1, 2}) << 0 << SupplyCall([](PS& s) { s.SwitchChannels(1, 7); });
+    QTest::newRow("channel off, its count beyond the payload") << Bytes({0x21, 3, 1}) << 0 << none;
+    QTest::newRow("no channel 3") << Bytes({0x21, 2, 1, 3}) << 2 << none;
+    QTest::newRow("0 V on channels 0 and 2, 48 V on 1") << Bytes({0x22, 3, 0, 0, 0, 1, 48, 0, 2, 0, 0}) << 5
+                                                     << SupplyCall([](PS& s) { s.SetChannelValues(PS::Voltage, 3, 0, 0, 1, 4800, 2, 0); });
+    QTest::newRow("0 V on channel 3") << Bytes({0x22, 1, 3, 0, 0}) << 0
+                                      << SupplyCall([](PS& s) { s.SetChannelValues(PS::Voltage, 1, 3, 0, 0, 0, 0, 0); });
+    // The supply sets the entries in order: a channel is left at its last entry's volts.
+    QTest::newRow("0 V, then 48 V on channel 0") << Bytes({0x22, 2, 0, 0, 0, 0, 48, 0}) << 0
+                                                 << SupplyCall([](PS& s) { s.SetChannelValues(PS::Voltage, 2, 0, 0, 0, 4800, 0, 0); });
+    QTest::newRow("48 V, then 0 V on channel 0") << Bytes({0x22, 2, 0, 48, 0, 0, 0, 0}) << 1
+                                                 << SupplyCall([](PS& s) { s.SetChannelValues(PS::Voltage, 2, 0, 4800, 0, 0, 0, 0); });
+    QTest::newRow("hundredths only") << Bytes({0x22, 1, 2, 0, 1}) << 0
+                                     << SupplyCall([](PS& s) { s.SetChannelValues(PS::Voltage, 1, 2, 1, 0, 0, 0, 0); });
+    QTest::newRow("whole volts only") << Bytes({0x22, 1, 2, 1, 0}) << 0 << none;
+    QTest::newRow("volts, short") << Bytes({0x22, 2, 0, 0, 0, 1}) << 0 << none;
+    QTest::newRow("volts, more than the count") << Bytes({0x22, 1, 0, 0, 0, 1, 0, 0}) << 1 << none;
+    QTest::newRow("current limit 0") << Bytes({0x23, 1, 0, 0, 0}) << 0
+                                     << SupplyCall([](PS& s) { s.SetChannelValues(PS::CurrentLimit, 1, 0, 0, 0, 0, 0, 0); });
+    QTest::newRow("BDM supply off") << Bytes({0x0D, 0}) << bdm << SupplyCall([](PS& s) { s.EnableBdmController(0); });
+    QTest::newRow("BDM supply on") << Bytes({0x0D, 1}) << 0 << SupplyCall([](PS& s) { s.EnableBdmController(1); });
+    QTest::newRow("BDM supply, no state") << Bytes({0x0D}) << 0 << none;
+    QTest::newRow("reading") << Bytes({0x25, 3, 0, 1, 2}) << 0 << SupplyCall([](PS& s) { s.ReadChannelValues(0, 3, 0, 1, 2); });
+    QTest::newRow("too short") << Bytes({0x21}) << 0 << none;
+    QTest::newRow("empty") << QByteArray() << 0 << none;
+}
+
+void TestSupplyRecord::loweredParts()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(int, parts);
+    QFETCH(SupplyCall, call);
+    QCOMPARE(T_M2_PowerSupply::LoweredParts(testsupport::Data(payload), payload.size()), parts);
+    if (!call)
+        return;
+
+    // The module writes the record for exactly those parts: all of them when the supply refuses the
+    // command (everything was on), none but them when it confirms it.
+    T_M2_PowerSupply supply;
+    supply.SwitchChannels(1, 7);
+    supply.SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, 4800, 1, 4800, 2, 4800);
+    supply.EnableBdmController(1);
+    StandSim_ClearTrace();
+    StandSim_InjectFault(kSupply, uint8_t(payload[0]), StandSimFaultStatus, 1, -1);
+    QVERIFY_EXCEPTION_THROWN(call(supply), ORV_Exception);
+    QCOMPARE(testsupport::Hex(testsupport::PayloadsTo(kSupply)), QStringList{testsupport::Hex(payload)});
+    QCOMPARE(supplyrecord::Current().parts, parts);
+
+    StandSim_ClearFaults();
+    const int everything = supplyrecord::AllChannels | supplyrecord::BdmSupply;
+    supplyrecord::SwitchOffFailed(everything, QStringLiteral("left on"));
+    call(supply);
+    QCOMPARE(supplyrecord::Current().parts, everything & ~parts);
+    // What the record forgets feeds nothing on the supply.
+    const QList<testsupport::SupplyChannel> channels = testsupport::SupplyChannels();
+    for (int channel = 0; channel < channels.size(); ++channel) {
+        if (parts & (1 << channel))
+            QVERIFY2(channels[channel].volts == 0.0 || !channels[channel].on, qPrintable(testsupport::SupplyState()));
+    }
+    if (parts & supplyrecord::BdmSupply)
+        QCOMPARE(testsupport::ModuleState(kSupply, "bdm"), Bytes({0}));
 }
 
 QTEST_GUILESS_MAIN(TestSupplyRecord)
