@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes for a bounded time in total (ORV_FUZZ_SECONDS, default 60, shared among the targets) in a
-# clang tree of its own (build-fuzz/): the frame decoders, seeded with the golden exchanges of the
+# clang tree of its own (ORV_FUZZ_TREE, default build-fuzz/; scripts/test builds the targets in its
+# sanitizer tree and runs them there): the frame decoders, seeded with the golden exchanges of the
 # decoder tests; the simulated stand's scenario texts; the handler sets' parameter, request and values
 # paths; the loaders' S-record reader and what the CAN and BDM loaders program from the files they accept.
-# Exits non-zero on any finding; the input that caused it is left in build-fuzz/fuzz/<target>/.
+# Exits non-zero on any finding; the input that caused it is left in <tree>/fuzz/<target>/.
 # An argument "build" only builds the tree, "run" only runs what was built (scripts/test builds it
 # beside the tests); none does both.
 set -euo pipefail
@@ -14,7 +15,7 @@ case "$step" in
   all|build|run) ;;
   *) echo "run_fuzz.sh: the argument is build, run or nothing, not '$step'" >&2; exit 2 ;;
 esac
-folder=build-fuzz
+folder="${ORV_FUZZ_TREE:-build-fuzz}"
 seconds="${ORV_FUZZ_SECONDS:-60}"
 
 if ! command -v clang++ >/dev/null; then
@@ -38,7 +39,7 @@ if [ "$step" != run ]; then
 fi
 
 # Absolute: a target may change its working folder.
-work="$PWD/$folder/fuzz"
+case "$folder" in /*) work="$folder/fuzz" ;; *) work="$PWD/$folder/fuzz" ;; esac
 mkdir -p "$work"
 export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
 
