@@ -619,6 +619,12 @@ void LoaderWindow::WaitForActiveJob()
     limit.start(kStopWaitMs);
     check.start(50);
     loop.exec();
+    // The worker's end comes from within Qt's finishing code, which may still be running when the
+    // loop sees it: the job counts as ended only once that is over, so the rest of it is waited for
+    // (it is short: run() has returned). Without it, a busy machine's job that had stopped was told
+    // as one that did not stop.
+    if (limit.isActive() && !activeWorker.isNull())
+        activeWorker->wait();
 }
 
 void LoaderWindow::done(int r)

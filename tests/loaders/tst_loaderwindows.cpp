@@ -39,11 +39,13 @@
 #include <QTest>
 #include <QTextCodec>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <thread>
 
@@ -419,8 +421,13 @@ private slots:
         std::vector<LogLineRelay::Lines> batches;
         LogLineRelay relay([&](LogLineRelay::Lines&& batch) { batches.push_back(std::move(batch)); });
         std::atomic<int> sent{0};
+        std::atomic<bool> takenOnce{false};
         std::thread sender([&] {
             for (int i = 0; i < kLines; ++i) {
+                // The last third only after the first taking, however the machine schedules the two:
+                // there is always something left for the second.
+                while (i == 2 * kLines / 3 && !takenOnce.load())
+                    std::this_thread::yield();
                 relay.Append(QString::number(i), i % 2 == 0 ? Qt::black : Qt::red);
                 sent = i + 1;
             }
@@ -430,6 +437,7 @@ private slots:
             std::this_thread::yield();
         relay.Deliver();
         const size_t takenEarly = batches.size();
+        takenOnce = true;
         sender.join();
         relay.Deliver();
         QVERIFY(takenEarly >= 1);
@@ -849,6 +857,40 @@ private slots:
         const QList<QByteArray> toLoader = PayloadsTo(2);
         QVERIFY(!toLoader.contains(Bytes({0x0C, 0x01})));
         QCOMPARE(PayloadsTo(3).last(), Bytes({0x0D, 0x00}));
+        QCOMPARE(gToldAfterCancel, QStringList{LoaderThread::kStoppedText});
+    }
+
+    // A stopped job whose thread is still in Qt's finishing code when the window sees its end (a busy
+    // machine's scheduling; here an object of the job's thread whose deferred deletion, which that code
+    // runs after the end signal, takes a while) is told as stopped, not as one that did not stop.
+    void aJobStillFinishingItsThreadIsToldStopped()
+    {
+        Prepare();
+        DialogBDM window("1", "5", nullptr);
+        Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
+        window.show();
+        StandSim_InjectFault(2, -1, StandSimFaultDelay, testsupport::StandDelayLasting(500), -1);
+        struct SlowToDie : QObject {
+            ~SlowToDie() override { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+        };
+        static std::atomic<bool> planted;
+        planted = false;
+        StandSim_SetExchangeHook(
+            [](void*) {
+                if (QThread::currentThread() != QCoreApplication::instance()->thread() && !planted.exchange(true))
+                    (new SlowToDie)->deleteLater();
+            },
+            nullptr);
+        QTimer::singleShot(50, [&] {
+            ConfirmNextCancel();
+            window.close();
+        });
+        Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+        StandSim_SetExchangeHook(nullptr, nullptr);
+        StandSim_ClearFaults();
+        QVERIFY(planted);
+        QVERIFY(!window.isVisible());
+        QVERIFY(!window.JobRunning());
         QCOMPARE(gToldAfterCancel, QStringList{LoaderThread::kStoppedText});
     }
 

@@ -365,7 +365,10 @@ void TestClockStalls::stallOutlivesAnOrphanedGroupsHangup()
         const pid_t stalling = fork();
         if (stalling == 0) {
             setpgid(0, 0);
-            const char told = testsupport::StallProcess(200) ? 'y' : 'n';
+            // Long enough for the shell to see the stop on a busy machine (200 ms was missed there).
+            // The kernel's continue after the orphaning ends the stop early; the stall's helper
+            // still sleeps its whole time, which this test waits out.
+            const char told = testsupport::StallProcess(2000) ? 'y' : 'n';
             _exit(write(ends[1], &told, 1) == 1 ? 0 : 1);
         }
         close(ends[1]);
