@@ -827,8 +827,19 @@ private slots:
         QCOMPARE(PayloadsTo(3), (QList<QByteArray>{Bytes({'N'}), Bytes({0x0D, 0x00})}));
     }
 
+    // The second row's job thread is still in Qt's finishing code when the window sees its end (as a
+    // busy machine may schedule it; here an object of the job's thread whose deferred deletion, which
+    // that code runs after the end signal, takes a while): the job is still told as stopped, not as
+    // one that did not stop.
+    void aRunningJobTakesNoSecondAndCloseWaitsForIt_data()
+    {
+        QTest::addColumn<bool>("slowToFinish");
+        QTest::newRow("thread ends at once") << false;
+        QTest::newRow("thread still finishing") << true;
+    }
     void aRunningJobTakesNoSecondAndCloseWaitsForIt()
     {
+        QFETCH(bool, slowToFinish);
         Prepare();
         DialogBDM window("1", "5", nullptr);
         Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
@@ -836,6 +847,19 @@ private slots:
         // Every answer of the BDM loader comes half a second late, so the job is still running below
         // however late a busy machine lets the window thread look (30 ms an answer was too short).
         StandSim_InjectFault(2, -1, StandSimFaultDelay, testsupport::StandDelayLasting(500), -1);
+        struct SlowToDie : QObject {
+            ~SlowToDie() override { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
+        };
+        static std::atomic<bool> planted;
+        planted = false;
+        if (slowToFinish) {
+            StandSim_SetExchangeHook(
+                [](void*) {
+                    if (QThread::currentThread() != QCoreApplication::instance()->thread() && !planted.exchange(true))
+                        (new SlowToDie)->deleteLater();
+                },
+                nullptr);
+        }
         bool disabled = false;
         bool running = false;
         QTimer::singleShot(50, [&] {
@@ -849,7 +873,9 @@ private slots:
             window.close();
         });
         Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
+        StandSim_SetExchangeHook(nullptr, nullptr);
         StandSim_ClearFaults();
+        QCOMPARE(planted.load(), slowToFinish);
         QVERIFY(disabled);
         QVERIFY(running);
         QVERIFY(!window.isVisible());
@@ -857,40 +883,6 @@ private slots:
         const QList<QByteArray> toLoader = PayloadsTo(2);
         QVERIFY(!toLoader.contains(Bytes({0x0C, 0x01})));
         QCOMPARE(PayloadsTo(3).last(), Bytes({0x0D, 0x00}));
-        QCOMPARE(gToldAfterCancel, QStringList{LoaderThread::kStoppedText});
-    }
-
-    // A stopped job whose thread is still in Qt's finishing code when the window sees its end (a busy
-    // machine's scheduling; here an object of the job's thread whose deferred deletion, which that code
-    // runs after the end signal, takes a while) is told as stopped, not as one that did not stop.
-    void aJobStillFinishingItsThreadIsToldStopped()
-    {
-        Prepare();
-        DialogBDM window("1", "5", nullptr);
-        Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
-        window.show();
-        StandSim_InjectFault(2, -1, StandSimFaultDelay, testsupport::StandDelayLasting(500), -1);
-        struct SlowToDie : QObject {
-            ~SlowToDie() override { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
-        };
-        static std::atomic<bool> planted;
-        planted = false;
-        StandSim_SetExchangeHook(
-            [](void*) {
-                if (QThread::currentThread() != QCoreApplication::instance()->thread() && !planted.exchange(true))
-                    (new SlowToDie)->deleteLater();
-            },
-            nullptr);
-        QTimer::singleShot(50, [&] {
-            ConfirmNextCancel();
-            window.close();
-        });
-        Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
-        StandSim_SetExchangeHook(nullptr, nullptr);
-        StandSim_ClearFaults();
-        QVERIFY(planted);
-        QVERIFY(!window.isVisible());
-        QVERIFY(!window.JobRunning());
         QCOMPARE(gToldAfterCancel, QStringList{LoaderThread::kStoppedText});
     }
 
