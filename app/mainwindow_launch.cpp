@@ -104,18 +104,14 @@ void MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& te
     AutoTestDialog dialog(ui->lineEdit_device_name->text(), serial, node != 0 ? QString::number(node) : QString(),
                           firmware, tests, options, this);
     connect(&dialog, &AutoTestDialog::ProvideTestMessage, ui->textEdit_log, &QTextEdit::append);
-    // The window's close stops a run that still goes and says that it switches the unit off, whatever
-    // the run was doing (a search, a test): that line is no end of the messages.
-    const QString stopping = AutoTestDialog::tr("Switching the unit off...");
-    bool stopped = false;
-    connect(&dialog, &AutoTestDialog::ProvideTestMessage, this,
-            [&stopped, &stopping](const QString& line) { stopped = stopped || line == stopping; });
     dialog.exec();
     *ranTester = dialog.Tester() != nullptr;
     statuses->clear();
     if (dialog.Tester() != nullptr)
         *statuses = dialog.Tester()->GetTestStatuses();
-    *cancelled = stopped;
+    // The window's close stopped a run that still went and said that it switches the unit off,
+    // whatever the run was doing (a search, a test): that line is no end of the messages.
+    *cancelled = dialog.StoppedRunAtClose();
 }
 
 void MainWindow::RunSelfTestWindow()

@@ -313,6 +313,7 @@ void AutoTestDialog::StopRunPainted()
     ui->CloseButton->setEnabled(false);
     ui->SaveReportButton->setEnabled(false);
     ui->ShowReportButton->setEnabled(false);
+    stoppedRunAtClose = true;
     AppendEventList(tr("Switching the unit off..."));
     setCursor(Qt::WaitCursor);
     // The run switches the unit off on its way out, which a slow stand makes seconds: the window

@@ -37,6 +37,8 @@ public:
     ORV_report_saver* ReportSaver() const { return reportSaver; }
     // The run ended by itself after every selected test ran, and each of them passed.
     bool RunPassed() const;
+    // The window's close stopped a run that still went (it said that it switches the unit off).
+    bool StoppedRunAtClose() const { return stoppedRunAtClose; }
 
 signals:
     void ProvideTestMessage(QString message);
@@ -68,6 +70,7 @@ private:
 
     QList<bool> tests;
     QList<bool> options;
+    bool stoppedRunAtClose = false;
     QString deviceName;
     QString serial;
     QString firmware;
