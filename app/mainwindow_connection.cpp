@@ -103,17 +103,10 @@ void MainWindow::DeleteEndedStandThread(ORVThread* thread)
 {
     // Its exchange log's last lines may wait for another program that holds the log's lock: the
     // window stays painted meanwhile, and says what it waits for.
-    const ORV_log_saver* const log = &thread->Operation().logSaver;
     const QString before = ui->statusBar->currentMessage();
-    bool said = false;
-    StandClock::WaitHook painted([this, log, &said] {
-        if (!said && log->WaitingForLock()) {
-            said = true;
-            ui->statusBar->showMessage(tr("Waiting for another program to release the exchange log..."));
-        }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-    delete thread;
+    const bool said = switchoffnotice::EndLogPainted(
+        thread->Operation().logSaver, [thread] { delete thread; },
+        [this] { ui->statusBar->showMessage(tr("Waiting for another program to release the exchange log...")); });
     if (said)
         ui->statusBar->showMessage(before);
 }

@@ -4,8 +4,6 @@
 #include "framework/look.h"
 #include "framework/switchoffnotice.h"
 #include "operations/standprotocol.h"
-#include "stand/log/orv_log_saver.h"
-#include "stand/standclock.h"
 #include "stand/supplyrecord.h"
 
 #include <QAbstractButton>
@@ -134,16 +132,9 @@ void StandartInfoDialog::ReleaseWorkerLog()
     switchOffWatch.stop();
     disconnect(&thread, nullptr, this, nullptr);
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
-    const ORV_log_saver* const log = &operation.logSaver;
-    bool said = false;
-    StandClock::WaitHook painted([this, log, &said] {
-        if (!said && log->WaitingForLock()) {
-            said = true;
-            SetStatus(tr("Waiting for another program to release the exchange log..."), false);
-        }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-    operation.GiveUpLog();
+    switchoffnotice::EndLogPainted(
+        operation.logSaver, [&operation] { operation.GiveUpLog(); },
+        [this] { SetStatus(tr("Waiting for another program to release the exchange log..."), false); });
 }
 
 void StandartInfoDialog::Send(const QString& command)

@@ -1,6 +1,8 @@
 #include "framework/switchoffnotice.h"
 
 #include "operations/operationorv.h"
+#include "stand/log/orv_log_saver.h"
+#include "stand/standclock.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -83,6 +85,21 @@ QString RunAwayFromWindowThread(const std::function<QString()>& switchOff)
     WaitHandlingEvents([&done] { return done.load(); });
     worker.join();
     return result;
+}
+
+bool EndLogPainted(const ORV_log_saver& log, const std::function<void()>& end,
+                   const std::function<void()>& sayWaiting)
+{
+    bool said = false;
+    StandClock::WaitHook painted([&log, &sayWaiting, &said] {
+        if (!said && log.WaitingForLock()) {
+            said = true;
+            sayWaiting();
+        }
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    end();
+    return said;
 }
 
 } // namespace switchoffnotice

@@ -9,6 +9,7 @@
 #include <functional>
 
 class OperationORV;
+class ORV_log_saver;
 
 namespace switchoffnotice {
 
@@ -41,5 +42,12 @@ bool WaitHandlingEvents(const std::function<bool()>& done,
 // (no application, or called off the window thread) it waits blocked. Returns what switchOff
 // returned.
 QString RunAwayFromWindowThread(const std::function<QString()>& switchOff);
+
+// Runs end(), which ends a connection whose exchange log is log: its last lines may wait for another
+// program that holds the logs' lock. The window thread's stand waits meanwhile handle all but user
+// input, so that the windows stay painted, and sayWaiting is called once when the log waits for that
+// lock. Whether it was called.
+bool EndLogPainted(const ORV_log_saver& log, const std::function<void()>& end,
+                   const std::function<void()>& sayWaiting);
 
 } // namespace switchoffnotice
