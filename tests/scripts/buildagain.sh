@@ -39,6 +39,9 @@ build() {
 configured_afresh() { grep -q "configuring it afresh" "$work/out"; }
 built_a_step() { grep -Eq "Building|Linking" "$work/out"; }
 
+# When the generator's build file was last written.
+generated_at() { stat -c %y "$1/build.ninja" 2>/dev/null || stat -c %y "$1/Makefile"; }
+
 # name | environment | arguments
 cases=(
   "the script's compiler||"
@@ -57,13 +60,26 @@ for row in "${cases[@]}"; do
       built_a_step || fail "$name: the first call built nothing"
       # A fresh configure would take this marker with the tree's CMakeFiles.
       touch "$tree/CMakeFiles/buildagain.marker"
+      generated=$(generated_at "$tree")
     else
       configured_afresh && fail "$name: call $call configured the tree afresh"
       [ -f "$tree/CMakeFiles/buildagain.marker" ] || fail "$name: call $call made the tree's CMakeFiles anew"
       built_a_step && { cat "$work/out"; fail "$name: call $call rebuilt a step"; }
+      # Nothing changed: no configure and no generate, which would write the build files anew.
+      [ "$(generated_at "$tree")" = "$generated" ] || fail "$name: call $call configured and generated the tree again"
     fi
   done
 done
+
+# A tree called with another argument is configured with it (not afresh); a changed CMakeLists.txt is
+# configured again by the build step.
+tree="$work/tree1"
+build "" "$tree" -DBUILDAGAIN_OPTION=on
+grep -q "^BUILDAGAIN_OPTION:.*=on$" "$tree/CMakeCache.txt" || fail "another argument: the tree was not configured with it"
+configured_afresh && fail "another argument: the tree was configured afresh"
+echo 'add_executable(again hello.cpp)' >>"$work/project/CMakeLists.txt"
+build "" "$tree" -DBUILDAGAIN_OPTION=on
+grep -q "again" "$work/out" || { cat "$work/out"; fail "a changed CMakeLists.txt: its new target was not built"; }
 
 # Another compiler: configured afresh, with that compiler.
 if command -v g++ >/dev/null && command -v gcc >/dev/null; then
