@@ -365,6 +365,13 @@ void TestOperation::connectBlock_data()
     // Any other given node is no sign of the serial number's unit: it is searched.
     QTest::newRow("given node id where no unit is") << 1002u << 100 << QByteArray() << "12 BHUMRA3 1.20" << true;
     QTest::newRow("given node id of another unit") << 1002u << 11 << QByteArray() << "12 BHUMRA3 1.20" << true;
+    // The search asks the bus dialogue again after the confirmation asked it.
+    QTest::newRow("given node id of another unit, a unit that takes no part in LLS")
+        << 1002u << 11
+        << QByteArray(R"({"units": [{"type": "BGARN", "serial": 1001, "nodeId": 11, "deviceName": "BGARN22"},
+                         {"type": "BHUMRA", "serial": 1002, "nodeId": 12, "deviceName": "BHUMRA3", "version": "1.20",
+                          "lls": false}]})")
+        << "12 BHUMRA3 1.20" << true;
     // Units of one type share their node: the unit acquired at 42 replaced by another BNESTO1 there.
     QTest::newRow("given node id, its unit replaced at that node")
         << 1020u << 42
