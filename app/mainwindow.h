@@ -195,6 +195,7 @@ private:
     // messages, when the NodeID field holds something that is no node id (outside 1 to 127).
     bool RefuseNodeField();
     // The field's node id while it is the node the acquisition of this serial number found; else 0.
+    // The one rule for what a run and the firmware loaders are handed with that serial number.
     uint AcquiredNodeId(const QString& serial) const;
     // The node id a manual window of the unit with this serial number addresses: the acquired one
     // (AcquiredNodeId) or one the technician gave; a node the window itself put there for another

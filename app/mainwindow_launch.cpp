@@ -124,8 +124,12 @@ void MainWindow::RunSelfTestWindow()
 void MainWindow::RunBuiltInLoader(bool canLoader)
 {
     // The loaders exchange with the stand themselves while this window's stand thread is suspended.
+    // They write the node they are handed into the unit of the serial number they are handed (the CAN
+    // loader's node record, the BDM loader's EEPROM): the field's node goes only as a run gets it, while
+    // it is the node acquired for that serial number. Without it the loader's NodeID is empty and asks.
     const QString serial = ui->lineEdit_serialNumber->text();
-    const QString nodeId = ui->lineEdit_nodeID->text();
+    const uint node = AcquiredNodeId(serial);
+    const QString nodeId = node != 0 ? QString::number(node) : QString();
     std::unique_ptr<QDialog> loader;
     if (canLoader)
         loader = std::make_unique<DialogCAN>(serial, nodeId, this);

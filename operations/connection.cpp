@@ -67,48 +67,55 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
         }
     }
 
-    UnitIdentity info;
-    int node = 0;
-    bool identified = false;
-    bool first = true;
-    for (int attempt = 0; waited && attempt < kSearchAttempts && unitConnected.load() != 0; ++attempt) {
-        if (nodeId != 0) {
-            // Without a search nothing but the name's answer shows that a unit is there: a given node
-            // whose name cannot be read is no unit.
-            node = static_cast<int>(nodeId);
-            info = ReadUnitIdentity(nodeId);
-            identified = info.Kind() == ReplyKind::Identified;
-            break;
-        }
-        node = 0;
-        emit search_progress(attempt + 1, kSearchAttempts);
+    // One question to the stand, as each attempt of the search asks it: the gateway's LLS query for
+    // the serial number, and once the bus dialogue for units that take no part in LLS. The node that
+    // answered (0 for none, a byte of 0x80 or more is no node either); a failure waits as the search
+    // waits before its next attempt.
+    bool dialogueAsked = false;
+    const auto askNodeOfSerial = [this, serial, &dialogueAsked]() -> int {
         try {
             gateway.WaitCanResponse();
         } catch (const ORV_Exception&) {
             ConnectionWait(7000);
-            continue;
+            return 0;
         }
         if (!ConnectionWait(1000))
-            break;
+            return 0;
+        int answered = 0;
         try {
             gateway.ReadNodeIdLls(serial);
-            node = gateway.AnswerByte(1);
+            answered = gateway.AnswerByte(1);
         } catch (const ORV_Exception&) {
-            if (first) {
+            if (!dialogueAsked) {
                 uint8_t found = 0;
                 gateway.QueryNodeId(serial, &found, [this] { return unitConnected.load() == 0; });
-                node = found;
+                answered = found;
             }
-            first = false;
+            dialogueAsked = true;
             ConnectionWait(5000);
         }
-        // A byte of 0x80 or more is no node.
-        if (IsNodeId(node)) {
-            info = ReadUnitIdentity(static_cast<uint>(node));
-            identified = true;
-            break;
-        }
+        return answered;
+    };
+
+    int node = 0;
+    // A given node (the one an acquisition found) may since belong to another unit: units of one type
+    // share their node, so the name read there would pass for this serial number's. It is addressed
+    // only when the stand says it is this serial number's node; otherwise the serial number is searched.
+    if (nodeId != 0 && waited && unitConnected.load() != 0 && askNodeOfSerial() == static_cast<int>(nodeId))
+        node = static_cast<int>(nodeId);
+    // The search asks afresh, the bus dialogue included: what the confirmation heard decides nothing.
+    dialogueAsked = false;
+    for (int attempt = 0; node == 0 && waited && attempt < kSearchAttempts && unitConnected.load() != 0; ++attempt) {
+        emit search_progress(attempt + 1, kSearchAttempts);
+        const int answered = askNodeOfSerial();
+        if (IsNodeId(answered))
+            node = answered;
     }
+
+    UnitIdentity info;
+    const bool identified = node != 0 && unitConnected.load() != 0;
+    if (identified)
+        info = ReadUnitIdentity(static_cast<uint>(node));
 
     UnitIdentity result;
     if (identified) {

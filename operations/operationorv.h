@@ -118,9 +118,9 @@ public:
 
     // Unit connection and the unit factory.
     // Volts outside the supply's range connect nothing and switch nothing, nor does a given node id
-    // (nodeId not 0, taken in place of the search) outside 1 to 127; a given node whose name cannot
-    // be read is no unit. The reply is the identification's text; its readers take the fields of
-    // ConnectUnit.
+    // (nodeId not 0) outside 1 to 127. A given node is addressed without a search only when the stand
+    // answers it to the search's query for the serial number; otherwise the serial number is searched.
+    // The reply is the identification's text; its readers take the fields of ConnectUnit.
     QString ConnectBlock(uint serial, qint64 volts, bool seriesSupply, bool viaM3, bool highPower, uint nodeId);
     UnitIdentity ConnectUnit(uint serial, qint64 volts, bool seriesSupply, bool viaM3, bool highPower, uint nodeId);
     // "<name> <version>" of the node; its readers take the fields of ReadUnitIdentity.

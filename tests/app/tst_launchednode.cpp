@@ -1,19 +1,29 @@
-// The node a launch addresses belongs to the serial number it files. A run is handed the NodeID only
-// while it is the node the main window's acquisition found for that same serial number; otherwise it
-// searches the serial number, as every tester does. A manual window (which has no search) addresses a
-// node typed by hand, and asks again for a node of another unit or of the settings. A NodeID outside
-// 1 to 127 is refused where it is typed, never cut to a byte. One reply gets one judgement: a node
-// whose name cannot be read is said alike by the main window and the run, which gives it no verdict.
-// The automatic test window says that it searches, as the main window's search does.
+// The node a launch addresses belongs to the serial number it files or programs. A run and the
+// firmware loaders are handed the NodeID only while it is the node the main window's acquisition found
+// for that same serial number; otherwise a run searches the serial number, as every tester does, and a
+// loader's NodeID stays empty, so that it asks. A run addresses a handed node only once the stand
+// answers it to the search's query for the serial number: the unit acquired there may have been
+// replaced by another of its type, which answers at the same node. A manual window (which has no
+// search) addresses a node typed by hand, and asks again for a node of another unit or of the
+// settings. A NodeID outside 1 to 127 is refused where it is typed, never cut to a byte. One reply gets
+// one judgement: a node whose name cannot be read is said alike by the main window and the run, which
+// gives it no verdict. The automatic test window says that it searches, as the main window's search does.
 #include "tests/app/mainwindowfixture.h"
 
 #include "framework/unitregistry.h"
+#include "standsim/defaultscenario.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/filedialog.h"
+#include "tests/support/firmwarefiles.h"
 #include "tests/support/standsim.h"
 
+#include <QComboBox>
 #include <QListWidget>
 #include <QSet>
 #include <QSettings>
+#include <QTemporaryDir>
+
+#include <atomic>
 
 using namespace apptest;
 using namespace mainwindowtest;
@@ -22,9 +32,10 @@ namespace {
 
 const char kPowerTest[] = "Power consumption test.";
 const char kCanTest[] = "CAN bus exchange test.";
-// The gateway's commands: the LLS node search, and the client SDO of a node (0 switches it off).
-const char kSearch[] = "1:16";
+// The gateway's client SDO of a node (0 switches it off).
 const char kClientSdo[] = "1:17";
+// The automatic test window's line while the run searches the serial number.
+const char kSearching[] = "Searching for the unit with serial number ";
 
 // The CAN nodes the stand was told to address (client SDO), in order, each once.
 QString AddressedNodes()
@@ -51,16 +62,56 @@ QString OutcomeName(GenericAutotester::Outcome outcome)
     }
 }
 
+// The built-in bench with its BNESTO1 (1020, node 42) replaced by another BNESTO1, serial number 1021,
+// which answers at the same node (the GLIMA1 that has 1021 on the built-in bench renumbered).
+QByteArray ReplacedBench()
+{
+    QString bench = QString::fromLatin1(kDefaultScenario);
+    const QString glima = QStringLiteral("\"serial\": 1021, \"nodeId\": 21");
+    const QString nesto = QStringLiteral("\"serial\": 1020, \"nodeId\": 42");
+    if (bench.count(glima) != 1 || bench.count(nesto) != 1)
+        return QByteArray();
+    bench.replace(glima, QStringLiteral("\"serial\": 1121, \"nodeId\": 21"));
+    bench.replace(nesto, QStringLiteral("\"serial\": 1021, \"nodeId\": 42"));
+    return bench.toLatin1();
+}
+
+// What a loader's Program left in the unit: the node record of the CAN unit the stand worked with
+// last, or the node in the EEPROM and the serial number in the boot loader of the processor on the
+// BDM plug.
+QString LoaderWrote(bool can)
+{
+    if (can) {
+        const QByteArray flag = testsupport::ModuleState(1, "boot:flag");
+        if (flag.size() != 2 || flag.at(1) == 0)
+            return QStringLiteral("nothing written");
+        return QStringLiteral("node record %1").arg(uint8_t(flag.at(0)));
+    }
+    const QByteArray tags = testsupport::ModuleState(2, "tags");
+    const QByteArray boot = testsupport::ModuleState(2, "mem:F000");
+    if (tags.size() != 2 || tags.at(1) == 0 || boot.size() < 0x19)
+        return QStringLiteral("nothing written");
+    uint serial = 0;
+    for (int i = 0x15; i <= 0x18; ++i)
+        serial = serial << 8 | uint8_t(boot.at(i));
+    return QStringLiteral("EEPROM node %1, boot serial %2").arg(uint8_t(tags.at(1))).arg(serial);
+}
+
 // How the fields stand before the launch.
 enum class Setup {
     AcquiredSame,       // 1020 acquired, its serial number in the field
+    Replaced,           // 1020 acquired; after Disconnect its unit replaced by BNESTO1 1021 at node 42
     AcquiredOther,      // 1020 acquired, then 4242 typed in the serial field
+    AcquiredSelta,      // 1020 acquired, then 1017 typed in the serial field (the SELTA1 at node 39)
     AcquiredPrompted,   // 1020 acquired, the serial field emptied, 4242 given at the prompt
     Restored,           // 1020, node 42 and BNESTO1 restored from the settings at start-up
     Typed100,           // 1020 acquired, then NodeID 100 typed (no node there)
     Node200,            // NodeID 200 in the field
     Node298,            // NodeID 298 in the field
 };
+
+// What is launched: "Start tests", "Manual mode", or one of the firmware loaders, whose Program runs.
+enum class Launch { Run, Manual, CanLoader, BdmLoader };
 
 } // namespace
 
@@ -116,8 +167,16 @@ void TestLaunchedNode::Prepare(Setup setup, ModalChain* chain)
     // The acquisition ends as the technician ends it; its fields stay.
     Button("DisconnectButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
+    if (setup == Setup::Replaced) {
+        // The technician swaps the unit while it is off and leaves the fields as they are.
+        const QByteArray bench = ReplacedBench();
+        QVERIFY(!bench.isEmpty());
+        QVERIFY(StandSim_LoadScenario(bench.constData()) == 1);
+    }
     if (setup == Setup::AcquiredOther)
         Field("lineEdit_serialNumber")->setText(QStringLiteral("4242"));
+    if (setup == Setup::AcquiredSelta)
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("1017"));
     if (setup == Setup::AcquiredPrompted) {
         Field("lineEdit_serialNumber")->clear();
         chain->steps << AnswerText(QStringLiteral("4242"));
@@ -129,42 +188,79 @@ void TestLaunchedNode::Prepare(Setup setup, ModalChain* chain)
 void TestLaunchedNode::launchTable_data()
 {
     QTest::addColumn<int>("setup");
-    QTest::addColumn<bool>("manual"); // "Manual mode", else "Start tests"
+    QTest::addColumn<int>("launch");
     // What the launch did: the prompts it showed, then for a run "search" or "given", the nodes the
     // stand addressed, the serial number filed, the tests passed and the outcome; for a manual window
-    // its title and the nodes addressed; "refused" when nothing was launched.
+    // its title and the nodes addressed; for a loader the NodeID and serial number it opened with, what
+    // its Program said and what it wrote into the unit; "refused" when nothing was launched.
     QTest::addColumn<QString>("did");
 
+    const int run = int(Launch::Run);
+    const int manual = int(Launch::Manual);
+    const int can = int(Launch::CanLoader);
+    const int bdm = int(Launch::BdmLoader);
     const QString nodeAsked = "NodeID request | none";
     const QString refused = "refused | none";
     const QString window1020 = QStringLiteral("Окно проверки NESTO-1 # 1020");
-    QTest::newRow("1020 acquired, serial 1020: Start tests") << int(Setup::AcquiredSame) << false
+    const QString loaded = QStringLiteral("Прошивка загружена!");
+    // A loader without a node asks for it before anything is sent.
+    const QString noNode = QStringLiteral("Node ID не задан !!! | nothing written");
+
+    // The hand-over of the acquired node: the same unit, the unit replaced at its node, a restart.
+    QTest::newRow("1020 acquired, serial 1020: Start tests") << int(Setup::AcquiredSame) << run
                                                             << "given | 42 | 1020 | 2 passed | Completed";
-    QTest::newRow("1020 acquired, serial 1020: Manual mode") << int(Setup::AcquiredSame) << true << window1020 + " | 42";
-    QTest::newRow("1020 acquired, serial 4242: Start tests") << int(Setup::AcquiredOther) << false
+    QTest::newRow("1020 acquired, serial 1020: Manual mode") << int(Setup::AcquiredSame) << manual << window1020 + " | 42";
+    QTest::newRow("1020 acquired, serial 1020: CAN loader")
+        << int(Setup::AcquiredSame) << can << "NodeID 42 | 1020 | " + loaded + " | node record 42";
+    QTest::newRow("1020 acquired, serial 1020: BDM loader")
+        << int(Setup::AcquiredSame) << bdm << "NodeID 42 | 1020 | " + loaded + " | EEPROM node 42, boot serial 1020";
+    // The stand no longer answers 42 for 1020: the run searches, finds no unit 1020 and files nothing.
+    QTest::newRow("1020 replaced by 1021 at node 42: Start tests")
+        << int(Setup::Replaced) << run << "search | none | 1020 | 0 passed | NoUnitAnswered";
+    // A manual window has no search and addresses the node as the acquisition found it: the unit
+    // standing there is the one it works with (its title keeps the serial number of the field).
+    QTest::newRow("1020 replaced by 1021 at node 42: Manual mode") << int(Setup::Replaced) << manual << window1020 + " | 42";
+    // The CAN loader finds its unit by the serial number, and programs none.
+    QTest::newRow("1020 replaced by 1021 at node 42: CAN loader")
+        << int(Setup::Replaced) << can << "NodeID 42 | 1020 | Блок не найден | nothing written";
+    // The BDM loader gives the processor on its plug the serial number and the node of the fields,
+    // which belong together.
+    QTest::newRow("1020 replaced by 1021 at node 42: BDM loader")
+        << int(Setup::Replaced) << bdm << "NodeID 42 | 1020 | " + loaded + " | EEPROM node 42, boot serial 1020";
+    QTest::newRow("NodeID from the settings: Start tests") << int(Setup::Restored) << run
+                                                          << "search | 42 | 1020 | 2 passed | Completed";
+    QTest::newRow("NodeID from the settings: Manual mode") << int(Setup::Restored) << manual << nodeAsked;
+    QTest::newRow("NodeID from the settings: CAN loader") << int(Setup::Restored) << can << "NodeID  | 1020 | " + noNode;
+    QTest::newRow("NodeID from the settings: BDM loader") << int(Setup::Restored) << bdm << "NodeID  | 1020 | " + noNode;
+
+    // Another serial number than the acquired one.
+    QTest::newRow("1020 acquired, serial 4242: Start tests") << int(Setup::AcquiredOther) << run
                                                             << "search | none | 4242 | 0 passed | NoUnitAnswered";
-    QTest::newRow("1020 acquired, serial 4242: Manual mode") << int(Setup::AcquiredOther) << true << nodeAsked;
+    QTest::newRow("1020 acquired, serial 4242: Manual mode") << int(Setup::AcquiredOther) << manual << nodeAsked;
+    // Node 42 would be written into the SELTA1's node record, or into the processor's EEPROM.
+    QTest::newRow("1020 acquired, serial 1017: CAN loader") << int(Setup::AcquiredSelta) << can << "NodeID  | 1017 | " + noNode;
+    QTest::newRow("1020 acquired, serial 1017: BDM loader") << int(Setup::AcquiredSelta) << bdm << "NodeID  | 1017 | " + noNode;
     QTest::newRow("1020 acquired, 4242 at the prompt: Start tests")
-        << int(Setup::AcquiredPrompted) << false
+        << int(Setup::AcquiredPrompted) << run
         << "Device serial number request | search | none | 4242 | 0 passed | NoUnitAnswered";
     QTest::newRow("1020 acquired, 4242 at the prompt: Manual mode")
-        << int(Setup::AcquiredPrompted) << true << "Device serial number request | " + nodeAsked;
-    QTest::newRow("NodeID from the settings: Start tests") << int(Setup::Restored) << false
-                                                          << "search | 42 | 1020 | 2 passed | Completed";
-    QTest::newRow("NodeID from the settings: Manual mode") << int(Setup::Restored) << true << nodeAsked;
-    QTest::newRow("NodeID 100 typed: Start tests") << int(Setup::Typed100) << false
+        << int(Setup::AcquiredPrompted) << manual << "Device serial number request | " + nodeAsked;
+
+    // A node typed by hand, and fields that hold no node id.
+    QTest::newRow("NodeID 100 typed: Start tests") << int(Setup::Typed100) << run
                                                    << "search | 42 | 1020 | 2 passed | Completed";
-    QTest::newRow("NodeID 100 typed: Manual mode") << int(Setup::Typed100) << true << window1020 + " | 100";
-    QTest::newRow("NodeID 200: Start tests") << int(Setup::Node200) << false << refused;
-    QTest::newRow("NodeID 200: Manual mode") << int(Setup::Node200) << true << refused;
-    QTest::newRow("NodeID 298: Start tests") << int(Setup::Node298) << false << refused;
-    QTest::newRow("NodeID 298: Manual mode") << int(Setup::Node298) << true << refused;
+    QTest::newRow("NodeID 100 typed: Manual mode") << int(Setup::Typed100) << manual << window1020 + " | 100";
+    QTest::newRow("NodeID 100 typed: CAN loader") << int(Setup::Typed100) << can << "NodeID  | 1020 | " + noNode;
+    QTest::newRow("NodeID 200: Start tests") << int(Setup::Node200) << run << refused;
+    QTest::newRow("NodeID 200: Manual mode") << int(Setup::Node200) << manual << refused;
+    QTest::newRow("NodeID 298: Start tests") << int(Setup::Node298) << run << refused;
+    QTest::newRow("NodeID 298: Manual mode") << int(Setup::Node298) << manual << refused;
 }
 
 void TestLaunchedNode::launchTable()
 {
     QFETCH(int, setup);
-    QFETCH(bool, manual);
+    QFETCH(int, launch);
     QFETCH(QString, did);
 
     ModalChain chain;
@@ -174,7 +270,35 @@ void TestLaunchedNode::launchTable()
 
     QStringList seen;
     const bool refusal = did.startsWith(QLatin1String("refused"));
-    if (manual) {
+    const bool loader = Launch(launch) == Launch::CanLoader || Launch(launch) == Launch::BdmLoader;
+    if (loader) {
+        const bool can = Launch(launch) == Launch::CanLoader;
+        // The bench fed, as the CAN loader needs its unit (a scenario's "supply" does the same).
+        testsupport::PowerUnits();
+        QTemporaryDir files;
+        const QString firmware = files.filePath(QStringLiteral("unit.glo"));
+        QVERIFY(testsupport::WriteLines(firmware, {testsupport::S2(0x7F4000, testsupport::Counting(16)), testsupport::S9()}));
+        bool opened = false;
+        WhenModal(
+            [&](QWidget* loaderWindow) {
+                opened = true;
+                seen << "NodeID " + Find<QLineEdit>(loaderWindow, "lineEdit_NodeID")->text()
+                     << Find<QLineEdit>(loaderWindow, "lineEdit_Serial")->text();
+                if (!can) {
+                    Find<QComboBox>(loaderWindow, "comboBoxCPUType")->setCurrentIndex(2);
+                    Find<QCheckBox>(loaderWindow, "checkBox_OnBDM")->setChecked(true);
+                }
+                testsupport::AnswerFileDialog(firmware);
+                Find<QPushButton>(loaderWindow, "pushButton_OpenFile")->click();
+                Find<QPushButton>(loaderWindow, "pushButton_Program")->click();
+                seen << Find<QLabel>(loaderWindow, "label_Info")->text();
+                loaderWindow->close();
+            },
+            30000);
+        Action(can ? "actionCANLoader" : "actionBDMLoader")->trigger();
+        QVERIFY(opened);
+        seen << LoaderWrote(can);
+    } else if (Launch(launch) == Launch::Manual) {
         // The window, or a prompt that the launch shows for it, is closed unanswered; a launch that
         // should have been refused has its window closed by the stray catch.
         std::shared_ptr<SeenDialog> stray;
@@ -211,7 +335,8 @@ void TestLaunchedNode::launchTable()
                 passed += status == 0 ? 1 : 0;
             for (const ModalChain::Step& step : chain.seen)
                 seen << step.title;
-            seen << (testsupport::TraceHas(QLatin1String(kSearch)) ? "search" : "given") << AddressedNodes()
+            const bool searched = !EventLines(dialog).filter(QLatin1String(kSearching)).isEmpty();
+            seen << (searched ? "search" : "given") << AddressedNodes()
                  << QString::number(tester->serial) << QString::number(passed) + " passed"
                  << OutcomeName(tester->RunOutcome());
             dialog->done(0);
@@ -230,7 +355,9 @@ void TestLaunchedNode::launchTable()
         QVERIFY2(Messages().contains("NodeID " + nodeField
                                      + " is no CAN node id: enter a number from 1 to 127, or leave the field empty."),
                  qPrintable(Messages()));
-    QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
+    // The loaders leave the supply to whoever fed the unit (here the test).
+    if (!loader)
+        QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
 }
 
 void TestLaunchedNode::storedNodeIdShownOnlyWhenItIsOne()
@@ -256,8 +383,9 @@ void TestLaunchedNode::runGivenANode_data()
 
     QTest::newRow("the unit's node") << "42" << "given | 42 | Completed";
     QTest::newRow("none") << "" << "search | 42 | Completed";
-    // No node answers 100: the name's answer is the only sign of a unit without a search.
-    QTest::newRow("a node where no unit is") << "100" << "given | 100 | NoUnitAnswered";
+    // The stand answers 42 for 1020: a node it does not answer is searched past, never addressed.
+    QTest::newRow("a node where no unit is") << "100" << "search | 42 | Completed";
+    QTest::newRow("the SELTA1's node") << "39" << "search | 42 | Completed";
     // Cut to a byte, 298 is 42 and 0x12A would address unit 1020 unsearched.
     QTest::newRow("298") << "298" << "search | 42 | Completed";
     QTest::newRow("200") << "200" << "search | 42 | Completed";
@@ -275,10 +403,14 @@ void TestLaunchedNode::runGivenANode()
             power = name;
     }
     unitrun::Select(tester.get(), {power}, {});
+    std::atomic<bool> searched{false};
+    QObject::connect(
+        tester.get(), &GenericAutotester::SearchProgress, tester.get(), [&searched](int, int) { searched = true; },
+        Qt::DirectConnection);
     StandSim_ClearTrace();
     const unitrun::Report report = unitrun::Run(tester.get(), 120000);
     QVERIFY(report.finished);
-    const QString seen = QStringList{testsupport::TraceHas(QLatin1String(kSearch)) ? "search" : "given",
+    const QString seen = QStringList{searched ? "search" : "given",
                                      AddressedNodes(), OutcomeName(tester->RunOutcome())}
                              .join(" | ");
     qInfo().noquote() << QTest::currentDataTag() << "|" << seen << "|" << report.lines.join(" / ");

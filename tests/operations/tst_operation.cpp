@@ -64,6 +64,8 @@ private slots:
     void wrappersWithoutUnitDoNothing();
     void connectBlock_data();
     void connectBlock();
+    void stopDuringTheNodeConfirmation_data();
+    void stopDuringTheNodeConfirmation();
     void connectWithStandAbsent();
     void readCanDeviceInfoOutOfRange();
     void failedIdentificationForgetsPreviousUnit();
@@ -345,26 +347,48 @@ void TestOperation::connectBlock_data()
     QTest::addColumn<int>("nodeId");
     QTest::addColumn<QByteArray>("bench"); // the scenario; empty for the built-in one
     QTest::addColumn<QString>("result");
+    QTest::addColumn<bool>("searched"); // the connection said it searched (attempt N of M)
 
     const auto unit1001 = [](const char* name, const char* version) {
         return QByteArray(R"({"units": [{"type": "BGARN", "serial": 1001, "nodeId": 11, "deviceName": ")") + name
                + R"(", "version": ")" + version + R"("}]})";
     };
-    QTest::newRow("serial 0 switches nothing") << 0u << 0 << QByteArray() << "-- -- --";
-    QTest::newRow("found by serial") << 1001u << 0 << QByteArray() << "11 BGARN22 2.10";
-    QTest::newRow("given node id") << 1002u << 12 << QByteArray() << "12 BHUMRA3 1.20";
-    // Without a search only the name's answer shows a unit: a given node that gives none is no unit.
-    QTest::newRow("given node id where no unit is") << 1002u << 100 << QByteArray() << "-- -- --";
+    QTest::newRow("serial 0 switches nothing") << 0u << 0 << QByteArray() << "-- -- --" << false;
+    QTest::newRow("found by serial") << 1001u << 0 << QByteArray() << "11 BGARN22 2.10" << true;
+    // A given node is addressed unsearched once the stand answers it for the serial number.
+    QTest::newRow("given node id") << 1002u << 12 << QByteArray() << "12 BHUMRA3 1.20" << false;
+    QTest::newRow("given node id, a unit that takes no part in LLS")
+        << 1002u << 12
+        << QByteArray(R"({"units": [{"type": "BHUMRA", "serial": 1002, "nodeId": 12, "deviceName": "BHUMRA3",
+                         "version": "1.20", "lls": false}]})")
+        << "12 BHUMRA3 1.20" << false;
+    // Any other given node is no sign of the serial number's unit: it is searched.
+    QTest::newRow("given node id where no unit is") << 1002u << 100 << QByteArray() << "12 BHUMRA3 1.20" << true;
+    QTest::newRow("given node id of another unit") << 1002u << 11 << QByteArray() << "12 BHUMRA3 1.20" << true;
+    // The search asks the bus dialogue again after the confirmation asked it.
+    QTest::newRow("given node id of another unit, a unit that takes no part in LLS")
+        << 1002u << 11
+        << QByteArray(R"({"units": [{"type": "BGARN", "serial": 1001, "nodeId": 11, "deviceName": "BGARN22"},
+                         {"type": "BHUMRA", "serial": 1002, "nodeId": 12, "deviceName": "BHUMRA3", "version": "1.20",
+                          "lls": false}]})")
+        << "12 BHUMRA3 1.20" << true;
+    // Units of one type share their node: the unit acquired at 42 replaced by another BNESTO1 there.
+    QTest::newRow("given node id, its unit replaced at that node")
+        << 1020u << 42
+        << QByteArray(R"({"units": [{"type": "BNESTO", "serial": 1021, "nodeId": 42, "deviceName": "BNESTO1",
+                         "version": "1.11"}]})")
+        << "-- -- --" << true;
     // Cut to a byte, 268 would be node 12; it is no node id, and nothing is switched.
-    QTest::newRow("given node id 268") << 1002u << 268 << QByteArray() << "-- -- --";
-    QTest::newRow("unknown serial") << 4242u << 0 << QByteArray() << "-- -- --";
+    QTest::newRow("given node id 268") << 1002u << 268 << QByteArray() << "-- -- --" << false;
+    QTest::newRow("unknown serial") << 4242u << 0 << QByteArray() << "-- -- --" << true;
     QTest::newRow("silent unit") << 1003u << 0
                                  << QByteArray(R"({"units": [{"type": "BFELK", "serial": 1003, "nodeId": 13, "silent": true}]})")
-                                 << "-- -- --";
+                                 << "-- -- --" << true;
     // The reply as the log writes it, of the fields as read: padding trimmed, blanks inside kept.
-    QTest::newRow("a padded name") << 1001u << 0 << unit1001(" BGARN22 ", "2.10\\u0000") << "11 BGARN22 2.10";
-    QTest::newRow("a version with a blank") << 1001u << 0 << unit1001("BGARN22", "2.10 rc1") << "11 BGARN22 2.10 rc1";
-    QTest::newRow("dashes of the name") << 1001u << 0 << unit1001("BGARN-22 -", "2.10") << "11 BGARN22 2.10";
+    QTest::newRow("a padded name") << 1001u << 0 << unit1001(" BGARN22 ", "2.10\\u0000") << "11 BGARN22 2.10" << true;
+    QTest::newRow("a version with a blank") << 1001u << 0 << unit1001("BGARN22", "2.10 rc1") << "11 BGARN22 2.10 rc1"
+                                            << true;
+    QTest::newRow("dashes of the name") << 1001u << 0 << unit1001("BGARN-22 -", "2.10") << "11 BGARN22 2.10" << true;
 }
 
 void TestOperation::connectBlock()
@@ -373,12 +397,69 @@ void TestOperation::connectBlock()
     QFETCH(int, nodeId);
     QFETCH(QByteArray, bench);
     QFETCH(QString, result);
+    QFETCH(bool, searched);
 
     if (!bench.isEmpty())
         QVERIFY(StandSim_LoadScenario(bench.constData()));
+    int attempts = 0;
+    QObject::connect(operation.get(), &OperationORV::search_progress, [&attempts](int, int) { ++attempts; });
     QCOMPARE(operation->ConnectBlock(serial, 24, false, false, false, static_cast<uint>(nodeId)), result);
+    QCOMPARE(attempts > 0, searched);
     if (serial == 0 || nodeId > 127)
         QVERIFY(TraceLines().isEmpty());
+}
+
+void TestOperation::stopDuringTheNodeConfirmation_data()
+{
+    QTest::addColumn<QByteArray>("bench");
+    QTest::addColumn<QString>("stopAt"); // the request ("address:hex" prefix) the stop comes with
+
+    const char* const unit = R"({"units": [{"type": "BHUMRA", "serial": 1002, "nodeId": 12, "deviceName": "BHUMRA3",
+                                "lls": %1}]})";
+    QTest::newRow("at the LLS query") << QString::fromLatin1(unit).arg("true").toLatin1() << "1:16";
+    // A unit that takes no part in LLS is asked through the bus dialogue, which waits seconds.
+    QTest::newRow("in the bus dialogue") << QString::fromLatin1(unit).arg("false").toLatin1() << "1:05";
+}
+
+// A stop that comes while the stand is asked whether the given node is the serial number's ends the
+// connection as a stop of the search does: nothing is addressed or searched, and the supply is off.
+void TestOperation::stopDuringTheNodeConfirmation()
+{
+    QFETCH(QByteArray, bench);
+    QFETCH(QString, stopAt);
+
+    QVERIFY(StandSim_LoadScenario(bench.constData()));
+    struct Stop {
+        OperationORV* operation;
+        QString prefix;
+        bool stopped;
+    } stop{operation.get(), stopAt, false};
+    StandSim_SetExchangeHook(
+        [](void* context) {
+            auto* at = static_cast<Stop*>(context);
+            const QStringList lines = TraceLines();
+            if (!at->stopped && !lines.isEmpty() && lines.last().startsWith(at->prefix)) {
+                at->stopped = true;
+                at->operation->unitConnected = 0;
+            }
+        },
+        &stop);
+    int attempts = 0;
+    QObject::connect(operation.get(), &OperationORV::search_progress, [&attempts](int, int) { ++attempts; });
+    const QString result = operation->ConnectBlock(1002, 24, false, false, false, 12);
+    StandSim_SetExchangeHook(nullptr, nullptr);
+    QVERIFY(stop.stopped);
+    QCOMPARE(result, QStringLiteral("-- -- --"));
+    QCOMPARE(attempts, 0);
+    // From the stop on, the gateway heard no more of the question (the rest of the serial number's
+    // selection aside) and no node was addressed; only the switch-off's terminator followed.
+    const QStringList lines = TraceLines();
+    for (int i = testsupport::IndexOf(lines, stopAt); i >= 0 && i < lines.size(); ++i) {
+        const QString& line = lines.at(i);
+        QVERIFY2(!line.startsWith(QLatin1String("1:")) || line.startsWith(stopAt) || line.startsWith(QLatin1String("1:22")),
+                 qPrintable(lines.mid(i).join(' ')));
+    }
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 void TestOperation::connectWithStandAbsent()

@@ -353,11 +353,11 @@ void TestAnnouncedType::aUnitThatDoesNotSayWhatItIsGetsNoVerdict_data()
 }
 
 // A unit that never answers on CAN is, to the connection, no unit with that serial number, whether
-// it searched or was given the node. One that answers the search but whose name cannot be read did
-// not say what it is: the run says so with the words the main window says of the same reply (given
-// the node in place of the search, a name that does not answer is no unit). A tester that identifies
-// the unit ends the run before its first test either way (the tests would judge whatever unit stands
-// there); one that skips the identification leaves it to its CAN test, which fails.
+// it searched or was given the node. One that answers the search (or, given its node, the search's
+// query that confirms it) but whose name cannot be read did not say what it is: the run says so with
+// the words the main window says of the same reply. A tester that identifies the unit ends the run
+// before its first test either way (the tests would judge whatever unit stands there); one that skips
+// the identification leaves it to its CAN test, which fails.
 void TestAnnouncedType::aUnitThatDoesNotSayWhatItIsGetsNoVerdict()
 {
     QFETCH(QString, type);
@@ -379,7 +379,7 @@ void TestAnnouncedType::aUnitThatDoesNotSayWhatItIsGetsNoVerdict()
         QVERIFY2(report.statuses.value(index) == 1, qPrintable(all));
         return;
     }
-    const bool noUnit = silent || tester->nodeId != 0;
+    const bool noUnit = silent;
     const QString reason = noUnit ? "Error: no unit with serial number " + serial + " answered; no test is run."
                                   : "Error: The unit with serial number " + serial
                                         + " answered, but its name could not be read. No test is run.";
