@@ -225,8 +225,14 @@ class TestShownAsText : public QObject, protected MainWindowFixture
     void LoaderBdmSupplyLeftOn(const QString& text, QList<Shown>* shown);
     // ---- the manual windows ----
     void ManualWindowOfTheName(const QString& unit, const QString& text, QList<Shown>* shown);
-    void BmerkWindow(const QString& text, QList<Shown>* shown) { ManualWindowOfTheName(QStringLiteral("BMERK"), text, shown); }
-    void BruskWindow(const QString& text, QList<Shown>* shown) { ManualWindowOfTheName(QStringLiteral("BRUSK"), text, shown); }
+    void BmerkWindow(const QString& text, QList<Shown>* shown)
+    {
+        ManualWindowOfTheName(QStringLiteral("BMERK"), text, shown);
+    }
+    void BruskWindow(const QString& text, QList<Shown>* shown)
+    {
+        ManualWindowOfTheName(QStringLiteral("BRUSK"), text, shown);
+    }
     void ManualReading(const QString& text, QList<Shown>* shown);
     void ManualStatusAndBox(const QString& text, QList<Shown>* shown);
     // ---- the self test ----
@@ -257,8 +263,10 @@ private slots:
 const QList<TestShownAsText::Row>& TestShownAsText::Rows()
 {
     static const QList<Row> rows{
-        {"the automatic test's event list and its lines in the messages", &TestShownAsText::AutomaticRun, Source::UnitName},
-        {"the unit's fields and the main window's own lines in the messages", &TestShownAsText::Acquisition, Source::UnitName},
+        {"the automatic test's event list and its lines in the messages", &TestShownAsText::AutomaticRun,
+         Source::UnitName},
+        {"the unit's fields and the main window's own lines in the messages", &TestShownAsText::Acquisition,
+         Source::UnitName},
         {"the launch buttons' tooltips", &TestShownAsText::LaunchToolTips, Source::UnitName},
         {"the exchange log's write failure in the messages", &TestShownAsText::LogWriteFailure, Source::Text},
         {"the box of a missing loader program", &TestShownAsText::MissingLoaderProgram, Source::Text},
@@ -304,7 +312,8 @@ void TestShownAsText::aTextFromOutsideIsShownWhole()
     for (const Shown& seen : shown) {
         qInfo().noquote() << seen.where << "shows:" << seen.text;
         if (text.isEmpty()) {
-            QVERIFY2(seen.plain, qPrintable(seen.where + QStringLiteral(" would take markup for markup: ") + seen.text));
+            QVERIFY2(seen.plain,
+                     qPrintable(seen.where + QStringLiteral(" would take markup for markup: ") + seen.text));
             continue;
         }
         QVERIFY2(seen.text.contains(text), qPrintable(seen.where + QStringLiteral(" shows: ") + seen.text));
@@ -316,9 +325,8 @@ void TestShownAsText::aTextFromOutsideIsShownWhole()
 // The unit names itself with the text: the run's line says so, in its window and in the messages.
 void TestShownAsText::AutomaticRun(const QString& text, QList<Shown>* shown)
 {
-    if (StandSim_LoadScenario(BenchOf(1001, text, QStringLiteral("2.10")).constData()) != 1) {
+    if (StandSim_LoadScenario(BenchOf(1001, text, QStringLiteral("2.10")).constData()) != 1)
         QFAIL("the stand refused the bench");
-    }
     Choose(QStringLiteral("BGARN22"));
     Field("lineEdit_serialNumber")->setText(QStringLiteral("1001"));
     QStringList events;
@@ -327,35 +335,33 @@ void TestShownAsText::AutomaticRun(const QString& text, QList<Shown>* shown)
         dialog->done(0);
     });
     *shown = {OfText(QStringLiteral("the automatic test's event list"), events.join(QLatin1Char('\n'))),
-            OfText(QStringLiteral("the messages"), Messages())};
+              OfText(QStringLiteral("the messages"), Messages())};
 }
 
 // The acquisition of a unit that names itself with the text, in a version of that text: the fields
 // show them, and the line that no automatic test is there names it.
 void TestShownAsText::Acquisition(const QString& text, QList<Shown>* shown)
 {
-    if (StandSim_LoadScenario(BenchOf(1001, text, text).constData()) != 1) {
+    if (StandSim_LoadScenario(BenchOf(1001, text, text).constData()) != 1)
         QFAIL("the stand refused the bench");
-    }
     Acquire(QStringLiteral("1001"));
     *shown = {OfText(QStringLiteral("the device name"), Field("lineEdit_device_name")->text()),
-                       OfText(QStringLiteral("the firmware version"), Field("lineEdit_softVersion")->text()),
-                       OfText(QStringLiteral("the messages"), Messages())};
+              OfText(QStringLiteral("the firmware version"), Field("lineEdit_softVersion")->text()),
+              OfText(QStringLiteral("the messages"), Messages())};
     Button("DisconnectButton")->click();
 }
 
 // The unit named itself with the text and is chosen as another type: the greyed launches say why.
 void TestShownAsText::LaunchToolTips(const QString& text, QList<Shown>* shown)
 {
-    if (StandSim_LoadScenario(BenchOf(1001, text, QStringLiteral("2.10")).constData()) != 1) {
+    if (StandSim_LoadScenario(BenchOf(1001, text, QStringLiteral("2.10")).constData()) != 1)
         QFAIL("the stand refused the bench");
-    }
     Acquire(QStringLiteral("1001"));
     Choose(QStringLiteral("BGARN22"));
     QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
     *shown = {OfToolTip(QStringLiteral("the tooltip of \"Start tests\""), Button("AutotestButton")->toolTip()),
-            OfToolTip(QStringLiteral("the tooltip of \"Manual mode\""), Button("pushButton_manual")->toolTip()),
-            OfText(QStringLiteral("the messages"), Messages())};
+              OfToolTip(QStringLiteral("the tooltip of \"Manual mode\""), Button("pushButton_manual")->toolTip()),
+              OfText(QStringLiteral("the messages"), Messages())};
 }
 
 // The exchange log's file, named with the text, cannot be written.
@@ -411,9 +417,8 @@ void TestShownAsText::ExitWithTheSupplyLeftOn(const QString&, QList<Shown>* show
 void TestShownAsText::LoaderFileNames(const QString& text, QList<Shown>* shown)
 {
     const QString name = text + QStringLiteral(".glo");
-    if (!WriteFile(name, "S9030000FC\n")) {
+    if (!WriteFile(name, "S9030000FC\n"))
         QFAIL("the file cannot be made");
-    }
     const auto choose = [&](QDialog* loader, const QString& where) {
         loader->show();
         testsupport::AnswerFileDialog(QFileInfo(name).absoluteFilePath());
@@ -436,9 +441,8 @@ void TestShownAsText::LoaderFileNames(const QString& text, QList<Shown>* shown)
 void TestShownAsText::LoaderResultAndLog(const QString& text, QList<Shown>* shown)
 {
     const QString name = text + QStringLiteral(".txt");
-    if (!StandSim_LoadScenario(kBdmScenario) || !WriteFile(name, "S9030000FC\n")) {
+    if (!StandSim_LoadScenario(kBdmScenario) || !WriteFile(name, "S9030000FC\n"))
         QFAIL("no bench or no file");
-    }
     DialogBDM loader(QStringLiteral("123456"), QStringLiteral("7"), nullptr);
     loader.show();
     Find<QComboBox>(&loader, "comboBoxCPUType")->setCurrentIndex(2);
@@ -447,9 +451,10 @@ void TestShownAsText::LoaderResultAndLog(const QString& text, QList<Shown>* show
     testsupport::AnswerFileDialog(QFileInfo(name).absoluteFilePath());
     Find<QPushButton>(&loader, "pushButton_OpenFile")->click();
     Find<QPushButton>(&loader, "pushButton_Program")->click();
-    const QString logged = QString::fromLocal8Bit(ReadAll(QStringLiteral("logs/LogLoaderBDM.html")).mid(logBefore.size()));
+    const QString logged =
+        QString::fromLocal8Bit(ReadAll(QStringLiteral("logs/LogLoaderBDM.html")).mid(logBefore.size()));
     *shown = {OfLabel(QStringLiteral("the result"), Find<QLabel>(&loader, "label_Info")),
-                       OfText(QStringLiteral("the job's log"), PlainOfHtml(logged))};
+              OfText(QStringLiteral("the job's log"), PlainOfHtml(logged))};
     loader.close();
 }
 
@@ -466,9 +471,8 @@ void TestShownAsText::LoaderStep(const QString& text, QList<Shown>* shown)
 // The technician closes the window during a job: the box says how the job ended.
 void TestShownAsText::LoaderCancelOutcome(const QString&, QList<Shown>* shown)
 {
-    if (!StandSim_LoadScenario(kBdmScenario)) {
+    if (!StandSim_LoadScenario(kBdmScenario))
         QFAIL("no bench");
-    }
     DialogBDM loader(QStringLiteral("1"), QStringLiteral("5"), nullptr);
     Find<QCheckBox>(&loader, "checkBox_OnBDM")->setChecked(true);
     loader.show();
@@ -479,7 +483,8 @@ void TestShownAsText::LoaderCancelOutcome(const QString&, QList<Shown>* shown)
     BoxWatch watch;
     QTimer closing;
     QObject::connect(&closing, &QTimer::timeout, [&] {
-        if (testsupport::PayloadsTo(2).isEmpty())
+        const QList<QByteArray> sent = testsupport::PayloadsTo(2);
+        if (sent.isEmpty() || sent.last().at(0) != 'N')
             return;
         closing.stop();
         loader.close();
@@ -498,9 +503,8 @@ void TestShownAsText::LoaderCancelOutcome(const QString&, QList<Shown>* shown)
 // The window closes while the stand refuses to switch the BDM supply off.
 void TestShownAsText::LoaderBdmSupplyLeftOn(const QString&, QList<Shown>* shown)
 {
-    if (!StandSim_LoadScenario(kBdmScenario)) {
+    if (!StandSim_LoadScenario(kBdmScenario))
         QFAIL("no bench");
-    }
     DialogBDM loader(QString(), QString(), nullptr);
     Find<QCheckBox>(&loader, "checkBox_OnBDM")->setChecked(true);
     loader.show();
@@ -519,16 +523,14 @@ void TestShownAsText::ManualWindowOfTheName(const QString& unit, const QString& 
 {
     const QString name = unit + text;
     std::unique_ptr<StandartInfoDialog> manual(CreateUnitDialog(name, 2, 1018, 40, nullptr));
-    if (!manual) {
+    if (!manual)
         QFAIL("no window");
-    }
     manual->show();
-    if (!QTest::qWaitForWindowExposed(manual.get())) {
+    if (!QTest::qWaitForWindowExposed(manual.get()))
         QFAIL("the window did not show");
-    }
     *shown = {OfTitle(QStringLiteral("the window's title"), manual.get()),
-                       OfCaption(QStringLiteral("the unit box's title"),
-                                 Find<QGroupBox>(manual.get(), "groupBox_block")->title())};
+              OfCaption(QStringLiteral("the unit box's title"),
+                        Find<QGroupBox>(manual.get(), "groupBox_block")->title())};
     manual->close();
 }
 
@@ -536,6 +538,7 @@ void TestShownAsText::ManualWindowOfTheName(const QString& unit, const QString& 
 void TestShownAsText::ManualReading(const QString& text, QList<Shown>* shown)
 {
     std::unique_ptr<StandartInfoDialog> manual(CreateUnitDialog(QStringLiteral("BWOLK1"), 1, 1006, 16, nullptr));
+    QVERIFY(manual != nullptr);
     manual->show();
     Answer(manual.get(), QStringLiteral("TEST VALUES 1 2 10:00:01 1/1/24 0 ") + text + QLatin1Char(' '));
     const Shown reading = OfLabel(QStringLiteral("the GPRS code"), Find<QLabel>(manual.get(), "label_gprs_code"));
@@ -547,11 +550,11 @@ void TestShownAsText::ManualReading(const QString& text, QList<Shown>* shown)
 void TestShownAsText::ManualStatusAndBox(const QString&, QList<Shown>* shown)
 {
     std::unique_ptr<StandartInfoDialog> manual(CreateUnitDialog(QStringLiteral("BMERK12"), 12, 1018, 40, nullptr));
+    QVERIFY(manual != nullptr);
     manual->show();
     QLabel* status = Find<QLabel>(manual.get(), "ErrLabel");
-    if (!SetWidget(manual.get(), QStringLiteral("radio_turn_on=1")) || !benchunits::WorkerPassed(*manual, 2)) {
+    if (!SetWidget(manual.get(), QStringLiteral("radio_turn_on=1")) || !benchunits::WorkerPassed(*manual, 2))
         QFAIL("the supply did not go on");
-    }
     StandSim_InjectFault(3, -1, StandSimFaultStatus, 1, -1);
     SetWidget(manual.get(), QStringLiteral("radio_turn_off=1"));
     QTRY_VERIFY_WITH_TIMEOUT(status->text().endsWith(QLatin1String(kMayStillBePowered)), 20000);
@@ -574,7 +577,7 @@ void TestShownAsText::SelfTestReadings(const QString& text, QList<Shown>* shown)
     readWrite.show();
     readWrite.SetSlot(text);
     *shown = {OfLabel(QStringLiteral("the reading"), Find<QLabel>(&read, "ValueLabel")),
-            OfLabel(QStringLiteral("the reading of a value set"), Find<QLabel>(&readWrite, "ValueLabel"))};
+              OfLabel(QStringLiteral("the reading of a value set"), Find<QLabel>(&readWrite, "ValueLabel"))};
 }
 
 // The supply refuses to switch off when a check sets 0 V: the status line and the box say so.
@@ -588,7 +591,7 @@ void TestShownAsText::SelfTestStatusAndBox(const QString&, QList<Shown>* shown)
     selfTest.voltageSetSlot(QStringLiteral("0 V"));
     QTRY_COMPARE(watch.boxes.size(), 1);
     *shown = {OfLabel(QStringLiteral("the status line"), Find<QLabel>(&selfTest, "StatusLabel")),
-                       Shown{QStringLiteral("the box"), watch.boxes.first().text, watch.boxes.first().plain}};
+              Shown{QStringLiteral("the box"), watch.boxes.first().text, watch.boxes.first().plain}};
     StandSim_ClearFaults();
     selfTest.close();
 }
@@ -603,9 +606,11 @@ void TestShownAsText::eachLineOfTheMessagesKeepsItsColour()
         .setValue(QLatin1String(settingsscope::kAutoSaveReport), true);
     LogWriteNotice& notice = LogWriteNotice::Instance();
     notice.Written();
-    const QString failed = LogWriteNotice::Text(QStringLiteral("logs/eventlog.txt"), QStringLiteral("No space left on device"));
+    const QString file = QStringLiteral("logs/eventlog.txt");
+    const QString reason = QStringLiteral("No space left on device");
+    const QString failed = LogWriteNotice::Text(file, reason);
     QTest::ignoreMessage(QtWarningMsg, qPrintable(failed));
-    notice.Failed(QStringLiteral("logs/eventlog.txt"), QStringLiteral("No space left on device"));
+    notice.Failed(file, reason);
     QCoreApplication::processEvents();
     notice.Written();
 
