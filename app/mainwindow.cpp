@@ -178,9 +178,11 @@ void MainWindow::ShowStatusPicture(const QString& resource)
 
 void MainWindow::LogMessage(const QString& text, const QColor& colour)
 {
+    // Every line of the pane comes this way, each in a colour of its own: the pane's own unless given,
+    // whatever the line before was (an error in red, older lines greyed).
     QTextCursor end(ui->textEdit_log->document());
     end.movePosition(QTextCursor::End);
-    // New lines are written in the pane's own colour, whatever older lines were greyed to.
+    // The new line is shown, wherever the technician had clicked.
     ui->textEdit_log->setTextCursor(end);
     // What a unit or a file says is shown as it is, never taken for markup.
     textlines::AppendPlainLine(ui->textEdit_log, text,
@@ -261,6 +263,8 @@ void MainWindow::UpdateLaunchButtons()
     const bool contradicts = !why.isEmpty();
     ui->AutotestButton->setEnabled(testerListed && !placeholder && !deviceName.isEmpty() && !searching && !contradicts);
     ui->pushButton_manual->setEnabled(!placeholder && !searching && !contradicts);
-    ui->AutotestButton->setToolTip(why);
-    ui->pushButton_manual->setToolTip(why);
+    // It names the unit as the unit named itself.
+    const QString tip = textlines::ToolTipText(why);
+    ui->AutotestButton->setToolTip(tip);
+    ui->pushButton_manual->setToolTip(tip);
 }

@@ -10,6 +10,7 @@
 #include "framework/autotester.h"
 #include "framework/standartinfodialog.h"
 #include "framework/switchoffnotice.h"
+#include "framework/textlines.h"
 #include "framework/unitregistry.h"
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
@@ -103,7 +104,9 @@ void MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& te
     const uint node = AcquiredNodeId(serial);
     AutoTestDialog dialog(ui->lineEdit_device_name->text(), serial, node != 0 ? QString::number(node) : QString(),
                           firmware, tests, options, this);
-    connect(&dialog, &AutoTestDialog::ProvideTestMessage, ui->textEdit_log, &QTextEdit::append);
+    // The run's lines name the unit as it names itself and the report's file: they are lines of the
+    // pane like any other, plain text in its own colour.
+    connect(&dialog, &AutoTestDialog::ProvideTestMessage, this, [this](const QString& line) { LogMessage(line); });
     dialog.exec();
     *ranTester = dialog.Tester() != nullptr;
     statuses->clear();
@@ -354,7 +357,9 @@ void MainWindow::RunExternalLoader(const QString& program)
     // A bare name means the program in the working folder, never one found on the search path.
     const QString path = QDir::current().absoluteFilePath(program);
     if (!QFileInfo(path).isExecutable() || QFileInfo(path).isDir()) {
-        QMessageBox::warning(this, tr("Firmware loader"), tr("The loader program %1 was not found.").arg(path));
+        textlines::PlainMessageBox(QMessageBox::Warning, tr("Firmware loader"),
+                                   tr("The loader program %1 was not found.").arg(path), QMessageBox::Ok, this)
+            .exec();
     } else {
         QProcess loader;
         loader.setWorkingDirectory(QDir::currentPath());

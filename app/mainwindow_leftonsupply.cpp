@@ -163,6 +163,7 @@ bool MainWindow::ConfirmExitLeftOn()
                              + tr("Close the program anyway?"),
                          QMessageBox::Yes | QMessageBox::No, this);
     question.setDefaultButton(QMessageBox::No);
+    question.setTextFormat(Qt::PlainText);
     if (question.exec() != QMessageBox::Yes)
         return false;
     LogSupplyLeftOn();

@@ -3,6 +3,7 @@
 #include "framework/enterkey.h"
 #include "framework/look.h"
 #include "framework/switchoffnotice.h"
+#include "framework/textlines.h"
 #include "operations/standprotocol.h"
 #include "stand/supplyrecord.h"
 
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
@@ -150,6 +152,14 @@ void StandartInfoDialog::SetupWindow(QGroupBox* unitBox)
     setWindowTitle(QStringLiteral("Окно проверки ") + unit + QStringLiteral(" # ") + QString::number(serial));
     if (unitBox != nullptr)
         unitBox->setTitle(unit);
+}
+
+void StandartInfoDialog::showEvent(QShowEvent* event)
+{
+    // What the unit answers (a reading, a line of its serial port) and the stand's errors are shown
+    // as text in every label that shows no markup of the form's own.
+    textlines::KeepLabelsPlain(this);
+    QDialog::showEvent(event);
 }
 
 int StandartInfoDialog::LoadListSize(uint kind)
@@ -410,7 +420,7 @@ void StandartInfoDialog::ShowWarning(const QString& text, bool painting)
     // until the technician has read it.
     SetStatus(text, true);
     unsetCursor();
-    QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this);
+    textlines::PlainMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this);
     box.exec();
 }
 

@@ -64,6 +64,9 @@ protected:
     // nothing to report on a form that lacks some of these controls.
     void on_radio_turn_on_toggled(bool checked);
 
+    // The unit window's form is built after this base: its labels are made plain text once it shows.
+    void showEvent(QShowEvent* event) override;
+
 private:
     void on_button_normal_voltage_clicked();
     void on_button_max_voltage_clicked();

@@ -3,6 +3,7 @@
 #include "loaders/bdmthread.h"
 #include "ui_dialogbdm.h"
 #include "framework/switchoffnotice.h"
+#include "framework/textlines.h"
 #include "stand/supplyrecord.h"
 
 #include <QMessageBox>
@@ -208,7 +209,7 @@ void DialogBDM::TellBdmSupplyLeftOn(const QString& problem, bool closing)
     LogLineOnly(text);
     switchoffnotice::LogSwitchOffFailure(nullptr, text);
     if (closing) {
-        QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+        textlines::PlainMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
         box.exec();
     }
 }

@@ -72,6 +72,8 @@ void LoaderWindow::Bind(const Widgets& bound)
     // anew, and repainted whole, each time a step's line comes or goes.
     if (w.status != nullptr)
         w.status->setMinimumHeight(w.status->fontMetrics().height());
+    // The file's name, the steps and the reasons may name any file: the labels show them as text.
+    textlines::KeepLabelsPlain(this);
 }
 
 int LoaderWindow::exec()
@@ -682,7 +684,7 @@ void LoaderWindow::TellCancelOutcome()
     // The stop may have come too late: the job ran to its end, and the window that is about to go
     // says so, in the job's log too, instead of leaving the technician to think it was cut short.
     AppendLine(logView.get(), text, success && stopText.isEmpty() && !JobRunning() ? Qt::darkGreen : Qt::red);
-    QMessageBox box(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
+    textlines::PlainMessageBox box(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
     box.exec();
 }
 

@@ -3,6 +3,7 @@
 #include "framework/enterkey.h"
 #include "framework/look.h"
 #include "framework/switchoffnotice.h"
+#include "framework/textlines.h"
 
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
@@ -88,6 +89,8 @@ SelfTestDialog::SelfTestDialog(QWidget* parent)
     ui->StatusLabel->clear();
     // A warning is longer than the line: it wraps instead of widening the window.
     ui->StatusLabel->setWordWrap(true);
+    // The status line and the results say what the stand answered, as text.
+    textlines::KeepLabelsPlain(this);
 
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     KeepEnterInFields(this);
@@ -241,7 +244,7 @@ void SelfTestDialog::TellLeftPowered(const QString& problem)
     const QString text = switchoffnotice::SwitchOffFailedText(problem);
     switchoffnotice::LogSwitchOffFailure(&operation, text);
     ShowStatus(text, true);
-    QMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
+    textlines::PlainMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/enterkey.h"
 #include "framework/look.h"
+#include "framework/textlines.h"
 
 #include "ui_valueinputtestdialog.h"
 #include "ui_valuereadtestdialog.h"
@@ -10,12 +11,14 @@
 namespace {
 
 // No context help; Enter in the value list neither sets the value nor passes a verdict: "Set" and
-// the verdicts are clicked. The dialog takes its check's name as its title, which it shows whole.
+// the verdicts are clicked. The dialog takes its check's name as its title, which it shows whole, and
+// shows the stand's readings as text.
 void Prepare(QDialog* dialog)
 {
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
     KeepEnterInFields(dialog);
     look::KeepTitleWhole(dialog);
+    textlines::KeepLabelsPlain(dialog);
 }
 
 // Appends the values to the list, which keeps the width of its longest value: a combo box measures

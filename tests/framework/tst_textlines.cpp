@@ -1,11 +1,15 @@
 // A line added to a message pane or a log view: shown as the text it is, whatever marks it holds, in
-// the colour it is given, and the view's end kept in view.
+// the colour it is given, and the view's end kept in view. Labels, tooltips, titles and captions
+// that show a text from outside show it whole.
 #include "framework/textlines.h"
 
+#include <QGroupBox>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QWindow>
 #include <QtTest>
 
 namespace {
@@ -75,6 +79,131 @@ private slots:
         textlines::AppendPlainLine(&view, QStringLiteral("failed"), Qt::red);
         QCOMPARE(Paragraphs(view), (QList<QPair<QString, QColor>>{
                                        {"old", QColor(Qt::gray)}, {"<font color=\"red\">new</font>", QColor(Qt::black)}, {"failed", QColor(Qt::red)}}));
+    }
+
+    // What the view is given next by another way (Qt's own append, as the main window's pane took the
+    // automatic test's lines, or typing) is in the view's own colour, not in that of the line before.
+    // Nothing else of the format before the line (bold, underline) carries over into it either.
+    void theNextWriterTakesNoColourOfTheLine_data()
+    {
+        QTest::addColumn<bool>("readOnly");
+        QTest::newRow("editable") << false;
+        QTest::newRow("read-only") << true;
+    }
+    void theNextWriterTakesNoColourOfTheLine()
+    {
+        QFETCH(bool, readOnly);
+        QTextEdit view;
+        view.setReadOnly(readOnly);
+        view.insertHtml(QStringLiteral("<b><u>before</u></b>"));
+        // The view's cursor stands at the end, where the main window's pane keeps it.
+        QTextCursor end = view.textCursor();
+        end.movePosition(QTextCursor::End);
+        view.setTextCursor(end);
+        textlines::AppendPlainLine(&view, QStringLiteral("failed"), Qt::red);
+        QTextCursor failed = view.document()->find(QStringLiteral("failed"));
+        QVERIFY(!failed.isNull());
+        QVERIFY(!failed.charFormat().font().bold());
+        QVERIFY(!failed.charFormat().fontUnderline());
+
+        view.append(QStringLiteral("appended"));
+        view.insertPlainText(QStringLiteral(" typed"));
+        const QColor own = view.palette().color(QPalette::Text);
+        for (const char* later : {"appended", "typed"}) {
+            const QTextCursor shown = view.document()->find(QLatin1String(later));
+            QVERIFY(!shown.isNull());
+            const QBrush brush = shown.charFormat().foreground();
+            const QColor colour = brush.style() == Qt::NoBrush ? own : brush.color();
+            QVERIFY2(colour == own, later);
+            QVERIFY2(!shown.charFormat().font().bold(), later);
+        }
+        QCOMPARE(view.toPlainText(), QStringLiteral("before\nfailed\nappended typed"));
+    }
+
+    void aLabelLeftToGuessShowsText_data()
+    {
+        QTest::addColumn<QString>("formText");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("keeps"); // the format after KeepLabelsPlain
+        QTest::newRow("empty") << "" << int(Qt::AutoText) << int(Qt::PlainText);
+        QTest::newRow("a caption") << "Node ID" << int(Qt::AutoText) << int(Qt::PlainText);
+        QTest::newRow("a caption with a mark") << "U < 5 & I > 1" << int(Qt::AutoText) << int(Qt::PlainText);
+        QTest::newRow("the form's own markup")
+            << "<html><head/><body><p align=\"justify\">CAN:</p></body></html>" << int(Qt::AutoText) << int(Qt::AutoText);
+        QTest::newRow("rich on purpose") << "" << int(Qt::RichText) << int(Qt::RichText);
+        QTest::newRow("plain already") << "" << int(Qt::PlainText) << int(Qt::PlainText);
+    }
+    // A label inside the window, however deep: what it is given afterwards is shown whole.
+    void aLabelLeftToGuessShowsText()
+    {
+        QFETCH(QString, formText);
+        QFETCH(int, format);
+        QFETCH(int, keeps);
+        QWidget window;
+        QWidget* inner = new QWidget(&window);
+        auto* label = new QLabel(formText, inner);
+        label->setTextFormat(Qt::TextFormat(format));
+        textlines::KeepLabelsPlain(&window);
+        QCOMPARE(int(label->textFormat()), keeps);
+        QCOMPARE(label->text(), formText);
+    }
+
+    void aToolTipShowsTheText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("unchanged");
+        QTest::newRow("a unit's name like a tag") << "Unit 1001 identified itself as <b>GA: acquire it again." << false;
+        QTest::newRow("a file's name") << "fw&amp;1 & <i>.glo" << false;
+        QTest::newRow("an entity first") << "1 &lt; 2" << false;
+        QTest::newRow("two lines, the tag in the second") << "Unit 1001\n<b>GA" << true;
+        QTest::newRow("plain") << "Unit 1001 identified itself as BGARN22: acquire it again." << true;
+        QTest::newRow("marks that are no tag") << "x <- y & z >" << true;
+        QTest::newRow("marks Qt takes for a tag") << "a < b & c > d" << false;
+        QTest::newRow("empty") << "" << true;
+    }
+    // What the technician reads: Qt shows a tooltip as rich text when Qt::mightBeRichText() says so.
+    void aToolTipShowsTheText()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, unchanged);
+        const QString tip = textlines::ToolTipText(text);
+        QString shown = tip;
+        if (Qt::mightBeRichText(tip)) {
+            QTextDocument document;
+            document.setHtml(tip);
+            shown = document.toPlainText();
+        }
+        QCOMPARE(shown, text);
+        QCOMPARE(tip == text, unchanged);
+    }
+
+    void aTitleAndACaptionShowTheText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("the modified mark") << "Окно проверки BMERK[*]";
+        QTest::newRow("two marks") << "BMERK[*][*] [*]";
+        QTest::newRow("a shortcut mark") << "fw&amp;1 & <i>";
+        QTest::newRow("a doubled one") << "a && b&";
+        QTest::newRow("plain") << "Окно проверки BMERK2";
+    }
+    // The title the window system shows, and the caption a group box draws (its width in the font:
+    // a '&' taken for a shortcut mark is not drawn), with no shortcut taken from the text.
+    void aTitleAndACaptionShowTheText()
+    {
+        QFETCH(QString, text);
+        QWidget window;
+        window.setWindowTitle(textlines::TitleText(text));
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.windowHandle()->title(), text);
+
+        const QString caption = textlines::CaptionText(text);
+        QGroupBox box;
+        box.setTitle(caption);
+        QVERIFY(QKeySequence::mnemonic(box.title()).isEmpty());
+        const QFontMetrics metrics(box.font());
+        QCOMPARE(metrics.boundingRect(QRect(0, 0, 2000, 100), Qt::TextShowMnemonic, box.title()).width(),
+                 metrics.boundingRect(QRect(0, 0, 2000, 100), 0, text).width());
     }
 
     void theViewsEndStaysInView_data()

@@ -1,5 +1,7 @@
 #include "units/bmerk/dialogbmerk.h"
 
+#include "framework/textlines.h"
+
 #include "ui_dialogbmerk.h"
 
 DialogBMERK::DialogBMERK(uint devNumber, uint serial, uint nodeId, const QString& deviceName, QWidget* parent)
@@ -19,8 +21,9 @@ DialogBMERK::~DialogBMERK()
 
 void DialogBMERK::InitDialog()
 {
-    setWindowTitle(QStringLiteral("Окно проверки ") + displayName);
-    ui->groupBox_block->setTitle(displayName);
+    // The name is the unit's own, shown whole.
+    setWindowTitle(textlines::TitleText(QStringLiteral("Окно проверки ") + displayName));
+    ui->groupBox_block->setTitle(textlines::CaptionText(displayName));
     BindStandardControls(ui->spinBox_voltage, ui->radio_turn_on, ui->radio_turn_on_test, ui->lineEdit_current,
                          ui->lineEdit_power, ui->LedIndicator, ui->ErrLabel);
     SetVoltageRange(9, 6, 12, 0);

@@ -1,5 +1,6 @@
 #include "units/brusk/dialogbrusk.h"
 
+#include "framework/textlines.h"
 #include "framework/valuesfields.h"
 #include "operations/standprotocol.h"
 
@@ -32,8 +33,9 @@ void DialogBRUSK::InitDialog()
     else if (displayName == QLatin1String("BRUSK2"))
         product = QStringLiteral("MORKEL-М");
     const QString title = displayName + QStringLiteral(" (") + product + QLatin1Char(')');
-    setWindowTitle(QStringLiteral("Окно проверки ") + title);
-    ui->groupBox_block->setTitle(title);
+    // The name is the unit's own, shown whole.
+    setWindowTitle(textlines::TitleText(QStringLiteral("Окно проверки ") + title));
+    ui->groupBox_block->setTitle(textlines::CaptionText(title));
 
     BindStandardControls(ui->spinBox_voltage, ui->radio_turn_on, ui->radio_turn_on_test, ui->lineEdit_current,
                          ui->lineEdit_power, ui->LedIndicator, ui->ErrLabel);
