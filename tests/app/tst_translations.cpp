@@ -161,6 +161,8 @@ private slots:
         row("main", "GenericAutotester", "error code ", "код ошибки ");
         row("main", "GenericAutotester", "Overall test result: ", "Итоговый результат проверки: ");
         row("main", "GenericAutotester", "test failed", "тест не пройден");
+        // A run that judged nothing of the unit: "Итоговый результат проверки: нет заключения."
+        row("main", "GenericAutotester", "no verdict", "нет заключения");
         row("main", "GenericAutotester", "supply voltage ", "напряжение питания ");
         row("main", "GenericAutotester", " volt.", " вольт.");
         row("main", "GenericAutotester", "Test count: ", "Количество включений");
