@@ -259,6 +259,8 @@ void GenericAutotester::Stop(unsigned long waitMs)
     terminate();
     wait();
     outcome = Outcome::ForcedStop;
+    // The test the stop cut short has no verdict, whatever it had set so far.
+    NoVerdictForCutTest();
     if (operation != nullptr) {
         // A supply that refuses makes the switch-off seconds of retries: never on the window thread,
         // which stays painted meanwhile (its window says that it switches the unit off).
@@ -287,8 +289,8 @@ void GenericAutotester::SwitchOffAfterForcedStop()
         operation->SwitchOffPoweredChannels();
         TellIfLeftPowered();
     } catch (const ORV_Exception& error) {
-        ReportStandError(error, true);
-        AddResult(tr("Overall test result: ") + tr("test failed") + QStringLiteral("."), false);
+        ReportStandError(error);
+        ReportNoOverallVerdict();
         BestEffortPowerOff();
     }
     DeleteOperation();
@@ -323,6 +325,11 @@ void GenericAutotester::ReportNoVerdict(const QStringList& reasons, int volts)
         AddResult(reason, false);
     AddResult(tr("Result: ") + tr("no verdict") + QStringLiteral("."), false);
     emit TestStringAdded(ParametersLine(volts));
+}
+
+void GenericAutotester::ReportNoOverallVerdict()
+{
+    AddResult(tr("Overall test result: ") + tr("no verdict") + QStringLiteral("."), false);
 }
 
 QString GenericAutotester::ParametersLine(int volts) const
@@ -371,7 +378,10 @@ void GenericAutotester::ConnectUnit(int volts)
         // The connection gives a node id (1 to 127) or none; a run without one ends before its tests.
         unitNodeId = IsNodeId(unit.nodeId) ? static_cast<quint8>(unit.nodeId) : 0;
     }
-    emit ReportResetRequested(QString::number(serial), firmware);
+    // The report starts over with the unit's firmware once a unit answered. Without one it stays as
+    // the run began it: no unit test started when the search ended, and no unit has a firmware.
+    if (unitReply != ReplyKind::NoUnit)
+        emit ReportResetRequested(QString::number(serial), firmware);
 }
 
 void GenericAutotester::ForwardSearchProgress()
@@ -395,20 +405,20 @@ GenericAutotester::Outcome GenericAutotester::RefuseConnectedUnit()
     // restart, a type or serial typed by hand, nothing acquired). What the connection read decides
     // before any test and before the tested type's supply and lines are set: a serial number that no
     // unit answered gets no verdict at all (the tests would judge whatever unit stands there), nor does
-    // a unit that named itself as another type. Without a name (identification skipped, or a unit that
-    // gave none) the tests are the only guard.
+    // a unit that did not tell its type (no name, or an empty one) or named itself as another type.
+    // Where identification is skipped the tests are the only guard.
     if (skipIdentification)
         return Outcome::Running;
     if (unitReply == ReplyKind::NoUnit) {
         AddResult(tr("Error: no unit with serial number %1 answered; no test is run.").arg(serial), false);
-        AddResult(tr("Overall test result: ") + tr("test failed") + QStringLiteral("."), false);
+        ReportNoOverallVerdict();
         return Outcome::NoUnitAnswered;
     }
     if (unitReply == ReplyKind::NameUnread) {
         // The main window says the same words of the same reply.
         AddResult(tr("Error: %1 No test is run.").arg(unitreply::ProblemText(unitReply, QString::number(serial))),
                   false);
-        AddResult(tr("Overall test result: ") + tr("test failed") + QStringLiteral("."), false);
+        ReportNoOverallVerdict();
         return Outcome::NameUnread;
     }
     const AnnouncedName announced = JudgeAnnouncedName(deviceType, reportedName);
@@ -417,7 +427,7 @@ GenericAutotester::Outcome GenericAutotester::RefuseConnectedUnit()
     AddResult(tr("Error: the unit names itself %1, not the tested type %2; no test is run.")
                   .arg(announced.name, deviceType),
               false);
-    AddResult(tr("Overall test result: ") + tr("test failed") + QStringLiteral("."), false);
+    ReportNoOverallVerdict();
     return Outcome::AnotherUnitType;
 }
 
@@ -538,7 +548,10 @@ void GenericAutotester::run()
                 continue;
             }
             emit TestFactorChanged(activity->name);
-            if (!activity->Run()) {
+            runningActivity = i;
+            const bool goOn = activity->Run();
+            runningActivity = -1;
+            if (!goOn) {
                 visitedAll = false;
                 outcome = Outcome::EndedByTest;
                 break;
@@ -565,29 +578,39 @@ void GenericAutotester::run()
     } catch (const ORV_Exception& error) {
         qDebug() << "Exception caught!";
         outcome = Outcome::StandError;
-        ReportStandError(error, false);
-        AddResult(tr("Overall test result: ") + tr("test failed") + QStringLiteral("."), false);
+        // The stand failed, not the unit: the test it cut short has no verdict, whatever the test had
+        // set before, and the tests that ran before it keep theirs.
+        NoVerdictForCutTest();
+        ReportStandError(error);
+        ReportNoOverallVerdict();
         BestEffortPowerOff();
     }
     DeleteOperation();
     emit TestFinished();
 }
 
-QString GenericAutotester::StandErrorLine(const ORV_Exception& error, bool withModuleName) const
+void GenericAutotester::NoVerdictForCutTest()
+{
+    const int cut = runningActivity.exchange(-1);
+    if (cut >= 0 && cut < activities.size())
+        activities.at(cut)->status = 2;
+}
+
+QString GenericAutotester::StandErrorLine(const ORV_Exception& error) const
 {
     const uint8_t first = error.data != nullptr ? error.data[0] : 0;
     const uint8_t second = error.data != nullptr ? error.data[1] : 0;
-    QString line = tr("Error: status ") + QString::number(error.status) + QStringLiteral("; ") + tr("address ")
-                   + QString::number(error.address);
-    line += withModuleName ? QStringLiteral(" (") + error.moduleName + QStringLiteral("); ") : QStringLiteral("; ");
-    line += tr("error code ") + QString::number(first) + QStringLiteral(", ") + QString::number(second)
-            + QStringLiteral(".");
-    return line;
+    return tr("Error: status ") + QString::number(error.status) + QStringLiteral("; ") + tr("address ")
+           + QString::number(error.address) + QStringLiteral(" (") + error.moduleName + QStringLiteral("); ")
+           + tr("error code ") + QString::number(first) + QStringLiteral(", ") + QString::number(second)
+           + QStringLiteral(".");
 }
 
-void GenericAutotester::ReportStandError(const ORV_Exception& error, bool withModuleName)
+void GenericAutotester::ReportStandError(const ORV_Exception& error)
 {
-    emit TestFactorStatusAdded(StandErrorLine(error, withModuleName), false);
+    // Why the run has no verdict, or why the unit may still be powered: the report keeps it as the
+    // window shows it, with the module that failed.
+    AddResult(StandErrorLine(error), false);
 }
 
 bool GenericAutotester::BestEffortPowerOff()
@@ -617,7 +640,7 @@ bool GenericAutotester::BestEffortPowerOff()
             break;
         StandClock::SleepMs(kSwitchOffRetryPauseMs);
     }
-    ReportStandError(*last.Error(), true);
+    ReportStandError(*last.Error());
     // A module other than the supply that failed leaves the unit unpowered: its error is the line
     // above, and nothing more is said.
     return !TellIfLeftPowered();

@@ -71,7 +71,8 @@ public:
         ~GenericAutotestActivity() = default;
     };
 
-    // How a run ended; only Completed can be a passed run.
+    // How a run ended; only Completed can be a passed run. The ends before the first test and a stand
+    // error give the run no verdict ("Overall test result: no verdict.").
     // AnotherUnitType: the unit named itself as another type when it was connected, and no test ran.
     // NameUnread: a node answered the search but its name could not be read (the unit did not tell
     // its type), and no test ran.
@@ -123,6 +124,10 @@ public:
     // reason, then "Result: no verdict.", to the report and in red to the window, and the parameters
     // line as ReportResult writes it. The activity's status stays 2: no verdict, and no passed run.
     void ReportNoVerdict(const QStringList& reasons, int volts);
+    // The end of a run that judged nothing of the unit (no unit answered, none that told its type, a
+    // stand error): "Overall test result: no verdict." to the report and in red to the window, after
+    // the line that says why.
+    void ReportNoOverallVerdict();
     double GetPowerConsumption();
     double GetCurrentConsumption();
     void ConnectUnit(int volts);
@@ -223,10 +228,15 @@ private:
     void ForwardSearchProgress();
     // Makes the tested type's unit model and sets its supply.
     void PrepareUnit(int volts);
-    QString StandErrorLine(const ORV_Exception& error, bool withModuleName) const;
+    // "Error: status 1; address 3 (Power supply (M2)); error code 34, 1."
+    QString StandErrorLine(const ORV_Exception& error) const;
     // "Parameters: supply voltage 48 volt." after a test's result line.
     QString ParametersLine(int volts) const;
-    void ReportStandError(const ORV_Exception& error, bool withModuleName);
+    // The stand error's line to the report and the window.
+    void ReportStandError(const ORV_Exception& error);
+    // The activity that was running when a stand error or a forced stop cut the run short gets no
+    // verdict (status 2).
+    void NoVerdictForCutTest();
     // Switches the unit off after a run that did not end its own way, trying again with short
     // pauses while a module fails; every error is caught, and a switch-off that never succeeded is
     // shown. False when the unit may still be powered.
@@ -264,6 +274,8 @@ private:
     // Guards the operation pointer between the run, which makes and deletes it, and Stop.
     std::mutex operationMutex;
     std::atomic<Outcome> outcome{Outcome::NotRun};
+    // The index of the activity whose Run is under way; -1 between activities.
+    std::atomic<int> runningActivity{-1};
 
     std::mutex questionMutex;
     std::condition_variable questionAnswered;

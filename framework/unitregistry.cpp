@@ -3,6 +3,7 @@
 #include "framework/autotester.h"
 #include "framework/powertester.h"
 #include "framework/standartinfodialog.h"
+#include "operations/unitidentity.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -181,7 +182,7 @@ AnnouncedName JudgeAnnouncedName(const QString& testedType, const QString& nameR
     // as the stand side spells it (a unit of another family), and gets no second one.
     if (!nameRead.isEmpty() && row != nullptr && row->flag != 0 && !nameRead.startsWith(QLatin1Char('B')))
         announced.name = QStringLiteral("B") + nameRead;
-    if (nameRead.isEmpty() || nameRead == QLatin1String("--"))
+    if (!TellsName(nameRead))
         announced.type = AnnouncedType::None;
     else if (announced.name == testedType)
         announced.type = AnnouncedType::Tested;

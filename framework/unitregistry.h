@@ -86,7 +86,7 @@ QString DeviceNotSupportedText();
 
 // What the name a unit gives itself over CAN says about the unit type under test.
 enum class AnnouncedType {
-    // No name: an empty one, or the "--" of a node whose name could not be read.
+    // No name (TellsName): an empty one, or the "--" of a node whose name could not be read.
     None,
     // The tested type itself.
     Tested,

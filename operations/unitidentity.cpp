@@ -14,6 +14,11 @@ uint NodeIdOfText(const QString& text)
     return number && IsNodeId(value) ? static_cast<uint>(value) : 0;
 }
 
+bool TellsName(const QString& nameRead)
+{
+    return nameRead != kUnknown && !nameRead.trimmed().isEmpty();
+}
+
 bool UnitIdentity::Identified() const
 {
     return Kind() == ReplyKind::Identified;
@@ -23,7 +28,7 @@ ReplyKind UnitIdentity::Kind() const
 {
     if (!Found())
         return ReplyKind::NoUnit;
-    return name == kUnknown ? ReplyKind::NameUnread : ReplyKind::Identified;
+    return TellsName(name) ? ReplyKind::Identified : ReplyKind::NameUnread;
 }
 
 QString UnitIdentity::NodeText() const

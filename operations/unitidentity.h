@@ -21,23 +21,29 @@ uint NodeIdOfText(const QString& text);
 enum class ReplyKind {
     // No node answered (or a node id given without a search did not answer its name).
     NoUnit,
-    // A node answered the search, but its name could not be read: the unit did not tell its type.
+    // A node answered the search, but it did not tell its type: its name could not be read, or it
+    // read empty (blanks, NULs or dashes alone).
     NameUnread,
-    // A node answered and its name was read (it may still be empty).
+    // A node answered and told its name.
     Identified,
 };
+
+// The one rule of a name read from a unit: whether it tells what the unit is. "--" (the name could
+// not be read) does not, nor does an empty one (a name object of blanks reads empty): a run, its CAN
+// exchange test and the main window judge no type by it.
+bool TellsName(const QString& nameRead);
 
 struct UnitIdentity {
     // 0: no node answered (or none was searched).
     uint nodeId = 0;
     // "--" when the name or the version could not be read; the name may be empty (a unit that gave
-    // none) and, as the version, may hold blanks inside.
+    // none, which TellsName counts as unread) and, as the version, may hold blanks inside.
     QString name = QStringLiteral("--");
     QString version = QStringLiteral("--");
 
     // A node answered the search (or the node id given was read): the reply is not "-- -- --".
     bool Found() const { return nodeId != 0; }
-    // Found, and its name was read (it may still be empty): the unit told what it is.
+    // Found, and the name read tells what it is (TellsName).
     bool Identified() const;
     // The judgement of the reply that the main window and the run both make.
     ReplyKind Kind() const;

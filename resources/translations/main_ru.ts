@@ -1455,8 +1455,8 @@
         <translation>не подан</translation>
     </message>
     <message>
-        <source>The stand could not feed %1 mA: %2.</source>
-        <translation>Стенд не смог подать %1 мА: %2.</translation>
+        <source>The stand could not feed %1 mA: its current source feeds %2 to %3 mA.</source>
+        <translation>Стенд не смог подать %1 мА: его источник тока подаёт от %2 до %3 мА.</translation>
     </message>
 </context>
 <context>

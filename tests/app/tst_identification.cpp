@@ -132,9 +132,10 @@ void TestIdentification::identificationIsReadOnce_data()
     QTest::newRow("a name with a blank, the GLIMB1 tested as itself")
         << BenchOf(1022, "GLIMB1 X") << "1022" << "GLIMB1" << Fields("22", "GLIMB1 X", "1.02")
         << "Error: the unit names itself BGLIMB1 X, not the tested type BGLIMB1; no test is run.";
-    // Padding alone: the unit gave no name, which only the CAN test can judge.
+    // Padding alone: the unit gave no name, which tells no type: the run ends as for a name that
+    // could not be read.
     QTest::newRow("no name") << BenchOf(1001, "        ") << "1001" << "BGARN22" << Fields("11", "", "2.10")
-                             << "CAN test failed";
+                             << "Error: The unit with serial number 1001 answered, but its name could not be read. No test is run.";
     QTest::newRow("--, no unit with the serial number")
         << BenchOf(1001) << "4242" << "BGARN22" << Fields("--", "--", "--")
         << "Error: no unit with serial number 4242 answered; no test is run.";
@@ -210,7 +211,8 @@ void TestIdentification::identificationIsReadOnce()
     const int powerStatus = report.statuses.value(names.indexOf(power));
     const int canStatus = report.statuses.value(names.indexOf(can));
     if (tester->RunOutcome() == GenericAutotester::Outcome::AnotherUnitType
-        || tester->RunOutcome() == GenericAutotester::Outcome::NoUnitAnswered) {
+        || tester->RunOutcome() == GenericAutotester::Outcome::NoUnitAnswered
+        || tester->RunOutcome() == GenericAutotester::Outcome::NameUnread) {
         verdictSeen = report.lines.value(0);
         QCOMPARE(powerStatus, 2);
         QCOMPARE(canStatus, 2);
@@ -361,7 +363,8 @@ void TestIdentification::noUnitAnswered()
         QCOMPARE(outcome, GenericAutotester::Outcome::NoUnitAnswered);
         QVERIFY(!passed);
         QVERIFY2(lines.contains(reason), qPrintable(why));
-        QVERIFY2(lines.contains(QStringLiteral("Overall test result: test failed.")), qPrintable(why));
+        QVERIFY2(lines.contains(QStringLiteral("Overall test result: no verdict.")), qPrintable(why));
+        QVERIFY2(!html.contains(QLatin1String("test failed")), qPrintable(html));
         QVERIFY2(!why.contains(QLatin1String("Connected to the unit.")), qPrintable(why));
         QVERIFY2(Messages().contains(reason), qPrintable(Messages()));
         for (int status : statuses)

@@ -332,9 +332,10 @@ void TestMainWindowTypeChoice::typePaths()
         const QString html = QString::fromUtf8(file.readAll());
         QVERIFY2(html.contains(QLatin1String("Error: the unit names itself BGARN22, not the tested type BHUMRA3; no "
                                              "test is run."))
-                     && html.contains(QLatin1String("test failed")),
+                     && html.contains(QLatin1String("Overall test result: no verdict.")),
                  qPrintable(html));
-        QVERIFY2(!html.contains(QLatin1String("test passed")), qPrintable(html));
+        QVERIFY2(!html.contains(QLatin1String("test passed")) && !html.contains(QLatin1String("test failed")),
+                 qPrintable(html));
         QCOMPARE(CanPicture(), QStringLiteral(":/img/Close.png"));
     } else {
         QVERIFY(!QFile::exists(report));

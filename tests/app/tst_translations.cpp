@@ -161,6 +161,8 @@ private slots:
         row("main", "GenericAutotester", "error code ", "код ошибки ");
         row("main", "GenericAutotester", "Overall test result: ", "Итоговый результат проверки: ");
         row("main", "GenericAutotester", "test failed", "тест не пройден");
+        // A run that judged nothing of the unit: "Итоговый результат проверки: нет заключения."
+        row("main", "GenericAutotester", "no verdict", "нет заключения");
         row("main", "GenericAutotester", "supply voltage ", "напряжение питания ");
         row("main", "GenericAutotester", " volt.", " вольт.");
         row("main", "GenericAutotester", "Test count: ", "Количество включений");
@@ -223,6 +225,9 @@ private slots:
         row("main", "BGARN_autotester", "Offline", "Нет связи");
         row("main", "BGARN_autotester", "CAN Connection status", "DARROT пакеты (CAN)");
         row("main", "BGARN_autotester", "CAN Offline", "Пакеты не получены");
+        // A current the stand's current source cannot feed, said in the window's language.
+        row("main", "BGARN_autotester", "The stand could not feed %1 mA: its current source feeds %2 to %3 mA.",
+            "Стенд не смог подать %1 мА: его источник тока подаёт от %2 до %3 мА.");
 
         row("main", "BHUMRA_autotester", "Check K8.", "Проверять цепи ключа К8.");
         row("main", "BHUMRA_autotester", "Key check with UVS absent.",

@@ -310,16 +310,22 @@ void TestAutotester::runEndings_data()
     QTest::addColumn<QList<int>>("runs");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QStringList>("lastLines");
+    // The report's lines of the run: none of its own for an end that a body made.
+    QTest::addColumn<QStringList>("reportLines");
 
     using O = GenericAutotester::Outcome;
     QTest::newRow("body ends the run") << "false" << QList<int>{0, 1, 2} << QList<int>{1, 1, 0} << int(O::EndedByTest)
-                                       << QStringList{"test: Test 2"};
+                                       << QStringList{"test: Test 2"} << QStringList{};
     QTest::newRow("cancel inside a body") << "cancel" << QList<int>{0, 2, 2} << QList<int>{1, 1, 0}
-                                          << int(O::Cancelled) << QStringList{"test: Test 2"};
+                                          << int(O::Cancelled) << QStringList{"test: Test 2"} << QStringList{};
+    // The body had set its status when the stand failed: the stand's error judges nothing of the unit,
+    // so the test it cut has no verdict, nor has the run; the test before keeps its own.
     QTest::newRow("stand error in a body")
-        << "standerror" << QList<int>{0, 1, 2} << QList<int>{1, 1, 0} << int(O::StandError)
-        << QStringList{"test: Test 2", "red: Error: status 5; address 3; error code 34, 1.",
-                       "red: Overall test result: test failed."};
+        << "standerror" << QList<int>{0, 2, 2} << QList<int>{1, 1, 0} << int(O::StandError)
+        << QStringList{"test: Test 2", "red: Error: status 5; address 3 (Power supply (M2)); error code 34, 1.",
+                       "red: Overall test result: no verdict."}
+        << QStringList{"Error: status 5; address 3 (Power supply (M2)); error code 34, 1.",
+                       "Overall test result: no verdict."};
 }
 
 void TestAutotester::runEndings()
@@ -343,9 +349,14 @@ void TestAutotester::runEndings()
         return true;
     };
     Recorder recorder(&tester);
+    QSignalSpy report(&tester, &GenericAutotester::TestStringAdded);
     QVERIFY(RunToEnd(tester, recorder));
 
     QCOMPARE(tester.GetTestStatuses(), Fetched<QList<int>>("statuses"));
+    QStringList reportLines;
+    for (const QList<QVariant>& line : report)
+        reportLines << line.value(0).toString();
+    QCOMPARE(reportLines, Fetched<QStringList>("reportLines"));
     const QList<int> runs = Fetched<QList<int>>("runs");
     for (int i = 0; i < runs.size(); ++i)
         QCOMPARE(tester.step(i).runs, runs.at(i));
@@ -573,7 +584,9 @@ void TestAutotester::stopForcesABodyThatIgnoresIt()
     QVERIFY(folder.ok);
     FakeTester tester(2);
     std::atomic<bool> entered{false};
-    tester.step(0).body = [&entered](FakeTester&, FakeTester::Step&) {
+    tester.step(0).body = [&entered](FakeTester&, FakeTester::Step& self) {
+        // A verdict set before the body hangs is no verdict once the stop cuts the body short.
+        self.status = 1;
         entered = true;
         // A body that neither looks at the cancel request nor sleeps through the tester's clock.
         for (int i = 0; i < 300; ++i)
@@ -587,6 +600,7 @@ void TestAutotester::stopForcesABodyThatIgnoresIt()
     tester.Stop();
     QVERIFY(tester.isFinished());
     QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::ForcedStop);
+    QCOMPARE(tester.GetTestStatuses(), (QList<int>{2, 2}));
     QVERIFY(tester.operation == nullptr);
     QCOMPARE(recorder.finished, 1);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));

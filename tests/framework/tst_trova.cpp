@@ -300,8 +300,8 @@ void TestTrova::standErrorDuringConnection()
     const QStringList lines = window.Lines();
     QCOMPARE(lines.size(), 7);
     QCOMPARE(lines.mid(0, 1), QStringList{"Test started."});
-    QCOMPARE(lines.at(1), QString("Error: status 5; address 3; error code 34, 3."));
-    QCOMPARE(lines.mid(2), (QStringList{"Overall test result: test failed.", "Test finished.", "Saving report...",
+    QCOMPARE(lines.at(1), QString("Error: status 5; address 3 (Power supply (M2)); error code 34, 3."));
+    QCOMPARE(lines.mid(2), (QStringList{"Overall test result: no verdict.", "Test finished.", "Saving report...",
                                         "Report saved.", SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.html")}));
     QCOMPARE(window.Colours().mid(1, 2), (QStringList{"red", "red"}));
     QCOMPARE(window.dialog->Tester()->GetTestStatuses(), QList<int>{2});
@@ -315,7 +315,9 @@ void TestTrova::standErrorDuringConnection()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 
     const QStringList body = ReportBody("Reports/TROVA/TROVA1/TROVA1_1000.html");
-    QVERIFY(body.contains("<p>&nbsp &nbsp &nbsp &nbsp Overall test result: test failed.</p>"));
+    // The report says why the unit has no verdict, with the module that failed.
+    QVERIFY(body.contains("<p>&nbsp &nbsp &nbsp &nbsp Error: status 5; address 3 (Power supply (M2)); error code 34, 3.</p>"));
+    QVERIFY(body.contains("<p>&nbsp &nbsp &nbsp &nbsp Overall test result: no verdict.</p>"));
     QVERIFY(!body.contains("<h3>Power consumption test.</h3>"));
     QCOMPARE(window.Close(), QString());
     QCOMPARE(window.dialog->result(), 0);

@@ -200,7 +200,8 @@ void TestStandProtocol::connectResults_data()
     QTest::newRow("empty") << "" << QStringList{"--", "--", "--"} << false;
     QTest::newRow("words taken from the end") << "x 5 BHUMRA3 1.0" << QStringList{"5", "BHUMRA3", "1.0"} << true;
     QTest::newRow("a node whose name was not read") << "12 -- 0" << QStringList{"12", "--", "0"} << false;
-    QTest::newRow("no name") << "5  2.10" << QStringList{"5", "", "2.10"} << true;
+    // A name that reads empty tells no type: it counts as a name that could not be read.
+    QTest::newRow("no name") << "5  2.10" << QStringList{"5", "", "2.10"} << false;
     QTest::newRow("empty version") << "5 BGARN22 " << QStringList{"5", "BGARN22", ""} << true;
     // The node id is a CAN node id, 1 to 127: anything else is no node.
     QTest::newRow("node 0") << "0 BGARN22 2.10" << QStringList{"--", "--", "--"} << false;

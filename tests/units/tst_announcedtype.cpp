@@ -3,9 +3,9 @@
 // family) gets no verdict at all, whichever tests were selected, and the run ends before its first
 // test with both names in the window and the report. A unit that names its family alone is the tested
 // type as far as its name tells. The CAN exchange test judges the name by the same rule at every
-// supply step. A tester that does not identify the unit, or a unit that gives an empty name, leaves
-// the CAN test (where it is selected) the only guard; a unit that never answers, or whose name cannot
-// be read, gets no verdict. The unit's supply is off after every run.
+// supply step. A tester that does not identify the unit leaves the CAN test (where it is selected)
+// the only guard; a unit that never answers, whose name cannot be read or reads empty, gets no
+// verdict. The unit's supply is off after every run.
 #include "framework/autotestdialog.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/benchunits.h"
@@ -50,23 +50,29 @@ QString EndLine(const QString& announced, const QString& tested)
 }
 
 // What a run that ended at the connection shows: the reason in the window and the report, no test
-// begun and none with a verdict, no passed word anywhere in the saved report, the supply off.
+// begun and none with a verdict, neither a passed nor a failed word anywhere in the saved report, the
+// supply off. announced "--": the name read told no type.
 void CheckEndedAtConnection(GenericAutotester* tester, const Report& report, const QString& announced)
 {
-    const QString reason = EndLine(announced, tester->deviceType);
+    const bool unread = announced == "--";
+    const QString reason = unread ? "Error: The unit with serial number " + QString::number(tester->serial)
+                                        + " answered, but its name could not be read. No test is run."
+                                  : EndLine(announced, tester->deviceType);
     const QString all = report.lines.join('\n') + "\n" + report.status.join('\n');
-    QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::AnotherUnitType);
+    QCOMPARE(tester->RunOutcome(),
+             unread ? GenericAutotester::Outcome::NameUnread : GenericAutotester::Outcome::AnotherUnitType);
     for (const QString& line : report.lines)
         QVERIFY2(!line.startsWith("# "), qPrintable(all));
     for (int status : report.statuses)
         QCOMPARE(status, 2);
     QVERIFY2(report.lines.contains(reason), qPrintable(all));
-    QVERIFY2(report.lines.contains("Overall test result: test failed."), qPrintable(all));
+    QVERIFY2(report.lines.contains("Overall test result: no verdict."), qPrintable(all));
     QVERIFY2(report.status.contains("red: " + reason), qPrintable(all));
     QVERIFY2(!report.status.join('\n').contains("Connected to the unit."), qPrintable(all));
     const QString html = report.html.join('\n');
     QVERIFY2(html.contains(reason), qPrintable(html));
-    QVERIFY2(!html.contains(QLatin1String("test passed")), qPrintable(html));
+    QVERIFY2(!html.contains(QLatin1String("test passed")) && !html.contains(QLatin1String("test failed")),
+             qPrintable(html));
 }
 
 // The bench unit of every tester row that has a CAN exchange test, with its entry in its scenario.
@@ -127,14 +133,13 @@ void TestAnnouncedType::runHoldsTheUnitToItsType_data()
     QTest::addColumn<int>("serial");        // the built-in unit on the bench
     QTest::addColumn<QString>("renamed");   // the name it gives instead of its own; "" for its own
     QTest::addColumn<bool>("canSelected");  // the CAN test ticked besides the power test
-    QTest::addColumn<QString>("announced"); // as the reason line spells it; "" when the tests run
+    QTest::addColumn<QString>("announced"); // as the reason line spells it ("--": no name); "" when the tests run
     QTest::addColumn<int>("canStatus");     // 0 passed, 1 failed, 2 not run
     QTest::addColumn<QString>("canCells");  // the actual name and the result of every CAN row
 
     for (const bool can : {true, false}) {
         const QString ticked = can ? ", CAN test ticked" : ", CAN test unticked";
         const int passed = can ? 0 : 2;
-        const int failed = can ? 1 : 2;
         // BGARN21 chosen at the bench's BGARN22 unit (1001), and that unit under other names.
         QTest::newRow(qPrintable("BGARN21: itself" + ticked))
             << "BGARN21" << 1001 << "BGARN21" << can << "" << passed << "BGARN21 | DeviceName match";
@@ -144,9 +149,9 @@ void TestAnnouncedType::runHoldsTheUnitToItsType_data()
             << "BGARN21" << 1001 << "" << can << "BGARN22" << 2 << "";
         QTest::newRow(qPrintable("BGARN21: the family alone" + ticked))
             << "BGARN21" << 1001 << "BGARN" << can << "" << passed << "BGARN | DeviceName - no match";
-        // The name loses its dashes: "--" is no name, and only the CAN test can fail the unit.
+        // The name loses its dashes: "--" is no name, which tells no type: no test runs.
         QTest::newRow(qPrintable("BGARN21: no name" + ticked))
-            << "BGARN21" << 1001 << "--" << can << "" << failed << " | DeviceName - no match";
+            << "BGARN21" << 1001 << "--" << can << "--" << 2 << "";
         // A family whose units name themselves without the stand side's "B".
         QTest::newRow(qPrintable("GLIMB1: itself" + ticked))
             << "GLIMB1" << 1022 << "" << can << "" << passed << "BGLIMB1 | DeviceName match";
@@ -158,7 +163,7 @@ void TestAnnouncedType::runHoldsTheUnitToItsType_data()
         QTest::newRow(qPrintable("GLIMB1: the family alone, the bench's GLIMB" + ticked))
             << "GLIMB1" << 1036 << "" << can << "" << passed << "BGLIMB | DeviceName - no match";
         QTest::newRow(qPrintable("GLIMB1: no name" + ticked))
-            << "GLIMB1" << 1022 << "--" << can << "" << failed << " | DeviceName - no match";
+            << "GLIMB1" << 1022 << "--" << can << "--" << 2 << "";
     }
     // TROVA's power-only tester does not identify the unit: whatever name the unit would give, it
     // powers it and judges the power alone (its units give it no name to judge).
@@ -337,14 +342,16 @@ void TestAnnouncedType::aUnitThatDoesNotSayWhatItIsGetsNoVerdict_data()
     int testers = 0;
     for (const CanTestUnit& entry : CanTestUnits()) {
         ++testers;
-        for (const bool silent : {true, false}) {
+        // Silent on CAN; its name's read aborted; its name object all blanks (it reads empty).
+        for (const char* how : {"silent", "its name unread", "its name of blanks"}) {
+            const bool silent = qstrcmp(how, "silent") == 0;
             QJsonObject json = entry.json;
             QVERIFY2(!json.isEmpty(), qPrintable(entry.unit.name));
             if (silent)
                 json.insert(QStringLiteral("silent"), true);
             else
-                json.insert(QStringLiteral("deviceName"), QString());
-            QTest::addRow("%s, %s", qPrintable(entry.unit.name), silent ? "silent" : "its name unread")
+                json.insert(QStringLiteral("deviceName"), QString(qstrcmp(how, "its name unread") == 0 ? "" : "        "));
+            QTest::addRow("%s, %s", qPrintable(entry.unit.name), how)
                 << entry.unit.name << entry.unit.SerialText() << entry.unit.NodeIdText() << silent
                 << benchunits::FromJson(json, true).scenario;
         }
@@ -354,10 +361,10 @@ void TestAnnouncedType::aUnitThatDoesNotSayWhatItIsGetsNoVerdict_data()
 
 // A unit that never answers on CAN is, to the connection, no unit with that serial number, whether
 // it searched or was given the node. One that answers the search (or, given its node, the search's
-// query that confirms it) but whose name cannot be read did not say what it is: the run says so with
-// the words the main window says of the same reply. A tester that identifies the unit ends the run
-// before its first test either way (the tests would judge whatever unit stands there); one that skips
-// the identification leaves it to its CAN test, which fails.
+// query that confirms it) but whose name cannot be read, or reads empty, did not say what it is: the
+// run says so with the words the main window says of the same reply. A tester that identifies the unit
+// ends the run before its first test either way (the tests would judge whatever unit stands there);
+// one that skips the identification leaves it to its CAN test, which fails.
 void TestAnnouncedType::aUnitThatDoesNotSayWhatItIsGetsNoVerdict()
 {
     QFETCH(QString, type);
@@ -390,9 +397,10 @@ void TestAnnouncedType::aUnitThatDoesNotSayWhatItIsGetsNoVerdict()
     for (int status : report.statuses)
         QCOMPARE(status, 2);
     QVERIFY2(report.status.contains("red: " + reason), qPrintable(all));
-    QVERIFY2(report.lines.contains("Overall test result: test failed."), qPrintable(all));
+    QVERIFY2(report.lines.contains("Overall test result: no verdict."), qPrintable(all));
     QVERIFY2(!all.contains(QLatin1String("Connected to the unit.")), qPrintable(all));
     QVERIFY2(html.contains(reason), qPrintable(html));
+    QVERIFY2(!html.contains(QLatin1String("test failed")), qPrintable(html));
 }
 
 QTEST_MAIN(TestAnnouncedType)

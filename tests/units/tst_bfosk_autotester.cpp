@@ -100,8 +100,10 @@ void TestBFOSKAutotester::failingRuns_data()
     QTest::addColumn<QString>("row"); // the failing table row, or the report line that says why
     QTest::newRow("power over 5 W") << "\"powerW\": 6.0" << QList<int>{1, 0}
                                     << "Power consumption | 5 Watt | 6 Watt | 120% | Failed";
-    // The name the unit tells loses its dashes: a name of dashes alone is no name.
-    QTest::newRow("no name") << "\"deviceName\": \"--\"" << QList<int>{0, 1} << "48 volt | BFOSK12 |  | 1.20 | DeviceName - no match";
+    // The name the unit tells loses its dashes: a name of dashes alone is no name, which tells no type:
+    // no test runs, and the run gives no verdict.
+    QTest::newRow("no name") << "\"deviceName\": \"--\"" << QList<int>{2, 2}
+                             << "Error: The unit with serial number 1035 answered, but its name could not be read. No test is run.";
     // A unit that names itself as another type is not certified as this one: no test runs.
     QTest::newRow("another unit's name ends the run")
         << "\"deviceName\": \"BFOSK13\"" << QList<int>{2, 2}

@@ -4,6 +4,8 @@
 #include "units/bgarn/bgarn_autotester.h"
 #include "framework/autotestdialog.h"
 #include "framework/unitregistry.h"
+#include "operations/operationorv.h"
+#include "stand/orv_exception.h"
 #include "tests/support/autotesterrun.h"
 
 using namespace unitrun;
@@ -103,6 +105,7 @@ private slots:
     void stoppedDuringBoardTest();
     void currentTheStandCannotFeed_data();
     void currentTheStandCannotFeed();
+    void fedCurrentsAreTheStands();
 };
 
 void TestBGARNAutotester::testList_data()
@@ -538,16 +541,13 @@ void TestBGARNAutotester::currentTheStandCannotFeed_data()
 {
     QTest::addColumn<QString>("test");
     // Each current of the check as the board's text makes it a DAC code, mA x 65535 / 400: none fits
-    // the one-byte current source, so the stand feeds none of them.
+    // the one-byte current source (0 to 1.56 mA), so the stand feeds none of them. The line says the
+    // current and what the source feeds, never the stand side's debug text.
     QTest::addColumn<QStringList>("reasons");
     QStringList reasons;
     const int currents[] = {4, 50, 100, 350, -4, -50, -100, -350};
-    for (int mA : currents) {
-        reasons << QString("The stand could not feed %1 mA: Input current code %2 outside 0 to 255, not sent.")
-                       .arg(mA)
-                       .arg(qint64(mA) * 65535 / 400);
-    }
-    QCOMPARE(reasons.first(), QString("The stand could not feed 4 mA: Input current code 655 outside 0 to 255, not sent."));
+    for (int mA : currents)
+        reasons << QString("The stand could not feed %1 mA: its current source feeds 0 to 1.56 mA.").arg(mA);
     QTest::newRow("BGARN12, X3") << "Current input check (X3)." << reasons;
     QTest::newRow("BGARN12, X4") << "Current input check (X4)." << reasons;
 }
@@ -581,9 +581,10 @@ void TestBGARNAutotester::currentTheStandCannotFeed()
                           "48 volt | 4; 50; 100; 350; -4; -50; -100; -350;  | " + notFed + " | " + notFed
                               + " | No verdict"}));
     const QString html = report.html.join('\n');
-    QVERIFY(html.contains("Input current code 655 outside 0 to 255, not sent."));
+    QVERIFY(html.contains("The stand could not feed 4 mA: its current source feeds 0 to 1.56 mA."));
     for (const QString& line : report.lines + report.status + report.html) {
-        QVERIFY2(!line.contains("test passed") && !line.contains("test failed") && !line.contains("measured 0"),
+        QVERIFY2(!line.contains("test passed") && !line.contains("test failed") && !line.contains("measured 0")
+                     && !line.contains("Input current code") && !line.contains("not sent"),
                  qPrintable(line));
     }
 
@@ -601,6 +602,33 @@ void TestBGARNAutotester::currentTheStandCannotFeed()
     QVERIFY(lines().contains("Result: no verdict."));
     QCOMPARE(dialog.Tester()->GetTestStatuses().at(tests.indexOf(true)), 2);
     QVERIFY(!dialog.RunPassed());
+}
+
+// The bounds the step names are what the stand side feeds: the highest current goes out, a hundredth
+// more is refused, as is a hundredth below the lowest.
+void TestBGARNAutotester::fedCurrentsAreTheStands()
+{
+    const BGARN_autotester::CurrentRange fed = BGARN_autotester::FedCurrents();
+    QCOMPARE(fed.lowest, 0.0);
+    QCOMPARE(fed.highest, 1.56);
+    QVERIFY(StandSim_LoadScenario(Bgarn("BGARN12").constData()) == 1);
+    BGARN_autotester tester("BGARN12", "3001");
+    // The tester deletes its stand operations, as after a run.
+    tester.operation = new OperationORV;
+    tester.operation->CreateBlock(QStringLiteral("BGARN12"), 12);
+    tester.operation->SetVoltage(48);
+    tester.socket = 3;
+    const QList<QPair<double, bool>> currents{
+        {fed.lowest, true}, {fed.highest, true}, {fed.highest + 0.01, false}, {fed.lowest - 0.01, false}};
+    for (const auto& current : currents) {
+        tester.inputCurrent = current.first;
+        const QString refused = tester.SetTestParameters(5);
+        const QString what = QString::number(current.first) + ": " + refused;
+        QVERIFY2(tester.operation->TakeHandlerError() == nullptr, qPrintable(what));
+        QVERIFY2(refused.isEmpty() == current.second, qPrintable(what));
+    }
+    tester.operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 QTEST_MAIN(TestBGARNAutotester)

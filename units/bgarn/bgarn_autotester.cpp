@@ -4,6 +4,7 @@
 #include "operations/blocktesmar.h"
 #include "operations/operationorv.h"
 #include "operations/standprotocol.h"
+#include "stand/modules/m1.h"
 
 #include <QDebug>
 
@@ -40,6 +41,10 @@ QString PassCell(bool passed)
 
 // Models whose boards this tester has no tests for, whatever their sockets carry.
 constexpr uint kModelsWithoutSocketTests[] = {18, 23};
+
+// The stand makes the board text's current (mA) the code of M1's current source, mA x 65535 / 400
+// truncated (400 mA over 16 bits), and sends the code as one byte of its DAC command.
+constexpr double kCurrentCodesPerMilliamp = 65535.0 / 400.0;
 
 // The pulse bursts and generator frequencies of the pulse sensor board, with their direction.
 constexpr int kDpsFrequencies[] = {10, 700, 1500, -10, -700, -1500};
@@ -153,6 +158,15 @@ void BGARN_autotester::AddRs485Pair(int socketNumber)
     const int i = socketNumber - 3;
     AddSocketTest(voltages[i], QT_TRANSLATE_NOOP("BGARN_autotester", "RS-485 sensor supply voltages check"));
     AddSocketTest(link[i], QT_TRANSLATE_NOOP("BGARN_autotester", "RS-485 interface check"));
+}
+
+BGARN_autotester::CurrentRange BGARN_autotester::FedCurrents()
+{
+    // The hundredths whose truncated code the byte holds: from its lowest code up to below the code
+    // after its highest.
+    const double lowest = std::ceil(double(kM1Byte.low) / kCurrentCodesPerMilliamp * 100.0) / 100.0;
+    const double highest = (std::ceil(double(kM1Byte.high + 1) / kCurrentCodesPerMilliamp * 100.0) - 1.0) / 100.0;
+    return {lowest, highest};
 }
 
 // ---- texts ----
@@ -497,11 +511,17 @@ bool BGARN_autotester::TTestIChanSpecial::Run()
             const int current = kCurrents[i];
             tester->inputCurrent = current;
             // A current the stand cannot feed is refused rather than fed on another scale: the step
-            // then measures nothing, and says why.
+            // then measures nothing, and says why in the window's language (the refusal itself is the
+            // stand side's debug line).
             const QString refused = tester->SetTestParameters(5);
-            if (!refused.isEmpty())
+            if (!refused.isEmpty()) {
+                const CurrentRange fed = FedCurrents();
                 return FedReading::NotFed(QString::number(current),
-                                          Tr("The stand could not feed %1 mA: %2.").arg(current).arg(refused));
+                                          Tr("The stand could not feed %1 mA: its current source feeds %2 to %3 mA.")
+                                              .arg(current)
+                                              .arg(fed.lowest)
+                                              .arg(fed.highest));
+            }
             if (!tester->Sleep(2000))
                 return FedReading::CutShort();
             tester->ReadTestValues();

@@ -34,6 +34,14 @@ public:
     // and type, a text for another socket or type fills nothing. Returns whether it matched.
     bool ParseValues(const QString& text, const QString& expectedSocket = QString(), int expectedGroup = -1);
 
+    // The currents (mA, whole hundredths) the stand's current source feeds the current input board;
+    // the check's currents outside them are not fed, and the step says so with these bounds.
+    struct CurrentRange {
+        double lowest;
+        double highest;
+    };
+    static CurrentRange FedCurrents();
+
     // The fields of each board type, in text order: the unit's table of its parameter and values texts.
     std::vector<testpieces::ParamField> ParamFields(uint group) const;
     std::vector<testpieces::ValueField> ValueFields(uint group);
