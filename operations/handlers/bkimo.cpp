@@ -79,7 +79,7 @@ int BKIMO_Request(OperationORV& op, const QString& text)
     switch (kind) {
     case 0: {
         qDebug() << "BKIMO Req 0 (sound)";
-        EnqueueSoundMessages(op, kSoundNumberId, kSoundVolumeId, fields.Field(2), fields.Rest(3));
+        EnqueueSoundMessages(op, kSoundNumberId, kSoundVolumeId, fields, 2);
         break;
     }
     case 1:

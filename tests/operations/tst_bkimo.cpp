@@ -179,10 +179,11 @@ void TestBKIMO::bkimoSound()
     QCOMPARE(Request(QStringLiteral("0 513 20")), QStringLiteral("0 "));
     const QByteArray data = testsupport::Bytes({0x01, 0x02, 20});
     QCOMPARE(Sent({1}), (QStringList{CanOut(0x0503, data), CanOut(0x0504, data)}));
-    // A number beyond 16 bits or a volume beyond 8 sends nothing: cut, it sounded message 1 at 44.
-    for (const char* beyond : {"0 65537 20", "0 513 300"}) {
+    // A number beyond 16 bits or a volume beyond 8 sends nothing: cut, it sounded message 1 at 44. Nor
+    // does a number or volume that is missing or no number, which is no message 0 or volume 0.
+    for (const char* refused : {"0 65537 20", "0 513 300", "0 x 20", "0 513", "0 513 2O"}) {
         StandSim_ClearTrace();
-        Request(QString::fromLatin1(beyond));
+        QCOMPARE(Request(QString::fromLatin1(refused)), QStringLiteral("0 "));
         QCOMPARE(Sent({1}), QStringList());
     }
 }

@@ -183,7 +183,9 @@ void TestBWERN::bruskNodeIdOfTheValues()
     QCOMPARE(static_cast<BlockBRUSK*>(operation->Unit())->sdoNodeId, uint8_t(18));
     QCOMPARE(Values(), QStringLiteral("1008 0 1 1 0 0 0 "));
 
-    const std::pair<const char*, int> texts[] = {{"1 300", 44}, {"1 200", 44}, {"1 0", 44}, {"1 18", 18}, {"1", 18}};
+    // Only a node id changes it, taken whole: 300 is no node 44.
+    const std::pair<const char*, int> texts[] = {{"1 300", 18}, {"1 44", 44}, {"1 200", 44}, {"1 0", 44},
+                                                 {"1 18", 18}, {"1", 18}};
     for (const auto& [text, node] : texts) {
         operation->SetParameters(QString::fromLatin1(text));
         QCOMPARE(static_cast<BlockBRUSK*>(operation->Unit())->sdoNodeId, uint8_t(node));
