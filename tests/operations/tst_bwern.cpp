@@ -166,6 +166,10 @@ void TestBWERN::bwernClockTextRefused_data()
     // A number beyond 32 bits read as 0 and set the clock to it: refused as well.
     QTest::newRow("minute beyond 32 bits") << "12:99999999999:00 1/1/24 ";
     QTest::newRow("day 4294967296") << "12:00:00 4294967296/1/24 ";
+    // A number that is missing or no number is no 0 o'clock either.
+    QTest::newRow("minute no number") << "12:3O:45 10/3/24 ";
+    QTest::newRow("minute missing") << "12::45 10/3/24 ";
+    QTest::newRow("negative year") << "12:30:45 10/3/-1 ";
 }
 
 void TestBWERN::bwernClockTextRefused()

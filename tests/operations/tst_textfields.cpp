@@ -158,6 +158,11 @@ void TestTextFields::valueSentWholeOrRefused_data()
     QTest::newRow("BHUMRA contacts 1e20") << "BHUMRA3" << 12 << "" << "1 0 1e20 0 0 0" << "" << refused;
     QTest::newRow("BKORD volts 99999999999") << "BKORD1" << 34 << "" << "0 99999999999 17" << "" << refused;
     QTest::newRow("BGARN frequency 99999999999") << "BGARN1" << 11 << "" << "X3 750 0 99999999999 4" << "" << refused;
+    // A signed field is read as written, however far below its field: read as 0, it set 0 Hz.
+    QTest::newRow("TIVEN DPS at -99999999999999999999 Hz")
+        << "BTIVEN1" << 25 << "1 4 0 0 " << "1 4 1 -99999999999999999999 " << "" << refused;
+    QTest::newRow("TIVEN DPS at -32767 Hz") << "BTIVEN1" << 25 << "1 4 0 0 " << "1 4 1 -32767 " << "^4:03"
+                                            << QStringList{QStringLiteral("4:0380010000")};
 }
 
 void TestTextFields::valueSentWholeOrRefused()
