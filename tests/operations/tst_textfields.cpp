@@ -280,6 +280,9 @@ void TestTextFields::numberTakenWholeOrRefused_data()
     nesto("BNESTO frequency -99999999999", "0 -99999999999 500 ", {}, "^$",
           "USS frequency -99999999999 outside -32767 to 32767, not sent");
     nesto("BNESTO frequency no number", "0 1e2 500 ", {}, "^$", "USS frequency 1e2 is no number, not sent");
+    // A request's kind beyond every field read as kind 0: BKIMO sounded message 513.
+    QTest::newRow("BKIMO kind 4294967296") << "BKIMO2" << 19 << "" << "REQUEST 4294967296 513 20" << "^1:05" << QStringList{}
+                                           << "^$" << beyondEveryField.arg("4294967296");
 }
 
 void TestTextFields::numberTakenWholeOrRefused()
