@@ -48,8 +48,8 @@ public:
     std::optional<quint8> NodeId(OperationORV& op, int n, const char* what) const;
 
     // Reads a decimal field as an unsigned 32-bit number, 0 when it is not one. A field that reads as a
-    // larger number is no field a text may carry: OperationORV::SetParameters refuses its text whole
-    // (TextNumbersRefusal) before a handler reads it.
+    // larger number is no field a text may carry: OperationORV::SetParameters and RequestInfo refuse
+    // its text whole (TextNumbersRefusal) before a handler reads it.
     static quint32 Number(const QString& field);
 
 private:
