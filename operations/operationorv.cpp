@@ -663,19 +663,23 @@ void OperationORV::SetParametersWithVoltage(const QString& params, int volts)
     SetVoltage(volts);
 }
 
+bool OperationORV::RefusedWhole(const QString& text)
+{
+    // A field beyond every field would read as 0 in whichever handler reads it: refused whole, before
+    // the handler sends anything.
+    const QString refused = TextNumbersRefusal(text);
+    if (refused.isEmpty())
+        return false;
+    qDebug().noquote() << refused;
+    RefuseText(refused);
+    return true;
+}
+
 void OperationORV::SetParameters(QString params)
 {
     textRefusal.clear();
-    if (SetParametersFunc == nullptr)
+    if (SetParametersFunc == nullptr || RefusedWhole(params))
         return;
-    // A field beyond every field would read as 0 in whichever handler reads it: refused whole, before
-    // the handler sends anything.
-    const QString refused = TextNumbersRefusal(params);
-    if (!refused.isEmpty()) {
-        qDebug().noquote() << refused;
-        RefuseText(refused);
-        return;
-    }
     RoutineScope running(handlerRoutines);
     try {
         SetParametersFunc(*this, params);
@@ -700,8 +704,14 @@ void OperationORV::GetTestValues()
 
 int OperationORV::RequestInfo(QString args)
 {
+    textRefusal.clear();
     if (RequestInfoFunc == nullptr)
         return 0;
+    if (RefusedWhole(args)) {
+        // The last answer is no answer to this request: a refused request answers nothing.
+        answerText.clear();
+        return 0;
+    }
     RoutineScope running(handlerRoutines);
     try {
         return RequestInfoFunc(*this, args);

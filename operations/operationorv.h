@@ -96,8 +96,8 @@ public:
     void SetParametersWithVoltage(const QString& params, int volts);
     // The stand error the last failing wrapper caught, handed over once; null when there was none.
     std::unique_ptr<ORV_Exception> TakeHandlerError();
-    // Why the handler refused the last parameter text whole, nothing of it sent (a value the stand
-    // cannot take); empty when it did not say. A handler that refuses a text says so with RefuseText.
+    // Why the last parameter or request text was refused, nothing of it sent (a value the stand cannot
+    // take); empty when it was not. A handler that refuses a text says so with RefuseText.
     const QString& TextRefusal() const { return textRefusal; }
     void RefuseText(const QString& why) { textRefusal = why; }
     void TurnOff();
@@ -186,6 +186,9 @@ private:
     // The three switch-off modes of TurnOnBlock.
     void SwitchOffBlock(int mode, quint16 voltage, quint16 currentLimit);
     void KeepHandlerError(const ORV_Exception& error);
+    // Whether a parameter or request text holds a field that reads as a number beyond every field
+    // (TextNumbersRefusal); such a text is refused whole, with a debug line and the text's refusal.
+    bool RefusedWhole(const QString& text);
     // The volts on the unit type's supply channels, whatever the supply switch says; false, with
     // nothing sent, for volts outside the supply's range. Volts that pass are kept in remembered
     // (when given) before anything is sent.

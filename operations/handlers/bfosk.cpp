@@ -18,7 +18,7 @@ void BFOSK_ConnectLines(OperationORV& op)
 int BFOSK_Request(OperationORV& op, const QString& text)
 {
     const ParameterText fields(text);
-    EnqueueSoundMessages(op, 0x0503, 0x0504, fields.Field(1), fields.Rest(2));
+    EnqueueSoundMessages(op, 0x0503, 0x0504, fields, 1);
     return 0;
 }
 

@@ -78,12 +78,6 @@ double ReadDecimal(const QString& field)
     return ok && std::isfinite(number) ? number : 0.0;
 }
 
-// A signed decimal field; missing or unreadable, 0.
-int ReadInt(const QString& field)
-{
-    return field.trimmed().toInt(nullptr, 10);
-}
-
 uint16_t Word(const uint8_t* bytes)
 {
     return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
@@ -169,7 +163,7 @@ bool ReadBoardValues(OperationORV& op, int kind, const ParameterText& fields, Bo
 {
     switch (kind) {
     case Model::KindPulseSensor: {
-        const qint64 frequency = ReadInt(fields.Text(4).toString());
+        const qint64 frequency = fields.Signed(4);
         values.first = -frequency;
         values.second = M1Whole(std::round(ReadDecimal(fields.RestText(5)) * 10.0));
         return FitsM1Value(op, "DPS frequency", frequency, kM1DpsFrequency)
@@ -422,19 +416,17 @@ int BGARN_Request(OperationORV& op, const QString& args)
     // The window sends the frequency and the count; the tester the whole command with a blank
     // after: both end with the two numbers. Without them no burst goes out.
     const QStringList words = args.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    bool frequencyRead = false;
-    bool countRead = false;
-    const int frequencyValue = words.size() >= 2 ? words[words.size() - 2].toInt(&frequencyRead, 10) : 0;
-    const int countValue = words.size() >= 2 ? words.last().toInt(&countRead, 10) : 0;
-    if (!frequencyRead || !countRead) {
-        qDebug() << "Malformed request ignored:" << args;
+    const bool twoWords = words.size() >= 2;
+    // Both go to M1 whole: a frequency or count its word does not carry is refused, not cut, and so is
+    // one that is missing or no number.
+    const std::optional<qint64> frequencyField =
+        SentNumber(op, "DPS frequency", twoWords ? words[words.size() - 2] : QString(), kM1DpsFrequency);
+    const std::optional<qint64> countField =
+        frequencyField ? SentNumber(op, "DPS count", twoWords ? words.last() : QString(), kM1Word) : std::nullopt;
+    if (!countField)
         return 0;
-    }
-    // Both go to M1 whole: a frequency or count its word does not carry is refused, not cut.
-    if (!FitsM1Value("DPS frequency", frequencyValue, kM1DpsFrequency) || !FitsM1Value("DPS count", countValue, kM1Word))
-        return 0;
-    const int frequency = frequencyValue;
-    const int count = countValue;
+    const int frequency = static_cast<int>(*frequencyField);
+    const int count = static_cast<int>(*countField);
 
     qDebug() << "DPS request";
     op.m1.SetupDps(0, 0);

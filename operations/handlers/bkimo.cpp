@@ -79,7 +79,7 @@ int BKIMO_Request(OperationORV& op, const QString& text)
     switch (kind) {
     case 0: {
         qDebug() << "BKIMO Req 0 (sound)";
-        EnqueueSoundMessages(op, kSoundNumberId, kSoundVolumeId, fields.Field(2), fields.Rest(3));
+        EnqueueSoundMessages(op, kSoundNumberId, kSoundVolumeId, fields, 2);
         break;
     }
     case 1:
@@ -88,17 +88,18 @@ int BKIMO_Request(OperationORV& op, const QString& text)
         break;
     case 2: {
         qDebug() << "BKIMO Req 2 (key press)";
-        // The key code goes to M1 as one byte: a larger code is refused, not cut into another key.
-        const quint32 code = fields.Rest(2);
-        if (!FitsM1Value("Key code", code, kM1Byte))
+        // The key code goes to M1 as one byte: a larger code is refused, not cut into another key, and
+        // so is a code that is missing or no number, which is no key 0.
+        const std::optional<qint64> code = fields.TakeRest(op, 2, "Key code", kM1Byte);
+        if (!code)
             break;
-        const auto key = static_cast<uint8_t>(code);
+        const auto key = static_cast<uint8_t>(*code);
         op.m1.Uart4Exchange(1, &key, 1, 0);
         op.ReadUnitObject(BlockBKIMO::GetObjectCode(2));
         const uint8_t registered = op.objectText[0];
         const uint8_t release[2] = {kKeyRelease, key};
         op.m1.Uart4Exchange(1, release, 2, 0);
-        op.answerText += (code == registered ? QStringLiteral("OK ") : QStringLiteral("ERROR "))
+        op.answerText += (key == registered ? QStringLiteral("OK ") : QStringLiteral("ERROR "))
                        + QString::number(registered) + QLatin1Char(' ');
         break;
     }

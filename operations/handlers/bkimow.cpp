@@ -119,22 +119,28 @@ int BKIMOW_Request(OperationORV& op, const QString& text)
 {
     const ParameterText fields(text);
     const quint32 group = fields.Field(1);
-    const quint32 value = fields.Rest(2);
     op.answerText = QString::number(group) + QLatin1Char(' ');
     B* unit = Unit(op);
     switch (group) {
-    case 0: ShowPicture(op, value); break;
-    case 1: Send(op, unit->BuildLMessage(value), B::kValueMessageSize); break;
-    case 2: Send(op, unit->BuildSMessage(value), B::kValueMessageSize); break;
-    case 3: {
-        qDebug() << "Key" << value;
-        // The unit has 19 keys: another index sends nothing at all.
-        const uint8_t* message = value < B::kKeys ? unit->BuildKeyLabelMessage(static_cast<int>(value)) : nullptr;
-        if (message == nullptr) {
-            qDebug() << "BKIMOW: key index outside the key table, nothing sent";
+    case 0: ShowPicture(op, fields.Rest(2)); break;
+    case 1:
+    case 2: {
+        // A value message carries one byte: a larger value is refused, not cut into another level, and
+        // so is one that is missing or no number.
+        const std::optional<qint64> value = fields.TakeRest(op, 2, group == 1 ? "L value" : "S value", M1Field{0, 0xFF});
+        if (!value)
             return 0;
-        }
-        Send(op, message, B::kCharsMessageSize);
+        const auto byte = static_cast<uint>(*value);
+        Send(op, group == 1 ? unit->BuildLMessage(byte) : unit->BuildSMessage(byte), B::kValueMessageSize);
+        break;
+    }
+    case 3: {
+        // The unit has 19 keys: another index sends nothing at all.
+        const std::optional<qint64> key = fields.TakeRest(op, 2, "Key index", M1Field{0, B::kKeys - 1});
+        if (!key)
+            return 0;
+        qDebug() << "Key" << *key;
+        Send(op, unit->BuildKeyLabelMessage(static_cast<int>(*key)), B::kCharsMessageSize);
         break;
     }
     default: break;

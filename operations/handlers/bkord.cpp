@@ -233,10 +233,14 @@ int BKORD_Request(OperationORV& op, const QString& text)
             op.answerText += unit->GetHexText() + QLatin1Char(' ');
             break;
         case 3: op.answerText += unit->GetDisplayText() + QLatin1Char(' '); break;
-        case 4:
-            if (FitsM1Value("CAN request code", fields.Field(2), kM1Byte))
-                BKORD_SendCanRequest(op, static_cast<quint8>(fields.Field(2)));
+        case 4: {
+            // A code beyond the request's byte, or none, is refused: no request and no sync of its own.
+            const std::optional<qint64> request = fields.Take(op, 2, "CAN request code", kM1Byte);
+            if (!request)
+                return 0;
+            BKORD_SendCanRequest(op, static_cast<quint8>(*request));
             break;
+        }
         default: break;
         }
     }

@@ -38,17 +38,16 @@ void BMERK_SetParameters(OperationORV& op, const QString& text)
     qDebug() << "Set parameters:" << text;
     qDebug() << "index" << text.indexOf(QLatin1Char(' '));
     const ParameterText fields(text);
-    const quint32 value = fields.Field(2);
     switch (fields.Field(1)) {
     case 0:
-        op.SetTextVoltage(value);
+        op.SetTextVoltage(fields.Field(2));
         break;
     case 1: {
-        // Only a node id of 1 to 127 (the low byte taken as signed) changes the node.
-        const auto node = static_cast<qint8>(value & 0xFF);
+        // Only a node id changes the node that the values read; any other number is refused.
+        const std::optional<quint8> node = fields.NodeId(op, 2, "SDO node");
         BlockBMERK* model = MerkModel(op);
-        if (node > 0 && model != nullptr)
-            model->sdoNode = static_cast<uint8_t>(node);
+        if (node && model != nullptr)
+            model->sdoNode = *node;
         break;
     }
     default:

@@ -301,12 +301,16 @@ int BNESTO_Request(OperationORV& op, const QString& text)
     const int object = model != nullptr ? CounterObject(model->connection) : 0;
     if (object == 0)
         return 0;
+    // Both go to M1 whole: a frequency or count that is missing, no number or beyond its word sends
+    // no burst, where 0 would send pulses without a count, or none to count.
     const ParameterText fields(text);
-    if (!FitsM1Value("USS frequency", fields.Signed(2), kM1DpsFrequency)
-        || !FitsM1Value("USS count", fields.Rest(3), kM1Word))
+    const std::optional<qint64> frequencyField = fields.Take(op, 2, "USS frequency", kM1DpsFrequency);
+    const std::optional<qint64> countField = frequencyField ? fields.TakeRest(op, 3, "USS count", kM1Word)
+                                                            : std::nullopt;
+    if (!countField)
         return 0;
-    const auto frequency = static_cast<qint16>(fields.Signed(2));
-    const auto count = static_cast<quint16>(fields.Rest(3));
+    const auto frequency = static_cast<qint16>(*frequencyField);
+    const auto count = static_cast<quint16>(*countField);
     qDebug() << "Frequency=" << frequency << "Count USS=" << count;
 
     auto readCounter = [&op, object] {

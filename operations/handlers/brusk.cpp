@@ -151,9 +151,10 @@ void BRUSK_SetParameters(OperationORV& op, const QString& text)
         unit->testFlags = 0;
         break;
     case 1: {
-        const auto node = static_cast<int8_t>(fields.Field(2) & 0xFF);
-        if (node >= 1)
-            unit->sdoNodeId = static_cast<uint8_t>(node);
+        // Only a node id changes the node that the values read; any other number is refused.
+        const std::optional<quint8> node = fields.NodeId(op, 2, "SDO node");
+        if (node)
+            unit->sdoNodeId = *node;
         break;
     }
     case 2:

@@ -34,14 +34,6 @@ B* TivenModel(OperationORV& op)
     return dynamic_cast<B*>(op.unit);
 }
 
-// A signed decimal field, whole; 0 when it is no number.
-qint64 SignedField(const QStringRef& text)
-{
-    bool ok = false;
-    const qlonglong value = text.toLongLong(&ok, 10);
-    return ok ? value : 0;
-}
-
 int16_t ObjectInt16(const OperationORV& op)
 {
     return static_cast<int16_t>(op.objectText[0] | op.objectText[1] << 8);
@@ -123,7 +115,7 @@ void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QS
         qDebug() << "Current" << current;
     } else if (mode == TestDps) {
         qDebug() << "TEST_DPS param set" << text;
-        const qint64 frequency = SignedField(fields.Text(4));
+        const qint64 frequency = fields.Signed(4);
         if (fields.Field(3) != 0) {
             if (!FitsM1Value("DPS frequency", frequency, kM1DpsFrequency))
                 return;
@@ -331,12 +323,15 @@ int TIVEN_Request(OperationORV& op, const QString& text)
     if (fields.Field(1) != 0 || mode != TestDps || fields.Text(1).isEmpty())
         return 0;
 
-    const qint64 frequency = SignedField(fields.Text(2));
-    const QString rest = fields.RestText(3);
-    const qint64 count = SignedField(QStringRef(&rest));
-    // Both go to M1 whole: a frequency or count its word does not carry is refused, not cut.
-    if (!FitsM1Value("DPS frequency", frequency, kM1DpsFrequency) || !FitsM1Value("DPS count", count, kM1Word))
+    // Both go to M1 whole: a frequency or count its word does not carry is refused, not cut, and so is
+    // one that is missing or no number.
+    const std::optional<qint64> frequencyField = fields.Take(op, 2, "DPS frequency", kM1DpsFrequency);
+    const std::optional<qint64> countField = frequencyField ? fields.TakeRest(op, 3, "DPS count", kM1Word)
+                                                            : std::nullopt;
+    if (!countField)
         return 0;
+    const qint64 frequency = *frequencyField;
+    const qint64 count = *countField;
 
     qDebug() << "DPS request";
     op.m1.SetupDps(0, 0);

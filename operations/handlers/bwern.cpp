@@ -105,13 +105,14 @@ int BWERN_Request(OperationORV& op, const QString& text)
     const QString parts[6] = {time[2], time[1], time[0], date[0], date[1], date[2]};
     uint numbers[6];
     for (int i = 0; i < 6; ++i) {
-        numbers[i] = ParameterText::Number(parts[i]);
-        // Two BCD digits of a clock register: a number that does not fit is refused, not written (also
-        // one beyond 32 bits, which would read as 0).
-        if (numbers[i] > limits[i] || !NumberRefusal("Clock number", parts[i]).isEmpty()) {
+        // Two BCD digits of a clock register: a number that does not fit is refused, not written, and so
+        // is one that is missing or no number, which is no 0 o'clock.
+        const std::optional<qint64> number = SentNumber(op, "Clock number", parts[i], M1Field{0, limits[i]});
+        if (!number) {
             qDebug() << "BWERN: clock number out of range, nothing written";
             return 0;
         }
+        numbers[i] = static_cast<uint>(*number);
     }
     for (int i = 0; i < 6; ++i)
         WriteObjectByte(op, unit->GetCanId(B::ClockWrite, i + 1), ToBcd(numbers[i]));

@@ -320,12 +320,15 @@ int SELTA_Request(OperationORV& op, const QString& text)
     if (fields.Field(1) != 0 || model == nullptr || model->connection != 3)
         return 0;
     qDebug() << "DPS request processing" << text;
-    // The module takes a 16-bit count, which also bounds the wait below to about 65 s.
-    if (!FitsM1Value("DPS frequency", fields.Signed(2), INT16_MIN, INT16_MAX)
-        || !FitsM1Value("DPS count", fields.Rest(3), kM1Word))
+    // The module takes a 16-bit count, which also bounds the wait below to about 65 s. A frequency or
+    // count that is missing or no number sends no burst either.
+    const std::optional<qint64> frequencyField = fields.Take(op, 2, "DPS frequency", M1Field{INT16_MIN, INT16_MAX});
+    const std::optional<qint64> countField = frequencyField ? fields.TakeRest(op, 3, "DPS count", kM1Word)
+                                                            : std::nullopt;
+    if (!countField)
         return 0;
-    const auto frequency = static_cast<qint16>(fields.Signed(2));
-    const auto count = static_cast<quint16>(fields.Rest(3));
+    const auto frequency = static_cast<qint16>(*frequencyField);
+    const auto count = static_cast<quint16>(*countField);
 
     op.m1.SetupDps(0, 0);
     StandClock::SleepMs(500);

@@ -1,6 +1,7 @@
 #include "operations/handlers/shared.h"
 #include "operations/blocks/logicinputs.h"
 #include "operations/operationorv.h"
+#include "operations/unitidentity.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 
@@ -158,11 +159,27 @@ quint32 ParameterText::Number(const QString& field)
 
 qint64 ParameterText::Signed(int n) const
 {
-    QString field = Text(n).toString();
-    const bool negative = field.startsWith(QLatin1Char('-'));
-    if (negative)
-        field.remove(0, 1);
-    const qint64 magnitude = Number(field);
+    return WholeNumber(Text(n)).value_or(0);
+}
+
+std::optional<qint64> WholeNumber(const QStringRef& text)
+{
+    int at = 0;
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative || text.startsWith(QLatin1Char('+')))
+        at = 1;
+    if (at == text.size())
+        return std::nullopt;
+    constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+    qint64 magnitude = 0;
+    for (; at < text.size(); ++at) {
+        const QChar c = text.at(at);
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        const int digit = c.unicode() - '0';
+        // Saturated, not wrapped: a longer number stays beyond every field.
+        magnitude = magnitude > (kMost - digit) / 10 ? kMost : magnitude * 10 + digit;
+    }
     return negative ? -magnitude : magnitude;
 }
 
@@ -173,7 +190,55 @@ QString OutsideText(const char* what, const QString& value, qint64 low, qint64 h
     return QStringLiteral("%1 %2 outside %3 to %4, not sent").arg(QLatin1String(what), value).arg(low).arg(high);
 }
 
+// Logs a refusal of a text's number and keeps it as the text's refusal.
+void Refuse(OperationORV& op, const QString& refusal)
+{
+    qDebug().noquote() << refusal;
+    op.RefuseText(refusal);
+}
+
+// The node ids a refusal names as the range: those of IsNodeId.
+constexpr qint64 kFirstNodeId = 1;
+constexpr qint64 kLastNodeId = 127;
+static_assert(IsNodeId(kFirstNodeId) && IsNodeId(kLastNodeId) && !IsNodeId(kFirstNodeId - 1)
+                  && !IsNodeId(kLastNodeId + 1),
+              "the refusal names the node ids that IsNodeId takes");
+
 } // namespace
+
+std::optional<qint64> SentNumber(OperationORV& op, const char* what, const QString& field, const M1Field& range)
+{
+    const std::optional<qint64> value = WholeNumber(QStringRef(&field));
+    if (value && range.Holds(*value))
+        return value;
+    if (value)
+        Refuse(op, OutsideText(what, field, range.low, range.high));
+    else if (field.isEmpty())
+        Refuse(op, QStringLiteral("%1 missing, not sent").arg(QLatin1String(what)));
+    else
+        Refuse(op, QStringLiteral("%1 %2 is no number, not sent").arg(QLatin1String(what), field));
+    return std::nullopt;
+}
+
+std::optional<qint64> ParameterText::Take(OperationORV& op, int n, const char* what, const M1Field& range) const
+{
+    return SentNumber(op, what, Text(n).toString(), range);
+}
+
+std::optional<qint64> ParameterText::TakeRest(OperationORV& op, int n, const char* what, const M1Field& range) const
+{
+    return SentNumber(op, what, RestText(n), range);
+}
+
+std::optional<quint8> ParameterText::NodeId(OperationORV& op, int n, const char* what) const
+{
+    if (Text(n).isEmpty())
+        return std::nullopt;
+    const std::optional<qint64> node = Take(op, n, what, M1Field{kFirstNodeId, kLastNodeId});
+    if (!node || !IsNodeId(*node))
+        return std::nullopt;
+    return static_cast<quint8>(*node);
+}
 
 QString M1ValueRefusal(const char* what, qint64 value, qint64 low, qint64 high)
 {
@@ -222,9 +287,10 @@ bool FitsM1Value(const char* what, qint64 value, const M1Field& field)
 
 bool FitsM1Value(OperationORV& op, const char* what, qint64 value, const M1Field& field)
 {
-    if (FitsM1Value(what, value, field))
+    const QString refusal = M1ValueRefusal(what, value, field.low, field.high);
+    if (refusal.isEmpty())
         return true;
-    op.RefuseText(M1ValueRefusal(what, value, field.low, field.high));
+    Refuse(op, refusal);
     return false;
 }
 
@@ -651,13 +717,16 @@ void OutputLoadClear(OperationORV& op)
     });
 }
 
-void EnqueueSoundMessages(OperationORV& op, int numberId, int volumeId, quint32 number, quint32 volume)
+void EnqueueSoundMessages(OperationORV& op, int numberId, int volumeId, const ParameterText& fields, int numberField)
 {
-    if (!FitsM1Value("Sound message number", number, kM1Word) || !FitsM1Value("Sound volume", volume, kM1Byte))
+    const std::optional<qint64> number = fields.Take(op, numberField, "Sound message number", kM1Word);
+    const std::optional<qint64> volume = number ? fields.TakeRest(op, numberField + 1, "Sound volume", kM1Byte)
+                                                : std::nullopt;
+    if (!volume)
         return;
-    const auto low = static_cast<uint8_t>(number & 0xFF);
-    const auto high = static_cast<uint8_t>(number >> 8);
-    const auto level = static_cast<uint8_t>(volume);
+    const auto low = static_cast<uint8_t>(*number & 0xFF);
+    const auto high = static_cast<uint8_t>(*number >> 8);
+    const auto level = static_cast<uint8_t>(*volume);
     op.gateway.EnqueueCanMessage(CanRecord::Make(static_cast<uint16_t>(numberId), {low, high, level}));
     op.gateway.EnqueueCanMessage(CanRecord::Make(static_cast<uint16_t>(volumeId), {low, high, level}));
 }

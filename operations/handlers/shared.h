@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 class OperationORV;
@@ -31,13 +32,24 @@ public:
     QString RestText(int n) const;
     // True when a blank follows field n: senders close an optional field with one.
     bool Closed(int n) const;
-    // Field n as a signed decimal number (an optional '-' before the digits); 0 when missing or
-    // unreadable.
+    // Field n as a signed decimal number (WholeNumber), read wide so that a range check sees it as
+    // written ("-99999999999" is far below every field, not 0); 0 when missing or unreadable.
     qint64 Signed(int n) const;
 
+    // Field n (TakeRest: the text from field n on) as a number that the handler sends: WholeNumber in
+    // range, or nothing, refused as SentNumber refuses it. Unlike Field, a missing or unreadable number
+    // does not read as 0 here: a request sends the numbers it names, never a 0 it does not.
+    std::optional<qint64> Take(OperationORV& op, int n, const char* what, const M1Field& range) const;
+    std::optional<qint64> TakeRest(OperationORV& op, int n, const char* what, const M1Field& range) const;
+    // Field n as the CAN node a later exchange addresses: a node id (IsNodeId) taken whole, never a
+    // byte's cut of a larger number ("298" is no node 42). Any other number, or no number, is refused
+    // with a debug line and the text's refusal. A missing field names no node and is no refusal: a
+    // window's switch-off text ("1 ") changes nothing.
+    std::optional<quint8> NodeId(OperationORV& op, int n, const char* what) const;
+
     // Reads a decimal field as an unsigned 32-bit number, 0 when it is not one. A field that reads as a
-    // larger number is no field a text may carry: OperationORV::SetParameters refuses its text whole
-    // (TextNumbersRefusal) before a handler reads it.
+    // larger number is no field a text may carry: OperationORV::SetParameters and RequestInfo refuse
+    // its text whole (TextNumbersRefusal) before a handler reads it.
     static quint32 Number(const QString& field);
 
 private:
@@ -103,14 +115,26 @@ QString NumberRefusal(const char* what, const QString& field);
 // "12:00:00" or "15/12/26"); empty when there is none.
 QString TextNumbersRefusal(const QString& text);
 
+// A whole decimal number as a text writes it: digits after an optional sign, nothing else (no blanks).
+// Read wide: a number beyond 64 bits saturates, so that it lies outside every field it is judged on.
+// Nothing when the text is empty or no such number.
+std::optional<qint64> WholeNumber(const QStringRef& text);
+// A number of a text that a handler sends: present, a whole number (WholeNumber) and inside range.
+// Otherwise it is refused with a debug line in FitsM1Value's form, kept as the text's refusal
+// (OperationORV::RefuseText), and nothing is returned: "USS count 65537 outside 0 to 65535, not sent",
+// "USS count x is no number, not sent", "USS count missing, not sent".
+std::optional<qint64> SentNumber(OperationORV& op, const char* what, const QString& field, const M1Field& range);
+
 // A decimal value of a text, already made whole (truncated or rounded), as the number an M1 field is
 // judged on: one that no field carries (too large, infinite, no number) lies outside every field.
 qint64 M1Whole(double whole);
 
 // Puts a sound message (its number in 16 bits, low byte first, then its volume byte) on the CAN queue,
-// once for each of the two ids, as the sound units take it; a number or volume beyond its field sends
-// nothing (it would sound another message, or at another volume).
-void EnqueueSoundMessages(OperationORV& op, int numberId, int volumeId, quint32 number, quint32 volume);
+// once for each of the two ids, as the sound units take it. The number is field numberField of a
+// request text, the volume the rest after it; a number or volume that is missing, no number or beyond
+// its field sends nothing (it would sound another message, or at another volume) and is the text's
+// refusal (SentNumber).
+void EnqueueSoundMessages(OperationORV& op, int numberId, int volumeId, const ParameterText& fields, int numberField);
 
 // The highest index of M4's supply word table.
 constexpr quint32 kMaxSupplyIndex = 26;

@@ -53,7 +53,10 @@ void TestBFOSK::playCommand_data()
     // Beyond 16 and 8 bits the message is not sent: cut, it would sound message 300 at volume 7.
     QTest::newRow("number beyond 16 bits") << "65836 7" << "";
     QTest::newRow("volume beyond 8 bits") << "300 263" << "";
-    QTest::newRow("missing fields read 0") << "" << "03000000";
+    // A request sends the numbers it names: a missing or unreadable one is no message 0 at volume 0.
+    QTest::newRow("missing fields") << "" << "";
+    QTest::newRow("volume missing") << "300" << "";
+    QTest::newRow("number no number") << "x300 7" << "";
 }
 
 void TestBFOSK::playCommand()

@@ -342,6 +342,8 @@ void TestBGARN::m1ValuesWholeOrRefused_data()
     QTest::newRow("loop current 25.6 mA") << 1 << "X3 0 0 10 25.6" << "4:07" << "";
     QTest::newRow("DPS 32767 Hz") << 1 << "X3 0 0 32767 4" << "4:03" << "4:0380010000";
     QTest::newRow("DPS 32768 Hz") << 1 << "X3 0 0 32768 4" << "4:03" << "";
+    // Read as 0, a frequency far below 16 bits set 0 Hz.
+    QTest::newRow("DPS -99999999999 Hz") << 1 << "X3 0 0 -99999999999 4" << "4:03" << "";
     QTest::newRow("input current code 245") << 12 << "X3 1.5" << "4:07" << "4:07f5";
     QTest::newRow("input current code 262") << 12 << "X3 1.6" << "4:07" << "";
     QTest::newRow("millivolt code 65535") << 3 << "X5 -31775" << "4:13" << "4:13ffff";

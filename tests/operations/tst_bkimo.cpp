@@ -79,8 +79,8 @@ private slots:
     void bkimowParameters();
     void bkimowRequests_data();
     void bkimowRequests();
-    void bkimowKeyOutsideTheTable_data();
-    void bkimowKeyOutsideTheTable();
+    void bkimowRequestOutsideItsField_data();
+    void bkimowRequestOutsideItsField();
     void bkimowValuesCarryTheUnitsText();
 
 private:
@@ -179,10 +179,11 @@ void TestBKIMO::bkimoSound()
     QCOMPARE(Request(QStringLiteral("0 513 20")), QStringLiteral("0 "));
     const QByteArray data = testsupport::Bytes({0x01, 0x02, 20});
     QCOMPARE(Sent({1}), (QStringList{CanOut(0x0503, data), CanOut(0x0504, data)}));
-    // A number beyond 16 bits or a volume beyond 8 sends nothing: cut, it sounded message 1 at 44.
-    for (const char* beyond : {"0 65537 20", "0 513 300"}) {
+    // A number beyond 16 bits or a volume beyond 8 sends nothing: cut, it sounded message 1 at 44. Nor
+    // does a number or volume that is missing or no number, which is no message 0 or volume 0.
+    for (const char* refused : {"0 65537 20", "0 513 300", "0 x 20", "0 513", "0 513 2O"}) {
         StandSim_ClearTrace();
-        Request(QString::fromLatin1(beyond));
+        QCOMPARE(Request(QString::fromLatin1(refused)), QStringLiteral("0 "));
         QCOMPARE(Sent({1}), QStringList());
     }
 }
@@ -231,6 +232,9 @@ void TestBKIMO::bkimoKeyPress_data()
     // M1 carries one byte: a larger code is refused, not cut into another key (361 into 105).
     QTest::newRow("code 255") << "" << "2 255" << "2 OK 255 ";
     QTest::newRow("code above 255: refused") << "" << "2 361" << "2 ";
+    // No number is no key 0.
+    QTest::newRow("code no number: refused") << "" << "2 x" << "2 ";
+    QTest::newRow("code missing: refused") << "" << "2" << "2 ";
 }
 
 void TestBKIMO::bkimoKeyPress()
@@ -246,9 +250,10 @@ void TestBKIMO::bkimoKeyPress()
     }
     Start(QStringLiteral("BKIMO2"), 19);
     QCOMPARE(Request(request), answer);
-    const uint code = request.section(QLatin1Char(' '), 1).toUInt();
+    bool number = false;
+    const uint code = request.section(QLatin1Char(' '), 1).toUInt(&number);
     const QStringList frames = Sent({4});
-    if (code > 0xFF) {
+    if (!number || code > 0xFF) {
         QCOMPARE(frames, QStringList{});
         return;
     }
@@ -354,6 +359,7 @@ void TestBKIMO::bkimowRequests_data()
     QTest::newRow("other picture") << "0 4" << QStringList{};
     QTest::newRow("first level") << "1 100" << QStringList{">BXL6450."};
     QTest::newRow("second level") << "2 60" << QStringList{">BXS3C63."};
+    QTest::newRow("first level 255, the last") << "1 255" << QStringList{">BXLFF72."};
     QTest::newRow("key name 7") << "3 7" << QStringList{">BXI168A8D203105."};
     QTest::newRow("key name 18, the last") << "3 18" << QStringList{QString::fromLatin1(">BXI168A8D2030")};
     QTest::newRow("unknown group") << "9 1" << QStringList{};
@@ -381,20 +387,28 @@ void TestBKIMO::bkimowRequests()
     QCOMPARE(sentMessages, messages);
 }
 
-void TestBKIMO::bkimowKeyOutsideTheTable_data()
+void TestBKIMO::bkimowRequestOutsideItsField_data()
 {
     QTest::addColumn<QString>("request");
-    QTest::newRow("19") << "3 19";
-    QTest::newRow("255") << "3 255";
-    QTest::newRow("largest number") << "3 4294967295";
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("key 19") << "3 19" << "Key index 19 outside 0 to 18, not sent";
+    QTest::newRow("key 255") << "3 255" << "Key index 255 outside 0 to 18, not sent";
+    QTest::newRow("key, largest number") << "3 4294967295" << "Key index 4294967295 outside 0 to 18, not sent";
+    QTest::newRow("key no number") << "3 x" << "Key index x is no number, not sent";
+    // A value message carries one byte: cut, 300 set level 44 and 256 level 0.
+    QTest::newRow("L value 256") << "1 256" << "L value 256 outside 0 to 255, not sent";
+    QTest::newRow("S value 300") << "2 300" << "S value 300 outside 0 to 255, not sent";
+    QTest::newRow("S value missing") << "2" << "S value missing, not sent";
 }
 
-void TestBKIMO::bkimowKeyOutsideTheTable()
+// Refused whole: no message and no read, the answer the group alone.
+void TestBKIMO::bkimowRequestOutsideItsField()
 {
     QFETCH(QString, request);
     Start(QStringLiteral("BKIMOW"), 20);
-    QCOMPARE(Request(request), QStringLiteral("3 "));
+    QCOMPARE(Request(request), request.left(1) + QLatin1Char(' '));
     QCOMPARE(testsupport::Trace().size(), 0);
+    QTEST(operation->TextRefusal(), "refusal");
 }
 
 void TestBKIMO::bkimowValuesCarryTheUnitsText()

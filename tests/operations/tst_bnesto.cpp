@@ -151,6 +151,8 @@ void TestBNESTO::ussFields_data()
     // A frequency beyond 16 bits is refused whole, where the cut would turn 40000 Hz into -25536 Hz.
     QTest::newRow("USS 1, 40000 Hz: nothing") << "1 5 750 40000" << QStringList{};
     QTest::newRow("USS 2, -40000 Hz: nothing") << "1 6 375 -40000" << QStringList{};
+    // Read as 0, a frequency far below 16 bits stopped the pulses.
+    QTest::newRow("USS 1, -99999999999 Hz: nothing") << "1 5 750 -99999999999" << QStringList{};
 }
 
 void TestBNESTO::ussFields()

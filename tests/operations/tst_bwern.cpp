@@ -166,6 +166,10 @@ void TestBWERN::bwernClockTextRefused_data()
     // A number beyond 32 bits read as 0 and set the clock to it: refused as well.
     QTest::newRow("minute beyond 32 bits") << "12:99999999999:00 1/1/24 ";
     QTest::newRow("day 4294967296") << "12:00:00 4294967296/1/24 ";
+    // A number that is missing or no number is no 0 o'clock either.
+    QTest::newRow("minute no number") << "12:3O:45 10/3/24 ";
+    QTest::newRow("minute missing") << "12::45 10/3/24 ";
+    QTest::newRow("negative year") << "12:30:45 10/3/-1 ";
 }
 
 void TestBWERN::bwernClockTextRefused()
@@ -183,7 +187,9 @@ void TestBWERN::bruskNodeIdOfTheValues()
     QCOMPARE(static_cast<BlockBRUSK*>(operation->Unit())->sdoNodeId, uint8_t(18));
     QCOMPARE(Values(), QStringLiteral("1008 0 1 1 0 0 0 "));
 
-    const std::pair<const char*, int> texts[] = {{"1 300", 44}, {"1 200", 44}, {"1 0", 44}, {"1 18", 18}, {"1", 18}};
+    // Only a node id changes it, taken whole: 300 is no node 44.
+    const std::pair<const char*, int> texts[] = {{"1 300", 18}, {"1 44", 44}, {"1 200", 44}, {"1 0", 44},
+                                                 {"1 18", 18}, {"1", 18}};
     for (const auto& [text, node] : texts) {
         operation->SetParameters(QString::fromLatin1(text));
         QCOMPARE(static_cast<BlockBRUSK*>(operation->Unit())->sdoNodeId, uint8_t(node));

@@ -53,8 +53,8 @@ private slots:
     void values_data();
     void values();
     void dpsRequest();
-    void dpsRequestBeyondSixteenBits_data();
-    void dpsRequestBeyondSixteenBits();
+    void dpsRequestRefused_data();
+    void dpsRequestRefused();
     void requestOutsideDpsEmptiesTheAnswer();
     void clearTriesEveryStep();
 
@@ -184,6 +184,8 @@ void TestSELTA::groupFields_data()
     QTest::newRow("DPS off") << "1 3 0 0" << "1 3 0 480" << QStringList{"4:0300000000"};
     // Beyond the module's 16 bits: nothing, where the cut would turn 40000 Hz into -25536 Hz.
     QTest::newRow("DPS at 40000 Hz: nothing") << "1 3 0 0" << "1 3 1 40000" << QStringList{};
+    // Read as 0, a frequency far below 16 bits set 0 Hz.
+    QTest::newRow("DPS at -99999999999 Hz: nothing") << "1 3 0 0" << "1 3 1 -99999999999" << QStringList{};
     // Beyond M1's fields: nothing, where the cut would give 0 Hz, 0 mA or 25.5 mA.
     QTest::newRow("sine at 65536 Hz: nothing") << "1 4 10 0" << "1 4 65536 0" << QStringList{};
     QTest::newRow("pressure at 25.6 mA: nothing")
@@ -331,16 +333,20 @@ void TestSELTA::dpsRequest()
     QCOMPARE(operation->GetAnswerText(), QStringLiteral("0 "));
 }
 
-void TestSELTA::dpsRequestBeyondSixteenBits_data()
+void TestSELTA::dpsRequestRefused_data()
 {
     QTest::addColumn<QString>("request");
     QTest::newRow("count 65537") << "0 100 65537 ";
     QTest::newRow("frequency 40000 Hz") << "0 40000 500 ";
     QTest::newRow("frequency -32769 Hz") << "0 -32769 500 ";
+    // Read as 0, these sent a burst of no pulses, or pulses at 0 Hz.
+    QTest::newRow("frequency -99999999999 Hz") << "0 -99999999999 500 ";
+    QTest::newRow("count no number") << "0 100 5OO ";
+    QTest::newRow("count missing") << "0 100 ";
 }
 
 // Refused whole: no burst, no count, where the cut would send 1 pulse or another frequency.
-void TestSELTA::dpsRequestBeyondSixteenBits()
+void TestSELTA::dpsRequestRefused()
 {
     QFETCH(QString, request);
     StartUnit();

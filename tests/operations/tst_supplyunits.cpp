@@ -267,6 +267,13 @@ void TestSupplyUnits::bkordKeyRequest()
     QCOMPARE(operation->RequestInfo(QStringLiteral("4 7")), 0);
     QCOMPARE(operation->GetAnswerText(), QStringLiteral("4 "));
     QCOMPARE(Sent({1}), (QStringList{"1:05010004af0003070000", "1:05010000800000"}));
+    // A code beyond the request's byte, or none, sends nothing at all: no request 44 or 0, no sync.
+    for (const char* refused : {"4 300", "4 x", "4"}) {
+        StandSim_ClearTrace();
+        QCOMPARE(operation->RequestInfo(QLatin1String(refused)), 0);
+        QCOMPARE(operation->GetAnswerText(), QStringLiteral("4 "));
+        QCOMPARE(testsupport::TraceLines(), QStringList());
+    }
 }
 
 void TestSupplyUnits::bkordCanAndSerialTexts()

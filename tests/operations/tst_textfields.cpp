@@ -42,6 +42,8 @@ private slots:
 
     void valueSentWholeOrRefused_data();
     void valueSentWholeOrRefused();
+    void numberTakenWholeOrRefused_data();
+    void numberTakenWholeOrRefused();
 
 private:
     std::unique_ptr<OperationORV> operation;
@@ -156,6 +158,11 @@ void TestTextFields::valueSentWholeOrRefused_data()
     QTest::newRow("BHUMRA contacts 1e20") << "BHUMRA3" << 12 << "" << "1 0 1e20 0 0 0" << "" << refused;
     QTest::newRow("BKORD volts 99999999999") << "BKORD1" << 34 << "" << "0 99999999999 17" << "" << refused;
     QTest::newRow("BGARN frequency 99999999999") << "BGARN1" << 11 << "" << "X3 750 0 99999999999 4" << "" << refused;
+    // A signed field is read as written, however far below its field: read as 0, it set 0 Hz.
+    QTest::newRow("TIVEN DPS at -99999999999999999999 Hz")
+        << "BTIVEN1" << 25 << "1 4 0 0 " << "1 4 1 -99999999999999999999 " << "" << refused;
+    QTest::newRow("TIVEN DPS at -32767 Hz") << "BTIVEN1" << 25 << "1 4 0 0 " << "1 4 1 -32767 " << "^4:03"
+                                            << QStringList{QStringLiteral("4:0380010000")};
 }
 
 void TestTextFields::valueSentWholeOrRefused()
@@ -189,6 +196,136 @@ void TestTextFields::valueSentWholeOrRefused()
             seen << (pattern.captureCount() > 0 ? match.captured(1) : line);
     }
     QVERIFY2(seen == sent, qPrintable(trace.join(QLatin1Char('\n'))));
+}
+
+void TestTextFields::numberTakenWholeOrRefused_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("nodeId");
+    // Sent first, with the trace cleared after it (empty: none).
+    QTest::addColumn<QString>("setup");
+    // "SET " and a parameter text, which a values poll follows (what it reads shows the node the text
+    // chose), or "REQUEST " and a request text.
+    QTest::addColumn<QString>("text");
+    // The frames looked at (a pattern on "address:hex", its first group taken where it has one) and
+    // what of them was sent, in order. A refused text sends nothing at all itself.
+    QTest::addColumn<QString>("frames");
+    QTest::addColumn<QStringList>("sent");
+    // A pattern on the answer: the values text after a parameter text, the request's own answer.
+    QTest::addColumn<QString>("answer");
+    // The text's refusal, as the handlers word it; empty: taken.
+    QTest::addColumn<QString>("refusal");
+    const QString sdo = QStringLiteral("^1:17(..)$");
+    const QString beyondEveryField = QStringLiteral("Field %1 outside 0 to 4294967295, not sent");
+    const auto outsideNodes = [](const QString& node) {
+        return QStringLiteral("SDO node %1 outside 1 to 127, not sent").arg(node);
+    };
+
+    // The node that BMERK's values read (its own is 40, 0x28): a node id whole, never a byte's cut of a
+    // larger number. 298 was node 42 (the BNESTO, serial 1020); 128 was passed over only because its
+    // byte reads negative.
+    const auto merk = [&](const char* name, const QString& text, const char* node, const char* answer,
+                          const QString& refusal) {
+        QTest::newRow(name) << "BMERK12" << 40 << "" << "SET " + text << sdo << QStringList{QLatin1String(node)}
+                            << QString::fromLatin1(answer) << refusal;
+    };
+    merk("BMERK node 18", "1 18 ", "12", "^1008 $", "");
+    merk("BMERK node 127", "1 127 ", "7f", "^0 $", "");
+    merk("BMERK node 1", "1 1 ", "01", "^0 $", "");
+    merk("BMERK 298, not node 42", "1 298 ", "28", "^1018 $", outsideNodes("298"));
+    merk("BMERK 128", "1 128 ", "28", "^1018 $", outsideNodes("128"));
+    merk("BMERK 0", "1 0 ", "28", "^1018 $", outsideNodes("0"));
+    merk("BMERK -1", "1 -1 ", "28", "^1018 $", outsideNodes("-1"));
+    merk("BMERK 4294967295", "1 4294967295 ", "28", "^1018 $", outsideNodes("4294967295"));
+    merk("BMERK 4294967296", "1 4294967296 ", "28", "^1018 $", beyondEveryField.arg("4294967296"));
+    merk("BMERK no number", "1 x2a ", "28", "^1018 $", "SDO node x2a is no number, not sent");
+    // The window's switch-off text names no node: nothing changes, and nothing is refused.
+    merk("BMERK switch-off text", "1 ", "28", "^1018 $", "");
+    // BRUSK's values read its serial number at the node its text chose (its own is 18, 0x12): 296 was
+    // node 40, whose BMERK's serial 1018 it showed as its own.
+    const auto rusk = [&](const char* name, const QString& text, const char* node, const char* answer,
+                          const QString& refusal) {
+        QTest::newRow(name) << "BRUSK2" << 18 << "" << "SET " + text << sdo << QStringList{QLatin1String(node)}
+                            << QString::fromLatin1(answer) << refusal;
+    };
+    rusk("BRUSK node 40", "1 40 ", "28", "^1018 ", "");
+    rusk("BRUSK 296, not node 40", "1 296 ", "12", "^1008 ", outsideNodes("296"));
+    rusk("BRUSK 128", "1 128 ", "12", "^1008 ", outsideNodes("128"));
+    rusk("BRUSK no number", "1 node ", "12", "^1008 ", "SDO node node is no number, not sent");
+
+    // BNESTO's pulse count on USS 1 (setup): M1's pulse output gets the frequency negated and the count
+    // whole, and the answer is what the unit counted. A count beyond 32 bits was read as 0 and sent:
+    // 100 Hz pulses without a count, answered with what the unit counted meanwhile.
+    const QString pulses = QStringLiteral("^4:03");
+    const auto nesto = [&](const char* name, const QString& text, const QStringList& sent, const char* answer,
+                           const QString& refusal) {
+        QTest::newRow(name) << "BNESTO1" << 42 << "1 5 26 0" << "REQUEST " + text << pulses << sent
+                            << QString::fromLatin1(answer) << refusal;
+    };
+    nesto("BNESTO 500 at 100 Hz", "0 100 500 ", {"4:0300000000", "4:03ff9c01f4", "4:0300000000", "4:03ff9c0000"},
+          "^500$", "");
+    nesto("BNESTO 65535 at 32767 Hz", "0 32767 65535 ",
+          {"4:0300000000", "4:038001ffff", "4:0300000000", "4:0380010000"}, "^65535$", "");
+    // A count of 0 is M1's pulses without a count: named, it is sent, and the unit counts what came.
+    nesto("BNESTO count 0", "0 100 0 ", {"4:0300000000", "4:03ff9c0000", "4:0300000000", "4:03ff9c0000"},
+          "^[0-9]+$", "");
+    nesto("BNESTO count 99999999999", "0 100 99999999999", {}, "^$", beyondEveryField.arg("99999999999"));
+    nesto("BNESTO count 4294967296", "0 100 4294967296 ", {}, "^$", beyondEveryField.arg("4294967296"));
+    nesto("BNESTO count 4294967295", "0 100 4294967295 ", {}, "^$",
+          "USS count 4294967295 outside 0 to 65535, not sent");
+    nesto("BNESTO count 65536", "0 100 65536 ", {}, "^$", "USS count 65536 outside 0 to 65535, not sent");
+    nesto("BNESTO count -1", "0 100 -1 ", {}, "^$", "USS count -1 outside 0 to 65535, not sent");
+    nesto("BNESTO count no number", "0 100 5OO ", {}, "^$", "USS count 5OO is no number, not sent");
+    nesto("BNESTO count missing", "0 100 ", {}, "^$", "USS count missing, not sent");
+    nesto("BNESTO frequency -99999999999", "0 -99999999999 500 ", {}, "^$",
+          "USS frequency -99999999999 outside -32767 to 32767, not sent");
+    nesto("BNESTO frequency no number", "0 1e2 500 ", {}, "^$", "USS frequency 1e2 is no number, not sent");
+    // A request's kind beyond every field read as kind 0: BKIMO sounded message 513.
+    QTest::newRow("BKIMO kind 4294967296") << "BKIMO2" << 19 << "" << "REQUEST 4294967296 513 20" << "^1:05" << QStringList{}
+                                           << "^$" << beyondEveryField.arg("4294967296");
+}
+
+void TestTextFields::numberTakenWholeOrRefused()
+{
+    QFETCH(QString, unit);
+    QFETCH(int, nodeId);
+    QFETCH(QString, setup);
+    QFETCH(QString, text);
+    QFETCH(QString, frames);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, answer);
+    QFETCH(QString, refusal);
+    operation->CreateBlock(unit, static_cast<quint8>(nodeId));
+    operation->SetVoltage(24);
+    if (!setup.isEmpty())
+        operation->SetParameters(setup);
+    QVERIFY(operation->TakeHandlerError() == nullptr);
+    operation->SetAnswerText(QStringLiteral("7 "));
+    StandSim_ClearTrace();
+
+    const bool request = text.startsWith(QLatin1String("REQUEST "));
+    if (request)
+        operation->RequestInfo(text.section(QLatin1Char(' '), 1));
+    else
+        operation->SetParameters(text.section(QLatin1Char(' '), 1));
+    QCOMPARE(operation->TextRefusal(), refusal);
+    if (!refusal.isEmpty())
+        QCOMPARE(testsupport::TraceLines(), QStringList());
+    if (!request)
+        operation->GetTestValues();
+    QVERIFY(operation->TakeHandlerError() == nullptr);
+
+    const QStringList trace = testsupport::TraceLines();
+    const QRegularExpression pattern(frames);
+    QStringList seen;
+    for (const QString& line : trace) {
+        const QRegularExpressionMatch match = pattern.match(line);
+        if (match.hasMatch())
+            seen << (pattern.captureCount() > 0 ? match.captured(1) : line);
+    }
+    QVERIFY2(seen == sent, qPrintable(trace.join(QLatin1Char('\n'))));
+    const QString answered = operation->GetAnswerText();
+    QVERIFY2(QRegularExpression(answer).match(answered).hasMatch(), qPrintable(answered));
 }
 
 QTEST_GUILESS_MAIN(TestTextFields)

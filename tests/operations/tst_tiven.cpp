@@ -318,7 +318,9 @@ void TestTIVEN::dpsRequest()
     // A frequency or count beyond M1's word is refused whole, not cut (65537 pulses were 1): the mode
     // alone, no burst, and no stand error left for M1's command to raise.
     StandSim_ClearTrace();
-    for (const char* request : {"0 100 65536 ", "0 32768 5 ", "0 100 -5 "}) {
+    // So is one that is missing or no number, which read as 0 sent a burst of none or at 0 Hz.
+    for (const char* request : {"0 100 65536 ", "0 32768 5 ", "0 100 -5 ", "0 -99999999999 5 ", "0 100 5O ",
+                                "0 100 "}) {
         operation->RequestInfo(QLatin1String(request));
         QCOMPARE(operation->GetAnswerText(), QStringLiteral("4 "));
     }
