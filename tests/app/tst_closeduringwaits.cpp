@@ -92,6 +92,8 @@ private slots:
     void aCloseDuringAWaitIsNeverLostAndTheAnswerStands_data();
     void aCloseDuringAWaitIsNeverLostAndTheAnswerStands();
     void aDesktopCloseDuringAPromptComesAfterIt();
+    void aCloseDuringALaunchsReleaseOpensNoWindow_data();
+    void aCloseDuringALaunchsReleaseOpensNoWindow();
 
 private:
     QTemporaryDir work;
@@ -185,6 +187,8 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
     QPointer<QWidget> launched;
     QElapsedTimer launchedFor;
     bool jobStarted = false;
+    // A close of the main window while the loader asks about its job: the main window is not closed.
+    QStringList closedDuringTheJobsQuestion;
     bool watchStatus = at == Moment::ExitSwitchOff;
     QTimer technician;
     technician.setInterval(5);
@@ -203,6 +207,8 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
                 return;
             }
             if (box->text().contains(QLatin1String(kCancelJob))) {
+                if (window->close())
+                    closedDuringTheJobsQuestion << QStringLiteral("close() said the window closed");
                 if (QAbstractButton* yes = ButtonText(box, QStringLiteral("Yes")))
                     yes->click();
                 return;
@@ -295,6 +301,7 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
     QVERIFY2(stayedOpen.isEmpty(), qPrintable(QStringLiteral("left open: ") + stayedOpen.join(' ')));
     if (at == Moment::CanJob)
         QVERIFY(jobStarted);
+    QVERIFY2(closedDuringTheJobsQuestion.isEmpty(), qPrintable(closedDuringTheJobsQuestion.join(' ')));
     // Asked once while the supply refuses, and not at all once it answers.
     QCOMPARE(questions.size(), refuses ? 1 : 0);
     // No: the window stays, and nothing after the answer takes it. Otherwise the program ends.
@@ -334,6 +341,33 @@ void TestCloseDuringWaits::aDesktopCloseDuringAPromptComesAfterIt()
     QVERIFY(prompted);
     QVERIFY(visibleWhilePrompted);
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
+}
+
+void TestCloseDuringWaits::aCloseDuringALaunchsReleaseOpensNoWindow_data()
+{
+    QTest::addColumn<QString>("launch");
+    QTest::newRow("Ручной режим") << QStringLiteral("pushButton_manual");
+    QTest::newRow("Start tests") << QStringLiteral("AutotestButton");
+    QTest::newRow("module info") << QStringLiteral("actionORV_module_info");
+    QTest::newRow("self test") << QStringLiteral("actionORV_self_test");
+    QTest::newRow("CAN loader") << QStringLiteral("actionCANLoader");
+    QTest::newRow("BDM loader") << QStringLiteral("actionBDMLoader");
+}
+
+// A close that comes while a launch ends the connection (or pauses it, for a loader) is carried out
+// instead of the launch: no window opens for a program that is closing.
+void TestCloseDuringWaits::aCloseDuringALaunchsReleaseOpensNoWindow()
+{
+    QFETCH(QString, launch);
+    window->show();
+    Connect();
+    ModalWatch watch;
+    QMetaObject::invokeMethod(window.get(), "close", Qt::QueuedConnection);
+    Launch(qPrintable(launch));
+    QVERIFY2(watch.windows.isEmpty(), qPrintable(watch.windows.join(' ')));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
+    QVERIFY2(watch.boxes.isEmpty(), qPrintable(watch.boxes.join(" / ")));
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 ORV_APP_TEST_MAIN(TestCloseDuringWaits, "en_US.UTF-8")
