@@ -86,7 +86,14 @@ class TestCloseDuringWaits : public QObject, protected StuckConnectionFixture
     Q_OBJECT
 
 private slots:
-    void init() { OpenIn(work); }
+    void init()
+    {
+        // The table's rows are shared out among the shares; each other function runs in one of them.
+        if (QByteArray(QTest::currentTestFunction()) != "aCloseDuringAWaitIsNeverLostAndTheAnswerStands"
+            && !testsupport::CurrentFunctionInThisShard(*this))
+            QSKIP("another share's");
+        OpenIn(work);
+    }
     void cleanup() { CloseAndSwitchOff(); }
 
     void aCloseDuringAWaitIsNeverLostAndTheAnswerStands_data();
@@ -182,6 +189,8 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
     // left open longer than any row needs is closed, so that the row ends (and fails).
     QStringList questions;
     bool answered = false;
+    // One more close of the row's kind while the question is up: it changes nothing.
+    int questionTicks = 0;
     QStringList stayedOpen;
     int boxTicks = 0;
     QPointer<QWidget> launched;
@@ -201,6 +210,11 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
             return;
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             if (box->text().contains(QLatin1String(kExitQuestion))) {
+                if (questionTicks++ == 0)
+                    SendClose(mainWindow, how);
+                if (questionTicks < 4)
+                    return;
+                questionTicks = 0;
                 questions << box->text();
                 answered = true;
                 box->button(outcome == Supply::RefusesAnsweredYes ? QMessageBox::Yes : QMessageBox::No)->click();
