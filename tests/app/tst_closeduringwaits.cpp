@@ -249,7 +249,7 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
             }
             if (at == Moment::CanJob) {
                 // A job that waits for a late answer of the gateway.
-                StandSim_InjectFault(kGateway, -1, StandSimFaultDelay, testsupport::StandDelayLasting(1500), 1);
+                StandSim_InjectFault(kGateway, -1, StandSimFaultDelay, testsupport::StandDelayLasting(2500), 1);
                 if (auto* read = modal->findChild<QPushButton*>(QStringLiteral("pushButton_ReadSerial")))
                     QMetaObject::invokeMethod(read, "click", Qt::QueuedConnection);
             }
@@ -271,7 +271,7 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
     case Moment::ExitSwitchOff:
     case Moment::DisconnectWait:
         // The connection's thread waits for a late supply reading: the switch-off waits for it.
-        StandSim_InjectFault(kSupply, kReadCurrents, StandSimFaultDelay, testsupport::StandDelayLasting(1500), 1);
+        StandSim_InjectFault(kSupply, kReadCurrents, StandSimFaultDelay, testsupport::StandDelayLasting(2500), 1);
         QVERIFY(QTest::qWaitFor([] { return StandSim_FaultHits() >= 1; }, 20000));
         if (at == Moment::ExitSwitchOff) {
             // The exit is the row's close too: a second close comes during its switch-off.
