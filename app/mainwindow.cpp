@@ -8,6 +8,7 @@
 #include "app/sleeppreventer.h"
 #include "app/unitnames.h"
 #include "operations/orvthread.h"
+#include "platform/droppedclose.h"
 #include "stand/log/logwritenotice.h"
 #include "stand/orv_library.h"
 #include "stand/supplyrecord.h"
@@ -76,6 +77,7 @@ MainWindow::MainWindow(QWidget* parent)
     sleepPreventer = new SleepPreventer(this);
     sleepPreventer->start(QThread::InheritPriority);
     FollowLogWrites();
+    droppedCloses = std::make_unique<platform::DroppedCloseWatch>(this, [this] { TakeDroppedClose(); });
 }
 
 void MainWindow::FollowLogWrites()
@@ -87,6 +89,7 @@ void MainWindow::FollowLogWrites()
 
 MainWindow::~MainWindow()
 {
+    droppedCloses.reset();
     orv_thread_release();
     // A program ended without its window's close (the system's end of the session) still says it.
     LogSupplyLeftOn();

@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class ORVThread;
 class QAction;
@@ -19,6 +20,9 @@ class QCheckBox;
 class QCloseEvent;
 class QResource;
 class SleepPreventer;
+namespace platform {
+class DroppedCloseWatch;
+}
 
 namespace Ui {
 class MainWindow;
@@ -48,11 +52,15 @@ public:
     void setVisible(bool visible) override;
 
 protected:
-    // A manual test window still open is closed first, as its own title bar closes it: what it puts
-    // back on the unit, then the switch-off, while the program still runs its event loops. The
-    // connection is ended here too; when the unit's supply still cannot be switched off, the
-    // technician is asked before the program closes, and the event log says it was left powered.
+    // Ignored, with the exit started (RunExit) once the event is over: the exit turns event loops (the
+    // switch-off, the question), and a close of the window system that came during a close event still
+    // under way would be taken by Qt as done, the window gone before the answer. Only the exit's own
+    // close at its end passes. A close during a wait of the window is held (HoldClose); one during the
+    // exit changes nothing, its answer stands.
     void closeEvent(QCloseEvent* event) override;
+    // A close held while a modal window that no wait holds (a prompt, a box) blocked this one comes
+    // when it has gone.
+    bool event(QEvent* event) override;
 
 signals:
     // One command text for the stand worker thread.
@@ -159,11 +167,26 @@ private:
     void TakeSupplyRecordAfterWindow();
     // The exit's question while the unit may still be powered; false when the technician stays.
     bool ConfirmExitLeftOn();
-    // Closes the open manual windows as their title bars do; false when one stays (still switching off).
+    // Closes the open manual windows and firmware loader windows as their title bars do; false when one
+    // stays (still switching off, or a loader's job that the technician lets go on).
     bool CloseLaunchedWindows();
     // While a wait of the window thread turns an event loop, a close of this window is held: true,
     // the event ignored, and the close made again once the last such wait has ended.
     bool HoldClose(QCloseEvent* event);
+    // A close of this window that is to come once the waits and the modal windows are over: the
+    // windows it launched are closed meanwhile, as their title bars close them (queued, so that no
+    // close event of this window turns their event loops).
+    void HoldTheClose();
+    // Makes the held close once no wait holds it and no modal window blocks this one.
+    void CarryOutHeldClose();
+    // A close request of the window system that Qt dropped because a modal window blocked this one
+    // (see platform::DroppedCloseWatch): held as any close during a wait, unless the exit runs.
+    void TakeDroppedClose();
+    // The exit, out of the close event: the launched windows closed, the connection ended, what it left
+    // on tried once more and, when the unit's supply still cannot be switched off, the technician asked
+    // before the program closes (the event log then says it was left powered). The window closes at its
+    // end with the answer, or stays.
+    void RunExit();
     struct CloseHold {
         explicit CloseHold(MainWindow* window);
         ~CloseHold();
@@ -270,6 +293,10 @@ private:
     // whether a close came meanwhile.
     int closeHolds = 0;
     bool closeHeld = false;
+    // Where the exit is: a close during it changes nothing, and only its own close at its end passes.
+    enum class ExitStep { None, Running, Leaving };
+    ExitStep exitStep = ExitStep::None;
+    std::unique_ptr<platform::DroppedCloseWatch> droppedCloses;
     bool leftOnLogged = false;
     bool testerListed = false;
     bool powered = false;

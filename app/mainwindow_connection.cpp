@@ -142,7 +142,8 @@ bool MainWindow::SuspendForLoader()
     orv_thread_suspend();
     // A loader drives the stand with the connection paused, so the release that tries the switch-off
     // of what may still be on for the other launches does not come: it is tried here, with the stand free.
-    if (!RefuseWhileSupplyLeftOn(true))
+    // A close that came during the pause is carried out instead of the loader (see ReleaseForLaunch).
+    if (!RefuseWhileSupplyLeftOn(true) && !closeHeld)
         return true;
     orv_thread_resume();
     return false;

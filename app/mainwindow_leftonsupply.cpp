@@ -6,8 +6,10 @@
 
 #include "framework/standartinfodialog.h"
 #include "framework/switchoffnotice.h"
+#include "loaders/loaderwindow.h"
 #include "operations/operationorv.h"
 #include "operations/orvthread.h"
+#include "platform/droppedclose.h"
 #include "stand/orv_exception.h"
 #include "stand/supplyrecord.h"
 #include "ui_mainwindow.h"
@@ -15,6 +17,7 @@
 #include <QCloseEvent>
 #include <QColor>
 #include <QMessageBox>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -32,14 +35,8 @@ MainWindow::CloseHold::CloseHold(MainWindow* window)
 
 MainWindow::CloseHold::~CloseHold()
 {
-    if (--window->closeHolds > 0 || !window->closeHeld)
-        return;
-    window->closeHeld = false;
-    // Queued: the close comes once the stack that held it has unwound, not inside its last step.
-    QTimer::singleShot(0, window, [w = window] {
-        if (w->isVisible())
-            w->close();
-    });
+    --window->closeHolds;
+    window->CarryOutHeldClose();
 }
 
 bool MainWindow::HoldClose(QCloseEvent* event)
@@ -48,19 +45,61 @@ bool MainWindow::HoldClose(QCloseEvent* event)
         return false;
     // A wait of this window turns an event loop (a switch-off, a pause of the stand, a window it
     // launched): a close now would end the connection inside its own end, or take the window from
-    // under what still runs. A manual window open meanwhile is closed as its title bar closes it; the
-    // window itself goes once the wait is over.
-    CloseLaunchedWindows();
-    closeHeld = true;
+    // under what still runs. The window goes once the wait is over.
+    HoldTheClose();
     event->ignore();
     return true;
 }
 
+void MainWindow::HoldTheClose()
+{
+    closeHeld = true;
+    // A window open meanwhile is closed as its title bar closes it, out of the event that held the
+    // close: its switch-off, or a loader's question about its job, turns event loops of its own.
+    QMetaObject::invokeMethod(this, [this] { CloseLaunchedWindows(); }, Qt::QueuedConnection);
+}
+
+void MainWindow::CarryOutHeldClose()
+{
+    // A modal window that no wait holds (a prompt, a box) lets the close come once it has gone (event).
+    if (closeHolds > 0 || !closeHeld || (droppedCloses != nullptr && droppedCloses->Blocked()))
+        return;
+    closeHeld = false;
+    // Queued: the close comes once the stack that held it has unwound, not inside its last step.
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            close();
+    });
+}
+
+void MainWindow::TakeDroppedClose()
+{
+    // Dropped while the exit's question blocked this window: the answer decides.
+    if (exitStep != ExitStep::None)
+        return;
+    HoldTheClose();
+    // The modal window may have gone before the request was taken.
+    CarryOutHeldClose();
+}
+
+bool MainWindow::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowUnblocked)
+        CarryOutHeldClose();
+    return QMainWindow::event(event);
+}
+
 bool MainWindow::CloseLaunchedWindows()
 {
-    for (StandartInfoDialog* window : findChildren<StandartInfoDialog*>()) {
-        // A window that is switching its unit off refuses: the program stays until it has done so.
-        if (window->isVisible() && !window->close())
+    QList<QPointer<QDialog>> launched;
+    for (StandartInfoDialog* window : findChildren<StandartInfoDialog*>())
+        launched << window;
+    for (LoaderWindow* window : findChildren<LoaderWindow*>())
+        launched << window;
+    for (const QPointer<QDialog>& window : launched) {
+        // A manual window that is switching its unit off refuses: the program stays until it has done
+        // so. A loader asks before it cancels a job, and stays when the technician lets the job go on.
+        if (window != nullptr && window->isVisible() && !window->close())
             return false;
     }
     return true;
@@ -151,7 +190,8 @@ bool MainWindow::ReleaseForLaunch()
     // The release tries the switch-off of whatever there is to switch off (the connection, a kept
     // thread, what the record holds): the launch then only reads the record.
     orv_thread_release();
-    return !RefuseWhileSupplyLeftOn(false);
+    // A close that came meanwhile is carried out instead: no window opens for a program that closes.
+    return !RefuseWhileSupplyLeftOn(false) && !closeHeld;
 }
 
 bool MainWindow::ConfirmExitLeftOn()

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -64,5 +65,18 @@ private:
     QTimer poll;
     QSet<QWidget*> closing;
 };
+
+// Closes the main window as its title bar does and waits for its exit, which runs once the close event
+// is over: true when the window closed, false when it stayed (the exit's question, which the watch
+// answered, or a window it launched that stays).
+inline bool CloseAndAwaitExit(QWidget* window, const ModalWatch& watch)
+{
+    const int before = watch.boxes.size();
+    window->close();
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return !window->isVisible() || (watch.boxes.size() > before && QApplication::activeModalWidget() == nullptr); },
+        30000));
+    return !window->isVisible();
+}
 
 } // namespace mainwindowtest

@@ -162,7 +162,9 @@ Closed TestClosePaths::OpenAndClose(Path path, const std::function<bool(Standart
                 break;
             }
             case Path::MainWindowClosed:
+                // The main window closes it from its event loop, once its own close event is over.
                 mainWindow->close();
+                static_cast<void>(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 30000));
                 break;
             }
             // Every way closes at once (after the window's own waits); one that left it open must not

@@ -205,7 +205,8 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         Find<QPushButton>(window.get(), "ExitButton")->click();
-        QVERIFY(!window->isVisible());
+        // The exit runs once the close event is over, from the window's event loop.
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
     }
 
     // The exchange log's writers say from their own threads that the log is not being written: the

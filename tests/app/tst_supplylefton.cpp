@@ -171,7 +171,7 @@ void TestSupplyLeftOn::everyWayOnAfterARefusedSwitchOff()
             break;
         case Act::ExitDeclined:
         case Act::ExitAnyway:
-            window->close();
+            CloseAndAwaitExit(window.get(), watch);
             break;
         case Act::ConnectAgain:
             Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));

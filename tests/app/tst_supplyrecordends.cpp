@@ -260,7 +260,7 @@ void TestSupplyRecordEnds::RunEnd(End end)
         Connect();
         RefuseEverySupplyCommand();
         ModalWatch watch(QMessageBox::No);
-        QVERIFY(!window->close());
+        QVERIFY(!CloseAndAwaitExit(window.get(), watch));
         QVERIFY2(watch.boxes.size() == 1 && watch.boxes.first().contains(QLatin1String(kExitQuestion)),
                  qPrintable(watch.boxes.join(" / ")));
         break;
@@ -346,7 +346,7 @@ void TestSupplyRecordEnds::everyEndLeavesTheRecordToTheMainWindow()
     if (End(end) == End::Exit) {
         // Answered Yes, the program ends and its event log says it left the unit powered.
         ModalWatch watch(QMessageBox::Yes);
-        QVERIFY(window->close());
+        QVERIFY(CloseAndAwaitExit(window.get(), watch));
         QVERIFY2(watch.boxes.size() == 1 && watch.boxes.first().contains(QLatin1String(kExitQuestion)),
                  qPrintable(watch.boxes.join(" / ")));
         window.reset();
@@ -356,7 +356,7 @@ void TestSupplyRecordEnds::everyEndLeavesTheRecordToTheMainWindow()
     // Declined, the exit stays.
     {
         ModalWatch watch(QMessageBox::No);
-        QVERIFY(!window->close());
+        QVERIFY(!CloseAndAwaitExit(window.get(), watch));
         QVERIFY(window->isVisible());
         QCOMPARE(watch.boxes.size(), 1);
     }
@@ -565,17 +565,12 @@ void TestSupplyRecordEnds::aCloseDuringALoadersPauseIsHeld()
     window->show();
     Connect();
     // The close arrives queued, as the end of a desktop session sends it, while the loader's launch
-    // waits for the stand thread to pause.
+    // waits for the stand thread to pause: the loader does not open for a program that closes.
     QMetaObject::invokeMethod(window.get(), "close", Qt::QueuedConnection);
-    bool visibleInLoader = false;
-    WhenModal(
-        [&](QWidget* modal) {
-            visibleInLoader = window->isVisible();
-            modal->close();
-        },
-        30000);
+    ModalWatch watch;
     Action("actionCANLoader")->trigger();
-    QVERIFY(visibleInLoader);
+    QVERIFY(window->isVisible());
+    QVERIFY2(watch.windows.isEmpty(), qPrintable(watch.windows.join(' ')));
     // The held close comes once the launch is over.
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
