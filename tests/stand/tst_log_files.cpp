@@ -39,6 +39,8 @@ const QString kEventLog = QStringLiteral("logs/eventlog.txt");
 const QString kErrorLog = QStringLiteral("logs/erroreventlog.txt");
 const QString kConnLog = QStringLiteral("logs/connerrlog.txt");
 const QString kDate = QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d");
+// The second row of the two-program test.
+const char kBothOpeningOverTheSize[] = "both opening over it";
 
 QByteArray ReadAll(const QString& path)
 {
@@ -122,7 +124,13 @@ void TestLogFiles::initTestCase()
 
 void TestLogFiles::init()
 {
-    if (!testsupport::CurrentFunctionInThisShard(*this))
+    // Each row of the two-program test starts two programs for five rounds, the heaviest work of the
+    // file: its second row is a group of its own after the test functions, so the rows fall in
+    // different shares.
+    const bool ownGroup = qstrcmp(QTest::currentTestFunction(), "twoProgramsLoseAndCutNothing") == 0
+                          && qstrcmp(QTest::currentDataTag(), kBothOpeningOverTheSize) == 0;
+    if (ownGroup ? !testsupport::InThisShard(testsupport::FunctionGroupCount(*this))
+                 : !testsupport::CurrentFunctionInThisShard(*this))
         QSKIP("another share's test function");
     folder.reset(new QTemporaryDir);
     QVERIFY(folder->isValid());
@@ -854,6 +862,19 @@ struct TwoWriterCount
     int endLines = 0;
 };
 
+// "OLDLINE " and fourteen digits: a line of the log before the writers came.
+bool IsOldLine(const QByteArray& line)
+{
+    static const QByteArray prefix("OLDLINE ");
+    if (line.size() != prefix.size() + 14 || !line.startsWith(prefix))
+        return false;
+    for (int i = prefix.size(); i < line.size(); ++i) {
+        if (line.at(i) < '0' || line.at(i) > '9')
+            return false;
+    }
+    return true;
+}
+
 // Counts the lines of writers A and B (numbered from 0 to their counts) that the files hold, and
 // every line that is none of the lines anybody wrote whole.
 void CountTwoWriterLines(const QStringList& files, int linesOfA, int linesOfB, TwoWriterCount* count)
@@ -861,10 +882,20 @@ void CountTwoWriterLines(const QStringList& files, int linesOfA, int linesOfB, T
     const QRegularExpression writerLine(QStringLiteral("^([AB]) line (\\d{6}) of its run, padded to about sixty bytes$"));
     const QRegularExpression started(QStringLiteral("^Program started, ") + kDate + QStringLiteral("\\.$"));
     const QRegularExpression ended(QStringLiteral("^Program terminated, ") + kDate + QStringLiteral("\\.$"));
-    const QRegularExpression old(QStringLiteral("^OLDLINE \\d{14}$"));
     QSet<int> seen[2];
     for (const QString& file : files) {
-        for (const QString& line : Lines(file)) {
+        const QByteArray data = ReadAll(file);
+        // Most lines are the log's old ones: told by their bytes, without a string or a pattern each (a
+        // sanitizer build spends seconds a round on those).
+        for (int from = 0; from < data.size();) {
+            int end = data.indexOf("\r\n", from);
+            if (end < 0)
+                end = data.size();
+            const QByteArray bytes = QByteArray::fromRawData(data.constData() + from, end - from);
+            from = end + 2;
+            if (IsOldLine(bytes))
+                continue;
+            const QString line = QString::fromUtf8(bytes);
             const QRegularExpressionMatch match = writerLine.match(line);
             if (match.hasMatch())
                 seen[match.captured(1) == QLatin1String("B") ? 1 : 0].insert(match.captured(2).toInt());
@@ -872,7 +903,7 @@ void CountTwoWriterLines(const QStringList& files, int linesOfA, int linesOfB, T
                 ++count->startLines;
             else if (ended.match(line).hasMatch())
                 ++count->endLines;
-            else if (!line.isEmpty() && !old.match(line).hasMatch())
+            else if (!line.isEmpty())
                 ++count->cut;
         }
     }
@@ -894,7 +925,7 @@ void TestLogFiles::twoProgramsLoseAndCutNothing_data()
     QTest::addColumn<bool>("secondWhenOver");
 
     QTest::newRow("one below the size bound while the other opens over it") << kSizeBound - 30000 << true;
-    QTest::newRow("both opening over it") << kSizeBound + 50000 << false;
+    QTest::newRow(kBothOpeningOverTheSize) << kSizeBound + 50000 << false;
 }
 
 // Two programs in one folder, each writing its lines while the other opens the log (the opening is
@@ -907,6 +938,14 @@ void TestLogFiles::twoProgramsLoseAndCutNothing()
     constexpr int kRounds = 5;
     const QString previous = QStringLiteral("logs/eventlog.old.txt");
 
+    // The log as the rounds find it, made once: a megabyte of lines of their own kind.
+    QByteArray old;
+    old.reserve(int(size) + 24);
+    for (int line = 0; old.size() + 24 <= size; ++line) {
+        char text[32];
+        qsnprintf(text, sizeof text, "OLDLINE %014d\r\n", line);
+        old.append(text, 24);
+    }
     TwoWriterCount total;
     int turnovers = 0;
     for (int round = 0; round < kRounds; ++round) {
@@ -914,9 +953,6 @@ void TestLogFiles::twoProgramsLoseAndCutNothing()
         QVERIFY(roundFolder.isValid() && QDir::setCurrent(roundFolder.path()));
         QVERIFY(QDir().mkpath(QStringLiteral("logs")));
         {
-            QByteArray old;
-            for (int line = 0; old.size() + 24 <= size; ++line)
-                old += QByteArray("OLDLINE ") + QByteArray::number(line).rightJustified(14, '0') + "\r\n";
             QFile out(kEventLog);
             QVERIFY(out.open(QIODevice::WriteOnly));
             QCOMPARE(out.write(old), qint64(old.size()));
