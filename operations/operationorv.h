@@ -56,9 +56,17 @@ public:
     explicit OperationORV(QObject* parent = nullptr);
     ~OperationORV() override;
 
-    // Module names and versions.
-    void ReadModuleInfo(T_ORV_Module* module, QString* name, quint16* version);
-    bool ReadModuleInfoByAddress(quint8 address, QString* name, quint16* version);
+    // Module names and versions. A request that fails leaves its output cleared and the other request
+    // still runs; problems, when given, get why each one failed (a stand error's description, empty
+    // for one that was answered). When the BDM controller cannot be switched on for the BDM loader,
+    // both requests failed for that.
+    struct ModuleInfoProblems {
+        QString name;
+        QString version;
+    };
+    void ReadModuleInfo(T_ORV_Module* module, QString* name, quint16* version, ModuleInfoProblems* problems = nullptr);
+    bool ReadModuleInfoByAddress(quint8 address, QString* name, quint16* version,
+                                 ModuleInfoProblems* problems = nullptr);
     void ReadM4Version();
     int CheckConnection();
 
