@@ -44,6 +44,8 @@ bool MainWindow::EnsureStandThread()
 {
     if (standThread != nullptr)
         return true;
+    // Cheap: the thread makes its stand operations itself as it starts (the supply's pause, the log's
+    // opening), while this window goes on.
     standThread = new ORVThread();
     // Commands reach the thread's queue directly; answers come back queued into this thread.
     connect(this, &MainWindow::main_send_command, standThread, &ORVThread::orv_receive_command);

@@ -74,15 +74,24 @@ OperationORV::OperationORV(QObject* parent)
     for (T_ORV_Module* module : logged)
         connect(module, &T_ORV_Module::orv_errorresponse_data, &logSaver, &ORV_log_saver::append_data_error_response,
                 Qt::DirectConnection);
-    if (!TakeLog()) {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
-            && QThread::currentThread() == QCoreApplication::instance()->thread())
-            QMessageBox::critical(nullptr, QString(), tr("Unable to create log."));
-        else
-            // Only the window thread may show a message box; a tester's own instance says it here.
-            qWarning() << "Unable to create log.";
-    }
+    if (!TakeLog())
+        SayLogRefused();
     unitConnected = 0;
+}
+
+bool OperationORV::OnWindowThread()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
+           && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+void OperationORV::SayLogRefused()
+{
+    if (OnWindowThread())
+        QMessageBox::critical(nullptr, QString(), tr("Unable to create log."));
+    else
+        // Only the window thread may show a message box; a tester's own instance says it here.
+        qWarning() << "Unable to create log.";
 }
 
 OperationORV::~OperationORV()

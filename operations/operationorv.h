@@ -148,6 +148,10 @@ public:
     // its switch-off again) must not keep the next connection from logging.
     bool TakeLog();
     void GiveUpLog();
+    // "Unable to create log.": a box on the window thread, a warning on any other (which may show no box).
+    static void SayLogRefused();
+    // Whether the calling thread is the one of the program's windows.
+    static bool OnWindowThread();
 
     quint8 singleSupply = 0;
     // Cleared from another thread to end a node-id search and the waits of a connection.
