@@ -143,7 +143,8 @@ bool MainWindow::SuspendForLoader()
 {
     orv_thread_suspend();
     // A loader drives the stand with the connection paused, so the release that tries the switch-off
-    // of what may still be on for the other launches does not come: it is tried here, with the stand free.
+    // of what may still be on for the other launches does not come: it is tried here, with the stand
+    // free, through the paused connection's stand operations and into its exchange log (SwitchOffLeftOn).
     if (!RefuseWhileSupplyLeftOn(true))
         return true;
     orv_thread_resume();
@@ -159,13 +160,19 @@ void MainWindow::LogSupplyLeftOn()
     const QString line = tr("The program ends with the unit's supply not switched off (%1).").arg(left.problem)
                          + QLatin1Char(' ') + switchoffnotice::SwitchOffAdvice();
     LogMessage(line, QColor(Qt::red));
-    if (forcedThread != nullptr) {
-        switchoffnotice::LogSwitchOffFailure(&forcedThread->Operation(), line);
-        return;
-    }
-    // No connection of this window holds the event log any more: one is made to write the line.
-    OperationORV logged;
-    switchoffnotice::LogSwitchOffFailure(&logged, line);
+    // The line waits for the log's writer, which may wait for another program that holds the logs'
+    // lock: it is written away from the window thread.
+    OperationORV* const kept = forcedThread != nullptr ? &forcedThread->Operation() : nullptr;
+    RunAwayPainted([kept, line] {
+        if (kept != nullptr) {
+            switchoffnotice::LogSwitchOffFailure(kept, line);
+            return QString();
+        }
+        // No connection of this window holds the event log any more: operations are made to write the line.
+        OperationORV logged;
+        switchoffnotice::LogSwitchOffFailure(&logged, line);
+        return QString();
+    });
 }
 
 void MainWindow::SuspendStandThread(bool suspended)
