@@ -200,6 +200,8 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
             QCOMPARE(boxes.size(), 1);
             QVERIFY2(boxes.first().contains(QLatin1String(kExitQuestion)), qPrintable(boxes.first()));
             QVERIFY(!window->isVisible());
+            QVERIFY2(EventLog().contains(QLatin1String("The program ends with the unit's supply not switched off")),
+                     qPrintable(EventLog().right(2000)));
             continue;
         }
         QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
