@@ -6,13 +6,14 @@
 // that can have no log says so in a box, from the window thread.
 //
 // The first test runs the stand at its real speed (the stand clock's scale 1): its waits are real
-// seconds. Its bound is 350 ms without a turn of the window thread's event loop. The shortest of the
+// seconds. Its bound is 450 ms without a turn of the window thread's event loop. The shortest of the
 // stand's waits that could land on that thread lasts half a second (a supply command's pause, the
 // making of stand operations); the others are longer (a module's reads, a log's last lines behind
 // another program's lock): any one of them shows as a gap of 500 ms or more, whatever the machine's
-// load. The window's own work between two turns (a dialog or a box built, a line written) and a busy
-// machine's late timers stay well below the bound: the longest gaps seen on an 8-core machine loaded
-// four times over were 155 ms in the normal tree and 160 ms in the thread sanitizer's.
+// load, so the bound catches each of them while it leaves the most room for the window's own work and
+// a busy machine's late timers. On an 8-core machine loaded twice over, the longest gaps seen were
+// 155 ms in the normal tree, and 233 ms in the thread sanitizer's with four copies of the test at once
+// (the window's own work at the start of a row, under the sanitizer, late to be scheduled).
 
 #include "tests/app/modalwatch.h"
 #include "tests/app/stuckconnection.h"
@@ -27,6 +28,7 @@
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -46,7 +48,7 @@ const char kNotStarted[] = "Not started: nothing is started on a unit whose supp
 const char kWaitingForLog[] = "Waiting for another program to release the exchange log...";
 const char kExitQuestion[] = "Close the program anyway?";
 const char kEventLog[] = "logs/eventlog.txt";
-constexpr qint64 kBoundMs = 350;
+constexpr qint64 kBoundMs = 450;
 // How long another program holds the logs' lock from the start of a row: longer than a try's work
 // before its end (the making of its stand operations, half a second, and the supply's refusals, about
 // one), so that the end of its log waits for the rest; the lines of a module info's first line likewise.
@@ -117,6 +119,21 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
         {"exit, left on", Act::Exit, "", true, true},
     };
     Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));
+    // What the window thread does the first time in a program's life (the font database, the first
+    // dialog, prompt and box of their kinds) is done before the rows: they measure what it waits for,
+    // and in the sanitizer tree a first prompt alone took up to 500 ms on a busy machine.
+    {
+        ModalWatch watch;
+        Launch("actionORV_module_info");
+        QCOMPARE(watch.windows, QStringList{QStringLiteral("ORVInfoDialog")});
+        QMessageBox box(QMessageBox::Warning, QString(), QLatin1String(kExitQuestion), QMessageBox::Yes | QMessageBox::No,
+                        window.get());
+        box.show();
+        QInputDialog prompt(window.get());
+        prompt.setInputMode(QInputDialog::IntInput);
+        prompt.show();
+        QCoreApplication::processEvents();
+    }
 
     qInfo("row | took, ms | longest standstill, ms | said | boxes | windows");
     for (const auto& row : rows) {
