@@ -126,8 +126,8 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
         ModalWatch watch;
         Launch("actionORV_module_info");
         QCOMPARE(watch.windows, QStringList{QStringLiteral("ORVInfoDialog")});
-        QMessageBox box(QMessageBox::Warning, QString(), QLatin1String(kExitQuestion), QMessageBox::Yes | QMessageBox::No,
-                        window.get());
+        QMessageBox box(QMessageBox::Warning, QString(), QLatin1String(kExitQuestion),
+                        QMessageBox::Yes | QMessageBox::No, window.get());
         box.show();
         QInputDialog prompt(window.get());
         prompt.setInputMode(QInputDialog::IntInput);
@@ -205,8 +205,9 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
 
         const QStringList boxes = watch ? watch->boxes : exitBoxes;
         const QStringList windows = watch ? watch->windows : QStringList();
-        qInfo("%s | %lld | %lld | %s | %s | %s", row.name, took.elapsed(), turns.LongestMs(), qPrintable(said.join(QLatin1String(" / "))),
-              qPrintable(boxes.join(QLatin1String(" / "))), qPrintable(windows.join(QLatin1Char(' '))));
+        qInfo("%s | %lld | %lld | %s | %s | %s", row.name, took.elapsed(), turns.LongestMs(),
+              qPrintable(said.join(QLatin1String(" / "))), qPrintable(boxes.join(QLatin1String(" / "))),
+              qPrintable(windows.join(QLatin1Char(' '))));
         QVERIFY2(turns.LongestMs() <= kBoundMs,
                  qPrintable(QStringLiteral("%1: the window thread stood still for %2 ms")
                                 .arg(QString::fromUtf8(row.name))
@@ -269,9 +270,9 @@ void TestWindowThread::aTryBeforeALoaderWritesIntoThePausedConnectionsLog()
     QCOMPARE(Messages().mid(before).contains(QLatin1String(kNotStarted)), refusing);
     // The try's voltage setting and switch-off of channel 1; the paused connection sends neither.
     for (const char* request : {"Request: Set multiple PSU channels voltage", "Request: Disable multiple PSU channels"})
-        QTRY_VERIFY2_WITH_TIMEOUT(EventLog().mid(logged).contains(QLatin1String(request)),
-                                  qPrintable(QStringLiteral("%1 is not in the log: %2").arg(request, EventLog().mid(logged))),
-                                  10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            EventLog().mid(logged).contains(QLatin1String(request)),
+            qPrintable(QStringLiteral("%1 is not in the log: %2").arg(request, EventLog().mid(logged))), 10000);
     StandSim_ClearFaults();
 }
 
