@@ -159,6 +159,11 @@ private:
     void SwitchOffLeftOn();
     // Runs a switch-off away from the window thread, the window painted and saying so; its problem.
     QString RunSwitchOffPainted(const std::function<QString()>& switchOff);
+    // Runs work away from the window thread, the window painted, its close held, and the status bar
+    // saying so while an exchange log waits for another program's lock; what work returned.
+    QString RunAwayPainted(const std::function<QString()>& work);
+    // Whether the stand thread is paused and touches its stand operations no more (see SuspendStandThread).
+    bool StandThreadParked() const;
     // How an end of the connection shows: the unit off, or the record's problem in red and the unit
     // not shown off.
     void ShowEndOfConnection();

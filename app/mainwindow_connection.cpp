@@ -44,6 +44,8 @@ bool MainWindow::EnsureStandThread()
 {
     if (standThread != nullptr)
         return true;
+    // Cheap: the thread makes its stand operations itself as it starts (the supply's pause, the log's
+    // opening), while this window goes on.
     standThread = new ORVThread();
     // Commands reach the thread's queue directly; answers come back queued into this thread.
     connect(this, &MainWindow::main_send_command, standThread, &ORVThread::orv_receive_command);
@@ -141,7 +143,8 @@ bool MainWindow::SuspendForLoader()
 {
     orv_thread_suspend();
     // A loader drives the stand with the connection paused, so the release that tries the switch-off
-    // of what may still be on for the other launches does not come: it is tried here, with the stand free.
+    // of what may still be on for the other launches does not come: it is tried here, with the stand
+    // free, through the paused connection's stand operations and into its exchange log (SwitchOffLeftOn).
     // A close that came during the pause is carried out instead of the loader (see ReleaseForLaunch).
     if (!RefuseWhileSupplyLeftOn(true) && !closeHeld)
         return true;
@@ -158,13 +161,19 @@ void MainWindow::LogSupplyLeftOn()
     const QString line = tr("The program ends with the unit's supply not switched off (%1).").arg(left.problem)
                          + QLatin1Char(' ') + switchoffnotice::SwitchOffAdvice();
     LogMessage(line, QColor(Qt::red));
-    if (forcedThread != nullptr) {
-        switchoffnotice::LogSwitchOffFailure(&forcedThread->Operation(), line);
-        return;
-    }
-    // No connection of this window holds the event log any more: one is made to write the line.
-    OperationORV logged;
-    switchoffnotice::LogSwitchOffFailure(&logged, line);
+    // The line waits for the log's writer, which may wait for another program that holds the logs'
+    // lock: it is written away from the window thread.
+    OperationORV* const kept = forcedThread != nullptr ? &forcedThread->Operation() : nullptr;
+    RunAwayPainted([kept, line] {
+        if (kept != nullptr) {
+            switchoffnotice::LogSwitchOffFailure(kept, line);
+            return QString();
+        }
+        // No connection of this window holds the event log any more: operations are made to write the line.
+        OperationORV logged;
+        switchoffnotice::LogSwitchOffFailure(&logged, line);
+        return QString();
+    });
 }
 
 void MainWindow::SuspendStandThread(bool suspended)

@@ -10,6 +10,7 @@
 #include "operations/operationorv.h"
 #include "operations/orvthread.h"
 #include "platform/droppedclose.h"
+#include "stand/log/orv_log_saver.h"
 #include "stand/orv_exception.h"
 #include "stand/supplyrecord.h"
 #include "ui_mainwindow.h"
@@ -114,10 +115,34 @@ QString MainWindow::RunSwitchOffPainted(const std::function<QString()>& switchOf
         ui->statusBar->showMessage(tr("Switching the unit off..."));
     // Every step is tried however long a slow stand takes, so the wait has no bound: the steps run in a
     // thread of their own while this window stays painted and says what it waits for.
-    const QString problem = switchoffnotice::RunAwayFromWindowThread(switchOff);
+    const QString problem = RunAwayPainted(switchOff);
     if (saying)
         ui->statusBar->clearMessage();
     return problem;
+}
+
+QString MainWindow::RunAwayPainted(const std::function<QString()>& work)
+{
+    const CloseHold hold(this);
+    // The work's exchange log is made and ended in its thread, out of this one's reach: while a
+    // writer waits for another program that holds the logs' lock, the status bar says so.
+    bool noting = false;
+    QString before;
+    const QString result = switchoffnotice::RunAwayFromWindowThread(work, [this, &noting, &before] {
+        const bool waiting = ORV_log_saver::AnyWaitingForLock();
+        if (waiting == noting)
+            return;
+        noting = waiting;
+        if (waiting) {
+            before = ui->statusBar->currentMessage();
+            ui->statusBar->showMessage(tr("Waiting for another program to release the exchange log..."));
+        } else {
+            ui->statusBar->showMessage(before);
+        }
+    });
+    if (noting)
+        ui->statusBar->showMessage(before);
+    return result;
 }
 
 void MainWindow::SwitchOffLeftOn()
@@ -128,16 +153,32 @@ void MainWindow::SwitchOffLeftOn()
     }
     if (!supplyrecord::LeftOn())
         return;
-    OperationORV operation;
-    OperationORV* const parts = &operation;
-    RunSwitchOffPainted([parts] {
-        try {
-            parts->SwitchOffLeftOnParts();
-        } catch (const ORV_Exception& error) {
-            return error.Description();
-        }
-        return QString();
+    // A connection paused for a loader holds the exchange log, which other stand operations cannot
+    // take: its own operations, idle while its thread is parked, try the switch-off, into its log.
+    // Else operations of the try's own are made, used and ended in the worker: their making pauses
+    // for the supply, and their end waits for the log's last lines.
+    OperationORV* const paused = StandThreadParked() ? &standThread->Operation() : nullptr;
+    RunSwitchOffPainted([paused] {
+        const auto tryParts = [](OperationORV& operation) {
+            try {
+                operation.SwitchOffLeftOnParts();
+            } catch (const ORV_Exception& error) {
+                return error.Description();
+            }
+            return QString();
+        };
+        if (paused != nullptr)
+            return tryParts(*paused);
+        OperationORV operation;
+        return tryParts(operation);
     });
+}
+
+bool MainWindow::StandThreadParked() const
+{
+    // parked is set by the thread after its last touch of its operations, and cleared before each
+    // pause: set while suspended, the operations are free until the thread is resumed.
+    return standThread != nullptr && standThread->suspended.load() && standThread->parked.load();
 }
 
 void MainWindow::ShowEndOfConnection()

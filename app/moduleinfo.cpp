@@ -1,29 +1,25 @@
 #include "app/moduleinfo.h"
 
+#include "framework/switchoffnotice.h"
 #include "operations/operationorv.h"
-#include "stand/standclock.h"
-
-#include <QCoreApplication>
-#include <QThread>
-
-#include <memory>
 
 namespace moduleinfo {
 
-bool ReadModuleInfoByAddress(quint8 address, QString* name, quint16* version)
+Reading ReadModule(quint8 address)
 {
-    // A short-lived stand operations object per module line, so that these reads are logged like
-    // every other exchange; it is gone before the next line makes its own.
-    auto operation = std::make_unique<OperationORV>();
-    const bool read = operation->ReadModuleInfoByAddress(address, name, version);
-    // Its exchange log's last lines may wait for another program that holds the log's lock: a window
-    // thread keeps the windows painted meanwhile.
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application != nullptr && QThread::currentThread() == application->thread()) {
-        StandClock::WaitHook painted([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-        operation.reset();
-    }
-    return read;
+    Reading reading;
+    // The making pauses for the supply, the reads take most of a second, and the end waits for the
+    // log's last lines, which wait for another program that holds the logs' lock: none of it on the
+    // window thread. The reading changes hands at the thread's join.
+    switchoffnotice::RunAwayFromWindowThread([address, &reading] {
+        OperationORV operation;
+        OperationORV::ModuleInfoProblems problems;
+        reading.read = operation.ReadModuleInfoByAddress(address, &reading.name, &reading.version, &problems);
+        reading.nameProblem = problems.name;
+        reading.versionProblem = problems.version;
+        return QString();
+    });
+    return reading;
 }
 
 } // namespace moduleinfo

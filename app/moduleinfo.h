@@ -5,9 +5,22 @@
 
 namespace moduleinfo {
 
-// Address 1 to 6 as on the stand; false for any other address or when the BDM controller could
-// not be switched for the BDM loader. A request that fails leaves its output cleared (empty name,
-// version 0) and the other request still runs.
-bool ReadModuleInfoByAddress(quint8 address, QString* name, quint16* version);
+// What one micro-controller reported, and why a request went unanswered.
+struct Reading {
+    // False for an address outside 1 to 6, or when the BDM controller could not be switched for the
+    // BDM loader.
+    bool read = false;
+    // Cleared (empty, 0) when its request failed.
+    QString name;
+    quint16 version = 0;
+    // The stand error's description of a request that failed, empty for one that was answered.
+    QString nameProblem;
+    QString versionProblem;
+};
+
+// Address 1 to 6 as on the stand, with stand operations of its own, so that the reads are logged like
+// every other exchange. Every request is tried; nothing escapes. The operations are made, used and
+// ended away from the window thread, which keeps handling all but user input meanwhile.
+Reading ReadModule(quint8 address);
 
 } // namespace moduleinfo

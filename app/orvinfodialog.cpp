@@ -1,8 +1,6 @@
 #include "app/orvinfodialog.h"
 
-#include "app/moduleinfo.h"
-#include "stand/orv_exception.h"
-
+#include <QStringList>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -49,12 +47,10 @@ ORVInfoDialog::ORVInfoDialog(QWidget* parent)
     ui->textEdit->insertPlainText(tr("Name") + QLatin1Char('\t'));
     ui->textEdit->insertPlainText(tr("Version") + QStringLiteral("\r\n\r\n"));
 
-    try {
-        for (const ModuleRow& row : kModuleRows)
-            AppendModuleInfo(row.address, QLatin1String(row.module), QLatin1String(row.protocol));
-    } catch (const ORV_Exception&) {
-        // The list ends at the module that failed; the lines already read stay.
-    }
+    // Each line stands on its own: a module that does not answer says so on its line, and the next
+    // one is read.
+    for (const ModuleRow& row : kModuleRows)
+        AppendModuleInfo(row.address, QLatin1String(row.module), QLatin1String(row.protocol));
 }
 
 ORVInfoDialog::~ORVInfoDialog()
@@ -64,15 +60,25 @@ ORVInfoDialog::~ORVInfoDialog()
 
 void ORVInfoDialog::AppendModuleInfo(quint8 address, const QString& module, const QString& protocol)
 {
-    QString name;
-    quint16 version = 0;
-    moduleinfo::ReadModuleInfoByAddress(address, &name, &version);
+    const moduleinfo::Reading reading = moduleinfo::ReadModule(address);
 
     QTextEdit* text = ui->textEdit;
     text->insertPlainText(QString::number(address) + QStringLiteral(".\t"));
     text->insertPlainText(module + QStringLiteral("\t\t"));
     text->insertPlainText(protocol + QLatin1Char('\t'));
-    text->insertPlainText(name + QLatin1Char('\t'));
-    text->insertPlainText(QString::number(version >> 8) + QLatin1Char('.') + QString::number(version & 0xFF)
-                          + QStringLiteral("\r\n"));
+    text->insertPlainText(ReadingText(reading) + QStringLiteral("\r\n"));
+}
+
+QString ORVInfoDialog::ReadingText(const moduleinfo::Reading& reading)
+{
+    // A request that was not answered says so, and why, in its column: a cleared name or a 0.0 would
+    // pass for what the module reported. A module that answered neither is said once, with the first
+    // request's error.
+    const auto notAnswered = [](const QString& problem) { return tr("Did not answer: %1").arg(problem); };
+    QStringList columns{reading.nameProblem.isEmpty() ? reading.name : notAnswered(reading.nameProblem)};
+    if (reading.versionProblem.isEmpty())
+        columns << QString::number(reading.version >> 8) + QLatin1Char('.') + QString::number(reading.version & 0xFF);
+    else if (reading.nameProblem.isEmpty())
+        columns << notAnswered(reading.versionProblem);
+    return columns.join(QLatin1Char('\t'));
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Lists the stand's six micro-controllers with the program name and version each one reports.
 
+#include "app/moduleinfo.h"
+
 #include <QDialog>
 
 class QTextEdit;
@@ -11,12 +13,15 @@ class ORVInfoDialog : public QDialog
     Q_OBJECT
 
 public:
-    // Reads every micro-controller while it is built: the stand must have no other user meanwhile.
+    // Reads every micro-controller while it is built, away from the window thread, which keeps
+    // handling all but user input meanwhile: the stand must have no other user meanwhile.
     explicit ORVInfoDialog(QWidget* parent);
     ~ORVInfoDialog() override;
 
     // Reads one micro-controller and appends its line.
     void AppendModuleInfo(quint8 address, const QString& module, const QString& protocol);
+    // A line's name and version columns, or why they were not answered.
+    static QString ReadingText(const moduleinfo::Reading& reading);
 
 private:
     // Built in code: the dialog has no form description.

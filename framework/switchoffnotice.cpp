@@ -72,17 +72,24 @@ bool WaitHandlingEvents(const std::function<bool()>& done, QDeadlineTimer deadli
     return done();
 }
 
-QString RunAwayFromWindowThread(const std::function<QString()>& switchOff)
+QString RunAwayFromWindowThread(const std::function<QString()>& work, const std::function<void()>& meanwhile)
 {
     QString result;
     std::atomic<bool> done{false};
     // A standard thread and a standard atomic, so that the thread sanitizer sees the result change
     // hands at the join.
-    std::thread worker([&result, &done, &switchOff] {
-        result = switchOff();
+    std::thread worker([&result, &done, &work] {
+        result = work();
         done = true;
     });
-    WaitHandlingEvents([&done] { return done.load(); });
+    // Off the window thread the wait is blocked: nothing is said from there.
+    QCoreApplication* application = QCoreApplication::instance();
+    const bool windowThread = application != nullptr && QThread::currentThread() == application->thread();
+    WaitHandlingEvents([&done, &meanwhile, windowThread] {
+        if (meanwhile && windowThread)
+            meanwhile();
+        return done.load();
+    });
     worker.join();
     return result;
 }

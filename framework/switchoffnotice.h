@@ -36,12 +36,13 @@ void LogSwitchOffFailure(OperationORV* operation, const QString& text);
 bool WaitHandlingEvents(const std::function<bool()>& done,
                         QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
 
-// Runs a switch-off away from the window thread and waits for it: every step it takes is tried,
-// however long the stand makes it, while the window thread keeps handling all but user input, so
-// that the windows stay painted and say what they are doing. Without a running event loop to keep
-// (no application, or called off the window thread) it waits blocked. Returns what switchOff
-// returned.
-QString RunAwayFromWindowThread(const std::function<QString()>& switchOff);
+// Runs work (a switch-off, a read of the stand, whatever waits for the stand or its log) away from the
+// window thread and waits for it: every step it takes is tried, however long the stand makes it,
+// while the window thread keeps handling all but user input, so that the windows stay painted and say
+// what they are doing; meanwhile, when given, is called there every few milliseconds of the wait (to
+// say what it waits for). Without a running event loop to keep (no application, or called off the
+// window thread) it waits blocked. work must let no exception escape. Returns what work returned.
+QString RunAwayFromWindowThread(const std::function<QString()>& work, const std::function<void()>& meanwhile = nullptr);
 
 // Runs end(), which ends a connection whose exchange log is log: its last lines may wait for another
 // program that holds the logs' lock. The window thread's stand waits meanwhile handle all but user

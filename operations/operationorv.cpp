@@ -74,15 +74,24 @@ OperationORV::OperationORV(QObject* parent)
     for (T_ORV_Module* module : logged)
         connect(module, &T_ORV_Module::orv_errorresponse_data, &logSaver, &ORV_log_saver::append_data_error_response,
                 Qt::DirectConnection);
-    if (!TakeLog()) {
-        if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
-            && QThread::currentThread() == QCoreApplication::instance()->thread())
-            QMessageBox::critical(nullptr, QString(), tr("Unable to create log."));
-        else
-            // Only the window thread may show a message box; a tester's own instance says it here.
-            qWarning() << "Unable to create log.";
-    }
+    if (!TakeLog())
+        SayLogRefused();
     unitConnected = 0;
+}
+
+bool OperationORV::OnWindowThread()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
+           && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+void OperationORV::SayLogRefused()
+{
+    if (OnWindowThread())
+        QMessageBox::critical(nullptr, QString(), tr("Unable to create log."));
+    else
+        // Only the window thread may show a message box; a tester's own instance says it here.
+        qWarning() << "Unable to create log.";
 }
 
 OperationORV::~OperationORV()
@@ -124,7 +133,7 @@ bool OperationORV::ConnectionWait(uint32_t ms)
 
 // ---- module names and versions ----
 
-void OperationORV::ReadModuleInfo(T_ORV_Module* module, QString* name, quint16* version)
+void OperationORV::ReadModuleInfo(T_ORV_Module* module, QString* name, quint16* version, ModuleInfoProblems* problems)
 {
     name->clear();
     *version = 0;
@@ -133,39 +142,51 @@ void OperationORV::ReadModuleInfo(T_ORV_Module* module, QString* name, quint16* 
         // Seven name bytes, but never more than the answer brought.
         const int available = std::max(0, std::min(7, int(module->GetAnswerLength()) - 1));
         *name = QString::fromUtf8(reinterpret_cast<const char*>(module->GetAnswer()) + 1, available);
-    } catch (const ORV_Exception&) {
+    } catch (const ORV_Exception& error) {
         qDebug() << "Error read block name";
+        if (problems != nullptr)
+            problems->name = error.Description();
     }
     Pause(100);
     try {
         module->RequestFirmwareVersion();
         *version = static_cast<quint16>(module->AnswerByte(1) * 256 + module->AnswerByte(2));
-    } catch (const ORV_Exception&) {
+    } catch (const ORV_Exception& error) {
         qDebug() << "Error read block version";
+        if (problems != nullptr)
+            problems->version = error.Description();
     }
     Pause(100);
 }
 
-bool OperationORV::ReadModuleInfoByAddress(quint8 address, QString* name, quint16* version)
+bool OperationORV::ReadModuleInfoByAddress(quint8 address, QString* name, quint16* version,
+                                           ModuleInfoProblems* problems)
 {
     name->clear();
     *version = 0;
+    if (problems != nullptr)
+        *problems = ModuleInfoProblems();
+    bool readBdm = false;
     try {
         switch (address) {
-        case 1: ReadModuleInfo(&gateway, name, version); break;
+        case 1: ReadModuleInfo(&gateway, name, version, problems); break;
         case 2:
             powerSupply.EnableBdmController(1);
             Pause(500);
-            ReadModuleInfo(&bdmLoader, name, version);
+            ReadModuleInfo(&bdmLoader, name, version, problems);
+            readBdm = true;
             powerSupply.EnableBdmController(0);
             break;
-        case 3: ReadModuleInfo(&powerSupply, name, version); break;
-        case 4: ReadModuleInfo(&m1, name, version); break;
-        case 5: ReadModuleInfo(&m3, name, version); break;
-        case 6: ReadModuleInfo(&m4, name, version); break;
+        case 3: ReadModuleInfo(&powerSupply, name, version, problems); break;
+        case 4: ReadModuleInfo(&m1, name, version, problems); break;
+        case 5: ReadModuleInfo(&m3, name, version, problems); break;
+        case 6: ReadModuleInfo(&m4, name, version, problems); break;
         default: return false;
         }
-    } catch (const ORV_Exception&) {
+    } catch (const ORV_Exception& error) {
+        // The loader was never asked when its controller could not be switched on.
+        if (problems != nullptr && !readBdm)
+            problems->name = problems->version = error.Description();
         return false;
     }
     return true;

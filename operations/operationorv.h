@@ -56,9 +56,17 @@ public:
     explicit OperationORV(QObject* parent = nullptr);
     ~OperationORV() override;
 
-    // Module names and versions.
-    void ReadModuleInfo(T_ORV_Module* module, QString* name, quint16* version);
-    bool ReadModuleInfoByAddress(quint8 address, QString* name, quint16* version);
+    // Module names and versions. A request that fails leaves its output cleared and the other request
+    // still runs; problems, when given, get why each one failed (a stand error's description, empty
+    // for one that was answered). When the BDM controller cannot be switched on for the BDM loader,
+    // both requests failed for that.
+    struct ModuleInfoProblems {
+        QString name;
+        QString version;
+    };
+    void ReadModuleInfo(T_ORV_Module* module, QString* name, quint16* version, ModuleInfoProblems* problems = nullptr);
+    bool ReadModuleInfoByAddress(quint8 address, QString* name, quint16* version,
+                                 ModuleInfoProblems* problems = nullptr);
     void ReadM4Version();
     int CheckConnection();
 
@@ -140,6 +148,10 @@ public:
     // its switch-off again) must not keep the next connection from logging.
     bool TakeLog();
     void GiveUpLog();
+    // "Unable to create log.": a box on the window thread, a warning on any other (which may show no box).
+    static void SayLogRefused();
+    // Whether the calling thread is the one of the program's windows.
+    static bool OnWindowThread();
 
     quint8 singleSupply = 0;
     // Cleared from another thread to end a node-id search and the waits of a connection.

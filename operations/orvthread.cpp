@@ -13,7 +13,22 @@ namespace protocol = standprotocol;
 ORVThread::ORVThread(QObject* parent)
     : SyncedThread(parent)
 {
-    connect(&operation, &OperationORV::search_progress, this, &ORVThread::connect_progress);
+}
+
+OperationORV& ORVThread::Operation()
+{
+    std::call_once(operationMade, [this] {
+        operation = std::make_unique<OperationORV>();
+        connect(operation.get(), &OperationORV::search_progress, this, &ORVThread::connect_progress);
+        madeOperation = operation.get();
+        // Both sides look after they have written (sequentially consistent): a stop that did not
+        // see the operations yet is seen here.
+        if (stopAsked.load()) {
+            operation->unitConnected = 0;
+            operation->stopHandlers = true;
+        }
+    });
+    return *operation;
 }
 
 ORVThread::~ORVThread()
@@ -31,8 +46,11 @@ void ORVThread::orv_receive_command(QString command)
     // search's waits now, and the queued command then switches the unit off.
     const bool stop = command.startsWith(protocol::kTerminate);
     if (stop) {
-        operation.unitConnected = 0;
-        operation.stopHandlers = true;
+        stopAsked = true;
+        if (OperationORV* const made = madeOperation.load()) {
+            made->unitConnected = 0;
+            made->stopHandlers = true;
+        }
     }
     std::lock_guard<std::mutex> lock(commandLock);
     // What was asked before the stop and is not yet done is not done any more: whoever asked is
@@ -53,6 +71,13 @@ void ORVThread::orv_receive_command(QString command)
 
 void ORVThread::run()
 {
+    // Made here, before the loop's priority is raised, so that its log writer keeps the ordinary one.
+    const bool making = madeOperation.load() == nullptr;
+    if (!Operation().IsLogging() && making) {
+        // The technician is told as when the operations were made with the thread: only the window
+        // thread may show that box, so it goes there queued (to whichever thread made this object).
+        QMetaObject::invokeMethod(this, [] { OperationORV::SayLogRefused(); }, Qt::QueuedConnection);
+    }
     setPriority(QThread::TimeCriticalPriority);
     stopRequested = false;
     for (;;) {
@@ -117,17 +142,17 @@ QString ORVThread::SwitchOffAfterStop(bool all)
     // The connection has ended: its exchange log goes to the next one as soon as this switch-off is
     // over, whether it went through or the thread is kept to try again. A try after another
     // connection has ended is logged too, when no other holds the log by then.
-    operation.TakeLog();
+    Operation().TakeLog();
     QString problem;
     try {
         if (all && unitName.isEmpty())
-            operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+            Operation().TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
         else
-            operation.SwitchOffUnit();
+            Operation().SwitchOffUnit();
     } catch (const ORV_Exception& error) {
         problem = ErrorDescription(error);
     }
-    operation.GiveUpLog();
+    Operation().GiveUpLog();
     return problem;
 }
 
@@ -135,7 +160,7 @@ void ORVThread::ReportHandlerError()
 {
     // The handler wrappers catch their stand errors so that the thread goes on; the window still
     // has to see them, after the answer that the handler's call produced.
-    if (const std::unique_ptr<ORV_Exception> error = operation.TakeHandlerError())
+    if (const std::unique_ptr<ORV_Exception> error = Operation().TakeHandlerError())
         emit orv_out_data(ErrorAnswer(*error));
 }
 
@@ -145,7 +170,7 @@ void ORVThread::ProcessCommand(const QString& text)
     const protocol::Command command = protocol::ReadCommand(text);
     switch (command.kind) {
     case CommandKind::Check:
-        emit orv_out_data(protocol::CheckAnswer(operation.CheckConnection()));
+        emit orv_out_data(protocol::CheckAnswer(Operation().CheckConnection()));
         break;
     case CommandKind::Connect:
         ProcessConnect(command.rest, false, false, false);
@@ -166,13 +191,13 @@ void ORVThread::ProcessCommand(const QString& text)
             qDebug() << "Manual test special ORV_THREAD termiante requested";
             // 0 V and the clear routine, each tried whatever the other did, then every channel
             // the connection powered back to 0 V and off.
-            operation.SwitchOffUnit();
+            Operation().SwitchOffUnit();
         } else {
             qDebug() << "Generic ORV_THREAD termiante requested";
             qDebug() << QStringLiteral("Requested for '") + command.rest + QStringLiteral("'");
             if (command.rest.contains(protocol::kAll)) {
                 qDebug() << "OperationORV turn off request";
-                operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+                Operation().TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
             }
         }
         break;
@@ -184,7 +209,7 @@ void ORVThread::ProcessCommand(const QString& text)
             break;
         }
         const uint volts = protocol::Number(command.rest);
-        operation.SetVoltage(volts);
+        Operation().SetVoltage(volts);
         powerInfoOn = volts != 0;
         break;
     }
@@ -196,20 +221,20 @@ void ORVThread::ProcessCommand(const QString& text)
         timerOn = false;
         break;
     case CommandKind::SetParameters:
-        operation.SetParameters(command.rest);
+        Operation().SetParameters(command.rest);
         valuesOn = true;
         valuesCountdown = 10;
         ReportHandlerError();
         break;
     case CommandKind::Request:
-        operation.RequestInfo(command.rest);
-        emit orv_out_data(protocol::RequestAnswer(operation.GetAnswerText()));
+        Operation().RequestInfo(command.rest);
+        emit orv_out_data(protocol::RequestAnswer(Operation().GetAnswerText()));
         ReportHandlerError();
         break;
     case CommandKind::Timer:
-        operation.TimerInfo();
+        Operation().TimerInfo();
         timerOn = true;
-        emit orv_out_data(protocol::TimerAnswer(operation.GetAnswerText()));
+        emit orv_out_data(protocol::TimerAnswer(Operation().GetAnswerText()));
         ReportHandlerError();
         break;
     case CommandKind::None:
@@ -233,7 +258,7 @@ void ORVThread::ProcessUnit(const QString& rest)
         return;
     }
     unitName = unit.unitName;
-    operation.CreateBlock(unitName, static_cast<quint8>(unit.nodeId));
+    Operation().CreateBlock(unitName, static_cast<quint8>(unit.nodeId));
 }
 
 QString ORVThread::NodeIdRefusedText(uint nodeId)
@@ -251,7 +276,7 @@ void ORVThread::ProcessConnect(const QString& rest, bool seriesSupply, bool viaM
         return;
     }
     const protocol::ConnectFields fields = protocol::ReadConnectFields(rest);
-    const UnitIdentity unit = operation.ConnectUnit(fields.serial, fields.volts, seriesSupply, viaM3, highPower, 0);
+    const UnitIdentity unit = Operation().ConnectUnit(fields.serial, fields.volts, seriesSupply, viaM3, highPower, 0);
     emit orv_out_data(protocol::ConnectAnswer(unit));
     powerInfoOn = true;
 }
@@ -259,19 +284,19 @@ void ORVThread::ProcessConnect(const QString& rest, bool seriesSupply, bool viaM
 void ORVThread::Poll()
 {
     if (timerOn) {
-        operation.TimerInfo();
-        emit orv_out_data(protocol::TimerAnswer(operation.GetAnswerText()));
+        Operation().TimerInfo();
+        emit orv_out_data(protocol::TimerAnswer(Operation().GetAnswerText()));
         ReportHandlerError();
     }
     if (powerInfoOn && --powerCountdown <= 0) {
         powerCountdown = 20;
-        emit orv_out_data(protocol::SupplyAnswer(operation.GetPowerSupplyInfo()));
+        emit orv_out_data(protocol::SupplyAnswer(Operation().GetPowerSupplyInfo()));
     }
     if (valuesOn && --valuesCountdown <= 0) {
         valuesCountdown = 10;
         ++valuesPollsBegun;
-        operation.GetTestValues();
-        emit orv_out_data(protocol::ValuesAnswer(operation.GetAnswerText()));
+        Operation().GetTestValues();
+        emit orv_out_data(protocol::ValuesAnswer(Operation().GetAnswerText()));
         ReportHandlerError();
     }
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 
 class ORVThread : public SyncedThread
@@ -23,7 +24,11 @@ public:
     // whoever sets `suspended`, who can then tell a thread that sleeps from one still inside an exchange.
     std::atomic<bool> parked{false};
 
-    OperationORV& Operation() { return operation; }
+    // The thread's stand operations. The loop makes them when it starts, on its own thread, so that
+    // whoever starts it does not wait for their making (the supply's pause, the log's opening); asked
+    // for before that (a thread not started yet, or stopped by force before it made them), they are
+    // made by the caller.
+    OperationORV& Operation();
 
     static constexpr uint32_t kPassMs = 100;
 
@@ -69,7 +74,12 @@ private:
     void ReportHandlerError();
 
     QStringList commands;
-    OperationORV operation;
+    // Made once (Operation); published to the stop of orv_receive_command, which must not wait for it.
+    std::once_flag operationMade;
+    std::unique_ptr<OperationORV> operation;
+    std::atomic<OperationORV*> madeOperation{nullptr};
+    // A stop asked before the operations were made: they take it up when they are.
+    std::atomic<bool> stopAsked{false};
     int powerCountdown = 20;
     int valuesCountdown = 10;
     QString unitName;

@@ -350,6 +350,10 @@
         <source>Version</source>
         <translation>Версия</translation>
     </message>
+    <message>
+        <source>Did not answer: %1</source>
+        <translation>Не ответил: %1</translation>
+    </message>
 </context>
 <context>
     <name>QApplication</name>

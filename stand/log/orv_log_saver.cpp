@@ -40,6 +40,7 @@ public:
         if (handle >= 0 && ::flock(handle, LOCK_EX | LOCK_NB) == 0)
             return;
         waiting = true;
+        ++WaitingWriters();
         // Without it (a file system that has no such locks) the lines are still appended.
         while (handle >= 0 && ::flock(handle, LOCK_EX) != 0) {
             if (errno != EINTR) {
@@ -47,7 +48,13 @@ public:
                 break;
             }
         }
+        --WaitingWriters();
         waiting = false;
+    }
+    static std::atomic<int>& WaitingWriters()
+    {
+        static std::atomic<int> count{0};
+        return count;
     }
     ~LogsLock()
     {
@@ -470,6 +477,11 @@ void ORV_log_saver::LogStop()
 bool ORV_log_saver::WaitingForLock() const
 {
     return waitingForLock;
+}
+
+bool ORV_log_saver::AnyWaitingForLock()
+{
+    return LogsLock::WaitingWriters().load() > 0;
 }
 
 void ORV_log_saver::CloseLogs()

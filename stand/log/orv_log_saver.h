@@ -46,6 +46,9 @@ public:
     int QueuedCount() const;
     // Whether the writer waits for another program's lock on the logs (see OpenLogs); any thread.
     bool WaitingForLock() const;
+    // Whether any writer of the process waits for it: for a window that waits for work whose writer
+    // it cannot reach (made and ended on another thread); any thread.
+    static bool AnyWaitingForLock();
 
     // The real-time span without any written event after which a stop warns that the writer is slow to
     // end. The stop still waits for it: a writer is never terminated in the middle of a line.

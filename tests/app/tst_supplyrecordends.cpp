@@ -36,6 +36,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 using namespace apptest;
 using namespace mainwindowtest;
 
@@ -386,7 +388,7 @@ void TestSupplyRecordEnds::theLoadersLeaveTheRecordToTheMainWindow()
         Field("lineEdit_nodeID")->setText(QStringLiteral("11"));
     }
     int leftByTheJob = -1;
-    ModalWatch watch(QMessageBox::No, [how, cycle, &leftByTheJob](QWidget* modal) {
+    auto watch = std::make_unique<ModalWatch>(QMessageBox::No, [how, cycle, &leftByTheJob](QWidget* modal) {
         if (cycle) {
             // A job with the power cycle: the supply reads and sets as ever, only its switch-off is
             // refused; from there on it refuses every command.
@@ -411,7 +413,11 @@ void TestSupplyRecordEnds::theLoadersLeaveTheRecordToTheMainWindow()
             onBdm->setChecked(false);
     });
     Launch(qPrintable(loader));
-    QCOMPARE(watch.windows.size(), 1);
+    QCOMPARE(watch->windows.size(), 1);
+    // Gone with the loader: the checks below watch with their own, and two watches alive race each
+    // other for the next window (the module info's, which the window thread, painted while it reads,
+    // opens as soon as it has read).
+    watch.reset();
     // The cycle's own switch-off is what left the channel in the record, not the close after it.
     if (cycle)
         QCOMPARE(leftByTheJob, int(supplyrecord::Channel1));

@@ -35,6 +35,7 @@ private slots:
     void terminateDropsWhatWasNotDone();
     void terminateKeepsTheUnitItFollows_data();
     void terminateKeepsTheUnitItFollows();
+    void aStopAskedBeforeTheOperationsAreMadeReachesThem();
 };
 
 void TestORVThread::checkConnection_data()
@@ -298,6 +299,18 @@ void TestORVThread::terminateKeepsTheUnitItFollows()
     // as above: without it, a stop that no unit precedes leaves the supply as it is.
     const QStringList lines = testsupport::TraceLines();
     QCOMPARE(lines.mid(std::max(0, int(lines.size() - expected.size()))), expected);
+}
+
+// The thread makes its stand operations as it starts: a stop asked before (a window closed as soon as
+// it opened) still reaches them, so that a handler's repeated reads and a search stop early.
+void TestORVThread::aStopAskedBeforeTheOperationsAreMadeReachesThem()
+{
+    ORVThread thread;
+    thread.orv_receive_command(standprotocol::Terminate());
+    thread.start(QThread::InheritPriority);
+    QVERIFY(thread.wait(10000));
+    QVERIFY(thread.Operation().stopHandlers.load());
+    QCOMPARE(int(thread.Operation().unitConnected.load()), 0);
 }
 
 QTEST_MAIN(TestORVThread)

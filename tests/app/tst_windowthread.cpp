@@ -1,0 +1,296 @@
+// What the main window's thread does while the stand or the exchange log keeps it waiting. It never
+// stands still, unpainted, for the stand's exchanges and pauses or for a log's last lines: module info,
+// Connect, and the try of a supply left on that comes before each launch, Connect and the exit, with
+// another program holding the logs' lock; and it says what it waits for. The try before a loader
+// writes into the exchange log of the connection that the loader pauses, with no box. A connection
+// that can have no log says so in a box, from the window thread.
+//
+// The first test runs the stand at its real speed (the stand clock's scale 1): its waits are real
+// seconds. Its bound is 450 ms without a turn of the window thread's event loop. The shortest of the
+// stand's waits that could land on that thread lasts half a second (a supply command's pause, the
+// making of stand operations); the others are longer (a module's reads, a log's last lines behind
+// another program's lock): any one of them shows as a gap of 500 ms or more, whatever the machine's
+// load, so the bound catches each of them while it leaves the most room for the window's own work and
+// a busy machine's late timers. On an 8-core machine loaded twice over, the longest gaps seen were
+// 155 ms in the normal tree, and 233 ms in the thread sanitizer's with four copies of the test at once
+// (the window's own work at the start of a row, under the sanitizer, late to be scheduled).
+
+#include "tests/app/modalwatch.h"
+#include "tests/app/stuckconnection.h"
+
+#include "stand/standclock.h"
+#include "stand/supplyrecord.h"
+#include "tests/support/eventloopturns.h"
+#include "tests/support/heldfilelock.h"
+#include "tests/support/standsim.h"
+
+#include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QDir>
+#include <QFile>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace apptest;
+using namespace mainwindowtest;
+
+namespace {
+
+const char kNotStarted[] = "Not started: nothing is started on a unit whose supply could not be switched off.";
+const char kWaitingForLog[] = "Waiting for another program to release the exchange log...";
+const char kExitQuestion[] = "Close the program anyway?";
+const char kEventLog[] = "logs/eventlog.txt";
+constexpr qint64 kBoundMs = 450;
+// How long another program holds the logs' lock from the start of a row: longer than a try's work
+// before its end (the making of its stand operations, half a second, and the supply's refusals, about
+// one), so that the end of its log waits for the rest; the lines of a module info's first line likewise.
+constexpr int kLockMs = 2500;
+
+// The record of channel 1 left on, as a connection's failed switch-off leaves it.
+void LeaveChannel1On()
+{
+    supplyrecord::SwitchOffFailed(supplyrecord::Channel1,
+                                  QStringLiteral("Error status 1; address 3 (Power supply (M2)); error code 33, 0."));
+}
+
+} // namespace
+
+class TestWindowThread : public QObject, protected StuckConnectionFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        testScale = StandClock::Scale();
+        OpenIn(work);
+        QVERIFY(QDir().mkpath(QStringLiteral("logs")));
+        window->show();
+    }
+    void cleanup()
+    {
+        StandClock::SetScale(testScale);
+        // The window's end tries the switch-off of what a row left on once more, with the supply answering.
+        CloseAndSwitchOff();
+        QVERIFY2(!supplyrecord::LeftOn(), qPrintable(supplyrecord::Current().problem));
+    }
+
+    void theWindowThreadNeverStandsStill();
+    void aTryBeforeALoaderWritesIntoThePausedConnectionsLog_data();
+    void aTryBeforeALoaderWritesIntoThePausedConnectionsLog();
+    void aConnectionWithoutALogSaysSoInABox();
+
+private:
+    double testScale = 1;
+    QTemporaryDir work;
+};
+
+void TestWindowThread::theWindowThreadNeverStandsStill()
+{
+    enum class Act { Launch, Connect, Exit };
+    const struct {
+        const char* name;
+        Act act;
+        // The launch's button or menu entry.
+        const char* launch;
+        // Whether the record of a supply left on stands, the supply refusing (so that every try fails
+        // and the launch is refused).
+        bool leftOn;
+        // Whether another program holds the logs' lock meanwhile.
+        bool locked;
+    } rows[] = {
+        {"module info", Act::Launch, "actionORV_module_info", false, true},
+        {"Connect", Act::Connect, "", false, false},
+        {"Ручной режим, left on", Act::Launch, "pushButton_manual", true, true},
+        {"automatic test, left on", Act::Launch, "AutotestButton", true, true},
+        {"module info, left on", Act::Launch, "actionORV_module_info", true, true},
+        {"self test, left on", Act::Launch, "actionORV_self_test", true, true},
+        {"CAN loader, left on", Act::Launch, "actionCANLoader", true, true},
+        {"BDM loader, left on", Act::Launch, "actionBDMLoader", true, true},
+        {"Connect, left on", Act::Connect, "", true, true},
+        {"exit, left on", Act::Exit, "", true, true},
+    };
+    Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));
+    // What the window thread does the first time in a program's life (the font database, the first
+    // dialog, prompt and box of their kinds) is done before the rows: they measure what it waits for,
+    // and in the sanitizer tree a first prompt alone took up to 500 ms on a busy machine.
+    {
+        ModalWatch watch;
+        Launch("actionORV_module_info");
+        QCOMPARE(watch.windows, QStringList{QStringLiteral("ORVInfoDialog")});
+        QMessageBox box(QMessageBox::Warning, QString(), QLatin1String(kExitQuestion),
+                        QMessageBox::Yes | QMessageBox::No, window.get());
+        box.show();
+        QInputDialog prompt(window.get());
+        prompt.setInputMode(QInputDialog::IntInput);
+        prompt.show();
+        QCoreApplication::processEvents();
+    }
+
+    qInfo("row | took, ms | longest standstill, ms | said | boxes | windows");
+    for (const auto& row : rows) {
+        if (row.leftOn && !supplyrecord::LeftOn()) {
+            // The launches of a unit need its type (Connect cleared it).
+            Choose(QStringLiteral("BGARN22"));
+            LeaveChannel1On();
+            StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1);
+        }
+        if (auto* button = window->findChild<QPushButton*>(QLatin1String(row.launch)))
+            QVERIFY2(button->isEnabled(), row.name);
+        std::unique_ptr<testsupport::HeldFileLock> held;
+        const auto hold = [&held] {
+            held = std::make_unique<testsupport::HeldFileLock>(QLatin1String(kEventLog), kLockMs);
+            return held->Held();
+        };
+        if (row.locked && !hold())
+            QSKIP(qPrintable(held->Why()));
+        QStringList said;
+        const QMetaObject::Connection saying =
+            connect(window->statusBar(), &QStatusBar::messageChanged, [&said](const QString& text) { said << text; });
+        const int before = Messages().size();
+        testsupport::EventLoopTurns turns;
+        std::unique_ptr<ModalWatch> watch;
+        // The exit's question: the lock is taken again before it is answered, for the line the exit
+        // then writes into the event log. The taking (a process started) is the test's, not the window's.
+        QStringList exitBoxes;
+        QTimer exitAnswer;
+        if (row.act == Act::Exit) {
+            connect(&exitAnswer, &QTimer::timeout, [&exitBoxes, &hold, &turns] {
+                auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                if (box == nullptr)
+                    return;
+                exitBoxes << box->text();
+                turns.Stop();
+                const bool taken = hold();
+                turns.Start();
+                QVERIFY(taken);
+                box->button(QMessageBox::Yes)->click();
+            });
+            exitAnswer.start(5);
+        } else {
+            watch = std::make_unique<ModalWatch>();
+        }
+
+        StandClock::SetScale(1);
+        QElapsedTimer took;
+        took.start();
+        turns.Start();
+        switch (row.act) {
+        case Act::Launch:
+            Launch(row.launch);
+            break;
+        case Act::Connect:
+            Button("butConnectBlock")->click();
+            // The stand thread makes its stand operations as it starts: half a second of the stand's.
+            if (!row.leftOn)
+                QTest::qWait(1000);
+            break;
+        case Act::Exit:
+            window->close();
+            break;
+        }
+        turns.Stop();
+        StandClock::SetScale(testScale);
+        exitAnswer.stop();
+        disconnect(saying);
+        held.reset();
+
+        const QStringList boxes = watch ? watch->boxes : exitBoxes;
+        const QStringList windows = watch ? watch->windows : QStringList();
+        qInfo("%s | %lld | %lld | %s | %s | %s", row.name, took.elapsed(), turns.LongestMs(),
+              qPrintable(said.join(QLatin1String(" / "))), qPrintable(boxes.join(QLatin1String(" / "))),
+              qPrintable(windows.join(QLatin1Char(' '))));
+        QVERIFY2(turns.LongestMs() <= kBoundMs,
+                 qPrintable(QStringLiteral("%1: the window thread stood still for %2 ms")
+                                .arg(QString::fromUtf8(row.name))
+                                .arg(turns.LongestMs())));
+        if (row.act == Act::Exit) {
+            // The try, then the line of the exit: each waits for the lock, and says so.
+            QCOMPARE(said.count(QLatin1String(kWaitingForLog)), 2);
+            QCOMPARE(boxes.size(), 1);
+            QVERIFY2(boxes.first().contains(QLatin1String(kExitQuestion)), qPrintable(boxes.first()));
+            QVERIFY(!window->isVisible());
+            QVERIFY2(EventLog().contains(QLatin1String("The program ends with the unit's supply not switched off")),
+                     qPrintable(EventLog().right(2000)));
+            continue;
+        }
+        QVERIFY2(boxes.isEmpty(), qPrintable(boxes.join(QLatin1String(" / "))));
+        if (row.leftOn) {
+            QVERIFY2(said.contains(QLatin1String(kWaitingForLog)), qPrintable(said.join(QLatin1String(" / "))));
+            QVERIFY2(Messages().mid(before).contains(QLatin1String(kNotStarted)), qPrintable(Messages().mid(before)));
+            QVERIFY2(windows.isEmpty(), qPrintable(windows.join(QLatin1Char(' '))));
+        } else if (row.act == Act::Launch) {
+            QCOMPARE(windows, QStringList{QStringLiteral("ORVInfoDialog")});
+        } else {
+            // The connection goes on at the tests' speed, and ends.
+            Button("DisconnectButton")->click();
+            QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+        }
+    }
+}
+
+void TestWindowThread::aTryBeforeALoaderWritesIntoThePausedConnectionsLog_data()
+{
+    QTest::addColumn<QString>("launch");
+    QTest::addColumn<bool>("refusing");
+    QTest::addColumn<QStringList>("windows");
+    QTest::newRow("CAN loader, the supply answering") << "actionCANLoader" << false << QStringList{"DialogCAN"};
+    QTest::newRow("BDM loader, the supply refusing") << "actionBDMLoader" << true << QStringList();
+}
+
+// The connection runs while the record of a supply left on stands: the loader pauses it, and the try
+// before the loader finds the exchange log held by the paused connection. It goes through that
+// connection's own stand operations, into its log: no "Unable to create log." box, and its exchanges
+// are logged (whether the supply answers, and the loader opens, or refuses, and the loader is refused).
+void TestWindowThread::aTryBeforeALoaderWritesIntoThePausedConnectionsLog()
+{
+    QFETCH(QString, launch);
+    QFETCH(bool, refusing);
+    QFETCH(QStringList, windows);
+    Connect();
+    LeaveChannel1On();
+    if (refusing)
+        StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1);
+    const int logged = EventLog().size();
+    const int before = Messages().size();
+    ModalWatch watch;
+    Launch(launch.toLatin1().constData());
+
+    QVERIFY2(watch.boxes.isEmpty(), qPrintable(watch.boxes.join(QLatin1String(" / "))));
+    QCOMPARE(watch.windows, windows);
+    QCOMPARE(supplyrecord::LeftOn(), refusing);
+    QCOMPARE(Messages().mid(before).contains(QLatin1String(kNotStarted)), refusing);
+    // The try's voltage setting and switch-off of channel 1; the paused connection sends neither.
+    for (const char* request : {"Request: Set multiple PSU channels voltage", "Request: Disable multiple PSU channels"})
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            EventLog().mid(logged).contains(QLatin1String(request)),
+            qPrintable(QStringLiteral("%1 is not in the log: %2").arg(request, EventLog().mid(logged))), 10000);
+    StandSim_ClearFaults();
+}
+
+void TestWindowThread::aConnectionWithoutALogSaysSoInABox()
+{
+    // A file where the logs' folder belongs: no log can be made.
+    QVERIFY(QDir(QStringLiteral("logs")).removeRecursively());
+    QFile blocking(QStringLiteral("logs"));
+    QVERIFY(blocking.open(QIODevice::WriteOnly));
+    blocking.close();
+    const auto back = qScopeGuard([] { QFile::remove(QStringLiteral("logs")); });
+    ModalWatch watch;
+    Connect();
+    QTRY_COMPARE_WITH_TIMEOUT(watch.boxes, QStringList{QStringLiteral("Unable to create log.")}, 10000);
+    // The connection works on without its log.
+    QCOMPARE(CanPicture(), QStringLiteral(":/img/tick_32.png"));
+}
+
+ORV_APP_TEST_MAIN(TestWindowThread, "en_US.UTF-8")
+
+#include "tst_windowthread.moc"
