@@ -194,7 +194,9 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
                 QTest::qWait(1000);
             break;
         case Act::Exit:
+            // The exit runs once the close event is over, and closes the window at its end.
             window->close();
+            static_cast<void>(QTest::qWaitFor([this] { return !window->isVisible(); }, 30000));
             break;
         }
         turns.Stop();
