@@ -17,13 +17,6 @@
 #include <QMessageBox>
 #include <QTimer>
 
-namespace {
-
-// Neither connected nor off: the unit of a window whose switch-off failed.
-const char kLeftOnPicture[] = ":/img/block_32.png";
-
-} // namespace
-
 MainWindow::CloseHold::CloseHold(MainWindow* window)
     : window(window)
 {
@@ -103,12 +96,24 @@ void MainWindow::SwitchOffLeftOn()
 
 void MainWindow::ShowEndOfConnection()
 {
-    if (!supplyrecord::LeftOn()) {
+    SayRecordAfterSwitchOff();
+    if (supplyrecord::LeftOn())
+        ShowSupplyLeftOn();
+    else
         ShowConnectionEnded();
+}
+
+void MainWindow::SayRecordAfterSwitchOff()
+{
+    if (supplyrecord::LeftOn()) {
+        SayLeftOn();
         return;
     }
-    SayLeftOn();
-    ShowSupplyLeftOn();
+    // The red line above would otherwise be the last word on a unit that is off by now.
+    if (!leftOnSaid)
+        return;
+    leftOnSaid = false;
+    LogMessage(tr("The unit's supply is switched off now."));
 }
 
 void MainWindow::SayLeftOn()
@@ -116,6 +121,7 @@ void MainWindow::SayLeftOn()
     LogMessage(switchoffnotice::SwitchOffFailedText(supplyrecord::Current().problem) + QLatin1Char(' ')
                    + tr("Press Disconnect to try again."),
                QColor(Qt::red));
+    leftOnSaid = true;
 }
 
 void MainWindow::TakeSupplyRecordAfterWindow()
@@ -126,16 +132,14 @@ void MainWindow::TakeSupplyRecordAfterWindow()
         return;
     SayLeftOn();
     ShowSupplyLeftOn();
-    ShowStatusPicture(QLatin1String(kLeftOnPicture));
 }
 
 bool MainWindow::RefuseWhileSupplyLeftOn(bool tryFirst)
 {
     if (tryFirst && supplyrecord::LeftOn()) {
         SwitchOffLeftOn();
-        if (supplyrecord::LeftOn())
-            SayLeftOn();
-        else if (standThread == nullptr)
+        SayRecordAfterSwitchOff();
+        if (!supplyrecord::LeftOn() && standThread == nullptr)
             ShowConnectionEnded();
     }
     if (!supplyrecord::LeftOn())
