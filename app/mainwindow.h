@@ -167,6 +167,9 @@ private:
     // How an end of the connection shows: the unit off, or the record's problem in red and the unit
     // not shown off.
     void ShowEndOfConnection();
+    // After a switch-off was tried: the record's problem in red while it stands, or, when the messages
+    // last said so, that the unit is switched off now.
+    void SayRecordAfterSwitchOff();
     void SayLeftOn();
     // After a launched window has gone (it switched the unit off itself): the record in red when it stands.
     void TakeSupplyRecordAfterWindow();
@@ -270,8 +273,9 @@ private:
     // reading, Connect offered, Disconnect greyed, the closed CAN picture; a search that was still
     // running is said to have stopped.
     void ShowConnectionEnded();
-    // An ended connection whose unit may still be supplied (its switch-off failed): the reading and
-    // the picture stay, Connect and Disconnect are offered; a stopped search is said as above.
+    // An ended connection whose unit may still be supplied (its switch-off failed): neither connected
+    // nor off (the block picture, no reading unless a connection still reads it), Connect and
+    // Disconnect offered; a stopped search is said as above.
     void ShowSupplyLeftOn();
     // The part of both that does not depend on the supply: the busy indicator stopped, the search ended.
     void SayConnectionEnded();
@@ -303,6 +307,9 @@ private:
     ExitStep exitStep = ExitStep::None;
     std::unique_ptr<platform::DroppedCloseWatch> droppedCloses;
     bool leftOnLogged = false;
+    // The messages last said that the unit may still be powered: a switch-off that goes through is
+    // said once after it.
+    bool leftOnSaid = false;
     bool testerListed = false;
     bool powered = false;
     // The name each acquired unit gave itself, by the value of its serial number ("01001" is unit

@@ -35,6 +35,8 @@ constexpr int kBusyTickMs = 300;
 // How long a released stand thread may take to switch the unit off and end.
 constexpr unsigned long kStandThreadStopMs = 10000;
 constexpr unsigned long kStopPollMs = 50;
+// Neither connected nor off: a unit whose switch-off failed.
+const char kLeftOnPicture[] = ":/img/block_32.png";
 
 } // namespace
 
@@ -473,7 +475,14 @@ void MainWindow::ShowConnectionEnded()
 void MainWindow::ShowSupplyLeftOn()
 {
     SayConnectionEnded();
-    // The reading and the picture stay as the unit was last seen; Disconnect tries the switch-off again.
+    // The connection that read the unit has ended (a loader's paused one goes on reading): a tick or a
+    // reading kept would show a live connection, the closed picture a unit that is off.
+    if (standThread == nullptr) {
+        ui->lineEdit_amper->clear();
+        powered = false;
+    }
+    ShowStatusPicture(QLatin1String(kLeftOnPicture));
+    // Disconnect tries the switch-off again.
     ui->butConnectBlock->setEnabled(true);
     ui->DisconnectButton->setEnabled(true);
 }

@@ -21,13 +21,6 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace {
-
-// Neither connected nor off: the unit of a window whose switch-off failed.
-const char kLeftOnPicture[] = ":/img/block_32.png";
-
-} // namespace
-
 MainWindow::CloseHold::CloseHold(MainWindow* window)
     : window(window)
 {
@@ -183,12 +176,24 @@ bool MainWindow::StandThreadParked() const
 
 void MainWindow::ShowEndOfConnection()
 {
-    if (!supplyrecord::LeftOn()) {
+    SayRecordAfterSwitchOff();
+    if (supplyrecord::LeftOn())
+        ShowSupplyLeftOn();
+    else
         ShowConnectionEnded();
+}
+
+void MainWindow::SayRecordAfterSwitchOff()
+{
+    if (supplyrecord::LeftOn()) {
+        SayLeftOn();
         return;
     }
-    SayLeftOn();
-    ShowSupplyLeftOn();
+    // The red line above would otherwise be the last word on a unit that is off by now.
+    if (!leftOnSaid)
+        return;
+    leftOnSaid = false;
+    LogMessage(tr("The unit's supply is switched off now."));
 }
 
 void MainWindow::SayLeftOn()
@@ -196,6 +201,7 @@ void MainWindow::SayLeftOn()
     LogMessage(switchoffnotice::SwitchOffFailedText(supplyrecord::Current().problem) + QLatin1Char(' ')
                    + tr("Press Disconnect to try again."),
                QColor(Qt::red));
+    leftOnSaid = true;
 }
 
 void MainWindow::TakeSupplyRecordAfterWindow()
@@ -206,16 +212,14 @@ void MainWindow::TakeSupplyRecordAfterWindow()
         return;
     SayLeftOn();
     ShowSupplyLeftOn();
-    ShowStatusPicture(QLatin1String(kLeftOnPicture));
 }
 
 bool MainWindow::RefuseWhileSupplyLeftOn(bool tryFirst)
 {
     if (tryFirst && supplyrecord::LeftOn()) {
         SwitchOffLeftOn();
-        if (supplyrecord::LeftOn())
-            SayLeftOn();
-        else if (standThread == nullptr)
+        SayRecordAfterSwitchOff();
+        if (!supplyrecord::LeftOn() && standThread == nullptr)
             ShowConnectionEnded();
     }
     if (!supplyrecord::LeftOn())

@@ -310,6 +310,8 @@ void StandartInfoDialog::ShowSwitchingOff()
     }
     SetStatus(tr("Switching the unit off..."), false);
     setCursor(Qt::WaitCursor);
+    // A "ВЫКЛ" whose failure the close came before the window could show.
+    ShowSwitchAsRecorded();
 }
 
 bool StandartInfoDialog::PaintUntil(const std::function<bool()>& done)
@@ -393,6 +395,7 @@ void StandartInfoDialog::TellSwitchOffOutcome(const QString& ownProblem, bool pa
 {
     const supplyrecord::State left = supplyrecord::Current();
     if (left.LeftOn()) {
+        ShowSwitchAsRecorded();
         TellSwitchOffFailed(left.problem.isEmpty() ? ownProblem : left.problem, painting);
         return;
     }
@@ -588,12 +591,7 @@ void StandartInfoDialog::ShowSupplyRecord()
         leftOnShown = false;
         return;
     }
-    // The switch says what is true: on while the unit may be powered, so that "ВЫКЛ" tries again.
-    // Set quietly: its own handler would send the volts once more.
-    if (turnOnButton != nullptr && !turnOnButton->isChecked()) {
-        const QSignalBlocker quiet(turnOnButton);
-        turnOnButton->setChecked(true);
-    }
+    ShowSwitchAsRecorded();
     const QString text = switchoffnotice::SwitchOffFailedText(left.problem);
     // Once per failure in the event log, however often the row is said again.
     if (left.changes != toldLeftOn) {
@@ -602,6 +600,16 @@ void StandartInfoDialog::ShowSupplyRecord()
     }
     SetStatus(text, true);
     leftOnShown = true;
+}
+
+void StandartInfoDialog::ShowSwitchAsRecorded()
+{
+    // The switch says what is true: on while the unit may be powered, so that "ВЫКЛ" tries again.
+    // Set quietly: its own handler would send the volts once more.
+    if (turnOnButton == nullptr || turnOnButton->isChecked() || !supplyrecord::LeftOn())
+        return;
+    const QSignalBlocker quiet(turnOnButton);
+    turnOnButton->setChecked(true);
 }
 
 void StandartInfoDialog::SetStatus(const QString& text, bool alarm)

@@ -167,6 +167,9 @@ private:
     void WatchSwitchOff();
     void LookAtSwitchOff();
     void ShowSupplyRecord();
+    // The supply switch set on, quietly, while the record of the supply says the unit may be powered:
+    // after "ВЫКЛ", and from the start to the end of a close.
+    void ShowSwitchAsRecorded();
     // The status row's text, in red for an alarm.
     void SetStatus(const QString& text, bool alarm);
     // Ends the exchange log of the window's stand operations, the window painted meanwhile and saying

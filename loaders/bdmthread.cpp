@@ -1,6 +1,8 @@
 #include "loaders/bdmthread.h"
 
 #include "stand/modules/powersupply.h"
+#include "stand/orv_exception.h"
+#include "stand/standframe.h"
 
 #include <QDateTime>
 
@@ -178,26 +180,45 @@ bool BdmThread::SwitchBdmPower(uint8_t address, uint8_t on)
     const uint8_t payload[2] = {T_M2_PowerSupply::BdmSupplySwitch, on};
     QString problem;
     if (ConnectLoader(address, &problem)) {
-        if (Command(address, payload, 2)) {
+        // The loader's checks of an answer pass another command's answer too: that one switched nothing.
+        const bool sent = Command(address, payload, 2);
+        if (sent && !answeredAsRequested)
+            FaultOf(0, QStringLiteral("ответ на другую команду"));
+        if (sent && answeredAsRequested) {
             Log(on != 0 ? QStringLiteral("Питание BDM влючено") : QStringLiteral("Питание BDM выключено"), Qt::green);
             emit logTrans(QStringLiteral("OK"), 1);
         } else {
-            problem = on != 0 ? QStringLiteral("Ошибка включения питания BDM Блока")
-                              : QStringLiteral("Ошибка выключения питания BDM Блока");
-            Fail(problem, problem);
+            const QString failed = on != 0 ? QStringLiteral("Ошибка включения питания BDM Блока")
+                                           : QStringLiteral("Ошибка выключения питания BDM Блока");
+            problem = QStringLiteral("%1 (%2)").arg(failed, ModuleFault(address));
+            Fail(failed, problem);
         }
     }
     // A command a stop refused switched nothing.
     if (!stopTookEffect)
-        RecordSupplyCommand(payload, 2, problem.isEmpty(), problem);
+        RecordSupplyCommand(payload, 2, problem.isEmpty(), exchangeStatus);
     return problem.isEmpty();
+}
+
+QString BdmThread::ModuleFault(uint8_t address) const
+{
+    const QString module = address == standframe::AddressPowerSupply ? QStringLiteral("блок питания")
+                           : address == standframe::AddressBdmLoader  ? QStringLiteral("блок BDMLoader")
+                                                                      : ORV_Exception::ModuleName(address);
+    return QStringLiteral("%1, адрес %2: %3").arg(module).arg(address).arg(exchangeFault);
 }
 
 bool BdmThread::ConnectLoader(uint8_t address, QString* problem)
 {
     if (!RequestProgramName(address)) {
-        *problem = QStringLiteral("Нет связи с блоком BDMLoader");
-        return Fail(QStringLiteral("Ошибка соединения с блоком BDMLoader"), *problem);
+        // The BDM supply's job asks the supply itself, not the BDM loader: the reason names who did
+        // not answer and how.
+        if (address == standframe::AddressBdmLoader) {
+            *problem = QStringLiteral("Нет связи с блоком BDMLoader");
+            return Fail(QStringLiteral("Ошибка соединения с блоком BDMLoader"), *problem);
+        }
+        *problem = QStringLiteral("Нет связи с модулем стенда (%1)").arg(ModuleFault(address));
+        return Fail(QStringLiteral("Ошибка соединения с модулем стенда"), *problem);
     }
     Log(QStringLiteral("Соединение с блоком BDMLoader установлено"), Qt::black);
     return true;

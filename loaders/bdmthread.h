@@ -66,6 +66,8 @@ private:
     bool RunJob();
     // The request that every job starts with; false with the job's failure, and problem its reason.
     bool ConnectLoader(uint8_t address, QString* problem);
+    // "блок питания, адрес 3: ответ не пришел": the module at address and how its last command failed.
+    QString ModuleFault(uint8_t address) const;
     bool ReadUnitData(uint8_t address);
     bool WriteNodeIdRecord(uint8_t address);
     bool EepromCommand(uint8_t address, uint16_t wordAddress, uint16_t data, uint8_t command);

@@ -3,6 +3,7 @@
 #include "loaders/helperfiles.h"
 #include "stand/modules/powersupply.h"
 #include "stand/orv_library.h"
+#include "stand/standframe.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -299,37 +300,38 @@ bool CanThread::SupplyCommand(const uint8_t* payload, int length, uint8_t* data,
     // A command a stop refused, or a closed stand, switched nothing: the record stays as it is.
     if (!library.IsOpened() || Refused())
         return false;
-    QString fault;
-    const bool ok = SupplyExchange(payload, length, data, sent, &fault);
-    RecordSupplyCommand(payload, length, ok, QStringLiteral("Источник питания: ") + fault);
+    int status = 0;
+    const bool ok = SupplyExchange(payload, length, data, sent, &status);
+    RecordSupplyCommand(payload, length, ok, status);
     return ok;
 }
 
-bool CanThread::SupplyExchange(const uint8_t* payload, int length, uint8_t* data, bool* sent, QString* fault)
+bool CanThread::SupplyExchange(const uint8_t* payload, int length, uint8_t* data, bool* sent, int* status)
 {
     ORV_Library& library = ORV_Library::Instance();
-    const auto failed = [this, fault](const QString& text) {
+    const auto failed = [this, status](const QString& text, uint8_t libraryStatus) {
         Log(text, Qt::red);
-        *fault = text;
+        *status = libraryStatus;
         return false;
     };
     std::vector<uint8_t> frame{kPowerSupplyAddress, 2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
     frame.insert(frame.end(), payload, payload + length);
     const uint16_t total = static_cast<uint16_t>(frame.size());
-    if (library.Write(kSupplyChannel, frame.data(), &total) != 0)
-        return failed(QStringLiteral("Не удалось послать данные"));
+    if (const uint8_t written = library.Write(kSupplyChannel, frame.data(), &total); written != 0)
+        return failed(QStringLiteral("Не удалось послать данные"), written);
     if (sent != nullptr)
         *sent = true;
     Log(QStringLiteral("Послали запрос напряжения ист. питания"), Qt::red);
     uint8_t buffer[256] = {};
     uint32_t received = sizeof buffer;
-    if (library.Read(kSupplyChannel, buffer, &received) != 0)
-        return failed(QStringLiteral("Не удалось прочитать данные"));
+    if (const uint8_t read = library.Read(kSupplyChannel, buffer, &received); read != 0)
+        return failed(QStringLiteral("Не удалось прочитать данные"), read);
     received = std::min<uint32_t>(received, sizeof buffer);
     const int k = received >= 4 ? buffer[2] * 256 + buffer[3] - 2 : -1;
-    // The readings must lie within what arrived.
-    if (received < 6 || buffer[received - 1] != 0x0D || k < 0 || k > 6 || static_cast<uint32_t>(k) + 6 > received)
-        return failed(QStringLiteral("Ошибка выполнения команды"));
+    // The readings must lie within what arrived, and only the command's own answer confirms it.
+    if (received < 6 || buffer[received - 1] != 0x0D || k < 0 || k > 6 || static_cast<uint32_t>(k) + 6 > received
+        || !standframe::AnswersRequest(buffer, static_cast<uint16_t>(received), frame.data()))
+        return failed(QStringLiteral("Ошибка выполнения команды"), 0);
     Log(QStringLiteral("Успешное выполнение команды"), Qt::black);
     if (data != nullptr)
         std::copy(buffer + 5, buffer + 5 + k, data);

@@ -70,8 +70,9 @@ private:
     // Every command to the supply goes through here, so that what it switches off is kept in the
     // record of a supply left on.
     bool SupplyCommand(const uint8_t* payload, int length, uint8_t* data, bool* sent = nullptr);
-    // The frame and its answer; fault takes the line of what failed.
-    bool SupplyExchange(const uint8_t* payload, int length, uint8_t* data, bool* sent, QString* fault);
+    // The frame and its answer; status takes the library's status of what failed (0 for an answer
+    // that came but did not confirm the command).
+    bool SupplyExchange(const uint8_t* payload, int length, uint8_t* data, bool* sent, int* status);
 
 public:
     bool ConnectGateway(uint8_t address);

@@ -189,12 +189,10 @@ QString DialogBDM::SwitchBdmSupplyOff()
             reason = text;
     });
     RunWorker(&worker, [&worker] { worker.RequestStop(); });
-    // The record, which the worker's switch wrote, tells whether the supply may still be on.
-    const supplyrecord::State left = supplyrecord::Current();
-    if ((left.parts & supplyrecord::BdmSupply) == 0)
+    // The record, which the worker's switch wrote, tells whether the supply may still be on. Its
+    // problem is in the program's language; this window's words are the worker's (Russian).
+    if ((supplyrecord::Current().parts & supplyrecord::BdmSupply) == 0)
         return QString();
-    if (reason.isEmpty())
-        reason = left.problem;
     return reason.isEmpty() ? QStringLiteral("нет ответа") : reason;
 }
 

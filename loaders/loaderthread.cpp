@@ -2,7 +2,9 @@
 
 #include "loaders/loglinerelay.h"
 #include "stand/modules/powersupply.h"
+#include "stand/orv_exception.h"
 #include "stand/orv_library.h"
+#include "stand/standframe.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
 
@@ -165,15 +167,19 @@ void LoaderThread::PageWritten()
 
 // ---- the supply ----
 
-void LoaderThread::RecordSupplyCommand(const uint8_t* payload, int length, bool confirmed, const QString& problem)
+void LoaderThread::RecordSupplyCommand(const uint8_t* payload, int length, bool confirmed, int status)
 {
     const int lowered = T_M2_PowerSupply::LoweredParts(payload, length);
     if (lowered == 0)
         return;
-    if (confirmed)
+    if (confirmed) {
         supplyrecord::SwitchedOff(lowered);
-    else
-        supplyrecord::SwitchOffFailed(lowered, problem);
+        return;
+    }
+    // The record's problem is read in the program's language wherever the record is told (the main
+    // window's line among them), whichever program part failed: the stand error of the supply's
+    // command, as the supply module words its own. A lowering command holds its code and count.
+    supplyrecord::SwitchOffFailed(lowered, ORV_Exception(status, standframe::AddressPowerSupply, payload).Description());
 }
 
 // ---- exchange ----
@@ -197,13 +203,16 @@ bool LoaderThread::Command(uint8_t address, std::initializer_list<uint8_t> paylo
 bool LoaderThread::SendCommand(const uint8_t* frame)
 {
     ORV_Library& library = ORV_Library::Instance();
-    if (!library.IsOpened() || Refused())
-        return false;
+    answeredAsRequested = false;
+    if (!library.IsOpened())
+        return FaultOf(0, QStringLiteral("стенд не открыт"));
+    if (Refused())
+        return FaultOf(0, QString::fromUtf8(kStoppedText));
     const uint16_t total = static_cast<uint16_t>(frame[2] * 256 + frame[3] + 4);
     requestBuffer.assign(frame, frame + total);
-    if (library.Write(channel.data(), requestBuffer.data(), &total) != 0) {
+    if (const uint8_t status = library.Write(channel.data(), requestBuffer.data(), &total); status != 0) {
         Log(QStringLiteral("Не удалось послать данные"), Qt::red);
-        return false;
+        return FaultOf(status, QStringLiteral("данные не посланы (статус %1)").arg(status));
     }
     if (LinesTaken()) {
         // Made once per command and job, and shared by its frames' lines (a long job keeps tens of
@@ -224,18 +233,20 @@ bool LoaderThread::Exchange()
 {
     ORV_Library& library = ORV_Library::Instance();
     if (!library.IsOpened())
-        return false;
+        return FaultOf(0, QStringLiteral("стенд не открыт"));
     uint8_t buffer[256] = {};
     uint32_t received = sizeof buffer;
-    if (library.Read(channel.data(), buffer, &received) != 0) {
+    if (const uint8_t status = library.Read(channel.data(), buffer, &received); status != 0) {
         Log(QStringLiteral("Не удалось прочитать данные"), Qt::red);
-        return false;
+        return FaultOf(status, QStringLiteral("ответ не прочитан (статус %1)").arg(status));
     }
     received = std::min<uint32_t>(received, sizeof buffer);
     if (received < 5 || static_cast<uint32_t>(buffer[2] * 256 + buffer[3] + 4) != received) {
         Log(QStringLiteral("Ответ не пришел"), Qt::red);
-        return false;
+        return FaultOf(0, received == 0 ? QStringLiteral("ответ не пришел")
+                                        : QStringLiteral("ответ неполный (%1 байт)").arg(received));
     }
+    answeredAsRequested = standframe::AnswersRequest(buffer, static_cast<uint16_t>(received), requestBuffer.data());
     if (LinesTaken()) {
         // An answer like the one before it (a page write's acknowledgement) shares its bytes.
         const auto* const bytes = reinterpret_cast<const char*>(buffer);
@@ -245,12 +256,21 @@ bool LoaderThread::Exchange()
     }
     if (buffer[0] != 0) {
         Log(QStringLiteral("Не совпадает адрес"), Qt::red);
-        return false;
+        return FaultOf(0, QStringLiteral("ответ с адреса %1").arg(buffer[0]));
     }
     Log(QStringLiteral("Адрес верен"), Qt::black);
     if (buffer[1] != 2) {
         Log(QStringLiteral("Не верная команда"), Qt::red);
-        return false;
+        return FaultOf(0, QStringLiteral("ответ в режиме %1").arg(buffer[1]));
     }
-    return TakeAnswer(buffer, received);
+    if (!TakeAnswer(buffer, received))
+        return FaultOf(0, QStringLiteral("команда не выполнена"));
+    return true;
+}
+
+bool LoaderThread::FaultOf(int status, const QString& fault)
+{
+    exchangeStatus = status;
+    exchangeFault = fault;
+    return false;
 }

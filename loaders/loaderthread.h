@@ -44,8 +44,9 @@ public:
     // A command to the stand's supply module, of either loader, that went out: the record of a supply
     // left on takes it as the supply module's own commands do. What it lowers
     // (T_M2_PowerSupply::LoweredParts) feeds nothing when the supply confirmed it (confirmed), and
-    // may still feed the unit, for problem, when not. Commands that lower nothing leave the record alone.
-    static void RecordSupplyCommand(const uint8_t* payload, int length, bool confirmed, const QString& problem);
+    // may still feed the unit when not, for the stand error of that command with the library's status
+    // (0 when an answer came that did not confirm it). Commands that lower nothing leave the record alone.
+    static void RecordSupplyCommand(const uint8_t* payload, int length, bool confirmed, int status);
 
 signals:
     void sendData(QString text, QColor color);
@@ -93,7 +94,7 @@ protected:
     bool Command(uint8_t address, const uint8_t* payload, int length);
     bool Command(uint8_t address, std::initializer_list<uint8_t> payload);
     // A whole frame to the block's network, and its answer; false when the stand is closed, the job
-    // is stopped, or the frame or its answer fails.
+    // is stopped, or the frame or its answer fails (exchangeStatus and exchangeFault then say how).
     bool SendCommand(const uint8_t* frame);
 
     // The loader's name of a command code, for the line of each frame sent.
@@ -117,6 +118,16 @@ protected:
     int percentSent = -1;
     std::vector<uint8_t> frameBuffer;
     std::vector<uint8_t> requestBuffer;
+    // How the last command that failed failed, for a reason that names what the module did: the
+    // library's status (0 when an answer came but was wrong) and, in the loaders' words, what went
+    // wrong ("ответ не пришел"). Set on a failure only: a long job's commands make no text.
+    int exchangeStatus = 0;
+    QString exchangeFault;
+    // Keeps how the exchange failed; always false.
+    bool FaultOf(int status, const QString& fault);
+    // Whether the last answer was the whole answer to its command (standframe::AnswersRequest), which
+    // the loaders' own checks of an answer do not ask, but a supply command's confirmation does.
+    bool answeredAsRequested = false;
 
 private:
     // Whether sendData has a receiver; the worker's connections are made before it starts, and it

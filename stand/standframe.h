@@ -31,4 +31,16 @@ constexpr char ChannelOf(uint8_t address) { return address == AddressGateway ? '
 // The payload length written in a frame's header.
 inline uint16_t PayloadLength(const uint8_t* frame) { return static_cast<uint16_t>(frame[2] << 8 | frame[3]); }
 
+// Where an answer repeats the request's command byte.
+constexpr uint16_t kEchoIndex = kHeaderLength;
+
+// Whether an answer of received bytes is the whole answer to the request frame: sent to the PC
+// (address 0), in the request's mode, echoing its command byte, and closed by 0x0D after the echo (an
+// echo of 0x0D alone is no closing byte).
+inline bool AnswersRequest(const uint8_t* answer, uint16_t received, const uint8_t* request)
+{
+    return received > kEchoIndex + 1 && answer[0] == AddressPc && answer[1] == request[1]
+           && answer[kEchoIndex] == request[kEchoIndex] && answer[received - 1] == kTerminator;
+}
+
 } // namespace standframe

@@ -292,6 +292,10 @@
         <translation>Нажмите «Отключить», чтобы повторить попытку.</translation>
     </message>
     <message>
+        <source>The unit&apos;s supply is switched off now.</source>
+        <translation>Питание блока теперь отключено.</translation>
+    </message>
+    <message>
         <source>Switching the unit off...</source>
         <translation>Выключение блока...</translation>
     </message>

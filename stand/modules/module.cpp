@@ -36,8 +36,9 @@ void T_ORV_Module::SendCommand(const uint8_t* payload, uint16_t length)
     if (message.IsStatusOk()) {
         emit orv_all_data(message.GetRequest(), message.GetAnswer(), message.GetAnswerLength());
         answerData = message.GetAnswerData();
-        const uint16_t received = message.GetAnswerLength();
-        if (received > standframe::kHeaderLength && message.GetAnswer()[received - 1] == standframe::kTerminator) {
+        // Only this command's own answer confirms anything (a switch-off among them): an answer that is
+        // cut short, or that another command, mode or address sent, is a stand error like a bad status.
+        if (standframe::AnswersRequest(message.GetAnswer(), message.GetAnswerLength(), message.GetRequest())) {
             answerComplete = true;
             return;
         }

@@ -17,7 +17,8 @@ public:
     ~T_ORV_Module() override;
 
     // Sends the payload (command code first) as one stand frame and checks the answer;
-    // throws ORV_Exception when the library fails or the answer does not end with 0x0D.
+    // throws ORV_Exception when the library fails or the answer is not this command's whole answer
+    // (standframe::AnswersRequest).
     void SendCommand(const uint8_t* payload, uint16_t length);
     void SendCommand(std::initializer_list<uint8_t> payload);
 

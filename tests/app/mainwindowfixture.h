@@ -263,7 +263,7 @@ protected:
     QString CanPicture()
     {
         const QImage shown = LabelImage(Find<QLabel>(window.get(), "label_CAN"));
-        for (const char* picture : {":/img/tick_32.png", ":/img/Close.png", ":/img/info_32.png"}) {
+        for (const char* picture : {":/img/tick_32.png", ":/img/Close.png", ":/img/info_32.png", ":/img/block_32.png"}) {
             if (shown == Picture(picture))
                 return QLatin1String(picture);
         }

@@ -47,7 +47,7 @@ private slots:
 
     void everyEndSwitchesTheStuckConnectionOff_data();
     void everyEndSwitchesTheStuckConnectionOff();
-    void aRefusedSwitchOffKeepsTheUnitShownPowered();
+    void aRefusedSwitchOffShowsTheUnitLeftOn();
     void aSecondLoaderWaitsForItsOwnPause();
 
 private:
@@ -174,7 +174,7 @@ void TestForcedStop::everyEndSwitchesTheStuckConnectionOff()
         VerifyShownOff();
 }
 
-void TestForcedStop::aRefusedSwitchOffKeepsTheUnitShownPowered()
+void TestForcedStop::aRefusedSwitchOffShowsTheUnitLeftOn()
 {
     // One share takes it, as the one after the table's last row.
     if (!testsupport::InThisShard(kEnds))
@@ -199,9 +199,10 @@ void TestForcedStop::aRefusedSwitchOffKeepsTheUnitShownPowered()
                                                "Press Disconnect to try again.")),
              qPrintable(Messages()));
     QCOMPARE(LineColour(said), QColor(Qt::red));
-    // Still shown as powered, with Disconnect offered to try again.
-    QCOMPARE(Field("lineEdit_amper")->text(), reading);
-    QCOMPARE(CanPicture(), QStringLiteral(":/img/tick_32.png"));
+    // Shown neither connected nor off: the connection that read the current has ended, and
+    // Disconnect is offered to try again.
+    QCOMPARE(Field("lineEdit_amper")->text(), QString());
+    QCOMPARE(CanPicture(), QStringLiteral(":/img/block_32.png"));
     QVERIFY(Button("DisconnectButton")->isEnabled());
 
     // Once the supply answers again, Disconnect gets the unit off and only then shows it off.
@@ -209,6 +210,7 @@ void TestForcedStop::aRefusedSwitchOffKeepsTheUnitShownPowered()
     Button("DisconnectButton")->click();
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     VerifyShownOff();
+    QVERIFY2(Messages().endsWith(QLatin1String("The unit's supply is switched off now.")), qPrintable(Messages().right(300)));
 }
 
 void TestForcedStop::aSecondLoaderWaitsForItsOwnPause()

@@ -129,25 +129,23 @@ void TestSupplyLeftOn::everyWayOnAfterARefusedSwitchOff()
         // What the messages gain (each text in red), and a message box's text, when the row shows one.
         QStringList said;
         QString box;
-        // Whether the window is still open after the row, and whether it still shows the unit powered
-        // (the reading and the tick, Disconnect offered): a new connection's search clears them.
+        // Whether the window is still open after the row.
         bool open;
-        bool shownPowered;
     } rows[] = {
-        {"Ручной режим", Act::Launch, "pushButton_manual", {kRefused, kAdvice, kNotStarted}, {}, true, true},
-        {"automatic test", Act::Launch, "AutotestButton", {kRefused, kAdvice, kNotStarted}, {}, true, true},
-        {"module info", Act::Launch, "actionORV_module_info", {kRefused, kAdvice, kNotStarted}, {}, true, true},
-        {"self test", Act::Launch, "actionORV_self_test", {kRefused, kAdvice, kNotStarted}, {}, true, true},
-        {"CAN loader", Act::Launch, "actionCANLoader", {kRefused, kAdvice, kNotStarted}, {}, true, true},
-        {"BDM loader", Act::Launch, "actionBDMLoader", {kRefused, kAdvice, kNotStarted}, {}, true, true},
-        {"Disconnect", Act::Disconnect, "", {kRefused, kAdvice, "Press Disconnect to try again."}, {}, true, true},
-        {"another type chosen", Act::OtherType, "", {kRefused, kAdvice}, {}, true, true},
-        {"exit, answered No", Act::ExitDeclined, "", {kRefused, kAdvice}, kAdvice, true, true},
-        {"Connect again", Act::ConnectAgain, "", {kRefused, kAdvice, kNotStarted}, {}, true, true},
+        {"Ручной режим", Act::Launch, "pushButton_manual", {kRefused, kAdvice, kNotStarted}, {}, true},
+        {"automatic test", Act::Launch, "AutotestButton", {kRefused, kAdvice, kNotStarted}, {}, true},
+        {"module info", Act::Launch, "actionORV_module_info", {kRefused, kAdvice, kNotStarted}, {}, true},
+        {"self test", Act::Launch, "actionORV_self_test", {kRefused, kAdvice, kNotStarted}, {}, true},
+        {"CAN loader", Act::Launch, "actionCANLoader", {kRefused, kAdvice, kNotStarted}, {}, true},
+        {"BDM loader", Act::Launch, "actionBDMLoader", {kRefused, kAdvice, kNotStarted}, {}, true},
+        {"Disconnect", Act::Disconnect, "", {kRefused, kAdvice, "Press Disconnect to try again."}, {}, true},
+        {"another type chosen", Act::OtherType, "", {kRefused, kAdvice}, {}, true},
+        {"exit, answered No", Act::ExitDeclined, "", {kRefused, kAdvice}, kAdvice, true},
+        {"Connect again", Act::ConnectAgain, "", {kRefused, kAdvice, kNotStarted}, {}, true},
         {"BGARN22 chosen, Ручной режим", Act::ManualAsChosen, "pushButton_manual", {kRefused, kAdvice, kNotStarted}, {},
-         true, false},
+         true},
         {"exit, answered Yes", Act::ExitAnyway, "",
-         {kRefused, "The program ends with the unit's supply not switched off"}, kAdvice, false, false},
+         {kRefused, "The program ends with the unit's supply not switched off"}, kAdvice, false},
     };
     qInfo("row | said (new lines) | boxes | window opened | still open | channel 1");
     for (const auto& row : rows) {
@@ -197,9 +195,11 @@ void TestSupplyLeftOn::everyWayOnAfterARefusedSwitchOff()
             QVERIFY2(watch.boxes.isEmpty(), qPrintable(watch.boxes.join(QLatin1String(" / "))));
         QCOMPARE(window->isVisible(), row.open);
         QVERIFY2(SuppliedOnChannel1(), qPrintable(testsupport::SupplyState()));
-        // As long as the window is open the unit is shown as it was last seen, with Disconnect offered.
-        if (row.shownPowered) {
-            QCOMPARE(CanPicture(), QStringLiteral(":/img/tick_32.png"));
+        // As long as the window is open the unit is shown neither connected nor off: no reading of a
+        // connection that has ended, and Disconnect offered to try again.
+        if (row.open) {
+            QCOMPARE(CanPicture(), QStringLiteral(":/img/block_32.png"));
+            QCOMPARE(Field("lineEdit_amper")->text(), QString());
             QVERIFY(Button("DisconnectButton")->isEnabled());
         }
     }
@@ -232,6 +232,9 @@ void TestSupplyLeftOn::theRetriedSwitchOffFreesTheLaunches()
     QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_nodeID")->text().isEmpty(), 20000);
     QCOMPARE(CanPicture(), QStringLiteral(":/img/tick_32.png"));
     QVERIFY2(!Messages().mid(before).contains(QLatin1String(kRefused)), qPrintable(Messages().mid(before)));
+    // The red line of the refusal is answered before the new connection's lines.
+    QVERIFY2(Messages().mid(before).contains(QLatin1String("The unit's supply is switched off now.")),
+             qPrintable(Messages().mid(before)));
     // The kept thread is gone with what it held: the new connection logs its exchanges.
     QVERIFY2(watch.boxes.isEmpty(), qPrintable(watch.boxes.join(QLatin1String(" / "))));
     QTRY_VERIFY_WITH_TIMEOUT(EventLog().lastIndexOf(QLatin1String("Device type: "))

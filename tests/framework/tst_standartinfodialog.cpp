@@ -120,6 +120,7 @@ private:
 };
 
 #include "stand/modules/m1.h"
+#include "stand/supplyrecord.h"
 #include "tests/support/standsim.h"
 #include "tests/support/windowfixture.h"
 
@@ -165,6 +166,7 @@ private slots:
     void standErrorShownAsLastError();
     void supplyOffAfterClose_data();
     void supplyOffAfterClose();
+    void aCloseTriesWhatOnlyTheRecordHolds();
     void closingEndsAPulseBurst();
 
 private:
@@ -474,6 +476,30 @@ void TestStandartInfoDialog::supplyOffAfterClose()
     const QString openFrame = QStringLiteral("4:02")
                               + QString::fromLatin1(QByteArray(reinterpret_cast<char*>(frame), linesOpen.CopyFrame(frame)).toHex());
     QCOMPARE(lines.count(openFrame), failFirstSwitchOff ? 2 : 1);
+}
+
+// A worker without a unit (its node id refused) switches nothing off when it stops, and reports no
+// error: only the record of its "ВЫКЛ", which the supply refused, tells the close to switch the channel
+// off. With the supply answering again, the close does, and the record forgets it.
+void TestStandartInfoDialog::aCloseTriesWhatOnlyTheRecordHolds()
+{
+    probe = std::make_unique<ProbeDialog>(QStringLiteral("BGARN"), 22, 1001, 200);
+    ProbeDialog* dialog = probe.get();
+    dialog->turnOn->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(IndexOf(TraceLines(), kVoltage48) >= 0, 10000);
+    StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 9, -1);
+    dialog->turnOff->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->errLabel->text().startsWith(QStringLiteral("The unit's supply could not be switched off.")),
+                             10000);
+    QVERIFY(dialog->turnOn->isChecked());
+    QCOMPARE(supplyrecord::Channels(), int(supplyrecord::Channel1));
+    StandSim_ClearFaults();
+    StandSim_ClearTrace();
+
+    probe.reset();
+    QVERIFY2(!supplyrecord::LeftOn(), qPrintable(supplyrecord::Current().problem));
+    QCOMPARE(testsupport::SupplyVoltageCommands().value(0), QStringLiteral("2201010000"));
+    QCOMPARE(testsupport::SupplyChannels().at(1).volts, 0.0);
 }
 
 void TestStandartInfoDialog::closingEndsAPulseBurst()

@@ -421,7 +421,7 @@ private slots:
         StandSim_ClearFaults();
         QCOMPARE(report.results, QList<int>{0});
         QCOMPARE(supplyrecord::Current().parts, int(supplyrecord::BdmSupply));
-        QCOMPARE(supplyrecord::Current().problem, QString("Ошибка выключения питания BDM Блока"));
+        QCOMPARE(supplyrecord::Current().problem, QString("Error status 0; address 3 (Power supply (M2)); error code 13, 0."));
         // A stopped switch-off leaves it as it is.
         RunLoaderJob<BdmThread>(off, BdmThread::JobOnBdm, true);
         QCOMPARE(supplyrecord::Current().parts, int(supplyrecord::BdmSupply));

@@ -307,14 +307,18 @@ private slots:
         QTest::addColumn<int>("fault");
         QTest::addColumn<int>("parts");
         QTest::addColumn<QString>("problem");
-        const QString unread = "Источник питания: Не удалось прочитать данные";
+        // The record's words are the program's: the switch-off's stand error, with the library's status.
+        const QString problem = "Error status %1; address 3 (Power supply (M2)); error code 33, 1.";
         QTest::newRow("completed") << -1 << 0 << 0 << QString();
         QTest::newRow("switch-off refused") << 0x21 << int(StandSimFaultStatus) << int(supplyrecord::Channel1)
-                                            << "Источник питания: Ошибка выполнения команды";
+                                            << problem.arg(0);
         QTest::newRow("switch-off carried out, reported failed")
-            << 0x21 << int(StandSimFaultActedStatus) << int(supplyrecord::Channel1) << unread;
+            << 0x21 << int(StandSimFaultActedStatus) << int(supplyrecord::Channel1) << problem.arg(7);
         QTest::newRow("switch-off not sent") << 0x21 << int(StandSimFaultWriteStatus) << int(supplyrecord::Channel1)
-                                             << "Источник питания: Не удалось послать данные";
+                                             << problem.arg(7);
+        // A whole answer that another command sent confirms nothing.
+        QTest::newRow("switch-off answered as another command")
+            << 0x21 << int(StandSimFaultWrongEcho) << int(supplyrecord::Channel1) << problem.arg(0);
         QTest::newRow("switch-on refused") << 0x20 << int(StandSimFaultStatus) << 0 << QString();
         QTest::newRow("voltages refused") << 0x22 << int(StandSimFaultStatus) << 0 << QString();
     }

@@ -1074,12 +1074,15 @@ private slots:
         QTest::addColumn<QString>("recorded");
         const QString atClose = "Питание Блока от BDM не выключено при закрытии окна: ";
         const QString atUntick = "Питание Блока от BDM не выключено: ";
-        const QString refused = "Ошибка выключения питания BDM Блока";
-        const QString silent = "Нет связи с блоком BDMLoader";
-        QTest::newRow("close, the switch refused") << true << 0x0D << atClose + refused + "." << refused;
-        QTest::newRow("close, every command refused") << true << -1 << atClose + silent + "." << silent;
-        QTest::newRow("box unticked, the switch refused") << false << 0x0D << atUntick + refused + "." << refused;
-        QTest::newRow("box unticked, every command refused") << false << -1 << atUntick + silent + "." << silent;
+        // The supply (address 3), not the BDM loader, is what refused, and it gave no answer.
+        const QString refused = "Ошибка выключения питания BDM Блока (блок питания, адрес 3: ответ не пришел)";
+        const QString silent = "Нет связи с модулем стенда (блок питания, адрес 3: ответ не пришел)";
+        // The record's words are the program's, as the supply module's: the switch-off's stand error.
+        const QString recorded = "Error status 0; address 3 (Power supply (M2)); error code 13, 0.";
+        QTest::newRow("close, the switch refused") << true << 0x0D << atClose + refused + "." << recorded;
+        QTest::newRow("close, every command refused") << true << -1 << atClose + silent + "." << recorded;
+        QTest::newRow("box unticked, the switch refused") << false << 0x0D << atUntick + refused + "." << recorded;
+        QTest::newRow("box unticked, every command refused") << false << -1 << atUntick + silent + "." << recorded;
     }
 
     void bdmSupplyNotSwitchedOffIsSaid()

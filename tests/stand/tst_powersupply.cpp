@@ -204,6 +204,10 @@ void TestPowerSupply::answerFailures_data()
     QTest::newRow("answer cut after the code") << int(StandSimFaultTruncate) << 5 << 0 << true << int('N');
     QTest::newRow("answer shorter than a header") << int(StandSimFaultTruncate) << 3 << 0 << true << 0;
     QTest::newRow("empty answer") << int(StandSimFaultTruncate) << 0 << 0 << true << 0;
+    // Whole answers that are not this command's: another command's echo, mode or address.
+    QTest::newRow("another command's echo") << int(StandSimFaultWrongEcho) << 0x56 << 0 << true << 0x56;
+    QTest::newRow("the boot loader's mode") << int(StandSimFaultWrongMode) << 1 << 0 << true << int('N');
+    QTest::newRow("another module's address") << int(StandSimFaultWrongAddress) << 3 << 0 << true << int('N');
 }
 
 void TestPowerSupply::answerFailures()

@@ -11,6 +11,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <utility>
 
 using SupplyCall = std::function<void(T_M2_PowerSupply&)>;
 Q_DECLARE_METATYPE(SupplyCall)
@@ -47,6 +48,7 @@ void TestSupplyRecord::commandsWriteTheRecord_data()
     QTest::addColumn<int>("refusedCommand"); // -1: the supply answers
     QTest::addColumn<bool>("poweredFirst");  // every channel at 48 V and on, the BDM supply on, first
     QTest::addColumn<int>("recorded");       // the parts left in the record
+    QTest::addColumn<int>("fault");          // how the supply fails the refused command (a status by default)
     using PS = T_M2_PowerSupply;
     const SupplyCall zeroAll = [](PS& s) { s.SetChannelValues(PS::Voltage, 3, 0, 0, 1, 0, 2, 0); };
     const SupplyCall offAll = [](PS& s) { s.SwitchChannels(0, 7); };
@@ -56,22 +58,33 @@ void TestSupplyRecord::commandsWriteTheRecord_data()
     const SupplyCall switchOn = [](PS& s) { s.SwitchChannels(1, 2); };
     const SupplyCall limit = [](PS& s) { s.SetChannelValues(PS::CurrentLimit, 1, 1, 0, 0, 0, 0, 0); };
     const SupplyCall bdmOff = [](PS& s) { s.EnableBdmController(0); };
+    const int status = StandSimFaultStatus;
 
-    QTest::newRow("0 V on every channel refused") << zeroAll << kSetVoltage << true << 7;
-    QTest::newRow("every channel switched off refused") << offAll << kSwitch << true << 7;
-    QTest::newRow("0 V on channel 1 refused") << zeroOne << kSetVoltage << true << 2;
-    QTest::newRow("48 V on 1 with 0 V on 0 and 2 refused") << raiseOneZeroOthers << kSetVoltage << true << 5;
+    QTest::newRow("0 V on every channel refused") << zeroAll << kSetVoltage << true << 7 << status;
+    QTest::newRow("every channel switched off refused") << offAll << kSwitch << true << 7 << status;
+    QTest::newRow("0 V on channel 1 refused") << zeroOne << kSetVoltage << true << 2 << status;
+    QTest::newRow("48 V on 1 with 0 V on 0 and 2 refused") << raiseOneZeroOthers << kSetVoltage << true << 5 << status;
     QTest::newRow("0 V refused after every channel was switched off")
-        << SupplyCall([=](PS& s) { offAll(s); zeroAll(s); }) << kSetVoltage << true << 0;
-    QTest::newRow("the BDM supply off refused") << bdmOff << kBdm << true << int(supplyrecord::BdmSupply);
-    QTest::newRow("48 V refused") << raise << kSetVoltage << false << 0;
-    QTest::newRow("a channel switched on refused") << switchOn << 0x20 << false << 0;
-    QTest::newRow("a current limit of 0 refused") << limit << 0x23 << true << 0;
-    QTest::newRow("0 V refused, nothing switched on") << zeroAll << kSetVoltage << false << 0;
-    QTest::newRow("switched off refused, nothing switched on") << offAll << kSwitch << false << 0;
-    QTest::newRow("the BDM supply off refused, never on") << bdmOff << kBdm << false << 0;
-    QTest::newRow("0 V on every channel answered") << zeroAll << -1 << true << 0;
-    QTest::newRow("every channel switched off answered") << offAll << -1 << true << 0;
+        << SupplyCall([=](PS& s) { offAll(s); zeroAll(s); }) << kSetVoltage << true << 0 << status;
+    QTest::newRow("the BDM supply off refused") << bdmOff << kBdm << true << int(supplyrecord::BdmSupply) << status;
+    QTest::newRow("48 V refused") << raise << kSetVoltage << false << 0 << status;
+    QTest::newRow("a channel switched on refused") << switchOn << 0x20 << false << 0 << status;
+    QTest::newRow("a current limit of 0 refused") << limit << 0x23 << true << 0 << status;
+    QTest::newRow("0 V refused, nothing switched on") << zeroAll << kSetVoltage << false << 0 << status;
+    QTest::newRow("switched off refused, nothing switched on") << offAll << kSwitch << false << 0 << status;
+    QTest::newRow("the BDM supply off refused, never on") << bdmOff << kBdm << false << 0 << status;
+    QTest::newRow("0 V on every channel answered") << zeroAll << -1 << true << 0 << status;
+    QTest::newRow("every channel switched off answered") << offAll << -1 << true << 0 << status;
+    // An answer that is not the command's own confirms nothing, whole and closed by 0x0D as it may be.
+    const int bdm = supplyrecord::BdmSupply;
+    for (const auto& [name, fault] : {std::pair<const char*, int>{"another command's echo", StandSimFaultWrongEcho},
+                                      {"another mode", StandSimFaultWrongMode},
+                                      {"another address", StandSimFaultWrongAddress},
+                                      {"no 0x0D", StandSimFaultNoTerminator}}) {
+        QTest::addRow("0 V on every channel answered with %s", name) << zeroAll << kSetVoltage << true << 7 << fault;
+        QTest::addRow("every channel switched off answered with %s", name) << offAll << kSwitch << true << 7 << fault;
+        QTest::addRow("the BDM supply off answered with %s", name) << bdmOff << kBdm << true << bdm << fault;
+    }
 }
 
 void TestSupplyRecord::commandsWriteTheRecord()
@@ -80,6 +93,7 @@ void TestSupplyRecord::commandsWriteTheRecord()
     QFETCH(int, refusedCommand);
     QFETCH(bool, poweredFirst);
     QFETCH(int, recorded);
+    QFETCH(int, fault);
     QVERIFY(!supplyrecord::LeftOn());
     T_M2_PowerSupply supply;
     if (poweredFirst) {
@@ -88,7 +102,7 @@ void TestSupplyRecord::commandsWriteTheRecord()
         supply.EnableBdmController(1);
     }
     if (refusedCommand >= 0)
-        StandSim_InjectFault(kSupply, refusedCommand, StandSimFaultStatus, 1, -1);
+        StandSim_InjectFault(kSupply, refusedCommand, fault, fault == StandSimFaultStatus ? 1 : 0, -1);
     QString problem;
     try {
         call(supply);
