@@ -444,6 +444,21 @@
     </message>
 </context>
 <context>
+    <name>ORVThread</name>
+    <message>
+        <source>Error status </source>
+        <translation>Ошибка: статус </translation>
+    </message>
+    <message>
+        <source>address </source>
+        <translation>адрес </translation>
+    </message>
+    <message>
+        <source>error code </source>
+        <translation>код ошибки </translation>
+    </message>
+</context>
+<context>
     <name>UnitReply</name>
     <message>
         <source>Searching for the unit with serial number %1: attempt %2 of %3</source>

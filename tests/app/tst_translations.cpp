@@ -170,6 +170,11 @@ private slots:
             "Ошибка: блок с серийным номером %1 не ответил; проверки не проводятся.");
         row("main", "GenericAutotester", "Cancel test", "Прервать проверку");
         row("main", "GenericAutotester", "Error: %1 No test is run.", "Ошибка: %1 Проверки не проводятся.");
+        // A stand error's description, which the windows and the record of a supply left on show inside
+        // their own sentences.
+        row("main", "ORVThread", "Error status ", "Ошибка: статус ");
+        row("main", "ORVThread", "address ", "адрес ");
+        row("main", "ORVThread", "error code ", "код ошибки ");
         // What the main window and the automatic test window both say of a search and its reply.
         row("main", "UnitReply", "Searching for the unit with serial number %1: attempt %2 of %3",
             "Поиск блока с серийным номером %1: попытка %2 из %3");
