@@ -504,6 +504,9 @@ void GenericAutotester::run()
             std::lock_guard<std::mutex> lock(operationMutex);
             operation = new OperationORV(nullptr);
         }
+        // A stand module that fails inside a handler routine ends the run as any stand error does: the
+        // test it cut has no verdict, rather than failing the unit on the zeros the module left.
+        operation->RaiseStandModuleErrors(true);
         ForwardSearchProgress();
         if (!operation->IsLogging())
             emit TestFactorStatusAdded(QCoreApplication::translate("OperationORV", "Unable to create log."), false);

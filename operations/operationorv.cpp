@@ -4,6 +4,7 @@
 #include "operations/handlers/shared.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
+#include "stand/standframe.h"
 #include "stand/supplyrecord.h"
 
 #include <QApplication>
@@ -758,8 +759,46 @@ void OperationORV::TimerInfo()
 
 void OperationORV::KeepHandlerError(const ORV_Exception& error)
 {
-    handlerError = std::make_unique<ORV_Exception>(error);
-    handlerError->KeepData();
+    auto kept = std::make_unique<ORV_Exception>(error);
+    kept->KeepData();
+    // Every handler routine's error passes here: a stand module that failed goes on to the caller with
+    // its own bytes, so that no test reads the zeros it left as the unit's answer.
+    if (raiseStandModuleErrors && IsStandModuleError(*kept))
+        kept->raise();
+    handlerError = std::move(kept);
+}
+
+bool OperationORV::IsStandModuleError(const ORV_Exception& error)
+{
+    // Only the gateway carries the unit's bus; every other module's failure is the stand's.
+    if (error.address != standframe::AddressGateway)
+        return true;
+    // Byte 0 is the command code: of the request when the library failed, of the answer when the
+    // gateway answered without closing it (its own error answer, [code, letter]).
+    const uint8_t code = error.data != nullptr ? error.data[0] : 0;
+    const uint8_t letter = error.data != nullptr ? error.data[1] : 0;
+    constexpr uint8_t kWaitForUnit = 0x1A;
+    constexpr uint8_t kUnitFlashPage = 0x0D;
+    constexpr uint8_t kUnitRamPage = 0x10;
+    if (error.status != 0) {
+        // No answer, or none the library could take, or a command refused before it was sent: the
+        // gateway failed as a module. Except the wait for the unit's first message, which the gateway
+        // answers only once the unit speaks: its silence may be the unit's.
+        return code != kWaitForUnit;
+    }
+    // A page load's answer letter is the status of the unit's boot loader.
+    if (code == kUnitFlashPage || code == kUnitRamPage)
+        return false;
+    switch (letter) {
+    case 'T': // the unit did not answer in time (an SDO without answer)
+    case 'A': // the unit aborted the object transfer (its own error code)
+    case 'N': // the gateway's CAN controller is not active: a unit can take the bus off as well
+        return false;
+    default:
+        // The gateway did not know the command ('?'), found fault with the frame it was given (MOb,
+        // handle, identifier, length), or its answer came cut short.
+        return true;
+    }
 }
 
 std::unique_ptr<ORV_Exception> OperationORV::TakeHandlerError()

@@ -93,7 +93,7 @@ public:
     QString ReadAdcText(quint8 channel);
 
     // The handler set of the unit type, each stand error caught and left as a debug line; the
-    // last one caught is kept for the stand thread to report.
+    // last one caught is kept for the stand thread to report, or raised (RaiseStandModuleErrors).
     void SetParameters(QString params);
     void GetTestValues();
     int RequestInfo(QString args);
@@ -103,7 +103,17 @@ public:
     // does); only a text that did not gets the supply switch after it. One voltage setting either way.
     void SetParametersWithVoltage(const QString& params, int volts);
     // The stand error the last failing wrapper caught, handed over once; null when there was none.
+    // While stand module errors are raised (RaiseStandModuleErrors), only the unit's own are kept here.
     std::unique_ptr<ORV_Exception> TakeHandlerError();
+    // Whether a stand error is the failure of a stand module rather than the unit's on its CAN bus: the
+    // BDM loader, the supply, M1, M3 and M4 are never the unit; the gateway is, when it says that the unit
+    // did not answer or refused (IsStandModuleError's own comments say how that is told).
+    static bool IsStandModuleError(const ORV_Exception& error);
+    // On: the handler wrappers raise a stand module's error to their caller instead of keeping it, as an
+    // automatic run needs (the stand could not perform the check: the run ends with no verdict); the
+    // unit's own errors are kept either way, and a test counts them as the unit's failure. Off (the
+    // default): every error is kept, for the manual window's status line.
+    void RaiseStandModuleErrors(bool on) { raiseStandModuleErrors = on; }
     // Why the last parameter or request text was refused, nothing of it sent (a value the stand cannot
     // take); empty when it was not. A handler that refuses a text says so with RefuseText.
     const QString& TextRefusal() const { return textRefusal; }
@@ -215,6 +225,7 @@ private:
 
     bool logging = false;
     std::unique_ptr<ORV_Exception> handlerError;
+    bool raiseStandModuleErrors = false;
     QString textRefusal;
     // The last TurnOnBlock mode of this instance: a voltage change without unit model follows it.
     int lastTurnOnMode = TURN_OFF;

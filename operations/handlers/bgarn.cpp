@@ -1,6 +1,7 @@
 // The BGARN handler set: a unit carrying up to three interface boards in the sockets X3, X4 and X5,
 // each driven and measured through the stand's M1 module and read back over CAN.
 #include "operations/blocks/bgarn.h"
+#include "operations/handlers/bgarn.h"
 #include "operations/handlers/handlersets.h"
 #include "operations/handlers/shared.h"
 #include "operations/operationorv.h"
@@ -170,7 +171,7 @@ bool ReadBoardValues(OperationORV& op, int kind, const ParameterText& fields, Bo
                && FitsM1Value(op, "Loop current code", values.second, kM1Byte);
     }
     case Model::KindCurrentInput:
-        values.first = M1Whole(std::trunc(ReadDecimal(fields.RestText(2)) * 65535.0 / 400.0));
+        values.first = M1Whole(std::trunc(BgarnCurrentCodes(ReadDecimal(fields.RestText(2)))));
         return FitsM1Value(op, "Input current code", values.first, kM1Byte);
     case Model::KindMillivoltInput:
         values.first = M1Whole(std::round((992.5 - ReadDecimal(fields.RestText(2))) * 2.0));

@@ -408,42 +408,43 @@ void TestBGARNAutotester::failingRuns_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("extra");
-    // A stand command of M1 that refuses to act (0: none).
-    QTest::addColumn<int>("refused");
+    // The unit falls silent on its CAN bus as the test begins: none of its objects can be read. (A stand
+    // module that refuses ends the run with no verdict instead.)
+    QTest::addColumn<bool>("silent");
     QTest::addColumn<QString>("test");
     QTest::addColumn<QStringList>("rows");
 
-    QTest::newRow("too much power") << "BGARN22" << "\"powerW\": 9.0" << 0 << kPower
+    QTest::newRow("too much power") << "BGARN22" << "\"powerW\": 9.0" << false << kPower
                                     << QStringList{"Power consumption | 6 Watt | 9 Watt | 150% | Failed",
                                                    "Current consumption | 118 mA | 180 mA | 153% | Failed"};
     // The supply outputs cannot be read: the fields are cleared, not left from the last reading.
-    QTest::newRow("outputs unread") << "BGARN5" << "" << 0x06 << "DPS supply voltages check (X5)."
+    QTest::newRow("outputs unread") << "BGARN5" << "" << true << "DPS supply voltages check (X5)."
                                     << QStringList{"48 volt | 20...29 | 0 | 0 | Failed", "48 volt | 35...47 | 0 | 0 | Failed"};
     QTest::newRow("counter short of pulses")
-        << "BGARN5" << "\"pulsesLost\": 30" << 0 << "DPS signal check (X5)."
+        << "BGARN5" << "\"pulsesLost\": 30" << false << "DPS signal check (X5)."
         << QStringList{"48 volt | 10; 700; 1500; -10; -700; -1500;  | 10; 700; 1500; -10; -700; -1500;  | "
                        "0; 0; 0; 0; 0; 0;  | Failed | Failed"};
-    QTest::newRow("no loop current") << "BGARN5" << "" << 0x07 << "Current input check (X5)."
+    QTest::newRow("no loop current") << "BGARN5" << "" << true << "Current input check (X5)."
                                      << QStringList{"48 volt | 4; 8; 12; 16; 20;  | 0.00; 0.00; 0.00; 0.00; 0.00;  | "
                                                     "-4.00; -8.00; -12.00; -16.00; -20.00;  | Failed"};
-    QTest::newRow("no input voltage") << "BGARN8" << "" << 0x13 << "Voltage input check (X3)."
+    QTest::newRow("no input voltage") << "BGARN8" << "" << true << "Voltage input check (X3)."
                                       << QStringList{"48 volt | 100; 2000; 6000; 10000;  | 0; 0; 0; 0;  | "
                                                      "-100; -2000; -6000; -10000;  | Failed"};
-    QTest::newRow("no resistance") << "BGARN13" << "" << 0x12 << "Resistance input check (X4)."
+    QTest::newRow("no resistance") << "BGARN13" << "" << true << "Resistance input check (X4)."
                                    << QStringList{"48 volt | 80; 100; 120; 140;  | 0.00; 0.00; 0.00; 0.00;  | "
                                                   "-80.00; -100.00; -120.00; -140.00;  | Failed"};
-    QTest::newRow("no sine") << "BGARN7" << "" << 0x0F << "Sinusoidial signal input check (X4)."
+    QTest::newRow("no sine") << "BGARN7" << "" << true << "Sinusoidial signal input check (X4)."
                              << QStringList{"48 volt | 25; 25; 25; 100; 100; 100;  | 20; 80; 170; 20; 80; 170;  | "
                                             "0; 0; 0; 0; 0; 0;  | -20; -80; -170; -20; -80; -170;  | Failed"};
-    QTest::newRow("RS-485 supply unread") << "BGARN6" << "" << 0x06 << "RS-485 sensor supply voltages check (X3)."
+    QTest::newRow("RS-485 supply unread") << "BGARN6" << "" << true << "RS-485 sensor supply voltages check (X3)."
                                           << QStringList{"48 volt | 7...14 | 0 | 0 | Failed"};
-    QTest::newRow("no RS-485 sensor") << "BGARN6" << "" << 0x10 << "RS-485 interface check (X3)."
+    QTest::newRow("no RS-485 sensor") << "BGARN6" << "" << true << "RS-485 interface check (X3)."
                                       << QStringList{"48 volt | Offline"};
-    QTest::newRow("1-Wire supply unread") << "BGARN6" << "" << 0x06 << "1-Wire sensor supply voltages check (X4)."
+    QTest::newRow("1-Wire supply unread") << "BGARN6" << "" << true << "1-Wire sensor supply voltages check (X4)."
                                           << QStringList{"48 volt | 4.5...5.5 | 0.0 | 0.0 | Failed"};
-    QTest::newRow("no 1-Wire sensor") << "BGARN6" << "" << 0x11 << "1wire interface input check (X4)."
+    QTest::newRow("no 1-Wire sensor") << "BGARN6" << "" << true << "1wire interface input check (X4)."
                                       << QStringList{"48 volt | Offline"};
-    QTest::newRow("no DARROT packets") << "BGARN22" << "" << 0x05 << "RS-485 darrot interface check (X3)."
+    QTest::newRow("no DARROT packets") << "BGARN22" << "" << true << "RS-485 darrot interface check (X3)."
                                        << QStringList{"48 volt | DARROT Offline | CAN Offline"};
 }
 
@@ -451,16 +452,24 @@ void TestBGARNAutotester::failingRuns()
 {
     QFETCH(QString, name);
     QFETCH(QString, extra);
-    QFETCH(int, refused);
+    QFETCH(bool, silent);
     QFETCH(QString, test);
     QFETCH(QStringList, rows);
     QVERIFY(StandSim_LoadScenario(Scenario("BGARN", "bgarn", 3001, name, extra.isEmpty() ? "\"powerW\": 4.0" : extra)
                                       .constData())
             == 1);
-    if (refused != 0)
-        StandSim_InjectFault(4, refused, StandSimFaultStatus, 5, -1);
     BGARN_autotester tester(name, "3001");
     Select(&tester, {test}, {});
+    QObject::connect(
+        &tester, &GenericAutotester::TestFactorChanged, &tester,
+        [silent, test](const QString& started) {
+            if (!silent || started != test)
+                return;
+            // The gateway's controller hears nothing of the unit: every SDO goes unanswered.
+            const uint8_t off = 0;
+            StandSim_SetModuleState(1, "can", &off, 1);
+        },
+        Qt::DirectConnection);
     const Report report = Run(&tester);
     QVERIFY(report.finished);
     QCOMPARE(report.statuses.at(tester.GetTestNames().indexOf(test)), 1);

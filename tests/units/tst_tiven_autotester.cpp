@@ -450,11 +450,11 @@ void TestTIVENAutotester::failedReadingsFailTheirPoints()
     QVERIFY(StandSim_LoadScenario(Tiven().constData()) == 1);
     TIVEN_autotester tester("BTIVEN1", "1025");
     Select(&tester, {kSine, kAlsn}, {});
-    // Once the technician has connected the first socket the unit's objects cannot be read: no point
-    // may be judged on what an earlier reading left.
-    PromptCatcher catcher([] { StandSim_InjectFault(1, 0x18, StandSimFaultStatus, 4, -1); });
+    // Once the technician has connected the first socket the unit falls silent on its bus and its
+    // objects cannot be read: no point may be judged on what an earlier reading left.
+    const uint8_t silent = 0;
+    PromptCatcher catcher([silent] { StandSim_SetModuleState(1, "can", &silent, 1); });
     const Report report = Run(&tester);
-    StandSim_ClearFaults();
     QVERIFY(report.finished);
     const ORVTableRow sine = report.TablesOf(kSine).value(0).value(1);
     QCOMPARE(sine.value(2), QString("-; -; -\n").repeated(3));

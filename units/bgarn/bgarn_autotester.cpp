@@ -2,6 +2,7 @@
 
 #include "operations/blocks/bgarn.h"
 #include "operations/blocktesmar.h"
+#include "operations/handlers/bgarn.h"
 #include "operations/operationorv.h"
 #include "operations/standprotocol.h"
 #include "stand/modules/m1.h"
@@ -42,9 +43,9 @@ QString PassCell(bool passed)
 // Models whose boards this tester has no tests for, whatever their sockets carry.
 constexpr uint kModelsWithoutSocketTests[] = {18, 23};
 
-// The stand makes the board text's current (mA) the code of M1's current source, mA x 65535 / 400
-// truncated (400 mA over 16 bits), and sends the code as one byte of its DAC command.
-constexpr double kCurrentCodesPerMilliamp = 65535.0 / 400.0;
+// The stand makes the board text's current (mA) the code of M1's current source, truncated, and sends
+// the code as one byte of its DAC command: the scale is the handler set's own.
+constexpr double kCurrentCodesPerMilliamp = BgarnCurrentCodes(1.0);
 
 // The pulse bursts and generator frequencies of the pulse sensor board, with their direction.
 constexpr int kDpsFrequencies[] = {10, 700, 1500, -10, -700, -1500};

@@ -195,10 +195,12 @@ bool BSOMAR_autotester::ReadTestValues()
     operation->TakeHandlerError();
     operation->SetAnswerText(QString());
     operation->GetTestValues();
-    const bool standFailed = operation->TakeHandlerError() != nullptr;
+    // Only the unit's own error on its bus is kept in a run (an object it did not answer): a stand
+    // module's error has left the test already.
+    const bool unitFailed = operation->TakeHandlerError() != nullptr;
     const QString text = operation->GetAnswerText();
     qDebug() << "values" << text;
-    return ParseValues(text) >= 9 && !standFailed;
+    return ParseValues(text) >= 9 && !unitFailed;
 }
 
 int BSOMAR_autotester::ParseValues(const QString& text)

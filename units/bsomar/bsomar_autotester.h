@@ -26,7 +26,8 @@ public:
     QString ParameterText(uint group, uint mode) const;
     void SetTestParameters(uint group, uint mode);
     // Reads the unit's values. Every value field is cleared first, so a failed reading is never taken
-    // for an earlier one; false when the stand failed or the text lacks a field.
+    // for an earlier one; false when the unit failed on its bus or the text lacks a field. A stand
+    // module's failure is neither: it ends the run with no verdict before the reading is judged.
     bool ReadTestValues();
     // Takes a values text apart into the value fields (the complete fields only); the number of fields read.
     int ParseValues(const QString& text);

@@ -220,6 +220,8 @@ void TIVEN_autotester::SetTestParameters(uint part, uint group)
         return;
     operation->TakeHandlerError();
     operation->SetParameters(text);
+    // Only the unit's own error on its bus is kept in a run (an object it did not take): a stand
+    // module's error has left the test already.
     if (operation->TakeHandlerError() != nullptr)
         parametersFailed = true;
     if (part == 1)
@@ -253,13 +255,13 @@ bool TIVEN_autotester::ReadTestValues()
     operation->TakeHandlerError();
     operation->SetAnswerText(QString());
     operation->GetTestValues();
-    const bool standFailed = operation->TakeHandlerError() != nullptr;
+    const bool unitFailed = operation->TakeHandlerError() != nullptr;
     const QString text = operation->GetAnswerText();
     qDebug() << "values" << text;
     const int fields = ParseValues(text);
     const bool sendFailed = parametersFailed;
     parametersFailed = false;
-    return !standFailed && !sendFailed && valuesGroup == sentGroup && fields >= FieldsOfGroup(valuesGroup);
+    return !unitFailed && !sendFailed && valuesGroup == sentGroup && fields >= FieldsOfGroup(valuesGroup);
 }
 
 int TIVEN_autotester::ParseValues(const QString& text)

@@ -29,8 +29,9 @@ public:
     QString ParameterText(uint part, uint group) const;
     void SetTestParameters(uint part, uint group);
     // Reads the unit's values. Every value field is cleared first, so a failed reading is never taken
-    // for an earlier one; false when the stand failed (also in the parameter texts sent since the
-    // last reading), the text names another group than the one last sent, or lacks a field.
+    // for an earlier one; false when the unit failed on its bus (also in the parameter texts sent since
+    // the last reading), the text names another group than the one last sent, or lacks a field. A stand
+    // module's failure is none of these: it ends the run with no verdict before the reading is judged.
     bool ReadTestValues();
     // Takes a values text apart into the value fields (complete fields only); the number of fields read.
     int ParseValues(const QString& text);
@@ -172,7 +173,7 @@ public:
     testpieces::OptionActivity testInputVoltageRange;
 
 private:
-    // A parameter text failed at the stand since the last reading.
+    // A parameter text failed on the unit's bus since the last reading.
     bool parametersFailed = false;
     // The group of the last group part sent (none yet: above every group).
     uint sentGroup = kLastGroup + 1;

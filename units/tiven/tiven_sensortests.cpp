@@ -281,7 +281,8 @@ bool TIVEN_autotester::TTestDPS::Run()
                 return Verdict::CutShort;
             tester->ReadTestValues();
 
-            // The counts of this request only: an answer left from before is no answer.
+            // The counts of this request only: an answer left from before is no answer. A request that
+            // failed failed on the unit's bus; a stand module's error has left the test already.
             OperationORV* operation = tester->operation;
             operation->TakeHandlerError();
             operation->SetAnswerText(QString());

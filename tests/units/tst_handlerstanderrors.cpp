@@ -1,0 +1,328 @@
+// A stand error inside a handler routine: whose it is (a stand module's, or the unit's on its CAN bus),
+// what the handler wrappers do with each (an automatic run's raise the module's, a manual window's keep
+// every one), and whole automatic runs in which a module refuses inside a test's handler routine (the
+// run ends with no verdict, the module named, the supply off) or the unit falls silent on its bus (the
+// test fails, as it always did).
+#include "framework/unitregistry.h"
+#include "operations/operationorv.h"
+#include "stand/orv_exception.h"
+#include "tests/support/autotesterrun.h"
+#include "tests/support/standsim.h"
+#include "units/unitpackages.h"
+
+#include <memory>
+
+using namespace unitrun;
+
+namespace {
+
+const char kNoVerdict[] = "Overall test result: no verdict.";
+
+enum class Fault { ModuleStatus, ModuleSilent, UnitSilentOnCan };
+
+// Stand errors as a module command throws them: byte 0 and 1 of the request (library status) or of the
+// answer (status 0: an answer without its closing 0x0D).
+ORV_Exception StandError(int status, int address, std::initializer_list<int> bytes)
+{
+    static uint8_t data[2];
+    int i = 0;
+    for (int byte : bytes)
+        data[i++] = static_cast<uint8_t>(byte);
+    ORV_Exception error(status, static_cast<uint8_t>(address), data);
+    error.KeepData();
+    return error;
+}
+
+// Handler routines of the wrappers' test: one exchange with M1, or an object read the unit must answer.
+void AskM1(OperationORV& op)
+{
+    op.m1.RequestAdcValue(2);
+}
+void AskUnit(OperationORV& op)
+{
+    op.ReadUnitObject(0x1008 * 256);
+}
+void AskM1WithText(OperationORV& op, const QString&)
+{
+    AskM1(op);
+}
+void AskUnitWithText(OperationORV& op, const QString&)
+{
+    AskUnit(op);
+}
+int AskM1Request(OperationORV& op, const QString&)
+{
+    AskM1(op);
+    return 1;
+}
+int AskUnitRequest(OperationORV& op, const QString&)
+{
+    AskUnit(op);
+    return 1;
+}
+
+} // namespace
+
+class TestHandlerStandErrors : public autotestfixture::FolderPerTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterUnitPackages(); }
+
+    void whoseError_data();
+    void whoseError();
+    void whoseGatewayAnswer_data();
+    void whoseGatewayAnswer();
+    void wrappers_data();
+    void wrappers();
+    void runs_data();
+    void runs();
+};
+
+void TestHandlerStandErrors::whoseError_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<QList<int>>("bytes");
+    QTest::addColumn<bool>("stands");
+
+    // Every module but the gateway is the stand's, whatever it says.
+    QTest::newRow("BDM loader") << 1 << 2 << QList<int>{'N', 0} << true;
+    QTest::newRow("supply, no answer") << 7 << 3 << QList<int>{0x22, 2} << true;
+    QTest::newRow("M1, answer not closed") << 0 << 4 << QList<int>{0x41, 'T'} << true;
+    QTest::newRow("M3") << 1 << 5 << QList<int>{0x53, 0} << true;
+    QTest::newRow("M4, its answer 'A'") << 0 << 6 << QList<int>{0x4D, 'A'} << true;
+    // The gateway failing as a module: no answer, a status of the library, a command refused before
+    // it was sent, a command it does not know, a complaint about the frame it was given, an answer cut
+    // short before its 0x0D.
+    QTest::newRow("gateway, no answer to an object read") << 7 << 1 << QList<int>{0x18, 0x10} << true;
+    QTest::newRow("gateway, library status") << 1 << 1 << QList<int>{0x19, 0x21} << true;
+    QTest::newRow("gateway, refused before sending") << 3 << 1 << QList<int>{0x05, 0x01} << true;
+    QTest::newRow("gateway, unknown command") << 0 << 1 << QList<int>{'?', 0} << true;
+    QTest::newRow("gateway, dlc error") << 0 << 1 << QList<int>{0x05, 'd'} << true;
+    QTest::newRow("gateway, cmd error") << 0 << 1 << QList<int>{0x02, 'c'} << true;
+    QTest::newRow("gateway, object answer cut short") << 0 << 1 << QList<int>{0x18, 4} << true;
+    // The unit's: no answer to an SDO, the unit's abort, a controller taken off the bus, the unit's
+    // boot loader's status, the wait for the unit's first message that stays silent.
+    QTest::newRow("gateway, the unit did not answer the SDO") << 0 << 1 << QList<int>{0x18, 'T'} << false;
+    QTest::newRow("gateway, the unit aborted the write") << 0 << 1 << QList<int>{0x19, 'A'} << false;
+    QTest::newRow("gateway, CAN controller not active") << 0 << 1 << QList<int>{0x05, 'N'} << false;
+    QTest::newRow("gateway, page refused by the unit") << 0 << 1 << QList<int>{0x0D, 'V'} << false;
+    QTest::newRow("gateway, no unit spoke") << 7 << 1 << QList<int>{0x1A, 0} << false;
+}
+
+void TestHandlerStandErrors::whoseError()
+{
+    QFETCH(int, status);
+    QFETCH(int, address);
+    QFETCH(QList<int>, bytes);
+    QFETCH(bool, stands);
+    const ORV_Exception error = StandError(status, address, {bytes.at(0), bytes.at(1)});
+    QCOMPARE(OperationORV::IsStandModuleError(error), stands);
+}
+
+void TestHandlerStandErrors::whoseGatewayAnswer_data()
+{
+    QTest::addColumn<int>("fault");     // a simulated stand fault on the gateway's object read; 0 none
+    QTest::addColumn<bool>("unitOnBus"); // the unit's SDO enabled and its CAN answering
+    QTest::addColumn<bool>("stands");
+
+    QTest::newRow("the unit silent on its bus") << 0 << false << false;
+    QTest::newRow("the gateway silent") << int(StandSimFaultSilence) << true << true;
+    QTest::newRow("the gateway does not know the command") << int(StandSimFaultUnknown) << true << true;
+    QTest::newRow("the gateway's answer without its 0x0D") << int(StandSimFaultNoTerminator) << true << true;
+}
+
+// The rule read against what the simulated gateway actually sends.
+void TestHandlerStandErrors::whoseGatewayAnswer()
+{
+    QFETCH(int, fault);
+    QFETCH(bool, unitOnBus);
+    QFETCH(bool, stands);
+    testsupport::PowerUnits();
+    OperationORV operation;
+    // BSOMAR1's node on the built-in bench, or one that no unit answers.
+    operation.gateway.EnableClientSdo(unitOnBus ? 26 : 99);
+    if (fault != 0)
+        StandSim_InjectFault(1, 0x18, fault, 0, 1);
+    bool thrown = false;
+    try {
+        operation.ReadUnitObject(0x1008 * 256);
+    } catch (const ORV_Exception& error) {
+        thrown = true;
+        QCOMPARE(error.address, 1);
+        QVERIFY2(OperationORV::IsStandModuleError(error) == stands, qPrintable(error.Description()));
+    }
+    QVERIFY(thrown);
+}
+
+void TestHandlerStandErrors::wrappers_data()
+{
+    QTest::addColumn<QString>("wrapper");
+    QTest::addColumn<bool>("unitsError"); // the unit silent on its bus, else M1 refusing
+    QTest::addColumn<bool>("raise");      // as an automatic run sets it
+    QTest::addColumn<bool>("raised");
+
+    for (const char* wrapper : {"SetParameters", "GetTestValues", "RequestInfo", "TimerInfo"}) {
+        QTest::addRow("%s, M1 refuses, automatic run", wrapper) << wrapper << false << true << true;
+        QTest::addRow("%s, M1 refuses, manual window", wrapper) << wrapper << false << false << false;
+        QTest::addRow("%s, the unit silent, automatic run", wrapper) << wrapper << true << true << false;
+    }
+}
+
+// Every wrapper passes its error through the one guard: raised when a module failed in an automatic
+// run, kept for TakeHandlerError otherwise.
+void TestHandlerStandErrors::wrappers()
+{
+    QFETCH(QString, wrapper);
+    QFETCH(bool, unitsError);
+    QFETCH(bool, raise);
+    QFETCH(bool, raised);
+    testsupport::PowerUnits();
+    OperationORV operation;
+    operation.RaiseStandModuleErrors(raise);
+    operation.SetParametersFunc = unitsError ? &AskUnitWithText : &AskM1WithText;
+    operation.GetTestValuesFunc = unitsError ? &AskUnit : &AskM1;
+    operation.RequestInfoFunc = unitsError ? &AskUnitRequest : &AskM1Request;
+    operation.TimerInfoFunc = unitsError ? &AskUnit : &AskM1;
+    if (!unitsError)
+        StandSim_InjectFault(4, -1, StandSimFaultStatus, 1, 1);
+
+    const int expectedAddress = unitsError ? 1 : 4;
+    bool thrown = false;
+    try {
+        if (wrapper == "SetParameters")
+            operation.SetParameters(QStringLiteral("1 "));
+        else if (wrapper == "GetTestValues")
+            operation.GetTestValues();
+        else if (wrapper == "RequestInfo")
+            QCOMPARE(operation.RequestInfo(QStringLiteral("0 ")), 0);
+        else
+            operation.TimerInfo();
+    } catch (const ORV_Exception& error) {
+        thrown = true;
+        QCOMPARE(error.address, expectedAddress);
+    }
+    QCOMPARE(thrown, raised);
+    const std::unique_ptr<ORV_Exception> kept = operation.TakeHandlerError();
+    QCOMPARE(kept != nullptr, !raised);
+    if (kept != nullptr)
+        QCOMPARE(kept->address, expectedAddress);
+    // The manual window's line shows the same error, once.
+    QVERIFY(operation.TakeHandlerError() == nullptr);
+}
+
+void TestHandlerStandErrors::runs_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("test");    // the test the fault comes in (the only one selected)
+    QTest::addColumn<int>("address");     // the module faulted as the test begins
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("status");      // the test's status after the run
+    QTest::addColumn<QString>("error");   // the stand error's line; empty when the unit failed
+    QTest::addColumn<QString>("overall"); // the run's last verdict line
+
+    const QString keys = "Key check with UVS present and IN8A > 9V.";
+    const QString failed = "Overall test result: test failed.";
+    // BSOMAR's key check: its first exchanges with the supply, M4, M3 and the gateway are inside the
+    // handler's parameter routine, with M1 inside its values routine; the tester reads the kept error
+    // of the values routine as a failed reading.
+    QTest::newRow("BSOMAR, the supply refuses in the parameter routine")
+        << "BSOMAR1" << "1026" << keys << 3 << int(Fault::ModuleStatus) << 2
+        << "Error: status 1; address 3 (Power supply (M2)); error code 34, 2." << kNoVerdict;
+    QTest::newRow("BSOMAR, M4 refuses in the parameter routine")
+        << "BSOMAR1" << "1026" << keys << 6 << int(Fault::ModuleStatus) << 2
+        << "Error: status 1; address 6 (Rele supply (M4)); error code 17, 1." << kNoVerdict;
+    QTest::newRow("BSOMAR, M3 refuses in the parameter routine")
+        << "BSOMAR1" << "1026" << keys << 5 << int(Fault::ModuleStatus) << 2
+        << "Error: status 1; address 5 (BHUMRA supply (M3)); error code 5, 2." << kNoVerdict;
+    QTest::newRow("BSOMAR, M1 refuses in the values routine")
+        << "BSOMAR1" << "1026" << keys << 4 << int(Fault::ModuleStatus) << 2
+        << "Error: status 1; address 4 (ARM Cortex (M1)); error code 6, 2." << kNoVerdict;
+    QTest::newRow("BSOMAR, the gateway silent in the parameter routine")
+        << "BSOMAR1" << "1026" << keys << 1 << int(Fault::ModuleSilent) << 2
+        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 25, 34." << kNoVerdict;
+    QTest::newRow("BSOMAR, the unit silent on its bus")
+        << "BSOMAR1" << "1026" << keys << 1 << int(Fault::UnitSilentOnCan) << 1 << "" << failed;
+    // TIVEN reads the kept error of its parameter routine as a failed reading too.
+    QTest::newRow("TIVEN, M1 refuses in the parameter routine")
+        << "TIVEN1" << "1025" << "DPS input check." << 4 << int(Fault::ModuleStatus) << 2
+        << "Error: status 1; address 4 (ARM Cortex (M1)); error code 2, 8." << kNoVerdict;
+    // Testers that never look at the kept error read the zeros or the empty answer the module left.
+    QTest::newRow("BGARN, M1 refuses in the parameter routine")
+        << "BGARN22" << "1001" << "RS-485 darrot interface check (X3)." << 4 << int(Fault::ModuleStatus) << 2
+        << "Error: status 1; address 4 (ARM Cortex (M1)); error code 2, 8." << kNoVerdict;
+    QTest::newRow("BJURT, M3 refuses in the parameter routine")
+        << "BJURT1" << "1012" << "Logic levels detection check." << 5 << int(Fault::ModuleStatus) << 2
+        << "Error: status 1; address 5 (BHUMRA supply (M3)); error code 5, 0." << kNoVerdict;
+}
+
+void TestHandlerStandErrors::runs()
+{
+    QFETCH(QString, unit);
+    QFETCH(QString, serial);
+    QFETCH(QString, test);
+    QFETCH(int, address);
+    QFETCH(int, fault);
+    QFETCH(int, status);
+    QFETCH(QString, error);
+    QFETCH(QString, overall);
+
+    const std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(unit, serial, QString()));
+    QVERIFY(tester != nullptr);
+    QVERIFY(tester->GetTestNames().contains(test));
+    Select(tester.get(), {test}, {});
+    // In the run's own thread, as the test begins and before it exchanges with the stand.
+    QObject::connect(
+        tester.get(), &GenericAutotester::TestFactorChanged, tester.get(),
+        [test, address, fault](const QString& name) {
+            if (name != test)
+                return;
+            switch (Fault(fault)) {
+            case Fault::ModuleStatus: StandSim_InjectFault(address, -1, StandSimFaultStatus, 1, 1); break;
+            case Fault::ModuleSilent: StandSim_InjectFault(address, -1, StandSimFaultSilence, 0, 1); break;
+            case Fault::UnitSilentOnCan: {
+                // The gateway's controller hears nothing of the unit: every SDO goes unanswered.
+                const uint8_t off = 0;
+                StandSim_SetModuleState(1, "can", &off, 1);
+                break;
+            }
+            }
+        },
+        Qt::DirectConnection);
+
+    // Whatever a test asks the technician is answered, so that the run reaches its exchanges.
+    autotestfixture::Technician technician;
+    const Report report = Run(tester.get());
+    QVERIFY(report.finished);
+    const QString window = report.status.join('\n');
+    const QString html = report.html.join('\n');
+    qInfo().noquote() << QTest::currentDataTag() << "| statuses:" << report.statuses << "| window:" << window;
+
+    QCOMPARE(report.statuses.at(tester->GetTestNames().indexOf(test)), status);
+    QVERIFY2(report.status.contains("red: " + overall), qPrintable(window));
+    QVERIFY2(report.lines.contains(overall), qPrintable(report.lines.join('\n')));
+    if (!error.isEmpty()) {
+        QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::StandError);
+        // The stand error's line, then the overall line, in the window and the report.
+        const int at = report.status.indexOf("red: " + error);
+        QVERIFY2(at >= 0 && report.status.value(at + 1) == "red: " + overall, qPrintable(window));
+        const int line = report.lines.indexOf(error);
+        QVERIFY2(line >= 0 && report.lines.value(line + 1) == overall, qPrintable(report.lines.join('\n')));
+        QVERIFY2(html.contains(error), qPrintable(html));
+        // The stand could not judge the unit: nothing of the run says that it failed.
+        for (const QString& text : report.lines + report.status)
+            QVERIFY2(!text.contains("test failed") && !text.contains("Failed"), qPrintable(text));
+    } else {
+        // The unit's own silence is the test's failure: no stand error, and the run completed.
+        QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::Completed);
+        QVERIFY2(!window.contains("Error: status") && !window.contains(kNoVerdict), qPrintable(window));
+        QVERIFY2(html.contains(overall), qPrintable(html));
+    }
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+QTEST_MAIN(TestHandlerStandErrors)
+#include "tst_handlerstanderrors.moc"
