@@ -90,6 +90,20 @@ struct Report {
     }
 };
 
+// A run a stand module's error ended: the error's line with its module, red in the window and in the
+// report, the run's "no verdict" line in the window, no test judged, and the unit's supply off. A
+// failure is the caller's test's (QTest::currentTestFailed).
+inline void VerifyStandEndedTheRun(const Report& report, const QString& error)
+{
+    QVERIFY2(report.status.contains("red: " + error), qPrintable(report.status.join('\n')));
+    QVERIFY2(report.status.contains(QStringLiteral("red: Overall test result: no verdict.")),
+             qPrintable(report.status.join('\n')));
+    QVERIFY2(report.lines.contains(error), qPrintable(report.lines.join('\n')));
+    for (int status : report.statuses)
+        QCOMPARE(status, 2);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
 // Selects the named tests only (every other test off) and sets the options; an empty test list
 // keeps every test.
 inline void Select(GenericAutotester* tester, const QStringList& tests, const QStringList& options)

@@ -551,13 +551,7 @@ void TestTIVENAutotester::standErrorEndsWithTheSupplyOff()
     QVERIFY(report.finished);
     QVERIFY(report.TablesOf(kAlsn).isEmpty());
     // The stand failed, not the unit: the test it cut and the run have no verdict, and the report says why.
-    const QString error = "Error: status 4; address 3 (Power supply (M2)); error code 34, 3.";
-    QVERIFY2(report.status.contains("red: " + error), qPrintable(report.status.join('\n')));
-    QVERIFY2(report.status.contains("red: Overall test result: no verdict."), qPrintable(report.status.join('\n')));
-    QVERIFY2(report.lines.contains(error), qPrintable(report.lines.join('\n')));
-    for (int status : report.statuses)
-        QCOMPARE(status, 2);
-    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    VerifyStandEndedTheRun(report, "Error: status 4; address 3 (Power supply (M2)); error code 34, 3.");
 }
 
 void TestTIVENAutotester::throughTheRegistry()
