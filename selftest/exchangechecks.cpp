@@ -3,9 +3,9 @@
 
 #include "selftest/selftestdialog.h"
 
+#include "framework/switchoffnotice.h"
 #include "loaders/bdmthread.h"
 #include "operations/blocks/bwern.h"
-#include "framework/switchoffnotice.h"
 #include "operations/blocks/ronk.h"
 #include "stand/checksum.h"
 #include "stand/orv_exception.h"

@@ -12,7 +12,6 @@
 #include "ui_selftestdialog.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -142,6 +141,8 @@ void SelfTestDialog::EndOperation()
     // The window stays in view until its exchange log has its last lines, and says so while another
     // program holds the logs' lock.
     HoldControls(true);
+    const QString before = ui->StatusLabel->text();
+    const bool warning = !ui->StatusLabel->styleSheet().isEmpty();
     bool noting = false;
     RunAway(
         [this] {
@@ -152,15 +153,18 @@ void SelfTestDialog::EndOperation()
             m4 = nullptr;
             m3 = nullptr;
         },
-        [this, &noting] {
+        [this, &noting, &before, warning] {
             const bool waiting = ORV_log_saver::AnyWaitingForLock();
             if (waiting == noting)
                 return;
             noting = waiting;
-            ShowStatus(waiting ? LogWaitText() : QString());
+            if (waiting)
+                ShowStatus(LogWaitText());
+            else
+                ShowStatus(before, warning);
         });
     if (noting)
-        ShowStatus(QString());
+        ShowStatus(before, warning);
     HoldControls(false);
     ending = false;
 }
