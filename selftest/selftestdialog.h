@@ -107,6 +107,7 @@ private:
     // follows it. A stand error or any other exception of work is raised here. Window thread only:
     // stand work calls the modules itself.
     void RunOnStand(const std::function<void()>& work);
+    // The same for work that hands a result back (it changes hands at the thread's end).
     template <class Work>
     auto OnStand(Work work) -> std::invoke_result_t<Work>
     {
@@ -119,7 +120,7 @@ private:
     void RunAway(const std::function<void()>& work, const std::function<void()>& meanwhile = nullptr);
     // Ends the window's stand operations (their exchange log's last lines wait for another program
     // that holds the logs' lock) away from the window thread; the status line says when the log
-    // waits. Nothing when there are none.
+    // waits. A later stand work makes them again.
     void EndOperation();
     // Ends the stand operations, then the window with result.
     void Leave(int result);
