@@ -1,7 +1,9 @@
-// The checks of the stand's exchange paths (rows 1 to 8): the window judges them itself.
+// The checks of the stand's exchange paths (rows 1 to 8): the window judges them itself. Their stand
+// work runs away from the window thread (RunOnStand); what they show runs on it, between.
 
 #include "selftest/selftestdialog.h"
 
+#include "framework/switchoffnotice.h"
 #include "loaders/bdmthread.h"
 #include "operations/blocks/bwern.h"
 #include "operations/blocks/ronk.h"
@@ -9,6 +11,7 @@
 #include "stand/orv_exception.h"
 #include "ui_selftestdialog.h"
 
+#include <QCoreApplication>
 #include <QInputDialog>
 #include <QThread>
 #include <QtDebug>
@@ -100,11 +103,14 @@ void SelfTestDialog::Test2()
     cleanUp.push_back([this] { m1->SendSPI(10, 0); });
     cleanUp.push_back([this] { m1->SendSPI(13, 0); });
     RunCheck(2, [this, cleanUp] {
-        operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
-        m1->SendSPI(13, 27);
-        m1->SendSPI(10, 1);
-        const bool passed = UartLoopBack(true);
-        RunSteps(cleanUp);
+        const bool passed = OnStand([this, &cleanUp] {
+            operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+            m1->SendSPI(13, 27);
+            m1->SendSPI(10, 1);
+            const bool passed = UartLoopBack(true);
+            RunSteps(cleanUp);
+            return passed;
+        });
         return passed ? Outcome::Passed : Outcome::Failed;
     }, cleanUp);
 }
@@ -142,43 +148,48 @@ bool SelfTestDialog::RonkAttempt()
 void SelfTestDialog::Test3()
 {
     Steps cleanUp = SerialPortOff(true);
-    cleanUp.push_back([this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); });
+    cleanUp.push_back([this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); });
     cleanUp.push_back([this] { m1->SendSPI(13, 0); });
     cleanUp.push_back([this] { m1->SendSPI(10, 0); });
     RunCheck(3, [this, cleanUp] {
-        const BlockRONK& sensor = RonkSensor();
-        try {
-            operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
-            operation.TurnOnBlock(OperationORV::TURN_ON_BTARP, 0, 30);
-            Wait(500);
-            m1->SendSPI(13, 35);
-            Wait(500);
-            m1->SendSPI(10, 2);
-            Wait(1500);
-            m1->SetUart4Rate(static_cast<uint32_t>(sensor.GetBaudRate()), 0, 0);
-            m1->SetRs485SlaveMode(0, 0, 0, nullptr, nullptr);
-            m1->SetUart4Mode(4, 0, 10);
-            powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, 900, 0, 0, 0, 0);
-            Wait(14000);
-
-            int sound = 0;
-            for (int attempt = 0; attempt < 5; ++attempt) {
-                Wait(1000);
-                qDebug() << "---- Attempt N" << attempt << "----";
-                try {
-                    if (RonkAttempt())
-                        ++sound;
-                } catch (const ORV_Exception& error) {
-                    DebugError(error);
-                }
-            }
-            RunSteps(cleanUp);
-            return sound >= 2 ? Outcome::Passed : Outcome::Failed;
-        } catch (const ORV_Exception& error) {
-            DebugError(error);
-            throw;
-        }
+        return OnStand([this, &cleanUp] { return RonkCheck(cleanUp); });
     }, cleanUp);
+}
+
+SelfTestDialog::Outcome SelfTestDialog::RonkCheck(const Steps& cleanUp)
+{
+    const BlockRONK& sensor = RonkSensor();
+    try {
+        operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+        operation->TurnOnBlock(OperationORV::TURN_ON_BTARP, 0, 30);
+        Wait(500);
+        m1->SendSPI(13, 35);
+        Wait(500);
+        m1->SendSPI(10, 2);
+        Wait(1500);
+        m1->SetUart4Rate(static_cast<uint32_t>(sensor.GetBaudRate()), 0, 0);
+        m1->SetRs485SlaveMode(0, 0, 0, nullptr, nullptr);
+        m1->SetUart4Mode(4, 0, 10);
+        powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, 900, 0, 0, 0, 0);
+        Wait(14000);
+
+        int sound = 0;
+        for (int attempt = 0; attempt < 5; ++attempt) {
+            Wait(1000);
+            qDebug() << "---- Attempt N" << attempt << "----";
+            try {
+                if (RonkAttempt())
+                    ++sound;
+            } catch (const ORV_Exception& error) {
+                DebugError(error);
+            }
+        }
+        RunSteps(cleanUp);
+        return sound >= 2 ? Outcome::Passed : Outcome::Failed;
+    } catch (const ORV_Exception& error) {
+        DebugError(error);
+        throw;
+    }
 }
 
 void SelfTestDialog::Test4()
@@ -190,10 +201,13 @@ void SelfTestDialog::Test5()
     Steps cleanUp = SerialPortOff(true);
     cleanUp.push_back([this] { m1->SendSPI(10, 0); });
     RunCheck(5, [this, cleanUp] {
-        m1->SendSPI(13, 0);
-        m1->SendSPI(10, 8);
-        const bool passed = UartLoopBack(false);
-        RunSteps(cleanUp);
+        const bool passed = OnStand([this, &cleanUp] {
+            m1->SendSPI(13, 0);
+            m1->SendSPI(10, 8);
+            const bool passed = UartLoopBack(false);
+            RunSteps(cleanUp);
+            return passed;
+        });
         return passed ? Outcome::Passed : Outcome::Failed;
     }, cleanUp);
 }
@@ -203,17 +217,19 @@ void SelfTestDialog::Test6()
     RunCheck(6, [this] {
         // Each stage takes seconds with every control held off: the status line says which it is.
         ShowStatus(PreparingText());
-        operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
-        operation.TurnOnBlock(OperationORV::TURN_ON_STANDART, 0, 80);
-        operation.SetVoltage(48);
+        RunOnStand([this] {
+            operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+            operation->TurnOnBlock(OperationORV::TURN_ON_STANDART, 0, 80);
+            operation->SetVoltage(48);
+        });
         AdvanceProgress(33);
         ShowStatus(CanWaitText());
-        Wait(2000);
+        RunOnStand([] { Wait(2000); });
         AdvanceProgress(33);
         // The gateway answers once a unit speaks on the bus; a silent bus is a stand error.
-        gateway->WaitCanResponse();
+        RunOnStand([this] { gateway->WaitCanResponse(); });
         ShowStatus(RestoringText());
-        operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+        RunOnStand([this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); });
         AdvanceProgress(33);
         return Outcome::Passed;
     }, {});
@@ -222,13 +238,15 @@ void SelfTestDialog::Test6()
 void SelfTestDialog::Test7()
 {
     RunCheck(7, [this] {
-        operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
-        operation.TurnOnBlock(OperationORV::TURN_ON_STANDART, 0, 80);
-        operation.SetVoltage(48);
-        Wait(2000);
-        // The BDM loader module answers only while the supply's BDM controller is on; the
-        // supply's turn-on has just switched it off.
-        powerSupply->EnableBdmController(1);
+        RunOnStand([this] {
+            operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+            operation->TurnOnBlock(OperationORV::TURN_ON_STANDART, 0, 80);
+            operation->SetVoltage(48);
+            Wait(2000);
+            // The BDM loader module answers only while the supply's BDM controller is on; the
+            // supply's turn-on has just switched it off.
+            powerSupply->EnableBdmController(1);
+        });
 
         // The job that reads the unit's serial number, NodeID and processor type, as the BDM
         // loader window fills it.
@@ -240,10 +258,15 @@ void SelfTestDialog::Test7()
             connect(&worker, &BdmThread::resultProg, this, &SelfTestDialog::answerProg);
             connect(&worker, &BdmThread::sendPercent, this, &SelfTestDialog::readPercent);
             connect(&worker, &BdmThread::sendNodeID, this, &SelfTestDialog::readNodeID);
-            // The window stays live meanwhile; its other checks and closing are held off.
-            worker.RunHandlingEvents();
+            // The job runs in the worker's thread while the window stays painted and takes no input;
+            // its other checks and closing are held off. Its signals come queued before its end and
+            // are taken after it.
+            worker.start();
+            switchoffnotice::WaitHandlingEvents([&worker] { return worker.isFinished(); });
+            worker.wait();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
-        operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+        RunOnStand([this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); });
         return bdmResult == 2 ? Outcome::Passed : Outcome::Failed;
     }, {});
 }
@@ -251,7 +274,7 @@ void SelfTestDialog::Test7()
 void SelfTestDialog::Test8()
 {
     const Steps cleanUp{[this] { gateway->EnableClientSdo(0); },
-                        [this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
+                        [this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
                         [this] { m1->SetRs485SlaveMode(0, 0, 0, nullptr, nullptr); },
                         [this] { m1->SendSPI(10, 0); },
                         [this] { m1->SendSPI(13, 0); }};
@@ -270,37 +293,45 @@ void SelfTestDialog::Test8()
         }
 
         const BlockBWERN cartridge(QStringLiteral("BWERN1"), 0);
-        operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
-        operation.TurnOnBlock(OperationORV::TURN_ON_STANDART, 0, 80);
-        operation.SetVoltage(48);
+        RunOnStand([this] {
+            operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+            operation->TurnOnBlock(OperationORV::TURN_ON_STANDART, 0, 80);
+            operation->SetVoltage(48);
+        });
         AdvanceProgress(25);
-        Wait(5000);
-        AdvanceProgress(25);
-
-        m1->SendSPI(13, 26);
-        m1->SendSPI(10, 4);
-        m1->SetUart4Rate(static_cast<uint32_t>(cartridge.GetBaudRate()), 0, 0);
-        m1->SetRs485SlaveMode(1, static_cast<uint8_t>(cartridge.GetRequest1Size()),
-                              static_cast<uint8_t>(cartridge.GetRequest2Size()), cartridge.GetRequest1(),
-                              cartridge.GetRequest2());
-        Wait(3000);
+        RunOnStand([] { Wait(5000); });
         AdvanceProgress(25);
 
-        gateway->EnableClientSdo(nodeId);
+        RunOnStand([this, &cartridge] {
+            m1->SendSPI(13, 26);
+            m1->SendSPI(10, 4);
+            m1->SetUart4Rate(static_cast<uint32_t>(cartridge.GetBaudRate()), 0, 0);
+            m1->SetRs485SlaveMode(1, static_cast<uint8_t>(cartridge.GetRequest1Size()),
+                                  static_cast<uint8_t>(cartridge.GetRequest2Size()), cartridge.GetRequest1(),
+                                  cartridge.GetRequest2());
+            Wait(3000);
+        });
+        AdvanceProgress(25);
+
+        const uint8_t node = nodeId;
+        RunOnStand([this, node] { gateway->EnableClientSdo(node); });
         const int object = cartridge.GetCanId(0, 0);
+        bool passed = false;
         try {
-            gateway->ReadObject(static_cast<uint16_t>(object >> 8), static_cast<uint8_t>(object & 0xFF));
+            passed = OnStand([this, object] {
+                gateway->ReadObject(static_cast<uint16_t>(object >> 8), static_cast<uint8_t>(object & 0xFF));
+                // Only the first data byte matters, and only when it arrived.
+                return gateway->ObjectDataLength() >= 1 && gateway->ObjectData()[0] != 0;
+            });
         } catch (const ORV_Exception&) {
             // The gateway got no answer of the cartridge at that node (none, or an abort of a node
             // that has no check word).
-            silence = CartridgeSilence(nodeId);
+            silence = CartridgeSilence(node);
             qDebug() << "Self test 8:" << silence;
             throw;
         }
-        // Only the first data byte matters, and only when it arrived.
-        const bool passed = gateway->ObjectDataLength() >= 1 && gateway->ObjectData()[0] != 0;
 
-        RunSteps(cleanUp);
+        RunOnStand([&cleanUp] { RunSteps(cleanUp); });
         AdvanceProgress(25);
         return passed ? Outcome::Passed : Outcome::Failed;
     }, cleanUp);

@@ -5,13 +5,13 @@
 #include "framework/switchoffnotice.h"
 #include "framework/textlines.h"
 
+#include "stand/log/orv_log_saver.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
 #include "ui_selftestdialog.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -30,12 +30,6 @@ const char* const kUnknownIcon = ":/img/unknown.png";
 SelfTestDialog::SelfTestDialog(QWidget* parent)
     : QDialog(parent)
     , ui(new Ui_SelfTestDialog)
-    , operation(nullptr)
-    , powerSupply(&operation.powerSupply)
-    , gateway(&operation.gateway)
-    , m1(&operation.m1)
-    , m4(&operation.m4)
-    , m3(&operation.m3)
 {
     ui->setupUi(this);
     ui->ProgressBar->setValue(0);
@@ -81,7 +75,7 @@ SelfTestDialog::SelfTestDialog(QWidget* parent)
     }
     // The status line has its room from the start, so that its text moves nothing when it comes.
     int statusWidth = 0;
-    for (const QString& text : {PreparingText(), RestoringText(), CanWaitText()}) {
+    for (const QString& text : {PreparingText(), RestoringText(), CanWaitText(), LogWaitText()}) {
         ui->StatusLabel->setText(text);
         statusWidth = qMax(statusWidth, ui->StatusLabel->minimumSizeHint().width());
     }
@@ -96,22 +90,28 @@ SelfTestDialog::SelfTestDialog(QWidget* parent)
     KeepEnterInFields(this);
     adjustSize();
     look::FitOnFirstShow(this);
+
+    // The stand operations are made at once, away from the window thread: the supply's making pauses
+    // for it.
+    RunOnStand([] {});
 }
 
 SelfTestDialog::~SelfTestDialog()
 {
+    // A window closed has ended its operations already; one deleted without a close ends them here,
+    // while the other windows stay painted.
+    EndOperation();
     delete ui;
-    paintedWhileGoing = std::make_unique<StandClock::WaitHook>(
-        [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
 }
 
 void SelfTestDialog::closeEvent(QCloseEvent* event)
 {
-    if (checkRunning) {
-        closePending = true;
+    if (checkRunning || ending) {
+        closePending = checkRunning;
         event->ignore();
         return;
     }
+    EndOperation();
     setResult(QDialog::Accepted);
     event->accept();
 }
@@ -122,7 +122,96 @@ void SelfTestDialog::done(int result)
         pendingResult = result;
         return;
     }
+    if (ending)
+        return;
+    Leave(result);
+}
+
+void SelfTestDialog::Leave(int result)
+{
+    EndOperation();
     QDialog::done(result);
+}
+
+void SelfTestDialog::EndOperation()
+{
+    if (ending)
+        return;
+    ending = true;
+    // The window stays in view until its exchange log has its last lines, and says so while another
+    // program holds the logs' lock.
+    HoldControls(true);
+    const QString before = ui->StatusLabel->text();
+    const bool warning = !ui->StatusLabel->styleSheet().isEmpty();
+    bool noting = false;
+    RunAway(
+        [this] {
+            operation.reset();
+            powerSupply = nullptr;
+            gateway = nullptr;
+            m1 = nullptr;
+            m4 = nullptr;
+            m3 = nullptr;
+        },
+        [this, &noting, &before, warning] {
+            const bool waiting = ORV_log_saver::AnyWaitingForLock();
+            if (waiting == noting)
+                return;
+            noting = waiting;
+            if (waiting)
+                ShowStatus(LogWaitText());
+            else
+                ShowStatus(before, warning);
+        });
+    if (noting)
+        ShowStatus(before, warning);
+    HoldControls(false);
+    ending = false;
+}
+
+void SelfTestDialog::RunAway(const std::function<void()>& work, const std::function<void()>& meanwhile)
+{
+    std::exception_ptr error;
+    switchoffnotice::RunAwayFromWindowThread(
+        [this, &work, &error] {
+            const std::lock_guard<std::mutex> standing(standLock);
+            try {
+                work();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            return QString();
+        },
+        meanwhile);
+    if (error)
+        std::rethrow_exception(error);
+}
+
+void SelfTestDialog::RunOnStand(const std::function<void()>& work)
+{
+    bool logRefused = false;
+    std::exception_ptr error;
+    RunAway([this, &work, &logRefused, &error] {
+        if (operation == nullptr) {
+            operation = std::make_unique<OperationORV>();
+            powerSupply = &operation->powerSupply;
+            gateway = &operation->gateway;
+            m1 = &operation->m1;
+            m4 = &operation->m4;
+            m3 = &operation->m3;
+            logRefused = !operation->IsLogging();
+        }
+        try {
+            work();
+        } catch (...) {
+            error = std::current_exception();
+        }
+    });
+    // Only the window thread shows that box; the making told the error output.
+    if (logRefused)
+        OperationORV::SayLogRefused();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 void SelfTestDialog::SetTestResult(uint check, int result)
@@ -172,6 +261,11 @@ QString SelfTestDialog::CanWaitText()
     return tr("Waiting for an answer on the CAN bus...");
 }
 
+QString SelfTestDialog::LogWaitText()
+{
+    return tr("Waiting for another program to release the exchange log...");
+}
+
 QString SelfTestDialog::LeftPoweredProblem()
 {
     const supplyrecord::State left = supplyrecord::Current();
@@ -182,6 +276,7 @@ void SelfTestDialog::ShowStatus(const QString& text, bool warning)
 {
     ui->StatusLabel->setStyleSheet(warning ? QStringLiteral("color: rgb(255, 0, 0)") : QString());
     ui->StatusLabel->setText(text);
+    emit statusShown(text);
 }
 
 void SelfTestDialog::AdvanceProgress(int step)
@@ -198,7 +293,6 @@ void SelfTestDialog::HoldControls(bool hold)
 
 void SelfTestDialog::Wait(uint32_t ms)
 {
-    // Taken through the window's wait hook while a check runs, so the window stays painted.
     StandClock::SleepMs(ms);
 }
 
@@ -221,11 +315,12 @@ void SelfTestDialog::RunSteps(const Steps& steps)
 
 QString SelfTestDialog::SwitchSupplyOff()
 {
+    // Stand work: the caller runs it away from the window thread.
     // The channels first, straight at the supply: no fault of another module may keep them on.
     BestEffort({[this] { powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, 0, 1, 0, 2, 0); },
                 [this] { powerSupply->SwitchChannels(0, 7); }});
     try {
-        operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+        operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
     } catch (const ORV_Exception& error) {
         qDebug() << "Self test switch-off: status" << error.status << "address" << error.address;
         // The normal switch-off stopped at a failing module: open the paths it did not reach.
@@ -242,7 +337,8 @@ QString SelfTestDialog::SwitchSupplyOff()
 void SelfTestDialog::TellLeftPowered(const QString& problem)
 {
     const QString text = switchoffnotice::SwitchOffFailedText(problem);
-    switchoffnotice::LogSwitchOffFailure(&operation, text);
+    // The exchange log is the operations' and is written from stand work only.
+    RunOnStand([this, &text] { switchoffnotice::LogSwitchOffFailure(operation.get(), text); });
     ShowStatus(text, true);
     textlines::PlainMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     box.exec();
@@ -259,25 +355,24 @@ void SelfTestDialog::RunCheck(uint number, const std::function<Outcome()>& steps
 
     Outcome outcome = Outcome::Failed;
     QString leftPowered;
-    {
-        StandClock::WaitHook painted([] { QCoreApplication::processEvents(); });
-        bool interrupted = false;
-        try {
-            outcome = steps();
-        } catch (const ORV_Exception& error) {
-            qDebug() << "Self test" << number << "stand error: status" << error.status << "address" << error.address
-                     << error.moduleName;
-            interrupted = true;
-        } catch (const std::exception& error) {
-            qWarning() << "Self test" << number << "ended by an error:" << error.what();
-            interrupted = true;
-        }
-        if (interrupted) {
-            outcome = Outcome::Failed;
-            ShowStatus(RestoringText());
+    bool interrupted = false;
+    try {
+        outcome = steps();
+    } catch (const ORV_Exception& error) {
+        qDebug() << "Self test" << number << "stand error: status" << error.status << "address" << error.address
+                 << error.moduleName;
+        interrupted = true;
+    } catch (const std::exception& error) {
+        qWarning() << "Self test" << number << "ended by an error:" << error.what();
+        interrupted = true;
+    }
+    if (interrupted) {
+        outcome = Outcome::Failed;
+        ShowStatus(RestoringText());
+        leftPowered = OnStand([this, &undo] {
             BestEffort(undo);
-            leftPowered = SwitchSupplyOff();
-        }
+            return SwitchSupplyOff();
+        });
     }
 
     ShowStatus(QString());
@@ -292,7 +387,7 @@ void SelfTestDialog::RunCheck(uint number, const std::function<Outcome()>& steps
         const int result = pendingResult;
         pendingResult = -1;
         closePending = false;
-        QDialog::done(result);
+        Leave(result);
     } else if (closePending) {
         closePending = false;
         close();

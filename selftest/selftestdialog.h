@@ -1,7 +1,7 @@
 #pragma once
 // The stand self test window: one row per check of the stand's interfaces, sources, loads and
-// meters, each run on the technician's demand in the window thread through the window's own
-// stand operations.
+// meters, each run on the technician's demand through the window's own stand operations, whose
+// exchanges and pauses run in threads of their own while the window stays painted.
 
 #include "operations/operationorv.h"
 #include "stand/standclock.h"
@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <type_traits>
 #include <vector>
 
 class QLabel;
@@ -39,6 +41,8 @@ public:
 
 signals:
     void set_value(QString value);
+    // The status line's new text (empty: cleared), as it is shown.
+    void statusShown(QString text);
 
 public slots:
     void Test1();
@@ -93,9 +97,33 @@ private:
     using Steps = std::vector<std::function<void()>>;
 
     // The frame of every check: no outcome while it runs, the other checks and closing held off,
-    // the window painted during its waits. An error ends it failed; whatever ended it, the undo
+    // the window painted during its stand work. An error ends it failed; whatever ended it, the undo
     // steps are tried one by one and the supply is switched off, so the stand is left safe.
     void RunCheck(uint number, const std::function<Outcome()>& steps, const Steps& undo);
+    // Runs work (stand exchanges, the stand's pauses) in a thread of its own, with the window's
+    // stand operations made first when there are none, while the window thread handles all but user
+    // input: the window stays painted and takes no input meanwhile but what a check asks for. One
+    // work at a time: one asked for while another runs (a reading's tick, a value set meanwhile)
+    // follows it. A stand error or any other exception of work is raised here. Window thread only:
+    // stand work calls the modules itself.
+    void RunOnStand(const std::function<void()>& work);
+    // The same for work that hands a result back (it changes hands at the thread's end).
+    template <class Work>
+    auto OnStand(Work work) -> std::invoke_result_t<Work>
+    {
+        std::invoke_result_t<Work> result{};
+        RunOnStand([&result, &work] { result = work(); });
+        return result;
+    }
+    // The thread of RunOnStand without the making; meanwhile is called on the window thread every
+    // few milliseconds of the wait.
+    void RunAway(const std::function<void()>& work, const std::function<void()>& meanwhile = nullptr);
+    // Ends the window's stand operations (their exchange log's last lines wait for another program
+    // that holds the logs' lock) away from the window thread; the status line says when the log
+    // waits. A later stand work makes them again.
+    void EndOperation();
+    // Ends the stand operations, then the window with result.
+    void Leave(int result);
     // Each step is tried even when an earlier one failed.
     void BestEffort(const Steps& steps);
     // The steps in order; a stand error ends them.
@@ -109,8 +137,8 @@ private:
     // The status line's text in its colour (red for a warning); an empty text clears it.
     void ShowStatus(const QString& text, bool warning = false);
     void HoldControls(bool hold);
-    // A wait of the check that keeps the window painted.
-    void Wait(uint32_t ms);
+    // A pause of the check on the stand's clock; stand work only.
+    static void Wait(uint32_t ms);
     void AdvanceProgress(int step);
     // The status line while a dialog check sets the stand up (switching the supply's wiring takes
     // seconds, with every control held off and no dialog yet).
@@ -120,6 +148,8 @@ private:
     static QString RestoringText();
     // The status line while the CAN check waits for the bus to answer.
     static QString CanWaitText();
+    // The status line while the window's end waits for the exchange log's last lines.
+    static QString LogWaitText();
     // After a switch-off of the window's own: the problem of the record of a supply left on when it
     // says the unit may still be powered, else empty.
     static QString LeftPoweredProblem();
@@ -134,6 +164,8 @@ private:
         void (SelfTestDialog::*getSlot)();
     };
     void RunDialogCheck(uint number, const Steps& prepare, const DialogCheck& dialog, const Steps& restore);
+    // A set slot's stand work; a stand error is dropped.
+    void SetOnStand(const std::function<void()>& setting);
     bool RunValueDialog(uint number, const DialogCheck& check);
     // The widest readings a get slot can show (in the program's language), for its dialog to make
     // room for before it opens.
@@ -143,6 +175,8 @@ private:
     bool UartLoopBack(bool debugWhenPassed);
     // The cartridge check's failure when no answer came: the NodeID it asked.
     static QString CartridgeSilence(int node);
+    // The RS-485 check's stand work: the sensor powered and asked five times, then cleanUp.
+    Outcome RonkCheck(const Steps& cleanUp);
     // One request to the RONK sensor; true for a sound answer.
     bool RonkAttempt();
     // M1's serial port back to rest: slave mode and UART mode off.
@@ -158,16 +192,16 @@ private:
     std::array<QLabel*, kLabelledChecks> resultLabels{};
     std::array<QLabel*, kChecks> statusIcons{};
     int supplyWiring = 0;
-    // Made when the window goes and gone after the operations below: their exchange log's last lines
-    // may wait for another program that holds the log's lock, and the other windows stay painted
-    // meanwhile.
-    std::unique_ptr<StandClock::WaitHook> paintedWhileGoing;
-    OperationORV operation;
-    T_M2_PowerSupply* powerSupply;
-    T_M2_GatewayCAN* gateway;
-    T_M1_Module* m1;
-    T_M4_Module* m4;
-    T_M3_Module* m3;
+    // Held by the thread of a stand work for as long as it runs: the stand operations below, made,
+    // used and ended by those threads only, are one work's at a time, and they change hands here.
+    std::mutex standLock;
+    std::unique_ptr<OperationORV> operation;
+    // The modules of the operations while there are any.
+    T_M2_PowerSupply* powerSupply = nullptr;
+    T_M2_GatewayCAN* gateway = nullptr;
+    T_M1_Module* m1 = nullptr;
+    T_M4_Module* m4 = nullptr;
+    T_M3_Module* m3 = nullptr;
 
     // The result the BDM worker reported for its job; -1 until it reports.
     int bdmResult = -1;
@@ -175,4 +209,6 @@ private:
     // A close or done() that came while a check ran, carried out when it has ended.
     bool closePending = false;
     int pendingResult = -1;
+    // While the window's end ends its stand operations: a close meanwhile is that end's.
+    bool ending = false;
 };

@@ -1,5 +1,6 @@
 // The checks of the stand's sources, supply ranges, loads and meters (rows 9 to 21): the stand is
-// prepared, the technician sets values or watches readings in a dialog and gives the verdict.
+// prepared, the technician sets values or watches readings in a dialog and gives the verdict. The
+// stand work runs away from the window thread (RunOnStand); the dialogs run on it.
 
 #include "selftest/selftestdialog.h"
 
@@ -116,9 +117,8 @@ PwmMemory& LastPwm()
 
 bool SelfTestDialog::RunValueDialog(uint number, const DialogCheck& check)
 {
-    // The dialog's own event loop keeps the windows painted; its slots read the stand between
-    // the technician's actions, never inside another reading.
-    StandClock::WaitHook unhooked(nullptr);
+    // The dialog's own event loop keeps the windows painted; its slots set and read the stand away
+    // from the window thread, one at a time.
     const QString title = findChild<QLabel*>(QStringLiteral("TestNameLabel%1").arg(number))->text();
 
     QStringList values;
@@ -183,11 +183,11 @@ void SelfTestDialog::RunDialogCheck(uint number, const Steps& prepare, const Dia
 {
     RunCheck(number, [&] {
         ShowStatus(PreparingText());
-        RunSteps(prepare);
+        RunOnStand([&prepare] { RunSteps(prepare); });
         ShowStatus(QString());
         const bool passed = RunValueDialog(number, dialog);
         ShowStatus(RestoringText());
-        RunSteps(restore);
+        RunOnStand([&restore] { RunSteps(restore); });
         return passed ? Outcome::Passed : Outcome::Failed;
     }, restore);
 }
@@ -197,7 +197,7 @@ void SelfTestDialog::RunDialogCheck(uint number, const Steps& prepare, const Dia
 void SelfTestDialog::Test9()
 {
     RunDialogCheck(9,
-                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 8); }},
+                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 8); }},
                    {DialogKind::Input, {"0", "4", "8", "12", "16", "20"}, kMilliamperes, &SelfTestDialog::maSetSlot, nullptr},
                    {[this] { m1->SetDac(0); }, [this] { m1->SendSPI(13, 0); }});
 }
@@ -205,7 +205,7 @@ void SelfTestDialog::Test9()
 void SelfTestDialog::Test10()
 {
     RunDialogCheck(10,
-                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 36); }},
+                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 36); }},
                    {DialogKind::Input, {"-1", "-0.5", "0", "0.5", "1"}, kVolts, &SelfTestDialog::dac1vSetSlot, nullptr},
                    {[this] { m1->SendSPI(13, 0); }});
 }
@@ -213,7 +213,7 @@ void SelfTestDialog::Test10()
 void SelfTestDialog::Test11()
 {
     RunDialogCheck(11,
-                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 40); }},
+                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 40); }},
                    {DialogKind::Input, {"0", "1", "2", "3", "4", "5"}, kVolts, &SelfTestDialog::dac5vSetSlot, nullptr},
                    {[this] { m1->SendSPI(13, 0); }});
 }
@@ -221,7 +221,7 @@ void SelfTestDialog::Test11()
 void SelfTestDialog::Test12()
 {
     RunDialogCheck(12,
-                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 1); }},
+                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 1); }},
                    {DialogKind::Input, {"0", "300", "900", "1200", "1500"}, kHertz, &SelfTestDialog::pwmSetSlot, nullptr},
                    {[this] { m1->SetupDps(0, 0); }, [this] { m1->SendSPI(13, 0); }});
 }
@@ -229,7 +229,7 @@ void SelfTestDialog::Test12()
 void SelfTestDialog::Test13()
 {
     RunDialogCheck(13,
-                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 23); }},
+                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 23); }},
                    {DialogKind::Input, {"20", "50", "100", "150", "170"}, kHertz, &SelfTestDialog::sinSetSlot, nullptr},
                    {[this] { m1->SetSinewave(0, 0); }, [this] { m1->SendSPI(13, 0); }});
 }
@@ -237,14 +237,14 @@ void SelfTestDialog::Test13()
 void SelfTestDialog::Test14()
 {
     RunDialogCheck(14,
-                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
+                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
                     [this] {
                         supplyWiring = 3;
-                        operation.TurnOnBlock(OperationORV::TURN_ON_BKORD_60V, 0, 1000);
+                        operation->TurnOnBlock(OperationORV::TURN_ON_BKORD_60V, 0, 1000);
                     }},
                    {DialogKind::ReadWrite, {"10", "20", "30", "45", "60"}, kVolts, &SelfTestDialog::voltageSetSlot,
                     &SelfTestDialog::getPSCurrentSlot},
-                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { supplyWiring = 0; }});
+                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { supplyWiring = 0; }});
 }
 
 void SelfTestDialog::Test15()
@@ -254,22 +254,22 @@ void SelfTestDialog::Test15()
 void SelfTestDialog::Test16()
 {
     RunDialogCheck(16,
-                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
+                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
                     [this] {
                         supplyWiring = 4;
-                        operation.TurnOnBlock(OperationORV::TURN_ON_BKORD_180V, 0, 350);
+                        operation->TurnOnBlock(OperationORV::TURN_ON_BKORD_180V, 0, 350);
                     }},
                    {DialogKind::ReadWrite, {"10", "45", "90", "135", "180"}, kVolts, &SelfTestDialog::voltageSetSlot,
                     &SelfTestDialog::getPSCurrentSlot},
-                   {[this] { operation.SetVoltage(0); },
-                    [this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { supplyWiring = 0; }});
+                   {[this] { operation->SetVoltage(0); },
+                    [this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { supplyWiring = 0; }});
 }
 
 void SelfTestDialog::Test17()
 {
     RunDialogCheck(17,
-                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { Wait(250); },
-                    [this] { m4->SendSupplyWord(26); }, [this] { Wait(150); },
+                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [] { Wait(250); },
+                    [this] { m4->SendSupplyWord(26); }, [] { Wait(150); },
                     [this] {
                         uint8_t word[2] = {0x03, 0x00};
                         m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, word);
@@ -284,7 +284,7 @@ void SelfTestDialog::Test17()
                         uint8_t word[2] = {0x00, 0x00};
                         m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, word);
                     },
-                    [this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }});
+                    [this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }});
 }
 
 void SelfTestDialog::Test18()
@@ -297,7 +297,7 @@ void SelfTestDialog::Test19()
 {
     Steps prepare = MeterWiring();
     prepare.push_back([this] { powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, 400, 0, 0, 0, 0); });
-    prepare.push_back([this] { Wait(1000); });
+    prepare.push_back([] { Wait(1000); });
     RunDialogCheck(19, prepare, {DialogKind::Read, {}, "", nullptr, &SelfTestDialog::resGetSlot}, MeterRelease());
 }
 
@@ -306,7 +306,7 @@ void SelfTestDialog::Test20()
     // After the dialog the PWM meter's power-load word is released and the supply paths are
     // switched off, as after the other meter checks.
     RunDialogCheck(20,
-                   {[this] { Wait(250); },
+                   {[] { Wait(250); },
                     [this] {
                         uint8_t word[2] = {0x08, 0x80};
                         m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, word);
@@ -317,21 +317,21 @@ void SelfTestDialog::Test20()
                         uint8_t word[2] = {0x00, 0x00};
                         m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, word);
                     },
-                    [this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }});
+                    [this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }});
 }
 
 void SelfTestDialog::Test21()
 {
     RunDialogCheck(21,
-                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 44); }},
+                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 44); }},
                    {DialogKind::Input, {"0", "300", "900", "1500", "2100"}, kHertz, &SelfTestDialog::sndSetSlot, nullptr},
-                   {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SetSinewave(0, 0); },
-                    [this] { m1->SendSPI(13, 0); }, [this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }});
+                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SetSinewave(0, 0); },
+                    [this] { m1->SendSPI(13, 0); }, [this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }});
 }
 
 SelfTestDialog::Steps SelfTestDialog::MeterWiring()
 {
-    return {[this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
+    return {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
             [this] {
                 uint8_t word[2] = {0x18, 0x08};
                 m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, word);
@@ -351,75 +351,74 @@ SelfTestDialog::Steps SelfTestDialog::MeterRelease()
                 uint8_t word[2] = {0x00, 0x00};
                 m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, word);
             },
-            [this] { operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }};
+            [this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }};
 }
 
 // ---- set slots ----
 
-void SelfTestDialog::maSetSlot(QString current)
+void SelfTestDialog::SetOnStand(const std::function<void()>& setting)
 {
     try {
-        m1->SetDac(static_cast<uint8_t>(std::lround(RealOf(current) * 10.0) & 0xFF));
+        RunOnStand(setting);
     } catch (const ORV_Exception&) {
     }
+}
+
+void SelfTestDialog::maSetSlot(QString current)
+{
+    const auto code = static_cast<uint8_t>(std::lround(RealOf(current) * 10.0) & 0xFF);
+    SetOnStand([this, code] { m1->SetDac(code); });
 }
 
 void SelfTestDialog::dac1vSetSlot(QString voltage)
 {
-    try {
-        m1->SetExternalDac(static_cast<uint16_t>(std::lround(2000.0 - 2000.0 * RealOf(voltage))));
-    } catch (const ORV_Exception&) {
-    }
+    const auto code = static_cast<uint16_t>(std::lround(2000.0 - 2000.0 * RealOf(voltage)));
+    SetOnStand([this, code] { m1->SetExternalDac(code); });
 }
 
 void SelfTestDialog::dac5vSetSlot(QString voltage)
 {
-    try {
-        const uint16_t code = static_cast<uint16_t>(static_cast<long>(RealOf(voltage) * 4095.0));
-        m1->SetExternalDac(static_cast<uint16_t>(static_cast<long>(code / 5.5)));
-    } catch (const ORV_Exception&) {
-    }
+    const uint16_t full = static_cast<uint16_t>(static_cast<long>(RealOf(voltage) * 4095.0));
+    const auto code = static_cast<uint16_t>(static_cast<long>(full / 5.5));
+    SetOnStand([this, code] { m1->SetExternalDac(code); });
 }
 
 void SelfTestDialog::pwmSetSlot(QString frequency)
 {
-    try {
-        m1->SetupDps(FrequencyOf(frequency), 0);
-    } catch (const ORV_Exception&) {
-    }
+    const uint16_t hertz = FrequencyOf(frequency);
+    SetOnStand([this, hertz] { m1->SetupDps(hertz, 0); });
 }
 
 void SelfTestDialog::sinSetSlot(QString frequency)
 {
-    try {
-        m1->SetSinewave(FrequencyOf(frequency), 10);
-    } catch (const ORV_Exception&) {
-    }
+    const uint16_t hertz = FrequencyOf(frequency);
+    SetOnStand([this, hertz] { m1->SetSinewave(hertz, 10); });
 }
 
 void SelfTestDialog::sndSetSlot(QString frequency)
 {
-    try {
-        m1->SetSinewave(FrequencyOf(frequency), 40);
-    } catch (const ORV_Exception&) {
-    }
+    const uint16_t hertz = FrequencyOf(frequency);
+    SetOnStand([this, hertz] { m1->SetSinewave(hertz, 40); });
 }
 
 void SelfTestDialog::voltageSetSlot(QString voltage)
 {
     const uint16_t volts = static_cast<uint16_t>(NumberOf(voltage).toInt() * 100);
-    try {
-        if (supplyWiring == 3)
-            powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, volts, 1, volts, 2, volts);
-        else if (supplyWiring == 4)
-            powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, volts / 3, 1, volts / 3, 2, volts / 3);
-        else
-            operation.TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
-    } catch (const ORV_Exception&) {
-    }
-    // Only the switch-off lowers the supply here; whichever command failed, the record says whether
-    // the unit may still be powered, and a switch-off that failed is said as a check's would be.
-    const QString problem = supplyWiring == 3 || supplyWiring == 4 ? QString() : LeftPoweredProblem();
+    QString problem;
+    SetOnStand([this, volts, &problem] {
+        try {
+            if (supplyWiring == 3)
+                powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, volts, 1, volts, 2, volts);
+            else if (supplyWiring == 4)
+                powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, volts / 3, 1, volts / 3, 2, volts / 3);
+            else
+                operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+        } catch (const ORV_Exception&) {
+        }
+        // Only the switch-off lowers the supply here; whichever command failed, the record says whether
+        // the unit may still be powered, and a switch-off that failed is said as a check's would be.
+        problem = supplyWiring == 3 || supplyWiring == 4 ? QString() : LeftPoweredProblem();
+    });
     if (!problem.isEmpty())
         TellLeftPowered(problem);
 }
@@ -435,10 +434,7 @@ void SelfTestDialog::loadSetSlot(QString load)
             break;
         }
     }
-    try {
-        m4->SendSupplyWord(index);
-    } catch (const ORV_Exception&) {
-    }
+    SetOnStand([this, index] { m4->SendSupplyWord(index); });
 }
 
 // ---- get slots ----
@@ -463,29 +459,46 @@ double SelfTestDialog::MeterVoltage(bool verbose)
 
 void SelfTestDialog::adcGetSlot()
 {
-    const double volts = MeterVoltage(false);
+    const double volts = OnStand([this] { return MeterVoltage(false); });
     qDebug() << volts;
     emit set_value(VoltsReading(volts));
 }
 
 void SelfTestDialog::resGetSlot()
 {
-    emit set_value(VoltsReading(MeterVoltage(true)));
+    emit set_value(VoltsReading(OnStand([this] { return MeterVoltage(true); })));
 }
+
+namespace {
+
+// What a reading of several bytes brought back from the stand.
+struct Reading {
+    bool answered = false;
+    int first = 0;
+    int second = 0;
+};
+
+} // namespace
 
 void SelfTestDialog::pwmGetSlot()
 {
-    int period = 0;
-    int duty = 0;
-    try {
-        m3->RequestPwm();
-        period = m3->AnswerByte(1);
-        duty = m3->AnswerByte(3);
-    } catch (const ORV_Exception&) {
+    const Reading answer = OnStand([this] {
+        Reading reading;
+        try {
+            m3->RequestPwm();
+            reading.first = m3->AnswerByte(1);
+            reading.second = m3->AnswerByte(3);
+            reading.answered = true;
+        } catch (const ORV_Exception&) {
+        }
+        return reading;
+    });
+    if (!answer.answered) {
         emit set_value(ExchangeError());
         return;
     }
-    int frequency = PwmFrequency(period);
+    int frequency = PwmFrequency(answer.first);
+    int duty = answer.second;
 
     PwmMemory& memory = LastPwm();
     const bool signal = frequency != 0 || duty != 0;
@@ -511,17 +524,25 @@ void SelfTestDialog::pwmGetSlot()
 
 void SelfTestDialog::getPSCurrentSlot()
 {
-    int sum = 0;
-    try {
-        for (uint8_t channel = 0; channel < 3; ++channel) {
-            powerSupply->ReadChannelValues(T_M2_PowerSupply::CurrentLimit, 1, channel, 0, 0);
-            sum += T_M2_PowerSupply::Steps(T_M2_PowerSupply::CurrentLimit, powerSupply->AnswerByte(1),
-                                           powerSupply->AnswerByte(2));
+    // The sum of the three channels' readings and the wiring they were read in.
+    const Reading answer = OnStand([this] {
+        Reading reading;
+        try {
+            for (uint8_t channel = 0; channel < 3; ++channel) {
+                powerSupply->ReadChannelValues(T_M2_PowerSupply::CurrentLimit, 1, channel, 0, 0);
+                reading.first += T_M2_PowerSupply::Steps(T_M2_PowerSupply::CurrentLimit, powerSupply->AnswerByte(1),
+                                                         powerSupply->AnswerByte(2));
+            }
+            reading.second = supplyWiring;
+            reading.answered = true;
+        } catch (const ORV_Exception&) {
         }
-    } catch (const ORV_Exception&) {
+        return reading;
+    });
+    if (!answer.answered) {
         // Shown like a failed PWM reading: a partial sum would look like a real, lower current.
         emit set_value(ExchangeError());
         return;
     }
-    emit set_value(CurrentReading(SupplyMilliamperes(sum, supplyWiring)));
+    emit set_value(CurrentReading(SupplyMilliamperes(answer.first, answer.second)));
 }

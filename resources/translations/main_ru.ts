@@ -1756,6 +1756,10 @@
         <translation>Ожидание ответа по шине CAN...</translation>
     </message>
     <message>
+        <source>Waiting for another program to release the exchange log...</source>
+        <translation>Ожидание, пока другая программа освободит журнал обмена...</translation>
+    </message>
+    <message>
         <source>No answer from NodeID %1</source>
         <translation>Нет ответа от NodeID %1</translation>
     </message>

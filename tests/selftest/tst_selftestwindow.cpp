@@ -320,11 +320,10 @@ private slots:
             supplyAtRefusal = testsupport::SupplyState();
             StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 4, -1);
         };
-        // The CAN check: at its 2 s wait with 48 V on the unit.
-        std::unique_ptr<StandClock::WaitWatch> watch;
+        // The CAN check: as it waits for the bus, with 48 V on the unit.
         if (check == 6) {
-            watch = std::make_unique<StandClock::WaitWatch>([&](uint32_t ms, const std::function<bool()>*) {
-                if (ms == 2000 && supplyAtRefusal.isEmpty())
+            connect(window.get(), &SelfTestDialog::statusShown, this, [&](const QString& text) {
+                if (text == QLatin1String("Waiting for an answer on the CAN bus...") && supplyAtRefusal.isEmpty())
                     refuse();
             });
         }
@@ -359,7 +358,6 @@ private slots:
         technician.start(5);
         RunCheck(window.get(), check);
         technician.stop();
-        watch.reset();
         const QString supplyAtEnd = testsupport::SupplyState();
         StandSim_ClearFaults();
 
@@ -469,19 +467,26 @@ private slots:
     }
 
     // The CAN check takes seconds with every control held off: its status line says, at each of its
-    // waits, what it is doing, and is empty again once it has ended.
+    // stages, what it is doing (the stand sent to and waited for under each), and is empty again once
+    // it has ended.
     void theCanCheckSaysWhatItDoes()
     {
         QLabel* status = Widget<QLabel>(QStringLiteral("StatusLabel"));
         QStringList said;
-        StandClock::WaitWatch watch([&](uint32_t, const std::function<bool()>*) {
-            if (said.isEmpty() || said.last() != status->text())
-                said << status->text();
+        QList<int> sent;
+        QList<quint64> waited;
+        connect(window.get(), &SelfTestDialog::statusShown, this, [&](const QString& text) {
+            said << text;
+            sent << StandSim_TraceCount();
+            waited << StandClock::RequestedMs();
         });
         RunCheck(window.get(), 6);
         QCOMPARE(RowOutcome(window.get(), 6), QStringLiteral("passed"));
-        QCOMPARE(said, (QStringList{"Preparing the stand for the check...", "Waiting for an answer on the CAN bus...",
-                                    "Putting the stand back after the check..."}));
+        QCOMPARE(said, (QStringList{"", "Preparing the stand for the check...", "Waiting for an answer on the CAN bus...",
+                                    "Putting the stand back after the check...", ""}));
+        QVERIFY(sent.at(2) > sent.at(1));
+        QVERIFY(waited.at(3) - waited.at(2) >= 2000);
+        QVERIFY(sent.at(4) > sent.at(3));
         QCOMPARE(status->text(), QString());
     }
 

@@ -203,31 +203,30 @@ private slots:
 
         OpenWindow();
         auto technician = NextDialog(dialogClass.toLatin1().constData(), pick, !reading.isEmpty(), verdict);
-        // What the status line says at each wait of the check before its dialog opens (setting the
-        // stand up takes seconds, with every control held off), and when the dialog is there.
+        // What the status line says while the check sets the stand up (seconds, with every control
+        // held off), when the dialog is there, and while the stand is put back after the verdict; and
+        // how much the stand was sent and waited under each text.
         QLabel* status = window->findChild<QLabel*>(QStringLiteral("StatusLabel"));
-        // And at each wait after the verdict, while the stand is put back (seconds for the supply's
-        // ranges, with every control held off).
-        QStringList whileSettingUp;
-        QString atDialog;
-        QStringList afterVerdict;
-        {
-            StandClock::WaitWatch watch([&](uint32_t, const std::function<bool()>*) {
-                if (!technician->seen)
-                    whileSettingUp << status->text();
-                else if (QApplication::activeModalWidget() == nullptr)
-                    afterVerdict << status->text();
-                else if (atDialog.isNull())
-                    atDialog = status->text();
-            });
-            RunCheck(window.get(), check);
-        }
-        QVERIFY(!whileSettingUp.isEmpty());
-        QCOMPARE(whileSettingUp.filter("Preparing the stand for the check...").size(), whileSettingUp.size());
-        QCOMPARE(atDialog, QString(""));
+        QStringList said;
+        QList<bool> dialogSeen;
+        QList<int> traced;
+        QList<quint64> waited;
+        connect(window.get(), &SelfTestDialog::statusShown, this, [&](const QString& text) {
+            said << text;
+            dialogSeen << technician->seen;
+            traced << StandSim_TraceCount();
+            waited << StandClock::RequestedMs();
+        });
+        const int tracedBefore = StandSim_TraceCount();
+        RunCheck(window.get(), check);
+        QCOMPARE(said, (QStringList{"", "Preparing the stand for the check...", "", "Putting the stand back after the check...", ""}));
+        QCOMPARE(dialogSeen, (QList<bool>{false, false, false, true, true}));
+        // Only the set-up and the putting back touch the stand outside the dialog.
+        QCOMPARE(traced.at(1), tracedBefore);
+        QVERIFY(traced.at(2) > traced.at(1));
+        QVERIFY(traced.at(4) > traced.at(3));
         // The checks from row 14 on switch the supply off after the verdict, which waits.
-        QVERIFY(check < 14 || !afterVerdict.isEmpty());
-        QVERIFY2(afterVerdict.filter("Putting the stand back after the check...").size() == afterVerdict.size(), qPrintable(afterVerdict.join(" / ")));
+        QVERIFY(check < 14 || waited.at(4) > waited.at(3));
         QCOMPARE(status->text(), QString());
 
         QVERIFY(technician->seen);

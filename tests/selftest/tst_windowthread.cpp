@@ -1,0 +1,533 @@
+// What the self test window's thread does while the stand or the exchange log keeps it waiting. It never
+// stands still, unpainted, for a check's exchanges and pauses, a module that is slow or silent, the
+// making of its stand operations or its exchange log's last lines behind another program's lock: every
+// stand exchange and every stand wait of the window runs on another thread, and the window says what it
+// waits for. Its questions and dialogs to the technician still work, on the window thread.
+//
+// Each row is watched three ways: no stand exchange runs on the window thread (the simulated stand's
+// hook tells the thread of each), no wait of the stand's clock does (a watch of that thread's waits),
+// and the longest time the thread's event loop did not turn stays under 450 ms. That bound is below the
+// shortest wait that could land on the thread where it is measured: a slow module's answer (600 ms of
+// real time), and, in the rows at the stand's real speed (the stand clock's scale 1), a supply
+// command's pause and the making of stand operations (500 ms); the bound leaves the most room for the
+// window's own work and a busy machine's late timers. The other rows run at the tests' speed: there the
+// two watches, which do not depend on time, catch what lands on the window thread.
+
+#include "selftestfixture.h"
+
+#include "framework/switchoffnotice.h"
+#include "stand/standclock.h"
+#include "stand/supplyrecord.h"
+#include "tests/support/eventloopturns.h"
+#include "tests/support/heldfilelock.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+
+using namespace selftest;
+
+namespace {
+
+constexpr qint64 kBoundMs = 450;
+// A slow module's answer, in real time: longer than the bound.
+constexpr int kSlowMs = 600;
+const char kEventLog[] = "logs/eventlog.txt";
+const char kLogWait[] = "Waiting for another program to release the exchange log...";
+
+// The stand exchanges made on the window thread, told by the simulated stand's hook, which runs in the
+// thread of each exchange.
+std::thread::id windowThread;
+std::atomic<int> windowExchanges{0};
+void CountWindowExchange(void*)
+{
+    if (std::this_thread::get_id() == windowThread)
+        ++windowExchanges;
+}
+
+// What the technician does in a check's dialog: picks a value and sets it, and waits for a reading.
+struct DialogAnswer {
+    const char* dialogClass;
+    const char* pick;
+    bool reading;
+};
+
+DialogAnswer DialogOf(int check)
+{
+    switch (check) {
+    case 9: return {"ValueInputTestDialog", "20 mA", false};
+    case 10: return {"ValueInputTestDialog", "1 V", false};
+    case 11: return {"ValueInputTestDialog", "5 V", false};
+    case 12: return {"ValueInputTestDialog", "900 Hz", false};
+    case 13: return {"ValueInputTestDialog", "50 Hz", false};
+    case 14: return {"ValueReadValueWriteTestDialog", "30 V", true};
+    case 16: return {"ValueReadValueWriteTestDialog", "90 V", true};
+    case 17: return {"ValueInputTestDialog", "10 Om", false};
+    case 18: return {"ValueReadTestDialog", "", true};
+    case 20: return {"ValueReadTestDialog", "", true};
+    case 21: return {"ValueInputTestDialog", "300 Hz", false};
+    default: return {"", "", false};
+    }
+}
+
+// The technician at every turn of the window thread's event loop: a check's dialog gets its value set
+// and, once a reading shows where it reads, the verdict "passed"; a box is read and closed; a NodeID
+// prompt would be a fault of the row (the NodeID is given before it) and is cancelled.
+class TechnicianAtEveryTurn
+{
+public:
+    explicit TechnicianAtEveryTurn(int check)
+        : answer(DialogOf(check))
+    {
+    }
+    // What is done once the check's dialog is there, before anything in it (a fault of the exchange
+    // that the dialog's value or reading makes).
+    std::function<void()> atDialog;
+
+    void Turn()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            boxes << box->text();
+            box->accept();
+            return;
+        }
+        if (auto* prompt = qobject_cast<QInputDialog*>(modal)) {
+            prompts << prompt->labelText();
+            prompt->reject();
+            return;
+        }
+        if (QLatin1String(modal->metaObject()->className()) != QLatin1String(answer.dialogClass))
+            return;
+        if (!seen) {
+            seen = true;
+            ++dialogs;
+            if (atDialog)
+                atDialog();
+        }
+        if (!set && *answer.pick != 0) {
+            set = true;
+            modal->findChild<QComboBox*>(QStringLiteral("comboBox"))->setCurrentText(QLatin1String(answer.pick));
+            modal->findChild<QPushButton*>(QStringLiteral("SetButton"))->click();
+            return;
+        }
+        set = true;
+        if (answer.reading) {
+            reading = modal->findChild<QLabel*>(QStringLiteral("ValueLabel"))->text();
+            if (reading.isEmpty() || reading == QLatin1String("-"))
+                return;
+        }
+        modal->findChild<QPushButton*>(QStringLiteral("pushButton_yes"))->click();
+    }
+
+    const DialogAnswer answer;
+    bool seen = false;
+    bool set = false;
+    int dialogs = 0;
+    QString reading;
+    QStringList boxes;
+    QStringList prompts;
+};
+
+// The stand and its record afresh.
+void FreshStand()
+{
+    QVERIFY(testsupport::OpenStand());
+    supplyrecord::ResetForTest();
+}
+
+} // namespace
+
+class TestSelfTestWindowThread : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SelfTestDialog> window;
+    QTemporaryDir folder;
+    QString previousFolder;
+    double testScale = 1;
+
+private slots:
+    void initTestCase()
+    {
+        windowThread = std::this_thread::get_id();
+        StandSim_SetExchangeHook(&CountWindowExchange, nullptr);
+        // The windows' exchange logs go to a folder of the test's own.
+        previousFolder = QDir::currentPath();
+        QVERIFY(folder.isValid() && QDir::setCurrent(folder.path()));
+        testScale = StandClock::Scale();
+        // What the window thread does the first time in a program's life (the font database, the
+        // first window, dialog and box of their kinds) is done before the rows: they measure what it
+        // waits for.
+        FreshStand();
+        SelfTestDialog first;
+        first.show();
+        QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("warm"), QMessageBox::Ok, &first);
+        box.show();
+        QCoreApplication::processEvents();
+    }
+    void cleanupTestCase()
+    {
+        StandSim_SetExchangeHook(nullptr, nullptr);
+        QDir::setCurrent(previousFolder);
+    }
+    void init()
+    {
+        FreshStand();
+        windowExchanges = 0;
+    }
+    void cleanup()
+    {
+        StandClock::SetScale(testScale);
+        window.reset();
+        StandSim_ClearFaults();
+    }
+
+    void theWindowThreadNeverStandsStill_data();
+    void theWindowThreadNeverStandsStill();
+    void openingAndClosingWithTheLogLockedSayWhatTheyWaitFor_data();
+    void openingAndClosingWithTheLogLockedSayWhatTheyWaitFor();
+    void aValueSetWhileAReadingRunsFollowsIt();
+    void aWindowWithoutALogSaysSoInABox();
+
+private:
+    static QByteArray EventLog()
+    {
+        QFile log{QLatin1String(kEventLog)};
+        return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    }
+};
+
+void TestSelfTestWindowThread::theWindowThreadNeverStandsStill_data()
+{
+    QTest::addColumn<int>("check");
+    // The fault of one module: none, its answers slow or its silence; at which command (-1: any) and
+    // from which of its exchanges on.
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("skip");
+    // Whether the row runs at the stand's real speed.
+    QTest::addColumn<bool>("realSpeed");
+    QTest::addColumn<QString>("outcome");
+    // Whether the check's end could not switch the supply off (the supply silent).
+    QTest::addColumn<bool>("leftOn");
+
+    const int checks[] = {2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 20, 21};
+    for (int check : checks)
+        QTest::addRow("%d, the stand answering", check) << check << "" << 0 << -1 << 0 << false << "passed" << false;
+
+    // A slow answer of the exchange the row is about: a loop-back, a sensor's answer, the CAN bus, the
+    // BDM controller switched on, a cartridge's word; in a dialog check the value the dialog sets or the
+    // reading it shows, slowed once the dialog is there.
+    const struct {
+        int check;
+        int address;
+        int command;
+        int skip;
+    } slow[] = {
+        {2, kM1, 0x05, 0},      {3, kM1, 0x05, 0},     {5, kM1, 0x05, 0},   {6, kGateway, 0x1A, 0},
+        {7, kSupply, 0x0D, 2},  {8, kGateway, 0x18, 0}, {9, kM1, 0x07, 0},  {10, kM1, 0x13, 0},
+        {11, kM1, 0x13, 0},     {12, kM1, 0x03, 0},    {13, kM1, 0x0F, 0},  {14, kSupply, 0x26, 0},
+        {16, kSupply, 0x22, 0}, {17, kM4, 0x13, 0},    {18, kM3, 0x01, 0},  {20, kM3, 0x06, 0},
+        {21, kM1, 0x0F, 0},
+    };
+    for (const auto& row : slow)
+        QTest::addRow("%d, a slow answer", row.check)
+            << row.check << "slow" << row.address << row.command << row.skip << false << "passed" << false;
+
+    // A module silent from the start: the check fails and puts the stand back, each step tried. The
+    // supply silent once the check has switched it on cannot be switched off, which the window says.
+    const struct {
+        int check;
+        int address;
+        int skip;
+    } silent[] = {
+        {2, kM1, 0},     {3, kSupply, 5},  {5, kM1, 0},      {6, kGateway, 0}, {7, 2, 0},   {8, kGateway, 0},
+        {9, kM1, 0},     {10, kM1, 0},     {11, kM1, 0},     {12, kM1, 0},     {13, kM1, 0}, {14, kSupply, 5},
+        {16, kSupply, 5}, {17, kM4, 0},    {18, kM3, 0},     {20, kM3, 0},     {21, kM1, 0},
+    };
+    for (const auto& row : silent)
+        QTest::addRow("%d, address %d silent", row.check, row.address) << row.check << "silent" << row.address << -1
+                                                                       << row.skip << false << "failed"
+                                                                       << (row.address == kSupply);
+
+    // At the stand's real speed: the supply's pauses as the stand is set up and put back, a value set
+    // and the readings of the supply's currents (three pauses each) while the dialog is open.
+    QTest::newRow("14 at the stand's speed") << 14 << "" << 0 << -1 << 0 << true << "passed" << false;
+}
+
+void TestSelfTestWindowThread::theWindowThreadNeverStandsStill()
+{
+    QFETCH(int, check);
+    QFETCH(QString, fault);
+    QFETCH(int, address);
+    QFETCH(int, command);
+    QFETCH(int, skip);
+    QFETCH(bool, realSpeed);
+    QFETCH(QString, outcome);
+    QFETCH(bool, leftOn);
+
+    window = std::make_unique<SelfTestDialog>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // The cartridge's NodeID, so that the check asks nothing.
+    window->readNodeID(50);
+    QLabel* status = window->findChild<QLabel*>(QStringLiteral("StatusLabel"));
+    if (realSpeed)
+        StandClock::SetScale(1);
+    TechnicianAtEveryTurn technician(check);
+    // On a timer of its own: what the technician starts (a value set) may wait in its own event loop,
+    // in which the timer that watches the turns must still run (Qt runs no timer inside its own handler).
+    QTimer technicianTurns;
+    connect(&technicianTurns, &QTimer::timeout, this, [&technician] { technician.Turn(); });
+    technicianTurns.start(5);
+    const bool dialogCheck = *technician.answer.dialogClass != 0;
+    const auto slowDown = [=] {
+        StandSim_InjectFaultAfter(address, command, StandSimFaultDelay, testsupport::StandDelayLasting(kSlowMs), 1,
+                                  skip);
+    };
+    if (fault == QLatin1String("slow") && dialogCheck)
+        technician.atDialog = slowDown;
+    else if (fault == QLatin1String("slow"))
+        slowDown();
+    else if (fault == QLatin1String("silent"))
+        StandSim_InjectFaultAfter(address, command, StandSimFaultSilence, 0, -1, skip);
+    testsupport::EventLoopTurns turns;
+    QList<uint32_t> windowWaits;
+    QElapsedTimer took;
+    {
+        StandClock::WaitWatch watch([&windowWaits](uint32_t ms, const std::function<bool()>*) { windowWaits << ms; });
+        took.start();
+        turns.Start();
+        RunCheck(window.get(), check);
+        turns.Stop();
+    }
+    technicianTurns.stop();
+    const int hits = StandSim_FaultHits();
+    StandSim_ClearFaults();
+    StandClock::SetScale(testScale);
+    qInfo("took %lld ms, longest standstill %lld ms, fault met %d times", took.elapsed(), turns.LongestMs(), hits);
+
+    QVERIFY2(turns.LongestMs() <= kBoundMs,
+             qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(turns.LongestMs())));
+    QCOMPARE(windowExchanges.load(), 0);
+    QStringList waits;
+    for (uint32_t ms : windowWaits)
+        waits << QString::number(ms);
+    QVERIFY2(windowWaits.isEmpty(), qPrintable(QStringLiteral("stand waits on the window thread, ms: ") + waits.join(' ')));
+    if (!fault.isEmpty())
+        QVERIFY2(hits >= 1, "the fault never met the check");
+
+    QCOMPARE(RowOutcome(window.get(), check), outcome);
+    QVERIFY(!window->CheckRunning());
+    QVERIFY2(technician.prompts.isEmpty(), qPrintable(technician.prompts.join(QLatin1String(" / "))));
+    // A dialog check whose set-up the silent module stopped opens no dialog.
+    if (dialogCheck && fault != QLatin1String("silent")) {
+        QCOMPARE(technician.dialogs, 1);
+        if (technician.answer.reading)
+            QVERIFY2(!technician.reading.isEmpty() && technician.reading != QLatin1String(" Exchange error "),
+                     qPrintable(technician.reading));
+    }
+    QCOMPARE(supplyrecord::LeftOn(), leftOn);
+    if (leftOn) {
+        // Said in red on the status line and in a box, with the stand's problem.
+        const QString said = switchoffnotice::SwitchOffFailedText(supplyrecord::Current().problem);
+        QCOMPARE(status->text(), said);
+        QCOMPARE(status->styleSheet(), QStringLiteral("color: rgb(255, 0, 0)"));
+        QCOMPARE(technician.boxes, QStringList{said});
+        return;
+    }
+    QVERIFY2(technician.boxes.isEmpty(), qPrintable(technician.boxes.join(QLatin1String(" / "))));
+    QCOMPARE(status->text(), QString());
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitFor_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Finish") << "Finish" << 1;
+    QTest::newRow("Escape") << "Escape" << 0;
+    QTest::newRow("title bar") << "title bar" << 1;
+    // The close comes while the check waits for a slow module; it is held until the check has ended.
+    QTest::newRow("closed during a check") << "during a check" << 1;
+    // Closed again, by the title bar and Escape, while the end waits: the window stays until it is over.
+    QTest::newRow("closed again while it waits") << "twice" << 1;
+    // A window deleted without a close ends its stand operations in its end.
+    QTest::newRow("deleted unclosed") << "deleted" << -1;
+}
+
+// Another program holds the logs' lock from before the window opens until the window's end says that it
+// waits for it: the window opens (the making of its stand operations pauses for the supply), runs the
+// UART check, whose lines wait in memory for the lock, and goes. The window thread turns throughout, at
+// the stand's real speed, and the window, still in view, says what it waits for; the check's lines
+// reach the log once the lock is free.
+void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitFor()
+{
+    QFETCH(QString, how);
+    QFETCH(int, result);
+    QVERIFY(QDir().mkpath(QStringLiteral("logs")));
+    const int loggedBefore = EventLog().size();
+    testsupport::HeldFileLock held(QLatin1String(kEventLog), 30000);
+    if (!held.Held())
+        QSKIP(qPrintable(held.Why()));
+
+    StandClock::SetScale(1);
+    QStringList said;
+    bool inViewWhenSaid = false;
+    bool inViewAtRelease = false;
+    QTimer release;
+    release.setSingleShot(true);
+    testsupport::EventLoopTurns turns;
+    QList<uint32_t> windowWaits;
+    StandClock::WaitWatch watch([&windowWaits](uint32_t ms, const std::function<bool()>*) { windowWaits << ms; });
+    turns.Start();
+    window = std::make_unique<SelfTestDialog>();
+    SelfTestDialog* const opened = window.get();
+    connect(&release, &QTimer::timeout, this, [&held, &inViewAtRelease, opened] {
+        inViewAtRelease = opened->isVisible();
+        held.Release();
+    });
+    connect(opened, &SelfTestDialog::statusShown, this, [&, opened](const QString& text) {
+        said << text;
+        if (text == QLatin1String(kLogWait) && !release.isActive()) {
+            inViewWhenSaid = opened->isVisible();
+            // A while longer, so that the window is seen to turn while it waits.
+            release.start(300);
+            if (how == QLatin1String("twice")) {
+                QTimer::singleShot(0, opened, [opened] {
+                    opened->close();
+                    QTest::keyClick(opened, Qt::Key_Escape);
+                });
+            }
+        }
+    });
+    window->show();
+    QPushButton* check = window->findChild<QPushButton*>(QStringLiteral("TestButton5"));
+    int returned = -1;
+    if (how == QLatin1String("deleted")) {
+        check->click();
+        window.reset();
+    } else {
+        QTimer::singleShot(0, window.get(), [this, how, check] {
+            if (how == QLatin1String("during a check")) {
+                StandSim_InjectFault(kM1, 0x05, StandSimFaultDelay, testsupport::StandDelayLasting(kSlowMs), 1);
+                QTimer::singleShot(100, window.get(), [this] { window->close(); });
+            }
+            check->click();
+            if (how == QLatin1String("Finish") || how == QLatin1String("twice"))
+                window->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click();
+            else if (how == QLatin1String("Escape"))
+                QTest::keyClick(window.get(), Qt::Key_Escape);
+            else if (how == QLatin1String("title bar"))
+                window->close();
+        });
+        returned = window->exec();
+    }
+    turns.Stop();
+    StandClock::SetScale(testScale);
+    qInfo("longest standstill %lld ms; said: %s", turns.LongestMs(), qPrintable(said.join(QLatin1String(" / "))));
+
+    QVERIFY2(turns.LongestMs() <= kBoundMs,
+             qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(turns.LongestMs())));
+    QCOMPARE(windowExchanges.load(), 0);
+    QCOMPARE(windowWaits.size(), 0);
+    QCOMPARE(returned, result);
+    QVERIFY(window == nullptr || !window->isVisible());
+    QCOMPARE(said.count(QLatin1String(kLogWait)), 1);
+    QVERIFY(inViewWhenSaid);
+    QVERIFY(inViewAtRelease);
+    // Cleared once the log had its lines.
+    QCOMPARE(said.last(), QString());
+    if (window != nullptr)
+        QCOMPARE(RowOutcome(window.get(), 5), QStringLiteral("passed"));
+    QVERIFY2(EventLog().size() > loggedBefore, "the check's lines never reached the log");
+}
+
+// The supply's currents are read every second while the 0...+60 V check's dialog is open; the technician
+// sets a voltage while a reading waits for a slow supply. The setting follows the reading's three
+// requests instead of running beside them, on the same stand operations.
+void TestSelfTestWindowThread::aValueSetWhileAReadingRunsFollowsIt()
+{
+    window = std::make_unique<SelfTestDialog>();
+    bool slowed = false;
+    bool set = false;
+    QTimer technician;
+    connect(&technician, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || QByteArray(modal->metaObject()->className()) != "ValueReadValueWriteTestDialog")
+            return;
+        if (!slowed) {
+            slowed = true;
+            StandClock::SetScale(1);
+            StandSim_ClearTrace();
+            StandSim_InjectFault(kSupply, 0x26, StandSimFaultDelay, testsupport::StandDelayLasting(kSlowMs), 1);
+            return;
+        }
+        // The reading's first request has come and waits for its answer.
+        if (!set && StandSim_FaultHits() >= 1) {
+            set = true;
+            modal->findChild<QComboBox*>(QStringLiteral("comboBox"))->setCurrentText(QStringLiteral("30 V"));
+            modal->findChild<QPushButton*>(QStringLiteral("SetButton"))->click();
+            StandClock::SetScale(testScale);
+            modal->findChild<QPushButton*>(QStringLiteral("pushButton_yes"))->click();
+        }
+    });
+    technician.start(5);
+    RunCheck(window.get(), 14);
+    technician.stop();
+    StandClock::SetScale(testScale);
+    QVERIFY(set);
+
+    QStringList requests;
+    for (const QByteArray& payload : testsupport::PayloadsTo(kSupply)) {
+        if (payload.startsWith(char(0x26)))
+            requests << QStringLiteral("read %1").arg(int(payload.at(2)));
+        else if (payload == Bytes({0x22, 3, 0, 30, 0, 1, 30, 0, 2, 30, 0}))
+            requests << QStringLiteral("set 30 V");
+    }
+    QVERIFY2(requests.mid(0, 4) == (QStringList{"read 0", "read 1", "read 2", "set 30 V"}),
+             qPrintable(requests.join(QLatin1String(", "))));
+    QCOMPARE(RowOutcome(window.get(), 14), QStringLiteral("passed"));
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+// A file where the logs' folder belongs: the window's stand operations, made away from the window thread,
+// can have no log, and the window says so in a box, from the window thread, once; its checks still run.
+void TestSelfTestWindowThread::aWindowWithoutALogSaysSoInABox()
+{
+    QTemporaryDir here;
+    const QString previous = QDir::currentPath();
+    QVERIFY(here.isValid() && QDir::setCurrent(here.path()));
+    const auto back = qScopeGuard([this, previous] {
+        window.reset();
+        QDir::setCurrent(previous);
+    });
+    QFile blocking(QStringLiteral("logs"));
+    QVERIFY(blocking.open(QIODevice::WriteOnly));
+    blocking.close();
+    TechnicianAtEveryTurn technician(5);
+    QTimer turns;
+    connect(&turns, &QTimer::timeout, this, [&technician] { technician.Turn(); });
+    turns.start(5);
+    window = std::make_unique<SelfTestDialog>();
+    RunCheck(window.get(), 5);
+    turns.stop();
+    QCOMPARE(technician.boxes, QStringList{"Unable to create log."});
+    QCOMPARE(RowOutcome(window.get(), 5), QStringLiteral("passed"));
+}
+
+QTEST_MAIN(TestSelfTestWindowThread)
+#include "tst_windowthread.moc"
