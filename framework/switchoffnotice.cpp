@@ -82,6 +82,16 @@ QString RunAwayFromWindowThread(const std::function<QString()>& work, const std:
         result = work();
         done = true;
     });
+    // The work holds references into this frame: whatever leaves the wait early (an exception out of
+    // an event handled meanwhile), the thread is joined before the frame goes, never abandoned.
+    struct Joined {
+        std::thread& thread;
+        ~Joined()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joined{worker};
     // Off the window thread the wait is blocked: nothing is said from there.
     QCoreApplication* application = QCoreApplication::instance();
     const bool windowThread = application != nullptr && QThread::currentThread() == application->thread();

@@ -127,8 +127,10 @@ Closed TestClosePaths::OpenAndClose(Path path, const std::function<bool(Standart
     Field("lineEdit_nodeID")->setText(unit->NodeIdText());
 
     QWidget* mainWindow = window.get();
+    // What the window sends is listened to while this function runs, whenever the window goes.
+    QObject listening;
     WhenModal(
-        [&closed, &prepare, path, mainWindow](QWidget* modal) {
+        [&closed, &prepare, &listening, path, mainWindow](QWidget* modal) {
             auto* dialog = qobject_cast<StandartInfoDialog*>(modal);
             if (dialog == nullptr) {
                 closed.problem = QStringLiteral("a %1 opened").arg(QLatin1String(modal->metaObject()->className()));
@@ -146,7 +148,7 @@ Closed TestClosePaths::OpenAndClose(Path path, const std::function<bool(Standart
                 prepared = prepared && SetWidget(dialog, QStringLiteral("radio_turn_on_test=1"));
             if (!prepared)
                 closed.problem = QStringLiteral("the window could not be prepared");
-            QObject::connect(dialog, &StandartInfoDialog::dialog_send_command,
+            QObject::connect(dialog, &StandartInfoDialog::dialog_send_command, &listening,
                              [&closed](const QString& command) { closed.sent << command; });
             switch (path) {
             case Path::TitleBar:

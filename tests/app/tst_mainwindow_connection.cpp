@@ -130,7 +130,9 @@ private slots:
         Find<QTextEdit>(window.get(), "textEdit_log")->append(QStringLiteral("old message"));
 
         QStringList progress;
-        connect(window->statusBar(), &QStatusBar::messageChanged,
+        // The window lives on to the cleanup, whose end may still say something: the listening ends here.
+        QObject listening;
+        connect(window->statusBar(), &QStatusBar::messageChanged, &listening,
                 [&progress](const QString& text) { progress << text; });
         Field("lineEdit_serialNumber")->setText(QStringLiteral("987654"));
         Button("butConnectBlock")->click();
@@ -172,7 +174,9 @@ private slots:
         if (!held.Held())
             QSKIP(qPrintable(held.Why()));
         QStringList said;
-        connect(window->statusBar(), &QStatusBar::messageChanged, [&](const QString& text) {
+        // The window lives on to the cleanup, whose end may still say something: the listening ends here.
+        QObject listening;
+        connect(window->statusBar(), &QStatusBar::messageChanged, &listening, [&](const QString& text) {
             said << text;
             if (text == waiting)
                 held.Release();
@@ -189,7 +193,9 @@ private slots:
     {
         QVERIFY(testsupport::OpenStand());
         QStringList progress;
-        connect(window->statusBar(), &QStatusBar::messageChanged,
+        // The window lives on to the cleanup, whose end may still say something: the listening ends here.
+        QObject listening;
+        connect(window->statusBar(), &QStatusBar::messageChanged, &listening,
                 [&progress](const QString& text) { progress << text; });
         Field("lineEdit_serialNumber")->setText(QStringLiteral("987654"));
         Button("butConnectBlock")->click();
@@ -230,7 +236,9 @@ private slots:
         if (end == QLatin1String("stand error"))
             StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 9, 1);
         QStringList progress;
-        connect(window->statusBar(), &QStatusBar::messageChanged,
+        // The window lives on to the cleanup, whose end may still say something: the listening ends here.
+        QObject listening;
+        connect(window->statusBar(), &QStatusBar::messageChanged, &listening,
                 [&progress](const QString& text) { progress << text; });
 
         Field("lineEdit_serialNumber")->setText(serial);

@@ -321,8 +321,10 @@ private slots:
             StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 4, -1);
         };
         // The CAN check: as it waits for the bus, with 48 V on the unit.
+        // The listening ends with this function; the window may live on to the cleanup.
+        QObject listening;
         if (check == 6) {
-            connect(window.get(), &SelfTestDialog::statusShown, this, [&](const QString& text) {
+            connect(window.get(), &SelfTestDialog::statusShown, &listening, [&](const QString& text) {
                 if (text == QLatin1String("Waiting for an answer on the CAN bus...") && supplyAtRefusal.isEmpty())
                     refuse();
             });
@@ -475,7 +477,9 @@ private slots:
         QStringList said;
         QList<int> sent;
         QList<quint64> waited;
-        connect(window.get(), &SelfTestDialog::statusShown, this, [&](const QString& text) {
+        // The listening ends with this function; the window lives on to the cleanup.
+        QObject listening;
+        connect(window.get(), &SelfTestDialog::statusShown, &listening, [&](const QString& text) {
             said << text;
             sent << StandSim_TraceCount();
             waited << StandClock::RequestedMs();

@@ -211,7 +211,10 @@ private slots:
         QList<bool> dialogSeen;
         QList<int> traced;
         QList<quint64> waited;
-        connect(window.get(), &SelfTestDialog::statusShown, this, [&](const QString& text) {
+        // The window lives on to the cleanup, and its end may still say it waits for the logs: the
+        // listening ends with this function.
+        QObject listening;
+        connect(window.get(), &SelfTestDialog::statusShown, &listening, [&](const QString& text) {
             said << text;
             dialogSeen << technician->seen;
             traced << StandSim_TraceCount();

@@ -400,7 +400,9 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
         inViewAtRelease = opened->isVisible();
         held.Release();
     });
-    connect(opened, &SelfTestDialog::statusShown, this, [&, opened](const QString& text) {
+    // A failed check may leave the window to the cleanup: the listening ends with this function.
+    QObject listening;
+    connect(opened, &SelfTestDialog::statusShown, &listening, [&, opened](const QString& text) {
         said << text;
         if (text == QLatin1String(kLogWait) && !release.isActive()) {
             inViewWhenSaid = opened->isVisible();

@@ -142,7 +142,10 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
     QStringList shownAtSend;
     QElapsedTimer closeClock;
     qint64 stopSentMs = -1;
-    QObject::connect(window.get(), &StandartInfoDialog::dialog_send_command, [&](const QString& command) {
+    // Made after what it writes into, so that it goes first: a window left to go at a failed check
+    // sends nothing here.
+    QObject listening;
+    QObject::connect(window.get(), &StandartInfoDialog::dialog_send_command, &listening, [&](const QString& command) {
         closeSent << command;
         shownAtSend << status->text() + (supplySwitch->isEnabled() ? " (controls on)" : "");
         if (command.startsWith(QLatin1String("TERMINATE")))
