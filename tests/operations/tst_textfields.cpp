@@ -46,6 +46,9 @@ private slots:
     void numberTakenWholeOrRefused();
 
 private:
+    // The row's unit made at its node and powered, its set-up text sent and taken without an error.
+    void PrepareUnit(const QString& unit, int nodeId, const QString& setup);
+
     std::unique_ptr<OperationORV> operation;
 };
 
@@ -55,6 +58,15 @@ void TestTextFields::init()
     operation.reset();
     operation.reset(new OperationORV);
     CurrentSupplyPath = SupplyNone;
+}
+
+void TestTextFields::PrepareUnit(const QString& unit, int nodeId, const QString& setup)
+{
+    operation->CreateBlock(unit, static_cast<quint8>(nodeId));
+    operation->SetVoltage(24);
+    if (!setup.isEmpty())
+        operation->SetParameters(setup);
+    QVERIFY(operation->TakeHandlerError() == nullptr);
 }
 
 void TestTextFields::valueSentWholeOrRefused_data()
@@ -173,11 +185,9 @@ void TestTextFields::valueSentWholeOrRefused()
     QFETCH(QString, text);
     QFETCH(QString, frames);
     QFETCH(QStringList, sent);
-    operation->CreateBlock(unit, static_cast<quint8>(nodeId));
-    operation->SetVoltage(24);
-    if (!setup.isEmpty())
-        operation->SetParameters(setup);
-    QVERIFY(operation->TakeHandlerError() == nullptr);
+    PrepareUnit(unit, nodeId, setup);
+    if (QTest::currentTestFailed())
+        return;
     StandSim_ClearTrace();
     operation->SetParameters(text);
 
@@ -295,11 +305,9 @@ void TestTextFields::numberTakenWholeOrRefused()
     QFETCH(QStringList, sent);
     QFETCH(QString, answer);
     QFETCH(QString, refusal);
-    operation->CreateBlock(unit, static_cast<quint8>(nodeId));
-    operation->SetVoltage(24);
-    if (!setup.isEmpty())
-        operation->SetParameters(setup);
-    QVERIFY(operation->TakeHandlerError() == nullptr);
+    PrepareUnit(unit, nodeId, setup);
+    if (QTest::currentTestFailed())
+        return;
     operation->SetAnswerText(QStringLiteral("7 "));
     StandSim_ClearTrace();
 
