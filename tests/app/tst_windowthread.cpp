@@ -10,10 +10,11 @@
 // stand's waits that could land on that thread lasts half a second (a supply command's pause, the
 // making of stand operations); the others are longer (a module's reads, a log's last lines behind
 // another program's lock): any one of them shows as a gap of 500 ms or more, whatever the machine's
-// load, so the bound catches each of them while it leaves the most room for the window's own work and
-// a busy machine's late timers. On an 8-core machine loaded twice over, the longest gaps seen were
-// 155 ms in the normal tree, and 233 ms in the thread sanitizer's with four copies of the test at once
-// (the window's own work at the start of a row, under the sanitizer, late to be scheduled).
+// load, so the bound catches each of them while it leaves the most room for the window's own work. The
+// time the thread waited for a processor (a busy machine) is not counted (EventLoopTurns); the gap on
+// the clock is printed beside it. On an 8-core machine loaded twice over, the longest gaps on the clock
+// were 155 ms in the normal tree, and 233 ms in the thread sanitizer's with four copies of the test at
+// once.
 
 #include "tests/app/modalwatch.h"
 #include "tests/app/stuckconnection.h"
@@ -207,13 +208,14 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
 
         const QStringList boxes = watch ? watch->boxes : exitBoxes;
         const QStringList windows = watch ? watch->windows : QStringList();
-        qInfo("%s | %lld | %lld | %s | %s | %s", row.name, took.elapsed(), turns.LongestMs(),
-              qPrintable(said.join(QLatin1String(" / "))), qPrintable(boxes.join(QLatin1String(" / "))),
-              qPrintable(windows.join(QLatin1Char(' '))));
+        qInfo("%s | %lld | %lld (%lld on the clock) | %s | %s | %s", row.name, took.elapsed(), turns.LongestMs(),
+              turns.LongestOnTheClockMs(), qPrintable(said.join(QLatin1String(" / "))),
+              qPrintable(boxes.join(QLatin1String(" / "))), qPrintable(windows.join(QLatin1Char(' '))));
         QVERIFY2(turns.LongestMs() <= kBoundMs,
-                 qPrintable(QStringLiteral("%1: the window thread stood still for %2 ms")
+                 qPrintable(QStringLiteral("%1: the window thread stood still for %2 ms (%3 ms on the clock)")
                                 .arg(QString::fromUtf8(row.name))
-                                .arg(turns.LongestMs())));
+                                .arg(turns.LongestMs())
+                                .arg(turns.LongestOnTheClockMs())));
         if (row.act == Act::Exit) {
             // The try, then the line of the exit: each waits for the lock, and says so.
             QCOMPARE(said.count(QLatin1String(kWaitingForLog)), 2);

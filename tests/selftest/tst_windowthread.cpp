@@ -10,8 +10,9 @@
 // shortest wait that could land on the thread where it is measured: a slow module's answer (600 ms of
 // real time), and, in the rows at the stand's real speed (the stand clock's scale 1), a supply
 // command's pause and the making of stand operations (500 ms); the bound leaves the most room for the
-// window's own work and a busy machine's late timers. The other rows run at the tests' speed: there the
-// two watches, which do not depend on time, catch what lands on the window thread.
+// window's own work. The time the thread waited for a processor (a busy machine) is not counted
+// (EventLoopTurns). The other rows run at the tests' speed: there the two watches, which do not depend
+// on time, catch what lands on the window thread.
 
 #include "selftestfixture.h"
 
@@ -318,10 +319,13 @@ void TestSelfTestWindowThread::theWindowThreadNeverStandsStill()
     const int hits = StandSim_FaultHits();
     StandSim_ClearFaults();
     StandClock::SetScale(testScale);
-    qInfo("took %lld ms, longest standstill %lld ms, fault met %d times", took.elapsed(), turns.LongestMs(), hits);
+    qInfo("took %lld ms, longest standstill %lld ms (%lld on the clock), fault met %d times", took.elapsed(),
+          turns.LongestMs(), turns.LongestOnTheClockMs(), hits);
 
     QVERIFY2(turns.LongestMs() <= kBoundMs,
-             qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(turns.LongestMs())));
+             qPrintable(QStringLiteral("the window thread stood still for %1 ms (%2 ms on the clock)")
+                            .arg(turns.LongestMs())
+                            .arg(turns.LongestOnTheClockMs())));
     QCOMPARE(windowExchanges.load(), 0);
     QStringList waits;
     for (uint32_t ms : windowWaits)
@@ -440,10 +444,13 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
     }
     turns.Stop();
     StandClock::SetScale(testScale);
-    qInfo("longest standstill %lld ms; said: %s", turns.LongestMs(), qPrintable(said.join(QLatin1String(" / "))));
+    qInfo("longest standstill %lld ms (%lld on the clock); said: %s", turns.LongestMs(), turns.LongestOnTheClockMs(),
+          qPrintable(said.join(QLatin1String(" / "))));
 
     QVERIFY2(turns.LongestMs() <= kBoundMs,
-             qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(turns.LongestMs())));
+             qPrintable(QStringLiteral("the window thread stood still for %1 ms (%2 ms on the clock)")
+                            .arg(turns.LongestMs())
+                            .arg(turns.LongestOnTheClockMs())));
     QCOMPARE(windowExchanges.load(), 0);
     QCOMPARE(windowWaits.size(), 0);
     QCOMPARE(returned, result);
