@@ -4,7 +4,13 @@
 # compiler does change is configured afresh. A copy of the script builds a small project of its own
 # in a temporary folder, so the tree this runs in is left alone. Exits 77 (skipped) without CMake or
 # clang.
+#
+# Its cost is CMake's configure of fresh trees (the compiler's checks; the project is C++ only, as the
+# script compares the C++ compiler): the checks are shared out among four shares, the first argument (1
+# to 4; none: all), each configuring one tree afresh.
 set -uo pipefail
+share=${1:-all}
+in_share() { [ "$share" = all ] || [ "$share" = "$1" ]; }
 here=$(cd "$(dirname "$0")/../.." && pwd)
 command -v cmake >/dev/null && command -v clang++ >/dev/null && command -v clang >/dev/null || exit 77
 
@@ -14,7 +20,7 @@ mkdir -p "$work/project/scripts"
 cp "$here/scripts/build" "$work/project/scripts/build"
 cat >"$work/project/CMakeLists.txt" <<'CMAKE'
 cmake_minimum_required(VERSION 3.16)
-project(buildagain C CXX)
+project(buildagain CXX)
 add_executable(hello hello.cpp)
 CMAKE
 echo 'int main() { return 0; }' >"$work/project/hello.cpp"
@@ -52,6 +58,7 @@ n=0
 for row in "${cases[@]}"; do
   IFS='|' read -r name environment arguments <<<"$row"
   n=$((n + 1))
+  in_share "$n" || continue
   tree="$work/tree$n"
   for call in 1 2 3; do
     # shellcheck disable=SC2086
@@ -71,24 +78,33 @@ for row in "${cases[@]}"; do
   done
 done
 
-# A tree called with another argument is configured with it (not afresh); a changed CMakeLists.txt is
-# configured again by the build step.
-tree="$work/tree1"
-build "" "$tree" -DBUILDAGAIN_OPTION=on
-grep -q "^BUILDAGAIN_OPTION:.*=on$" "$tree/CMakeCache.txt" || fail "another argument: the tree was not configured with it"
-configured_afresh && fail "another argument: the tree was configured afresh"
-echo 'add_executable(again hello.cpp)' >>"$work/project/CMakeLists.txt"
-build "" "$tree" -DBUILDAGAIN_OPTION=on
-grep -q "again" "$work/out" || { cat "$work/out"; fail "a changed CMakeLists.txt: its new target was not built"; }
+# The first row's tree, once more (the first share): called with another argument it is configured
+# with it (not afresh); a changed CMakeLists.txt is configured again by the build step.
+if in_share 1; then
+  tree="$work/tree1"
+  build "" "$tree" -DBUILDAGAIN_OPTION=on
+  grep -q "^BUILDAGAIN_OPTION:.*=on$" "$tree/CMakeCache.txt" || fail "another argument: the tree was not configured with it"
+  configured_afresh && fail "another argument: the tree was configured afresh"
+  echo 'add_executable(again hello.cpp)' >>"$work/project/CMakeLists.txt"
+  build "" "$tree" -DBUILDAGAIN_OPTION=on
+  grep -q "again" "$work/out" || { cat "$work/out"; fail "a changed CMakeLists.txt: its new target was not built"; }
+fi
 
-# Another compiler: configured afresh, with that compiler.
-if command -v g++ >/dev/null && command -v gcc >/dev/null; then
+# Another compiler (the fourth share): a tree that clang++ configured, as its cache says (the two
+# lines the script reads of it), is configured afresh with g++, its CMakeFiles made anew.
+if in_share 4 && command -v g++ >/dev/null && command -v gcc >/dev/null; then
   tree="$work/other"
-  build "" "$tree"
+  mkdir -p "$tree/CMakeFiles"
+  generator=Ninja
+  command -v ninja >/dev/null || generator="Unix Makefiles"
+  printf '%s\n' "CMAKE_GENERATOR:INTERNAL=$generator" "CMAKE_CXX_COMPILER:FILEPATH=$(command -v clang++)" \
+    >"$tree/CMakeCache.txt"
+  touch "$tree/CMakeFiles/buildagain.marker"
   build "CC=gcc CXX=g++" "$tree"
   configured_afresh || fail "another compiler: the tree was not configured afresh"
+  [ -f "$tree/CMakeFiles/buildagain.marker" ] && fail "another compiler: the tree's CMakeFiles were kept"
   grep -Eq "^CMAKE_CXX_COMPILER:[A-Z]+=.*g\+\+$" "$tree/CMakeCache.txt" || fail "another compiler: the cache holds $(grep '^CMAKE_CXX_COMPILER:' "$tree/CMakeCache.txt")"
-  built_a_step || fail "another compiler: nothing was rebuilt"
+  built_a_step || fail "another compiler: nothing was built"
 fi
 
 [ "$failures" = 0 ] && echo "scripts/build leaves a tree with nothing changed as it is"
