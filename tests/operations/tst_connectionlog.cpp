@@ -192,7 +192,7 @@ void TestConnectionLog::connectWhileAnotherProgramHoldsTheLog()
             QCoreApplication::processEvents();
             waitSeen = waitSeen || log.WaitingForLock();
             if (waitSeen && ++hooked == 20)
-                held.Release();
+                held.LetGo();
         });
         turns.Start();
         operation.reset();

@@ -402,7 +402,7 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
     SelfTestDialog* const opened = window.get();
     connect(&release, &QTimer::timeout, this, [&held, &inViewAtRelease, opened] {
         inViewAtRelease = opened->isVisible();
-        held.Release();
+        held.LetGo();
     });
     // A failed check may leave the window to the cleanup: the listening ends with this function.
     QObject listening;
