@@ -408,6 +408,10 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
     QObject listening;
     connect(opened, &SelfTestDialog::statusShown, &listening, [&, opened](const QString& text) {
         said << text;
+        // A window deleted unclosed is watched until its end has put its status line back, after the
+        // log's wait: the deleting of its widgets that follows is the test's own work.
+        if (how == QLatin1String("deleted") && text.isEmpty() && said.contains(QLatin1String(kLogWait)))
+            turns.Stop();
         if (text == QLatin1String(kLogWait) && !release.isActive()) {
             inViewWhenSaid = opened->isVisible();
             // A while longer, so that the window is seen to turn while it waits.

@@ -50,9 +50,12 @@ public:
         lastQueuedNs = QueuedNs();
         turns.start(10);
     }
-    // The time since the last turn counts too: a thread that stood still until here.
+    // The time since the last turn counts too: a thread that stood still until here. A second Stop
+    // counts nothing more.
     void Stop()
     {
+        if (!turns.isActive())
+            return;
         Seen();
         turns.stop();
     }
