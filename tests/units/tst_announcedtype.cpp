@@ -9,6 +9,7 @@
 #include "framework/autotestdialog.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/benchunits.h"
+#include "tests/support/shard.h"
 #include "units/unitpackages.h"
 
 #include <QJsonArray>
@@ -176,6 +177,10 @@ void TestAnnouncedType::runHoldsTheUnitToItsType_data()
 
 void TestAnnouncedType::runHoldsTheUnitToItsType()
 {
+    // The shares: this table in the first, the saved report in the second, the units of the two
+    // tables of every CAN test in turn.
+    if (!testsupport::InThisShard(0))
+        QSKIP("another share's");
     QFETCH(QString, type);
     QFETCH(int, serial);
     QFETCH(QString, renamed);
@@ -228,6 +233,8 @@ void TestAnnouncedType::runHoldsTheUnitToItsType()
 
 void TestAnnouncedType::savedReportOfAnotherType()
 {
+    if (!testsupport::InThisShard(1))
+        QSKIP("another share's");
     // The bench's BGARN22 unit with BGARN21 chosen, the power test alone ticked and the report saved
     // by itself: the saved report names the unit's own type and passes nothing.
     autotestfixture::Settings().setValue("AutoSaveReport", true);
@@ -271,6 +278,8 @@ void TestAnnouncedType::everyCanTestJudgesTheName_data()
         const QJsonObject& json = entry.json;
         ++testers;
         QVERIFY2(!json.isEmpty(), qPrintable(unit->name));
+        if (!testsupport::InThisShard(testers - 1))
+            continue;
         // The units of the rows that put a "B" in front name themselves without it.
         const QString b = row->flag != 0 ? "B" : "";
         const QString family = QString::fromLatin1(row->prefix);
@@ -342,6 +351,8 @@ void TestAnnouncedType::aUnitThatDoesNotSayWhatItIsGetsNoVerdict_data()
     int testers = 0;
     for (const CanTestUnit& entry : CanTestUnits()) {
         ++testers;
+        if (!testsupport::InThisShard(testers - 1))
+            continue;
         // Silent on CAN; its name's read aborted; its name object all blanks (it reads empty).
         for (const char* how : {"silent", "its name unread", "its name of blanks"}) {
             const bool silent = qstrcmp(how, "silent") == 0;
