@@ -726,6 +726,10 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning()
                          "supply off at the stand.";
     QCOMPARE(boxes, told ? QStringList{said} : QStringList());
     QCOMPARE(lines.contains(said), told);
+    // A switch-off the supply refused judged nothing of the unit, whether the run ended on its own
+    // or was stopped by force: no verdict, never a failed run.
+    QVERIFY2(lines.filter("Overall test result: test").isEmpty(), qPrintable(lines.join('\n')));
+    QCOMPARE(lines.contains("Overall test result: no verdict."), told);
     if (told)
         QVERIFY(QString::fromUtf8(ReadFile("logs/eventlog.txt")).contains(said));
     else

@@ -227,6 +227,7 @@ void TestUnitRegistry::announcedNames_data()
     QTest::newRow("the family and more") << "BGARN21" << "BGARNX" << "BGARNX" << T::Other;
     QTest::newRow("a node that never answered") << "BGARN21" << "--" << "--" << T::None;
     QTest::newRow("no name") << "BGARN21" << "" << "" << T::None;
+    QTest::newRow("a name of blanks") << "BGARN21" << "   " << "   " << T::None;
     QTest::newRow("case counts") << "BGARN21" << "bgarn21" << "bgarn21" << T::Other;
     // The families whose units name themselves by their catalogue code get the stand side's "B".
     QTest::newRow("GLIMB: its own name") << "BGLIMB1" << "GLIMB1" << "BGLIMB1" << T::Tested;

@@ -173,6 +173,9 @@ void TestTextFields::valueSentWholeOrRefused_data()
     // A signed field is read as written, however far below its field: read as 0, it set 0 Hz.
     QTest::newRow("TIVEN DPS at -99999999999999999999 Hz")
         << "BTIVEN1" << 25 << "1 4 0 0 " << "1 4 1 -99999999999999999999 " << "" << refused;
+    // 2^64 + 1 below zero: a reading that wrapped at 64 bits would take it for -1 Hz and send it.
+    QTest::newRow("TIVEN DPS at -18446744073709551617 Hz")
+        << "BTIVEN1" << 25 << "1 4 0 0 " << "1 4 1 -18446744073709551617 " << "" << refused;
     QTest::newRow("TIVEN DPS at -32767 Hz") << "BTIVEN1" << 25 << "1 4 0 0 " << "1 4 1 -32767 " << "^4:03"
                                             << QStringList{QStringLiteral("4:0380010000")};
 }
