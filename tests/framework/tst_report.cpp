@@ -5,6 +5,7 @@
 #include "platform/wordprocessor.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/filedialog.h"
+#include "tests/support/shard.h"
 #include "tests/support/shownreport.h"
 #include "tests/support/urlcatcher.h"
 
@@ -116,6 +117,9 @@ private:
 
 void TestReport::init()
 {
+    // Shares of test functions: the two that make a word processor document fall in different ones.
+    if (!testsupport::CurrentFunctionInThisShard(*this))
+        QSKIP("another share's");
     previousDir = QDir::currentPath();
     dir = new QTemporaryDir;
     QVERIFY(dir->isValid());
