@@ -429,6 +429,8 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
     int returned = -1;
     if (how == QLatin1String("deleted")) {
         check->click();
+        // This row watches the deleting alone: the opening and a check are the other rows'.
+        turns.StartAfresh();
         window.reset();
     } else {
         QTimer::singleShot(0, window.get(), [this, how, check] {

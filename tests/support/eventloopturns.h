@@ -50,6 +50,13 @@ public:
         lastQueuedNs = QueuedNs();
         turns.start(10);
     }
+    // Watches afresh from now on: what was seen before does not count.
+    void StartAfresh()
+    {
+        longestMs = 0;
+        longestOnTheClockMs = 0;
+        Start();
+    }
     // The time since the last turn counts too: a thread that stood still until here. A second Stop
     // counts nothing more.
     void Stop()
