@@ -48,6 +48,7 @@ private slots:
 private:
     // The row's unit made at its node and powered, its set-up text sent and taken without an error.
     void PrepareUnit(const QString& unit, int nodeId, const QString& setup);
+    static QStringList SeenFrames(const QStringList& trace, const QString& frames);
 
     std::unique_ptr<OperationORV> operation;
 };
@@ -58,6 +59,19 @@ void TestTextFields::init()
     operation.reset();
     operation.reset(new OperationORV);
     CurrentSupplyPath = SupplyNone;
+}
+
+// The lines of the trace that match the pattern frames, each whole or its first group where it has one.
+QStringList TestTextFields::SeenFrames(const QStringList& trace, const QString& frames)
+{
+    const QRegularExpression pattern(frames);
+    QStringList seen;
+    for (const QString& line : trace) {
+        const QRegularExpressionMatch match = pattern.match(line);
+        if (match.hasMatch())
+            seen << (pattern.captureCount() > 0 ? match.captured(1) : line);
+    }
+    return seen;
 }
 
 void TestTextFields::PrepareUnit(const QString& unit, int nodeId, const QString& setup)
@@ -201,14 +215,7 @@ void TestTextFields::valueSentWholeOrRefused()
         QCOMPARE(trace, QStringList());
         return;
     }
-    const QRegularExpression pattern(frames);
-    QStringList seen;
-    for (const QString& line : trace) {
-        const QRegularExpressionMatch match = pattern.match(line);
-        if (match.hasMatch())
-            seen << (pattern.captureCount() > 0 ? match.captured(1) : line);
-    }
-    QVERIFY2(seen == sent, qPrintable(trace.join(QLatin1Char('\n'))));
+    QVERIFY2(SeenFrames(trace, frames) == sent, qPrintable(trace.join(QLatin1Char('\n'))));
 }
 
 void TestTextFields::numberTakenWholeOrRefused_data()
@@ -327,14 +334,7 @@ void TestTextFields::numberTakenWholeOrRefused()
     QVERIFY(operation->TakeHandlerError() == nullptr);
 
     const QStringList trace = testsupport::TraceLines();
-    const QRegularExpression pattern(frames);
-    QStringList seen;
-    for (const QString& line : trace) {
-        const QRegularExpressionMatch match = pattern.match(line);
-        if (match.hasMatch())
-            seen << (pattern.captureCount() > 0 ? match.captured(1) : line);
-    }
-    QVERIFY2(seen == sent, qPrintable(trace.join(QLatin1Char('\n'))));
+    QVERIFY2(SeenFrames(trace, frames) == sent, qPrintable(trace.join(QLatin1Char('\n'))));
     const QString answered = operation->GetAnswerText();
     QVERIFY2(QRegularExpression(answer).match(answered).hasMatch(), qPrintable(answered));
 }
