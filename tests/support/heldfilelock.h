@@ -63,12 +63,11 @@ public:
     {
         if (process.state() == QProcess::NotRunning)
             return;
-        process.closeWriteChannel();
+        LetGo();
         if (!process.waitForFinished(30000)) {
             process.kill();
             process.waitForFinished(30000);
         }
-        held = false;
     }
 
 private:
