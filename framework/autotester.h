@@ -117,7 +117,12 @@ public:
     // The run visited every activity without cancel, stand error or a body that ended it.
     bool RunCompleted() const { return outcome.load() == Outcome::Completed; }
 
-    // Services for the test bodies (tester thread).
+    // Services for the test bodies (tester thread): every line, table and status of a test goes
+    // through them. Once a stand module failed during the test (the connection's record of stand
+    // faults), each of them ends the test instead: it raises that module's error.
+    void AddLine(const QString& text);
+    void AddTable(const ORVTable& table);
+    void AddStatus(const QString& text, bool ok);
     void AddResult(const QString& text, bool ok);
     void ReportResult(bool passed, int volts, bool alsoStatus);
     // The end of a test that gives no verdict because the stand could not do what the test asks: each
@@ -185,9 +190,11 @@ signals:
     void SearchProgress(int attempt, int attempts);
     void TestFinished();
     void TestFactorChanged(QString factor);
-    void TestStringAdded(QString teststring);
-    void TestTableAdded(ORVTable testtable);
-    void TestFactorStatusAdded(QString testtable, bool status);
+    // Emitted by this class alone (AddLine, AddTable, AddStatus), so that no test's output passes by
+    // the judgement of what the stand did.
+    void TestStringAdded(QString teststring, QPrivateSignal);
+    void TestTableAdded(ORVTable testtable, QPrivateSignal);
+    void TestFactorStatusAdded(QString testtable, bool status, QPrivateSignal);
     // Restarts the report of the run in the window thread (the writer lives there).
     void ReportResetRequested(QString serialnumber, QString fwversion);
     // Report pieces wait for the writer (internal: carries nothing, the pieces wait behind a lock).
@@ -235,8 +242,14 @@ private:
     // The stand error's line to the report and the window.
     void ReportStandError(const ORV_Exception& error);
     // The activity that was running when a stand error or a forced stop cut the run short gets no
-    // verdict (status 2).
-    void NoVerdictForCutTest();
+    // verdict (status 2); its index, -1 when none was running.
+    int NoVerdictForCutTest();
+    // The end of a run that a stand error cut short: what failed in plain words (when a module of the
+    // stand did), the cut test's own "no verdict" line, the error's numbers, the overall line.
+    void ReportStandFailure(const ORV_Exception& error, int cut);
+    // Raises the first stand module error recorded since the tests began, while a test runs on this
+    // thread.
+    void EndTestIfStandErred();
     // Switches the unit off after a run that did not end its own way, trying again with short
     // pauses while a module fails; every error is caught, and a switch-off that never succeeded is
     // shown. False when the unit may still be powered.

@@ -102,7 +102,7 @@ bool RunPowerTest(GenericAutotester* tester, GenericAutotester::GenericAutotestA
     activity->status = passed ? 0 : 1;
     // The report names the supply the readings were taken at.
     tester->ReportResult(passed, row.volts, true);
-    emit tester->TestTableAdded(table);
+    tester->AddTable(table);
     if (row.afterTable)
         row.afterTable(tester);
     return true;
@@ -123,15 +123,15 @@ bool FinishWithTables(GenericAutotester* tester, GenericAutotester::GenericAutot
     tester->ReportResult(passed, volts, true);
     for (const TitledTable& titled : tables) {
         if (!titled.title.isEmpty())
-            emit tester->TestStringAdded(titled.title);
-        emit tester->TestTableAdded(titled.table);
+            tester->AddLine(titled.title);
+        tester->AddTable(titled.table);
     }
     return true;
 }
 
 void StepStatusLine(GenericAutotester* tester, const Texts& tr, int volts)
 {
-    emit tester->TestFactorStatusAdded(tr("Test at supply voltage of ") + QString::number(volts) + tr(" volt")
+    tester->AddStatus(tr("Test at supply voltage of ") + QString::number(volts) + tr(" volt")
                                            + QStringLiteral("."),
                                        true);
 }
@@ -185,8 +185,8 @@ bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestAct
     // The last step's progress stays until the run moves to the next test.
     activity->status = passed ? 0 : 1;
     tester->ReportResult(passed, row.volts.normal, true);
-    emit tester->TestStringAdded(tr("Using NodeID = ") + QString::number(tester->unitNodeId) + QStringLiteral("."));
-    emit tester->TestTableAdded(table);
+    tester->AddLine(tr("Using NodeID = ") + QString::number(tester->unitNodeId) + QStringLiteral("."));
+    tester->AddTable(table);
     return true;
 }
 

@@ -40,23 +40,6 @@ const std::initializer_list<const char*> kChannel2Types = {"BHUMRA", "BHESP",   
                                                            "BGLIMB", "BGLIMD",  "BPALOR"};
 const std::initializer_list<const char*> kChannel0Types = {"BTARP", "BRONK", "BVORKA", "BVINTA", "BKIMOW"};
 
-// Counts a handler routine as running until it returns or throws.
-class RoutineScope
-{
-public:
-    explicit RoutineScope(int& running)
-        : count(running)
-    {
-        ++count;
-    }
-    ~RoutineScope() { --count; }
-    RoutineScope(const RoutineScope&) = delete;
-    RoutineScope& operator=(const RoutineScope&) = delete;
-
-private:
-    int& count;
-};
-
 } // namespace
 
 OperationORV::OperationORV(QObject* parent)
@@ -75,6 +58,11 @@ OperationORV::OperationORV(QObject* parent)
     for (T_ORV_Module* module : logged)
         connect(module, &T_ORV_Module::orv_errorresponse_data, &logSaver, &ORV_log_saver::append_data_error_response,
                 Qt::DirectConnection);
+    // Every module error is recorded before any caller can catch it: the judge of a test sees that
+    // the stand failed even where a handler made a measurement of it.
+    T_ORV_Module* all[] = {&powerSupply, &m4, &m1, &gateway, &m3, &bdmLoader};
+    for (T_ORV_Module* module : all)
+        module->RecordFaultsIn(&standFaults);
     if (!TakeLog())
         SayLogRefused();
     unitConnected = 0;
@@ -672,138 +660,6 @@ QString OperationORV::ReadAdcText(quint8 channel)
 {
     m1.RequestAdcValue(channel);
     return QString::number((m1.AnswerByte(1) * 100 + m1.AnswerByte(2)) / 100.0, 'f', 1);
-}
-
-// ---- handler set ----
-
-void OperationORV::SetParametersWithVoltage(const QString& params, int volts)
-{
-    const quint32 settings = textVoltageSettings;
-    SetParameters(params);
-    if (textVoltageSettings != settings && supplyVolts == volts)
-        return;
-    SetVoltage(volts);
-}
-
-bool OperationORV::RefusedWhole(const QString& text)
-{
-    // A field beyond every field would read as 0 in whichever handler reads it: refused whole, before
-    // the handler sends anything.
-    const QString refused = TextNumbersRefusal(text);
-    if (refused.isEmpty())
-        return false;
-    qDebug().noquote() << refused;
-    RefuseText(refused);
-    return true;
-}
-
-void OperationORV::SetParameters(QString params)
-{
-    textRefusal.clear();
-    if (SetParametersFunc == nullptr || RefusedWhole(params))
-        return;
-    RoutineScope running(handlerRoutines);
-    try {
-        SetParametersFunc(*this, params);
-    } catch (const ORV_Exception& error) {
-        qDebug() << "SetParameters" << error.moduleName;
-        KeepHandlerError(error);
-    }
-}
-
-void OperationORV::GetTestValues()
-{
-    if (GetTestValuesFunc == nullptr)
-        return;
-    RoutineScope running(handlerRoutines);
-    try {
-        GetTestValuesFunc(*this);
-    } catch (const ORV_Exception& error) {
-        qDebug() << "GetTestValues" << error.moduleName;
-        KeepHandlerError(error);
-    }
-}
-
-int OperationORV::RequestInfo(QString args)
-{
-    textRefusal.clear();
-    if (RequestInfoFunc == nullptr)
-        return 0;
-    if (RefusedWhole(args)) {
-        // The last answer is no answer to this request: a refused request answers nothing.
-        answerText.clear();
-        return 0;
-    }
-    RoutineScope running(handlerRoutines);
-    try {
-        return RequestInfoFunc(*this, args);
-    } catch (const ORV_Exception& error) {
-        qDebug() << "RequestInfo" << error.moduleName;
-        KeepHandlerError(error);
-        return 0;
-    }
-}
-
-void OperationORV::TimerInfo()
-{
-    if (TimerInfoFunc == nullptr)
-        return;
-    RoutineScope running(handlerRoutines);
-    try {
-        TimerInfoFunc(*this);
-    } catch (const ORV_Exception& error) {
-        qDebug() << "TimerInfo" << error.moduleName;
-        KeepHandlerError(error);
-    }
-}
-
-void OperationORV::KeepHandlerError(const ORV_Exception& error)
-{
-    auto kept = std::make_unique<ORV_Exception>(error);
-    kept->KeepData();
-    // Every handler routine's error passes here: a stand module that failed goes on to the caller with
-    // its own bytes, so that no test reads the zeros it left as the unit's answer.
-    if (raiseStandModuleErrors && IsStandModuleError(*kept))
-        kept->raise();
-    handlerError = std::move(kept);
-}
-
-bool OperationORV::IsStandModuleError(const ORV_Exception& error)
-{
-    // Only the gateway carries the unit's bus; every other module's failure is the stand's.
-    if (error.address != standframe::AddressGateway)
-        return true;
-    // Byte 0 is the command code: of the request when the library failed, of the answer when the
-    // gateway answered without closing it (its own error answer, [code, letter]).
-    const uint8_t code = error.data != nullptr ? error.data[0] : 0;
-    const uint8_t letter = error.data != nullptr ? error.data[1] : 0;
-    constexpr uint8_t kWaitForUnit = 0x1A;
-    constexpr uint8_t kUnitFlashPage = 0x0D;
-    constexpr uint8_t kUnitRamPage = 0x10;
-    if (error.status != 0) {
-        // No answer, or none the library could take, or a command refused before it was sent: the
-        // gateway failed as a module. Except the wait for the unit's first message, which the gateway
-        // answers only once the unit speaks: its silence may be the unit's.
-        return code != kWaitForUnit;
-    }
-    // A page load's answer letter is the status of the unit's boot loader.
-    if (code == kUnitFlashPage || code == kUnitRamPage)
-        return false;
-    switch (letter) {
-    case 'T': // the unit did not answer in time (an SDO without answer)
-    case 'A': // the unit aborted the object transfer (its own error code)
-    case 'N': // the gateway's CAN controller is not active: a unit can take the bus off as well
-        return false;
-    default:
-        // The gateway did not know the command ('?'), found fault with the frame it was given (MOb,
-        // handle, identifier, length), or its answer came cut short.
-        return true;
-    }
-}
-
-std::unique_ptr<ORV_Exception> OperationORV::TakeHandlerError()
-{
-    return std::move(handlerError);
 }
 
 void OperationORV::TurnOff()

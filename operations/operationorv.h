@@ -11,6 +11,7 @@
 #include "stand/modules/m3.h"
 #include "stand/modules/m4.h"
 #include "stand/modules/powersupply.h"
+#include "stand/standfault.h"
 
 #include <QObject>
 #include <QString>
@@ -105,10 +106,12 @@ public:
     // The stand error the last failing wrapper caught, handed over once; null when there was none.
     // While stand module errors are raised (RaiseStandModuleErrors), only the unit's own are kept here.
     std::unique_ptr<ORV_Exception> TakeHandlerError();
-    // Whether a stand error is the failure of a stand module rather than the unit's on its CAN bus: the
-    // BDM loader, the supply, M1, M3 and M4 are never the unit; the gateway is, when it says that the unit
-    // did not answer or refused (IsStandModuleError's own comments say how that is told).
+    // Whether a stand error is the failure of a stand module rather than the unit's on its CAN bus
+    // (standfault::IsStandModuleError).
     static bool IsStandModuleError(const ORV_Exception& error);
+    // Every stand module error of this connection's modules, recorded as it is raised, whoever catches
+    // it afterwards: what a test's judge looks at.
+    StandFaultRecord& StandFaults() { return standFaults; }
     // On: the handler wrappers raise a stand module's error to their caller instead of keeping it, as an
     // automatic run needs (the stand could not perform the check: the run ends with no verdict); the
     // unit's own errors are kept either way, and a test counts them as the unit's failure. Off (the
@@ -224,6 +227,7 @@ private:
     quint16 ReadSupplySum(int kind, bool onlyChannel2);
 
     bool logging = false;
+    StandFaultRecord standFaults;
     std::unique_ptr<ORV_Exception> handlerError;
     bool raiseStandModuleErrors = false;
     QString textRefusal;

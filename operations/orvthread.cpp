@@ -276,7 +276,14 @@ void ORVThread::ProcessConnect(const QString& rest, bool seriesSupply, bool viaM
         return;
     }
     const protocol::ConnectFields fields = protocol::ReadConnectFields(rest);
+    Operation().StandFaults().Restart();
     const UnitIdentity unit = Operation().ConnectUnit(fields.serial, fields.volts, seriesSupply, viaM3, highPower, 0);
+    // A search or a name read that a stand module failed says nothing of the unit: the module's error
+    // comes first, so that the reply's "no unit" or "name unread" is not the only word.
+    if (!unit.Identified()) {
+        if (const std::unique_ptr<ORV_Exception> fault = Operation().StandFaults().First())
+            emit orv_out_data(ErrorAnswer(*fault));
+    }
     emit orv_out_data(protocol::ConnectAnswer(unit));
     powerInfoOn = true;
 }

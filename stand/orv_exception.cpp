@@ -53,13 +53,15 @@ ORV_Exception* ORV_Exception::clone() const
 
 QString ORV_Exception::ModuleName(int address)
 {
+    // In the window's language: a Russian window names the module in Russian.
+    auto tr = [](const char* text) { return QCoreApplication::translate("ORV_Exception", text); };
     switch (address) {
-    case 1: return QStringLiteral("Gateway CAN (M2)");
-    case 3: return QStringLiteral("Power supply (M2)");
-    case 4: return QStringLiteral("ARM Cortex (M1)");
-    case 5: return QStringLiteral("BHUMRA supply (M3)");
-    case 6: return QStringLiteral("Rele supply (M4)");
-    default: return QStringLiteral("Unknown");
+    case 1: return tr("Gateway CAN (M2)");
+    case 3: return tr("Power supply (M2)");
+    case 4: return tr("ARM Cortex (M1)");
+    case 5: return tr("BHUMRA supply (M3)");
+    case 6: return tr("Rele supply (M4)");
+    default: return tr("Unknown");
     }
 }
 

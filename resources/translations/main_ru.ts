@@ -444,6 +444,56 @@
     </message>
 </context>
 <context>
+    <name>StandFault</name>
+    <message>
+        <source>could not take the command: a value does not fit it (status %1)</source>
+        <translation>не смог принять команду: значение в неё не помещается (статус %1)</translation>
+    </message>
+    <message>
+        <source>did not complete the exchange (status %1)</source>
+        <translation>не завершил обмен (статус %1)</translation>
+    </message>
+    <message>
+        <source>did not know the command</source>
+        <translation>не знает команду</translation>
+    </message>
+    <message>
+        <source>gave no whole answer to the command</source>
+        <translation>не дал полного ответа на команду</translation>
+    </message>
+    <message>
+        <source>The stand failed, not the unit: its module %1 (address %2) %3.</source>
+        <translation>Отказал стенд, а не блок: его модуль %1 (адрес %2) %3.</translation>
+    </message>
+</context>
+<context>
+    <name>ORV_Exception</name>
+    <message>
+        <source>Gateway CAN (M2)</source>
+        <translation>Шлюз CAN (M2)</translation>
+    </message>
+    <message>
+        <source>Power supply (M2)</source>
+        <translation>Блок питания (M2)</translation>
+    </message>
+    <message>
+        <source>ARM Cortex (M1)</source>
+        <translation>Модуль ARM Cortex (M1)</translation>
+    </message>
+    <message>
+        <source>BHUMRA supply (M3)</source>
+        <translation>Питание BHUMRA (M3)</translation>
+    </message>
+    <message>
+        <source>Rele supply (M4)</source>
+        <translation>Релейный модуль питания (M4)</translation>
+    </message>
+    <message>
+        <source>Unknown</source>
+        <translation>Неизвестный модуль</translation>
+    </message>
+</context>
+<context>
     <name>ORVThread</name>
     <message>
         <source>Error status </source>
@@ -475,6 +525,14 @@
 </context>
 <context>
     <name>GenericAutotester</name>
+    <message>
+        <source>The test &quot;%1&quot; was cut short; the unit was not judged.</source>
+        <translation>Проверка «%1» прервана; блок не оценён.</translation>
+    </message>
+    <message>
+        <source>The unit was not judged.</source>
+        <translation>Блок не оценён.</translation>
+    </message>
     <message>
         <source>Connected to the unit. </source>
         <translation>Подключение блока выполнено. </translation>

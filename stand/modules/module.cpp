@@ -1,6 +1,7 @@
 #include "stand/modules/module.h"
 
 #include "stand/orv_exception.h"
+#include "stand/standfault.h"
 #include "stand/standframe.h"
 
 #include <algorithm>
@@ -42,16 +43,23 @@ void T_ORV_Module::SendCommand(const uint8_t* payload, uint16_t length)
             answerComplete = true;
             return;
         }
-        throw ORV_Exception(0, address, answerData);
+        Raise(ORV_Exception(0, address, answerData));
     }
     emit orv_errorresponse_data(message.GetRequest(), message.GetStatus());
-    throw ORV_Exception(message.GetStatus(), address, message.GetRequestData());
+    Raise(ORV_Exception(message.GetStatus(), address, message.GetRequestData()));
 }
 
 void T_ORV_Module::Refuse(const uint8_t* payload, uint16_t length)
 {
     message.SetPayload(payload, &length);
-    throw ORV_Exception(ORV_Exception::StatusRefused, address, message.GetRequestData());
+    Raise(ORV_Exception(ORV_Exception::StatusRefused, address, message.GetRequestData()));
+}
+
+void T_ORV_Module::Raise(const ORV_Exception& error)
+{
+    if (faultRecord != nullptr)
+        faultRecord->Record(error);
+    throw error;
 }
 
 void T_ORV_Module::SendCanRecordCommand(uint8_t code, const uint8_t* record)

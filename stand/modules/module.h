@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <initializer_list>
 
+class ORV_Exception;
+class StandFaultRecord;
+
 class T_ORV_Module : public QObject
 {
     Q_OBJECT
@@ -33,6 +36,10 @@ public:
     uint8_t AnswerByte(uint16_t index) const;
     bool IsAnswerComplete() const { return answerComplete; }
 
+    // Every stand module error this module raises from now on is recorded there first (null: none),
+    // before any caller can catch it.
+    void RecordFaultsIn(StandFaultRecord* record) { faultRecord = record; }
+
     char GetChannel() const { return channel; }
     uint8_t GetAddress() const { return address; }
 
@@ -49,7 +56,10 @@ protected:
     void SendCanRecordCommand(uint8_t code, const uint8_t* record);
 
 private:
+    [[noreturn]] void Raise(const ORV_Exception& error);
+
     NetworkMessage message;
+    StandFaultRecord* faultRecord = nullptr;
     char channel;
     uint8_t address;
     bool answerComplete = false;

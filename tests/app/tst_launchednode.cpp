@@ -58,6 +58,7 @@ QString OutcomeName(GenericAutotester::Outcome outcome)
     case GenericAutotester::Outcome::NoUnitAnswered: return QStringLiteral("NoUnitAnswered");
     case GenericAutotester::Outcome::NameUnread: return QStringLiteral("NameUnread");
     case GenericAutotester::Outcome::AnotherUnitType: return QStringLiteral("AnotherUnitType");
+    case GenericAutotester::Outcome::StandError: return QStringLiteral("StandError");
     default: return QString::number(int(outcome));
     }
 }
@@ -429,8 +430,12 @@ void TestLaunchedNode::replyTable_data()
 
     QTest::newRow("name read") << "1001" << false << "" << "# Power consumption test." << "Completed" << "0 0";
     const QString unread = "The unit with serial number 1001 answered, but its name could not be read.";
-    QTest::newRow("name unread") << "1001" << true << unread << "Error: " + unread + " No test is run."
-                                 << "NameUnread" << "2 2";
+    // The gateway silent on the name read is the stand's failure, not the unit's: the run says so.
+    QTest::newRow("name unread, the gateway silent")
+        << "1001" << true << unread
+        << "The stand failed, not the unit: its module Gateway CAN (M2) (address 1) did not complete the exchange "
+           "(status 7). The unit was not judged."
+        << "StandError" << "2 2";
     QTest::newRow("no node") << "4242" << false << "No unit with serial number 4242 answered."
                              << "Error: no unit with serial number 4242 answered; no test is run."
                              << "NoUnitAnswered" << "2 2";

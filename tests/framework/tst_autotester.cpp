@@ -322,9 +322,15 @@ void TestAutotester::runEndings_data()
     // so the test it cut has no verdict, nor has the run; the test before keeps its own.
     QTest::newRow("stand error in a body")
         << "standerror" << QList<int>{0, 2, 2} << QList<int>{1, 1, 0} << int(O::StandError)
-        << QStringList{"test: Test 2", "red: Error: status 5; address 3 (Power supply (M2)); error code 34, 1.",
+        << QStringList{"test: Test 2",
+                       "red: The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete "
+                       "the exchange (status 5). The test \"Test 2\" was cut short; the unit was not judged.",
+                       "red: Result: no verdict.",
+                       "red: Error: status 5; address 3 (Power supply (M2)); error code 34, 1.",
                        "red: Overall test result: no verdict."}
-        << QStringList{"Error: status 5; address 3 (Power supply (M2)); error code 34, 1.",
+        << QStringList{"The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete the "
+                       "exchange (status 5). The test \"Test 2\" was cut short; the unit was not judged.",
+                       "Result: no verdict.", "Error: status 5; address 3 (Power supply (M2)); error code 34, 1.",
                        "Overall test result: no verdict."};
 }
 
@@ -377,7 +383,7 @@ void TestAutotester::reportPiecesReachTheWriter()
     FakeTester tester(2);
     tester.step(1).body = [](FakeTester& owner, FakeTester::Step& self) {
         owner.AddResult("a line", true);
-        emit owner.TestTableAdded({{"H1", "H2"}, {"a", "b"}});
+        owner.AddTable({{"H1", "H2"}, {"a", "b"}});
         self.status = 0;
         return true;
     };
@@ -408,7 +414,7 @@ void TestAutotester::reportPiecesFollowTheCurrentWriter()
 
     // From the writer's own thread a piece is written at once (a blocking hand-off would wait for itself).
     tester.SetReportSaver(&first);
-    emit tester.TestStringAdded("window line");
+    tester.AddLine("window line");
     tester.ReportResult(true, 24, false);
     QVERIFY(has(first, "window line"));
     QVERIFY(has(first, "supply voltage 24 volt."));
@@ -417,7 +423,7 @@ void TestAutotester::reportPiecesFollowTheCurrentWriter()
     // thread that handed it over is let go.
     std::atomic<bool> handedOver{false};
     auto emitter = testsupport::CreateThread([&] {
-        emit tester.TestStringAdded("late line");
+        tester.AddLine("late line");
         handedOver = true;
     });
     emitter->start();
@@ -430,14 +436,14 @@ void TestAutotester::reportPiecesFollowTheCurrentWriter()
     QVERIFY(!has(second, "late line"));
 
     // The new writer gets what comes after, from any thread; without a writer nothing is kept for later.
-    auto next = testsupport::CreateThread([&] { emit tester.TestTableAdded({{"H"}, {"v"}}); });
+    auto next = testsupport::CreateThread([&] { tester.AddTable({{"H"}, {"v"}}); });
     next->start();
     QTRY_VERIFY_WITH_TIMEOUT(next->isFinished(), 5000);
     QVERIFY(has(second, "<th align=center>H</th>"));
     tester.SetReportSaver(nullptr);
-    emit tester.TestStringAdded("unwritten line");
+    tester.AddLine("unwritten line");
     tester.SetReportSaver(&second);
-    emit tester.TestStringAdded("last line");
+    tester.AddLine("last line");
     QVERIFY(!has(second, "unwritten line"));
     QVERIFY(has(second, "last line"));
     tester.SetReportSaver(nullptr);

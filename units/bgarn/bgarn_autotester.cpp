@@ -280,8 +280,8 @@ bool BGARN_autotester::SocketTest::Finish(bool passed, const ORVTable& table, co
         status = passed ? 0 : 1;
         tester->ReportResult(passed, 48, true);
     }
-    emit tester->TestStringAdded(Tr("Testing socket") + QStringLiteral(" X") + QString::number(SocketNumber()));
-    emit tester->TestTableAdded(table);
+    tester->AddLine(Tr("Testing socket") + QStringLiteral(" X") + QString::number(SocketNumber()));
+    tester->AddTable(table);
     return true;
 }
 

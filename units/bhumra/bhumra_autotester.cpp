@@ -460,7 +460,7 @@ Verdict BHUMRA_autotester::TTestLogicLevels::CheckLevels(const int stepVoltages[
     table << result;
 
     tester->ReportResult(setPassed, supplyVoltage, true);
-    emit tester->TestTableAdded(table);
+    tester->AddTable(table);
     return VerdictOf(setPassed);
 }
 
@@ -537,7 +537,7 @@ bool BHUMRA_autotester::TTestKeys::TestKeys(bool withUvs)
         ORVTable table;
         table << header << onRow << offRow << resultRow;
         tester->ReportResult(stepPassed, step.volts, true);
-        emit tester->TestTableAdded(table);
+        tester->AddTable(table);
         return !tester->IsCancelled();
     });
     if (!goOn)

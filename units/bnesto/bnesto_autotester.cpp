@@ -260,11 +260,11 @@ bool BNESTO_autotester::RunRowCheck(AutotestActivity* activity, const ORVTableRo
     if (!goOn)
         return false;
     if (tableFirst)
-        emit TestTableAdded(table);
+        AddTable(table);
     activity->status = passed ? 0 : 1;
     ReportResult(passed, normalVoltage, true);
     if (!tableFirst)
-        emit TestTableAdded(table);
+        AddTable(table);
     return true;
 }
 
@@ -333,7 +333,7 @@ Verdict BNESTO_autotester::TTestDISCRET::TestLogicLevels(const int levels[2], in
     }
     table << result;
     tester->ReportResult(allPassed, volts, true);
-    emit tester->TestTableAdded(table);
+    tester->AddTable(table);
     return VerdictOf(allPassed);
 }
 
@@ -343,7 +343,7 @@ bool BNESTO_autotester::TTestDISCRET::Run()
     static const int kLevels[2] = {5, 15};
     bool result = true;
     const bool goOn = testpieces::ForEachSupplyStep(tester, tester->Loop(), [&](const testpieces::SupplyStep& step) {
-        emit tester->TestFactorStatusAdded(Tr("Test at supply voltage of ") + QString::number(step.volts) + Tr(" volt")
+        tester->AddStatus(Tr("Test at supply voltage of ") + QString::number(step.volts) + Tr(" volt")
                                                + QStringLiteral("."),
                                            true);
         if (tester->IsCancelled())
@@ -438,7 +438,7 @@ bool BNESTO_autotester::TTestUSS::Run()
     static const int kFrequencies[] = {500, 850, 1200, -500, -850, -1200};
     bool passed = true;
     for (int channel = 1; channel <= 2; ++channel) {
-        emit tester->TestStringAdded(Tr("Test Uss") + QString::number(channel) + QStringLiteral(":"));
+        tester->AddLine(Tr("Test Uss") + QString::number(channel) + QStringLiteral(":"));
         ORVTable table;
         table << ORVTableRow{Tr("Input voltage"), Tr("Frequencies"), Tr("Pulse counter before"),
                              Tr("Pulse counter after"), Tr("Difference"), Tr("Result")};
@@ -481,7 +481,7 @@ bool BNESTO_autotester::TTestUSS::Run()
         });
         if (!goOn)
             return false;
-        emit tester->TestTableAdded(table);
+        tester->AddTable(table);
     }
     status = passed ? 0 : 1;
     tester->ReportResult(passed, tester->normalVoltage, true);
@@ -493,8 +493,8 @@ bool BNESTO_autotester::TTestCAN2::Run()
     auto* tester = static_cast<BNESTO_autotester*>(owner);
     // The CAN 2 adapter also serves the USB check that follows; this step checks nothing itself.
     tester->AskForAdapter(" CAN2,USB ");
-    emit tester->TestStringAdded(QStringLiteral("---"));
-    emit tester->TestStringAdded(QString());
+    tester->AddLine(QStringLiteral("---"));
+    tester->AddLine(QString());
     return true;
 }
 

@@ -172,7 +172,7 @@ bool BPALOR_autotester::TTestInputLines::Run()
         tester->operation->SetVoltage(volts);
         if (!tester->Sleep(kSettleMs))
             return false;
-        emit tester->TestFactorStatusAdded(Tr("Test at supply voltage of ") + QString::number(volts) + Tr(" volt")
+        tester->AddStatus(Tr("Test at supply voltage of ") + QString::number(volts) + Tr(" volt")
                                                + QStringLiteral("."),
                                            true);
         ORVTable table;
@@ -202,9 +202,9 @@ bool BPALOR_autotester::TTestInputLines::Run()
         for (int k = 0; k < lines; ++k)
             result << (passed[k] ? Tr("Passed") : Tr("Failed"));
         table << result;
-        emit tester->TestStringAdded(Tr("Tolerance: ") + QStringLiteral("50%."));
+        tester->AddLine(Tr("Tolerance: ") + QStringLiteral("50%."));
         tester->ReportResult(stagePassed, volts, true);
-        emit tester->TestTableAdded(table);
+        tester->AddTable(table);
         tester->subProgress = static_cast<uint>(33 * stage);
         tester->RefreshProgress();
         testPassed = testPassed && stagePassed;

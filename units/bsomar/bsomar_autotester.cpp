@@ -448,7 +448,7 @@ bool BSOMAR_autotester::TTestKeys::TestKeys(bool withUvs, bool in8aHigh)
         ORVTable table;
         table << header << onRow << offRow << resultRow;
         tester->ReportResult(stepPassed, step.volts, true);
-        emit tester->TestTableAdded(table);
+        tester->AddTable(table);
         return !tester->IsCancelled();
     });
     if (!goOn)

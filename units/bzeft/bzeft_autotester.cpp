@@ -175,7 +175,7 @@ bool BZEFT_autotester::RunCheck(AutotestActivity* activity, const ORVTableRow& h
         return false;
     activity->status = passed ? 0 : 1;
     ReportResult(passed, kVolts.normal, true);
-    emit TestTableAdded(table);
+    AddTable(table);
     return true;
 }
 

@@ -132,7 +132,7 @@ bool GlimTwinTester::ForEachStep(const glimtests::StepLoop& loop,
         if (first && loop.identityAtFirstStep)
             operation->ReadCanDeviceInfo(unitNodeId);
         first = false;
-        emit TestFactorStatusAdded(tr("Test at supply voltage of ") + QString::number(step.volts) + tr(" volt")
+        AddStatus(tr("Test at supply voltage of ") + QString::number(step.volts) + tr(" volt")
                                        + QStringLiteral("."),
                                    true);
         return body(step);
@@ -150,7 +150,7 @@ bool GlimTwinTester::RunSteps(
         if (!KeepVerdict(verdict, &passed))
             return false;
         ReportResult(verdict == Verdict::Passed, step.volts, true);
-        emit TestTableAdded(table);
+        AddTable(table);
         subProgress = static_cast<uint>(33 * step.number);
         RefreshProgress();
         return true;
@@ -369,7 +369,7 @@ Verdict LogicLevels::Detect(const int levels[4], int volts, bool simple)
         result << (inputOk[k] ? tr("Passed") : tr("Failed"));
     table << result;
     t->ReportResult(stepPassed, volts, true);
-    emit t->TestTableAdded(table);
+    t->AddTable(table);
     return VerdictOf(stepPassed);
 }
 

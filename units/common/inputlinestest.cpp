@@ -76,7 +76,7 @@ bool InputLinesTestActivity::Run()
     testpieces::SupplyLoop loop;
     loop.rangeOption = rangeOption;
     const bool finished = testpieces::ForEachSupplyStep(owner, loop, [&](const testpieces::SupplyStep& step) {
-        emit owner->TestFactorStatusAdded(
+        owner->AddStatus(
             tr("Test at supply voltage of ") + QString::number(step.volts) + tr(" volt") + QStringLiteral("."), true);
         ORVTable table;
         ORVTableRow header{tr("Input")};
@@ -108,7 +108,7 @@ bool InputLinesTestActivity::Run()
             result << (lineOk[k] ? tr("Passed") : tr("Failed"));
         table << result;
         owner->ReportResult(stepPassed, step.volts, true);
-        emit owner->TestTableAdded(table);
+        owner->AddTable(table);
         testPassed = testPassed && stepPassed;
         return true;
     });

@@ -28,7 +28,7 @@ Verdict ReportPass(GenericAutotester* tester, const testpieces::Texts& tr, const
     }
     table << verdicts;
     tester->ReportResult(passed, supplyVolts, true);
-    emit tester->TestTableAdded(table);
+    tester->AddTable(table);
     return VerdictOf(passed);
 }
 

@@ -45,7 +45,7 @@ Verdict Run(GenericAutotester* tester, GenericAutotester::GenericAutotestActivit
     }
     activity->status = passed ? 0 : 1;
     tester->ReportResult(passed, row.reportVolts, true);
-    emit tester->TestTableAdded(table);
+    tester->AddTable(table);
     return VerdictOf(passed);
 }
 

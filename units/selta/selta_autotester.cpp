@@ -666,7 +666,7 @@ bool SELTA_autotester::TTestLogicLevels::Run()
         const bool groupA = pass == 1;
         if (both) {
             tester->AskForSocket(groupA ? "TIVEN-M3 к X4 " : "TIVEN-M3 к X5 ", nullptr);
-            emit tester->TestStringAdded(Tr("Testing socket") + (groupA ? QStringLiteral(" X4") : QStringLiteral(" X5")));
+            tester->AddLine(Tr("Testing socket") + (groupA ? QStringLiteral(" X4") : QStringLiteral(" X5")));
         } else {
             tester->AskForSocket(nullptr, QT_TRANSLATE_NOOP("SELTA_autotester", "Connect desired logic input socket "));
         }
@@ -680,7 +680,7 @@ bool SELTA_autotester::TTestLogicLevels::Run()
         }
         loop.settleMs = 30000;
         const bool goOn = testpieces::ForEachSupplyStep(tester, loop, [&](const testpieces::SupplyStep& step) {
-            emit tester->TestFactorStatusAdded(Tr("Test at supply voltage of ") + QString::number(step.volts)
+            tester->AddStatus(Tr("Test at supply voltage of ") + QString::number(step.volts)
                                                    + Tr(" volt") + QStringLiteral("."),
                                                true);
             for (const Pair& pair : kPairs) {

@@ -133,7 +133,7 @@ bool TIVEN_autotester::TTestLogicLevels::Run()
             tester->PromptSocket(group.socket);
         const bool goOn = testpieces::ForEachSupplyStep(
             tester, Loop(tester, 15000, false), [&](const testpieces::SupplyStep& step) {
-                emit tester->TestFactorStatusAdded(Tr("Group: ") + QLatin1Char(group.letter) + QStringLiteral(". ")
+                tester->AddStatus(Tr("Group: ") + QLatin1Char(group.letter) + QStringLiteral(". ")
                                                        + Tr("Test at supply voltage of ") + QString::number(step.volts)
                                                        + Tr(" volt") + QStringLiteral("."),
                                                    true);

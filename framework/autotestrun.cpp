@@ -1,0 +1,374 @@
+#include "framework/autotester.h"
+
+#include "framework/switchoffnotice.h"
+#include "framework/unitregistry.h"
+#include "framework/unitreply.h"
+
+#include "operations/operationorv.h"
+#include "stand/orv_exception.h"
+#include "stand/standclock.h"
+#include "stand/standfault.h"
+#include "stand/supplyrecord.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QElapsedTimer>
+
+// The run of an automatic test and its judgement: the connection, the tests in order, the verdict of
+// each test against what the stand did meanwhile, and the switch-off at the end.
+
+// ---- services for the test bodies ----
+
+// Every line, table and verdict of a test passes here first (the signals that carry them can be
+// emitted by this class alone): once the stand has failed during a test, nothing more that the test
+// measured, caught or concluded is shown, and the run goes on as after any stand error.
+void GenericAutotester::EndTestIfStandErred()
+{
+    if (runningActivity.load() < 0 || QThread::currentThread() != this || operation == nullptr)
+        return;
+    if (const std::unique_ptr<ORV_Exception> fault = operation->StandFaults().First())
+        fault->raise();
+}
+
+void GenericAutotester::AddLine(const QString& text)
+{
+    EndTestIfStandErred();
+    emit TestStringAdded(text, QPrivateSignal());
+}
+
+void GenericAutotester::AddTable(const ORVTable& table)
+{
+    EndTestIfStandErred();
+    emit TestTableAdded(table, QPrivateSignal());
+}
+
+void GenericAutotester::AddStatus(const QString& text, bool ok)
+{
+    EndTestIfStandErred();
+    emit TestFactorStatusAdded(text, ok, QPrivateSignal());
+}
+
+void GenericAutotester::AddResult(const QString& text, bool ok)
+{
+    AddLine(text);
+    AddStatus(text, ok);
+}
+
+void GenericAutotester::ReportResult(bool passed, int volts, bool alsoStatus)
+{
+    const QString line = tr("Result: ") + (passed ? tr("test passed") : tr("test failed")) + QStringLiteral(".");
+    AddLine(line);
+    if (alsoStatus)
+        AddStatus(line, passed);
+    AddLine(ParametersLine(volts));
+}
+
+void GenericAutotester::ReportNoVerdict(const QStringList& reasons, int volts)
+{
+    for (const QString& reason : reasons)
+        AddResult(reason, false);
+    AddResult(tr("Result: ") + tr("no verdict") + QStringLiteral("."), false);
+    AddLine(ParametersLine(volts));
+}
+
+void GenericAutotester::ReportNoOverallVerdict()
+{
+    AddResult(tr("Overall test result: ") + tr("no verdict") + QStringLiteral("."), false);
+}
+
+QString GenericAutotester::ParametersLine(int volts) const
+{
+    return tr("Parameters: ") + tr("supply voltage ") + QString::number(volts) + tr(" volt.");
+}
+
+void GenericAutotester::ConnectUnit(int volts)
+{
+    if (operation == nullptr)
+        return;
+    qDebug() << "Self-power:" << (selfPower ? "true" : "false");
+    firmware = tr("Unknown");
+    unitReply = ReplyKind::Identified;
+    if (skipIdentification) {
+        reportedName = deviceType;
+        unitNodeId = 0;
+    } else {
+        const UnitIdentity unit = operation->ConnectUnit(serial, volts, selfPower, m3Supply, highPower, nodeId);
+        operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+        // The connection gives no verdict, and the run looks at a cancel before its first test.
+        (void)Sleep(500);
+        firmware = unit.version;
+        reportedName = unit.name;
+        unitReply = unit.Kind();
+        // The connection gives a node id (1 to 127) or none; a run without one ends before its tests.
+        unitNodeId = IsNodeId(unit.nodeId) ? static_cast<quint8>(unit.nodeId) : 0;
+    }
+    // The report starts over with the unit's firmware once a unit answered. Without one it stays as
+    // the run began it: no unit test started when the search ended, and no unit has a firmware.
+    if (unitReply != ReplyKind::NoUnit)
+        emit ReportResetRequested(QString::number(serial), firmware);
+}
+
+void GenericAutotester::ForwardSearchProgress()
+{
+    // A search for a serial number that no unit answers takes minutes: the window says what it does.
+    connect(operation, &OperationORV::search_progress, this, &GenericAutotester::SearchProgress, Qt::DirectConnection);
+}
+
+void GenericAutotester::PrepareUnit(int volts)
+{
+    operation->CreateBlock(deviceType, unitNodeId);
+    operation->SetVoltage(volts);
+    // As after the connection: a cut wait here is seen before the first test starts.
+    (void)Sleep(500);
+}
+
+GenericAutotester::Outcome GenericAutotester::RefuseConnectedUnit()
+{
+    // A passed report certifies the unit with the serial number it is filed under, as the tested type,
+    // whichever tests were selected, and the main window cannot make sure of either on every path (a
+    // restart, a type or serial typed by hand, nothing acquired). What the connection read decides
+    // before any test and before the tested type's supply and lines are set: a serial number that no
+    // unit answered gets no verdict at all (the tests would judge whatever unit stands there), nor does
+    // a unit that did not tell its type (no name, or an empty one) or named itself as another type.
+    // Where identification is skipped the tests are the only guard.
+    if (skipIdentification)
+        return Outcome::Running;
+    if (unitReply == ReplyKind::NoUnit || unitReply == ReplyKind::NameUnread) {
+        // A search or a name read that a stand module failed says nothing of the unit.
+        if (const std::unique_ptr<ORV_Exception> fault = operation->StandFaults().First()) {
+            ReportStandFailure(*fault, -1);
+            return Outcome::StandError;
+        }
+    }
+    if (unitReply == ReplyKind::NoUnit) {
+        AddResult(tr("Error: no unit with serial number %1 answered; no test is run.").arg(serial), false);
+        ReportNoOverallVerdict();
+        return Outcome::NoUnitAnswered;
+    }
+    if (unitReply == ReplyKind::NameUnread) {
+        // The main window says the same words of the same reply.
+        AddResult(tr("Error: %1 No test is run.").arg(unitreply::ProblemText(unitReply, QString::number(serial))),
+                  false);
+        ReportNoOverallVerdict();
+        return Outcome::NameUnread;
+    }
+    const AnnouncedName announced = JudgeAnnouncedName(deviceType, reportedName);
+    if (announced.type != AnnouncedType::Other)
+        return Outcome::Running;
+    AddResult(tr("Error: the unit names itself %1, not the tested type %2; no test is run.")
+                  .arg(announced.name, deviceType),
+              false);
+    ReportNoOverallVerdict();
+    return Outcome::AnotherUnitType;
+}
+
+void GenericAutotester::Repower(int volts, quint8 node, const QString& firmwareText)
+{
+    if (operation == nullptr)
+        return;
+    emit ReportResetRequested(QString::number(serial), firmwareText);
+    operation->CreateBlock(deviceType, node);
+    operation->SetVoltage(volts);
+}
+
+// ---- the run ----
+
+void GenericAutotester::run()
+{
+    progress = 0;
+    subProgress = 0;
+    {
+        // A stop that came before the thread got going still counts.
+        std::lock_guard<std::mutex> lock(cancelMutex);
+        cancel = stopRequested;
+    }
+    outcome = Outcome::Running;
+    try {
+        // The waits of the run itself judge nothing: a cancel that cuts one short is seen before the
+        // next test starts.
+        (void)Sleep(100);
+        {
+            std::lock_guard<std::mutex> lock(operationMutex);
+            operation = new OperationORV(nullptr);
+        }
+        // A stand module that fails inside a handler routine ends the run as any stand error does: the
+        // test it cut has no verdict, rather than failing the unit on the zeros the module left.
+        operation->RaiseStandModuleErrors(true);
+        ForwardSearchProgress();
+        if (!operation->IsLogging())
+            AddStatus(QCoreApplication::translate("OperationORV", "Unable to create log."), false);
+        Outcome refused = Outcome::Running;
+        if (!IsCancelled()) {
+            ConnectUnit(supplyVoltage);
+            progress = 1;
+            RefreshProgress();
+            refused = RefuseConnectedUnit();
+            if (refused == Outcome::Running) {
+                // The tests are judged against what the stand does from here on: a module that failed
+                // in the connection and answered again afterwards judged nothing.
+                operation->StandFaults().Restart();
+                PrepareUnit(supplyVoltage);
+                AddStatus(tr("Connected to the unit. ") + QString::number(supplyVoltage) + tr(" V."), true);
+                if (Sleep(500) && selfPower)
+                    (void)Sleep(5000);
+                if (readyDelayMs > 100) {
+                    AddStatus(tr("Waiting for the device to get ready for testing") + QStringLiteral(" (")
+                                  + QString::number(readyDelayMs) + tr(" ms") + QStringLiteral(")..."),
+                              true);
+                }
+                (void)Sleep(readyDelayMs);
+            }
+        }
+        qDebug() << "Tests started";
+
+        const bool ended = refused != Outcome::Running;
+        const int count = ended ? 0 : activities.size();
+        bool visitedAll = !ended;
+        for (int i = 0; i < count; ++i) {
+            // Never backwards: the connection's first percent stays until the first test is done.
+            progress = qMax(progress, static_cast<uint>(i * 100 / count));
+            subProgress = 0;
+            RefreshProgress();
+            if (IsCancelled()) {
+                visitedAll = false;
+                break;
+            }
+            GenericAutotestActivity* activity = activities.at(i);
+            if (!activity->selected || activity->isOption) {
+                (void)Sleep(100);
+                continue;
+            }
+            emit TestFactorChanged(activity->name);
+            runningActivity = i;
+            const bool goOn = activity->Run();
+            // A test that caught the stand's failure and said nothing after it is judged here.
+            EndTestIfStandErred();
+            runningActivity = -1;
+            if (!goOn) {
+                visitedAll = false;
+                outcome = Outcome::EndedByTest;
+                break;
+            }
+            (void)Sleep(100);
+        }
+        if (visitedAll) {
+            progress = 100;
+            subProgress = 0;
+            RefreshProgress();
+        }
+        // A cancel that came while the last test ran still makes this no complete run.
+        if (ended)
+            outcome = refused;
+        else if (IsCancelled())
+            outcome = Outcome::Cancelled;
+        else if (visitedAll)
+            outcome = Outcome::Completed;
+        PowerOff();
+        // Channels that the tester's own switch-off does not cover (the connection's supply
+        // switch, a test supply) go to 0 V and off as well.
+        operation->SwitchOffPoweredChannels();
+        TellIfLeftPowered();
+    } catch (const ORV_Exception& error) {
+        qDebug() << "Exception caught!";
+        outcome = Outcome::StandError;
+        // The stand failed, not the unit: the test it cut short has no verdict, whatever the test had
+        // set before, and the tests that ran before it keep theirs. The first module that failed is
+        // the one to name, whoever caught its error and whatever was raised after it.
+        const int cut = NoVerdictForCutTest();
+        const std::unique_ptr<ORV_Exception> fault = operation->StandFaults().First();
+        ReportStandFailure(fault != nullptr ? *fault : error, cut);
+        BestEffortPowerOff();
+    }
+    DeleteOperation();
+    emit TestFinished();
+}
+
+int GenericAutotester::NoVerdictForCutTest()
+{
+    const int cut = runningActivity.exchange(-1);
+    if (cut < 0 || cut >= activities.size())
+        return -1;
+    activities.at(cut)->status = 2;
+    return cut;
+}
+
+void GenericAutotester::ReportStandFailure(const ORV_Exception& error, int cut)
+{
+    // Said plainly first, then the module's own numbers: which module failed, that the unit was not
+    // judged, and which test it cut.
+    if (standfault::IsStandModuleError(error)) {
+        QString sentence = standfault::StandFailedSentence(error) + QLatin1Char(' ');
+        if (cut >= 0)
+            sentence += tr("The test \"%1\" was cut short; the unit was not judged.").arg(activities.at(cut)->name);
+        else
+            sentence += tr("The unit was not judged.");
+        AddResult(sentence, false);
+    }
+    if (cut >= 0)
+        AddResult(tr("Result: ") + tr("no verdict") + QStringLiteral("."), false);
+    ReportStandError(error);
+    ReportNoOverallVerdict();
+}
+
+QString GenericAutotester::StandErrorLine(const ORV_Exception& error) const
+{
+    const uint8_t first = error.data != nullptr ? error.data[0] : 0;
+    const uint8_t second = error.data != nullptr ? error.data[1] : 0;
+    return tr("Error: status ") + QString::number(error.status) + QStringLiteral("; ") + tr("address ")
+           + QString::number(error.address) + QStringLiteral(" (") + error.moduleName + QStringLiteral("); ")
+           + tr("error code ") + QString::number(first) + QStringLiteral(", ") + QString::number(second)
+           + QStringLiteral(".");
+}
+
+void GenericAutotester::ReportStandError(const ORV_Exception& error)
+{
+    // Why the run has no verdict, or why the unit may still be powered: the report keeps it as the
+    // window shows it, with the module that failed.
+    AddResult(StandErrorLine(error), false);
+}
+
+bool GenericAutotester::BestEffortPowerOff()
+{
+    if (operation == nullptr)
+        return true;
+    // The supply must not stay on after a failed run. A module that failed once often answers the
+    // next time, so the whole switch-off is tried again with short pauses, for a bounded time and a
+    // few attempts at least; a cancel does not cut it short.
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 budgetMs = StandClock::ScaledMs(kSwitchOffRetryMs);
+    FirstStandError last;
+    for (int attempt = 1;; ++attempt) {
+        FirstStandError first;
+        first.Try([this] { PowerOff(); });
+        // The voltage once more, in case the tester's own switch-off stopped before it.
+        first.Try([this] { operation->SetVoltage(0); });
+        first.Try([this] { operation->SwitchOffPoweredChannels(); });
+        if (!first.Failed()) {
+            if (attempt > 1)
+                qDebug() << "Unit switched off at attempt" << attempt;
+            return true;
+        }
+        last = std::move(first);
+        if (attempt >= kSwitchOffMinAttempts && clock.elapsed() >= budgetMs)
+            break;
+        StandClock::SleepMs(kSwitchOffRetryPauseMs);
+    }
+    ReportStandError(*last.Error());
+    // A module other than the supply that failed leaves the unit unpowered: its error is the line
+    // above, and nothing more is said.
+    return !TellIfLeftPowered();
+}
+
+bool GenericAutotester::TellIfLeftPowered()
+{
+    if (!supplyrecord::LeftOn())
+        return false;
+    // The stand error is said in a line of its own before; this one says what it leaves, and stays in
+    // the window.
+    const QString line = switchoffnotice::SwitchOffFailedText(QString());
+    switchoffnotice::LogSwitchOffFailure(operation, line);
+    AddResult(line, false);
+    return true;
+}
+

@@ -1,0 +1,92 @@
+#include "stand/standfault.h"
+
+#include "stand/orv_exception.h"
+#include "stand/standframe.h"
+
+#include <QCoreApplication>
+
+namespace standfault {
+
+bool IsStandModuleError(const ORV_Exception& error)
+{
+    // Only the gateway carries the unit's bus; every other module's failure is the stand's.
+    if (error.address != standframe::AddressGateway)
+        return true;
+    // Byte 0 is the command code: of the request when the library failed, of the answer when the
+    // gateway answered without closing it (its own error answer, [code, letter]).
+    const uint8_t code = error.data != nullptr ? error.data[0] : 0;
+    const uint8_t letter = error.data != nullptr ? error.data[1] : 0;
+    constexpr uint8_t kWaitForUnit = 0x1A;
+    constexpr uint8_t kUnitFlashPage = 0x0D;
+    constexpr uint8_t kUnitRamPage = 0x10;
+    if (error.status != 0) {
+        // No answer, or none the library could take, or a command refused before it was sent: the
+        // gateway failed as a module. Except the wait for the unit's first message, which the gateway
+        // answers only once the unit speaks: its silence may be the unit's.
+        return code != kWaitForUnit;
+    }
+    // A page load's answer letter is the status of the unit's boot loader.
+    if (code == kUnitFlashPage || code == kUnitRamPage)
+        return false;
+    switch (letter) {
+    case 'T': // the unit did not answer in time (an SDO without answer)
+    case 'A': // the unit aborted the object transfer (its own error code)
+    case 'N': // the gateway's CAN controller is not active: a unit can take the bus off as well
+        return false;
+    default:
+        // The gateway did not know the command ('?'), found fault with the frame it was given (MOb,
+        // handle, identifier, length), or its answer came cut short.
+        return true;
+    }
+}
+
+QString WhatFailed(const ORV_Exception& error)
+{
+    auto tr = [](const char* text) { return QCoreApplication::translate("StandFault", text); };
+    if (error.status == ORV_Exception::StatusRefused)
+        return tr("could not take the command: a value does not fit it (status %1)").arg(error.status);
+    if (error.status != 0)
+        return tr("did not complete the exchange (status %1)").arg(error.status);
+    if (error.data != nullptr && error.data[0] == '?')
+        return tr("did not know the command");
+    return tr("gave no whole answer to the command");
+}
+
+QString StandFailedSentence(const ORV_Exception& error)
+{
+    return QCoreApplication::translate("StandFault", "The stand failed, not the unit: its module %1 (address %2) %3.")
+        .arg(error.moduleName)
+        .arg(error.address)
+        .arg(WhatFailed(error));
+}
+
+} // namespace standfault
+
+void StandFaultRecord::Record(const ORV_Exception& error)
+{
+    if (!standfault::IsStandModuleError(error))
+        return;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (first != nullptr)
+        return;
+    first = std::make_unique<ORV_Exception>(error);
+    first->KeepData();
+}
+
+void StandFaultRecord::Restart()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    first.reset();
+}
+
+std::unique_ptr<ORV_Exception> StandFaultRecord::First() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return first != nullptr ? std::make_unique<ORV_Exception>(*first) : nullptr;
+}
+
+bool StandFaultRecord::Any() const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return first != nullptr;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Which stand errors are the stand's own failure rather than the unit's, and the record of them that a
+// connection keeps for whoever judges the unit.
+
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+class ORV_Exception;
+
+namespace standfault {
+
+// Whether a stand error is the failure of a stand module rather than the unit's on its CAN bus: the
+// BDM loader, the supply, M1, M3 and M4 are never the unit; the gateway is the unit's messenger when it
+// says that the unit did not answer or refused.
+bool IsStandModuleError(const ORV_Exception& error);
+
+// What the module did, in the window's language: "did not complete the exchange (status 1)", ...
+QString WhatFailed(const ORV_Exception& error);
+
+// "The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete the
+// exchange (status 1)." in the window's language.
+QString StandFailedSentence(const ORV_Exception& error);
+
+} // namespace standfault
+
+// The stand module errors of one connection, recorded where they are raised: a handler that catches an
+// error cannot hide from the judge that the stand failed. Only the first since the last Restart is
+// kept; the count says whether any came at all.
+class StandFaultRecord
+{
+public:
+    // Records the error when it is a stand module's.
+    void Record(const ORV_Exception& error);
+    // Forgets what was recorded: the judge's watch of the next part starts.
+    void Restart();
+    // The first stand module error since the last Restart, null when there was none.
+    std::unique_ptr<ORV_Exception> First() const;
+    bool Any() const;
+
+private:
+    mutable std::mutex mutex;
+    std::unique_ptr<ORV_Exception> first;
+};
