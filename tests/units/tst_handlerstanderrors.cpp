@@ -18,7 +18,7 @@ namespace {
 
 const char kNoVerdict[] = "Overall test result: no verdict.";
 
-enum class Fault { ModuleStatus, ModuleSilent, UnitSilentOnCan };
+enum class Fault { ModuleStatus, ModuleSilent, ModuleUnknown, UnitSilentOnCan };
 
 // Stand errors as a module command throws them: byte 0 and 1 of the request (library status) or of the
 // answer (status 0: an answer without its closing 0x0D).
@@ -217,46 +217,103 @@ void TestHandlerStandErrors::runs_data()
 {
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("serial");
-    QTest::addColumn<QString>("test");    // the test the fault comes in (the only one selected)
-    QTest::addColumn<int>("address");     // the module faulted as the test begins
+    QTest::addColumn<QString>("test");    // the test the fault comes in (the only one selected), by a part of its name
+    QTest::addColumn<int>("address");     // the module faulted once the test has begun
+    QTest::addColumn<int>("command");     // its command faulted (-1: the first of any)
     QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("count");       // how many of those exchanges fail
     QTest::addColumn<int>("status");      // the test's status after the run
-    QTest::addColumn<QString>("error");   // the stand error's line; empty when the unit failed
+    QTest::addColumn<QString>("error");   // the stand error's line, or its start; empty when the unit failed
     QTest::addColumn<QString>("overall"); // the run's last verdict line
 
     const QString keys = "Key check with UVS present and IN8A > 9V.";
     const QString failed = "Overall test result: test failed.";
+    const int any = -1;
+    const int status = int(Fault::ModuleStatus);
+    const int silent = int(Fault::ModuleSilent);
+    const int unknown = int(Fault::ModuleUnknown);
     // BSOMAR's key check: its first exchanges with the supply, M4, M3 and the gateway are inside the
     // handler's parameter routine, with M1 inside its values routine; the tester reads the kept error
     // of the values routine as a failed reading.
     QTest::newRow("BSOMAR, the supply refuses in the parameter routine")
-        << "BSOMAR1" << "1026" << keys << 3 << int(Fault::ModuleStatus) << 2
+        << "BSOMAR1" << "1026" << keys << 3 << any << status << 1 << 2
         << "Error: status 1; address 3 (Power supply (M2)); error code 34, 2." << kNoVerdict;
     QTest::newRow("BSOMAR, M4 refuses in the parameter routine")
-        << "BSOMAR1" << "1026" << keys << 6 << int(Fault::ModuleStatus) << 2
+        << "BSOMAR1" << "1026" << keys << 6 << any << status << 1 << 2
         << "Error: status 1; address 6 (Rele supply (M4)); error code 17, 1." << kNoVerdict;
     QTest::newRow("BSOMAR, M3 refuses in the parameter routine")
-        << "BSOMAR1" << "1026" << keys << 5 << int(Fault::ModuleStatus) << 2
+        << "BSOMAR1" << "1026" << keys << 5 << any << status << 1 << 2
         << "Error: status 1; address 5 (BHUMRA supply (M3)); error code 5, 2." << kNoVerdict;
     QTest::newRow("BSOMAR, M1 refuses in the values routine")
-        << "BSOMAR1" << "1026" << keys << 4 << int(Fault::ModuleStatus) << 2
+        << "BSOMAR1" << "1026" << keys << 4 << any << status << 1 << 2
         << "Error: status 1; address 4 (ARM Cortex (M1)); error code 6, 2." << kNoVerdict;
     QTest::newRow("BSOMAR, the gateway silent in the parameter routine")
-        << "BSOMAR1" << "1026" << keys << 1 << int(Fault::ModuleSilent) << 2
+        << "BSOMAR1" << "1026" << keys << 1 << any << silent << 1 << 2
         << "Error: status 7; address 1 (Gateway CAN (M2)); error code 25, 34." << kNoVerdict;
     QTest::newRow("BSOMAR, the unit silent on its bus")
-        << "BSOMAR1" << "1026" << keys << 1 << int(Fault::UnitSilentOnCan) << 1 << "" << failed;
+        << "BSOMAR1" << "1026" << keys << 1 << any << int(Fault::UnitSilentOnCan) << 1 << 1 << "" << failed;
     // TIVEN reads the kept error of its parameter routine as a failed reading too.
     QTest::newRow("TIVEN, M1 refuses in the parameter routine")
-        << "TIVEN1" << "1025" << "DPS input check." << 4 << int(Fault::ModuleStatus) << 2
+        << "TIVEN1" << "1025" << "DPS input check." << 4 << any << status << 1 << 2
         << "Error: status 1; address 4 (ARM Cortex (M1)); error code 2, 8." << kNoVerdict;
     // Testers that never look at the kept error read the zeros or the empty answer the module left.
     QTest::newRow("BGARN, M1 refuses in the parameter routine")
-        << "BGARN22" << "1001" << "RS-485 darrot interface check (X3)." << 4 << int(Fault::ModuleStatus) << 2
+        << "BGARN22" << "1001" << "RS-485 darrot interface check (X3)." << 4 << any << status << 1 << 2
         << "Error: status 1; address 4 (ARM Cortex (M1)); error code 2, 8." << kNoVerdict;
     QTest::newRow("BJURT, M3 refuses in the parameter routine")
-        << "BJURT1" << "1012" << "Logic levels detection check." << 5 << int(Fault::ModuleStatus) << 2
+        << "BJURT1" << "1012" << "Logic levels detection check." << 5 << any << status << 1 << 2
         << "Error: status 1; address 5 (BHUMRA supply (M3)); error code 5, 0." << kNoVerdict;
+
+    // Handler code that catches the stand's error itself: the record of the connection still judges
+    // the test. The shared CAN test reads the unit's name through a catch of its own.
+    QTest::newRow("CAN test, the gateway silent on the name read")
+        << "BGARN22" << "1001" << "CAN bus exchange test." << 1 << 0x18 << silent << 1 << 2
+        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 24, 16." << kNoVerdict;
+    QTest::newRow("CAN test, the gateway does not know the name read")
+        << "BGARN22" << "1001" << "CAN bus exchange test." << 1 << 0x18 << unknown << 1 << 2
+        << "Error: status 0; address 1 (Gateway CAN (M2)); error code 63, " << kNoVerdict;
+    QTest::newRow("CAN test, the unit silent on its bus (BGARN22)")
+        << "BGARN22" << "1001" << "CAN bus exchange test." << 1 << any << int(Fault::UnitSilentOnCan) << 1 << 1 << ""
+        << "Result: test failed.";
+    QTest::newRow("CAN test, the unit silent on its bus (BNESTO1)")
+        << "BNESTO1" << "1020" << "CAN bus exchange test." << 1 << any << int(Fault::UnitSilentOnCan) << 1 << 1 << ""
+        << "Result: test failed.";
+    QTest::newRow("BNESTO, M1 refuses the RS-485 exchange")
+        << "BNESTO1" << "1020" << "RS485 line check." << 4 << 0x05 << status << 1 << 2
+        << "Error: status 1; address 4 (ARM Cortex (M1)); error code 5, " << kNoVerdict;
+    QTest::newRow("BNESTO, M1 refuses the serial line set-up")
+        << "BNESTO1" << "1020" << "Fuel sensor inputs check." << 4 << any << status << 1 << 2
+        << "Error: status 1; address 4 (ARM Cortex (M1)); error code " << kNoVerdict;
+    QTest::newRow("BNESTO, the gateway silent on the USS counter reads")
+        << "BNESTO1" << "1020" << "USS impulse check." << 1 << 0x18 << silent << 1 << 2
+        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 24, " << kNoVerdict;
+    QTest::newRow("BRUSK, the gateway silent on the CAN2 exchange")
+        << "BRUSK2" << "1008" << "CAN2 exchange test." << 1 << any << silent << 1 << 2
+        << "Error: status 7; address 1 (Gateway CAN (M2)); error code " << kNoVerdict;
+    QTest::newRow("BRUSK, M1 refuses the RS-485 exchange")
+        << "BRUSK2" << "1008" << "RS485-1 test." << 4 << any << status << 1 << 2
+        << "Error: status 1; address 4 (ARM Cortex (M1)); error code " << kNoVerdict;
+    QTest::newRow("BRUSK, the gateway silent on the line status reads")
+        << "BRUSK2" << "1008" << "RS485-1 test." << 1 << 0x18 << silent << -1 << 2
+        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 24, " << kNoVerdict;
+    QTest::newRow("SELTA, the gateway silent on the fuel sensor mode write")
+        << "SELTA1" << "1017" << "Fuel sensor inputs check." << 1 << 0x19 << silent << 1 << 2
+        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 25, " << kNoVerdict;
+    QTest::newRow("TIVEN, the gateway silent on the fuel sensor mode write")
+        << "TIVEN1" << "1025" << "Fuel sensor inputs check." << 1 << 0x19 << silent << 1 << 2
+        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 25, " << kNoVerdict;
+    QTest::newRow("BZEFT, the gateway silent on the interface type write")
+        << "BZEFT1" << "1019" << "OLVANE interface check." << 1 << 0x19 << silent << 1 << 2
+        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 25, " << kNoVerdict;
+    QTest::newRow("GLIMD, the gateway silent on the 1-wire reads")
+        << "GLIMD1" << "1024" << "1wire interface input check" << 1 << 0x18 << silent << -1 << 2
+        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 24, " << kNoVerdict;
+    QTest::newRow("BJURT, the gateway silent on the threshold writes")
+        << "BJURT1" << "1012" << "Logic levels detection check." << 1 << 0x19 << silent << 2 << 2
+        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 25, " << kNoVerdict;
+    QTest::newRow("BJURTEN, the gateway silent on the threshold writes")
+        << "BJURTEN3" << "1011" << "Logic levels detection check." << 1 << 0x19 << silent << 2 << 2
+        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 25, " << kNoVerdict;
 }
 
 void TestHandlerStandErrors::runs()
@@ -265,24 +322,33 @@ void TestHandlerStandErrors::runs()
     QFETCH(QString, serial);
     QFETCH(QString, test);
     QFETCH(int, address);
+    QFETCH(int, command);
     QFETCH(int, fault);
+    QFETCH(int, count);
     QFETCH(int, status);
     QFETCH(QString, error);
     QFETCH(QString, overall);
 
     const std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(unit, serial, QString()));
     QVERIFY(tester != nullptr);
-    QVERIFY(tester->GetTestNames().contains(test));
+    for (const QString& name : tester->GetTestNames()) {
+        if (name.contains(test)) {
+            test = name;
+            break;
+        }
+    }
+    QVERIFY2(tester->GetTestNames().contains(test), qPrintable(tester->GetTestNames().join('\n')));
     Select(tester.get(), {test}, {});
     // In the run's own thread, as the test begins and before it exchanges with the stand.
     QObject::connect(
         tester.get(), &GenericAutotester::TestFactorChanged, tester.get(),
-        [test, address, fault](const QString& name) {
+        [test, address, command, fault, count](const QString& name) {
             if (name != test)
                 return;
             switch (Fault(fault)) {
-            case Fault::ModuleStatus: StandSim_InjectFault(address, -1, StandSimFaultStatus, 1, 1); break;
-            case Fault::ModuleSilent: StandSim_InjectFault(address, -1, StandSimFaultSilence, 0, 1); break;
+            case Fault::ModuleStatus: StandSim_InjectFault(address, command, StandSimFaultStatus, 1, count); break;
+            case Fault::ModuleSilent: StandSim_InjectFault(address, command, StandSimFaultSilence, 0, count); break;
+            case Fault::ModuleUnknown: StandSim_InjectFault(address, command, StandSimFaultUnknown, 0, count); break;
             case Fault::UnitSilentOnCan: {
                 // The gateway's controller hears nothing of the unit: every SDO goes unanswered.
                 const uint8_t off = 0;
@@ -296,6 +362,7 @@ void TestHandlerStandErrors::runs()
     // Whatever a test asks the technician is answered, so that the run reaches its exchanges.
     autotestfixture::Technician technician;
     const Report report = Run(tester.get());
+    StandSim_ClearFaults();
     QVERIFY(report.finished);
     const QString window = report.status.join('\n');
     const QString html = report.html.join('\n');
@@ -306,15 +373,35 @@ void TestHandlerStandErrors::runs()
     QVERIFY2(report.lines.contains(overall), qPrintable(report.lines.join('\n')));
     if (!error.isEmpty()) {
         QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::StandError);
-        // The stand error's line, then the overall line, in the window and the report.
-        const int at = report.status.indexOf("red: " + error);
+        // Under the test it cut: what failed in plain words, the test's own "no verdict", the stand
+        // error's numbers, then the overall line, in the window and the report.
+        const QStringList section = report.Section(test);
+        const int line = [&section, &error] {
+            for (int i = 0; i < section.size(); ++i) {
+                if (section.at(i).startsWith(error))
+                    return i;
+            }
+            return -1;
+        }();
+        QVERIFY2(line >= 2, qPrintable(section.join('\n')));
+        QVERIFY2(section.at(line - 2).startsWith("The stand failed, not the unit: its module ")
+                     && section.at(line - 2).endsWith(QString("The test \"%1\" was cut short; the unit was not judged.").arg(test)),
+                 qPrintable(section.join('\n')));
+        QCOMPARE(section.at(line - 1), QString("Result: no verdict."));
+        QCOMPARE(section.value(line + 1), overall);
+        const int at = report.status.indexOf("red: " + section.at(line));
         QVERIFY2(at >= 0 && report.status.value(at + 1) == "red: " + overall, qPrintable(window));
-        const int line = report.lines.indexOf(error);
-        QVERIFY2(line >= 0 && report.lines.value(line + 1) == overall, qPrintable(report.lines.join('\n')));
-        QVERIFY2(html.contains(error), qPrintable(html));
-        // The stand could not judge the unit: nothing of the run says that it failed.
-        for (const QString& text : report.lines + report.status)
-            QVERIFY2(!text.contains("test failed") && !text.contains("Failed"), qPrintable(text));
+        QVERIFY2(html.contains("The stand failed, not the unit: its module ") && html.contains(section.at(line)),
+                 qPrintable(html));
+        // The stand could not judge the unit: nothing of the run says that it failed or passed.
+        for (const QString& text : report.lines + report.status) {
+            for (const char* verdict : {"test failed", "Failed", "test passed", "Passed", "no match"})
+                QVERIFY2(!text.contains(QLatin1String(verdict)), qPrintable(text));
+        }
+        for (const ORVTable& table : report.tables) {
+            for (const ORVTableRow& row : table)
+                QVERIFY2(!row.join(' ').contains("Passed") && !row.join(' ').contains("Failed"), qPrintable(row.join(' ')));
+        }
     } else {
         // The unit's own silence is the test's failure: no stand error, and the run completed.
         QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::Completed);
