@@ -17,6 +17,7 @@
 #include "selftest/selftestdialog.h"
 #include "selftest/valuedialogs.h"
 #include "tests/app/appsupport.h"
+#include "tests/support/autotesterrun.h"
 #include "tests/support/standsim.h"
 #include "units/bgarn/bgarn_autotester.h"
 #include "units/bhumra/bhumra_autotester.h"
@@ -173,6 +174,17 @@ private slots:
         // A stand error's description, which the windows and the record of a supply left on show inside
         // their own sentences.
         row("main", "ORVThread", "Error status ", "Ошибка: статус ");
+        // What failed when the stand failed, said as the stand's, with the module's own name.
+        row("main", "StandFault", "The stand failed, not the unit: its module %1 (address %2) %3.",
+            "Отказал стенд, а не блок: его модуль %1 (адрес %2) %3.");
+        row("main", "StandFault", "did not complete the exchange (status %1)", "не завершил обмен (статус %1)");
+        row("main", "StandFault", "did not know the command", "не знает команду");
+        row("main", "GenericAutotester", "The test \"%1\" was cut short; the unit was not judged.",
+            "Проверка «%1» прервана; блок не оценён.");
+        row("main", "GenericAutotester", "The unit was not judged.", "Блок не оценён.");
+        row("main", "ORV_Exception", "Power supply (M2)", "Блок питания (M2)");
+        row("main", "ORV_Exception", "BHUMRA supply (M3)", "Питание BHUMRA (M3)");
+        row("main", "ORV_Exception", "Gateway CAN (M2)", "Шлюз CAN (M2)");
         row("main", "ORVThread", "address ", "адрес ");
         row("main", "ORVThread", "error code ", "код ошибки ");
         // What the main window and the automatic test window both say of a search and its reply.
@@ -298,6 +310,42 @@ private slots:
         row("report", "ORV_report_saver", "Firmware version: ", "Версия программного обеспечения: ");
         row("report", "ORV_report_saver", "Tests finished ", "Проверки завершены ");
         row("report", "ORV_report_saver", "Choose a report file", "Выбор файла отчёта");
+    }
+
+    // A stand module that fails mid-run, in a Russian window: the sentence that says the stand failed,
+    // the module's name, the cut test and the error's numbers are Russian in the window and the report.
+    void standFailureSaidInRussian()
+    {
+        QVERIFY(testsupport::OpenStand());
+        autotestfixture::WorkingFolder folder;
+        QVERIFY(folder.ok);
+        QCoreApplication::installTranslator(&mainCatalogue);
+        const std::unique_ptr<GenericAutotester> tester(new BGARN_autotester("BGARN22", "1001"));
+        const QStringList names = tester->GetTestNames();
+        QVERIFY(names.size() >= 2);
+        const QString cut = names.at(1);
+        unitrun::Select(tester.get(), {cut}, {});
+        QObject::connect(
+            tester.get(), &GenericAutotester::TestFactorChanged, tester.get(),
+            [cut](const QString& name) {
+                if (name == cut)
+                    StandSim_InjectFault(3, -1, StandSimFaultStatus, 1, 1);
+            },
+            Qt::DirectConnection);
+        const unitrun::Report report = unitrun::Run(tester.get());
+        QCoreApplication::removeTranslator(&mainCatalogue);
+        QVERIFY(report.finished);
+        const QString stated = QString::fromUtf8("Отказал стенд, а не блок: его модуль Блок питания (M2) (адрес 3) не "
+                                                 "завершил обмен (статус 1). Проверка «%1» прервана; блок не оценён.")
+                                   .arg(cut);
+        const QString error = QString::fromUtf8("Ошибка: статус 1; адрес 3 (Блок питания (M2)); код ошибки 34, 1.");
+        const QStringList section = report.Section(cut);
+        QVERIFY2(section.size() >= 4 && section.at(0) == stated && section.at(2) == error, qPrintable(section.join('\n')));
+        QVERIFY2(report.status.contains("red: " + stated) && report.status.contains("red: " + error),
+                 qPrintable(report.status.join('\n')));
+        const QString html = report.html.join('\n');
+        QVERIFY2(html.contains(QString::fromUtf8("Отказал стенд, а не блок")) && html.contains(error), qPrintable(html));
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     }
 
     void translated()

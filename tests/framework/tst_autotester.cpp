@@ -320,18 +320,20 @@ void TestAutotester::runEndings_data()
                                           << int(O::Cancelled) << QStringList{"test: Test 2"} << QStringList{};
     // The body had set its status when the stand failed: the stand's error judges nothing of the unit,
     // so the test it cut has no verdict, nor has the run; the test before keeps its own.
-    QTest::newRow("stand error in a body")
-        << "standerror" << QList<int>{0, 2, 2} << QList<int>{1, 1, 0} << int(O::StandError)
-        << QStringList{"test: Test 2",
-                       "red: The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete "
-                       "the exchange (status 5). The test \"Test 2\" was cut short; the unit was not judged.",
-                       "red: Result: no verdict.",
-                       "red: Error: status 5; address 3 (Power supply (M2)); error code 34, 1.",
-                       "red: Overall test result: no verdict."}
-        << QStringList{"The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete the "
-                       "exchange (status 5). The test \"Test 2\" was cut short; the unit was not judged.",
-                       "Result: no verdict.", "Error: status 5; address 3 (Power supply (M2)); error code 34, 1.",
-                       "Overall test result: no verdict."};
+    const QString stated = "The stand failed, not the unit: its module Power supply (M2) (address 3) did not "
+                           "complete the exchange (status 5). The test \"Test 2\" was cut short; the unit was not judged.";
+    const QString error = "Error: status 5; address 3 (Power supply (M2)); error code 34, 1.";
+    const QStringList standLast{"test: Test 2", "red: " + stated, "red: Result: no verdict.", "red: " + error,
+                                "red: Overall test result: no verdict."};
+    const QStringList standReport{stated, "Result: no verdict.", error, "Overall test result: no verdict."};
+    QTest::newRow("stand error in a body") << "standerror" << QList<int>{0, 2, 2} << QList<int>{1, 1, 0}
+                                           << int(O::StandError) << standLast << standReport;
+    // A body that catches the stand's error itself judges nothing either: whether it says nothing more
+    // (the run's judge after the body) or goes on to its verdict and tables (the tester's services).
+    for (const char* caught : {"caught, then silent", "caught, then a verdict"}) {
+        QTest::newRow(caught) << caught << QList<int>{0, 2, 2} << QList<int>{1, 1, 0} << int(O::StandError)
+                              << standLast << standReport;
+    }
 }
 
 void TestAutotester::runEndings()
@@ -351,7 +353,19 @@ void TestAutotester::runEndings()
             return owner.Sleep(1000000);
         }
         StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 5, 1);
-        owner.operation->SetVoltage(51);
+        if (ending == "standerror") {
+            owner.operation->SetVoltage(51);
+            return true;
+        }
+        try {
+            owner.operation->SetVoltage(51);
+        } catch (const ORV_Exception&) {
+        }
+        self.status = 0;
+        if (ending == "caught, then a verdict") {
+            owner.ReportResult(true, 51, true);
+            owner.AddTable({{"H"}, {"Passed"}});
+        }
         return true;
     };
     Recorder recorder(&tester);

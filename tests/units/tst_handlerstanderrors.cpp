@@ -78,6 +78,7 @@ private slots:
     void wrappers();
     void runs_data();
     void runs();
+    void aConnectionHiccupJudgesNothing();
 };
 
 void TestHandlerStandErrors::whoseError_data()
@@ -409,6 +410,22 @@ void TestHandlerStandErrors::runs()
         QVERIFY2(html.contains(overall), qPrintable(html));
     }
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+void TestHandlerStandErrors::aConnectionHiccupJudgesNothing()
+{
+    // The gateway fails once as the connection switches its CAN controller on, and answers again: the
+    // search and the name read go through, and the tests are judged by what the stand does from then.
+    const std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester("BGARN22", "1001", QString()));
+    QVERIFY(tester != nullptr);
+    Select(tester.get(), {"CAN bus exchange test."}, {});
+    StandSim_InjectFault(1, 0x21, StandSimFaultStatus, 1, 1);
+    const Report report = Run(tester.get());
+    QVERIFY(report.finished);
+    QCOMPARE(StandSim_FaultHits(), 1);
+    QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::Completed);
+    QCOMPARE(report.statuses.at(tester->GetTestNames().indexOf("CAN bus exchange test.")), 0);
+    QVERIFY2(report.lines.contains("Result: test passed."), qPrintable(report.lines.join('\n')));
 }
 
 QTEST_MAIN(TestHandlerStandErrors)
