@@ -101,6 +101,8 @@ void ORVThread::run()
         }
 
         bool failed = false;
+        // What the stand did before this pass was said then (an error answer of its own).
+        Operation().StandFaults().Restart();
         try {
             if (taken)
                 ProcessCommand(command);
@@ -159,8 +161,15 @@ QString ORVThread::SwitchOffAfterStop(bool all)
 void ORVThread::ReportHandlerError()
 {
     // The handler wrappers catch their stand errors so that the thread goes on; the window still
-    // has to see them, after the answer that the handler's call produced.
-    if (const std::unique_ptr<ORV_Exception> error = Operation().TakeHandlerError())
+    // has to see them, after the answer that the handler's call produced. A stand module's error that
+    // the handler caught itself (and answered with what it made of the module's silence) is shown as
+    // well: the connection recorded it as it was raised.
+    std::unique_ptr<ORV_Exception> error = Operation().TakeHandlerError();
+    std::unique_ptr<ORV_Exception> fault = Operation().StandFaults().First();
+    Operation().StandFaults().Restart();
+    if (error == nullptr)
+        error = std::move(fault);
+    if (error != nullptr)
         emit orv_out_data(ErrorAnswer(*error));
 }
 

@@ -25,6 +25,8 @@ private slots:
     void supplyInfoWhileVoltageOn();
     void valuesAfterSetParam();
     void standErrorAnswer();
+    void aStandFaultThatWasCaughtIsAnswered_data();
+    void aStandFaultThatWasCaughtIsAnswered();
     void unknownCommandIsDropped();
     void numbersBeyondAFieldAreRefused_data();
     void numbersBeyondAFieldAreRefused();
@@ -120,6 +122,48 @@ void TestORVThread::standErrorAnswer()
     // The thread goes on after an error.
     worker.Send(QStringLiteral("CHECK_ORV_CONNECTION "));
     QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("CHECK_ORV_CONNECTION ")).isEmpty(), 10000);
+}
+
+void TestORVThread::aStandFaultThatWasCaughtIsAnswered_data()
+{
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<int>("command"); // the gateway's command that stays silent
+    QTest::addColumn<QString>("until"); // the answer after which the error answer is looked for
+    QTest::addColumn<QString>("error"); // "" for none
+
+    const QString silentRead = "ERROR Error status 7; address 1 (Gateway CAN (M2)); error code 24, ";
+    // The search finds the node, and the name read that the connection catches fails on the gateway: a
+    // stand module's error, not a unit without a name.
+    QTest::newRow("the connection's name read") << QStringList{"CONNECT_BLOCK 1001 24"} << 0x18 << "CONNECT_BLOCK "
+                                                << silentRead;
+    // BMERK's values read the unit's serial number and show 0 when the read fails: the gateway's
+    // silence is said beside it.
+    QTest::newRow("BMERK's values") << QStringList{standprotocol::StartUnit("BMERK12", 40), standprotocol::SetParameters("0")}
+                                    << 0x18 << "TEST VALUES " << silentRead;
+    QTest::newRow("BMERK's values, the gateway answering")
+        << QStringList{standprotocol::StartUnit("BMERK12", 40), standprotocol::SetParameters("0")} << 0 << "TEST VALUES " << "";
+}
+
+void TestORVThread::aStandFaultThatWasCaughtIsAnswered()
+{
+    QFETCH(QStringList, commands);
+    QFETCH(int, command);
+    QFETCH(QString, until);
+    QFETCH(QString, error);
+    StandThread worker;
+    if (command != 0)
+        StandSim_InjectFault(1, command, StandSimFaultSilence, 0, -1);
+    for (const QString& text : commands)
+        worker.Send(text);
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(until).isEmpty(), 60000);
+    StandSim_ClearFaults();
+    worker.Send(QStringLiteral("CHECK_ORV_CONNECTION "));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("CHECK_ORV_CONNECTION ")).isEmpty(), 10000);
+    const QStringList errors = worker.Starting(QStringLiteral("ERROR "));
+    if (error.isEmpty())
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
+    else
+        QVERIFY2(!errors.isEmpty() && errors.first().startsWith(error), qPrintable(errors.join('\n')));
 }
 
 void TestORVThread::unknownCommandIsDropped()
