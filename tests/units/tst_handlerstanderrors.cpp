@@ -79,6 +79,8 @@ private slots:
     void runs_data();
     void runs();
     void aConnectionHiccupJudgesNothing();
+    void theGatewaySilentInTheConnection_data();
+    void theGatewaySilentInTheConnection();
 };
 
 void TestHandlerStandErrors::whoseError_data()
@@ -426,6 +428,53 @@ void TestHandlerStandErrors::aConnectionHiccupJudgesNothing()
     QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::Completed);
     QCOMPARE(report.statuses.at(tester->GetTestNames().indexOf("CAN bus exchange test.")), 0);
     QVERIFY2(report.lines.contains("Result: test passed."), qPrintable(report.lines.join('\n')));
+}
+
+void TestHandlerStandErrors::theGatewaySilentInTheConnection_data()
+{
+    QTest::addColumn<int>("command"); // the gateway's command that stays silent (-1: every one)
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<QString>("first"); // the run's first line
+
+    const QString stand = "The stand failed, not the unit: its module Gateway CAN (M2) (address 1) did not complete "
+                          "the exchange (status 7). The unit was not judged.";
+    // The gateway's LLS query unanswered: the search asks the bus dialogue instead, finds the node and
+    // reads its name; what the stand failed in did not decide anything, and the tests are judged.
+    QTest::newRow("the search's query") << 0x16 << "completed" << "# Power consumption test.";
+    QTest::newRow("the name read") << 0x18 << "stand" << stand;
+    QTest::newRow("every command") << -1 << "stand" << stand;
+}
+
+void TestHandlerStandErrors::theGatewaySilentInTheConnection()
+{
+    QFETCH(int, command);
+    QFETCH(QString, outcome);
+    QFETCH(QString, first);
+    const std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester("BGARN22", "1001", QString()));
+    QVERIFY(tester != nullptr);
+    StandSim_InjectFault(1, command, StandSimFaultSilence, 0, -1);
+    const Report report = Run(tester.get());
+    StandSim_ClearFaults();
+    QVERIFY(report.finished);
+    qInfo().noquote() << QTest::currentDataTag() << "|" << report.lines.join(" / ");
+    QCOMPARE(report.lines.value(0), first);
+    if (outcome == "completed") {
+        QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::Completed);
+        for (int status : report.statuses)
+            QCOMPARE(status, 0);
+    } else {
+        QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::StandError);
+        QVERIFY2(report.lines.value(1).startsWith("Error: status 7; address 1 (Gateway CAN (M2)); error code "),
+                 qPrintable(report.lines.value(1)));
+        QCOMPARE(report.lines.value(2), QString(kNoVerdict));
+        for (const QString& text : report.lines + report.status) {
+            QVERIFY2(!text.contains("answered") && !text.contains("could not be read"), qPrintable(text));
+            QVERIFY2(!text.contains("test passed") && !text.contains("test failed"), qPrintable(text));
+        }
+        for (int status : report.statuses)
+            QCOMPARE(status, 2);
+    }
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 QTEST_MAIN(TestHandlerStandErrors)
