@@ -296,12 +296,17 @@ void MainWindow::butConnectBlock_clicked()
 {
     if (!AskSerialNumberIfEmpty())
         return;
+    StartAcquisition(0);
+}
+
+bool MainWindow::StartAcquisition(uint nodeId)
+{
     GreyOldMessages();
     // What an earlier end left on is switched off before a new connection takes the stand; while it
     // still cannot be, no connection powers the unit again. (A connection that still runs has the
     // stand: its own end, Disconnect, tries again.)
     if (RefuseWhileSupplyLeftOn(standThread == nullptr))
-        return;
+        return false;
     ClearUnitFields();
     searching = true;
     searchedSerial = ui->lineEdit_serialNumber->text();
@@ -310,7 +315,7 @@ void MainWindow::butConnectBlock_clicked()
     orv_thread_activate();
     if (standThread == nullptr) {
         EndSearch();
-        return;
+        return false;
     }
 
     using standprotocol::Supply;
@@ -321,11 +326,12 @@ void MainWindow::butConnectBlock_clicked()
         supply = Supply::M3;
     else if (ui->M1SupplyHIPWRRadioButton->isChecked())
         supply = Supply::HighPower;
-    SendStandCommand(standprotocol::Connect(supply, searchedSerial, ui->spinBox_voltage->value()));
+    SendStandCommand(standprotocol::Connect(supply, searchedSerial, ui->spinBox_voltage->value(), nodeId));
 
     ui->butConnectBlock->setEnabled(false);
     ui->DisconnectButton->setEnabled(true);
     busyTimer.start(kBusyTickMs);
+    return true;
 }
 
 void MainWindow::butDisconnectBlock_clicked()
@@ -367,6 +373,7 @@ void MainWindow::main_in_data(const QString& text)
     if (answer.kind == AnswerKind::Connect) {
         qDebug() << text;
         busyTimer.stop();
+        const QString manualWindow = manualAfterSearch;
         EndSearch();
         const UnitIdentity unit = standprotocol::ReadConnectResult(answer.payload);
         // The answer is the searched serial number's, whatever the field was edited to meanwhile: the
@@ -399,12 +406,19 @@ void MainWindow::main_in_data(const QString& text)
             LogMessage(unitreply::ProblemText(unit.Kind(), searchedSerial));
         }
         UpdateLaunchButtons();
+        // Out of this answer's handling: the launch ends the connection whose answer this is.
+        if (!manualWindow.isEmpty()) {
+            QMetaObject::invokeMethod(
+                this, [this, manualWindow, serial = searchedSerial, unit] { OpenConfirmedManualWindow(manualWindow, serial, unit); },
+                Qt::QueuedConnection);
+        }
         return;
     }
 
     if (answer.kind == AnswerKind::Error) {
         ReportLibraryProblem();
-        LogMessage(text);
+        // What failed, in the technician's words: the protocol's word says nothing to the technician.
+        LogMessage(tr("The stand reported an error: %1").arg(answer.payload), QColor(Qt::red));
         // A stand error ends a search as an answer does; Disconnect then stops nothing.
         EndSearch();
         busyTimer.stop();
@@ -444,6 +458,7 @@ void MainWindow::ShowSearchProgress(int attempt, int attempts)
 void MainWindow::EndSearch()
 {
     searching = false;
+    manualAfterSearch.clear();
     ui->statusBar->clearMessage();
     UpdateLaunchButtons();
 }

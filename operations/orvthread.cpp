@@ -276,7 +276,9 @@ void ORVThread::ProcessConnect(const QString& rest, bool seriesSupply, bool viaM
         return;
     }
     const protocol::ConnectFields fields = protocol::ReadConnectFields(rest);
-    const UnitIdentity unit = Operation().ConnectUnit(fields.serial, fields.volts, seriesSupply, viaM3, highPower, 0);
+    // A node found before is confirmed for the serial number, as a run confirms it, or searched past.
+    const UnitIdentity unit =
+        Operation().ConnectUnit(fields.serial, fields.volts, seriesSupply, viaM3, highPower, fields.nodeId);
     emit orv_out_data(protocol::ConnectAnswer(unit));
     powerInfoOn = true;
 }
