@@ -23,6 +23,7 @@
 #include <QListWidget>
 #include <QSet>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -219,8 +220,9 @@ void TestLaunchedNode::launchTable_data()
     QTest::addColumn<int>("launch");
     // What the launch did: the prompts it showed, then for a run "search" or "given", the nodes the
     // stand addressed, the serial number filed, the tests passed and the outcome; for a manual window
-    // its title and the nodes addressed; for a loader the NodeID and serial number it opened with, what
-    // its Program said and what it wrote into the unit; "refused" when nothing was launched.
+    // "search" or "given" as well, then its title or "not opened: " with what the messages said, and
+    // the nodes addressed; for a loader the NodeID and serial number it opened with, what its Program
+    // said and what it wrote into the unit; "refused" when nothing was launched.
     QTest::addColumn<QString>("did");
 
     const int run = int(Launch::Run);
@@ -237,7 +239,8 @@ void TestLaunchedNode::launchTable_data()
     // The hand-over of the acquired node: the same unit, the unit replaced at its node, a restart.
     QTest::newRow("1020 acquired, serial 1020: Start tests") << int(Setup::AcquiredSame) << run
                                                             << "given | 42 | 1020 | 2 passed | Completed";
-    QTest::newRow("1020 acquired, serial 1020: Manual mode") << int(Setup::AcquiredSame) << manual << window1020 + " | 42";
+    QTest::newRow("1020 acquired, serial 1020: Manual mode") << int(Setup::AcquiredSame) << manual
+                                                            << "given | " + window1020 + " | 42";
     QTest::newRow("1020 acquired, serial 1020: CAN loader")
         << int(Setup::AcquiredSame) << can << "NodeID 42 | 1020 | " + loaded + " | node record 42";
     QTest::newRow("1020 acquired, serial 1020: BDM loader")
@@ -247,7 +250,7 @@ void TestLaunchedNode::launchTable_data()
         << int(Setup::Replaced) << run << "search | none | 1020 | 0 passed | NoUnitAnswered";
     // The manual window's node is confirmed as the run's is, and the serial number searched: no unit
     // 1020 answers, and no window opens to drive the unit that stands at its node.
-    const QString noUnit1020 = "not opened: No unit with serial number 1020 answered. / "
+    const QString noUnit1020 = "search | not opened: No unit with serial number 1020 answered. / "
                                "The manual test window of BNESTO1 is not opened. | none";
     QTest::newRow("1020 replaced by 1021 at node 42: Manual mode") << int(Setup::Replaced) << manual << noUnit1020;
     QTest::newRow("1020 replaced by BGARN22 1001 at node 42: Start tests")
@@ -258,11 +261,11 @@ void TestLaunchedNode::launchTable_data()
     // and the window of the type it is not does not open.
     QTest::newRow("1020 replaced by BGARN22 1020 at node 42: Manual mode")
         << int(Setup::ReplacedByGarn1020) << manual
-        << "not opened: Unit 1020 identified itself as BGARN22: acquire it again to test it as BNESTO1. | 42";
+        << "given | not opened: Unit 1020 identified itself as BGARN22: acquire it again to test it as BNESTO1. | 42";
     // The unit of 1020 itself at another node: the run and the window search it there.
     QTest::newRow("1020 moved to node 44: Start tests") << int(Setup::Moved) << run
                                                         << "search | 44 | 1020 | 2 passed | Completed";
-    QTest::newRow("1020 moved to node 44: Manual mode") << int(Setup::Moved) << manual << window1020 + " | 44";
+    QTest::newRow("1020 moved to node 44: Manual mode") << int(Setup::Moved) << manual << "search | " + window1020 + " | 44";
     // The CAN loader finds its unit by the serial number, and programs none.
     QTest::newRow("1020 replaced by 1021 at node 42: CAN loader")
         << int(Setup::Replaced) << can << "NodeID 42 | 1020 | Блок не найден | nothing written";
@@ -292,7 +295,7 @@ void TestLaunchedNode::launchTable_data()
     // A node typed by hand, and fields that hold no node id.
     QTest::newRow("NodeID 100 typed: Start tests") << int(Setup::Typed100) << run
                                                    << "search | 42 | 1020 | 2 passed | Completed";
-    QTest::newRow("NodeID 100 typed: Manual mode") << int(Setup::Typed100) << manual << window1020 + " | 100";
+    QTest::newRow("NodeID 100 typed: Manual mode") << int(Setup::Typed100) << manual << "given | " + window1020 + " | 100";
     QTest::newRow("NodeID 100 typed: CAN loader") << int(Setup::Typed100) << can << "NodeID  | 1020 | " + noNode;
     QTest::newRow("NodeID 200: Start tests") << int(Setup::Node200) << run << refused;
     QTest::newRow("NodeID 200: Manual mode") << int(Setup::Node200) << manual << refused;
@@ -313,6 +316,15 @@ void TestLaunchedNode::launchTable()
 
     QStringList seen;
     const bool refusal = did.startsWith(QLatin1String("refused"));
+    // Whether the main window searched the serial number for a manual window, as its status bar says
+    // a search: "given" when the stand confirmed the node (or none was confirmed).
+    QStringList statusSaid;
+    QObject listening;
+    QObject::connect(window->statusBar(), &QStatusBar::messageChanged, &listening,
+                     [&statusSaid](const QString& text) { statusSaid << text; });
+    const auto searchedOrGiven = [&statusSaid] {
+        return statusSaid.filter(QLatin1String(kSearching)).isEmpty() ? QStringLiteral("given") : QStringLiteral("search");
+    };
     const bool loader = Launch(launch) == Launch::CanLoader || Launch(launch) == Launch::BdmLoader;
     if (loader) {
         const bool can = Launch(launch) == Launch::CanLoader;
@@ -341,7 +353,7 @@ void TestLaunchedNode::launchTable()
         Action(can ? "actionCANLoader" : "actionBDMLoader")->trigger();
         QVERIFY(opened);
         seen << LoaderWrote(can);
-    } else if (Launch(launch) == Launch::Manual && did.startsWith(QLatin1String("not opened"))) {
+    } else if (Launch(launch) == Launch::Manual && did.contains(QLatin1String("not opened"))) {
         // The launch confirms the node first; a window that opens all the same is closed here, for
         // as long as the confirmation may take.
         QString opened;
@@ -360,7 +372,7 @@ void TestLaunchedNode::launchTable()
                                      || Messages().contains(QLatin1String("identified itself as")),
                                  60000);
         QTest::qWait(200);
-        seen << (opened.isEmpty() ? "not opened: " + Messages().split('\n').mid(earlier).join(" / ") : "opened " + opened)
+        seen << searchedOrGiven() << (opened.isEmpty() ? "not opened: " + Messages().split('\n').mid(earlier).join(" / ") : "opened " + opened)
              << AddressedNodes();
     } else if (Launch(launch) == Launch::Manual) {
         // The window, or a prompt that the launch shows for it, is closed unanswered; a launch that
@@ -381,6 +393,7 @@ void TestLaunchedNode::launchTable()
             for (const ModalChain::Step& step : chain.seen)
                 seen << step.title;
             if (!seen.contains(QStringLiteral("NodeID request"))) {
+                seen.prepend(searchedOrGiven());
                 // The window's thread announced its unit before the close.
                 QTRY_VERIFY_WITH_TIMEOUT(AddressedNodes() != QLatin1String("none"), 10000);
             }
