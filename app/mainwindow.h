@@ -1,6 +1,8 @@
 #pragma once
 // The program's home window: unit catalogue, connection to the unit, test selection and every launch.
 
+#include "operations/unitidentity.h"
+
 #include <QColor>
 #include <QDomDocument>
 #include <QList>
@@ -13,9 +15,9 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ORVThread;
-struct UnitIdentity;
 class QAction;
 class QCheckBox;
 class QCloseEvent;
@@ -217,11 +219,10 @@ private:
     void OpenManualWindow(const QString& unitName, const QString& serial, uint nodeId);
     // The manual window of an acquired node opens only on the serial number's own unit: the node goes
     // to a connection that confirms it for the serial number, or searches the serial number, as a run
-    // does (StartAcquisition); its answer opens the window (OpenConfirmedManualWindow).
+    // does (StartAcquisition). The window then opens on the node the unit answered at; with the reason
+    // in the messages and the connection ended, none opens when no unit answered as itself or the
+    // unit named another type.
     void ConfirmNodeForManualWindow(const QString& unitName, const QString& serial, uint nodeId);
-    // After the confirming connection's answer: the window on the node the unit answered at, or,
-    // with the reason in the messages, none (no unit answered as itself, or it named another type).
-    void OpenConfirmedManualWindow(const QString& unitName, const QString& serial, const UnitIdentity& unit);
     // Runs the automatic test window and fills the statuses of the tests it ran.
     // cancelled: the run was stopped by the window's close before its end.
     void RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,
@@ -309,9 +310,9 @@ private:
     // and the search's answer belongs to this one. The shown identification (shownIdentification)
     // is this serial number's.
     QString searchedSerial;
-    // The manual window that waits for the running search's answer (ConfirmNodeForManualWindow): its
-    // unit name, empty when none. Every end of the search lets it go (EndSearch); the answer opens it.
-    QString manualAfterSearch;
+    // The unit of the last connection's answer (none before the first, or after a search that ended
+    // without one, see ConfirmNodeForManualWindow).
+    std::optional<UnitIdentity> searchAnswer;
     // True while the stand thread is being released: its last answers are no longer wanted.
     bool releasing = false;
     // How many waits of the window thread that turn an event loop are under way (see CloseHold), and

@@ -373,9 +373,9 @@ void MainWindow::main_in_data(const QString& text)
     if (answer.kind == AnswerKind::Connect) {
         qDebug() << text;
         busyTimer.stop();
-        const QString manualWindow = manualAfterSearch;
         EndSearch();
         const UnitIdentity unit = standprotocol::ReadConnectResult(answer.payload);
+        searchAnswer = unit;
         // The answer is the searched serial number's, whatever the field was edited to meanwhile: the
         // fields show it as one unit again, and the settings keep it so. (Only an answer that no
         // search of this window asked for is taken for the serial number shown.)
@@ -406,12 +406,6 @@ void MainWindow::main_in_data(const QString& text)
             LogMessage(unitreply::ProblemText(unit.Kind(), searchedSerial));
         }
         UpdateLaunchButtons();
-        // Out of this answer's handling: the launch ends the connection whose answer this is.
-        if (!manualWindow.isEmpty()) {
-            QMetaObject::invokeMethod(
-                this, [this, manualWindow, serial = searchedSerial, unit] { OpenConfirmedManualWindow(manualWindow, serial, unit); },
-                Qt::QueuedConnection);
-        }
         return;
     }
 
@@ -458,7 +452,6 @@ void MainWindow::ShowSearchProgress(int attempt, int attempts)
 void MainWindow::EndSearch()
 {
     searching = false;
-    manualAfterSearch.clear();
     ui->statusBar->clearMessage();
     UpdateLaunchButtons();
 }

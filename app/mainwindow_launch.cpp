@@ -224,17 +224,17 @@ void MainWindow::ConfirmNodeForManualWindow(const QString& unitName, const QStri
 {
     // The unit acquired at the node may have been replaced since, by another of its type (units of one
     // type share their node) or of another type: the window would drive that unit under this serial
-    // number. The stand exchange runs in the connection's thread, and the technician can stop it
-    // with Disconnect as any search.
-    if (StartAcquisition(nodeId))
-        manualAfterSearch = unitName;
-}
-
-void MainWindow::OpenConfirmedManualWindow(const QString& unitName, const QString& serial, const UnitIdentity& unit)
-{
-    if (exitStep != ExitStep::None)
+    // number. The stand exchange runs in the connection's thread while this one waits painted, the
+    // close held, as for the launch's other waits.
+    const CloseHold hold(this);
+    if (!ReleaseForLaunch())
         return;
-    // The answer said why when no unit answered as itself.
+    searchAnswer.reset();
+    if (!StartAcquisition(nodeId))
+        return;
+    WaitPainting([this] { return !searching; }, kNoBound);
+    const UnitIdentity unit = searchAnswer ? *searchAnswer : UnitIdentity();
+    // The answer said why when no unit answered as itself (a stand error, why there was none).
     if (!unit.Identified())
         LogMessage(tr("The manual test window of %1 is not opened.").arg(unitName));
     if (!unit.Identified() || RefuseContradictedLaunch(unitName, serial)) {
