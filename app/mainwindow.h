@@ -1,6 +1,8 @@
 #pragma once
 // The program's home window: unit catalogue, connection to the unit, test selection and every launch.
 
+#include "operations/unitidentity.h"
+
 #include <QColor>
 #include <QDomDocument>
 #include <QList>
@@ -13,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ORVThread;
 class QAction;
@@ -212,6 +215,14 @@ private:
                          QStringList* tests, QStringList* options);
     // Opens the unit's manual test window modally; false when no window exists for the name.
     bool RunManualWindow(uint deviceNumber, uint serial, uint nodeId, const QString& unitName);
+    // The launch's end, once its node is settled: the connection given up, the window run on the node.
+    void OpenManualWindow(const QString& unitName, const QString& serial, uint nodeId);
+    // The manual window of an acquired node opens only on the serial number's own unit: the node goes
+    // to a connection that confirms it for the serial number, or searches the serial number, as a run
+    // does (StartAcquisition). The window then opens on the node the unit answered at; with the reason
+    // in the messages and the connection ended, none opens when no unit answered as itself or the
+    // unit named another type.
+    void ConfirmNodeForManualWindow(const QString& unitName, const QString& serial, uint nodeId);
     // Runs the automatic test window and fills the statuses of the tests it ran.
     // cancelled: the run was stopped by the window's close before its end.
     void RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,
@@ -228,10 +239,10 @@ private:
     // The field's node id while it is the node the acquisition of this serial number found; else 0.
     // The one rule for what a run and the firmware loaders are handed with that serial number.
     uint AcquiredNodeId(const QString& serial) const;
-    // The node id a manual window of the unit with this serial number addresses: the acquired one
-    // (AcquiredNodeId) or one the technician gave; a node the window itself put there for another
-    // unit or from the settings is asked for again when the unit needs one. False when the
-    // technician cancelled the question.
+    // The node id a manual window of the unit with this serial number addresses when no acquisition
+    // of it found one (that one is confirmed first, ConfirmNodeForManualWindow): one the technician
+    // gave; a node the window itself put there for another unit or from the settings is asked for
+    // again when the unit needs one. False when the technician cancelled the question.
     bool ManualNodeId(const QString& unitName, const QString& serial, uint* node);
     // Asks for the NodeID (1 to 127) and shows the answer in the field; false on cancel.
     bool AskNodeId(const QString& question, int offered);
@@ -240,6 +251,9 @@ private:
     void ShowNotInThisBuild(const QString& text);
     // Asks for a missing serial number; false when the technician gave none.
     bool AskSerialNumberIfEmpty();
+    // Connects the unit of the serial number field as Connect does, a node other than 0 confirmed
+    // before it is searched; false when no search began.
+    bool StartAcquisition(uint nodeId);
     void ShowStatusPicture(const QString& resource);
     // The exchange log's writers' word that the log is not being written, in red among the messages.
     void FollowLogWrites();
@@ -296,6 +310,9 @@ private:
     // and the search's answer belongs to this one. The shown identification (shownIdentification)
     // is this serial number's.
     QString searchedSerial;
+    // The unit of the last connection's answer (none before the first, or after a search that ended
+    // without one, see ConfirmNodeForManualWindow).
+    std::optional<UnitIdentity> searchAnswer;
     // True while the stand thread is being released: its last answers are no longer wanted.
     bool releasing = false;
     // How many waits of the window thread that turn an event loop are under way (see CloseHold), and

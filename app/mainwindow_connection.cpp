@@ -296,12 +296,17 @@ void MainWindow::butConnectBlock_clicked()
 {
     if (!AskSerialNumberIfEmpty())
         return;
+    StartAcquisition(0);
+}
+
+bool MainWindow::StartAcquisition(uint nodeId)
+{
     GreyOldMessages();
     // What an earlier end left on is switched off before a new connection takes the stand; while it
     // still cannot be, no connection powers the unit again. (A connection that still runs has the
     // stand: its own end, Disconnect, tries again.)
     if (RefuseWhileSupplyLeftOn(standThread == nullptr))
-        return;
+        return false;
     ClearUnitFields();
     searching = true;
     searchedSerial = ui->lineEdit_serialNumber->text();
@@ -310,7 +315,7 @@ void MainWindow::butConnectBlock_clicked()
     orv_thread_activate();
     if (standThread == nullptr) {
         EndSearch();
-        return;
+        return false;
     }
 
     using standprotocol::Supply;
@@ -321,11 +326,12 @@ void MainWindow::butConnectBlock_clicked()
         supply = Supply::M3;
     else if (ui->M1SupplyHIPWRRadioButton->isChecked())
         supply = Supply::HighPower;
-    SendStandCommand(standprotocol::Connect(supply, searchedSerial, ui->spinBox_voltage->value()));
+    SendStandCommand(standprotocol::Connect(supply, searchedSerial, ui->spinBox_voltage->value(), nodeId));
 
     ui->butConnectBlock->setEnabled(false);
     ui->DisconnectButton->setEnabled(true);
     busyTimer.start(kBusyTickMs);
+    return true;
 }
 
 void MainWindow::butDisconnectBlock_clicked()
@@ -369,6 +375,7 @@ void MainWindow::main_in_data(const QString& text)
         busyTimer.stop();
         EndSearch();
         const UnitIdentity unit = standprotocol::ReadConnectResult(answer.payload);
+        searchAnswer = unit;
         // The answer is the searched serial number's, whatever the field was edited to meanwhile: the
         // fields show it as one unit again, and the settings keep it so. (Only an answer that no
         // search of this window asked for is taken for the serial number shown.)
@@ -404,7 +411,8 @@ void MainWindow::main_in_data(const QString& text)
 
     if (answer.kind == AnswerKind::Error) {
         ReportLibraryProblem();
-        LogMessage(text);
+        // What failed, in the technician's words: the protocol's word says nothing to the technician.
+        LogMessage(tr("The stand reported an error: %1").arg(answer.payload), QColor(Qt::red));
         // A stand error ends a search as an answer does; Disconnect then stops nothing.
         EndSearch();
         busyTimer.stop();

@@ -125,8 +125,8 @@ void MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& te
     AutoTestDialog dialog(ui->lineEdit_device_name->text(), serial, node != 0 ? QString::number(node) : QString(),
                           firmware, tests, options, this);
     // The run's lines name the unit as it names itself and the report's file: they are lines of the
-    // pane like any other, plain text in its own colour.
-    connect(&dialog, &AutoTestDialog::ProvideTestMessage, this, [this](const QString& line) { LogMessage(line); });
+    // pane like any other, plain text, each in the colour the run gave it, from its first.
+    dialog.PassLinesOn(this, [this](const QString& line, const QColor& colour) { LogMessage(line, colour); });
     dialog.exec();
     *ranTester = dialog.Tester() != nullptr;
     statuses->clear();
@@ -197,18 +197,52 @@ void MainWindow::ActivateManualDialog()
     // Only now are the type and the serial number known: either may have come from a prompt.
     if (RefuseContradictedLaunch(unitName, serialText))
         return;
+    const uint acquired = AcquiredNodeId(serialText);
+    if (acquired != 0) {
+        ConfirmNodeForManualWindow(unitName, serialText, acquired);
+        return;
+    }
     uint nodeId = 0;
     if (!ManualNodeId(unitName, serialText, &nodeId))
         return;
+    OpenManualWindow(unitName, serialText, nodeId);
+}
 
+void MainWindow::OpenManualWindow(const QString& unitName, const QString& serial, uint nodeId)
+{
     const CloseHold hold(this);
     if (!ReleaseForLaunch())
         return;
 
     const uint deviceNumber = unitnames::DeviceNumber(unitName);
-    if (!RunManualWindow(deviceNumber, serialText.toUInt(), nodeId, unitName))
+    if (!RunManualWindow(deviceNumber, serial.toUInt(), nodeId, unitName))
         qDebug() << "No dialog";
     TakeSupplyRecordAfterWindow();
+}
+
+void MainWindow::ConfirmNodeForManualWindow(const QString& unitName, const QString& serial, uint nodeId)
+{
+    // The unit acquired at the node may have been replaced since, by another of its type (units of one
+    // type share their node) or of another type: the window would drive that unit under this serial
+    // number. The stand exchange runs in the connection's thread while this one waits painted, the
+    // close held, as for the launch's other waits.
+    const CloseHold hold(this);
+    if (!ReleaseForLaunch())
+        return;
+    searchAnswer.reset();
+    if (!StartAcquisition(nodeId))
+        return;
+    WaitPainting([this] { return !searching; }, kNoBound);
+    const UnitIdentity unit = searchAnswer ? *searchAnswer : UnitIdentity();
+    // The answer said why when no unit answered as itself (a stand error, why there was none).
+    if (!unit.Identified())
+        LogMessage(tr("The manual test window of %1 is not opened.").arg(unitName));
+    if (!unit.Identified() || RefuseContradictedLaunch(unitName, serial)) {
+        // The connection was the launch's: it ends with it, as the window's close would end it.
+        orv_thread_release();
+        return;
+    }
+    OpenManualWindow(unitName, serial, unit.nodeId);
 }
 
 // --- The node id a launch hands its window ---------------------------------------------------
@@ -240,9 +274,7 @@ uint MainWindow::AcquiredNodeId(const QString& serial) const
 
 bool MainWindow::ManualNodeId(const QString& unitName, const QString& serial, uint* node)
 {
-    *node = AcquiredNodeId(serial);
-    if (*node != 0)
-        return true;
+    *node = 0;
     const QString text = ui->lineEdit_nodeID->text();
     const uint shown = NodeIdOfText(text);
     // A manual window has no search of its own: a node the technician gave (at the NodeID prompt) is

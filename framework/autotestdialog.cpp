@@ -182,16 +182,32 @@ void AutoTestDialog::StartTest(const TesterFactory& factory)
 
 void AutoTestDialog::AppendEventList(QString item)
 {
-    ui->EventList->addItem(item);
-    ui->EventList->scrollToBottom();
-    emit ProvideTestMessage(item);
+    AddLine(item, QColor());
 }
 
 void AutoTestDialog::AppendTestFactorStatus(QString text, bool testresult)
 {
-    AppendEventList(text);
-    QListWidgetItem* line = ui->EventList->item(ui->EventList->count() - 1);
-    line->setForeground(QBrush(testresult ? Qt::darkGreen : Qt::red, Qt::SolidPattern));
+    AddLine(text, QColor(testresult ? Qt::darkGreen : Qt::red));
+}
+
+void AutoTestDialog::AddLine(const QString& text, const QColor& colour)
+{
+    auto* line = new QListWidgetItem(text);
+    if (colour.isValid())
+        line->setForeground(QBrush(colour, Qt::SolidPattern));
+    ui->EventList->addItem(line);
+    ui->EventList->scrollToBottom();
+    emit ProvideTestMessage(text, colour);
+}
+
+void AutoTestDialog::PassLinesOn(QObject* context, const std::function<void(const QString&, const QColor&)>& listener)
+{
+    for (int i = 0; i < ui->EventList->count(); ++i) {
+        const QListWidgetItem* line = ui->EventList->item(i);
+        const QBrush brush = line->foreground();
+        listener(line->text(), brush.style() == Qt::NoBrush ? QColor() : brush.color());
+    }
+    connect(this, &AutoTestDialog::ProvideTestMessage, context, listener);
 }
 
 void AutoTestDialog::ShowSearchProgress(int attempt, int attempts)

@@ -2,6 +2,7 @@
 // The window in which one automatic test runs: its event and status lines, its progress, and the
 // saving and showing of its report.
 
+#include <QColor>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QList>
@@ -40,8 +41,13 @@ public:
     // The window's close stopped a run that still went (it said that it switches the unit off).
     bool StoppedRunAtClose() const { return stoppedRunAtClose; }
 
+    // Connects listener to every event line from here on and hands it the lines said before (the
+    // run's first lines are said as the window is made), each in its colour (invalid: the list's own).
+    void PassLinesOn(QObject* context, const std::function<void(const QString&, const QColor&)>& listener);
+
 signals:
-    void ProvideTestMessage(QString message);
+    // An event line as it is added, in its colour (invalid: the list's own).
+    void ProvideTestMessage(QString message, QColor colour);
 
 public slots:
     // Escape and the close button ask the same question.
@@ -63,6 +69,7 @@ private slots:
 
 private:
     void StartTest(const TesterFactory& factory);
+    void AddLine(const QString& text, const QColor& colour);
     bool ConfirmClose();
     // Ends a run still going before the window goes, the window painted and saying so meanwhile; a
     // run that could not switch the unit off is said in a box.

@@ -286,7 +286,9 @@ void ORVThread::ProcessConnect(const QString& rest, bool seriesSupply, bool viaM
     }
     const protocol::ConnectFields fields = protocol::ReadConnectFields(rest);
     Operation().StandFaults().Restart();
-    const UnitIdentity unit = Operation().ConnectUnit(fields.serial, fields.volts, seriesSupply, viaM3, highPower, 0);
+    // A node found before is confirmed for the serial number, as a run confirms it, or searched past.
+    const UnitIdentity unit =
+        Operation().ConnectUnit(fields.serial, fields.volts, seriesSupply, viaM3, highPower, fields.nodeId);
     // A search or a name read that a stand module failed says nothing of the unit: the module's error
     // comes first, so that the reply's "no unit" or "name unread" is not the only word.
     if (!unit.Identified()) {

@@ -26,7 +26,7 @@ QString CheckConnection()
     return QString(kCheckConnection);
 }
 
-QString Connect(Supply supply, const QString& serial, int volts)
+QString Connect(Supply supply, const QString& serial, int volts, uint nodeId)
 {
     QLatin1String prefix = kConnect;
     switch (supply) {
@@ -35,7 +35,8 @@ QString Connect(Supply supply, const QString& serial, int volts)
     case Supply::Series: prefix = kConnectSeries; break;
     case Supply::M3: prefix = kConnectM3; break;
     }
-    return prefix + serial + QLatin1Char(' ') + QString::number(volts);
+    const QString command = prefix + serial + QLatin1Char(' ') + QString::number(volts);
+    return nodeId == 0 ? command : command + QLatin1Char(' ') + QString::number(nodeId);
 }
 
 QString Terminate()
@@ -123,10 +124,11 @@ uint Number(const QString& field)
 
 ConnectFields ReadConnectFields(const QString& rest)
 {
-    const int blank = rest.indexOf(QLatin1Char(' '));
+    const QStringList parts = rest.split(QLatin1Char(' '));
     ConnectFields fields;
-    fields.serial = Number(blank < 0 ? rest : rest.left(blank));
-    fields.volts = blank < 0 ? 0 : Number(rest.mid(blank));
+    fields.serial = Number(parts.value(0));
+    fields.volts = Number(parts.value(1));
+    fields.nodeId = Number(parts.value(2));
     return fields;
 }
 

@@ -47,8 +47,9 @@ inline constexpr QLatin1String kError = Word("ERROR ");
 enum class Supply { M1, HighPower, Series, M3 };
 
 QString CheckConnection();
-// serial is the technician's text, sent as it is.
-QString Connect(Supply supply, const QString& serial, int volts);
+// serial is the technician's text, sent as it is. A node id other than 0 is the node where the unit
+// was found before: the connection addresses it only once the stand confirms it for the serial number.
+QString Connect(Supply supply, const QString& serial, int volts, uint nodeId = 0);
 QString Terminate();
 QString TerminateAll();
 QString SetVoltage(int volts);
@@ -91,8 +92,10 @@ uint Number(const QString& field);
 struct ConnectFields {
     uint serial = 0;
     uint volts = 0;
+    uint nodeId = 0;
 };
-// The rest of a connect command: the serial before the first blank, the volts from there on.
+// The rest of a connect command: serial, volts and the node to confirm (0 when there is none), one
+// blank between each.
 ConnectFields ReadConnectFields(const QString& rest);
 
 struct UnitFields {

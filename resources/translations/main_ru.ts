@@ -196,6 +196,14 @@
         <translation>Для %1 нет окна ручной проверки.</translation>
     </message>
     <message>
+        <source>The manual test window of %1 is not opened.</source>
+        <translation>Окно ручной проверки %1 не открыто.</translation>
+    </message>
+    <message>
+        <source>The stand reported an error: %1</source>
+        <translation>Стенд сообщил об ошибке: %1</translation>
+    </message>
+    <message>
         <source>There is no automatic test for %1.</source>
         <translation>Для %1 нет автоматической проверки.</translation>
     </message>

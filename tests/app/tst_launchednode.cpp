@@ -3,9 +3,11 @@
 // for that same serial number; otherwise a run searches the serial number, as every tester does, and a
 // loader's NodeID stays empty, so that it asks. A run addresses a handed node only once the stand
 // answers it to the search's query for the serial number: the unit acquired there may have been
-// replaced by another of its type, which answers at the same node. A manual window (which has no
-// search) addresses a node typed by hand, and asks again for a node of another unit or of the
-// settings. A NodeID outside 1 to 127 is refused where it is typed, never cut to a byte. One reply gets
+// replaced by another of its type, which answers at the same node. The main window hands a manual
+// window the acquired node the same way: through a connection that confirms it for the serial number
+// or searches the serial number, and that opens no window when no unit answers as itself or the unit
+// names another type. A manual window (which has no search) addresses a node typed by hand, and asks
+// again for a node of another unit or of the settings. A NodeID outside 1 to 127 is refused where it is typed, never cut to a byte. One reply gets
 // one judgement: a node whose name cannot be read is said alike by the main window and the run, which
 // gives it no verdict. The automatic test window says that it searches, as the main window's search does.
 #include "tests/app/mainwindowfixture.h"
@@ -21,6 +23,7 @@
 #include <QListWidget>
 #include <QSet>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -63,18 +66,34 @@ QString OutcomeName(GenericAutotester::Outcome outcome)
     }
 }
 
-// The built-in bench with its BNESTO1 (1020, node 42) replaced by another BNESTO1, serial number 1021,
-// which answers at the same node (the GLIMA1 that has 1021 on the built-in bench renumbered).
-QByteArray ReplacedBench()
+// The built-in bench with units renumbered, in order: each pair's serial number and node, as the bench
+// has them by then, and what they become. Empty when the bench does not hold one of them once.
+QByteArray RenumberedBench(const QList<QPair<QString, QString>>& changes)
 {
     QString bench = QString::fromLatin1(kDefaultScenario);
-    const QString glima = QStringLiteral("\"serial\": 1021, \"nodeId\": 21");
-    const QString nesto = QStringLiteral("\"serial\": 1020, \"nodeId\": 42");
-    if (bench.count(glima) != 1 || bench.count(nesto) != 1)
-        return QByteArray();
-    bench.replace(glima, QStringLiteral("\"serial\": 1121, \"nodeId\": 21"));
-    bench.replace(nesto, QStringLiteral("\"serial\": 1021, \"nodeId\": 42"));
+    const auto entry = [](const QString& serialAndNode) {
+        const QStringList numbers = serialAndNode.split(QLatin1Char('/'));
+        return QStringLiteral("\"serial\": %1, \"nodeId\": %2").arg(numbers.value(0), numbers.value(1));
+    };
+    for (const auto& change : changes) {
+        if (bench.count(entry(change.first)) != 1)
+            return QByteArray();
+        bench.replace(entry(change.first), entry(change.second));
+    }
     return bench.toLatin1();
+}
+
+// The BNESTO1 (1020, node 42) taken off the bench, and in its place at node 42: another BNESTO1, serial
+// number 1021 (the GLIMA1 that has 1021 on the built-in bench renumbered); the BGARN22 (1001); or the
+// BGARN22 carrying serial number 1020.
+QByteArray ReplacedBench(const QString& replacement)
+{
+    const QPair<QString, QString> nestoOff{QStringLiteral("1020/42"), QStringLiteral("1120/44")};
+    if (replacement == QLatin1String("BNESTO1 1021"))
+        return RenumberedBench({nestoOff, {"1021/21", "1121/21"}, {"1120/44", "1021/42"}});
+    if (replacement == QLatin1String("BGARN22 1001"))
+        return RenumberedBench({nestoOff, {"1001/11", "1001/42"}});
+    return RenumberedBench({nestoOff, {"1001/11", "1020/42"}});
 }
 
 // What a loader's Program left in the unit: the node record of the CAN unit the stand worked with
@@ -102,6 +121,9 @@ QString LoaderWrote(bool can)
 enum class Setup {
     AcquiredSame,       // 1020 acquired, its serial number in the field
     Replaced,           // 1020 acquired; after Disconnect its unit replaced by BNESTO1 1021 at node 42
+    ReplacedByGarn,     // the same, replaced by the BGARN22 (1001) at node 42
+    ReplacedByGarn1020, // the same, replaced by a BGARN22 that carries serial number 1020
+    Moved,              // 1020 acquired; after Disconnect moved to node 44
     AcquiredOther,      // 1020 acquired, then 4242 typed in the serial field
     AcquiredSelta,      // 1020 acquired, then 1017 typed in the serial field (the SELTA1 at node 39)
     AcquiredPrompted,   // 1020 acquired, the serial field emptied, 4242 given at the prompt
@@ -168,9 +190,16 @@ void TestLaunchedNode::Prepare(Setup setup, ModalChain* chain)
     // The acquisition ends as the technician ends it; its fields stay.
     Button("DisconnectButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
-    if (setup == Setup::Replaced) {
+    if (setup == Setup::Moved) {
+        const QByteArray bench = RenumberedBench({{"1020/42", "1020/44"}});
+        QVERIFY(!bench.isEmpty());
+        QVERIFY(StandSim_LoadScenario(bench.constData()) == 1);
+    }
+    if (setup == Setup::Replaced || setup == Setup::ReplacedByGarn || setup == Setup::ReplacedByGarn1020) {
         // The technician swaps the unit while it is off and leaves the fields as they are.
-        const QByteArray bench = ReplacedBench();
+        const QByteArray bench = ReplacedBench(setup == Setup::Replaced         ? "BNESTO1 1021"
+                                               : setup == Setup::ReplacedByGarn ? "BGARN22 1001"
+                                                                                : "BGARN22 1020");
         QVERIFY(!bench.isEmpty());
         QVERIFY(StandSim_LoadScenario(bench.constData()) == 1);
     }
@@ -192,8 +221,9 @@ void TestLaunchedNode::launchTable_data()
     QTest::addColumn<int>("launch");
     // What the launch did: the prompts it showed, then for a run "search" or "given", the nodes the
     // stand addressed, the serial number filed, the tests passed and the outcome; for a manual window
-    // its title and the nodes addressed; for a loader the NodeID and serial number it opened with, what
-    // its Program said and what it wrote into the unit; "refused" when nothing was launched.
+    // "search" or "given" as well, then its title or "not opened: " with what the messages said, and
+    // the nodes addressed; for a loader the NodeID and serial number it opened with, what its Program
+    // said and what it wrote into the unit; "refused" when nothing was launched.
     QTest::addColumn<QString>("did");
 
     const int run = int(Launch::Run);
@@ -210,7 +240,8 @@ void TestLaunchedNode::launchTable_data()
     // The hand-over of the acquired node: the same unit, the unit replaced at its node, a restart.
     QTest::newRow("1020 acquired, serial 1020: Start tests") << int(Setup::AcquiredSame) << run
                                                             << "given | 42 | 1020 | 2 passed | Completed";
-    QTest::newRow("1020 acquired, serial 1020: Manual mode") << int(Setup::AcquiredSame) << manual << window1020 + " | 42";
+    QTest::newRow("1020 acquired, serial 1020: Manual mode") << int(Setup::AcquiredSame) << manual
+                                                            << "given | " + window1020 + " | 42";
     QTest::newRow("1020 acquired, serial 1020: CAN loader")
         << int(Setup::AcquiredSame) << can << "NodeID 42 | 1020 | " + loaded + " | node record 42";
     QTest::newRow("1020 acquired, serial 1020: BDM loader")
@@ -218,9 +249,24 @@ void TestLaunchedNode::launchTable_data()
     // The stand no longer answers 42 for 1020: the run searches, finds no unit 1020 and files nothing.
     QTest::newRow("1020 replaced by 1021 at node 42: Start tests")
         << int(Setup::Replaced) << run << "search | none | 1020 | 0 passed | NoUnitAnswered";
-    // A manual window has no search and addresses the node as the acquisition found it: the unit
-    // standing there is the one it works with (its title keeps the serial number of the field).
-    QTest::newRow("1020 replaced by 1021 at node 42: Manual mode") << int(Setup::Replaced) << manual << window1020 + " | 42";
+    // The manual window's node is confirmed as the run's is, and the serial number searched: no unit
+    // 1020 answers, and no window opens to drive the unit that stands at its node.
+    const QString noUnit1020 = "search | not opened: No unit with serial number 1020 answered. / "
+                               "The manual test window of BNESTO1 is not opened. | none";
+    QTest::newRow("1020 replaced by 1021 at node 42: Manual mode") << int(Setup::Replaced) << manual << noUnit1020;
+    QTest::newRow("1020 replaced by BGARN22 1001 at node 42: Start tests")
+        << int(Setup::ReplacedByGarn) << run << "search | none | 1020 | 0 passed | NoUnitAnswered";
+    QTest::newRow("1020 replaced by BGARN22 1001 at node 42: Manual mode") << int(Setup::ReplacedByGarn) << manual
+                                                                            << noUnit1020;
+    // A unit that answers for 1020 at node 42 but names another type: its name is read there (42),
+    // and the window of the type it is not does not open.
+    QTest::newRow("1020 replaced by BGARN22 1020 at node 42: Manual mode")
+        << int(Setup::ReplacedByGarn1020) << manual
+        << "given | not opened: Unit 1020 identified itself as BGARN22: acquire it again to test it as BNESTO1. | 42";
+    // The unit of 1020 itself at another node: the run and the window search it there.
+    QTest::newRow("1020 moved to node 44: Start tests") << int(Setup::Moved) << run
+                                                        << "search | 44 | 1020 | 2 passed | Completed";
+    QTest::newRow("1020 moved to node 44: Manual mode") << int(Setup::Moved) << manual << "search | " + window1020 + " | 44";
     // The CAN loader finds its unit by the serial number, and programs none.
     QTest::newRow("1020 replaced by 1021 at node 42: CAN loader")
         << int(Setup::Replaced) << can << "NodeID 42 | 1020 | Блок не найден | nothing written";
@@ -250,7 +296,7 @@ void TestLaunchedNode::launchTable_data()
     // A node typed by hand, and fields that hold no node id.
     QTest::newRow("NodeID 100 typed: Start tests") << int(Setup::Typed100) << run
                                                    << "search | 42 | 1020 | 2 passed | Completed";
-    QTest::newRow("NodeID 100 typed: Manual mode") << int(Setup::Typed100) << manual << window1020 + " | 100";
+    QTest::newRow("NodeID 100 typed: Manual mode") << int(Setup::Typed100) << manual << "given | " + window1020 + " | 100";
     QTest::newRow("NodeID 100 typed: CAN loader") << int(Setup::Typed100) << can << "NodeID  | 1020 | " + noNode;
     QTest::newRow("NodeID 200: Start tests") << int(Setup::Node200) << run << refused;
     QTest::newRow("NodeID 200: Manual mode") << int(Setup::Node200) << manual << refused;
@@ -271,6 +317,15 @@ void TestLaunchedNode::launchTable()
 
     QStringList seen;
     const bool refusal = did.startsWith(QLatin1String("refused"));
+    // Whether the main window searched the serial number for a manual window, as its status bar says
+    // a search: "given" when the stand confirmed the node (or none was confirmed).
+    QStringList statusSaid;
+    QObject listening;
+    QObject::connect(window->statusBar(), &QStatusBar::messageChanged, &listening,
+                     [&statusSaid](const QString& text) { statusSaid << text; });
+    const auto searchedOrGiven = [&statusSaid] {
+        return statusSaid.filter(QLatin1String(kSearching)).isEmpty() ? QStringLiteral("given") : QStringLiteral("search");
+    };
     const bool loader = Launch(launch) == Launch::CanLoader || Launch(launch) == Launch::BdmLoader;
     if (loader) {
         const bool can = Launch(launch) == Launch::CanLoader;
@@ -299,6 +354,27 @@ void TestLaunchedNode::launchTable()
         Action(can ? "actionCANLoader" : "actionBDMLoader")->trigger();
         QVERIFY(opened);
         seen << LoaderWrote(can);
+    } else if (Launch(launch) == Launch::Manual && did.contains(QLatin1String("not opened"))) {
+        // The launch confirms the node first; a window that opens all the same is closed here, for
+        // as long as the confirmation may take.
+        QString opened;
+        QTimer stray;
+        stray.setInterval(10);
+        QObject::connect(&stray, &QTimer::timeout, [&opened] {
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                opened = modal->windowTitle();
+                modal->reject();
+            }
+        });
+        stray.start();
+        const int earlier = Messages().isEmpty() ? 0 : Messages().split('\n').size();
+        Button("pushButton_manual")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty() || Messages().contains(QLatin1String(" is not opened."))
+                                     || Messages().contains(QLatin1String("identified itself as")),
+                                 60000);
+        QTest::qWait(200);
+        seen << searchedOrGiven() << (opened.isEmpty() ? "not opened: " + Messages().split('\n').mid(earlier).join(" / ") : "opened " + opened)
+             << AddressedNodes();
     } else if (Launch(launch) == Launch::Manual) {
         // The window, or a prompt that the launch shows for it, is closed unanswered; a launch that
         // should have been refused has its window closed by the stray catch.
@@ -318,6 +394,7 @@ void TestLaunchedNode::launchTable()
             for (const ModalChain::Step& step : chain.seen)
                 seen << step.title;
             if (!seen.contains(QStringLiteral("NodeID request"))) {
+                seen.prepend(searchedOrGiven());
                 // The window's thread announced its unit before the close.
                 QTRY_VERIFY_WITH_TIMEOUT(AddressedNodes() != QLatin1String("none"), 10000);
             }

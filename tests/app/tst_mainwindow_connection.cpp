@@ -76,8 +76,9 @@ private slots:
                                        << "The unit with serial number 4711 answered, but its name could not be read.";
         QTest::newRow("answer cut short") << "CONNECT_BLOCK 7 BGARN22" << "--" << "--" << "--" << ":/img/Close.png"
                                           << false << "No unit with serial number 4711 answered.";
+        // What failed, without the protocol's word.
         QTest::newRow("stand error") << "ERROR 7 3 PowerSupply 0x22 0x01" << "" << "" << "" << ":/img/Close.png" << false
-                                     << "ERROR 7 3 PowerSupply 0x22 0x01";
+                                     << "The stand reported an error: 7 3 PowerSupply 0x22 0x01";
         QTest::newRow("other answer") << "TEST VALUES 1 2" << "" << "" << "" << ":/img/info_32.png" << false << "";
         // What a unit says is shown as it is, not taken for markup.
         QTest::newRow("a name like a tag") << "CONNECT_BLOCK 5 <b>GA 1.07" << "5" << "<b>GA" << "1.07" << ":/img/tick_32.png"
@@ -248,7 +249,7 @@ private slots:
         if (end == QLatin1String("answer")) {
             QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_nodeID")->text().isEmpty(), 20000);
         } else if (end == QLatin1String("stand error")) {
-            QTRY_VERIFY_WITH_TIMEOUT(Messages().contains(QLatin1String("ERROR ")), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(Messages().contains(QLatin1String("The stand reported an error: Error status 9; address 3")), 20000);
             // The failed search holds the launches no longer.
             QVERIFY(Button("pushButton_manual")->isEnabled());
         } else {

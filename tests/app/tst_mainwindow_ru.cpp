@@ -7,10 +7,14 @@
 #include "app/mainwindow.h"
 #include "app/orvinfodialog.h"
 #include "app/settingsdialog.h"
+#include "operations/orvthread.h"
+#include "stand/orv_exception.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 
 using namespace apptest;
@@ -74,6 +78,22 @@ private slots:
         QVERIFY(window.findChild<QTextEdit*>(QStringLiteral("textEdit_log"))
                     ->toPlainText()
                     .contains(QStringLiteral("Для BFOSK12 нет автоматической проверки.")));
+    }
+
+    void aStandErrorIsSaidInRussian()
+    {
+        // What failed, in the stand thread's own words and in red, never the protocol's word.
+        MainWindow window(nullptr);
+        const uint8_t data[2] = {0x22, 0x01};
+        window.main_in_data(ORVThread::ErrorAnswer(ORV_Exception(9, 3, data)));
+        auto* pane = window.findChild<QTextEdit*>(QStringLiteral("textEdit_log"));
+        const QString said = QStringLiteral("Стенд сообщил об ошибке: Ошибка: статус 9; адрес 3 (Power supply (M2)); "
+                                            "код ошибки 34, 1.");
+        QCOMPARE(pane->document()->lastBlock().text(), said);
+        QVERIFY2(!pane->toPlainText().contains(QLatin1String("ERROR")), qPrintable(pane->toPlainText()));
+        QTextCursor line(pane->document()->lastBlock());
+        line.movePosition(QTextCursor::EndOfBlock);
+        QCOMPARE(line.charFormat().foreground().color(), QColor(Qt::red));
     }
 
     void selfTestWindowIsRussian()

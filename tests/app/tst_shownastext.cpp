@@ -5,7 +5,8 @@
 // boxes of the main window). A row hands a text that looks like markup to the writer and reads what
 // the technician sees: the text whole. Where the stand's own words are shown (a stand error), the
 // row checks that the widget shows whatever it is given as plain text. And each line of the main
-// window's messages keeps its own colour: an error in red colours no later line.
+// window's messages keeps its own colour: an error in red colours no later line, and a run's line
+// keeps the colour of the run's window.
 #include "tests/app/mainwindowfixture.h"
 
 #include "framework/standartinfodialog.h"
@@ -27,8 +28,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QListWidget>
 #include <QPointer>
 #include <QRadioButton>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -599,7 +602,9 @@ void TestShownAsText::SelfTestStatusAndBox(const QString&, QList<Shown>* shown)
 // ---- the colours ----
 
 // An error in red, then a run whose report saves itself and a line of the main window's own: every
-// line after the red one is in the pane's own colour.
+// line after the red one is in the pane's own colour, but the run's lines, which come each in the
+// colour the run's window gives it (a test that failed in red, one that passed in green), from its
+// first ("Test started.") on.
 void TestShownAsText::eachLineOfTheMessagesKeepsItsColour()
 {
     QSettings(QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication))
@@ -614,12 +619,28 @@ void TestShownAsText::eachLineOfTheMessagesKeepsItsColour()
     QCoreApplication::processEvents();
     notice.Written();
 
+    // A BGARN22 that takes more power than its test allows: the power test fails, the CAN test passes.
+    QVERIFY(StandSim_LoadScenario(R"({"units": [{"type": "BGARN", "family": "bgarn", "serial": 1001, "nodeId": 11,
+        "deviceName": "BGARN22", "version": "2.10", "powerW": 20.0}]})") == 1);
     Choose(QStringLiteral("BGARN22"));
     Field("lineEdit_serialNumber")->setText(QStringLiteral("1001"));
-    RunToEnd([](AutoTestDialog* dialog) {
+    auto* pane = Find<QTextEdit>(window.get(), "textEdit_log");
+    const QColor own = pane->palette().color(QPalette::Text);
+    // The run window's lines, each with its colour name.
+    QStringList runLines;
+    RunToEnd([&runLines, &own](AutoTestDialog* dialog) {
         QTRY_VERIFY_WITH_TIMEOUT(EventLines(dialog).contains(QStringLiteral("Report saved.")), 20000);
+        auto* list = dialog->findChild<QListWidget*>(QStringLiteral("EventList"));
+        for (int i = 0; i < list->count(); ++i) {
+            const QBrush brush = list->item(i)->foreground();
+            runLines << (brush.style() == Qt::NoBrush ? own : brush.color()).name() + QLatin1Char(' ')
+                            + list->item(i)->text();
+        }
         dialog->reject();
     });
+    QVERIFY2(runLines.value(0).endsWith(QLatin1String(" Test started.")), qPrintable(runLines.join('\n')));
+    QVERIFY2(!runLines.filter(QColor(Qt::red).name()).isEmpty() && !runLines.filter(QColor(Qt::darkGreen).name()).isEmpty(),
+             qPrintable(runLines.join('\n')));
     // A unit type without an automatic test: the main window says so.
     QString untested;
     for (QAction* entry : UnitMenuEntries(window.get())) {
@@ -633,25 +654,26 @@ void TestShownAsText::eachLineOfTheMessagesKeepsItsColour()
     Choose(untested);
     const QString lastLine = QStringLiteral("There is no automatic test for %1.").arg(untested);
 
-    auto* pane = Find<QTextEdit>(window.get(), "textEdit_log");
-    const QColor own = pane->palette().color(QPalette::Text);
-    QStringList colours;
-    bool afterError = false;
+    // Each line of the pane with its colour: one colour per line.
+    QStringList lines;
     for (QTextBlock block = pane->document()->begin(); block.isValid(); block = block.next()) {
+        QSet<QString> colours;
         for (QTextBlock::iterator part = block.begin(); !part.atEnd(); ++part) {
             const QBrush brush = part.fragment().charFormat().foreground();
-            const QColor colour = brush.style() == Qt::NoBrush ? own : brush.color();
-            colours << colour.name() + QStringLiteral(" ") + part.fragment().text();
-            if (block.text() == failed)
-                QCOMPARE(colour, QColor(Qt::red));
-            else if (afterError)
-                QVERIFY2(colour == own, qPrintable(colours.join(QLatin1Char('\n'))));
+            colours.insert((brush.style() == Qt::NoBrush ? own : brush.color()).name());
         }
-        afterError = afterError || block.text() == failed;
+        QCOMPARE(colours.size(), 1);
+        lines << *colours.begin() + QLatin1Char(' ') + block.text();
     }
-    const QStringList lines = Messages().split(QLatin1Char('\n'));
-    QVERIFY2(afterError && lines.contains(QStringLiteral("Report saved.")) && lines.last() == lastLine,
-             qPrintable(Messages()));
+    const int error = lines.indexOf(QColor(Qt::red).name() + QLatin1Char(' ') + failed);
+    const int run = lines.indexOf(runLines.value(0));
+    QVERIFY2(error >= 0 && run > error, qPrintable(lines.join('\n')));
+    QCOMPARE(lines.mid(run, runLines.size()), runLines);
+    QStringList others = lines.mid(error + 1);
+    others.erase(others.begin() + (run - error - 1), others.begin() + (run - error - 1 + runLines.size()));
+    for (const QString& line : others)
+        QVERIFY2(line.startsWith(own.name() + QLatin1Char(' ')), qPrintable(lines.join('\n')));
+    QCOMPARE(lines.last(), own.name() + QLatin1Char(' ') + lastLine);
 }
 
 ORV_APP_TEST_MAIN(TestShownAsText, "en_US.UTF-8")

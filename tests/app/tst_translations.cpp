@@ -258,6 +258,9 @@ private slots:
         // The main window's word that a unit search was cut short.
         row("main", "MainWindow", "The search for the unit with serial number %1 was stopped.",
             "Поиск блока с серийным номером %1 остановлен.");
+        // A stand error of the connection, and a manual window that its unit did not answer for.
+        row("main", "MainWindow", "The stand reported an error: %1", "Стенд сообщил об ошибке: %1");
+        row("main", "MainWindow", "The manual test window of %1 is not opened.", "Окно ручной проверки %1 не открыто.");
 
         // The self test's check dialogs: the verdicts and the readings they show.
         for (const char* dialog : {"ValueInputTestDialog", "ValueReadTestDialog", "ValueReadValueWriteTestDialog"}) {

@@ -33,7 +33,13 @@ struct Window {
                     AutoTestDialog::TesterFactory factory = MakePowerTester)
         : dialog(new AutoTestDialog(name, serial, "", "fw", {}, {}, factory, nullptr))
     {
-        QObject::connect(dialog.get(), &AutoTestDialog::ProvideTestMessage, [this](const QString& line) { passedOn << line; });
+        dialog->PassLinesOn(dialog.get(), [this](const QString& line, const QColor& colour) {
+            passedOn << line;
+            passedColours << (!colour.isValid()                ? "plain"
+                              : colour == QColor(Qt::darkGreen) ? "green"
+                              : colour == QColor(Qt::red)       ? "red"
+                                                                : "other");
+        });
     }
     QListWidget* List() const { return dialog->findChild<QListWidget*>("EventList"); }
     QPushButton* Button(const char* name) const { return dialog->findChild<QPushButton*>(name); }
@@ -70,7 +76,9 @@ struct Window {
         return question->text;
     }
     std::unique_ptr<AutoTestDialog> dialog;
+    // The lines passed on to whoever listens (the main window), from the first, and their colours.
     QStringList passedOn;
+    QStringList passedColours;
 };
 
 QStringList FileLines(const QString& path)
@@ -225,7 +233,8 @@ void TestTrova::runAndReport()
                                           "Power consumption test.", resultLine, "Test finished."}));
     QCOMPARE(window.Colours(), (QStringList{"plain", "green", "green", "plain", verdict == "passed" ? "green" : "red",
                                             "plain"}));
-    QCOMPARE(window.passedOn, window.Lines().mid(1));
+    QCOMPARE(window.passedOn, window.Lines());
+    QCOMPARE(window.passedColours, window.Colours());
     QCOMPARE(window.dialog->findChild<QProgressBar*>("ProgressBar")->value(), 100);
     QCOMPARE(window.Button("CloseButton")->text(), QString("Close"));
     QVERIFY(window.Button("SaveReportButton")->isEnabled());

@@ -51,6 +51,8 @@ void TestStandProtocol::builtTexts_data()
     command("connect series", Connect(Supply::Series, "4294967295", 150), "CONNECT_BLOCK_SS 4294967295 150",
             CommandKind::ConnectSeries, "4294967295 150");
     command("connect M3", Connect(Supply::M3, "0", 12), "CONNECT_BLOCK_M3 0 12", CommandKind::ConnectM3, "0 12");
+    command("connect confirming a node", Connect(Supply::M1, "1020", 48, 42), "CONNECT_BLOCK 1020 48 42",
+            CommandKind::Connect, "1020 48 42");
     command("terminate", Terminate(), "TERMINATE", CommandKind::Terminate, "");
     command("terminate all", TerminateAll(), "TERMINATEALL", CommandKind::Terminate, "ALL");
     command("set voltage", SetVoltage(51), "SET_VOLTAGE 51", CommandKind::SetVoltage, "51");
@@ -128,16 +130,21 @@ void TestStandProtocol::commandFields_data()
     QTest::addColumn<QString>("connectRest");
     QTest::addColumn<uint>("serial");
     QTest::addColumn<uint>("volts");
+    QTest::addColumn<uint>("confirmNode");
     QTest::addColumn<QString>("unitRest");
     QTest::addColumn<QString>("unitName");
     QTest::addColumn<uint>("nodeId");
-    QTest::newRow("both fields") << "1001 48" << 1001u << 48u << "BGARN22 5" << "BGARN22" << 5u;
-    QTest::newRow("no blank") << "1001" << 1001u << 0u << "BHUMRA3" << "BHUMRA3" << 0u;
-    QTest::newRow("blanks around") << " 7   60 " << 0u << 0u << "BFELK1  13" << "BFELK1 " << 13u;
-    QTest::newRow("unreadable reads 0") << "x1 4y" << 0u << 0u << "BGARN1 n" << "BGARN1" << 0u;
-    QTest::newRow("highest serial") << "4294967295 12" << 4294967295u << 12u << "B 255" << "B" << 255u;
-    QTest::newRow("beyond 32 bits reads 0") << "4294967296 12" << 0u << 12u << "BTIVEN 1 2" << "BTIVEN 1" << 2u;
-    QTest::newRow("empty") << "" << 0u << 0u << "" << "" << 0u;
+    QTest::newRow("both fields") << "1001 48" << 1001u << 48u << 0u << "BGARN22 5" << "BGARN22" << 5u;
+    QTest::newRow("no blank") << "1001" << 1001u << 0u << 0u << "BHUMRA3" << "BHUMRA3" << 0u;
+    // One blank between the fields: an empty field reads 0.
+    QTest::newRow("blanks around") << " 7   60 " << 0u << 7u << 0u << "BFELK1  13" << "BFELK1 " << 13u;
+    QTest::newRow("unreadable reads 0") << "x1 4y" << 0u << 0u << 0u << "BGARN1 n" << "BGARN1" << 0u;
+    QTest::newRow("highest serial") << "4294967295 12" << 4294967295u << 12u << 0u << "B 255" << "B" << 255u;
+    QTest::newRow("beyond 32 bits reads 0") << "4294967296 12" << 0u << 12u << 0u << "BTIVEN 1 2" << "BTIVEN 1" << 2u;
+    QTest::newRow("empty") << "" << 0u << 0u << 0u << "" << "" << 0u;
+    // The node to confirm; one that is no node id is read whole, for the connection to refuse.
+    QTest::newRow("node to confirm") << "1020 48 42" << 1020u << 48u << 42u << "BNESTO1 42" << "BNESTO1" << 42u;
+    QTest::newRow("node beyond a byte") << "1020 48 298" << 1020u << 48u << 298u << "BNESTO1 298" << "BNESTO1" << 298u;
 }
 
 void TestStandProtocol::commandFields()
@@ -145,12 +152,14 @@ void TestStandProtocol::commandFields()
     QFETCH(QString, connectRest);
     QFETCH(uint, serial);
     QFETCH(uint, volts);
+    QFETCH(uint, confirmNode);
     QFETCH(QString, unitRest);
     QFETCH(QString, unitName);
     QFETCH(uint, nodeId);
     const ConnectFields connect = ReadConnectFields(connectRest);
     QCOMPARE(connect.serial, serial);
     QCOMPARE(connect.volts, volts);
+    QCOMPARE(connect.nodeId, confirmNode);
     const UnitFields unit = ReadUnitFields(unitRest);
     QCOMPARE(unit.unitName, unitName);
     QCOMPARE(unit.nodeId, nodeId);
