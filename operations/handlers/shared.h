@@ -2,6 +2,8 @@
 // What several handler sets share: reading a unit parameter text, one-byte object writes, the test
 // supply fields of a values text, and the connect and clear routines that other families reuse.
 
+#include "operations/textnumbers.h"
+
 #include <QString>
 #include <QStringRef>
 
@@ -107,18 +109,7 @@ bool FitsM1Value(OperationORV& op, const char* what, qint64 value, const M1Field
 // Why a number of a text does not fit low to high ("Input current code 655 outside 0 to 255, not
 // sent"); empty when it fits. The debug line and the text's refusal of FitsM1Value.
 QString M1ValueRefusal(const char* what, qint64 value, qint64 low, qint64 high);
-// Why a field of a text is refused: it reads as a number above the 32 bits a field carries
-// ("4294967296", "1e20", "inf"), which would otherwise read as 0 and be sent as 0; empty when it does not
-// (a field that reads as no number at all stays 0). Named in the debug line of FitsM1Value's form.
-QString NumberRefusal(const char* what, const QString& field);
-// The first such field among the blank-separated fields of a text (and the parts of a clock's
-// "12:00:00" or "15/12/26"); empty when there is none.
-QString TextNumbersRefusal(const QString& text);
 
-// A whole decimal number as a text writes it: digits after an optional sign, nothing else (no blanks).
-// Read wide: a number beyond 64 bits saturates, so that it lies outside every field it is judged on.
-// Nothing when the text is empty or no such number.
-std::optional<qint64> WholeNumber(const QStringRef& text);
 // A number of a text that a handler sends: present, a whole number (WholeNumber) and inside range.
 // Otherwise it is refused with a debug line in FitsM1Value's form, kept as the text's refusal
 // (OperationORV::RefuseText), and nothing is returned: "USS count 65537 outside 0 to 65535, not sent",
