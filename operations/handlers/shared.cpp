@@ -204,6 +204,20 @@ std::optional<qint64> ParameterText::TakeRest(OperationORV& op, int n, const cha
     return SentNumber(op, what, RestText(n), range);
 }
 
+std::optional<qint64> ParameterText::TakeSetting(OperationORV& op, int n, const char* what, const M1Field& range) const
+{
+    if (Text(n).isEmpty())
+        return 0;
+    return Take(op, n, what, range);
+}
+
+std::optional<qint64> ParameterText::TakeSettingRest(OperationORV& op, int n, const char* what, const M1Field& range) const
+{
+    if (RestText(n).isEmpty())
+        return 0;
+    return TakeRest(op, n, what, range);
+}
+
 std::optional<quint8> ParameterText::NodeId(OperationORV& op, int n, const char* what) const
 {
     if (Text(n).isEmpty())
@@ -487,9 +501,9 @@ void WriteThresholdTables(OperationORV& op, quint32 high, quint32 low, std::init
     }
 }
 
-void SendTestLine(OperationORV& op, quint32 bit)
+void SendTestLine(OperationORV& op, bool on)
 {
-    uint8_t test[2] = {0x00, static_cast<uint8_t>((bit & 0xFF) << 7)};
+    uint8_t test[2] = {0x00, static_cast<uint8_t>(on ? 0x80 : 0x00)};
     op.m3.Sync(OperationORV::SYNC_TEST, 2, test);
 }
 

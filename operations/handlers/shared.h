@@ -3,6 +3,7 @@
 // supply fields of a values text, and the connect and clear routines that other families reuse.
 
 #include "operations/textnumbers.h"
+#include "stand/modules/m1.h"
 
 #include <QString>
 #include <QStringRef>
@@ -14,7 +15,6 @@
 #include <vector>
 
 class OperationORV;
-struct M1Field;
 
 // The fields of a unit parameter text: decimal fields separated by single blanks, read left to right.
 // A field that is missing, empty or not an unsigned 32-bit decimal number reads as 0, so a short
@@ -43,6 +43,12 @@ public:
     // does not read as 0 here: a request sends the numbers it names, never a 0 it does not.
     std::optional<qint64> Take(OperationORV& op, int n, const char* what, const M1Field& range) const;
     std::optional<qint64> TakeRest(OperationORV& op, int n, const char* what, const M1Field& range) const;
+    // The same for a setting of a parameter text, save that a missing or empty field reads as 0: a
+    // window's switch-off text may leave a field out and still means 0. A field that is there goes
+    // whole or refuses the text; never masked, shifted or cut into another setting (a test bit "2" is
+    // no "off", outputs "512" no "all off").
+    std::optional<qint64> TakeSetting(OperationORV& op, int n, const char* what, const M1Field& range) const;
+    std::optional<qint64> TakeSettingRest(OperationORV& op, int n, const char* what, const M1Field& range) const;
     // Field n as the CAN node a later exchange addresses: a node id (IsNodeId) taken whole, never a
     // byte's cut of a larger number ("298" is no node 42). Any other number, or no number, is refused
     // with a debug line and the text's refusal. A missing field names no node and is no refusal: a
@@ -163,11 +169,15 @@ void WriteThresholdTables(OperationORV& op, quint32 high, quint32 low, std::init
 void ApplyTestSupplyAndThresholds(OperationORV& op, const ParameterText& fields, quint32& rememberedIndex,
                                   std::initializer_list<ThresholdTable> tables);
 
-// M3's test line: bit 0 of the field switches it (frame 0x00, bit << 7).
-void SendTestLine(OperationORV& op, quint32 bit);
+// A field of one bit: a test line, a relay, a flag. Taken whole (TakeSetting), never its lowest bit.
+constexpr M1Field kBitField{0, 1};
+// M3's test line (a unit's test input or relay) switched on or off: frame 0x00, then 0x80 or 0x00.
+void SendTestLine(OperationORV& op, bool on);
 // M3's contacts 1-24: to state 1 where bit n-1 of on is set, else to state 0 where it is set in off,
 // the others open; sent as one contact frame.
 void SendContactMasks(OperationORV& op, quint32 on, quint32 off);
+// The masks SendContactMasks takes: a bit for each of the 24 contacts, none beyond.
+constexpr M1Field kContactMask24{0, 0xFFFFFF};
 // A loop current in milliamperes written with the system's or the C number format; 0 when neither reads.
 double LoopCurrentField(const QStringRef& text);
 // The DAC code of a loop current in mA: ten counts a milliampere, truncated, whole (M1Whole); M1's DAC
