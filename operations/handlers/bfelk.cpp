@@ -67,12 +67,11 @@ void BFELK_SetParameters(OperationORV& op, const QString& text)
     if (group == 1) {
         // Fields: group, test bit, contact mask, analog output 1 and 2 volts, outputs (the rest: two
         // relays in bits 0 and 1, eight keys above them). Each goes whole, or the text sends nothing.
-        const std::optional<qint64> test = fields.TakeSetting(op, 2, "Test bit", kBitField);
-        const std::optional<qint64> outputs = test ? fields.TakeSettingRest(op, 6, "Outputs", kOutputs) : std::nullopt;
-        if (!outputs || !FitsVoltsCount("Analog output 1 count", fields.Field(4), kAnalogFullScale)
+        const auto taken = fields.TakeSettings(op, {{2, "Test bit", kBitField}, {6, "Outputs", kOutputs, true}});
+        if (!taken || !FitsVoltsCount("Analog output 1 count", fields.Field(4), kAnalogFullScale)
             || !FitsVoltsCount("Analog output 2 count", fields.Field(5), kAnalogFullScale))
             return;
-        SendTestLine(op, *test != 0);
+        SendTestLine(op, (*taken)[0] != 0);
         const quint32 mask = fields.Field(3);
         // Bits 21 and 22 route the analog outputs to the stand's measuring input.
         uint8_t contacts[6] = {
@@ -84,10 +83,11 @@ void BFELK_SetParameters(OperationORV& op, const QString& text)
         const int analog = B::ObjectIndex(B::AnalogOutputs, 0);
         WriteObjectByte(op, analog + 1, VoltsCount(fields.Field(4), kAnalogFullScale));
         WriteObjectByte(op, analog + 2, VoltsCount(fields.Field(5), kAnalogFullScale));
+        const qint64 outputs = (*taken)[1];
         const int relays = B::ObjectIndex(B::Outputs8, 0);
-        WriteObjectByte(op, relays, static_cast<quint8>(*outputs & 1));
-        WriteObjectByte(op, relays + 1, static_cast<quint8>(*outputs >> 1 & 1));
-        WriteObjectByte(op, B::ObjectIndex(B::Outputs16, 0), static_cast<quint8>(*outputs >> 2));
+        WriteObjectByte(op, relays, static_cast<quint8>(outputs & 1));
+        WriteObjectByte(op, relays + 1, static_cast<quint8>(outputs >> 1 & 1));
+        WriteObjectByte(op, B::ObjectIndex(B::Outputs16, 0), static_cast<quint8>(outputs >> 2));
     }
 }
 

@@ -69,22 +69,26 @@ void BHUMRA_SetParameters(OperationORV& op, const QString& text)
         // Fields: group, test bit, contacts of W1-W8, W9-W16, W17-W24 (16 bits each), outputs (the
         // rest of the text: three relays in bits 0-2, sixteen keys above them). Each goes whole, or
         // the text sends nothing.
-        const std::optional<qint64> test = fields.TakeSetting(op, 2, "Test bit", kBitField);
-        const std::optional<qint64> w1 = test ? fields.TakeSetting(op, 3, "Contacts W1", kM1Word) : std::nullopt;
-        const std::optional<qint64> w9 = w1 ? fields.TakeSetting(op, 4, "Contacts W9", kM1Word) : std::nullopt;
-        const std::optional<qint64> w17 = w9 ? fields.TakeSetting(op, 5, "Contacts W17", kM1Word) : std::nullopt;
-        const std::optional<qint64> outputs = w17 ? fields.TakeSettingRest(op, 6, "Outputs", kOutputs) : std::nullopt;
-        if (!outputs)
+        const auto taken = fields.TakeSettings(op, {{2, "Test bit", kBitField},
+                                                    {3, "Contacts W1", kM1Word},
+                                                    {4, "Contacts W9", kM1Word},
+                                                    {5, "Contacts W17", kM1Word},
+                                                    {6, "Outputs", kOutputs, true}});
+        if (!taken)
             return;
-        SendTestLine(op, *test != 0);
+        const qint64 w1 = (*taken)[1];
+        const qint64 w9 = (*taken)[2];
+        const qint64 w17 = (*taken)[3];
+        const qint64 outputs = (*taken)[4];
+        SendTestLine(op, (*taken)[0] != 0);
         uint8_t contacts[6] = {
-            static_cast<uint8_t>(*w17 >> 8), static_cast<uint8_t>(*w17), static_cast<uint8_t>(*w9 >> 8),
-            static_cast<uint8_t>(*w9),       static_cast<uint8_t>(*w1 >> 8), static_cast<uint8_t>(*w1),
+            static_cast<uint8_t>(w17 >> 8), static_cast<uint8_t>(w17), static_cast<uint8_t>(w9 >> 8),
+            static_cast<uint8_t>(w9),       static_cast<uint8_t>(w1 >> 8), static_cast<uint8_t>(w1),
         };
         op.m3.Sync(OperationORV::SYNC_CONTACT, 6, contacts);
-        WriteObjectByte(op, B::ObjectIndex(B::Outputs8, 1), static_cast<quint8>(*outputs & 7));
+        WriteObjectByte(op, B::ObjectIndex(B::Outputs8, 1), static_cast<quint8>(outputs & 7));
         const int keys = B::ObjectIndex(B::Outputs16, 1);
-        const uint8_t keyWord[2] = {static_cast<uint8_t>(*outputs >> 3 & 0xFF), static_cast<uint8_t>(*outputs >> 11)};
+        const uint8_t keyWord[2] = {static_cast<uint8_t>(outputs >> 3 & 0xFF), static_cast<uint8_t>(outputs >> 11)};
         op.gateway.WriteObject(static_cast<uint16_t>(keys / 256), static_cast<uint8_t>(keys % 256), 2, keyWord);
     }
 }

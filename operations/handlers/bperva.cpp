@@ -25,16 +25,16 @@ void BPERVA_SetParameters(OperationORV& op, const QString& text)
         return;
     // Fields: group, test bit, contact mask (32 bits), the "-" flag, outputs (the rest of the text:
     // the relay in bit 0, the eight keys above it). Each goes whole, or the text sends nothing.
-    const std::optional<qint64> test = fields.TakeSetting(op, 2, "Test bit", kBitField);
-    const std::optional<qint64> minus = test ? fields.TakeSetting(op, 4, "Common minus flag", kBitField) : std::nullopt;
-    const std::optional<qint64> outputs = minus ? fields.TakeSettingRest(op, 5, "Outputs", kOutputs) : std::nullopt;
-    if (!outputs)
+    const auto taken = fields.TakeSettings(
+        op, {{2, "Test bit", kBitField}, {4, "Common minus flag", kBitField}, {5, "Outputs", kOutputs, true}});
+    if (!taken)
         return;
-    SendTestLine(op, *test != 0);
-    SyncContacts(op, fields.Field(3), *minus != 0 ? 0x08 : 0x00);
+    const qint64 outputs = (*taken)[2];
+    SendTestLine(op, (*taken)[0] != 0);
+    SyncContacts(op, fields.Field(3), (*taken)[1] != 0 ? 0x08 : 0x00);
     const int object = B::ObjectIndex(logicinputs::Outputs, 0);
-    WriteObjectByte(op, object + 1, static_cast<quint8>(*outputs & 1));
-    WriteObjectByte(op, object + 2, static_cast<quint8>(*outputs >> 1));
+    WriteObjectByte(op, object + 1, static_cast<quint8>(outputs & 1));
+    WriteObjectByte(op, object + 2, static_cast<quint8>(outputs >> 1));
 }
 
 void BPERVA_GetTestValues(OperationORV& op)

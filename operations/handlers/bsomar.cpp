@@ -38,19 +38,18 @@ void BSOMAR_SetParameters(OperationORV& op, const QString& text)
         if (!FitsM1Value("Test object 5004 value", fields.Field(4), kM1Byte)
             || !FitsM1Value("Test object 2101 value", fields.Field(5), kM1Byte))
             return;
-        const std::optional<qint64> test = fields.TakeSetting(op, 3, "Test bit", kBitField);
-        const std::optional<qint64> on = test ? fields.TakeSetting(op, 7, "Contacts on", kContactMask24) : std::nullopt;
-        const std::optional<qint64> off = on ? fields.TakeSetting(op, 8, "Contacts off", kContactMask24) : std::nullopt;
-        if (!off)
+        const auto taken = fields.TakeSettings(
+            op, {{3, "Test bit", kBitField}, {7, "Contacts on", kContactMask24}, {8, "Contacts off", kContactMask24}});
+        if (!taken)
             return;
-        SendTestLine(op, *test != 0);
+        SendTestLine(op, (*taken)[0] != 0);
         WriteObjectByte(op, 0x5004 * 256, static_cast<quint8>(fields.Field(4)));
         WriteObjectByte(op, 0x2101 * 256, static_cast<quint8>(fields.Field(5)));
         const quint32 keys = fields.Field(6);
         const uint8_t word[4] = {static_cast<uint8_t>(keys & 0xFF), static_cast<uint8_t>(keys >> 8 & 0xFF),
                                  static_cast<uint8_t>(keys >> 16 & 0xFF), static_cast<uint8_t>(keys >> 24 & 0xFF)};
         op.gateway.WriteObject(0x2100, 1, 4, word);
-        SendContactMasks(op, quint32(*on), quint32(*off));
+        SendContactMasks(op, quint32((*taken)[1]), quint32((*taken)[2]));
         return;
     }
     if (subgroup != 1)

@@ -145,28 +145,28 @@ void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QS
             || !FitsM1Value("Key byte 3", fields.Field(9), kM1Byte) || !FitsM1Value("Key byte 4", fields.Field(10), kM1Byte))
             return;
         // So do the test bit, the contact masks and the low key word (key bytes 1 and 2).
-        const std::optional<qint64> test = fields.TakeSetting(op, 3, "Test bit", kBitField);
-        const std::optional<qint64> on = test ? fields.TakeSetting(op, 5, "Contacts on", kContactMask24) : std::nullopt;
-        const std::optional<qint64> off = on ? fields.TakeSetting(op, 6, "Contacts off", kContactMask24) : std::nullopt;
-        const std::optional<qint64> keysA = off ? fields.TakeSetting(op, 8, "Key bytes 1 and 2", kM1Word) : std::nullopt;
-        if (!keysA)
+        const auto taken = fields.TakeSettings(op, {{3, "Test bit", kBitField},
+                                                    {5, "Contacts on", kContactMask24},
+                                                    {6, "Contacts off", kContactMask24},
+                                                    {8, "Key bytes 1 and 2", kM1Word}});
+        if (!taken)
             return;
-        SendTestLine(op, *test != 0);
+        const qint64 keysA = (*taken)[3];
+        SendTestLine(op, (*taken)[0] != 0);
         WriteObjectByte(op, 0x5004 * 256, static_cast<quint8>(fields.Field(4)));
         WriteObjectByte(op, 0x2101 * 256, static_cast<quint8>(fields.Field(7)));
-        const uint8_t keys[4] = {static_cast<uint8_t>(*keysA & 0xFF), static_cast<uint8_t>(*keysA >> 8),
+        const uint8_t keys[4] = {static_cast<uint8_t>(keysA & 0xFF), static_cast<uint8_t>(keysA >> 8),
                                  static_cast<uint8_t>(fields.Field(9)), static_cast<uint8_t>(fields.Field(10))};
         op.gateway.WriteObject(0x2100, 1, 4, keys);
-        SendContactMasks(op, quint32(*on), quint32(*off));
+        SendContactMasks(op, quint32((*taken)[1]), quint32((*taken)[2]));
     } else if (mode == TestAlsn) {
         qDebug() << "TEST_ALSN param set" << text;
         // Six signal lines a pattern: a bit beyond them names no line, and refuses the text.
-        const std::optional<qint64> pField = fields.TakeSetting(op, 3, "ALSN pattern P", kAlsnPattern);
-        const std::optional<qint64> qField = pField ? fields.TakeSetting(op, 4, "ALSN pattern Q", kAlsnPattern) : std::nullopt;
-        if (!qField)
+        const auto taken = fields.TakeSettings(op, {{3, "ALSN pattern P", kAlsnPattern}, {4, "ALSN pattern Q", kAlsnPattern}});
+        if (!taken)
             return;
-        const auto p = quint32(*pField);
-        const auto q = quint32(*qField);
+        const auto p = quint32((*taken)[0]);
+        const auto q = quint32((*taken)[1]);
         uint8_t patternP = 0;
         uint8_t patternQ = 0;
         for (int i = 0; i < 6; ++i) {

@@ -218,6 +218,20 @@ std::optional<qint64> ParameterText::TakeSettingRest(OperationORV& op, int n, co
     return TakeRest(op, n, what, range);
 }
 
+std::optional<std::vector<qint64>> ParameterText::TakeSettings(OperationORV& op,
+                                                               std::initializer_list<Setting> settings) const
+{
+    std::vector<qint64> taken;
+    for (const Setting& setting : settings) {
+        const std::optional<qint64> value = setting.rest ? TakeSettingRest(op, setting.n, setting.what, setting.range)
+                                                         : TakeSetting(op, setting.n, setting.what, setting.range);
+        if (!value)
+            return std::nullopt;
+        taken.push_back(*value);
+    }
+    return taken;
+}
+
 std::optional<quint8> ParameterText::NodeId(OperationORV& op, int n, const char* what) const
 {
     if (Text(n).isEmpty())

@@ -49,6 +49,15 @@ public:
     // no "off", outputs "512" no "all off").
     std::optional<qint64> TakeSetting(OperationORV& op, int n, const char* what, const M1Field& range) const;
     std::optional<qint64> TakeSettingRest(OperationORV& op, int n, const char* what, const M1Field& range) const;
+    // Several settings of a text taken so, in the order given (rest: the text from that field on): all
+    // of them, or nothing once one is refused, with that one's refusal alone.
+    struct Setting {
+        int n;
+        const char* what;
+        M1Field range;
+        bool rest = false;
+    };
+    std::optional<std::vector<qint64>> TakeSettings(OperationORV& op, std::initializer_list<Setting> settings) const;
     // Field n as the CAN node a later exchange addresses: a node id (IsNodeId) taken whole, never a
     // byte's cut of a larger number ("298" is no node 42). Any other number, or no number, is refused
     // with a debug line and the text's refusal. A missing field names no node and is no refusal: a

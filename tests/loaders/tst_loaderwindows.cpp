@@ -65,6 +65,18 @@ T* Find(QWidget* window, const char* name)
     return widget;
 }
 
+// The result area as the technician reads it once a stand warning has made it rich text; a plain
+// one comes marked, so that it never equals what a warning's test expects.
+QString ShownResult(QWidget* window)
+{
+    QLabel* info = Find<QLabel>(window, "label_Info");
+    if (info->textFormat() != Qt::RichText)
+        return QStringLiteral("plain: ") + info->text();
+    QTextDocument shown;
+    shown.setHtml(info->text());
+    return shown.toPlainText();
+}
+
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
@@ -1042,10 +1054,7 @@ private slots:
         Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
         StandSim_ClearFaults();
         QLabel* info = Find<QLabel>(&window, "label_Info");
-        QCOMPARE(info->textFormat(), Qt::RichText);
-        QTextDocument shown;
-        shown.setHtml(info->text());
-        QCOMPARE(shown.toPlainText(), result + "\n" + warning);
+        QCOMPARE(ShownResult(&window), result + "\n" + warning);
         QVERIFY2(info->text().contains("<span style=\"color: #ff0000\">" + warning), qPrintable(info->text()));
         // The job's own result is as it would be without the failed step.
         const bool done = result.endsWith('!');
@@ -1078,13 +1087,9 @@ private slots:
         QTimer::singleShot(0, &window, [&window, marked] { window.standNotRestored(marked); });
         Find<QPushButton>(&window, "pushButton_Program")->click();
         StandSim_ClearFaults();
-        QLabel* info = Find<QLabel>(&window, "label_Info");
-        QCOMPARE(info->textFormat(), Qt::RichText);
-        QTextDocument shown;
-        shown.setHtml(info->text());
         const QString reason = "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): " + name;
         const QString can = "CAN-контроллер не удалось включить снова: стенду нужен новый поиск блоков";
-        QCOMPARE(shown.toPlainText(), reason + "\n" + marked + "\n" + can);
+        QCOMPARE(ShownResult(&window), reason + "\n" + marked + "\n" + can);
     }
 
     // Closing the window, and unticking the BDM supply's box, switch the BDM supply off; when the
