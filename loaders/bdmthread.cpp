@@ -196,7 +196,7 @@ bool BdmThread::SwitchBdmPower(uint8_t address, uint8_t on)
     }
     // A command a stop refused switched nothing.
     if (!stopTookEffect)
-        RecordSupplyCommand(payload, 2, problem.isEmpty(), exchangeStatus);
+        RecordSupplyCommand(payload, 2, problem.isEmpty(), exchangeStatus, answerCame);
     return problem.isEmpty();
 }
 

@@ -302,13 +302,14 @@ bool CanThread::SupplyCommand(const uint8_t* payload, int length, uint8_t* data,
         return false;
     int status = 0;
     const bool ok = SupplyExchange(payload, length, data, sent, &status);
-    RecordSupplyCommand(payload, length, ok, status);
+    RecordSupplyCommand(payload, length, ok, status, answerCame);
     return ok;
 }
 
 bool CanThread::SupplyExchange(const uint8_t* payload, int length, uint8_t* data, bool* sent, int* status)
 {
     ORV_Library& library = ORV_Library::Instance();
+    answerCame = false;
     const auto failed = [this, status](const QString& text, uint8_t libraryStatus) {
         Log(text, Qt::red);
         *status = libraryStatus;
@@ -327,6 +328,7 @@ bool CanThread::SupplyExchange(const uint8_t* payload, int length, uint8_t* data
     if (const uint8_t read = library.Read(kSupplyChannel, buffer, &received); read != 0)
         return failed(QStringLiteral("Не удалось прочитать данные"), read);
     received = std::min<uint32_t>(received, sizeof buffer);
+    answerCame = received >= 5 && static_cast<uint32_t>(buffer[2] * 256 + buffer[3] + 4) == received;
     const int k = received >= 4 ? buffer[2] * 256 + buffer[3] - 2 : -1;
     // The readings must lie within what arrived, and only the command's own answer confirms it.
     if (received < 6 || buffer[received - 1] != 0x0D || k < 0 || k > 6 || static_cast<uint32_t>(k) + 6 > received

@@ -167,7 +167,7 @@ void LoaderThread::PageWritten()
 
 // ---- the supply ----
 
-void LoaderThread::RecordSupplyCommand(const uint8_t* payload, int length, bool confirmed, int status)
+void LoaderThread::RecordSupplyCommand(const uint8_t* payload, int length, bool confirmed, int status, bool answered)
 {
     const int lowered = T_M2_PowerSupply::LoweredParts(payload, length);
     if (lowered == 0)
@@ -177,9 +177,25 @@ void LoaderThread::RecordSupplyCommand(const uint8_t* payload, int length, bool 
         return;
     }
     // The record's problem is read in the program's language wherever the record is told (the main
-    // window's line among them), whichever program part failed: the stand error of the supply's
-    // command, as the supply module words its own. A lowering command holds its code and count.
-    supplyrecord::SwitchOffFailed(lowered, ORV_Exception(status, standframe::AddressPowerSupply, payload).Description());
+    // window's line among them), whichever program part failed.
+    supplyrecord::SwitchOffFailed(lowered, SupplyProblem(payload, length, status, answered));
+}
+
+QString LoaderThread::SupplyProblem(const uint8_t* payload, int length, int status, bool answered)
+{
+    // A lowering command holds its code and count.
+    if (status != 0)
+        return ORV_Exception(status, standframe::AddressPowerSupply, payload).Description();
+    // Status 0 is the library's success: the exchange went through and the supply's answer is what
+    // failed, so a stand error "Error status 0" would name no error at all.
+    const int code = length > 0 ? payload[0] : 0;
+    const int operand = length > 1 ? payload[1] : 0;
+    const QString text = answered ? tr("%1, address %2: command %3, %4 not confirmed (the answer was not its own).")
+                                  : tr("%1, address %2: no answer to command %3, %4.");
+    return text.arg(ORV_Exception::ModuleName(standframe::AddressPowerSupply))
+        .arg(standframe::AddressPowerSupply)
+        .arg(code)
+        .arg(operand);
 }
 
 // ---- exchange ----
@@ -204,6 +220,7 @@ bool LoaderThread::SendCommand(const uint8_t* frame)
 {
     ORV_Library& library = ORV_Library::Instance();
     answeredAsRequested = false;
+    answerCame = false;
     if (!library.IsOpened())
         return FaultOf(0, QStringLiteral("стенд не открыт"));
     if (Refused())
@@ -246,6 +263,7 @@ bool LoaderThread::Exchange()
         return FaultOf(0, received == 0 ? QStringLiteral("ответ не пришел")
                                         : QStringLiteral("ответ неполный (%1 байт)").arg(received));
     }
+    answerCame = true;
     answeredAsRequested = standframe::AnswersRequest(buffer, static_cast<uint16_t>(received), requestBuffer.data());
     if (LinesTaken()) {
         // An answer like the one before it (a page write's acknowledgement) shares its bytes.

@@ -44,9 +44,14 @@ public:
     // A command to the stand's supply module, of either loader, that went out: the record of a supply
     // left on takes it as the supply module's own commands do. What it lowers
     // (T_M2_PowerSupply::LoweredParts) feeds nothing when the supply confirmed it (confirmed), and
-    // may still feed the unit when not, for the stand error of that command with the library's status
-    // (0 when an answer came that did not confirm it). Commands that lower nothing leave the record alone.
-    static void RecordSupplyCommand(const uint8_t* payload, int length, bool confirmed, int status);
+    // may still feed the unit when not, with what happened (SupplyProblem). Commands that lower nothing
+    // leave the record alone.
+    static void RecordSupplyCommand(const uint8_t* payload, int length, bool confirmed, int status, bool answered);
+    // What happened to a supply command that the supply did not confirm, in the program's language: the
+    // library's failure (status, not 0) as the supply module's stand error words it; with the library's
+    // status 0 (its success) the supply did not answer, or answered (answered) but not as the
+    // command's own answer.
+    static QString SupplyProblem(const uint8_t* payload, int length, int status, bool answered);
 
 signals:
     void sendData(QString text, QColor color);
@@ -123,6 +128,8 @@ protected:
     // wrong ("ответ не пришел"). Set on a failure only: a long job's commands make no text.
     int exchangeStatus = 0;
     QString exchangeFault;
+    // Whether the last command's answer came whole (its length as its frame says), whatever it said.
+    bool answerCame = false;
     // Keeps how the exchange failed; always false.
     bool FaultOf(int status, const QString& fault);
     // Whether the last answer was the whole answer to its command (standframe::AnswersRequest), which

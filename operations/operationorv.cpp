@@ -1,7 +1,7 @@
 #include "operations/operationorv.h"
 
 #include "operations/blocktesmar.h"
-#include "operations/handlers/shared.h"
+#include "operations/textnumbers.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 #include "stand/standframe.h"

@@ -1,6 +1,6 @@
 #include "operations/orvthread.h"
 
-#include "operations/handlers/shared.h"
+#include "operations/textnumbers.h"
 #include "operations/standprotocol.h"
 
 #include "stand/orv_exception.h"

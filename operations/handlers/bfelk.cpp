@@ -15,6 +15,8 @@ using B = BlockBFELK;
 constexpr quint32 kAnalogFullScale = 73;
 // The threshold count of 255 stands for the BHUMRA input scale.
 constexpr quint32 kThresholdFullScale = 146;
+// The two relays and the eight keys of the outputs field.
+constexpr M1Field kOutputs{0, 0x3FF};
 
 void BFELK_ClearParameters(OperationORV& op)
 {
@@ -28,7 +30,11 @@ void BFELK_SetParameters(OperationORV& op, const QString& text)
 
     if (group == 0) {
         // Fields: group, supply selector, test volts, supply index, threshold 1, threshold 2. Only a
-        // supply index outside M4's word table is refused, before anything goes to the stand.
+        // supply index outside M4's word table is refused, before anything goes to the stand, and a
+        // selector that is no flag.
+        const std::optional<qint64> analogTest = fields.TakeSetting(op, 2, "Analog test flag", kBitField);
+        if (!analogTest)
+            return;
         const quint32 supplyIndex = fields.Field(4);
         if (supplyIndex > kMaxSupplyIndex) {
             qDebug() << "BFELK: supply index outside its table, parameter text ignored";
@@ -36,11 +42,11 @@ void BFELK_SetParameters(OperationORV& op, const QString& text)
         }
         // Test volts the supply would refuse, and thresholds beyond the unit's scale, are refused
         // before the test channels are switched.
-        if (fields.Field(2) == 0 && VoltsRefused("BFELK test voltage", fields.Field(3)))
+        if (*analogTest == 0 && VoltsRefused("BFELK test voltage", fields.Field(3)))
             return;
         if (!ThresholdsFit(fields.Field(5), fields.Field(6), kThresholdFullScale))
             return;
-        if (fields.Field(2) == 0) {
+        if (*analogTest == 0) {
             op.powerSupply.SwitchChannels(1, 3);
             op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
             SetTestChannelVolts(op, fields.Field(3));
@@ -59,12 +65,13 @@ void BFELK_SetParameters(OperationORV& op, const QString& text)
     }
 
     if (group == 1) {
-        // Fields: group, test bit, contact mask, analog output 1 and 2 volts, outputs (the rest).
-        if (!FitsVoltsCount("Analog output 1 count", fields.Field(4), kAnalogFullScale)
+        // Fields: group, test bit, contact mask, analog output 1 and 2 volts, outputs (the rest: two
+        // relays in bits 0 and 1, eight keys above them). Each goes whole, or the text sends nothing.
+        const auto taken = fields.TakeSettings(op, {{2, "Test bit", kBitField}, {6, "Outputs", kOutputs, true}});
+        if (!taken || !FitsVoltsCount("Analog output 1 count", fields.Field(4), kAnalogFullScale)
             || !FitsVoltsCount("Analog output 2 count", fields.Field(5), kAnalogFullScale))
             return;
-        uint8_t test[2] = {0x00, static_cast<uint8_t>((fields.Field(2) & 0xFF) << 7)};
-        op.m3.Sync(OperationORV::SYNC_TEST, 2, test);
+        SendTestLine(op, (*taken)[0] != 0);
         const quint32 mask = fields.Field(3);
         // Bits 21 and 22 route the analog outputs to the stand's measuring input.
         uint8_t contacts[6] = {
@@ -76,11 +83,11 @@ void BFELK_SetParameters(OperationORV& op, const QString& text)
         const int analog = B::ObjectIndex(B::AnalogOutputs, 0);
         WriteObjectByte(op, analog + 1, VoltsCount(fields.Field(4), kAnalogFullScale));
         WriteObjectByte(op, analog + 2, VoltsCount(fields.Field(5), kAnalogFullScale));
-        const quint32 outputs = fields.Rest(6);
+        const qint64 outputs = (*taken)[1];
         const int relays = B::ObjectIndex(B::Outputs8, 0);
         WriteObjectByte(op, relays, static_cast<quint8>(outputs & 1));
         WriteObjectByte(op, relays + 1, static_cast<quint8>(outputs >> 1 & 1));
-        WriteObjectByte(op, B::ObjectIndex(B::Outputs16, 0), static_cast<quint8>(outputs >> 2 & 0xFF));
+        WriteObjectByte(op, B::ObjectIndex(B::Outputs16, 0), static_cast<quint8>(outputs >> 2));
     }
 }
 

@@ -58,6 +58,10 @@ void BHESP_SetParameters(OperationORV& op, const QString& text)
     if (VoltsRefused("BHESP test voltage", fields.Field(1)) || !FitsM1Value("Duty ratio code", duty, kM1Word)
         || !FitsM1Value("Frequency byte", fields.Field(3), kM1Byte) || !FitsM1Value("UVS byte", fields.Rest(6), kM1Byte))
         return;
+    // The relay flag too: a "2" is no flag, where its lowest bit would switch the relay off.
+    const std::optional<qint64> relay = fields.TakeSetting(op, 5, "Relay flag", kBitField);
+    if (!relay)
+        return;
     const qint64 volts = qint64(fields.Field(1)) * PS::StepsPerUnit(PS::Voltage);
     op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, 0, 1, 0, 0, 0);
     op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
@@ -69,9 +73,8 @@ void BHESP_SetParameters(OperationORV& op, const QString& text)
     const uint8_t dutyBytes[2] = {static_cast<uint8_t>(duty & 0xFF), static_cast<uint8_t>(duty >> 8)};
     op.gateway.WriteObject(static_cast<uint16_t>(dutyObject / 256), static_cast<uint8_t>(dutyObject % 256), 2, dutyBytes);
 
-    // The relay G8 follows the lowest bit of its field.
-    uint8_t relay[2] = {0x00, static_cast<uint8_t>((fields.Field(5) & 1) << 7)};
-    op.m3.Sync(OperationORV::SYNC_TEST, 2, relay);
+    // The relay G8 is switched by M3's test line.
+    SendTestLine(op, *relay != 0);
 
     WriteObjectByte(op, int(B::OutputObject(B::Uvs)), static_cast<quint8>(fields.Rest(6)));
 }

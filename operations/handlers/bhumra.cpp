@@ -11,6 +11,9 @@ namespace {
 
 using B = BlockBHUMRA;
 
+// The three relays and the sixteen keys of the outputs field.
+constexpr M1Field kOutputs{0, 0x7FFFF};
+
 void BHUMRA_TurnOn(OperationORV& op)
 {
     qDebug() << "BHUMRA unit test";
@@ -63,22 +66,29 @@ void BHUMRA_SetParameters(OperationORV& op, const QString& text)
     }
 
     if (group == 1) {
-        // Fields: group, test bit, contacts of W1-W8, W9-W16, W17-W24, outputs (the rest of the text).
-        uint8_t test[2] = {0x00, static_cast<uint8_t>((fields.Field(2) & 0xFF) << 7)};
-        op.m3.Sync(OperationORV::SYNC_TEST, 2, test);
-        const quint32 w1 = fields.Field(3);
-        const quint32 w9 = fields.Field(4);
-        const quint32 w17 = fields.Field(5);
+        // Fields: group, test bit, contacts of W1-W8, W9-W16, W17-W24 (16 bits each), outputs (the
+        // rest of the text: three relays in bits 0-2, sixteen keys above them). Each goes whole, or
+        // the text sends nothing.
+        const auto taken = fields.TakeSettings(op, {{2, "Test bit", kBitField},
+                                                    {3, "Contacts W1", kM1Word},
+                                                    {4, "Contacts W9", kM1Word},
+                                                    {5, "Contacts W17", kM1Word},
+                                                    {6, "Outputs", kOutputs, true}});
+        if (!taken)
+            return;
+        const qint64 w1 = (*taken)[1];
+        const qint64 w9 = (*taken)[2];
+        const qint64 w17 = (*taken)[3];
+        const qint64 outputs = (*taken)[4];
+        SendTestLine(op, (*taken)[0] != 0);
         uint8_t contacts[6] = {
             static_cast<uint8_t>(w17 >> 8), static_cast<uint8_t>(w17), static_cast<uint8_t>(w9 >> 8),
             static_cast<uint8_t>(w9),       static_cast<uint8_t>(w1 >> 8), static_cast<uint8_t>(w1),
         };
         op.m3.Sync(OperationORV::SYNC_CONTACT, 6, contacts);
-        const quint32 outputs = fields.Rest(6);
         WriteObjectByte(op, B::ObjectIndex(B::Outputs8, 1), static_cast<quint8>(outputs & 7));
         const int keys = B::ObjectIndex(B::Outputs16, 1);
-        const uint8_t keyWord[2] = {static_cast<uint8_t>((outputs >> 3) & 0xFF),
-                                    static_cast<uint8_t>((outputs >> 11) & 0xFF)};
+        const uint8_t keyWord[2] = {static_cast<uint8_t>(outputs >> 3 & 0xFF), static_cast<uint8_t>(outputs >> 11)};
         op.gateway.WriteObject(static_cast<uint16_t>(keys / 256), static_cast<uint8_t>(keys % 256), 2, keyWord);
     }
 }

@@ -22,8 +22,11 @@ void BJURTEN_SetParameters(OperationORV& op, const QString& text)
     const quint32 group = fields.Field(1);
     if (group == 0)
         LogicInputSupplyAndThresholds(op, kRow, fields);
-    else if (group == 1)
-        SyncContacts(op, fields.Field(2), fields.Field(3) != 0 ? 0x08 : 0x00);
+    else if (group == 1) {
+        // The "-" flag is taken whole, as BPERVA's: a "2" is no flag.
+        if (const std::optional<qint64> minus = fields.TakeSetting(op, 3, "Common minus flag", kBitField))
+            SyncContacts(op, fields.Field(2), *minus != 0 ? 0x08 : 0x00);
+    }
 }
 
 void BJURTEN_GetTestValues(OperationORV& op)

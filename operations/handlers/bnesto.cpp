@@ -109,15 +109,16 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     switch (model.connection) {
     case GroupLogic: {
         qDebug() << "TEST_DISCRET param set" << text;
-        // Test volts the supply would refuse leave the contacts as they are.
-        if (!SetTestChannelVolts(op, fields.Field(3)))
+        // A mask with a bit beyond the inputs, or test volts the supply would refuse, leave the
+        // contacts as they are.
+        const std::optional<qint64> mask = fields.TakeSetting(op, 6, "Input mask", M1Field{0, (1 << kLogicInputs) - 1});
+        if (!mask || !SetTestChannelVolts(op, fields.Field(3)))
             break;
-        const quint32 mask = fields.Field(6);
         op.m3.ClearContacts();
         op.m3.SendContacts();
         op.m3.SetContact(13, 0);
         for (int n = 1; n <= kLogicInputs; ++n) {
-            if ((mask >> (n - 1) & 1u) != 0)
+            if ((*mask >> (n - 1) & 1) != 0)
                 op.m3.SetContact(n, 1);
         }
         op.m3.SendContacts();

@@ -10,6 +10,8 @@ namespace {
 using B = BlockBPERVA;
 
 const LogicInputRow kRow{16, 90, -1, false, &B::ObjectIndex};
+// The relay and the eight keys of the outputs field.
+constexpr M1Field kOutputs{0, 0x1FF};
 
 void BPERVA_SetParameters(OperationORV& op, const QString& text)
 {
@@ -21,14 +23,18 @@ void BPERVA_SetParameters(OperationORV& op, const QString& text)
     }
     if (group != 1)
         return;
-    // Fields: group, test bit, contact mask, the "-" flag, outputs (the rest of the text).
-    uint8_t test[2] = {0x00, static_cast<uint8_t>((fields.Field(2) & 0xFF) << 7)};
-    op.m3.Sync(OperationORV::SYNC_TEST, 2, test);
-    SyncContacts(op, fields.Field(3), fields.Field(4) != 0 ? 0x08 : 0x00);
-    const quint32 outputs = fields.Rest(5);
+    // Fields: group, test bit, contact mask (32 bits), the "-" flag, outputs (the rest of the text:
+    // the relay in bit 0, the eight keys above it). Each goes whole, or the text sends nothing.
+    const auto taken = fields.TakeSettings(
+        op, {{2, "Test bit", kBitField}, {4, "Common minus flag", kBitField}, {5, "Outputs", kOutputs, true}});
+    if (!taken)
+        return;
+    const qint64 outputs = (*taken)[2];
+    SendTestLine(op, (*taken)[0] != 0);
+    SyncContacts(op, fields.Field(3), (*taken)[1] != 0 ? 0x08 : 0x00);
     const int object = B::ObjectIndex(logicinputs::Outputs, 0);
     WriteObjectByte(op, object + 1, static_cast<quint8>(outputs & 1));
-    WriteObjectByte(op, object + 2, static_cast<quint8>((outputs >> 1) & 0xFF));
+    WriteObjectByte(op, object + 2, static_cast<quint8>(outputs >> 1));
 }
 
 void BPERVA_GetTestValues(OperationORV& op)

@@ -33,18 +33,23 @@ void BSOMAR_SetParameters(OperationORV& op, const QString& text)
 
     const quint32 subgroup = fields.Field(2);
     if (subgroup == 0) {
-        // The unit's two object bytes take the fields whole, or the text changes nothing.
+        // The unit's two object bytes take the fields whole, or the text changes nothing; so do the
+        // test bit and the two contact masks.
         if (!FitsM1Value("Test object 5004 value", fields.Field(4), kM1Byte)
             || !FitsM1Value("Test object 2101 value", fields.Field(5), kM1Byte))
             return;
-        SendTestLine(op, fields.Field(3));
+        const auto taken = fields.TakeSettings(
+            op, {{3, "Test bit", kBitField}, {7, "Contacts on", kContactMask24}, {8, "Contacts off", kContactMask24}});
+        if (!taken)
+            return;
+        SendTestLine(op, (*taken)[0] != 0);
         WriteObjectByte(op, 0x5004 * 256, static_cast<quint8>(fields.Field(4)));
         WriteObjectByte(op, 0x2101 * 256, static_cast<quint8>(fields.Field(5)));
         const quint32 keys = fields.Field(6);
         const uint8_t word[4] = {static_cast<uint8_t>(keys & 0xFF), static_cast<uint8_t>(keys >> 8 & 0xFF),
                                  static_cast<uint8_t>(keys >> 16 & 0xFF), static_cast<uint8_t>(keys >> 24 & 0xFF)};
         op.gateway.WriteObject(0x2100, 1, 4, word);
-        SendContactMasks(op, fields.Field(7), fields.Field(8));
+        SendContactMasks(op, quint32((*taken)[1]), quint32((*taken)[2]));
         return;
     }
     if (subgroup != 1)

@@ -57,11 +57,11 @@ void TIVEN_ClearConnections(OperationORV& op, int mode)
     } else if (mode == TestDps) {
         op.m1.SetupDps(0, 0);
     } else if (mode == TestDiscret) {
-        SendTestLine(op, 0);
+        SendTestLine(op, false);
         op.m3.ClearContacts();
         op.m3.SendContacts();
     } else if (mode == TestAlsn) {
-        SendTestLine(op, 0);
+        SendTestLine(op, false);
     } else if (mode == TestSin || mode == TestLdatHi) {
         op.m1.SetSinewave(0, 0);
     } else if (mode == TestLdatLo) {
@@ -99,6 +99,8 @@ void SetUpFuelSensor(OperationORV& op, const B& model)
 }
 
 const uint16_t kLoopLoads[3] = {0x0900, 0x1200, 0x2400};
+// The six lines of an ALSN pattern.
+constexpr M1Field kAlsnPattern{0, 0x3F};
 
 void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QString& text)
 {
@@ -142,18 +144,29 @@ void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QS
             || !FitsM1Value("Test object 2101 value", fields.Field(7), kM1Byte)
             || !FitsM1Value("Key byte 3", fields.Field(9), kM1Byte) || !FitsM1Value("Key byte 4", fields.Field(10), kM1Byte))
             return;
-        SendTestLine(op, fields.Field(3));
+        // So do the test bit, the contact masks and the low key word (key bytes 1 and 2).
+        const auto taken = fields.TakeSettings(op, {{3, "Test bit", kBitField},
+                                                    {5, "Contacts on", kContactMask24},
+                                                    {6, "Contacts off", kContactMask24},
+                                                    {8, "Key bytes 1 and 2", kM1Word}});
+        if (!taken)
+            return;
+        const qint64 keysA = (*taken)[3];
+        SendTestLine(op, (*taken)[0] != 0);
         WriteObjectByte(op, 0x5004 * 256, static_cast<quint8>(fields.Field(4)));
         WriteObjectByte(op, 0x2101 * 256, static_cast<quint8>(fields.Field(7)));
-        const quint32 keysA = fields.Field(8);
-        const uint8_t keys[4] = {static_cast<uint8_t>(keysA & 0xFF), static_cast<uint8_t>(keysA >> 8 & 0xFF),
+        const uint8_t keys[4] = {static_cast<uint8_t>(keysA & 0xFF), static_cast<uint8_t>(keysA >> 8),
                                  static_cast<uint8_t>(fields.Field(9)), static_cast<uint8_t>(fields.Field(10))};
         op.gateway.WriteObject(0x2100, 1, 4, keys);
-        SendContactMasks(op, fields.Field(5), fields.Field(6));
+        SendContactMasks(op, quint32((*taken)[1]), quint32((*taken)[2]));
     } else if (mode == TestAlsn) {
         qDebug() << "TEST_ALSN param set" << text;
-        const quint32 p = fields.Field(3);
-        const quint32 q = fields.Field(4);
+        // Six signal lines a pattern: a bit beyond them names no line, and refuses the text.
+        const auto taken = fields.TakeSettings(op, {{3, "ALSN pattern P", kAlsnPattern}, {4, "ALSN pattern Q", kAlsnPattern}});
+        if (!taken)
+            return;
+        const auto p = quint32((*taken)[0]);
+        const auto q = quint32((*taken)[1]);
         uint8_t patternP = 0;
         uint8_t patternQ = 0;
         for (int i = 0; i < 6; ++i) {

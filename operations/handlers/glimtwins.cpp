@@ -111,8 +111,14 @@ void SetParameters(OperationORV& op, const Twin& twin, const QString& text)
     if (current < 1 || current > twin.lastMode)
         return;
     const ContactRun& run = twin.contacts[current];
-    const quint32 mask = fields.Field(3);
     const bool keyMode = current == twin.keyMode;
+    // The mode's inputs, or in the key mode the key object's bytes, carry the mask: a bit beyond them
+    // names nothing, and refuses the text.
+    const int maskBits = keyMode ? 8 * twin.keyMaskBytes : run.bits;
+    const std::optional<qint64> maskField = fields.TakeSetting(op, 3, "Input mask", M1Field{0, (qint64(1) << maskBits) - 1});
+    if (!maskField)
+        return;
+    const auto mask = quint32(*maskField);
     op.m3.ClearContacts();
     // The inputs of the first two groups are let go before the new selection closes.
     if (current == 1 || current == 2)

@@ -1,12 +1,12 @@
 #include "operations/handlers/shared.h"
 #include "operations/blocks/logicinputs.h"
 #include "operations/operationorv.h"
+#include "operations/textnumbers.h"
 #include "operations/unitidentity.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 
 #include <QLocale>
-#include <QRegularExpression>
 #include <QThread>
 
 #include <QDebug>
@@ -162,33 +162,7 @@ qint64 ParameterText::Signed(int n) const
     return WholeNumber(Text(n)).value_or(0);
 }
 
-std::optional<qint64> WholeNumber(const QStringRef& text)
-{
-    int at = 0;
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    if (negative || text.startsWith(QLatin1Char('+')))
-        at = 1;
-    if (at == text.size())
-        return std::nullopt;
-    constexpr qint64 kMost = std::numeric_limits<qint64>::max();
-    qint64 magnitude = 0;
-    for (; at < text.size(); ++at) {
-        const QChar c = text.at(at);
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return std::nullopt;
-        const int digit = c.unicode() - '0';
-        // Saturated, not wrapped: a longer number stays beyond every field.
-        magnitude = magnitude > (kMost - digit) / 10 ? kMost : magnitude * 10 + digit;
-    }
-    return negative ? -magnitude : magnitude;
-}
-
 namespace {
-
-QString OutsideText(const char* what, const QString& value, qint64 low, qint64 high)
-{
-    return QStringLiteral("%1 %2 outside %3 to %4, not sent").arg(QLatin1String(what), value).arg(low).arg(high);
-}
 
 // Logs a refusal of a text's number and keeps it as the text's refusal.
 void Refuse(OperationORV& op, const QString& refusal)
@@ -212,7 +186,7 @@ std::optional<qint64> SentNumber(OperationORV& op, const char* what, const QStri
     if (value && range.Holds(*value))
         return value;
     if (value)
-        Refuse(op, OutsideText(what, field, range.low, range.high));
+        Refuse(op, OutsideRangeText(what, field, range.low, range.high));
     else if (field.isEmpty())
         Refuse(op, QStringLiteral("%1 missing, not sent").arg(QLatin1String(what)));
     else
@@ -230,6 +204,34 @@ std::optional<qint64> ParameterText::TakeRest(OperationORV& op, int n, const cha
     return SentNumber(op, what, RestText(n), range);
 }
 
+std::optional<qint64> ParameterText::TakeSetting(OperationORV& op, int n, const char* what, const M1Field& range) const
+{
+    if (Text(n).isEmpty())
+        return 0;
+    return Take(op, n, what, range);
+}
+
+std::optional<qint64> ParameterText::TakeSettingRest(OperationORV& op, int n, const char* what, const M1Field& range) const
+{
+    if (RestText(n).isEmpty())
+        return 0;
+    return TakeRest(op, n, what, range);
+}
+
+std::optional<std::vector<qint64>> ParameterText::TakeSettings(OperationORV& op,
+                                                               std::initializer_list<Setting> settings) const
+{
+    std::vector<qint64> taken;
+    for (const Setting& setting : settings) {
+        const std::optional<qint64> value = setting.rest ? TakeSettingRest(op, setting.n, setting.what, setting.range)
+                                                         : TakeSetting(op, setting.n, setting.what, setting.range);
+        if (!value)
+            return std::nullopt;
+        taken.push_back(*value);
+    }
+    return taken;
+}
+
 std::optional<quint8> ParameterText::NodeId(OperationORV& op, int n, const char* what) const
 {
     if (Text(n).isEmpty())
@@ -244,31 +246,7 @@ QString M1ValueRefusal(const char* what, qint64 value, qint64 low, qint64 high)
 {
     if (value >= low && value <= high)
         return QString();
-    return OutsideText(what, QString::number(value), low, high);
-}
-
-QString NumberRefusal(const char* what, const QString& field)
-{
-    constexpr double kMost = 4294967295.0;
-    const QString trimmed = field.trimmed();
-    bool ok = false;
-    double number = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok)
-        number = QLocale::system().toDouble(trimmed, &ok);
-    if (!ok || std::isnan(number) || number <= kMost)
-        return QString();
-    return OutsideText(what, trimmed, 0, qint64(kMost));
-}
-
-QString TextNumbersRefusal(const QString& text)
-{
-    static const QRegularExpression kSeparators(QStringLiteral("[ :/]"));
-    for (const QString& field : text.split(kSeparators, Qt::SkipEmptyParts)) {
-        const QString refusal = NumberRefusal("Field", field);
-        if (!refusal.isEmpty())
-            return refusal;
-    }
-    return QString();
+    return OutsideRangeText(what, QString::number(value), low, high);
 }
 
 bool FitsM1Value(const char* what, qint64 value, qint64 low, qint64 high)
@@ -537,9 +515,9 @@ void WriteThresholdTables(OperationORV& op, quint32 high, quint32 low, std::init
     }
 }
 
-void SendTestLine(OperationORV& op, quint32 bit)
+void SendTestLine(OperationORV& op, bool on)
 {
-    uint8_t test[2] = {0x00, static_cast<uint8_t>((bit & 0xFF) << 7)};
+    uint8_t test[2] = {0x00, static_cast<uint8_t>(on ? 0x80 : 0x00)};
     op.m3.Sync(OperationORV::SYNC_TEST, 2, test);
 }
 

@@ -2,6 +2,9 @@
 // What several handler sets share: reading a unit parameter text, one-byte object writes, the test
 // supply fields of a values text, and the connect and clear routines that other families reuse.
 
+#include "operations/textnumbers.h"
+#include "stand/modules/m1.h"
+
 #include <QString>
 #include <QStringRef>
 
@@ -12,7 +15,6 @@
 #include <vector>
 
 class OperationORV;
-struct M1Field;
 
 // The fields of a unit parameter text: decimal fields separated by single blanks, read left to right.
 // A field that is missing, empty or not an unsigned 32-bit decimal number reads as 0, so a short
@@ -41,6 +43,21 @@ public:
     // does not read as 0 here: a request sends the numbers it names, never a 0 it does not.
     std::optional<qint64> Take(OperationORV& op, int n, const char* what, const M1Field& range) const;
     std::optional<qint64> TakeRest(OperationORV& op, int n, const char* what, const M1Field& range) const;
+    // The same for a setting of a parameter text, save that a missing or empty field reads as 0: a
+    // window's switch-off text may leave a field out and still means 0. A field that is there goes
+    // whole or refuses the text; never masked, shifted or cut into another setting (a test bit "2" is
+    // no "off", outputs "512" no "all off").
+    std::optional<qint64> TakeSetting(OperationORV& op, int n, const char* what, const M1Field& range) const;
+    std::optional<qint64> TakeSettingRest(OperationORV& op, int n, const char* what, const M1Field& range) const;
+    // Several settings of a text taken so, in the order given (rest: the text from that field on): all
+    // of them, or nothing once one is refused, with that one's refusal alone.
+    struct Setting {
+        int n;
+        const char* what;
+        M1Field range;
+        bool rest = false;
+    };
+    std::optional<std::vector<qint64>> TakeSettings(OperationORV& op, std::initializer_list<Setting> settings) const;
     // Field n as the CAN node a later exchange addresses: a node id (IsNodeId) taken whole, never a
     // byte's cut of a larger number ("298" is no node 42). Any other number, or no number, is refused
     // with a debug line and the text's refusal. A missing field names no node and is no refusal: a
@@ -107,18 +124,7 @@ bool FitsM1Value(OperationORV& op, const char* what, qint64 value, const M1Field
 // Why a number of a text does not fit low to high ("Input current code 655 outside 0 to 255, not
 // sent"); empty when it fits. The debug line and the text's refusal of FitsM1Value.
 QString M1ValueRefusal(const char* what, qint64 value, qint64 low, qint64 high);
-// Why a field of a text is refused: it reads as a number above the 32 bits a field carries
-// ("4294967296", "1e20", "inf"), which would otherwise read as 0 and be sent as 0; empty when it does not
-// (a field that reads as no number at all stays 0). Named in the debug line of FitsM1Value's form.
-QString NumberRefusal(const char* what, const QString& field);
-// The first such field among the blank-separated fields of a text (and the parts of a clock's
-// "12:00:00" or "15/12/26"); empty when there is none.
-QString TextNumbersRefusal(const QString& text);
 
-// A whole decimal number as a text writes it: digits after an optional sign, nothing else (no blanks).
-// Read wide: a number beyond 64 bits saturates, so that it lies outside every field it is judged on.
-// Nothing when the text is empty or no such number.
-std::optional<qint64> WholeNumber(const QStringRef& text);
 // A number of a text that a handler sends: present, a whole number (WholeNumber) and inside range.
 // Otherwise it is refused with a debug line in FitsM1Value's form, kept as the text's refusal
 // (OperationORV::RefuseText), and nothing is returned: "USS count 65537 outside 0 to 65535, not sent",
@@ -172,11 +178,15 @@ void WriteThresholdTables(OperationORV& op, quint32 high, quint32 low, std::init
 void ApplyTestSupplyAndThresholds(OperationORV& op, const ParameterText& fields, quint32& rememberedIndex,
                                   std::initializer_list<ThresholdTable> tables);
 
-// M3's test line: bit 0 of the field switches it (frame 0x00, bit << 7).
-void SendTestLine(OperationORV& op, quint32 bit);
+// A field of one bit: a test line, a relay, a flag. Taken whole (TakeSetting), never its lowest bit.
+constexpr M1Field kBitField{0, 1};
+// M3's test line (a unit's test input or relay) switched on or off: frame 0x00, then 0x80 or 0x00.
+void SendTestLine(OperationORV& op, bool on);
 // M3's contacts 1-24: to state 1 where bit n-1 of on is set, else to state 0 where it is set in off,
 // the others open; sent as one contact frame.
 void SendContactMasks(OperationORV& op, quint32 on, quint32 off);
+// The masks SendContactMasks takes: a bit for each of the 24 contacts, none beyond.
+constexpr M1Field kContactMask24{0, 0xFFFFFF};
 // A loop current in milliamperes written with the system's or the C number format; 0 when neither reads.
 double LoopCurrentField(const QStringRef& text);
 // The DAC code of a loop current in mA: ten counts a milliampere, truncated, whole (M1Whole); M1's DAC

@@ -517,6 +517,17 @@
     </message>
 </context>
 <context>
+    <name>LoaderThread</name>
+    <message>
+        <source>%1, address %2: command %3, %4 not confirmed (the answer was not its own).</source>
+        <translation>%1, адрес %2: команда %3, %4 не подтверждена (ответ не на неё).</translation>
+    </message>
+    <message>
+        <source>%1, address %2: no answer to command %3, %4.</source>
+        <translation>%1, адрес %2: нет ответа на команду %3, %4.</translation>
+    </message>
+</context>
+<context>
     <name>UnitReply</name>
     <message>
         <source>Searching for the unit with serial number %1: attempt %2 of %3</source>

@@ -292,22 +292,26 @@ void TestSupplyRetry::theBdmLoadersCloseNamesTheSupply_data()
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("value");
-    // What the loader says after "…при закрытии окна: ", and the library status of the stand error
-    // that the main window's line gives.
+    // What the loader says after "…при закрытии окна: ", and what the main window's line says
+    // happened: the stand error of a library status that failed; with its success (0), what the
+    // supply did.
     QTest::addColumn<QString>("loaderSays");
-    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("recorded");
     const int bdmSwitch = 0x0D;
+    const QString noAnswer = QStringLiteral("Power supply (M2), address 3: no answer to command 13, 0.");
     QTest::newRow("every command refused") << -1 << int(StandSimFaultStatus) << 1
-                                           << "Нет связи с модулем стенда (блок питания, адрес 3: ответ не пришел)" << 0;
+                                           << "Нет связи с модулем стенда (блок питания, адрес 3: ответ не пришел)" << noAnswer;
     QTest::newRow("the switch refused") << bdmSwitch << int(StandSimFaultStatus) << 1
-                                        << "Ошибка выключения питания BDM Блока (блок питания, адрес 3: ответ не пришел)" << 0;
+                                        << "Ошибка выключения питания BDM Блока (блок питания, адрес 3: ответ не пришел)"
+                                        << noAnswer;
     QTest::newRow("the switch not taken") << bdmSwitch << int(StandSimFaultWriteStatus) << 6
                                           << "Ошибка выключения питания BDM Блока (блок питания, адрес 3: данные не "
                                              "посланы (статус 6))"
-                                          << 6;
+                                          << "Error status 6; address 3 (Power supply (M2)); error code 13, 0.";
     QTest::newRow("the switch answered as another command")
         << bdmSwitch << int(StandSimFaultWrongEcho) << 0
-        << "Ошибка выключения питания BDM Блока (блок питания, адрес 3: ответ на другую команду)" << 0;
+        << "Ошибка выключения питания BDM Блока (блок питания, адрес 3: ответ на другую команду)"
+        << "Power supply (M2), address 3: command 13, 0 not confirmed (the answer was not its own).";
 }
 
 void TestSupplyRetry::theBdmLoadersCloseNamesTheSupply()
@@ -316,7 +320,7 @@ void TestSupplyRetry::theBdmLoadersCloseNamesTheSupply()
     QFETCH(int, fault);
     QFETCH(int, value);
     QFETCH(QString, loaderSays);
-    QFETCH(int, status);
+    QFETCH(QString, recorded);
     window->show();
     Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));
     Field("lineEdit_nodeID")->setText(QStringLiteral("11"));
@@ -338,10 +342,9 @@ void TestSupplyRetry::theBdmLoadersCloseNamesTheSupply()
     }
     QCOMPARE(supplyrecord::Current().parts, int(supplyrecord::BdmSupply));
     // One language, and every sentence closed by its full stop.
-    const QString line = QStringLiteral("The unit's supply could not be switched off. Error status %1; address 3 (Power "
-                                        "supply (M2)); error code 13, 0. The unit may still be powered: switch the supply "
-                                        "off at the stand. Press Disconnect to try again.")
-                             .arg(status);
+    const QString line = QStringLiteral("The unit's supply could not be switched off. %1 The unit may still be powered: "
+                                        "switch the supply off at the stand. Press Disconnect to try again.")
+                             .arg(recorded);
     const QStringList lines = Messages().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.value(lines.size() - 1), line);
     QVERIFY(!line.contains(QRegularExpression(QStringLiteral("\\p{Cyrillic}"))));

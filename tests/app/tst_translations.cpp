@@ -185,6 +185,11 @@ private slots:
         row("main", "ORV_Exception", "Power supply (M2)", "Блок питания (M2)");
         row("main", "ORV_Exception", "BHUMRA supply (M3)", "Питание BHUMRA (M3)");
         row("main", "ORV_Exception", "Gateway CAN (M2)", "Шлюз CAN (M2)");
+        // A loader's supply command that the library sent and the supply did not confirm.
+        row("main", "LoaderThread", "%1, address %2: no answer to command %3, %4.",
+            "%1, адрес %2: нет ответа на команду %3, %4.");
+        row("main", "LoaderThread", "%1, address %2: command %3, %4 not confirmed (the answer was not its own).",
+            "%1, адрес %2: команда %3, %4 не подтверждена (ответ не на неё).");
         row("main", "ORVThread", "address ", "адрес ");
         row("main", "ORVThread", "error code ", "код ошибки ");
         // What the main window and the automatic test window both say of a search and its reply.

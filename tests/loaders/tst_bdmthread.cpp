@@ -421,7 +421,14 @@ private slots:
         StandSim_ClearFaults();
         QCOMPARE(report.results, QList<int>{0});
         QCOMPARE(supplyrecord::Current().parts, int(supplyrecord::BdmSupply));
-        QCOMPARE(supplyrecord::Current().problem, QString("Error status 0; address 3 (Power supply (M2)); error code 13, 0."));
+        // The library's status was 0, its success: the record says what the supply did instead.
+        QCOMPARE(supplyrecord::Current().problem, QString("Power supply (M2), address 3: no answer to command 13, 0."));
+        StandSim_InjectFault(3, 0x0D, StandSimFaultWrongEcho, 0, -1);
+        RunLoaderJob<BdmThread>(off, BdmThread::JobOnBdm);
+        StandSim_ClearFaults();
+        QCOMPARE(supplyrecord::Current().parts, int(supplyrecord::BdmSupply));
+        QCOMPARE(supplyrecord::Current().problem,
+                 QString("Power supply (M2), address 3: command 13, 0 not confirmed (the answer was not its own)."));
         // A stopped switch-off leaves it as it is.
         RunLoaderJob<BdmThread>(off, BdmThread::JobOnBdm, true);
         QCOMPARE(supplyrecord::Current().parts, int(supplyrecord::BdmSupply));

@@ -307,18 +307,21 @@ private slots:
         QTest::addColumn<int>("fault");
         QTest::addColumn<int>("parts");
         QTest::addColumn<QString>("problem");
-        // The record's words are the program's: the switch-off's stand error, with the library's status.
+        // The record's words are the program's: the switch-off's stand error with the library's
+        // failure status; with its success (0), what the supply did.
         const QString problem = "Error status %1; address 3 (Power supply (M2)); error code 33, 1.";
+        const QString noAnswer = "Power supply (M2), address 3: no answer to command 33, 1.";
+        const QString notItsOwn = "Power supply (M2), address 3: command 33, 1 not confirmed (the answer was not its own).";
         QTest::newRow("completed") << -1 << 0 << 0 << QString();
         QTest::newRow("switch-off refused") << 0x21 << int(StandSimFaultStatus) << int(supplyrecord::Channel1)
-                                            << problem.arg(0);
+                                            << noAnswer;
         QTest::newRow("switch-off carried out, reported failed")
             << 0x21 << int(StandSimFaultActedStatus) << int(supplyrecord::Channel1) << problem.arg(7);
         QTest::newRow("switch-off not sent") << 0x21 << int(StandSimFaultWriteStatus) << int(supplyrecord::Channel1)
                                              << problem.arg(7);
         // A whole answer that another command sent confirms nothing.
         QTest::newRow("switch-off answered as another command")
-            << 0x21 << int(StandSimFaultWrongEcho) << int(supplyrecord::Channel1) << problem.arg(0);
+            << 0x21 << int(StandSimFaultWrongEcho) << int(supplyrecord::Channel1) << notItsOwn;
         QTest::newRow("switch-on refused") << 0x20 << int(StandSimFaultStatus) << 0 << QString();
         QTest::newRow("voltages refused") << 0x22 << int(StandSimFaultStatus) << 0 << QString();
     }

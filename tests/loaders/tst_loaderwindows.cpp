@@ -65,6 +65,18 @@ T* Find(QWidget* window, const char* name)
     return widget;
 }
 
+// The result area as the technician reads it once a stand warning has made it rich text; a plain
+// one comes marked, so that it never equals what a warning's test expects.
+QString ShownResult(QWidget* window)
+{
+    QLabel* info = Find<QLabel>(window, "label_Info");
+    if (info->textFormat() != Qt::RichText)
+        return QStringLiteral("plain: ") + info->text();
+    QTextDocument shown;
+    shown.setHtml(info->text());
+    return shown.toPlainText();
+}
+
 QByteArray ReadAll(const QString& path)
 {
     QFile file(path);
@@ -1042,10 +1054,7 @@ private slots:
         Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
         StandSim_ClearFaults();
         QLabel* info = Find<QLabel>(&window, "label_Info");
-        QCOMPARE(info->textFormat(), Qt::RichText);
-        QTextDocument shown;
-        shown.setHtml(info->text());
-        QCOMPARE(shown.toPlainText(), result + "\n" + warning);
+        QCOMPARE(ShownResult(&window), result + "\n" + warning);
         QVERIFY2(info->text().contains("<span style=\"color: #ff0000\">" + warning), qPrintable(info->text()));
         // The job's own result is as it would be without the failed step.
         const bool done = result.endsWith('!');
@@ -1058,6 +1067,29 @@ private slots:
         Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
         QCOMPARE(info->textFormat(), Qt::PlainText);
         QCOMPARE(info->text(), QString("Серийный номер блока не задан !!!"));
+    }
+
+    // A stand warning turns the result area into rich text: the result before it, here a reason that
+    // names a firmware file with marks of markup, and each warning are shown whole, as written.
+    void standWarningsKeepTheResultWhole()
+    {
+        Prepare();
+        const QString name = "<b>fw&amp;1 & <i>.txt";
+        QVERIFY(WriteLines(name, {S9()}));
+        DialogCAN window("4711", "7", nullptr);
+        window.show();
+        AnswerFileDialog(QFileInfo(name).absoluteFilePath());
+        Find<QPushButton>(&window, "pushButton_OpenFile")->click();
+        // The gateway refuses the final enable (its second), and a warning with markup marks comes
+        // while the job runs, as the worker's own would.
+        StandSim_InjectFaultAfter(1, 0x06, StandSimFaultStatus, 7, 1, 1);
+        const QString marked = "<i>channels</i> 1 & 2";
+        QTimer::singleShot(0, &window, [&window, marked] { window.standNotRestored(marked); });
+        Find<QPushButton>(&window, "pushButton_Program")->click();
+        StandSim_ClearFaults();
+        const QString reason = "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): " + name;
+        const QString can = "CAN-контроллер не удалось включить снова: стенду нужен новый поиск блоков";
+        QCOMPARE(ShownResult(&window), reason + "\n" + marked + "\n" + can);
     }
 
     // Closing the window, and unticking the BDM supply's box, switch the BDM supply off; when the
@@ -1077,8 +1109,8 @@ private slots:
         // The supply (address 3), not the BDM loader, is what refused, and it gave no answer.
         const QString refused = "Ошибка выключения питания BDM Блока (блок питания, адрес 3: ответ не пришел)";
         const QString silent = "Нет связи с модулем стенда (блок питания, адрес 3: ответ не пришел)";
-        // The record's words are the program's, as the supply module's: the switch-off's stand error.
-        const QString recorded = "Error status 0; address 3 (Power supply (M2)); error code 13, 0.";
+        // The record's words are the program's: the supply gave no answer to the switch-off.
+        const QString recorded = "Power supply (M2), address 3: no answer to command 13, 0.";
         QTest::newRow("close, the switch refused") << true << 0x0D << atClose + refused + "." << recorded;
         QTest::newRow("close, every command refused") << true << -1 << atClose + silent + "." << recorded;
         QTest::newRow("box unticked, the switch refused") << false << 0x0D << atUntick + refused + "." << recorded;

@@ -192,8 +192,9 @@ void TestBFELK::oddFieldsReadAsTheirValues_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("sameAs");
 
-    // A missing or unreadable field reads as 0; values are cut to the widths the stand takes, but for
-    // volts beyond the unit's scale and numbers beyond 32 bits, which refuse the text: nothing is sent.
+    // A missing or unreadable field of group 0 reads as 0; volts beyond the unit's scale and numbers
+    // beyond 32 bits refuse the text: nothing is sent. Group 1's test bit and outputs go whole or
+    // refuse the text (a missing one reads as 0): never cut to the widths the stand takes.
     const char* const rows[][2] = {
         {"", "0 0 0 0 0 0"},
         {" ", "0 0 0 0 0 0"},
@@ -209,12 +210,13 @@ void TestBFELK::oddFieldsReadAsTheirValues_data()
         {"0 0 10 -26 25 15", "0 0 10 0 25 15"},
         {"0 0 10 26 25  15", "0 0 10 26 25 0"},
         {"1 0 0 0 0", "1 0 0 0 0 0"},
-        {"1 2 0 0 0 0", "1 0 0 0 0 0"},
+        {"1 2 0 0 0 0", "refused"},
         {"1 0 4294967295 0 0 0", "1 0 4294967295 0 0 0"},
         {"1 0 4294967296 0 0 0", "refused"},
-        {"1 0 0 0 0 1027", "1 0 0 0 0 3"},
-        {"1 0 0 0 0 0 0", "1 0 0 0 0 0"},
-        {"1 0 0 0 0 5x", "1 0 0 0 0 0"},
+        {"1 0 0 0 0 1027", "refused"},
+        {"1 0 0 0 0 1023", "1 0 0 0 0 1023"},
+        {"1 0 0 0 0 0 0", "refused"},
+        {"1 0 0 0 0 5x", "refused"},
         {"1 0 0 0 0 5 ", "1 0 0 0 0 5"},
     };
     for (const auto& row : rows)

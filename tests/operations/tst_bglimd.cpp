@@ -139,8 +139,10 @@ void TestBGLIMD::inputSelection_data()
 
     QTest::newRow("PS0: inputs 1 and 3, an empty frame first")
         << 1 << "1 1 5 " << QStringList{ContactsFrame({}), ContactsFrame({{17, 0}, {1, 1}, {3, 1}})};
-    QTest::newRow("PS0: inputs 9 and 12; bit 12 is no input")
-        << 1 << "1 1 6400 " << QStringList{ContactsFrame({}), ContactsFrame({{17, 0}, {9, 1}, {12, 1}})};
+    QTest::newRow("PS0: inputs 9 and 12")
+        << 1 << "1 1 2304 " << QStringList{ContactsFrame({}), ContactsFrame({{17, 0}, {9, 1}, {12, 1}})};
+    // Bit 12 is no input: the mask refuses the text, where the bit was left out.
+    QTest::newRow("PS0: bit 12 is no input") << 1 << "1 1 6400 " << QStringList{};
     QTest::newRow("AS: both inputs on 18 and 19")
         << 2 << "1 2 3  " << QStringList{ContactsFrame({}), ContactsFrame({{17, 0}, {18, 1}, {19, 1}})};
     QTest::newRow("keys: 1 and 3, key mask low byte to the unit")

@@ -94,15 +94,13 @@ void TestBHESP::parameterFrames_data()
         << "0 26 50 0 0"
         << QStringList{zero, "6:1101", "6:1301028002", zero, "1:192401010132000000", "1:196411010200000000",
                        "5:0502020000", "1:196200010100000000"};
-    QTest::newRow("relay flag 2 is off") << "30 0 60 0.5 2 3"
-                                         << QStringList{zero, "6:1100", "6:1301020000", "3:2202001e00011e00",
-                                                        "1:19240101013c000000", "1:196411010 2ff7f0000",
-                                                        "5:0502020000", "1:196200010103000000"};
+    // The relay flag goes whole: a "2" refuses the text, where its lowest bit switched the relay off.
+    QTest::newRow("relay flag 2 refuses the text") << "30 0 60 0.5 2 3" << QStringList{};
     // A frequency or UVS byte beyond 8 bits refuses the text: cut, 316 went out as 60 and 259 as 3.
-    QTest::newRow("frequency beyond 8 bits") << "30 0 316 0.5 3 0" << QStringList{};
-    QTest::newRow("UVS beyond 8 bits") << "30 0 60 0.5 3 259" << QStringList{};
+    QTest::newRow("frequency beyond 8 bits") << "30 0 316 0.5 1 0" << QStringList{};
+    QTest::newRow("UVS beyond 8 bits") << "30 0 60 0.5 1 259" << QStringList{};
     QTest::newRow("a comma the locale does not read is 0")
-        << "30 26 60 0,5 3 0"
+        << "30 26 60 0,5 1 0"
         << QStringList{zero, "6:1101", "6:1301028002", "3:2202001e00011e00", "1:19240101013c000000",
                        "1:196411010200000000", "5:0502020080", "1:196200010100000000"};
 }

@@ -258,8 +258,9 @@ void TestBHUMRA::oddFieldsReadAsTheirValues_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("sameAs");
 
-    // A missing or unreadable field reads as 0; values are cut to the widths the stand takes, but for
-    // volts beyond the inputs' scale and numbers beyond 32 bits, which refuse the text: nothing is sent.
+    // A missing or unreadable field of group 0 reads as 0; volts beyond the inputs' scale and numbers
+    // beyond 32 bits refuse the text: nothing is sent. Group 1's test bit, contact words and outputs go
+    // whole or refuse the text (a missing one reads as 0): never cut to the widths the stand takes.
     const char* const rows[][2] = {
         {"", "0 0 0 0 0"},
         {" ", "0 0 0 0 0"},
@@ -281,13 +282,14 @@ void TestBHUMRA::oddFieldsReadAsTheirValues_data()
         {"\xd9\xa3 24 26 25 15 ", "0 24 26 25 15 "},
         {"1 0 0 0 0", "1 0 0 0 0 0"},
         {"1 0 0 0 0 ", "1 0 0 0 0 0"},
-        {"1 2 0 0 0 0", "1 0 0 0 0 0"},
-        {"1 3 0 0 0 0", "1 1 0 0 0 0"},
-        {"1 0 65537 0 0 0", "1 0 1 0 0 0"},
-        {"1 0 0 0 0 524295", "1 0 0 0 0 7"},
-        {"1 0 0 0 0 5 7", "1 0 0 0 0 0"},
-        {"1 0 0 0 0 0x10", "1 0 0 0 0 0"},
-        {"1 0 0 0 0 -1", "1 0 0 0 0 0"},
+        {"1 2 0 0 0 0", "refused"},
+        {"1 3 0 0 0 0", "refused"},
+        {"1 0 65537 0 0 0", "refused"},
+        {"1 0 0 0 0 524295", "refused"},
+        {"1 0 0 0 0 5 7", "refused"},
+        {"1 0 0 0 0 0x10", "refused"},
+        {"1 0 0 0 0 -1", "refused"},
+        {"1 1 65535 65535 65535 524287", "1 1 65535 65535 65535 524287"},
     };
     for (const auto& row : rows)
         QTest::newRow(QByteArray("\"").append(row[0]).append('"').constData())

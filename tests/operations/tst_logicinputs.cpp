@@ -196,7 +196,7 @@ void TestLogicInputs::groupOne_data()
     QTest::newRow("BJURTEN W16- alone") << "BJURTEN3" << 31 << "1 2147483648 0" << QStringList{"5:050006000080000000"};
     QTest::newRow("BJURT: the flag byte is always 0") << "BJURT1" << 37 << "1 4 1" << QStringList{"5:050006000000000004"};
     QTest::newRow("BPERVA test bit, contacts, minus, outputs")
-        << "BPERVA1" << 33 << "1 3 255 1 2"
+        << "BPERVA1" << 33 << "1 1 255 1 2"
         << QStringList{"5:0502020080", "5:0500060008000000ff", "1:196200010100000000", "1:196200020101000000"};
     QTest::newRow("BPERVA window idle text") << "BPERVA1" << 33 << "1 0 0 0 0"
                                              << QStringList{"5:0502020000", "5:050006000000000000",

@@ -164,11 +164,21 @@ void TestTextFields::valueSentWholeOrRefused_data()
                                             << QStringList{QStringLiteral("ff")};
     QTest::newRow("BSOMAR object 5004 256") << "BSOMAR1" << 36 << "" << "1 0 0 256 0 0 0 0" << "" << refused;
     QTest::newRow("BSOMAR object 2101 300") << "BSOMAR1" << 36 << "" << "1 0 0 0 300 0 0 0" << "" << refused;
+    // Its test bit whole (a "2" switched the test line off) and its contact masks no wider than the
+    // 24 contacts; the same fields of TIVEN are rows of numberTakenWholeOrRefused.
+    QTest::newRow("BSOMAR test bit 1, contacts 16777215") << "BSOMAR1" << 36 << "" << "1 0 1 0 0 0 16777215 0"
+                                                          << "^5:0502" << QStringList{QStringLiteral("5:0502020080")};
+    QTest::newRow("BSOMAR test bit 2") << "BSOMAR1" << 36 << "" << "1 0 2 0 0 0 0 0" << "" << refused;
+    QTest::newRow("BSOMAR contacts on 16777216") << "BSOMAR1" << 36 << "" << "1 0 0 0 0 0 16777216 0" << "" << refused;
     const QString tivenDiscrete = QStringLiteral("1 6 0 0 0 0 0 0 0 0");
     QTest::newRow("TIVEN discrete object 5004 255") << "BTIVEN1" << 25 << tivenDiscrete << "1 6 0 255 0 0 0 0 0 0"
                                                     << "^1:1950040001(..)" << QStringList{QStringLiteral("ff")};
     QTest::newRow("TIVEN discrete object 5004 256") << "BTIVEN1" << 25 << tivenDiscrete << "1 6 0 256 0 0 0 0 0 0"
                                                     << "" << refused;
+    QTest::newRow("TIVEN discrete object 2101 256") << "BTIVEN1" << 25 << tivenDiscrete << "1 6 0 0 0 0 256 0 0 0"
+                                                    << "" << refused;
+    QTest::newRow("TIVEN discrete key byte 3 256") << "BTIVEN1" << 25 << tivenDiscrete << "1 6 0 0 0 0 0 0 256 0"
+                                                   << "" << refused;
     QTest::newRow("TIVEN discrete key byte 4 256") << "BTIVEN1" << 25 << tivenDiscrete << "1 6 0 0 0 0 0 0 0 256"
                                                    << "" << refused;
 
@@ -300,6 +310,61 @@ void TestTextFields::numberTakenWholeOrRefused_data()
     nesto("BNESTO frequency -99999999999", "0 -99999999999 500 ", {}, "^$",
           "USS frequency -99999999999 outside -32767 to 32767, not sent");
     nesto("BNESTO frequency no number", "0 1e2 500 ", {}, "^$", "USS frequency 1e2 is no number, not sent");
+    // The test bits, flags, contact words and outputs of parameter texts: each goes whole, or the text
+    // sends nothing. A test bit "2" switched the test line off and "3" on (their lowest bit), outputs
+    // "512" wrote 0 to both of BPERVA's outputs. A field left out reads as 0, as the switch-off texts
+    // leave it. The frames looked at: M3's test line and the writes of BPERVA's outputs.
+    const QString testLine = QStringLiteral("^5:0502");
+    const QString lineAndOutputs = QStringLiteral("^(?:5:0502|1:196200)");
+    const QString testOff = QStringLiteral("5:0502020000");
+    const QString testOn = QStringLiteral("5:0502020080");
+    const auto setting = [&](const char* name, const char* unit, int node, const QString& setup, const QString& text,
+                             const QStringList& sent, const QString& refusal, const QString& frames = QString()) {
+        QTest::newRow(name) << unit << node << setup << "SET " + text << (frames.isEmpty() ? testLine : frames) << sent
+                            << QString() << refusal;
+    };
+    const auto outsideBit = [](const char* what, const char* value) {
+        return QStringLiteral("%1 %2 outside 0 to 1, not sent").arg(QLatin1String(what), QLatin1String(value));
+    };
+    setting("BPERVA test bit 1, outputs 511", "BPERVA1", 33, "", "1 1 0 0 511",
+            {testOn, ObjectWrite(0x6200, 1, {1}), ObjectWrite(0x6200, 2, {0xFF})}, "", lineAndOutputs);
+    setting("BPERVA switch-off text", "BPERVA1", 33, "", "1 0 0 0 0",
+            {testOff, ObjectWrite(0x6200, 1, {0}), ObjectWrite(0x6200, 2, {0})}, "", lineAndOutputs);
+    setting("BPERVA fields left out", "BPERVA1", 33, "", "1 ",
+            {testOff, ObjectWrite(0x6200, 1, {0}), ObjectWrite(0x6200, 2, {0})}, "", lineAndOutputs);
+    setting("BPERVA test bit 2", "BPERVA1", 33, "", "1 2 0 0 0", {}, outsideBit("Test bit", "2"));
+    setting("BPERVA test bit 3", "BPERVA1", 33, "", "1 3 0 0 0", {}, outsideBit("Test bit", "3"));
+    setting("BPERVA test bit x", "BPERVA1", 33, "", "1 x 0 0 0", {}, "Test bit x is no number, not sent");
+    setting("BPERVA flag 2", "BPERVA1", 33, "", "1 0 0 2 0", {}, outsideBit("Common minus flag", "2"));
+    setting("BPERVA outputs 512", "BPERVA1", 33, "", "1 0 0 0 512", {}, "Outputs 512 outside 0 to 511, not sent");
+    setting("BPERVA outputs 1 2", "BPERVA1", 33, "", "1 0 0 0 1 2", {}, "Outputs 1 2 is no number, not sent");
+    setting("BJURTEN flag 2", "BJURTEN3", 31, "", "1 0 2", {}, outsideBit("Common minus flag", "2"));
+    setting("BFELK test bit 1, outputs 1023", "BFELK1", 13, "", "1 1 0 0 0 1023", {testOn}, "");
+    setting("BFELK test bit 2", "BFELK1", 13, "", "1 2 0 0 0 0", {}, outsideBit("Test bit", "2"));
+    setting("BFELK outputs 1024", "BFELK1", 13, "", "1 0 0 0 0 1024", {}, "Outputs 1024 outside 0 to 1023, not sent");
+    setting("BFELK analog test flag 2", "BFELK1", 13, "", "0 2 0 24 25 15", {}, outsideBit("Analog test flag", "2"));
+    setting("BHUMRA test bit 1, outputs 524287", "BHUMRA3", 12, "", "1 1 65535 65535 65535 524287", {testOn}, "");
+    setting("BHUMRA test bit 3", "BHUMRA3", 12, "", "1 3 0 0 0 0", {}, outsideBit("Test bit", "3"));
+    setting("BHUMRA contacts W9 65536", "BHUMRA3", 12, "", "1 0 0 65536 0 0", {},
+            "Contacts W9 65536 outside 0 to 65535, not sent");
+    setting("BHUMRA outputs 524288", "BHUMRA3", 12, "", "1 0 0 0 0 524288", {},
+            "Outputs 524288 outside 0 to 524287, not sent");
+    setting("BHESP relay 1", "BHESP1", 27, "", "24 26 60 0 1 0", {testOn}, "");
+    setting("BHESP relay 2", "BHESP1", 27, "", "24 26 60 0 2 0", {}, outsideBit("Relay flag", "2"));
+    const QString discrete = QStringLiteral("1 6 0 0 0 0 0 0 0 0");
+    setting("TIVEN test bit 1", "BTIVEN1", 25, discrete, "1 6 1 0 0 16777215 0 65535 0 0", {testOn}, "");
+    setting("TIVEN test bit 2", "BTIVEN1", 25, discrete, "1 6 2 0 0 0 0 0 0 0", {}, outsideBit("Test bit", "2"));
+    setting("TIVEN contacts off 16777216", "BTIVEN1", 25, discrete, "1 6 0 0 0 16777216 0 0 0 0", {},
+            "Contacts off 16777216 outside 0 to 16777215, not sent");
+    setting("TIVEN key bytes 1 and 2 65536", "BTIVEN1", 25, discrete, "1 6 0 0 0 0 0 65536 0 0", {},
+            "Key bytes 1 and 2 65536 outside 0 to 65535, not sent");
+    setting("TIVEN ALSN pattern P 64", "BTIVEN1", 25, "1 7 0 0", "1 7 64 0", {}, "ALSN pattern P 64 outside 0 to 63, not sent");
+    setting("TIVEN ALSN pattern Q 64", "BTIVEN1", 25, "1 7 0 0", "1 7 0 64", {}, "ALSN pattern Q 64 outside 0 to 63, not sent");
+    setting("BNESTO input mask 4096", "BNESTO1", 42, "1 1 24 0 0 0", "1 1 24 0 0 4096", {},
+            "Input mask 4096 outside 0 to 4095, not sent");
+    setting("BGLIMB input mask 256", "BGLIMB1", 22, "0 1 24 12 ", "1 1 256", {}, "Input mask 256 outside 0 to 255, not sent");
+    setting("BGLIMD key mask 256", "BGLIMD1", 24, "0 3 24 12 ", "1 3 256", {}, "Input mask 256 outside 0 to 255, not sent");
+
     // A request's kind beyond every field read as kind 0: BKIMO sounded message 513.
     QTest::newRow("BKIMO kind 4294967296") << "BKIMO2" << 19 << "" << "REQUEST 4294967296 513 20" << "^1:05" << QStringList{}
                                            << "^$" << beyondEveryField.arg("4294967296");
