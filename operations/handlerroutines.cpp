@@ -1,6 +1,6 @@
 #include "operations/operationorv.h"
 
-#include "operations/handlers/shared.h"
+#include "operations/textnumbers.h"
 #include "stand/orv_exception.h"
 #include "stand/standfault.h"
 
