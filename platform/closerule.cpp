@@ -66,7 +66,7 @@ CloseRule::~CloseRule() = default;
 
 bool CloseRule::Take(QCloseEvent* event)
 {
-    if (leaving || !window->isVisible())
+    if (leaving)
         return false;
     event->ignore();
     if (ending)
@@ -162,6 +162,25 @@ CloseRule::Hold::~Hold()
 {
     --rule.holds;
     rule.CarryOutHeldClose();
+}
+
+RuledDialog::RuledDialog(QWidget* parent, int closeResult)
+    : QDialog(parent)
+    , endResult(closeResult)
+    , closeRule(this, [this] { return End(); }, [this] { QDialog::done(endResult); })
+{
+}
+
+void RuledDialog::done(int result)
+{
+    endResult = result;
+    closeRule.Request();
+}
+
+void RuledDialog::closeEvent(QCloseEvent* event)
+{
+    if (!closeRule.Take(event))
+        QDialog::closeEvent(event);
 }
 
 void CloseRule::WatchCloseHandlers()

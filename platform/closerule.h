@@ -2,6 +2,7 @@
 // The one close rule of the program's top-level windows: a close event turns no event loop and asks
 // nothing, the window's end runs after it, and a close meanwhile changes nothing.
 
+#include <QDialog>
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
@@ -36,7 +37,7 @@ public:
     CloseRule& operator=(const CloseRule&) = delete;
 
     // From the window's closeEvent: false when the window's own handler is to take the event (the
-    // close that leave makes, or a window not shown: nothing of it is in view to end); true when taken.
+    // close that leave makes); true when taken.
     bool Take(QCloseEvent* event);
     // The end asked for outside a close event (a dialog's buttons, Escape): run now, unless it runs
     // already or a wait holds it.
@@ -87,6 +88,28 @@ private:
     bool held = false;
     bool ending = false;
     bool leaving = false;
+};
+
+// A dialog under the close rule: its close event, its buttons and Escape (done) all end it through End,
+// out of the close event, and it ends with done()'s result, or closeResult for a close.
+class RuledDialog : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit RuledDialog(QWidget* parent = nullptr, int closeResult = QDialog::Rejected);
+    void done(int result) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    // The window's end (see CloseRule): false when the window stays. Nothing to end by default.
+    virtual bool End() { return true; }
+    // What the window ends with from now on.
+    void SetEndResult(int result) { endResult = result; }
+
+    int endResult;
+    // Its waits hold a close (CloseRule::Hold).
+    CloseRule closeRule;
 };
 
 } // namespace platform
