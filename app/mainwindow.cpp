@@ -89,7 +89,7 @@ void MainWindow::FollowLogWrites()
 
 MainWindow::~MainWindow()
 {
-    closeRule.reset();
+    // The close rule stays until the window's members go: the release below holds a close meanwhile.
     orv_thread_release();
     // A program ended without its window's close (the system's end of the session) still says it.
     LogSupplyLeftOn();

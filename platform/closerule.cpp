@@ -173,7 +173,9 @@ RuledDialog::RuledDialog(QWidget* parent, int closeResult)
 
 void RuledDialog::done(int result)
 {
-    endResult = result;
+    // One during the end changes nothing, its result neither.
+    if (!closeRule.Ending())
+        endResult = result;
     closeRule.Request();
 }
 

@@ -523,6 +523,9 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
     const bool manual = launched.isEmpty();
     const bool canJob = launched == QLatin1String("DialogCAN");
     const bool loader = canJob || launched == QLatin1String("DialogBDM");
+    const bool run = launched == QLatin1String("AutoTestDialog");
+    // The run's own end would meet a supply refused before its question is answered: its stop meets it.
+    const bool refuseAtTheAnswer = refused && run;
     // Windows whose end has no wait of its own: the second close comes before it runs.
     const bool noWait = launched == QLatin1String("SelfTestDialog") || launched == QLatin1String("ORVInfoDialog");
 
@@ -561,6 +564,8 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
             boxTicks = 0;
             if (box->text().contains(QLatin1String("really want to")) || box->text().contains(QLatin1String(kCancelJob))) {
                 questions << box->text();
+                if (refuseAtTheAnswer)
+                    RefuseEverySupplyCommand();
                 if (QAbstractButton* yes = box->button(QMessageBox::Yes))
                     yes->click();
                 else if (QAbstractButton* yesText = ButtonText(box, QStringLiteral("Yes")))
@@ -579,9 +584,10 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
             // Supplied, so that its close has the supply to switch off.
             if (auto* on = modal->findChild<QRadioButton*>(QStringLiteral("radio_turn_on")); on != nullptr && !on->isChecked())
                 on->click();
-            if (testsupport::SupplyHasNoVolts())
-                return;
         }
+        // A window that has powered the unit, so that its close has the supply to switch off.
+        if ((manual || run) && testsupport::SupplyHasNoVolts())
+            return;
         if (canJob) {
             // A job that waits for a late answer of the gateway: the close asks, and waits for its stop.
             auto* loader = static_cast<LoaderWindow*>(modal);
@@ -603,7 +609,7 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
             hidden = true;
             offWhenHidden = testsupport::SupplyIsOff();
         });
-        if (refused)
+        if (refused && !refuseAtTheAnswer)
             RefuseEverySupplyCommand();
         else if (!canJob && !noWait)
             // The end's next exchange with the supply answers a second late.

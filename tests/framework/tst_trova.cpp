@@ -433,6 +433,7 @@ void TestTrova::closingWhileRunning()
             QTest::keyClick(window.dialog.get(), Qt::Key_Escape);
         else
             window.Button("CloseButton")->click();
+        testsupport::AwaitEnd(window.dialog.get());
         question->cancelled = true;
         return question->text;
     };

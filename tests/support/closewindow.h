@@ -9,15 +9,21 @@
 
 namespace testsupport {
 
-// Closes the window and handles events until its end is over; true when the window went, false when
-// it stays (its question answered No) or its end did not end within timeoutMs.
-inline bool CloseAndAwaitEnd(QWidget* window, int timeoutMs = 60000)
+// Handles events until the end that a close, a button or Escape began is over (at most timeoutMs);
+// true when the window went, false when it stays (its question answered No).
+inline bool AwaitEnd(QWidget* window, int timeoutMs = 60000)
 {
-    window->close();
     const auto* rule = window->findChild<platform::CloseRule*>(QString(), Qt::FindDirectChildrenOnly);
     if (rule != nullptr)
         static_cast<void>(QTest::qWaitFor([rule] { return !rule->Ending(); }, timeoutMs));
     return !window->isVisible();
+}
+
+// Closes the window as its title bar does and awaits its end (see AwaitEnd).
+inline bool CloseAndAwaitEnd(QWidget* window, int timeoutMs = 60000)
+{
+    window->close();
+    return AwaitEnd(window, timeoutMs);
 }
 
 } // namespace testsupport
