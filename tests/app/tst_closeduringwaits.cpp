@@ -423,10 +423,20 @@ void TestCloseDuringWaits::aDesktopCloseReachesTheLaunchedWindow()
     // How long the run window stayed after the technician kept the run; then it is closed again.
     QElapsedTimer keptFor;
     bool keptVisible = true;
+    // A launched window that the close never reached is ended after a while, so that the row ends
+    // (and fails).
+    QElapsedTimer sinceSent;
+    bool leftOpen = false;
     QTimer technician;
     technician.setInterval(5);
     QObject::connect(&technician, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
+        if (!leftOpen && questions.isEmpty() && sinceSent.isValid() && sinceSent.elapsed() > 15000 && opened != nullptr
+            && modal == opened) {
+            leftOpen = true;
+            static_cast<QDialog*>(modal)->done(QDialog::Rejected);
+            return;
+        }
         if (keptFor.isValid() && keptFor.elapsed() > 300 && opened != nullptr && modal == opened) {
             keptVisible = opened->isVisible();
             keptFor.invalidate();
@@ -449,6 +459,7 @@ void TestCloseDuringWaits::aDesktopCloseReachesTheLaunchedWindow()
         if (modal != nullptr && !sent && QLatin1String(modal->metaObject()->className()) == launched) {
             sent = true;
             opened = modal;
+            sinceSent.start();
             SendClose(mainWindow, Kind::Desktop);
         }
     });
@@ -458,6 +469,7 @@ void TestCloseDuringWaits::aDesktopCloseReachesTheLaunchedWindow()
     technician.stop();
 
     QVERIFY(sent);
+    QVERIFY2(!leftOpen, "the main window's close never reached the launched window");
     QVERIFY(opened.isNull() || !opened->isVisible());
     QVERIFY2(Messages().contains(QLatin1String("The program will close when the running work has ended.")),
              qPrintable(Messages()));
