@@ -175,10 +175,9 @@ private:
     // launched are closed meanwhile (queued, so that no close event turns their event loops), and the
     // messages say once that the program closes when the wait is over.
     void TellCloseHeld(bool first);
-    // The exit, out of the close event: the launched windows closed, the connection ended, what it left
-    // on tried once more and, when the unit's supply still cannot be switched off, the technician asked
-    // before the program closes (the event log then says it was left powered). False when the window
-    // stays: a launched window stays, or the answer was No.
+    // The exit, the window's end under its close rule: the connection ended, what it left on tried once
+    // more and, when the unit's supply still cannot be switched off, the technician asked before the
+    // program closes (the event log then says it was left powered). False when the answer was No.
     bool RunExit();
     // While it lives, a close of this window is held (see platform::CloseRule::Hold): every wait of the
     // window thread that turns an event loop has one.
