@@ -8,7 +8,6 @@
 #include "app/sleeppreventer.h"
 #include "app/unitnames.h"
 #include "operations/orvthread.h"
-#include "platform/droppedclose.h"
 #include "stand/log/logwritenotice.h"
 #include "stand/orv_library.h"
 #include "stand/supplyrecord.h"
@@ -77,7 +76,8 @@ MainWindow::MainWindow(QWidget* parent)
     sleepPreventer = new SleepPreventer(this);
     sleepPreventer->start(QThread::InheritPriority);
     FollowLogWrites();
-    droppedCloses = std::make_unique<platform::DroppedCloseWatch>(this, [this] { TakeDroppedClose(); });
+    closeRule = std::make_unique<platform::CloseRule>(this, [this] { return RunExit(); }, [this] { close(); });
+    closeRule->OnHeld([this](bool first) { TellCloseHeld(first); });
 }
 
 void MainWindow::FollowLogWrites()
@@ -89,7 +89,7 @@ void MainWindow::FollowLogWrites()
 
 MainWindow::~MainWindow()
 {
-    droppedCloses.reset();
+    // The close rule stays until the window's members go: the release below holds a close meanwhile.
     orv_thread_release();
     // A program ended without its window's close (the system's end of the session) still says it.
     LogSupplyLeftOn();

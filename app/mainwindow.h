@@ -2,6 +2,7 @@
 // The program's home window: unit catalogue, connection to the unit, test selection and every launch.
 
 #include "operations/unitidentity.h"
+#include "platform/closerule.h"
 
 #include <QColor>
 #include <QDomDocument>
@@ -23,9 +24,6 @@ class QCheckBox;
 class QCloseEvent;
 class QResource;
 class SleepPreventer;
-namespace platform {
-class DroppedCloseWatch;
-}
 
 namespace Ui {
 class MainWindow;
@@ -55,15 +53,9 @@ public:
     void setVisible(bool visible) override;
 
 protected:
-    // Ignored, with the exit started (RunExit) once the event is over: the exit turns event loops (the
-    // switch-off, the question), and a close of the window system that came during a close event still
-    // under way would be taken by Qt as done, the window gone before the answer. Only the exit's own
-    // close at its end passes. A close during a wait of the window is held (HoldClose); one during the
-    // exit changes nothing, its answer stands.
+    // Handed to the window's close rule (closeRule): the exit (RunExit) runs once the event is over,
+    // and only its own close at its end passes.
     void closeEvent(QCloseEvent* event) override;
-    // A close held while a modal window that no wait holds (a prompt, a box) blocked this one comes
-    // when it has gone.
-    bool event(QEvent* event) override;
 
 signals:
     // One command text for the stand worker thread.
@@ -178,32 +170,22 @@ private:
     void TakeSupplyRecordAfterWindow();
     // The exit's question while the unit may still be powered; false when the technician stays.
     bool ConfirmExitLeftOn();
-    // Closes the open manual windows and firmware loader windows as their title bars do; false when one
-    // stays (still switching off, or a loader's job that the technician lets go on).
-    bool CloseLaunchedWindows();
-    // While a wait of the window thread turns an event loop, a close of this window is held: true,
-    // the event ignored, and the close made again once the last such wait has ended.
-    bool HoldClose(QCloseEvent* event);
-    // A close of this window that is to come once the waits and the modal windows are over: the
-    // windows it launched are closed meanwhile, as their title bars close them (queued, so that no
-    // close event of this window turns their event loops).
-    void HoldTheClose();
-    // Makes the held close once no wait holds it and no modal window blocks this one.
-    void CarryOutHeldClose();
-    // A close request of the window system that Qt dropped because a modal window blocked this one
-    // (see platform::DroppedCloseWatch): held as any close during a wait, unless the exit runs.
-    void TakeDroppedClose();
-    // The exit, out of the close event: the launched windows closed, the connection ended, what it left
-    // on tried once more and, when the unit's supply still cannot be switched off, the technician asked
-    // before the program closes (the event log then says it was left powered). The window closes at its
-    // end with the answer, or stays.
-    void RunExit();
+    // Closes every window it launched that is open (manual, automatic test, self test, module info,
+    // firmware loaders) as its own close does, each asking what it asks and ending what it ends.
+    void CloseLaunchedWindows();
+    // A close held while a wait of the window runs or a modal window blocks it: the windows it
+    // launched are closed meanwhile (queued, so that no close event turns their event loops), and the
+    // messages say once that the program closes when the wait is over.
+    void TellCloseHeld(bool first);
+    // The exit, the window's end under its close rule: the connection ended, what it left on tried once
+    // more and, when the unit's supply still cannot be switched off, the technician asked before the
+    // program closes (the event log then says it was left powered). False when the answer was No.
+    bool RunExit();
+    // While it lives, a close of this window is held (see platform::CloseRule::Hold): every wait of the
+    // window thread that turns an event loop has one.
     struct CloseHold {
         explicit CloseHold(MainWindow* window);
-        ~CloseHold();
-        CloseHold(const CloseHold&) = delete;
-        CloseHold& operator=(const CloseHold&) = delete;
-        MainWindow* const window;
+        platform::CloseRule::Hold hold;
     };
     // Notes once, in the messages and in the event log, that the program ends with the unit's supply
     // not switched off.
@@ -315,14 +297,8 @@ private:
     std::optional<UnitIdentity> searchAnswer;
     // True while the stand thread is being released: its last answers are no longer wanted.
     bool releasing = false;
-    // How many waits of the window thread that turn an event loop are under way (see CloseHold), and
-    // whether a close came meanwhile.
-    int closeHolds = 0;
-    bool closeHeld = false;
-    // Where the exit is: a close during it changes nothing, and only its own close at its end passes.
-    enum class ExitStep { None, Running, Leaving };
-    ExitStep exitStep = ExitStep::None;
-    std::unique_ptr<platform::DroppedCloseWatch> droppedCloses;
+    // The window's close: the exit after the event, a close held by the window's waits (CloseHold).
+    std::unique_ptr<platform::CloseRule> closeRule;
     bool leftOnLogged = false;
     // The messages last said that the unit may still be powered: a switch-off that goes through is
     // said once after it.

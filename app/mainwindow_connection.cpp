@@ -148,7 +148,7 @@ bool MainWindow::SuspendForLoader()
     // of what may still be on for the other launches does not come: it is tried here, with the stand
     // free, through the paused connection's stand operations and into its exchange log (SwitchOffLeftOn).
     // A close that came during the pause is carried out instead of the loader (see ReleaseForLaunch).
-    if (!RefuseWhileSupplyLeftOn(true) && !closeHeld)
+    if (!RefuseWhileSupplyLeftOn(true) && !closeRule->Held())
         return true;
     orv_thread_resume();
     return false;

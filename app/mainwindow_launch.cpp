@@ -79,40 +79,17 @@ bool MainWindow::RunManualWindow(uint deviceNumber, uint serial, uint nodeId, co
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (exitStep == ExitStep::Leaving) {
+    if (!closeRule->Take(event))
         QMainWindow::closeEvent(event);
-        return;
-    }
-    // Nothing here turns an event loop: while a close event of this window is under way, Qt takes a
-    // close of the window system as done without asking, and the window goes from under the exit.
-    event->ignore();
-    if (exitStep == ExitStep::Running || HoldClose(event))
-        return;
-    exitStep = ExitStep::Running;
-    QMetaObject::invokeMethod(this, &MainWindow::RunExit, Qt::QueuedConnection);
 }
 
-void MainWindow::RunExit()
+bool MainWindow::RunExit()
 {
-    // A wait that began before the exit came (a launch) holds it until it is over.
-    if (closeHolds > 0) {
-        exitStep = ExitStep::None;
-        HoldTheClose();
-        return;
-    }
     // The connection ends here, where the technician still sees what it says; what an earlier end
-    // left on is tried once more.
-    bool leave = CloseLaunchedWindows();
-    if (leave) {
-        orv_thread_release();
-        leave = ConfirmExitLeftOn();
-    }
-    if (!leave) {
-        exitStep = ExitStep::None;
-        return;
-    }
-    exitStep = ExitStep::Leaving;
-    close();
+    // left on is tried once more. No launched window is open now: each runs inside a wait that holds
+    // the close, which closes it (TellCloseHeld) and comes again once it has gone.
+    orv_thread_release();
+    return ConfirmExitLeftOn();
 }
 
 void MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,

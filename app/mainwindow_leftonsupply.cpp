@@ -4,99 +4,46 @@
 
 #include "app/mainwindow.h"
 
-#include "framework/standartinfodialog.h"
 #include "framework/switchoffnotice.h"
-#include "loaders/loaderwindow.h"
 #include "operations/operationorv.h"
 #include "operations/orvthread.h"
-#include "platform/droppedclose.h"
 #include "stand/log/orv_log_saver.h"
 #include "stand/orv_exception.h"
 #include "stand/supplyrecord.h"
 #include "ui_mainwindow.h"
 
-#include <QCloseEvent>
 #include <QColor>
 #include <QMessageBox>
 #include <QPointer>
-#include <QTimer>
 
 MainWindow::CloseHold::CloseHold(MainWindow* window)
-    : window(window)
+    : hold(*window->closeRule)
 {
-    ++window->closeHolds;
 }
 
-MainWindow::CloseHold::~CloseHold()
+void MainWindow::TellCloseHeld(bool first)
 {
-    --window->closeHolds;
-    window->CarryOutHeldClose();
-}
-
-bool MainWindow::HoldClose(QCloseEvent* event)
-{
-    if (closeHolds == 0)
-        return false;
-    // A wait of this window turns an event loop (a switch-off, a pause of the stand, a window it
-    // launched): a close now would end the connection inside its own end, or take the window from
-    // under what still runs. The window goes once the wait is over.
-    HoldTheClose();
-    event->ignore();
-    return true;
-}
-
-void MainWindow::HoldTheClose()
-{
-    closeHeld = true;
-    // A window open meanwhile is closed as its title bar closes it, out of the event that held the
-    // close: its switch-off, or a loader's question about its job, turns event loops of its own.
+    // The technician learns why the program has not gone yet, and what it waits for.
+    if (first)
+        LogMessage(tr("The program will close when the running work has ended."));
+    // A window open meanwhile is closed as its own close closes it, out of the event that held the
+    // close: its switch-off, or its question, turns event loops of its own.
     QMetaObject::invokeMethod(this, [this] { CloseLaunchedWindows(); }, Qt::QueuedConnection);
 }
 
-void MainWindow::CarryOutHeldClose()
+void MainWindow::CloseLaunchedWindows()
 {
-    // A modal window that no wait holds (a prompt, a box) lets the close come once it has gone (event).
-    if (closeHolds > 0 || !closeHeld || (droppedCloses != nullptr && droppedCloses->Blocked()))
-        return;
-    closeHeld = false;
-    // Queued: the close comes once the stack that held it has unwound, not inside its last step.
-    QTimer::singleShot(0, this, [this] {
-        if (isVisible())
-            close();
-    });
-}
-
-void MainWindow::TakeDroppedClose()
-{
-    // Dropped while the exit's question blocked this window: the answer decides.
-    if (exitStep != ExitStep::None)
-        return;
-    HoldTheClose();
-    // The modal window may have gone before the request was taken.
-    CarryOutHeldClose();
-}
-
-bool MainWindow::event(QEvent* event)
-{
-    if (event->type() == QEvent::WindowUnblocked)
-        CarryOutHeldClose();
-    return QMainWindow::event(event);
-}
-
-bool MainWindow::CloseLaunchedWindows()
-{
-    QList<QPointer<QDialog>> launched;
-    for (StandartInfoDialog* window : findChildren<StandartInfoDialog*>())
-        launched << window;
-    for (LoaderWindow* window : findChildren<LoaderWindow*>())
-        launched << window;
-    for (const QPointer<QDialog>& window : launched) {
-        // A manual window that is switching its unit off refuses: the program stays until it has done
-        // so. A loader asks before it cancels a job, and stays when the technician lets the job go on.
-        if (window != nullptr && window->isVisible() && !window->close())
-            return false;
+    QList<QPointer<QWidget>> launched;
+    for (platform::CloseRule* rule : findChildren<platform::CloseRule*>()) {
+        if (rule != closeRule.get())
+            launched << rule->Window();
     }
-    return true;
+    // Each takes its close as it takes its title bar's: a manual window switches its unit off, the
+    // automatic test and a loader with a job ask first, and one that stays holds the program's close.
+    for (const QPointer<QWidget>& window : launched) {
+        if (window != nullptr && window->isVisible())
+            window->close();
+    }
 }
 
 QString MainWindow::RunSwitchOffPainted(const std::function<QString()>& switchOff)
@@ -236,7 +183,7 @@ bool MainWindow::ReleaseForLaunch()
     // thread, what the record holds): the launch then only reads the record.
     orv_thread_release();
     // A close that came meanwhile is carried out instead: no window opens for a program that closes.
-    return !RefuseWhileSupplyLeftOn(false) && !closeHeld;
+    return !RefuseWhileSupplyLeftOn(false) && !closeRule->Held();
 }
 
 bool MainWindow::ConfirmExitLeftOn()

@@ -21,7 +21,7 @@ const ModuleRow kModuleRows[] = {
 } // namespace
 
 ORVInfoDialog::ORVInfoDialog(QWidget* parent)
-    : QDialog(parent)
+    : RuledDialog(parent)
     , ui(new Widgets)
 {
     if (objectName().isEmpty())

@@ -2,13 +2,13 @@
 // Lists the stand's six micro-controllers with the program name and version each one reports.
 
 #include "app/moduleinfo.h"
-
-#include <QDialog>
+#include "platform/closerule.h"
 
 class QTextEdit;
 class QVBoxLayout;
 
-class ORVInfoDialog : public QDialog
+// It has nothing to end, but its close comes after the event as every other window's does.
+class ORVInfoDialog : public platform::RuledDialog
 {
     Q_OBJECT
 

@@ -310,13 +310,16 @@ bool AutoTestDialog::ConfirmClose()
 
 void AutoTestDialog::closeEvent(QCloseEvent* event)
 {
-    if (!ConfirmClose()) {
-        event->ignore();
-        return;
-    }
+    if (!closeRule.Take(event))
+        QDialog::closeEvent(event);
+}
+
+bool AutoTestDialog::EndWindow()
+{
+    if (!ConfirmClose())
+        return false;
     StopRunPainted();
-    setResult(RunPassed() ? 1 : 0);
-    event->accept();
+    return true;
 }
 
 void AutoTestDialog::StopRunPainted()
@@ -350,5 +353,5 @@ void AutoTestDialog::StopRunPainted()
 
 void AutoTestDialog::reject()
 {
-    close();
+    closeRule.Request();
 }

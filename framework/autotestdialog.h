@@ -2,6 +2,8 @@
 // The window in which one automatic test runs: its event and status lines, its progress, and the
 // saving and showing of its report.
 
+#include "platform/closerule.h"
+
 #include <QColor>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -50,10 +52,11 @@ signals:
     void ProvideTestMessage(QString message, QColor colour);
 
 public slots:
-    // Escape and the close button ask the same question.
+    // Escape and the close button ask the same question as the title bar (see closeRule).
     void reject() override;
 
 protected:
+    // Handed to the window's close rule: the question and the run's stop come once the event is over.
     void closeEvent(QCloseEvent* event) override;
 
 private slots:
@@ -71,6 +74,8 @@ private:
     void StartTest(const TesterFactory& factory);
     void AddLine(const QString& text, const QColor& colour);
     bool ConfirmClose();
+    // The window's end (see closeRule): false when the technician keeps the test.
+    bool EndWindow();
     // Ends a run still going before the window goes, the window painted and saying so meanwhile; a
     // run that could not switch the unit off is said in a box.
     void StopRunPainted();
@@ -91,4 +96,7 @@ private:
     QTimer runningClock;
     // The event line that counts the search's attempts while it is the last line.
     QListWidgetItem* searchLine = nullptr;
+    // Last: it goes first, before what its end uses.
+    platform::CloseRule closeRule{this, [this] { return EndWindow(); },
+                                  [this] { QDialog::done(RunPassed() ? 1 : 0); }};
 };

@@ -78,7 +78,7 @@ void ShowInformationMessage(const QString& text)
 
 StandartInfoDialog::StandartInfoDialog(const QString& displayName, uint devNumber, uint serial, uint nodeId,
                                        QWidget* parent)
-    : QDialog(parent)
+    : RuledDialog(parent)
     , displayName(displayName)
     , devNumber(devNumber)
     , serial(serial)
@@ -289,17 +289,11 @@ void StandartInfoDialog::StartUnit(const QString& family)
     Send(protocol::StartUnit(family + QString::number(devNumber), nodeId));
 }
 
-void StandartInfoDialog::done(int result)
+bool StandartInfoDialog::End()
 {
-    if (switchingOff)
-        return;
-    if (!threadStopped && isVisible()) {
-        // A close that comes while the window restores its unit or switches it off is ignored.
-        switchingOff = true;
+    if (!threadStopped && isVisible())
         StopWorker(true);
-        switchingOff = false;
-    }
-    QDialog::done(result);
+    return true;
 }
 
 void StandartInfoDialog::ShowSwitchingOff()

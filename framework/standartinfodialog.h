@@ -4,6 +4,7 @@
 
 #include "framework/qledindicator.h"
 #include "operations/orvthread.h"
+#include "platform/closerule.h"
 
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -24,7 +25,7 @@ class QSpinBox;
 // The modal information box of the unit windows (instructions such as "... then press OK.").
 void ShowInformationMessage(const QString& text);
 
-class StandartInfoDialog : public QDialog
+class StandartInfoDialog : public platform::RuledDialog
 {
     Q_OBJECT
 
@@ -40,10 +41,6 @@ public:
     static constexpr unsigned long kCloseBoundMs = 10000;
     // The last part of that bound, kept for the switch-off: a restore still waiting then gives up.
     static constexpr unsigned long kSwitchOffShareMs = 3000;
-    // Closing the window switches the unit off first: from the close's start the window stays,
-    // painted, with its controls off and "Switching the unit off..." in its status row until the
-    // stand side has done so.
-    void done(int result) override;
     // The window's stand worker: its answers (orv_out_data) can be watched from outside.
     ORVThread* StandWorker() { return &thread; }
 
@@ -66,6 +63,11 @@ protected:
 
     // The unit window's form is built after this base: its labels are made plain text once it shows.
     void showEvent(QShowEvent* event) override;
+    // Closing the window switches the unit off first: from the close's start the window stays,
+    // painted, with its controls off and "Switching the unit off..." in its status row until the
+    // stand side has done so. Its close event, its buttons and Escape all come here, out of the close
+    // event; a close meanwhile changes nothing.
+    bool End() override;
 
 private:
     void on_button_normal_voltage_clicked();
@@ -184,8 +186,6 @@ private:
     // Set when the close begins: its end, and the end of the restore's part of it. Expired before.
     QDeadlineTimer closeDeadline;
     QDeadlineTimer restoreDeadline;
-    // A close that comes while the window switches the unit off is ignored.
-    bool switchingOff = false;
     // Set once the stop is under way; an error the worker reports from then on means that its own
     // switch-off may not have happened.
     std::atomic<bool> stopping{false};

@@ -42,7 +42,7 @@ QString Now()
 
 LoaderWindow::LoaderWindow(const QString& logName, const QString& extendedLogName, const QString& serial,
                            const QString& nodeId, QWidget* parent)
-    : QDialog(parent)
+    : RuledDialog(parent)
     , logFile(logName)
     , extendedLogFile(extendedLogName)
     , logView(std::make_unique<QTextEdit>())
@@ -629,10 +629,8 @@ void LoaderWindow::WaitForActiveJob()
         activeWorker->wait();
 }
 
-void LoaderWindow::done(int r)
+bool LoaderWindow::End()
 {
-    if (closing)
-        return;
     if (JobRunning()) {
         QMessageBox box(QMessageBox::Warning, tr("Warning"), tr("Process is not completed !"));
         box.setInformativeText(tr("Do you really want to cancel the process ?"));
@@ -641,22 +639,19 @@ void LoaderWindow::done(int r)
         box.setDefaultButton(no);
         box.exec();
         if (box.clickedButton() != yes)
-            return;
+            return false;
         // The job ends at its next exchange and puts the unit into a safe state itself.
-        closing = true;
         if (stopActive)
             stopActive();
         WaitForActiveJob();
         TellCancelOutcome();
     }
-    closing = true;
     // A job that did not end in time takes the close job with it when it ends.
     if (JobRunning())
         closeJobPending = true;
     else
         RunCloseJob();
-    closing = false;
-    QDialog::done(r);
+    return true;
 }
 
 QString LoaderWindow::CancelOutcomeText() const

@@ -4,10 +4,10 @@
 
 #include "loaders/loglinerelay.h"
 #include "loaders/percentrelay.h"
+#include "platform/closerule.h"
 #include "platform/syncedthread.h"
 
 #include <QColor>
-#include <QDialog>
 #include <QFile>
 #include <QPixmap>
 #include <QPointer>
@@ -23,7 +23,7 @@ class QProgressBar;
 class QTextEdit;
 class QTextEncoder;
 
-class LoaderWindow : public QDialog
+class LoaderWindow : public platform::RuledDialog
 {
     Q_OBJECT
 
@@ -34,7 +34,6 @@ public:
 
     // A window whose logs could not be opened does not open at all.
     int exec() override;
-    void done(int r) override;
 
     // Waits this long (real time) for a cancelled job to end when the window closes.
     static constexpr int kStopWaitMs = 10000;
@@ -84,6 +83,11 @@ protected:
     void LogLineOnly(const QString& text);
     // The stand warnings of the job that just ended, in red under its result, which stays as it is.
     void ShowStandWarnings();
+
+    // Its buttons, Escape and its close event all come here, out of the close event: the question
+    // about a running job, the job's stop and the close job; a close meanwhile changes nothing. False
+    // when the technician lets the running job go on.
+    bool End() override;
 
     virtual void SetButtonsEnabled(bool enabled) = 0;
     // A job of the window's own at closing time (switching the supply off); none by default.
@@ -212,7 +216,6 @@ private:
     std::vector<LogLineRelay::Lines> extendedLines;
     QPointer<SyncedThread> activeWorker;
     std::function<void()> stopActive;
-    bool closing = false;
     // The window closed while a job was still running: its close job follows that job.
     bool closeJobPending = false;
     // The text of the running button job's success; empty while none runs.

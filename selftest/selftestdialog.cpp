@@ -11,7 +11,6 @@
 #include "stand/supplyrecord.h"
 #include "ui_selftestdialog.h"
 
-#include <QCloseEvent>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -28,7 +27,7 @@ const char* const kUnknownIcon = ":/img/unknown.png";
 } // namespace
 
 SelfTestDialog::SelfTestDialog(QWidget* parent)
-    : QDialog(parent)
+    : RuledDialog(parent, QDialog::Accepted)
     , ui(new Ui_SelfTestDialog)
 {
     ui->setupUi(this);
@@ -104,33 +103,10 @@ SelfTestDialog::~SelfTestDialog()
     delete ui;
 }
 
-void SelfTestDialog::closeEvent(QCloseEvent* event)
-{
-    if (checkRunning || ending) {
-        closePending = checkRunning;
-        event->ignore();
-        return;
-    }
-    EndOperation();
-    setResult(QDialog::Accepted);
-    event->accept();
-}
-
-void SelfTestDialog::done(int result)
-{
-    if (checkRunning) {
-        pendingResult = result;
-        return;
-    }
-    if (ending)
-        return;
-    Leave(result);
-}
-
-void SelfTestDialog::Leave(int result)
+bool SelfTestDialog::End()
 {
     EndOperation();
-    QDialog::done(result);
+    return true;
 }
 
 void SelfTestDialog::EndOperation()
@@ -348,6 +324,8 @@ void SelfTestDialog::RunCheck(uint number, const std::function<Outcome()>& steps
 {
     if (checkRunning)
         return;
+    // A close meanwhile comes once the check has ended and the stand is left safe.
+    const platform::CloseRule::Hold hold(closeRule);
     checkRunning = true;
     HoldControls(true);
     SetTestResult(number, -1);
@@ -382,14 +360,4 @@ void SelfTestDialog::RunCheck(uint number, const std::function<Outcome()>& steps
         TellLeftPowered(leftPowered);
     HoldControls(false);
     checkRunning = false;
-
-    if (pendingResult >= 0) {
-        const int result = pendingResult;
-        pendingResult = -1;
-        closePending = false;
-        Leave(result);
-    } else if (closePending) {
-        closePending = false;
-        close();
-    }
 }

@@ -4,9 +4,9 @@
 // exchanges and pauses run in threads of their own while the window stays painted.
 
 #include "operations/operationorv.h"
+#include "platform/closerule.h"
 #include "stand/standclock.h"
 
-#include <QDialog>
 #include <QString>
 #include <QStringList>
 
@@ -22,7 +22,7 @@ class QLabel;
 class QPushButton;
 class Ui_SelfTestDialog;
 
-class SelfTestDialog : public QDialog
+class SelfTestDialog : public platform::RuledDialog
 {
     Q_OBJECT
 
@@ -86,11 +86,10 @@ public slots:
     void pwmGetSlot();
     void getPSCurrentSlot();
 
-    // A check may not be interrupted: closing waits until the running check has ended.
-    void done(int result) override;
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    // A check may not be interrupted: closing waits until the running check has ended (a check holds
+    // the close). Its buttons, Escape and its close event then come here, out of the close event.
+    bool End() override;
 
 private:
     enum class Outcome { Failed, Passed, Undecided };
@@ -122,8 +121,6 @@ private:
     // that holds the logs' lock) away from the window thread; the status line says when the log
     // waits. A later stand work makes them again.
     void EndOperation();
-    // Ends the stand operations, then the window with result.
-    void Leave(int result);
     // Each step is tried even when an earlier one failed.
     void BestEffort(const Steps& steps);
     // The steps in order; a stand error ends them.
@@ -206,9 +203,6 @@ private:
     // The result the BDM worker reported for its job; -1 until it reports.
     int bdmResult = -1;
     bool checkRunning = false;
-    // A close or done() that came while a check ran, carried out when it has ended.
-    bool closePending = false;
-    int pendingResult = -1;
-    // While the window's end ends its stand operations: a close meanwhile is that end's.
+    // While the stand operations are being ended.
     bool ending = false;
 };

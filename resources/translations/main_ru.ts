@@ -300,6 +300,10 @@
         <translation>Нажмите «Отключить», чтобы повторить попытку.</translation>
     </message>
     <message>
+        <source>The program will close when the running work has ended.</source>
+        <translation>Программа закроется, когда закончится текущая работа.</translation>
+    </message>
+    <message>
         <source>The unit&apos;s supply is switched off now.</source>
         <translation>Питание блока теперь отключено.</translation>
     </message>

@@ -1,6 +1,6 @@
 // A close of the main window that comes while the window waits: during the exit's own switch-off, a
 // manual window's switch-off box, a loader's pause before its window, a loader's job, Disconnect's
-// wait. Each comes the three ways a close reaches the window: from its title bar (the window system's
+// wait; and the close of every window it launches during that window's own end. Each comes the three ways a close reaches the window: from its title bar (the window system's
 // close, delivered at once), as the desktop's close request (the same, left in the window system's
 // queue until an event loop takes user input, when a modal window may block the main window), and
 // queued as the end of a session sends it. Each row says whether the window is kept or closed, how
@@ -88,8 +88,10 @@ class TestCloseDuringWaits : public QObject, protected StuckConnectionFixture
 private slots:
     void init()
     {
-        // The table's rows are shared out among the shares; each other function runs in one of them.
-        if (QByteArray(QTest::currentTestFunction()) != "aCloseDuringAWaitIsNeverLostAndTheAnswerStands"
+        // The tables' rows are shared out among the shares; each other function runs in one of them.
+        const QByteArray function(QTest::currentTestFunction());
+        if (function != "aCloseDuringAWaitIsNeverLostAndTheAnswerStands"
+            && function != "aLaunchedWindowsCloseDuringItsEndChangesNothing"
             && !testsupport::CurrentFunctionInThisShard(*this))
             QSKIP("another share's");
         OpenIn(work);
@@ -101,6 +103,10 @@ private slots:
     void aDesktopCloseDuringAPromptComesAfterIt();
     void aCloseDuringALaunchsReleaseOpensNoWindow_data();
     void aCloseDuringALaunchsReleaseOpensNoWindow();
+    void aDesktopCloseReachesTheLaunchedWindow_data();
+    void aDesktopCloseReachesTheLaunchedWindow();
+    void aLaunchedWindowsCloseDuringItsEndChangesNothing_data();
+    void aLaunchedWindowsCloseDuringItsEndChangesNothing();
 
 private:
     QTemporaryDir work;
@@ -382,6 +388,286 @@ void TestCloseDuringWaits::aCloseDuringALaunchsReleaseOpensNoWindow()
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
     QVERIFY2(watch.boxes.isEmpty(), qPrintable(watch.boxes.join(" / ")));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+void TestCloseDuringWaits::aDesktopCloseReachesTheLaunchedWindow_data()
+{
+    QTest::addColumn<QString>("launch");
+    QTest::addColumn<QString>("launched");
+    QTest::addColumn<bool>("keepTheRun");
+    QTest::newRow("automatic test, cancelled") << QStringLiteral("AutotestButton") << QStringLiteral("AutoTestDialog")
+                                               << false;
+    QTest::newRow("automatic test, kept, then cancelled")
+        << QStringLiteral("AutotestButton") << QStringLiteral("AutoTestDialog") << true;
+    QTest::newRow("self test") << QStringLiteral("actionORV_self_test") << QStringLiteral("SelfTestDialog") << false;
+    QTest::newRow("module info") << QStringLiteral("actionORV_module_info") << QStringLiteral("ORVInfoDialog")
+                                 << false;
+}
+
+// The desktop's close request of the main window while a launched window blocks it: the launched window
+// is closed as its own close closes it (the automatic test asks first), the main window says that the
+// program closes once it has gone, and closes then. A run the technician keeps holds the program.
+void TestCloseDuringWaits::aDesktopCloseReachesTheLaunchedWindow()
+{
+    QFETCH(QString, launch);
+    QFETCH(QString, launched);
+    QFETCH(bool, keepTheRun);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    Connect();
+    QWidget* const mainWindow = window.get();
+    bool sent = false;
+    QPointer<QWidget> opened;
+    QStringList questions;
+    bool mainShownAtTheQuestion = true;
+    // How long the run window stayed after the technician kept the run; then it is closed again.
+    QElapsedTimer keptFor;
+    bool keptVisible = true;
+    // A launched window that the close never reached is ended after a while, so that the row ends
+    // (and fails).
+    QElapsedTimer sinceSent;
+    bool leftOpen = false;
+    QTimer technician;
+    technician.setInterval(5);
+    QObject::connect(&technician, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!leftOpen && questions.isEmpty() && sinceSent.isValid() && sinceSent.elapsed() > 15000 && opened != nullptr
+            && modal == opened) {
+            leftOpen = true;
+            static_cast<QDialog*>(modal)->done(QDialog::Rejected);
+            return;
+        }
+        if (keptFor.isValid() && keptFor.elapsed() > 300 && opened != nullptr && modal == opened) {
+            keptVisible = opened->isVisible();
+            keptFor.invalidate();
+            QMetaObject::invokeMethod(opened, "close", Qt::QueuedConnection);
+            return;
+        }
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (!box->text().contains(QLatin1String("really want to"))) {
+                box->accept();
+                return;
+            }
+            questions << box->text();
+            mainShownAtTheQuestion = mainShownAtTheQuestion && mainWindow->isVisible();
+            const bool keep = keepTheRun && questions.size() == 1;
+            if (keep)
+                keptFor.start();
+            box->button(keep ? QMessageBox::No : QMessageBox::Yes)->click();
+            return;
+        }
+        if (modal != nullptr && !sent && QLatin1String(modal->metaObject()->className()) == launched) {
+            sent = true;
+            opened = modal;
+            sinceSent.start();
+            SendClose(mainWindow, Kind::Desktop);
+        }
+    });
+    technician.start();
+    Launch(qPrintable(launch));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
+    technician.stop();
+
+    QVERIFY(sent);
+    QVERIFY2(!leftOpen, "the main window's close never reached the launched window");
+    QVERIFY(opened.isNull() || !opened->isVisible());
+    QVERIFY2(Messages().contains(QLatin1String("The program will close when the running work has ended.")),
+             qPrintable(Messages()));
+    QCOMPARE(questions.size(), launched == QLatin1String("AutoTestDialog") ? (keepTheRun ? 2 : 1) : 0);
+    QVERIFY(mainShownAtTheQuestion);
+    QVERIFY(keptVisible);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing_data()
+{
+    QTest::addColumn<QString>("launch");
+    QTest::addColumn<QString>("launched");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("refused");
+    const struct {
+        const char* name;
+        const char* launch;
+        const char* launched;
+        // Whether its end switches a supply off (else the row's wait is its own: a job, its stand
+        // operations' end).
+        bool switchesOff;
+    } windows[] = {
+        {"Ручной режим", "pushButton_manual", "", true},
+        {"automatic test", "AutotestButton", "AutoTestDialog", true},
+        {"BDM loader", "actionBDMLoader", "DialogBDM", true},
+        {"CAN loader's job", "actionCANLoader", "DialogCAN", false},
+        {"self test", "actionORV_self_test", "SelfTestDialog", false},
+        {"module info", "actionORV_module_info", "ORVInfoDialog", false},
+    };
+    int group = 0;
+    for (const auto& launched : windows) {
+        for (const Kind kind : {Kind::TitleBar, Kind::Desktop}) {
+            for (const bool refused : {false, true}) {
+                if (refused && !launched.switchesOff)
+                    continue;
+                if (!testsupport::InThisShard(group++))
+                    continue;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
+                                             .arg(QString::fromUtf8(launched.name),
+                                                  kind == Kind::TitleBar ? "title bar" : "desktop request",
+                                                  refused ? "its switch-off refused" : "during its wait")))
+                    << QString::fromLatin1(launched.launch) << QString::fromLatin1(launched.launched) << int(kind)
+                    << refused;
+            }
+        }
+    }
+}
+
+// Every launched window's close, made by its title bar while its end waits (its switch-off, its job) or
+// with its switch-off refused: a second close of the row's kind during the wait, its question or its
+// box changes nothing; the window stays until its end, each box is shown with the window, the question
+// comes once and its answer stands; the main window stays.
+void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
+{
+    QFETCH(QString, launch);
+    QFETCH(QString, launched);
+    QFETCH(int, kind);
+    QFETCH(bool, refused);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    Connect();
+    const bool manual = launched.isEmpty();
+    const bool canJob = launched == QLatin1String("DialogCAN");
+    const bool loader = canJob || launched == QLatin1String("DialogBDM");
+    const bool run = launched == QLatin1String("AutoTestDialog");
+    // The run's own end would meet a supply refused before its question is answered: its stop meets it.
+    const bool refuseAtTheAnswer = refused && run;
+    // Windows whose end has no wait of its own: the second close comes before it runs.
+    const bool noWait = launched == QLatin1String("SelfTestDialog") || launched == QLatin1String("ORVInfoDialog");
+
+    QPointer<QWidget> opened;
+    bool firstSent = false;
+    bool secondSent = false;
+    QElapsedTimer sinceFirst;
+    QStringList questions;
+    QStringList boxes;
+    QStringList shownWithoutItsWindow;
+    int boxTicks = 0;
+    bool hidden = false;
+    bool offWhenHidden = false;
+    QObject hides;
+    const auto sendSecond = [&] {
+        if (secondSent || opened == nullptr)
+            return;
+        secondSent = true;
+        SendClose(opened, Kind(kind));
+    };
+    QTimer technician;
+    technician.setInterval(5);
+    QObject::connect(&technician, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            if (opened == nullptr) {
+                box->accept();
+                return;
+            }
+            if (!opened->isVisible())
+                shownWithoutItsWindow << box->text();
+            // The second close comes while the box or the question is up.
+            sendSecond();
+            if (++boxTicks < 4)
+                return;
+            boxTicks = 0;
+            if (box->text().contains(QLatin1String("really want to")) || box->text().contains(QLatin1String(kCancelJob))) {
+                questions << box->text();
+                if (refuseAtTheAnswer)
+                    RefuseEverySupplyCommand();
+                if (QAbstractButton* yes = box->button(QMessageBox::Yes))
+                    yes->click();
+                else if (QAbstractButton* yesText = ButtonText(box, QStringLiteral("Yes")))
+                    yesText->click();
+                return;
+            }
+            boxes << box->text();
+            box->accept();
+            return;
+        }
+        if (modal == nullptr || firstSent)
+            return;
+        if (manual ? !modal->inherits("StandartInfoDialog") : QLatin1String(modal->metaObject()->className()) != launched)
+            return;
+        if (manual) {
+            // Supplied, so that its close has the supply to switch off.
+            if (auto* on = modal->findChild<QRadioButton*>(QStringLiteral("radio_turn_on")); on != nullptr && !on->isChecked())
+                on->click();
+        }
+        // A window that has powered the unit, so that its close has the supply to switch off.
+        if ((manual || run) && testsupport::SupplyHasNoVolts())
+            return;
+        if (canJob) {
+            // A job that waits for a late answer of the gateway: the close asks, and waits for its stop.
+            auto* loader = static_cast<LoaderWindow*>(modal);
+            if (!loader->JobRunning()) {
+                if (!sinceFirst.isValid()) {
+                    StandSim_InjectFault(kGateway, -1, StandSimFaultDelay, testsupport::StandDelayLasting(2500), 1);
+                    if (auto* read = modal->findChild<QPushButton*>(QStringLiteral("pushButton_ReadSerial")))
+                        QMetaObject::invokeMethod(read, "click", Qt::QueuedConnection);
+                    sinceFirst.start();
+                }
+                return;
+            }
+        }
+        firstSent = true;
+        opened = modal;
+        QObject::connect(modal->windowHandle(), &QWindow::visibleChanged, &hides, [&](bool visible) {
+            if (visible || hidden)
+                return;
+            hidden = true;
+            offWhenHidden = testsupport::SupplyIsOff();
+        });
+        if (refused && !refuseAtTheAnswer)
+            RefuseEverySupplyCommand();
+        else if (!canJob && !noWait)
+            // The end's next exchange with the supply answers a second late.
+            StandSim_InjectFault(kSupply, -1, StandSimFaultDelay, testsupport::StandDelayLasting(1000), 1);
+        SendClose(modal, Kind::TitleBar);
+        sinceFirst.start();
+        if (noWait)
+            sendSecond();
+    });
+    // A second close during a wait that shows no box.
+    QTimer during;
+    during.setInterval(5);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (firstSent && sinceFirst.elapsed() > 50)
+            sendSecond();
+    });
+    technician.start();
+    during.start();
+    Launch(qPrintable(launch));
+    technician.stop();
+    during.stop();
+    QTest::qWait(100);
+
+    qInfo("second close: %s | questions: %d | boxes: %s | supply: %s", secondSent ? "yes" : "no",
+          int(questions.size()), qPrintable(boxes.join(QLatin1String(" / "))), qPrintable(testsupport::SupplyState()));
+    QVERIFY(firstSent);
+    QVERIFY(secondSent);
+    QVERIFY(hidden);
+    QVERIFY(opened.isNull() || !opened->isVisible());
+    QVERIFY2(shownWithoutItsWindow.isEmpty(), qPrintable(shownWithoutItsWindow.join(QLatin1String(" / "))));
+    const bool asks = launched == QLatin1String("AutoTestDialog") || canJob;
+    QCOMPARE(questions.size(), asks ? 1 : 0);
+    // The launched window's close is its own: the program stays.
+    QVERIFY(window->isVisible());
+    if (refused) {
+        QVERIFY2(boxes.join(' ').contains(QLatin1String("could not be switched off"))
+                     || boxes.join(' ').contains(QStringLiteral("Не удалось отключить питание блока")),
+                 qPrintable(boxes.join(QLatin1String(" / "))));
+        QVERIFY(supplyrecord::LeftOn());
+    } else {
+        // The window went once its switch-off was over (a loader's paused connection keeps the unit
+        // supplied).
+        if (!loader)
+            QVERIFY2(offWhenHidden, qPrintable(testsupport::SupplyState()));
+        QVERIFY(!supplyrecord::LeftOn());
+    }
 }
 
 ORV_APP_TEST_MAIN(TestCloseDuringWaits, "en_US.UTF-8")

@@ -169,8 +169,9 @@ Closed TestClosePaths::OpenAndClose(Path path, const std::function<bool(Standart
                 static_cast<void>(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 30000));
                 break;
             }
-            // Every way closes at once (after the window's own waits); one that left it open must not
-            // leave the test waiting for a technician.
+            // Every way closes once its end is over (it runs after the close event, and waits for the
+            // window's own waits); one that left it open must not leave the test waiting for a technician.
+            static_cast<void>(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 30000));
             if (dialog->isVisible()) {
                 closed.stayedOpen = true;
                 dialog->reject();

@@ -18,6 +18,7 @@
 #include "stand/log/logwritenotice.h"
 #include "stand/supplyrecord.h"
 #include "tests/support/benchwindows.h"
+#include "tests/support/closewindow.h"
 #include "tests/support/filedialog.h"
 #include "tests/support/standsim.h"
 #include "tests/support/windowfixture.h"
@@ -427,7 +428,7 @@ void TestShownAsText::LoaderFileNames(const QString& text, QList<Shown>* shown)
         testsupport::AnswerFileDialog(QFileInfo(name).absoluteFilePath());
         Find<QPushButton>(loader, "pushButton_OpenFile")->click();
         *shown << OfLabel(where, Find<QLabel>(loader, "label_FileName"));
-        loader->close();
+        testsupport::CloseAndAwaitEnd(loader);
     };
     {
         DialogCAN loader(QString(), QString(), nullptr);
@@ -458,7 +459,7 @@ void TestShownAsText::LoaderResultAndLog(const QString& text, QList<Shown>* show
         QString::fromLocal8Bit(ReadAll(QStringLiteral("logs/LogLoaderBDM.html")).mid(logBefore.size()));
     *shown = {OfLabel(QStringLiteral("the result"), Find<QLabel>(&loader, "label_Info")),
               OfText(QStringLiteral("the job's log"), PlainOfHtml(logged))};
-    loader.close();
+    testsupport::CloseAndAwaitEnd(&loader);
 }
 
 // A step of a job, as the worker tells it, in the window's step line.
@@ -468,7 +469,7 @@ void TestShownAsText::LoaderStep(const QString& text, QList<Shown>* shown)
     loader.show();
     loader.logRec(text, 0);
     *shown = {OfLabel(QStringLiteral("the step line"), Find<QLabel>(&loader, "statusBar"))};
-    loader.close();
+    testsupport::CloseAndAwaitEnd(&loader);
 }
 
 // The technician closes the window during a job: the box says how the job ended.
@@ -534,7 +535,7 @@ void TestShownAsText::ManualWindowOfTheName(const QString& unit, const QString& 
     *shown = {OfTitle(QStringLiteral("the window's title"), manual.get()),
               OfCaption(QStringLiteral("the unit box's title"),
                         Find<QGroupBox>(manual.get(), "groupBox_block")->title())};
-    manual->close();
+    testsupport::CloseAndAwaitEnd(manual.get());
 }
 
 // The unit reports a GPRS code that is the text.
@@ -545,7 +546,7 @@ void TestShownAsText::ManualReading(const QString& text, QList<Shown>* shown)
     manual->show();
     Answer(manual.get(), QStringLiteral("TEST VALUES 1 2 10:00:01 1/1/24 0 ") + text + QLatin1Char(' '));
     const Shown reading = OfLabel(QStringLiteral("the GPRS code"), Find<QLabel>(manual.get(), "label_gprs_code"));
-    manual->close();
+    testsupport::CloseAndAwaitEnd(manual.get());
     *shown = {reading};
 }
 
@@ -596,7 +597,7 @@ void TestShownAsText::SelfTestStatusAndBox(const QString&, QList<Shown>* shown)
     *shown = {OfLabel(QStringLiteral("the status line"), Find<QLabel>(&selfTest, "StatusLabel")),
               Shown{QStringLiteral("the box"), watch.boxes.first().text, watch.boxes.first().plain}};
     StandSim_ClearFaults();
-    selfTest.close();
+    testsupport::CloseAndAwaitEnd(&selfTest);
 }
 
 // ---- the colours ----

@@ -11,6 +11,7 @@
 #include "tests/app/stuckconnection.h"
 
 #include "stand/standclock.h"
+#include "stand/supplyrecord.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/threadtermination.h"
@@ -20,6 +21,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSet>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -96,6 +99,8 @@ private slots:
     void theRetriedSwitchOffFreesTheLaunches();
     void disconnectSaysItIsSwitchingOffAndStaysPainted();
     void aUnitMenuChoiceSaysItEndsTheConnection();
+    void theWindowShowsAReadingOnlyWhileAConnectionReads_data();
+    void theWindowShowsAReadingOnlyWhileAConnectionReads();
 
 private:
     // Connects the unit, sticks its thread in a supply reading longer than the stop waits, makes the
@@ -298,6 +303,42 @@ void TestSupplyLeftOn::aUnitMenuChoiceSaysItEndsTheConnection()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BHUMRA3"));
     QCOMPARE(CanPicture(), QStringLiteral(":/img/Close.png"));
+}
+
+void TestSupplyLeftOn::theWindowShowsAReadingOnlyWhileAConnectionReads_data()
+{
+    QTest::addColumn<bool>("loader");
+    QTest::newRow("Disconnect refused: no connection reads any more") << false;
+    QTest::newRow("the BDM loader's switch-off refused: the paused connection reads again") << true;
+}
+
+// An end that leaves the unit powered shows it neither connected nor off. The reading and the voltage
+// field follow whether a connection still reads the unit: after Disconnect none does (no reading, and
+// the voltage field sends nothing), after a loader the paused connection goes on (its reading stays,
+// and the voltage field still sets the supply through it).
+void TestSupplyLeftOn::theWindowShowsAReadingOnlyWhileAConnectionReads()
+{
+    QFETCH(bool, loader);
+    window->show();
+    Connect();
+    if (loader) {
+        // The loader's close switches its BDM supply off, which the supply refuses; its box is read.
+        ModalWatch watch(QMessageBox::No, [](QWidget*) { StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1); });
+        Launch("actionBDMLoader");
+        QVERIFY2(watch.boxes.join(' ').contains(QStringLiteral("Не удалось отключить питание блока")),
+                 qPrintable(watch.boxes.join(QLatin1String(" / "))));
+    } else {
+        StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1);
+        Button("DisconnectButton")->click();
+        QCOMPARE(CanPicture(), QStringLiteral(":/img/block_32.png"));
+    }
+    QVERIFY(supplyrecord::LeftOn());
+    QVERIFY(Button("DisconnectButton")->isEnabled());
+    QCOMPARE(Field("lineEdit_amper")->text().isEmpty(), !loader);
+    QSignalSpy commands(window.get(), &MainWindow::main_send_command);
+    auto* volts = Find<QSpinBox>(window.get(), "spinBox_voltage");
+    volts->setValue(volts->value() - 1);
+    QCOMPARE(commands.size(), loader ? 1 : 0);
 }
 
 ORV_APP_TEST_MAIN(TestSupplyLeftOn, "en_US.UTF-8")

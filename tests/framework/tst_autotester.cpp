@@ -8,6 +8,7 @@
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
 #include "tests/support/autotesterfixture.h"
+#include "tests/support/closewindow.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/eventloopturns.h"
 #include "tests/support/functionthread.h"
@@ -721,7 +722,7 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning()
         StandClock::SetScale(1.0);
     }
     turns.Start();
-    window->close();
+    testsupport::CloseAndAwaitEnd(window.get());
     const GenericAutotester::Outcome outcome = window->Tester()->RunOutcome();
     const bool leftPowered = window->Tester()->UnitLeftPowered();
     const QStringList lines = unitrun::EventLines(window.get());

@@ -8,6 +8,7 @@
 #include "framework/unitregistry.h"
 #include "platform/wordprocessor.h"
 #include "tests/support/autotesterfixture.h"
+#include "tests/support/closewindow.h"
 
 #include <QDesktopServices>
 #include <QTextLayout>
@@ -71,7 +72,7 @@ struct Window {
     QString Close(QMessageBox::StandardButton answer = QMessageBox::Yes)
     {
         auto question = AnswerMessageBox(answer);
-        dialog->close();
+        testsupport::CloseAndAwaitEnd(dialog.get());
         question->cancelled = true;
         return question->text;
     }
@@ -293,7 +294,7 @@ void TestTrova::nothingSelectedIsNoPass()
     QCOMPARE(dialog.Tester()->GetTestStatuses(), QList<int>{2});
     QVERIFY(dialog.Tester()->RunCompleted());
     auto question = AnswerMessageBox(QMessageBox::Yes);
-    dialog.close();
+    testsupport::CloseAndAwaitEnd(&dialog);
     question->cancelled = true;
     // Nothing was tested, so nothing passed.
     QCOMPARE(dialog.result(), 0);
@@ -401,7 +402,7 @@ void TestTrova::unsupportedUnit()
     QVERIFY(dialog.Tester() == nullptr);
     QVERIFY(dialog.ReportSaver()->Lines().contains("<p>&nbsp &nbsp &nbsp &nbsp Error: the device is not supported.</p>"));
     auto question = AnswerMessageBox(QMessageBox::Yes);
-    dialog.close();
+    testsupport::CloseAndAwaitEnd(&dialog);
     question->cancelled = true;
     QCOMPARE(question->text, QString("The report is not saved. Do you really want to finish the test?"));
     // Nothing was tested, so nothing passed.
@@ -420,7 +421,7 @@ void TestTrova::trovaThroughTheRegistry()
     QTRY_VERIFY(dialog.findChild<QListWidget*>("EventList")->findItems("Test finished.", Qt::MatchExactly).size() == 1);
     QCOMPARE(dialog.Tester()->GetTestStatuses(), QList<int>{0});
     auto question = AnswerMessageBox(QMessageBox::Yes);
-    dialog.close();
+    testsupport::CloseAndAwaitEnd(&dialog);
     question->cancelled = true;
     QCOMPARE(dialog.result(), 1);
 }
@@ -444,6 +445,7 @@ void TestTrova::closingWhileRunning()
             QTest::keyClick(window.dialog.get(), Qt::Key_Escape);
         else
             window.Button("CloseButton")->click();
+        testsupport::AwaitEnd(window.dialog.get());
         question->cancelled = true;
         return question->text;
     };

@@ -12,6 +12,7 @@
 #include "stand/supplyrecord.h"
 #include "stand/standclock.h"
 #include "tests/support/autotesterfixture.h"
+#include "tests/support/closewindow.h"
 #include "tests/support/filedialog.h"
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/loaderjob.h"
@@ -550,7 +551,7 @@ private slots:
         StandClock::SetScale(scale);
         QCOMPARE(Find<QLabel>(&window, "label_Info")->text(), QString("Прошивка загружена!"));
         QCOMPARE(Find<QProgressBar>(&window, "progressBar")->value(), 100);
-        window.close();
+        testsupport::CloseAndAwaitEnd(&window);
     }
 
     // The window keeps the batches in the order they came and fills its extended log with them
@@ -776,7 +777,7 @@ private slots:
                  qPrintable(logged));
         QCOMPARE(ModuleState(2, "massErases"), Bytes({1}));
         QVERIFY(!PayloadsTo(3).contains(Bytes({0x0D, 0x00})));
-        window.close();
+        testsupport::CloseAndAwaitEnd(&window);
         QCOMPARE(PayloadsTo(3).last(), Bytes({0x0D, 0x00}));
     }
 
@@ -834,7 +835,7 @@ private slots:
         {
             DialogBDM window("", "", nullptr);
             window.show();
-            window.close();
+            testsupport::CloseAndAwaitEnd(&window);
         }
         QCOMPARE(PayloadsTo(3), (QList<QByteArray>{Bytes({'N'}), Bytes({0x0D, 0x00})}));
     }
@@ -1136,7 +1137,7 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, qPrintable(text));
             BoxReader boxes;
             if (closing)
-                window.close();
+                testsupport::CloseAndAwaitEnd(&window);
             else
                 supply->setChecked(false);
             QCOMPARE(boxes.texts, closing ? QStringList{text} : QStringList{});
@@ -1159,7 +1160,7 @@ private slots:
             // The next window's close switches it off.
             DialogBDM window("", "", nullptr);
             window.show();
-            window.close();
+            testsupport::CloseAndAwaitEnd(&window);
             QCOMPARE(ModuleState(3, "bdm"), Bytes({0}));
         }
         QCOMPARE(supplyrecord::Current().parts, 0);
@@ -1287,7 +1288,7 @@ private slots:
 
             // Closing the idle window runs no job.
             StandSim_ClearTrace();
-            window.close();
+            testsupport::CloseAndAwaitEnd(&window);
             QVERIFY(!window.isVisible());
         }
         QVERIFY(Trace().isEmpty());

@@ -273,7 +273,7 @@ void TestLogicInputWindows::closeButtonCloses()
     // No stand: the switch-off after the stop fails, and the window says so.
     BoxReader boxes;
     QTest::mouseClick(window.findChild<QPushButton*>("CloseButton"), Qt::LeftButton);
-    QVERIFY(!window.isVisible());
+    QTRY_VERIFY(!window.isVisible());
     QCOMPARE(boxes.texts.size(), 1);
 }
 

@@ -2,6 +2,7 @@
 // radios, values texts into the read-outs, the BZEFT close with its settling pause, and the BMERK
 // serial number with its CAN lamp.
 #include "tests/support/windowfixture.h"
+#include "tests/support/closewindow.h"
 #include "units/bmerk/dialogbmerk.h"
 #include "units/bzeft/dialogbzeft.h"
 
@@ -157,7 +158,7 @@ void TestDialogBZEFT::closeWithTheTestOffSendsNothing()
     QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
     window->show();
     BoxReader boxes;
-    window->close();
+    testsupport::CloseAndAwaitEnd(window.get());
     // No fuel mode text: only the stop of the window's stand worker, which switches the unit off.
     QCOMPARE(Texts(sent), QStringList{QStringLiteral("TERMINATE")});
     QVERIFY(!window->isVisible());

@@ -5,6 +5,7 @@
 // the window's thread keeps turning its event loop throughout, however slow the stand.
 
 #include "tests/support/autotesterfixture.h"
+#include "tests/support/closewindow.h"
 #include "tests/support/benchwindows.h"
 #include "tests/support/eventloopturns.h"
 #include "tests/support/shard.h"
@@ -190,7 +191,7 @@ void TestCloseFaults::CloseUnder(Fault fault, Closed* closed)
     QElapsedTimer clock;
     clock.start();
     turns.Start();
-    window->close();
+    testsupport::CloseAndAwaitEnd(window.get());
     closed->closeMs = clock.elapsed();
     turns.Stop();
     closed->longestUnpaintedMs = turns.LongestMs();
@@ -373,7 +374,7 @@ void TestCloseFaults::aRefusedSwitchOffStaysSaidUntilTheSupplyAnswers()
     StandSim_ClearFaults();
     BoxReader boxes;
     if (byClose) {
-        window->close();
+        testsupport::CloseAndAwaitEnd(window.get());
         QVERIFY(!window->isVisible());
     } else {
         QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_off=1")));

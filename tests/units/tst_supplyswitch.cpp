@@ -10,6 +10,7 @@
 #include "framework/unitregistry.h"
 #include "operations/standprotocol.h"
 #include "tests/support/benchwindows.h"
+#include "tests/support/closewindow.h"
 #include "tests/support/standsim.h"
 #include "tests/support/windowfixture.h"
 #include "units/unitpackages.h"
@@ -339,7 +340,7 @@ void TestSupplySwitch::closedWindowShowsTheSwitchOff()
         seen << Seen{window->isVisible(), status->text(), supplySwitch != nullptr && supplySwitch->isEnabled()};
     });
     look.start(1);
-    QVERIFY(window->close());
+    QVERIFY(testsupport::CloseAndAwaitEnd(window.get()));
     look.stop();
 
     QVERIFY(!window->isVisible());

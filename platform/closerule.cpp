@@ -1,0 +1,205 @@
+#include "platform/closerule.h"
+
+#include "platform/droppedclose.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QTimer>
+#include <QWindow>
+#include <QtDebug>
+
+// Whether a widget's close event is under way is Qt's own state (QWidgetPrivate::close_helper): the
+// one in which a close of the window system is taken without a close event.
+#include <QtWidgets/private/qwidget_p.h>
+#include <QtWidgets/private/qwidgetwindow_p.h>
+
+namespace platform {
+
+namespace {
+
+// The window whose close event is under way at this turn of the event loop; null when none is.
+QWidget* WindowClosingNow()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->inherits("QWidgetWindow"))
+            continue;
+        QWidget* widget = static_cast<QWidgetWindow*>(window)->widget();
+        if (widget != nullptr && QWidgetPrivate::get(widget)->data.is_closing)
+            return widget;
+    }
+    return nullptr;
+}
+
+void LookForCloseHandlerLoop()
+{
+    // Said once for each close event that turns a loop, not at each of its turns.
+    static QPointer<QWidget> told;
+    QWidget* closing = WindowClosingNow();
+    if (closing == nullptr || closing == told)
+        return;
+    told = closing;
+    const QString text = QStringLiteral("A close handler of %1 (%2) turned an event loop: a close of the window system "
+                                        "now would be taken without a close event.")
+                             .arg(QLatin1String(closing->metaObject()->className()), closing->objectName());
+    if (!qEnvironmentVariableIsEmpty("ORV_CLOSE_LOOP_FATAL"))
+        qFatal("%s", qPrintable(text));
+    qWarning().noquote() << text;
+}
+
+} // namespace
+
+CloseRule::CloseRule(QWidget* window, std::function<bool()> end, std::function<void()> leave)
+    : QObject(window)
+    , window(window)
+    , end(std::move(end))
+    , leave(std::move(leave))
+{
+    WatchCloseHandlers();
+    droppedCloses = std::make_unique<DroppedCloseWatch>(window, [this] { TakeDroppedClose(); });
+    window->installEventFilter(this);
+}
+
+CloseRule::~CloseRule() = default;
+
+bool CloseRule::Take(QCloseEvent* event)
+{
+    if (leaving)
+        return false;
+    event->ignore();
+    if (ending)
+        return true;
+    if (holds > 0) {
+        HoldTheClose();
+        return true;
+    }
+    ending = true;
+    QMetaObject::invokeMethod(this, [this] { RunEnd(); }, Qt::QueuedConnection);
+    return true;
+}
+
+void CloseRule::Request()
+{
+    if (ending || leaving)
+        return;
+    if (holds > 0) {
+        HoldTheClose();
+        return;
+    }
+    ending = true;
+    RunEnd();
+}
+
+void CloseRule::RunEnd()
+{
+    // A wait that began between the close and now (a launch) holds it until it is over.
+    if (holds > 0) {
+        ending = false;
+        HoldTheClose();
+        return;
+    }
+    const QPointer<CloseRule> alive(this);
+    const bool goes = end();
+    if (alive.isNull())
+        return;
+    if (goes) {
+        leaving = true;
+        leave();
+        if (alive.isNull())
+            return;
+        leaving = false;
+    }
+    ending = false;
+}
+
+void CloseRule::HoldTheClose()
+{
+    const bool first = !held;
+    held = true;
+    if (heldNotice)
+        heldNotice(first);
+}
+
+void CloseRule::CarryOutHeldClose()
+{
+    // A modal window that no wait holds (a prompt, a box) lets the close come once it has gone.
+    if (holds > 0 || !held || droppedCloses->Blocked())
+        return;
+    held = false;
+    // Queued: the close comes once the stack that held it has unwound, not inside its last step.
+    QTimer::singleShot(0, this, [this] {
+        if (window->isVisible())
+            window->close();
+    });
+}
+
+void CloseRule::TakeDroppedClose()
+{
+    // Dropped while the end's own question or box blocked the window: the answer decides.
+    if (ending || leaving)
+        return;
+    HoldTheClose();
+    // The modal window may have gone before the request was taken.
+    CarryOutHeldClose();
+}
+
+bool CloseRule::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == window && event->type() == QEvent::WindowUnblocked)
+        CarryOutHeldClose();
+    return QObject::eventFilter(watched, event);
+}
+
+CloseRule::Hold::Hold(CloseRule& rule)
+    : rule(rule)
+{
+    ++rule.holds;
+}
+
+CloseRule::Hold::~Hold()
+{
+    --rule.holds;
+    rule.CarryOutHeldClose();
+}
+
+RuledDialog::RuledDialog(QWidget* parent, int closeResult)
+    : QDialog(parent)
+    , endResult(closeResult)
+    , closeRule(this, [this] { return End(); }, [this] { QDialog::done(endResult); })
+{
+}
+
+void RuledDialog::done(int result)
+{
+    // One during the end changes nothing, its result neither.
+    if (!closeRule.Ending())
+        endResult = result;
+    closeRule.Request();
+}
+
+void RuledDialog::closeEvent(QCloseEvent* event)
+{
+    if (!closeRule.Take(event))
+        QDialog::closeEvent(event);
+}
+
+void CloseRule::WatchCloseHandlers()
+{
+    static bool watching = false;
+    QCoreApplication* application = QCoreApplication::instance();
+    if (watching || application == nullptr)
+        return;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(application->thread());
+    if (dispatcher == nullptr)
+        return;
+    watching = true;
+    // Every event loop of the window thread, and every processEvents, passes one of these first.
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, &LookForCloseHandlerLoop,
+                     Qt::DirectConnection);
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, &LookForCloseHandlerLoop,
+                     Qt::DirectConnection);
+}
+
+} // namespace platform
