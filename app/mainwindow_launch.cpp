@@ -15,6 +15,7 @@
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
 #include "operations/unitidentity.h"
+#include "platform/windowthread.h"
 #include "selftest/selftestdialog.h"
 #include "stand/orv_library.h"
 #include "stand/supplyrecord.h"
@@ -384,6 +385,7 @@ void MainWindow::RunExternalLoader(const QString& program)
         QProcess loader;
         loader.setWorkingDirectory(QDir::currentPath());
         loader.start(path, QStringList(), QIODevice::ReadWrite);
+        windowthread::WaitOnThisThread("an external program's end (the external loader)");
         loader.waitForFinished(-1);
     }
     if (!libraryFileName.isEmpty())

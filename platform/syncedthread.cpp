@@ -1,5 +1,7 @@
 #include "platform/syncedthread.h"
 
+#include "platform/windowthread.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 
@@ -14,6 +16,15 @@ SyncedThread::SyncedThread(QObject* parent)
 
 bool SyncedThread::wait(unsigned long ms)
 {
+    // A look that cannot block is no wait, nor is one for a thread that never started or whose end
+    // has been seen (the usual wait before a thread object goes).
+    if (ms != 0 && QThread::isRunning())
+        windowthread::WaitOnThisThread("a thread's end (SyncedThread::wait)");
+    return Join(ms);
+}
+
+bool SyncedThread::Join(unsigned long ms)
+{
     // Qt's wait() returns true only once the thread's finishing code is over (or it never ran).
     const bool ended = QThread::wait(ms);
     if (ended)
@@ -27,7 +38,8 @@ void SyncedThread::RunHandlingEvents(Priority priority)
     connect(this, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     start(priority);
     loop.exec();
-    wait();
+    // Its end has been seen: what is left of it is Qt's finishing code, not a wait.
+    Join(ULONG_MAX);
     QCoreApplication::processEvents();
 }
 
@@ -37,7 +49,7 @@ bool SyncedThread::Ended() const
     // the finishing code is over. A thread never waits for itself.
     if (!QThread::isFinished() || QThread::currentThread() == this)
         return false;
-    return const_cast<SyncedThread*>(this)->wait(0);
+    return const_cast<SyncedThread*>(this)->Join(0);
 }
 
 bool SyncedThread::isFinished() const

@@ -25,6 +25,7 @@ class SyncedThread : public QThread
 public:
     explicit SyncedThread(QObject* parent = nullptr);
 
+    // A wait that may block tells the window thread's check (platform/windowthread.h).
     bool wait(unsigned long ms = ULONG_MAX);
     // Starts the thread and handles the calling thread's events until it has ended, every signal it
     // sent among them (its end comes queued behind them); the calling thread sleeps while no event
@@ -34,6 +35,8 @@ public:
     bool isRunning() const;
 
 private:
+    // Qt's wait, and the end it saw taken up.
+    bool Join(unsigned long ms);
     // True when the thread has been started and has wholly ended; takes up its end then.
     bool Ended() const;
 
