@@ -6,6 +6,7 @@
 #include <QtDebug>
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -52,7 +53,7 @@ struct Callers
 };
 
 // Kept a frame of its own, so that the frames skipped are this one and WaitOnThisThread.
-Q_DECL_NOINLINE Callers CallersOfPrimitive()
+Q_NEVER_INLINE Callers CallersOfPrimitive()
 {
     void* frames[kSkippedFrames + kShownFrames];
     const int count = ::backtrace(frames, kSkippedFrames + kShownFrames);
@@ -88,8 +89,11 @@ void WaitOnThisThread(const char* primitive)
         return;
     ++waits;
     const Callers callers = CallersOfPrimitive();
-    if (Fatal())
+    if (Fatal()) {
+        // Said on the error output as well: a test may keep its messages to itself.
+        std::fprintf(stderr, "The window thread waits in %s, called from:%s\n", primitive, callers.text.c_str());
         qFatal("The window thread waits in %s, called from:%s", primitive, callers.text.c_str());
+    }
     // A wait that a window repeats (a poll, a timer) would fill the log: each place is told once.
     static std::mutex toldLock;
     static std::set<std::string> told;
