@@ -24,7 +24,9 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -247,6 +249,30 @@ private slots:
                  qPrintable(seen->text));
         QVERIFY(ORV_Library::Instance().IsOpened());
         QVERIFY(ORV_Library::Instance().fileName().endsWith(QLatin1String("libORVLibraryATM.so")));
+    }
+
+    // The loader program runs with windows of its own: the main window is painted meanwhile and says
+    // what it waits for, and goes on with the stand library once the program has ended.
+    void anExternalLoaderIsWaitedForPainted()
+    {
+        window.reset();
+        QSettings(QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication))
+            .setValue(QLatin1String(settingsscope::kLibraryType), 1);
+        QTemporaryDir work;
+        QDir::setCurrent(work.path());
+        QFile program(QStringLiteral("ORV_CAN_Loader"));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\nexec sleep 0.5\n");
+        program.close();
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+        Restart();
+        const QString before = window->statusBar()->currentMessage();
+        QString said;
+        QTimer::singleShot(200, window.get(), [this, &said] { said = window->statusBar()->currentMessage(); });
+        Action("actionCANLoader")->trigger();
+        QCOMPARE(said, QStringLiteral("Waiting for the loader program to end..."));
+        QCOMPARE(window->statusBar()->currentMessage(), before);
+        QVERIFY(ORV_Library::Instance().IsOpened());
     }
 
     void moduleInfoOpensFromTheMenu()

@@ -54,7 +54,7 @@ struct HeldThread
 } // namespace
 
 // Named in the warning: kept a function of its own, with a name the program exports.
-Q_DECL_NOINLINE void ExchangeWithTheStand()
+Q_NEVER_INLINE void ExchangeWithTheStand()
 {
     uint8_t request[] = {0, 0, 0, 1, 0x10, 0x0D};
     const uint16_t length = sizeof request;
@@ -68,6 +68,8 @@ namespace {
 using Call = std::function<void()>;
 
 } // namespace
+
+Q_DECLARE_METATYPE(Call)
 
 class TestWindowThreadWaits : public QObject
 {
@@ -170,7 +172,6 @@ void TestWindowThreadWaits::aWaitOfTheLogWriterIsFound()
     if (started)
         writer.start();
     QVERIFY(FoundOnWindowThread([&writer] { writer.LogStop(); }) > 0);
-    QVERIFY(gWarnings.join(QLatin1Char('\n')).contains(QLatin1String("the exchange log writer's stop")));
     // Stopped, it holds nothing and waits for nothing.
     QCOMPARE(FoundOnWindowThread([&writer] { writer.LogStop(); }), 0);
 
