@@ -235,12 +235,8 @@ private slots:
 
     void externalLoaderThatIsMissingIsReportedAndTheLibraryComesBack()
     {
-        window.reset();
-        QSettings(QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication))
-            .setValue(QLatin1String(settingsscope::kLibraryType), 1);
         QTemporaryDir work;
-        QDir::setCurrent(work.path());
-        Restart();
+        RestartForExternalLoaders(work);
         QVERIFY(ORV_Library::Instance().IsOpened());
         auto seen = CloseNextModal();
         Action("actionCANLoader")->trigger();
@@ -255,17 +251,13 @@ private slots:
     // what it waits for, and goes on with the stand library once the program has ended.
     void anExternalLoaderIsWaitedForPainted()
     {
-        window.reset();
-        QSettings(QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication))
-            .setValue(QLatin1String(settingsscope::kLibraryType), 1);
         QTemporaryDir work;
-        QDir::setCurrent(work.path());
+        RestartForExternalLoaders(work);
         QFile program(QStringLiteral("ORV_CAN_Loader"));
         QVERIFY(program.open(QIODevice::WriteOnly));
         program.write("#!/bin/sh\nexec sleep 0.5\n");
         program.close();
         program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
-        Restart();
         const QString before = window->statusBar()->currentMessage();
         QString said;
         QTimer::singleShot(200, window.get(), [this, &said] { said = window->statusBar()->currentMessage(); });
@@ -283,6 +275,18 @@ private slots:
         QCOMPARE(seen->className, QStringLiteral("ORVInfoDialog"));
         QCOMPARE(seen->title, QStringLiteral("ORV module info"));
         QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+    }
+
+private:
+    // The main window made afresh on the library variant whose loaders are programs of their own,
+    // working in the folder work.
+    void RestartForExternalLoaders(const QTemporaryDir& work)
+    {
+        window.reset();
+        QSettings(QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication))
+            .setValue(QLatin1String(settingsscope::kLibraryType), 1);
+        QDir::setCurrent(work.path());
+        Restart();
     }
 };
 
