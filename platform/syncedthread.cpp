@@ -38,9 +38,13 @@ void SyncedThread::RunHandlingEvents(Priority priority)
     connect(this, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     start(priority);
     loop.exec();
-    // Its end has been seen: what is left of it is Qt's finishing code, not a wait.
-    Join(ULONG_MAX);
+    WaitOutFinishing();
     QCoreApplication::processEvents();
+}
+
+void SyncedThread::WaitOutFinishing()
+{
+    Join(ULONG_MAX);
 }
 
 bool SyncedThread::Ended() const

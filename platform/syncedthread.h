@@ -31,6 +31,9 @@ public:
     // sent among them (its end comes queued behind them); the calling thread sleeps while no event
     // comes. What was posted while it ended is handled too.
     void RunHandlingEvents(Priority priority = InheritPriority);
+    // For a thread whose end (its finished signal) has been seen: waits out what is left of it, Qt's
+    // finishing code, which is no wait for its work and so is not told to the window thread's check.
+    void WaitOutFinishing();
     bool isFinished() const;
     bool isRunning() const;
 
