@@ -10,6 +10,7 @@
 #include "operations/operationorv.h"
 #include "operations/orvthread.h"
 #include "operations/standprotocol.h"
+#include "platform/windowthread.h"
 #include "stand/modules/powersupply.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
@@ -34,7 +35,6 @@ constexpr uint32_t kStandUserChangeMs = 1000;
 constexpr int kBusyTickMs = 300;
 // How long a released stand thread may take to switch the unit off and end.
 constexpr unsigned long kStandThreadStopMs = 10000;
-constexpr unsigned long kStopPollMs = 50;
 // Neither connected nor off: a unit whose switch-off failed.
 const char kLeftOnPicture[] = ":/img/block_32.png";
 
@@ -59,15 +59,14 @@ bool MainWindow::EnsureStandThread()
 
 bool MainWindow::WaitPainting(const std::function<bool()>& done, unsigned long ms)
 {
-    // The window keeps painting meanwhile, but takes no input.
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (ms != kNoBound && waited.elapsed() >= static_cast<qint64>(ms))
-            return false;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    }
-    return true;
+    // The window keeps painting meanwhile, but takes no input; done only looks, it never blocks.
+    const QDeadlineTimer deadline(ms == kNoBound ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                                 : QDeadlineTimer(static_cast<qint64>(ms)));
+    switchoffnotice::WaitHandlingEvents(done, deadline);
+    // An application on its way out runs no event loop any more: there is nothing left to paint.
+    while (!done() && !deadline.hasExpired())
+        QThread::msleep(1);
+    return done();
 }
 
 void MainWindow::StopStandThread()
@@ -77,10 +76,11 @@ void MainWindow::StopStandThread()
         return;
     }
     // The thread switches the unit off before it ends, which takes seconds.
-    const bool forced = !WaitPainting([this] { return standThread->wait(kStopPollMs); }, kStandThreadStopMs);
+    const bool forced = !WaitPainting([this] { return standThread->isFinished(); }, kStandThreadStopMs);
     if (forced) {
         qWarning() << "ORVTHREAD: thread stop error - termination forced.";
         standThread->terminate();
+        const windowthread::AllowWait allow("a terminated thread, which the system ends at once");
         standThread->wait();
     }
     // What the thread sent on its way out is still queued for this window, and once the thread is
@@ -105,14 +105,14 @@ void MainWindow::StopStandThread()
 
 void MainWindow::DeleteEndedStandThread(ORVThread* thread)
 {
-    // Its exchange log's last lines may wait for another program that holds the log's lock: the
-    // window stays painted meanwhile, and says what it waits for.
-    const QString before = ui->statusBar->currentMessage();
-    const bool said = switchoffnotice::EndLogPainted(
-        thread->Operation().logSaver, [thread] { delete thread; },
-        [this] { ui->statusBar->showMessage(tr("Waiting for another program to release the exchange log...")); });
-    if (said)
-        ui->statusBar->showMessage(before);
+    // Its exchange log's last lines may wait for another program that holds the log's lock: they are
+    // written away from this thread, which stays painted and says what it waits for. What is left of
+    // the thread object then waits for nothing.
+    RunAwayPainted([thread] {
+        thread->Operation().GiveUpLog();
+        return QString();
+    });
+    delete thread;
 }
 
 void MainWindow::SettleStand()
@@ -250,7 +250,7 @@ void MainWindow::orv_thread_suspend()
     // The loader (or the library switch) that follows uses the stand itself: a thread still inside an
     // exchange that does not end within the stop's wait would share the stand with it, so its
     // connection ends instead, as a release ends it.
-    if (!WaitPainting([this] { return standThread->parked.load() || standThread->wait(kStopPollMs); },
+    if (!WaitPainting([this] { return standThread->parked.load() || standThread->isFinished(); },
                       kStandThreadStopMs)) {
         qWarning() << "ORVTHREAD: the thread did not pause - its connection ends.";
         SuspendStandThread(false);

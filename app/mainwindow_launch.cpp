@@ -393,7 +393,13 @@ void MainWindow::RunExternalLoader(const QString& program)
         QProcess loader;
         loader.setWorkingDirectory(QDir::currentPath());
         loader.start(path, QStringList(), QIODevice::ReadWrite);
-        loader.waitForFinished(-1);
+        // The loader has windows of its own, in which the technician works as long as the job takes,
+        // and ends when they close them: this window stays painted meanwhile, takes no input, and
+        // says what it waits for.
+        const QString before = ui->statusBar->currentMessage();
+        ui->statusBar->showMessage(tr("Waiting for the loader program to end..."));
+        switchoffnotice::WaitHandlingEvents([&loader] { return loader.state() == QProcess::NotRunning; });
+        ui->statusBar->showMessage(before);
     }
     if (!libraryFileName.isEmpty())
         ORV_Library::Instance().OpenLibrary(libraryFileName);

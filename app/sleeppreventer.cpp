@@ -1,6 +1,7 @@
 #include "app/sleeppreventer.h"
 
 #include "platform/pointer.h"
+#include "platform/windowthread.h"
 #include "stand/standclock.h"
 
 #include <QtDebug>
@@ -29,6 +30,7 @@ void SleepPreventer::Stop()
     stopRequested = true;
     // The pauses look at the stop request in short slices, so this wait ends at once; the forced
     // end is only a guard against a pointer move that never returns.
+    const windowthread::AllowWait allow("the preventer's end, within a slice of its pause, as the program ends");
     if (!wait(kPauseMs)) {
         qWarning() << "SLEEPPREVENTER: thread stop error - termination forced.";
         terminate();

@@ -7,6 +7,7 @@
 #include "operations/operationorv.h"
 #include "operations/standprotocol.h"
 #include "platform/beep.h"
+#include "platform/windowthread.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
@@ -244,20 +245,29 @@ void GenericAutotester::Stop(unsigned long waitMs)
     RequestStop();
     // A run blocked on handing a report piece to the writer waits for this thread: deliver those
     // pieces while waiting, or the run could not end and would have to be terminated.
-    QElapsedTimer clock;
-    clock.start();
-    while (!wait(20)) {
-        if (clock.elapsed() >= qint64(waitMs))
-            break;
-        if (reportCourier->thread() == QThread::currentThread())
-            QCoreApplication::sendPostedEvents(reportCourier.get(), QEvent::MetaCall);
+    // On the window thread the pieces come with the other events, which the window takes meanwhile
+    // (all but user input), looking at the run's end instead of blocking in it.
+    if (windowthread::OnWindowThread()) {
+        switchoffnotice::WaitHandlingEvents([this] { return isFinished(); }, QDeadlineTimer(qint64(waitMs)));
+    } else {
+        QElapsedTimer clock;
+        clock.start();
+        while (!wait(20)) {
+            if (clock.elapsed() >= qint64(waitMs))
+                break;
+            if (reportCourier->thread() == QThread::currentThread())
+                QCoreApplication::sendPostedEvents(reportCourier.get(), QEvent::MetaCall);
+        }
     }
     if (isFinished())
         return;
 
     qWarning() << "AUTOTESTER: thread stop error - termination forced.";
     terminate();
-    wait();
+    {
+        const windowthread::AllowWait allow("a terminated thread, which the system ends at once");
+        wait();
+    }
     outcome = Outcome::ForcedStop;
     // The test the stop cut short has no verdict, whatever it had set so far.
     NoVerdictForCutTest();

@@ -1,5 +1,6 @@
 #include "framework/reportviewers.h"
 
+#include "framework/switchoffnotice.h"
 #include "platform/desktop.h"
 #include "platform/wordprocessor.h"
 
@@ -26,7 +27,13 @@ bool DOCfileHTMLAppender::Append()
     // A Word document is made afresh for each save (each save has its own number), so there is
     // never a document to extend; one that is there already is someone else's and is left alone.
     qDebug() << "Everything's ready to run the word processor";
-    if (!platform::ConvertHtmlToWord(html.absoluteFilePath(), docFile, &errorText))
+    // The office takes seconds, up to its bound when it hangs: the window that saves stays painted.
+    bool converted = false;
+    switchoffnotice::RunAwayFromWindowThread([&converted, &html, this] {
+        converted = platform::ConvertHtmlToWord(html.absoluteFilePath(), docFile, &errorText);
+        return QString();
+    });
+    if (!converted)
         return false;
     qDebug() << "Word document finished" << docFile;
     return true;

@@ -5,6 +5,7 @@
 #include "framework/switchoffnotice.h"
 #include "framework/textlines.h"
 #include "operations/standprotocol.h"
+#include "platform/windowthread.h"
 #include "stand/supplyrecord.h"
 
 #include <QAbstractButton>
@@ -362,6 +363,7 @@ void StandartInfoDialog::StopWorker(bool painting)
     if (!WaitUntil([this] { return thread.isFinished(); }, closeDeadline, painting)) {
         qWarning() << "ORVTHREAD: thread stop error - termination forced.";
         thread.terminate();
+        const windowthread::AllowWait allow("a terminated thread, which the system ends at once");
         thread.wait();
         forced = true;
     }
@@ -369,20 +371,19 @@ void StandartInfoDialog::StopWorker(bool painting)
     // tries that too, with the worker's own switch-off.
     QString problem;
     if (forced || errorWhileStopping.load() || supplyrecord::LeftOn())
-        problem = SwitchSupplyOffHere(painting);
+        problem = SwitchSupplyOffHere();
     TellSwitchOffOutcome(problem, painting);
     if (!notRestored.isEmpty())
         TellNotRestored(notRestored, painting);
 }
 
-QString StandartInfoDialog::SwitchSupplyOffHere(bool painting)
+QString StandartInfoDialog::SwitchSupplyOffHere()
 {
     // The worker has finished: 0 V, the unit type's clear routine and every channel the connection
     // powered, each step tried, with the worker's stand operations. A slow stand makes that seconds a
     // step, so it runs in a thread of its own while a window still shown goes on painting.
     ORVThread* const worker = &thread;
-    const auto switchOff = [worker] { return worker->SwitchOffAfterStop(false); };
-    return painting && isVisible() ? switchoffnotice::RunAwayFromWindowThread(switchOff) : switchOff();
+    return switchoffnotice::RunAwayFromWindowThread([worker] { return worker->SwitchOffAfterStop(false); });
 }
 
 void StandartInfoDialog::TellSwitchOffOutcome(const QString& ownProblem, bool painting)
@@ -405,7 +406,10 @@ void StandartInfoDialog::TellSwitchOffOutcome(const QString& ownProblem, bool pa
 void StandartInfoDialog::TellSwitchOffFailed(const QString& problem, bool painting)
 {
     const QString text = switchoffnotice::SwitchOffFailedText(problem);
-    switchoffnotice::LogSwitchOffFailure(&thread.Operation(), text);
+    switchoffnotice::LogSwitchOffFailure(&thread.Operation(), text, [this, painting] {
+        if (painting && isVisible())
+            SetStatus(tr("Waiting for another program to release the exchange log..."), false);
+    });
     ShowWarning(text, painting);
 }
 

@@ -152,9 +152,9 @@ private:
     // shown; whether done() held.
     bool WaitUntil(const std::function<bool()>& done, const QDeadlineTimer& deadline, bool painting);
     // Switches the supply off when the worker could not do it itself (or the record still holds a
-    // part it left on), with the worker's stand operations but off the window thread while the
-    // window is painted; the first stand error's text, empty when every step went through.
-    QString SwitchSupplyOffHere(bool painting);
+    // part it left on), with the worker's stand operations but off the window thread, shown or not;
+    // the first stand error's text, empty when every step went through.
+    QString SwitchSupplyOffHere();
     // What the close's switch-off left, as the record of the supply has it: that the unit may still
     // be powered (with the record's problem, or ownProblem when the record has none), or, when the
     // record holds nothing left on, ownProblem as an ordinary stand error.

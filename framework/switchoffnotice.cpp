@@ -2,7 +2,6 @@
 
 #include "operations/operationorv.h"
 #include "stand/log/orv_log_saver.h"
-#include "stand/standclock.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -37,7 +36,7 @@ QString SwitchOffFailedText(const QString& problem, Language language)
     return parts.join(QLatin1Char(' '));
 }
 
-void LogSwitchOffFailure(OperationORV* operation, const QString& text)
+void LogSwitchOffFailure(OperationORV* operation, const QString& text, const std::function<void()>& sayWaiting)
 {
     qWarning().noquote() << text;
     if (operation == nullptr)
@@ -49,7 +48,7 @@ void LogSwitchOffFailure(OperationORV* operation, const QString& text)
     if (operation->IsLogging())
         operation->logSaver.append_message(text);
     if (tookLog)
-        operation->GiveUpLog();
+        EndLogPainted(operation->logSaver, [operation] { operation->GiveUpLog(); }, sayWaiting);
 }
 
 bool WaitHandlingEvents(const std::function<bool()>& done, QDeadlineTimer deadline)
@@ -108,14 +107,18 @@ bool EndLogPainted(const ORV_log_saver& log, const std::function<void()>& end,
                    const std::function<void()>& sayWaiting)
 {
     bool said = false;
-    StandClock::WaitHook painted([&log, &sayWaiting, &said] {
-        if (!said && log.WaitingForLock()) {
+    RunAwayFromWindowThread(
+        [&end] {
+            end();
+            return QString();
+        },
+        [&log, &sayWaiting, &said] {
+            if (said || !log.WaitingForLock())
+                return;
             said = true;
-            sayWaiting();
-        }
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    });
-    end();
+            if (sayWaiting)
+                sayWaiting();
+        });
     return said;
 }
 

@@ -26,8 +26,10 @@ QString SwitchOffFailedText(const QString& problem, Language language = Language
 
 // Writes the text to the event log of the connection whose switch-off failed (null: none), taking
 // the log for the line when that connection had given it up and no other holds it, and as a warning
-// of the program.
-void LogSwitchOffFailure(OperationORV* operation, const QString& text);
+// of the program. A log taken for the line is ended as EndLogPainted ends one; sayWaiting (may be
+// null) is its word for the wait.
+void LogSwitchOffFailure(OperationORV* operation, const QString& text,
+                         const std::function<void()>& sayWaiting = nullptr);
 
 // Handles all but user input in the window thread until done() holds or the deadline has passed,
 // looking at done() every few milliseconds, so that the windows stay painted while an end waits for
@@ -45,9 +47,9 @@ bool WaitHandlingEvents(const std::function<bool()>& done,
 QString RunAwayFromWindowThread(const std::function<QString()>& work, const std::function<void()>& meanwhile = nullptr);
 
 // Runs end(), which ends a connection whose exchange log is log: its last lines may wait for another
-// program that holds the logs' lock. The window thread's stand waits meanwhile handle all but user
-// input, so that the windows stay painted, and sayWaiting is called once when the log waits for that
-// lock. Whether it was called.
+// program that holds the logs' lock, for as long as that program likes. It runs away from the window
+// thread (RunAwayFromWindowThread), so that the windows stay painted, and sayWaiting (may be null) is
+// called there once when the log waits for that lock. Whether it was called.
 bool EndLogPainted(const ORV_log_saver& log, const std::function<void()>& end,
                    const std::function<void()>& sayWaiting);
 

@@ -626,7 +626,7 @@ void LoaderWindow::WaitForActiveJob()
     // (it is short: run() has returned). Without it, a busy machine's job that had stopped was told
     // as one that did not stop.
     if (limit.isActive() && !activeWorker.isNull())
-        activeWorker->wait();
+        activeWorker->WaitOutFinishing();
 }
 
 bool LoaderWindow::End()

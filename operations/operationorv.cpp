@@ -2,6 +2,7 @@
 
 #include "operations/blocktesmar.h"
 #include "operations/textnumbers.h"
+#include "platform/windowthread.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 #include "stand/standframe.h"
@@ -70,8 +71,7 @@ OperationORV::OperationORV(QObject* parent)
 
 bool OperationORV::OnWindowThread()
 {
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr
-           && QThread::currentThread() == QCoreApplication::instance()->thread();
+    return windowthread::OnWindowThread();
 }
 
 void OperationORV::SayLogRefused()

@@ -1,5 +1,7 @@
 #include "platform/syncedthread.h"
 
+#include "platform/windowthread.h"
+
 #include <QCoreApplication>
 #include <QEventLoop>
 
@@ -14,6 +16,15 @@ SyncedThread::SyncedThread(QObject* parent)
 
 bool SyncedThread::wait(unsigned long ms)
 {
+    // A look that cannot block is no wait, nor is one for a thread that never started or whose end
+    // has been seen (the usual wait before a thread object goes).
+    if (ms != 0 && QThread::isRunning())
+        windowthread::WaitOnThisThread("a thread's end (SyncedThread::wait)");
+    return Join(ms);
+}
+
+bool SyncedThread::Join(unsigned long ms)
+{
     // Qt's wait() returns true only once the thread's finishing code is over (or it never ran).
     const bool ended = QThread::wait(ms);
     if (ended)
@@ -27,8 +38,13 @@ void SyncedThread::RunHandlingEvents(Priority priority)
     connect(this, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     start(priority);
     loop.exec();
-    wait();
+    WaitOutFinishing();
     QCoreApplication::processEvents();
+}
+
+void SyncedThread::WaitOutFinishing()
+{
+    Join(ULONG_MAX);
 }
 
 bool SyncedThread::Ended() const
@@ -37,7 +53,7 @@ bool SyncedThread::Ended() const
     // the finishing code is over. A thread never waits for itself.
     if (!QThread::isFinished() || QThread::currentThread() == this)
         return false;
-    return const_cast<SyncedThread*>(this)->wait(0);
+    return const_cast<SyncedThread*>(this)->Join(0);
 }
 
 bool SyncedThread::isFinished() const

@@ -25,15 +25,21 @@ class SyncedThread : public QThread
 public:
     explicit SyncedThread(QObject* parent = nullptr);
 
+    // A wait that may block tells the window thread's check (platform/windowthread.h).
     bool wait(unsigned long ms = ULONG_MAX);
     // Starts the thread and handles the calling thread's events until it has ended, every signal it
     // sent among them (its end comes queued behind them); the calling thread sleeps while no event
     // comes. What was posted while it ended is handled too.
     void RunHandlingEvents(Priority priority = InheritPriority);
+    // For a thread whose end (its finished signal) has been seen: waits out what is left of it, Qt's
+    // finishing code, which is no wait for its work and so is not told to the window thread's check.
+    void WaitOutFinishing();
     bool isFinished() const;
     bool isRunning() const;
 
 private:
+    // Qt's wait, and the end it saw taken up.
+    bool Join(unsigned long ms);
     // True when the thread has been started and has wholly ended; takes up its end then.
     bool Ended() const;
 

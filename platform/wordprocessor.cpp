@@ -1,5 +1,7 @@
 #include "platform/wordprocessor.h"
 
+#include "platform/windowthread.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
@@ -37,6 +39,7 @@ void EndProcess(QProcess& process)
     if (process.state() == QProcess::NotRunning)
         return;
     process.terminate();
+    windowthread::WaitOnThisThread("an external program's end (the word processor's, ended)");
     if (!process.waitForFinished(3000)) {
         process.kill();
         process.waitForFinished(3000);
@@ -123,6 +126,7 @@ bool ConvertHtmlToWord(const QString& htmlPath, const QString& docPath, QString*
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
+    windowthread::WaitOnThisThread("an external program's end (the word processor's conversion)");
     if (!process.waitForStarted(kStartTimeoutMs)) {
         EndProcess(process);
         SetError(error, Tr("Error: the word processor could not be started: ") + process.errorString());

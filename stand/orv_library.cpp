@@ -1,6 +1,7 @@
 #include "stand/orv_library.h"
 
 #include "platform/librarypath.h"
+#include "platform/windowthread.h"
 
 namespace {
 const char kPortA[] = "Dual RS232 A";
@@ -127,6 +128,7 @@ uint32_t ORV_Library::HandleFor(const char* channel)
 uint8_t ORV_Library::Send(const char* channel, uint8_t* request, const uint16_t* requestLength, uint8_t* answer,
                           uint32_t* answerCount)
 {
+    windowthread::WaitOnThisThread("a stand exchange (ORV_Library::Send)");
     uint32_t handle = 0;
     SendFn send = nullptr;
     {
@@ -143,6 +145,7 @@ uint8_t ORV_Library::Send(const char* channel, uint8_t* request, const uint16_t*
 
 uint8_t ORV_Library::Write(const char* channel, uint8_t* data, const uint16_t* length)
 {
+    windowthread::WaitOnThisThread("a stand exchange (ORV_Library::Write)");
     uint32_t handle = 0;
     WriteFn write = nullptr;
     {
@@ -157,6 +160,7 @@ uint8_t ORV_Library::Write(const char* channel, uint8_t* data, const uint16_t* l
 
 uint8_t ORV_Library::Read(const char* channel, uint8_t* buffer, uint32_t* receivedCount)
 {
+    windowthread::WaitOnThisThread("a stand exchange (ORV_Library::Read)");
     uint32_t handle = 0;
     ReadFn read = nullptr;
     {

@@ -252,6 +252,10 @@
         <translation>Программа загрузки %1 не найдена.</translation>
     </message>
     <message>
+        <source>Waiting for the loader program to end...</source>
+        <translation>Ожидание завершения программы загрузки...</translation>
+    </message>
+    <message>
         <source>The device name or serial number cannot name a report file.</source>
         <translation>Имя устройства или серийный номер не годятся для имени файла отчёта.</translation>
     </message>

@@ -1,5 +1,6 @@
 #include "stand/log/orv_log_saver.h"
 
+#include "platform/windowthread.h"
 #include "stand/log/logturnover.h"
 #include "stand/log/logwritenotice.h"
 #include "stand/log/orv_log_event.h"
@@ -37,6 +38,9 @@ public:
     LogsLock(QFile* eventLog, std::atomic<bool>& waiting)
         : handle(eventLog != nullptr && eventLog->isOpen() ? eventLog->handle() : -1)
     {
+        // Told before the first try: whether another program holds the lock just now is chance.
+        if (handle >= 0)
+            windowthread::WaitOnThisThread("the logs' lock (ORV_log_saver)");
         if (handle >= 0 && ::flock(handle, LOCK_EX | LOCK_NB) == 0)
             return;
         waiting = true;
@@ -444,6 +448,10 @@ void ORV_log_saver::WriteQueued()
 
 void ORV_log_saver::LogStop()
 {
+    // A writer that runs or holds the files may be kept by another program's lock on the logs for as
+    // long as that program likes; one that did neither has nothing to wait for.
+    if (isRunning() || eventLog != nullptr)
+        windowthread::WaitOnThisThread("the exchange log writer's stop (ORV_log_saver::LogStop)");
     queue.RequestStop();
 
     // The writer ends by itself once it has written everything queued and its end lines. It is

@@ -9,6 +9,7 @@
 
 #include "framework/unitregistry.h"
 #include "operations/operationorv.h"
+#include "platform/windowthread.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/benchunits.h"
 #include "tests/support/standsim.h"
@@ -175,6 +176,7 @@ void TestIdentification::identificationIsReadOnce()
     testsupport::PowerUnits();
     QString canRead;
     {
+        windowthread::AllowWait allow("the test runs the CAN test itself, as the tester's thread does");
         OperationORV operation;
         tester->operation = &operation;
         const QList<GenericAutotester::GenericAutotestActivity*> activities = tester->activities;

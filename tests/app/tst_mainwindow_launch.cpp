@@ -24,7 +24,9 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QStatusBar>
 #include <QTextEdit>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -233,12 +235,8 @@ private slots:
 
     void externalLoaderThatIsMissingIsReportedAndTheLibraryComesBack()
     {
-        window.reset();
-        QSettings(QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication))
-            .setValue(QLatin1String(settingsscope::kLibraryType), 1);
         QTemporaryDir work;
-        QDir::setCurrent(work.path());
-        Restart();
+        RestartForExternalLoaders(work);
         QVERIFY(ORV_Library::Instance().IsOpened());
         auto seen = CloseNextModal();
         Action("actionCANLoader")->trigger();
@@ -249,6 +247,26 @@ private slots:
         QVERIFY(ORV_Library::Instance().fileName().endsWith(QLatin1String("libORVLibraryATM.so")));
     }
 
+    // The loader program runs with windows of its own: the main window is painted meanwhile and says
+    // what it waits for, and goes on with the stand library once the program has ended.
+    void anExternalLoaderIsWaitedForPainted()
+    {
+        QTemporaryDir work;
+        RestartForExternalLoaders(work);
+        QFile program(QStringLiteral("ORV_CAN_Loader"));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\nexec sleep 0.5\n");
+        program.close();
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+        const QString before = window->statusBar()->currentMessage();
+        QString said;
+        QTimer::singleShot(200, window.get(), [this, &said] { said = window->statusBar()->currentMessage(); });
+        Action("actionCANLoader")->trigger();
+        QCOMPARE(said, QStringLiteral("Waiting for the loader program to end..."));
+        QCOMPARE(window->statusBar()->currentMessage(), before);
+        QVERIFY(ORV_Library::Instance().IsOpened());
+    }
+
     void moduleInfoOpensFromTheMenu()
     {
         auto seen = CloseNextModal(30000);
@@ -257,6 +275,18 @@ private slots:
         QCOMPARE(seen->className, QStringLiteral("ORVInfoDialog"));
         QCOMPARE(seen->title, QStringLiteral("ORV module info"));
         QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
+    }
+
+private:
+    // The main window made afresh on the library variant whose loaders are programs of their own,
+    // working in the folder work.
+    void RestartForExternalLoaders(const QTemporaryDir& work)
+    {
+        window.reset();
+        QSettings(QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication))
+            .setValue(QLatin1String(settingsscope::kLibraryType), 1);
+        QDir::setCurrent(work.path());
+        Restart();
     }
 };
 

@@ -14,6 +14,7 @@
 
 #include "framework/autotestdialog.h"
 #include "framework/autotester.h"
+#include "platform/windowthread.h"
 #include "stand/modules/powersupply.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
@@ -245,10 +246,12 @@ void TestSupplyRecordEnds::RunEnd(End end)
         auto supply = std::make_shared<T_M2_PowerSupply>();
         ModalWatch watch(QMessageBox::No, refuseInside(
                                               [supply](QWidget*) {
+                                                  windowthread::AllowWait allow("the test's own supply, fed as another program would");
                                                   supply->SetChannelValues(T_M2_PowerSupply::Voltage, 1, 1, 1200, 0, 0, 0, 0);
                                                   supply->SwitchChannels(1, supplyrecord::Channel1);
                                               },
                                               [supply](QWidget*) {
+                                                  windowthread::AllowWait allow("the test's own supply, refusing as another program's would");
                                                   try {
                                                       supply->SetChannelValues(T_M2_PowerSupply::Voltage, 1, 1, 0, 0, 0, 0, 0);
                                                   } catch (const ORV_Exception&) {

@@ -14,6 +14,7 @@
 #include "framework/reportsaver.h"
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
+#include "platform/windowthread.h"
 #include "selftest/selftestdialog.h"
 #include "selftest/valuedialogs.h"
 #include "tests/app/appsupport.h"
@@ -327,6 +328,8 @@ private slots:
         QVERIFY(testsupport::OpenStand());
         autotestfixture::WorkingFolder folder;
         QVERIFY(folder.ok);
+        // The run is waited for here as the automatic test window never does: only its lines are read.
+        windowthread::AllowWait allowed("the test waits for the tester's end to read its report");
         QCoreApplication::installTranslator(&mainCatalogue);
         const std::unique_ptr<GenericAutotester> tester(new BGARN_autotester("BGARN22", "1001"));
         const QStringList names = tester->GetTestNames();

@@ -143,6 +143,7 @@ struct StandUser {
         if (!thread.isRunning())
             return true;
         Send(QStringLiteral("TERMINATEALL"));
+        windowthread::AllowWait allow("the test's stand thread in place of the main window's");
         return thread.wait(10000);
     }
     bool ErrorShown() const
@@ -248,7 +249,10 @@ inline void RunCase(Phase phase)
             },
             Qt::DirectConnection);
         tester->start(QThread::InheritPriority);
-        QVERIFY(tester->wait(kBoundMs));
+        {
+            windowthread::AllowWait allow("the test runs the tester with no window of the program open");
+            QVERIFY(tester->wait(kBoundMs));
+        }
         QMutexLocker lock(&lineLock);
         QVERIFY(injected);
         for (const QString& line : red)

@@ -121,11 +121,17 @@ private:
 
 #include "stand/modules/m1.h"
 #include "stand/supplyrecord.h"
+#include "tests/support/heldfilelock.h"
 #include "tests/support/standsim.h"
 #include "tests/support/windowfixture.h"
 
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -168,6 +174,7 @@ private slots:
     void supplyOffAfterClose();
     void aCloseTriesWhatOnlyTheRecordHolds();
     void closingEndsAPulseBurst();
+    void aLogEndBehindAnotherProgramSaysSoPainted();
 
 private:
     ProbeDialog* Open(bool rangeBeforeBinding = false)
@@ -525,6 +532,39 @@ void TestStandartInfoDialog::closingEndsAPulseBurst()
     // Switched off, and the board's outputs reset by the unit's clear routine.
     QVERIFY2(lines.contains(kVoltage0), qPrintable(lines.join(QLatin1Char(' '))));
     QVERIFY2(lines.contains(QStringLiteral("4:0300000000")), qPrintable(lines.join(QLatin1Char(' '))));
+}
+
+// The window's end waits for its exchange log's last lines, which wait for another program that holds
+// the logs' lock: the window stays painted meanwhile (a timer of its thread turns) and says what it
+// waits for; the log ends once that program lets go.
+void TestStandartInfoDialog::aLogEndBehindAnotherProgramSaysSoPainted()
+{
+    const QString waiting = QStringLiteral("Waiting for another program to release the exchange log...");
+    QTemporaryDir folder;
+    const QString before = QDir::currentPath();
+    QVERIFY(folder.isValid() && QDir::setCurrent(folder.path()));
+    const auto back = qScopeGuard([&before] { QDir::setCurrent(before); });
+    QLabel* const status = Open()->errLabel;
+    probe->show();
+    QTRY_VERIFY_WITH_TIMEOUT(IndexOf(TraceLines(), QStringLiteral("1:")) >= 0, 10000);
+    testsupport::HeldFileLock held(QStringLiteral("logs/eventlog.txt"), 7500);
+    if (!held.Held())
+        QSKIP(qPrintable(held.Why()));
+    QStringList said;
+    QTimer look;
+    connect(&look, &QTimer::timeout, [&] {
+        if (said.isEmpty() || said.last() != status->text())
+            said << status->text();
+        if (status->text() == waiting)
+            held.Release();
+    });
+    look.start(5);
+    probe.reset();
+    look.stop();
+    QVERIFY2(said.contains(waiting), qPrintable(said.join(QLatin1Char('|'))));
+    QFile log(QStringLiteral("logs/eventlog.txt"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromLocal8Bit(log.readAll()).endsWith(QLatin1String("\r\n\r\n")));
 }
 
 QTEST_MAIN(TestStandartInfoDialog)

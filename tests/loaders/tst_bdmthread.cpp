@@ -8,6 +8,7 @@
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/loaderjob.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -445,5 +446,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBdmThread)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBdmThread, "the test's thread runs the loader's jobs as its worker does")
 #include "tst_bdmthread.moc"

@@ -9,6 +9,7 @@
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/loaderjob.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -474,5 +475,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCanThread)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestCanThread, "the test's thread runs the loader's jobs as its worker does")
 #include "tst_canthread.moc"

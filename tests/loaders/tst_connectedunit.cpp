@@ -13,6 +13,7 @@
 #include "tests/support/loaderjob.h"
 #include "tests/support/standsim.h"
 #include "tests/support/standthread.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
@@ -180,5 +181,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestConnectedUnit)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestConnectedUnit, "the test's thread runs the loader's jobs as its worker does")
 #include "tst_connectedunit.moc"

@@ -12,6 +12,7 @@
 #include "tests/support/loaderjob.h"
 #include "tests/support/loadersteps.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QDir>
 #include <QSemaphore>
@@ -387,5 +388,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestLoaderExchange)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestLoaderExchange, "the test's thread runs the loader's jobs as its worker does")
 #include "tst_loaderexchange.moc"

@@ -9,6 +9,7 @@
 #include "tests/support/flashwrites.h"
 #include "tests/support/loaderjob.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -306,5 +307,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSRecordFiles)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestSRecordFiles, "the test's thread runs the loader's jobs as its worker does")
 #include "tst_srecordfiles.moc"

@@ -3,6 +3,7 @@
 #include "operations/operationorv.h"
 #include "operations/unitfactory.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QtTest>
 
@@ -72,5 +73,5 @@ void TestBFOSK::playCommand()
     QCOMPARE(Sent({1}), data.isEmpty() ? QStringList() : both);
 }
 
-QTEST_MAIN(TestBFOSK)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBFOSK, "the test's thread stands in for the stand thread")
 #include "tst_bfosk.moc"

@@ -4,6 +4,7 @@
 #include "stand/modules/m1.h"
 #include "stand/orv_exception.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -425,5 +426,5 @@ void TestBGARN::oldFirmwareByTheTrimmedVersion()
     QCOMPARE(values.section(QLatin1Char(' '), 5, 5), current);
 }
 
-QTEST_MAIN(TestBGARN)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBGARN, "the test's thread stands in for the stand thread")
 #include "tst_bgarn.moc"

@@ -6,6 +6,7 @@
 #include "operations/unitfactory.h"
 #include "tests/support/standframes.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QtTest>
 
@@ -179,5 +180,5 @@ void TestBGLIMA::clearLeavesNoLoadOrShort()
     QVERIFY(testsupport::TraceHas(QStringLiteral("4:1401")));
 }
 
-QTEST_MAIN(TestBGLIMA)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBGLIMA, "the test's thread stands in for the stand thread")
 #include "tst_bglima.moc"

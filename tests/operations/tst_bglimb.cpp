@@ -7,6 +7,7 @@
 #include "operations/unitfactory.h"
 #include "tests/support/standframes.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QtTest>
 
@@ -187,5 +188,5 @@ void TestBGLIMB::ps1InputsSwitchWithHysteresis()
     QCOMPARE(states, QStringList({"0", "2", "2", "0"}));
 }
 
-QTEST_MAIN(TestBGLIMB)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBGLIMB, "the test's thread stands in for the stand thread")
 #include "tst_bglimb.moc"

@@ -5,6 +5,7 @@
 #include "operations/unitfactory.h"
 #include "tests/support/standframes.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QtTest>
 
@@ -91,5 +92,5 @@ void TestBGLIMC::stimuliReachTheInputs()
     QCOMPARE(operation->GetAnswerText(), codes.join(QLatin1Char(' ')) + QLatin1Char(' '));
 }
 
-QTEST_MAIN(TestBGLIMC)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBGLIMC, "the test's thread stands in for the stand thread")
 #include "tst_bglimc.moc"

@@ -7,6 +7,7 @@
 #include "stand/orv_exception.h"
 #include "tests/support/standframes.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QtTest>
 
@@ -313,5 +314,5 @@ void TestBGLIMD::clearTriesEveryStep()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
-QTEST_MAIN(TestBGLIMD)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBGLIMD, "the test's thread stands in for the stand thread")
 #include "tst_bglimd.moc"

@@ -5,6 +5,7 @@
 #include "operations/operationorv.h"
 #include "operations/unitfactory.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QtTest>
 
@@ -168,5 +169,5 @@ void TestBHESP::clearIsTheInputStageRest()
     QVERIFY(Sent({3}).contains(QStringLiteral("3:2103000102")));
 }
 
-QTEST_MAIN(TestBHESP)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBHESP, "the test's thread stands in for the stand thread")
 #include "tst_bhesp.moc"

@@ -8,6 +8,7 @@
 #include "operations/unitfactory.h"
 #include "stand/modules/m1.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QtTest>
 
@@ -426,5 +427,5 @@ void TestBKIMO::bkimowValuesCarryTheUnitsText()
     QCOMPARE(Values(), QStringLiteral("10.0 "));
 }
 
-QTEST_MAIN(TestBKIMO)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBKIMO, "the test's thread stands in for the stand thread")
 #include "tst_bkimo.moc"

@@ -4,6 +4,7 @@
 #include "operations/operationorv.h"
 #include "operations/unitfactory.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QtTest>
 
@@ -130,5 +131,5 @@ void TestBMOVR::failedGatewayLeavesTheReading()
     QCOMPARE(operation->GetAnswerText(), QStringLiteral("4.8 "));
 }
 
-QTEST_MAIN(TestBMOVR)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBMOVR, "the test's thread stands in for the stand thread")
 #include "tst_bmovr.moc"

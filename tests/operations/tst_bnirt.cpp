@@ -4,6 +4,7 @@
 #include "operations/unitfactory.h"
 #include "stand/orv_exception.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QtTest>
 
@@ -85,5 +86,5 @@ void TestBNIRT::canPartOfTheTurnOnMayFail()
     QVERIFY(operation->TakeHandlerError() == nullptr);
 }
 
-QTEST_MAIN(TestBNIRT)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBNIRT, "the test's thread stands in for the stand thread")
 #include "tst_bnirt.moc"

@@ -6,6 +6,7 @@
 #include "stand/orv_exception.h"
 #include "operations/unitfactory.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QtTest>
 
@@ -261,5 +262,5 @@ void TestBPALOR::clearRoutinesSwitchEverythingOff()
     QVERIFY(testsupport::TraceHas(QStringLiteral("6:")));
 }
 
-QTEST_MAIN(TestBPALOR)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBPALOR, "the test's thread stands in for the stand thread")
 #include "tst_bpalor.moc"

@@ -5,6 +5,7 @@
 #include "operations/operationorv.h"
 #include "operations/unitfactory.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QtTest>
 
@@ -135,5 +136,5 @@ void TestBTARP::clearReleasesTheLine()
              qPrintable(m1.join(' ')));
 }
 
-QTEST_MAIN(TestBTARP)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBTARP, "the test's thread stands in for the stand thread")
 #include "tst_btarp.moc"

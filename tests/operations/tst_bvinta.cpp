@@ -2,6 +2,7 @@
 #include "operations/operationorv.h"
 #include "operations/unitfactory.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QtTest>
 
@@ -90,5 +91,5 @@ void TestBVINTA::charactersAsTheyCame()
     QCOMPARE(operation->GetAnswerText(), QString());
 }
 
-QTEST_MAIN(TestBVINTA)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBVINTA, "the test's thread stands in for the stand thread")
 #include "tst_bvinta.moc"

@@ -6,6 +6,7 @@
 #include "operations/operationorv.h"
 #include "operations/unitfactory.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -270,5 +271,5 @@ void TestBWERN::bruskNewConnectionStartsWithoutPasses()
     QCOMPARE(static_cast<BlockBRUSK*>(operation->Unit())->sdoNodeId, uint8_t(18));
 }
 
-QTEST_MAIN(TestBWERN)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBWERN, "the test's thread stands in for the stand thread")
 #include "tst_bwern.moc"

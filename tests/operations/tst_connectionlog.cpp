@@ -8,6 +8,7 @@
 #include "tests/support/functionthread.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QDir>
 #include <QFile>
@@ -216,5 +217,5 @@ void TestConnectionLog::connectWhileAnotherProgramHoldsTheLog()
     QVERIFY(QDir::setCurrent(previous));
 }
 
-QTEST_MAIN(TestConnectionLog)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestConnectionLog, "the test's thread stands in for the stand thread")
 #include "tst_connectionlog.moc"

@@ -5,6 +5,7 @@
 #include "operations/operationorv.h"
 #include "operations/unitfactory.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QtTest>
 
@@ -344,5 +345,5 @@ void TestLogicInputs::clearReturnsToRest()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
-QTEST_MAIN(TestLogicInputs)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestLogicInputs, "the test's thread stands in for the stand thread")
 #include "tst_logicinputs.moc"

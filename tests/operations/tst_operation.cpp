@@ -10,6 +10,7 @@
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QtTest>
 
@@ -485,5 +486,5 @@ void TestOperation::failedIdentificationForgetsPreviousUnit()
     QCOMPARE(int(operation->objectText[0]), 0);
 }
 
-QTEST_MAIN(TestOperation)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestOperation, "the test's thread stands in for the stand thread")
 #include "tst_operation.moc"

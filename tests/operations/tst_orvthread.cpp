@@ -3,6 +3,7 @@
 #include "operations/standprotocol.h"
 #include "tests/support/standsim.h"
 #include "tests/support/standthread.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QSignalSpy>
 #include <algorithm>
@@ -357,5 +358,5 @@ void TestORVThread::aStopAskedBeforeTheOperationsAreMadeReachesThem()
     QCOMPARE(int(thread.Operation().unitConnected.load()), 0);
 }
 
-QTEST_MAIN(TestORVThread)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestORVThread, "the test's thread stands in for the stand thread")
 #include "tst_orvthread.moc"

@@ -5,6 +5,7 @@
 #include "operations/operationorv.h"
 #include "operations/unitfactory.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QtTest>
 
@@ -408,5 +409,5 @@ void TestRONK::clearRoutineTriesEveryStep()
     QVERIFY2(m1.count(QStringLiteral("4:1000")) == 2 && m1.contains(QStringLiteral("4:1600")), qPrintable(m1.join(' ')));
 }
 
-QTEST_MAIN(TestRONK)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestRONK, "the test's thread stands in for the stand thread")
 #include "tst_ronk.moc"

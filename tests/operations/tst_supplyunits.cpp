@@ -6,6 +6,7 @@
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QTextCodec>
 #include <QtTest>
@@ -416,5 +417,5 @@ void TestSupplyUnits::bluskEmptyPollsOfModel7()
     QVERIFY(operation->GetAnswerText().startsWith(QStringLiteral("ERROR ")));
 }
 
-QTEST_MAIN(TestSupplyUnits)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestSupplyUnits, "the test's thread stands in for the stand thread")
 #include "tst_supplyunits.moc"

@@ -8,6 +8,7 @@
 #include "stand/orv_exception.h"
 #include "stand/supplyrecord.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -300,5 +301,5 @@ void TestSwitchOff::handlerErrorReachesTheWindow()
     QVERIFY(worker.thread.isRunning());
 }
 
-QTEST_MAIN(TestSwitchOff)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestSwitchOff, "the test's thread stands in for the stand thread")
 #include "tst_switchoff.moc"

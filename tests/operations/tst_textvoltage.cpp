@@ -4,6 +4,7 @@
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QtTest>
 
@@ -154,5 +155,5 @@ void TestTextVoltage::seltaSupplyModesKeepTheSwitch()
     }
 }
 
-QTEST_MAIN(TestTextVoltage)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestTextVoltage, "the test's thread stands in for the stand thread")
 #include "tst_textvoltage.moc"

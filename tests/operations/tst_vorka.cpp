@@ -5,6 +5,7 @@
 #include "operations/unitfactory.h"
 #include "stand/orv_exception.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QtTest>
 
@@ -122,5 +123,5 @@ void TestVORKA::switchOff()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
-QTEST_MAIN(TestVORKA)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestVORKA, "the test's thread stands in for the stand thread")
 #include "tst_vorka.moc"

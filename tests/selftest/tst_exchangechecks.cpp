@@ -6,6 +6,7 @@
 
 #include "loaders/bdmthread.h"
 #include "tests/support/loaderjob.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QInputDialog>
 #include <QSpinBox>
@@ -468,5 +469,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestExchangeChecks)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestExchangeChecks, "the test's thread runs the checks as the self test's worker does")
 #include "tst_exchangechecks.moc"

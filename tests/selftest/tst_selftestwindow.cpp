@@ -4,6 +4,7 @@
 #include "selftestfixture.h"
 
 #include "framework/switchoffnotice.h"
+#include "platform/windowthread.h"
 #include "stand/modules/powersupply.h"
 #include "stand/orv_exception.h"
 #include "stand/supplyrecord.h"
@@ -405,6 +406,7 @@ private slots:
         window.reset();
         {
             // Another connection powers channel 1 and cannot switch it off.
+            windowthread::AllowWait allow("the test's own exchanges, made before the window opens");
             T_M2_PowerSupply other;
             other.SetChannelValues(T_M2_PowerSupply::Voltage, 1, 1, 4800, 0, 0, 0, 0);
             other.SwitchChannels(1, 2);

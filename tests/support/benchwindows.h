@@ -6,6 +6,7 @@
 #include "framework/standartinfodialog.h"
 #include "framework/unitregistry.h"
 #include "operations/standprotocol.h"
+#include "platform/windowthread.h"
 #include "tests/support/benchunits.h"
 #include "tests/support/standsim.h"
 #include "tests/support/standthread.h"
@@ -61,6 +62,7 @@ inline QString ConnectAsTheMainWindow(uint serial)
         QTest::qWait(5);
     connection.Send(standprotocol::TerminateAll());
     const QStringList answers = connection.Starting(standprotocol::kConnect);
+    windowthread::AllowWait allow("the test's own connection, made before the window under test opens");
     if (!connection.thread.wait(10000) || answers.isEmpty())
         return QString();
     return answers.first().section(QLatin1Char(' '), 1, 1);

@@ -1,6 +1,7 @@
 #pragma once
 // Runs one job of a firmware loader worker to its end and keeps everything it reported.
 
+#include "platform/windowthread.h"
 #include "stand/orv_library.h"
 
 #include <QColor>
@@ -59,6 +60,7 @@ struct LoaderJobReport {
 // The BDM supply on, as the BDM loader window's check box does, through the stand library.
 inline void BdmSupplyOn()
 {
+    windowthread::AllowWait allow("the test's own exchange in place of the technician at the stand");
     uint8_t frame[] = {3, 2, 0, 2, 0x0D, 1};
     const uint16_t length = sizeof frame;
     ORV_Library::Instance().Write("B", frame, &length);
@@ -117,6 +119,7 @@ LoaderJobReport RunLoaderJob(const QStringList& block, int job, bool stopFirst =
     if (stopFirst)
         worker.RequestStop();
     worker.start();
+    windowthread::AllowWait allow("the test waits for the job it runs, with no window of the program open");
     worker.wait();
     return report;
 }

@@ -3,6 +3,7 @@
 #include "stand/supplyrecord.h"
 
 #include "stand/modules/powersupply.h"
+#include "platform/windowthread.h"
 #include "stand/orv_library.h"
 
 #include <QStringList>
@@ -226,6 +227,7 @@ QByteArray ModuleState(int address, const char* name)
 
 void PowerUnits()
 {
+    windowthread::AllowWait allow("the test's own exchange, made as the technician sets the stand up");
     T_M2_PowerSupply powerSupply;
     powerSupply.SetChannelValues(T_M2_PowerSupply::CurrentLimit, 1, 0, 200, 0, 0, 0, 0);
     powerSupply.SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, 2400, 0, 0, 0, 0);

@@ -3,6 +3,7 @@
 // stopped with "TERMINATE" when it goes out of scope.
 
 #include "operations/orvthread.h"
+#include "platform/windowthread.h"
 
 #include <QStringList>
 
@@ -26,7 +27,13 @@ public:
             Qt::DirectConnection);
         thread.start(QThread::InheritPriority);
     }
-    ~StandThread() { Stop(); }
+    ~StandThread()
+    {
+        Stop();
+        // Its exchange log ends here, as the main window ends that of its ended thread; it is the test's own.
+        windowthread::AllowWait allow("the test's own stand thread, which no window of the program waits for");
+        thread.Operation().GiveUpLog();
+    }
 
     void Send(const QString& command) { thread.orv_receive_command(command); }
     void Send(std::initializer_list<const char*> commands)
@@ -40,6 +47,7 @@ public:
         if (!thread.isRunning())
             return true;
         Send(QStringLiteral("TERMINATE"));
+        windowthread::AllowWait allow("the test's own stand thread, which no window of the program waits for");
         return thread.wait(10000);
     }
 

@@ -2,6 +2,7 @@
 // a passing run, one failing run per test, and the CAN rows of the range option.
 #include "framework/unitregistry.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/withoutwindows.h"
 #include "units/bfosk/bfosk_autotester.h"
 #include "units/unitpackages.h"
 
@@ -130,5 +131,5 @@ void TestBFOSKAutotester::failingRuns()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
-QTEST_MAIN(TestBFOSKAutotester)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBFOSKAutotester, "the test's thread runs the tester as its own thread does")
 #include "tst_bfosk_autotester.moc"

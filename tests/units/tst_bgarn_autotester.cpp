@@ -7,6 +7,7 @@
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/withoutwindows.h"
 
 using namespace unitrun;
 
@@ -640,5 +641,5 @@ void TestBGARNAutotester::fedCurrentsAreTheStands()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
-QTEST_MAIN(TestBGARNAutotester)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBGARNAutotester, "the test's thread runs the tester as its own thread does")
 #include "tst_bgarn_autotester.moc"

@@ -5,6 +5,7 @@
 #include "framework/unitregistry.h"
 #include "operations/operationorv.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/withoutwindows.h"
 #include "units/bglimb/bglimb_autotester.h"
 
 #include <QCheckBox>
@@ -410,5 +411,5 @@ void TestBGLIMBAutotester::throughTheRegistry()
     QCOMPARE(tester->deviceType, QString("BGLIMB1"));
 }
 
-QTEST_MAIN(TestBGLIMBAutotester)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBGLIMBAutotester, "the test's thread runs the tester as its own thread does")
 #include "tst_bglimb_autotester.moc"

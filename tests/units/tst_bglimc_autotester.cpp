@@ -3,6 +3,7 @@
 // row; the BLORT tester, which shares the input lines test, in one passing run.
 #include "framework/unitregistry.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/withoutwindows.h"
 #include "units/bglimc/bglimc_autotester.h"
 #include "units/blort/blort_autotester.h"
 
@@ -172,5 +173,5 @@ void TestBGLIMCAutotester::blortSharesTheInputLinesTest()
     QCOMPARE(report.statuses.at(2), 0);
 }
 
-QTEST_MAIN(TestBGLIMCAutotester)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBGLIMCAutotester, "the test's thread runs the tester as its own thread does")
 #include "tst_bglimc_autotester.moc"

@@ -4,6 +4,7 @@
 #include "framework/unitregistry.h"
 #include "operations/operationorv.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/withoutwindows.h"
 #include "units/bglimd/bglimd_autotester.h"
 
 using namespace unitrun;
@@ -183,5 +184,5 @@ void TestBGLIMDAutotester::throughTheRegistry()
     QVERIFY(qobject_cast<BGLIMD_autotester*>(tester.get()) != nullptr);
 }
 
-QTEST_MAIN(TestBGLIMDAutotester)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBGLIMDAutotester, "the test's thread runs the tester as its own thread does")
 #include "tst_bglimd_autotester.moc"

@@ -4,6 +4,7 @@
 #include "units/bhumra/bhumra_autotester.h"
 #include "framework/unitregistry.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/withoutwindows.h"
 
 using namespace unitrun;
 
@@ -386,5 +387,5 @@ void TestBHUMRAAutotester::stoppedWhileMeasuring()
     QCOMPARE(autotestfixture::SupplyPayloads().last(), QString("2201020000"));
 }
 
-QTEST_MAIN(TestBHUMRAAutotester)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBHUMRAAutotester, "the test's thread runs the tester as its own thread does")
 #include "tst_bhumra_autotester.moc"

@@ -3,6 +3,7 @@
 // passing and failing, compared with the report's lines and table cells.
 #include "framework/unitregistry.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/withoutwindows.h"
 #include "units/bjurt/bjurt_autotester.h"
 #include "units/bjurten/bjurten_autotester.h"
 #include "units/unitpackages.h"
@@ -293,5 +294,5 @@ void TestLogicInputTesters::cancelStopsWithoutTable()
     QVERIFY(testsupport::SupplyIsOff());
 }
 
-QTEST_MAIN(TestLogicInputTesters)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestLogicInputTesters, "the test's thread runs the tester as its own thread does")
 #include "tst_bjurten_autotester.moc"

@@ -4,6 +4,7 @@
 #include "units/bkimo/bkimo_autotester.h"
 #include "framework/unitregistry.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/withoutwindows.h"
 #include "units/unitpackages.h"
 
 #include <QTranslator>
@@ -137,5 +138,5 @@ void TestBKIMOAutotester::russianTitles()
     QCOMPARE(tester.GetOptionNames(), QStringList{"Проверка диапазона напряжений питания."});
 }
 
-QTEST_MAIN(TestBKIMOAutotester)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBKIMOAutotester, "the test's thread runs the tester as its own thread does")
 #include "tst_bkimo_autotester.moc"

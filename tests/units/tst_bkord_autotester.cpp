@@ -4,6 +4,7 @@
 #include "framework/unitregistry.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/debuglines.h"
+#include "tests/support/withoutwindows.h"
 #include "units/bdrevk/bdrevk_autotester.h"
 #include "units/bkord/bkord_autotester.h"
 #include "units/blusk/blusk_autotester.h"
@@ -390,5 +391,5 @@ void TestSupplyUnitTesters::eachStepSetsTheSupplyOnce()
         QCOMPARE(status, 0);
 }
 
-QTEST_MAIN(TestSupplyUnitTesters)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestSupplyUnitTesters, "the test's thread runs the tester as its own thread does")
 #include "tst_bkord_autotester.moc"

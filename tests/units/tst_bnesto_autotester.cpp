@@ -2,6 +2,7 @@
 // run on the simulated stand with the technician's prompts, and one failing scenario per check.
 #include "framework/unitregistry.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/withoutwindows.h"
 #include "units/bnesto/bnesto_autotester.h"
 #include "operations/operationorv.h"
 #include "units/unitpackages.h"
@@ -240,5 +241,5 @@ void TestBNESTOAutotester::ussCountsInFull()
     QCOMPARE(report.TablesOf(kTests[7]).size(), 2);
 }
 
-QTEST_MAIN(TestBNESTOAutotester)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBNESTOAutotester, "the test's thread runs the tester as its own thread does")
 #include "tst_bnesto_autotester.moc"

@@ -4,6 +4,7 @@
 #include "units/blort/blort_autotester.h"
 #include "units/bpalor/bpalor_autotester.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QRegularExpression>
 
@@ -163,5 +164,5 @@ void TestInputLineTesters::failingRuns()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
-QTEST_MAIN(TestInputLineTesters)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestInputLineTesters, "the test's thread runs the tester as its own thread does")
 #include "tst_bpalor_autotester.moc"

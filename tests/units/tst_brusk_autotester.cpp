@@ -2,6 +2,7 @@
 // and one failing scenario per test, compared with the report's lines and table cells.
 #include "units/brusk/brusk_autotester.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/withoutwindows.h"
 
 using namespace unitrun;
 
@@ -128,5 +129,5 @@ void TestBRUSKAutotester::failingRuns()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
-QTEST_MAIN(TestBRUSKAutotester)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBRUSKAutotester, "the test's thread runs the tester as its own thread does")
 #include "tst_brusk_autotester.moc"

@@ -5,6 +5,7 @@
 #include "operations/operationorv.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 using namespace unitrun;
 
@@ -273,5 +274,5 @@ void TestBSOMARAutotester::throughTheRegistry()
     QCOMPARE(tester->GetOptionNames(), QStringList{kRange});
 }
 
-QTEST_MAIN(TestBSOMARAutotester)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBSOMARAutotester, "the test's thread runs the tester as its own thread does")
 #include "tst_bsomar_autotester.moc"

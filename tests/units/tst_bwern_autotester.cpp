@@ -3,6 +3,7 @@
 // with the report's lines and table cells.
 #include "units/bwern/bwern_autotester.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/withoutwindows.h"
 
 #include <algorithm>
 
@@ -284,5 +285,5 @@ void TestBWERNAutotester::failingRuns()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
-QTEST_MAIN(TestBWERNAutotester)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBWERNAutotester, "the test's thread runs the tester as its own thread does")
 #include "tst_bwern_autotester.moc"

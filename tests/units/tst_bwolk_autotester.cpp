@@ -3,6 +3,7 @@
 // table cells.
 #include "units/bwolk/bwolk_autotester.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/withoutwindows.h"
 
 #include <QRegularExpression>
 
@@ -124,5 +125,5 @@ void TestBWOLKAutotester::failingRuns()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
-QTEST_MAIN(TestBWOLKAutotester)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBWOLKAutotester, "the test's thread runs the tester as its own thread does")
 #include "tst_bwolk_autotester.moc"

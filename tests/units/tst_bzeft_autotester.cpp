@@ -3,6 +3,7 @@
 // switch-off through the fuel sensor mode.
 #include "framework/unitregistry.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/withoutwindows.h"
 #include "units/bmerk/bmerk_autotester.h"
 #include "units/bzeft/bzeft_autotester.h"
 #include "units/unitpackages.h"
@@ -226,5 +227,5 @@ void TestBZEFTAutotester::merkRangeSteps()
     QCOMPARE(report.statuses, (QList<int>{2, 0}));
 }
 
-QTEST_MAIN(TestBZEFTAutotester)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestBZEFTAutotester, "the test's thread runs the tester as its own thread does")
 #include "tst_bzeft_autotester.moc"

@@ -8,6 +8,7 @@
 #include "stand/orv_exception.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 #include "units/unitpackages.h"
 
 #include <memory>
@@ -477,5 +478,5 @@ void TestHandlerStandErrors::theGatewaySilentInTheConnection()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
-QTEST_MAIN(TestHandlerStandErrors)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestHandlerStandErrors, "the test's thread runs the tester as its own thread does")
 #include "tst_handlerstanderrors.moc"

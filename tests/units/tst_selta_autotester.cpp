@@ -4,6 +4,7 @@
 #include "framework/unitregistry.h"
 #include "operations/operationorv.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/withoutwindows.h"
 #include "units/selta/selta_autotester.h"
 #include "units/unitpackages.h"
 
@@ -239,5 +240,5 @@ void TestSELTAAutotester::failingRuns()
     QVERIFY2(Rows(report.TablesOf(test).value(0)).contains(row), qPrintable(Rows(report.TablesOf(test).value(0)).join('\n')));
 }
 
-QTEST_MAIN(TestSELTAAutotester)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestSELTAAutotester, "the test's thread runs the tester as its own thread does")
 #include "tst_selta_autotester.moc"

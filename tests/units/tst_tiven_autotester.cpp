@@ -7,6 +7,7 @@
 #include "tests/support/autotesterrun.h"
 #include "tests/support/shownreport.h"
 #include "tests/support/standsim.h"
+#include "tests/support/withoutwindows.h"
 
 #include <cmath>
 #include <limits>
@@ -564,5 +565,5 @@ void TestTIVENAutotester::throughTheRegistry()
     QCOMPARE(tester->GetOptionNames().size(), 4);
 }
 
-QTEST_MAIN(TestTIVENAutotester)
+ORV_TEST_MAIN_WITHOUT_WINDOWS(TestTIVENAutotester, "the test's thread runs the tester as its own thread does")
 #include "tst_tiven_autotester.moc"

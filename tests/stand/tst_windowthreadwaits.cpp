@@ -1,0 +1,210 @@
+// The program's own check of the window thread's waits: each blocking primitive (a thread's end, a
+// stand exchange, the exchange log writer's stop and its wait for the logs' lock) tells it before it
+// blocks. On the window thread (the main thread of a QApplication) the wait is found; on any other
+// thread, under an allowance, or when the primitive cannot block, it is not. The tests run with the
+// check fatal (tests/CMakeLists.txt); these turn it to warnings for a while, to count what it finds.
+
+#include "platform/syncedthread.h"
+#include "platform/windowthread.h"
+#include "stand/log/orv_log_saver.h"
+#include "stand/orv_library.h"
+#include "tests/support/functionthread.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+using testsupport::CreateThread;
+
+namespace {
+
+QStringList gWarnings;
+QtMessageHandler gPrevious = nullptr;
+
+void KeepWarnings(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("The window thread waits in ")))
+        gWarnings << text;
+    else
+        gPrevious(type, context, text);
+}
+
+// A thread that runs until released, for the waits that find it running.
+struct HeldThread
+{
+    std::atomic<bool> released{false};
+    std::unique_ptr<SyncedThread> thread = CreateThread([this] {
+        while (!released)
+            QThread::msleep(1);
+    });
+    HeldThread() { thread->start(); }
+    ~HeldThread()
+    {
+        released = true;
+        windowthread::AllowWait allow("the test's own helper thread, released just now");
+        thread->wait();
+    }
+};
+
+} // namespace
+
+// Named in the warning: kept a function of its own, with a name the program exports.
+Q_NEVER_INLINE void ExchangeWithTheStand()
+{
+    uint8_t request[] = {0, 0, 0, 1, 0x10, 0x0D};
+    const uint16_t length = sizeof request;
+    uint8_t answer[16] = {};
+    uint32_t count = sizeof answer;
+    ORV_Library::Instance().Send("A", request, &length, answer, &count);
+}
+
+namespace {
+
+using Call = std::function<void()>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Call)
+
+class TestWindowThreadWaits : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        previousMode = qgetenv("ORV_WINDOW_THREAD_WAITS");
+        qputenv("ORV_WINDOW_THREAD_WAITS", "warn");
+        gWarnings.clear();
+        gPrevious = qInstallMessageHandler(KeepWarnings);
+    }
+    void cleanup()
+    {
+        qInstallMessageHandler(gPrevious);
+        qputenv("ORV_WINDOW_THREAD_WAITS", previousMode);
+    }
+
+    void eachBlockingPrimitiveIsFoundOnTheWindowThreadAlone_data();
+    void eachBlockingPrimitiveIsFoundOnTheWindowThreadAlone();
+    void aWaitOfTheLogWriterIsFound_data();
+    void aWaitOfTheLogWriterIsFound();
+    void anAllowanceHoldsForItsScopeAndItsThreadOnly();
+    void aPlaceIsWarnedOfOnce();
+
+private:
+    // The waits the check found while call ran on the window thread, and on another thread.
+    static int FoundOnWindowThread(const Call& call)
+    {
+        const int before = windowthread::WindowThreadWaits();
+        call();
+        return windowthread::WindowThreadWaits() - before;
+    }
+    static int FoundOffWindowThread(const Call& call)
+    {
+        const int before = windowthread::WindowThreadWaits();
+        std::thread other(call);
+        other.join();
+        return windowthread::WindowThreadWaits() - before;
+    }
+
+    QByteArray previousMode;
+};
+
+void TestWindowThreadWaits::eachBlockingPrimitiveIsFoundOnTheWindowThreadAlone_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<int>("found");
+    QTest::newRow("a running thread's end") << Call([] {
+        HeldThread held;
+        QVERIFY(!held.thread->wait(1));
+    }) << 1;
+    QTest::newRow("a look at a running thread's end") << Call([] {
+        HeldThread held;
+        QVERIFY(!held.thread->wait(0));
+    }) << 0;
+    QTest::newRow("an ended thread's end") << Call([] {
+        std::unique_ptr<SyncedThread> thread = CreateThread([] {});
+        thread->start();
+        while (!thread->isFinished())
+            QThread::msleep(1);
+        QVERIFY(thread->wait());
+    }) << 0;
+    QTest::newRow("a thread never started") << Call([] {
+        std::unique_ptr<SyncedThread> thread = CreateThread([] {});
+        QVERIFY(thread->wait());
+    }) << 0;
+    QTest::newRow("a stand exchange") << Call(ExchangeWithTheStand) << 1;
+}
+
+void TestWindowThreadWaits::eachBlockingPrimitiveIsFoundOnTheWindowThreadAlone()
+{
+    QFETCH(Call, call);
+    QFETCH(int, found);
+    QCOMPARE(FoundOnWindowThread(call), found);
+    QCOMPARE(FoundOffWindowThread(call), 0);
+}
+
+void TestWindowThreadWaits::aWaitOfTheLogWriterIsFound_data()
+{
+    QTest::addColumn<bool>("started");
+    // The stop of a running writer waits for its thread (which may wait for another program's lock on
+    // the logs); the stop of one never started writes its lines itself, under that lock.
+    QTest::newRow("running") << true;
+    QTest::newRow("never started, holding the files") << false;
+}
+
+void TestWindowThreadWaits::aWaitOfTheLogWriterIsFound()
+{
+    QFETCH(bool, started);
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(work.path());
+    const auto back = qScopeGuard([&before] { QDir::setCurrent(before); });
+
+    ORV_log_saver writer;
+    QVERIFY(writer.OpenLogs());
+    if (started)
+        writer.start();
+    QVERIFY(FoundOnWindowThread([&writer] { writer.LogStop(); }) > 0);
+    // Stopped, it holds nothing and waits for nothing.
+    QCOMPARE(FoundOnWindowThread([&writer] { writer.LogStop(); }), 0);
+
+    ORV_log_saver other;
+    QVERIFY(other.OpenLogs());
+    if (started)
+        other.start();
+    QCOMPARE(FoundOffWindowThread([&other] { other.LogStop(); }), 0);
+}
+
+void TestWindowThreadWaits::anAllowanceHoldsForItsScopeAndItsThreadOnly()
+{
+    {
+        windowthread::AllowWait allow("the check's own test: an allowed wait is not found");
+        QCOMPARE(FoundOnWindowThread(ExchangeWithTheStand), 0);
+    }
+    QCOMPARE(FoundOnWindowThread(ExchangeWithTheStand), 1);
+    QVERIFY(windowthread::OnWindowThread());
+    bool other = true;
+    std::thread([&other] { other = windowthread::OnWindowThread(); }).join();
+    QVERIFY(!other);
+}
+
+void TestWindowThreadWaits::aPlaceIsWarnedOfOnce()
+{
+    for (int i = 0; i < 3; ++i)
+        ExchangeWithTheStand();
+    ExchangeWithTheStand();
+    QCOMPARE(gWarnings.size(), 2);
+    QVERIFY2(gWarnings.first().contains(QLatin1String("a stand exchange (ORV_Library::Send)")), qPrintable(gWarnings.first()));
+    // The caller is named (the tests export their functions' names).
+    QVERIFY2(gWarnings.first().contains(QLatin1String("ExchangeWithTheStand")), qPrintable(gWarnings.first()));
+}
+
+QTEST_MAIN(TestWindowThreadWaits)
+#include "tst_windowthreadwaits.moc"
