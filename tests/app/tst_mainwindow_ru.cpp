@@ -87,7 +87,7 @@ private slots:
         const uint8_t data[2] = {0x22, 0x01};
         window.main_in_data(ORVThread::ErrorAnswer(ORV_Exception(9, 3, data)));
         auto* pane = window.findChild<QTextEdit*>(QStringLiteral("textEdit_log"));
-        const QString said = QStringLiteral("Стенд сообщил об ошибке: Ошибка: статус 9; адрес 3 (Power supply (M2)); "
+        const QString said = QStringLiteral("Стенд сообщил об ошибке: Ошибка: статус 9; адрес 3 (Блок питания (M2)); "
                                             "код ошибки 34, 1.");
         QCOMPARE(pane->document()->lastBlock().text(), said);
         QVERIFY2(!pane->toPlainText().contains(QLatin1String("ERROR")), qPrintable(pane->toPlainText()));
