@@ -57,26 +57,14 @@ void OperationORV::SetParameters(QString params)
     textRefusal.clear();
     if (SetParametersFunc == nullptr || RefusedWhole(params))
         return;
-    RoutineScope running(handlerRoutines);
-    try {
-        SetParametersFunc(*this, params);
-    } catch (const ORV_Exception& error) {
-        qDebug() << "SetParameters" << error.moduleName;
-        KeepHandlerError(error);
-    }
+    RunRoutine("SetParameters", [&] { SetParametersFunc(*this, params); });
 }
 
 void OperationORV::GetTestValues()
 {
     if (GetTestValuesFunc == nullptr)
         return;
-    RoutineScope running(handlerRoutines);
-    try {
-        GetTestValuesFunc(*this);
-    } catch (const ORV_Exception& error) {
-        qDebug() << "GetTestValues" << error.moduleName;
-        KeepHandlerError(error);
-    }
+    RunRoutine("GetTestValues", [&] { GetTestValuesFunc(*this); });
 }
 
 int OperationORV::RequestInfo(QString args)
@@ -89,25 +77,25 @@ int OperationORV::RequestInfo(QString args)
         answerText.clear();
         return 0;
     }
-    RoutineScope running(handlerRoutines);
-    try {
-        return RequestInfoFunc(*this, args);
-    } catch (const ORV_Exception& error) {
-        qDebug() << "RequestInfo" << error.moduleName;
-        KeepHandlerError(error);
-        return 0;
-    }
+    int answered = 0;
+    RunRoutine("RequestInfo", [&] { answered = RequestInfoFunc(*this, args); });
+    return answered;
 }
 
 void OperationORV::TimerInfo()
 {
     if (TimerInfoFunc == nullptr)
         return;
+    RunRoutine("TimerInfo", [&] { TimerInfoFunc(*this); });
+}
+
+void OperationORV::RunRoutine(const char* name, const std::function<void()>& routine)
+{
     RoutineScope running(handlerRoutines);
     try {
-        TimerInfoFunc(*this);
+        routine();
     } catch (const ORV_Exception& error) {
-        qDebug() << "TimerInfo" << error.moduleName;
+        qDebug() << name << error.moduleName;
         KeepHandlerError(error);
     }
 }

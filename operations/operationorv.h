@@ -17,6 +17,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -211,6 +212,8 @@ private:
     // The three switch-off modes of TurnOnBlock.
     void SwitchOffBlock(int mode, quint16 voltage, quint16 currentLimit);
     void KeepHandlerError(const ORV_Exception& error);
+    // Runs a handler routine, counted as running; a stand error it raises is kept (KeepHandlerError).
+    void RunRoutine(const char* name, const std::function<void()>& routine);
     // Whether a parameter or request text holds a field that reads as a number beyond every field
     // (TextNumbersRefusal); such a text is refused whole, with a debug line and the text's refusal.
     bool RefusedWhole(const QString& text);

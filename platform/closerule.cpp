@@ -3,6 +3,7 @@
 #include "platform/droppedclose.h"
 
 #include <QAbstractEventDispatcher>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -14,20 +15,18 @@
 // Whether a widget's close event is under way is Qt's own state (QWidgetPrivate::close_helper): the
 // one in which a close of the window system is taken without a close event.
 #include <QtWidgets/private/qwidget_p.h>
-#include <QtWidgets/private/qwidgetwindow_p.h>
 
 namespace platform {
 
 namespace {
 
-// The window whose close event is under way at this turn of the event loop; null when none is.
+// The window whose close event is under way at this turn of the event loop; null when none is. Read
+// from the top-level widgets themselves: Qt's own window class exports no type information, which a
+// cast to it needs in a build that checks casts (the sanitizer tree).
 QWidget* WindowClosingNow()
 {
-    for (QWindow* window : QGuiApplication::topLevelWindows()) {
-        if (!window->inherits("QWidgetWindow"))
-            continue;
-        QWidget* widget = static_cast<QWidgetWindow*>(window)->widget();
-        if (widget != nullptr && QWidgetPrivate::get(widget)->data.is_closing)
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (QWidgetPrivate::get(widget)->data.is_closing)
             return widget;
     }
     return nullptr;
