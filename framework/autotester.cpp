@@ -232,10 +232,13 @@ void GenericAutotester::RequestStop()
     }
     AnswerPendingQuestionsNo();
     {
-        // Ends a node id search in progress after its current attempt.
+        // Ends a node id search in progress after its current attempt, and the waits of a turn-on or a
+        // handler routine at once: the run goes on to its switch-off without them.
         std::lock_guard<std::mutex> lock(operationMutex);
         if (operation != nullptr && operation->unitConnected.load() != 0)
             operation->unitConnected = 0;
+        if (operation != nullptr)
+            operation->stopHandlers = true;
     }
 }
 
@@ -283,7 +286,8 @@ void GenericAutotester::Stop(unsigned long waitMs)
 void GenericAutotester::SwitchOffAfterForcedStop()
 {
     // Qt cannot pull an object out of a dead thread, and nothing here needs its event delivery: the
-    // switch-off is made of direct, blocking stand calls.
+    // switch-off is made of direct, blocking stand calls, none of which the stop cuts.
+    const StandClock::WholeWaits switchOff;
     try {
         PowerOff();
         operation->SwitchOffPoweredChannels();
@@ -573,6 +577,8 @@ void GenericAutotester::run()
             outcome = Outcome::Cancelled;
         else if (visitedAll)
             outcome = Outcome::Completed;
+        // The switch-off (and what a tester puts back before it) is never cut by the stop.
+        const StandClock::WholeWaits switchOff;
         PowerOff();
         // Channels that the tester's own switch-off does not cover (the connection's supply
         // switch, a test supply) go to 0 V and off as well.
@@ -622,7 +628,8 @@ bool GenericAutotester::BestEffortPowerOff()
         return true;
     // The supply must not stay on after a failed run. A module that failed once often answers the
     // next time, so the whole switch-off is tried again with short pauses, for a bounded time and a
-    // few attempts at least; a cancel does not cut it short.
+    // few attempts at least; a cancel does not cut it short, nor does the stop cut a wait of it.
+    const StandClock::WholeWaits switchOff;
     QElapsedTimer clock;
     clock.start();
     const qint64 budgetMs = StandClock::ScaledMs(kSwitchOffRetryMs);

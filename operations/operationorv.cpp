@@ -127,6 +127,11 @@ void OperationORV::Pause(uint32_t ms)
     StandClock::SleepMs(ms);
 }
 
+bool OperationORV::CutByStop(const std::function<void()>& work)
+{
+    return StandClock::RunCutByStop([this] { return stopHandlers.load(); }, work);
+}
+
 bool OperationORV::ConnectionWait(uint32_t ms)
 {
     return StandClock::SleepMs(ms, [this] { return unitConnected.load() == 0; });
@@ -239,6 +244,8 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
     using PS = T_M2_PowerSupply;
     // A switch-off tries every step whatever fails on the way: a silent gateway or a module error
     // must never keep the supply's channels from 0 V and off. The first error is raised at the end.
+    // Nor does a stop cut it: its settle pauses protect the unit, also inside a turn-on that was cut.
+    const StandClock::WholeWaits whole;
     FirstStandError first;
     first.Try([&] { powerSupply.EnableBdmController(0); });
     first.Try([&] { gateway.EnableTerminator(1); });
@@ -307,6 +314,7 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
 
 void OperationORV::SwitchOffPoweredChannels()
 {
+    const StandClock::WholeWaits whole;
     FirstStandError first;
     ZeroAndSwitchOff(powerSupply.PoweredChannels(), powerSupply.EnabledChannels(), first);
     first.Rethrow();
@@ -331,6 +339,7 @@ void OperationORV::ZeroAndSwitchOff(int zeroed, int switchedOff, FirstStandError
 
 void OperationORV::SwitchOffLeftOnParts()
 {
+    const StandClock::WholeWaits whole;
     const supplyrecord::State left = supplyrecord::Current();
     FirstStandError first;
     const int channels = left.parts & supplyrecord::AllChannels;
@@ -342,6 +351,7 @@ void OperationORV::SwitchOffLeftOnParts()
 
 void OperationORV::SwitchOffUnit()
 {
+    const StandClock::WholeWaits whole;
     FirstStandError first;
     first.Try([&] { SetVoltage(0); });
     first.Try([&] { TurnOff(); });
@@ -351,11 +361,17 @@ void OperationORV::SwitchOffUnit()
 
 void OperationORV::TurnOnBlock(int mode, quint16 V, quint16 L)
 {
-    using PS = T_M2_PowerSupply;
     if (mode == TURN_OFF || mode == TURN_OFF_BHUMRA_SPECIFIC || mode == TURN_OFF_SELTA_SPECIFIC) {
         SwitchOffBlock(mode, V, L);
         return;
     }
+    // A stop skips the rest of a turn-on: the switch-off that the stop brings follows at once.
+    CutByStop([&] { TurnOnMode(mode, V, L); });
+}
+
+void OperationORV::TurnOnMode(int mode, quint16 V, quint16 L)
+{
+    using PS = T_M2_PowerSupply;
     powerSupply.EnableBdmController(0);
     gateway.EnableTerminator(1);
     qDebug().nospace() << "TurnOnBlock(): " << ModeName(mode) << " (" << V << ", " << L << ")";
@@ -531,6 +547,19 @@ bool OperationORV::ApplyVoltage(qint64 volts, int* remembered)
     const quint16 V = static_cast<quint16>(volts * 100);
     qDebug() << "Set voltage" << volts;
     qDebug() << "Set voltage x100" << V;
+    // 0 V is a switch-off, which a stop never cuts; any other voltage may rewire the supply (BKORD's
+    // connections), a turn-on that the stop cuts before volts reach the unit.
+    if (volts == 0) {
+        const StandClock::WholeWaits whole;
+        PutVoltage(0);
+        return true;
+    }
+    return CutByStop([&] { PutVoltage(V); });
+}
+
+void OperationORV::PutVoltage(quint16 V)
+{
+    using PS = T_M2_PowerSupply;
 
     auto onChannel = [this](uint8_t channel, quint16 value) {
         powerSupply.SetChannelValues(PS::Voltage, 1, channel, value, 0, 0, 0, 0);
@@ -546,7 +575,7 @@ bool OperationORV::ApplyVoltage(qint64 volts, int* remembered)
             SetThree(PS::Voltage, V, V, V);
         else
             onChannel(1, V);
-        return true;
+        return;
     }
 
     qDebug() << "Unit detected";
@@ -603,7 +632,6 @@ bool OperationORV::ApplyVoltage(qint64 volts, int* remembered)
         qDebug() << type << "Unknown unit - default voltage setup";
         onChannel(1, V);
     }
-    return true;
 }
 
 quint16 OperationORV::ReadSupplyValue(int kind, int channel)
@@ -654,6 +682,8 @@ QString OperationORV::GetPowerSupplyInfo()
 void OperationORV::PulseSupplyShort()
 {
     using PS = T_M2_PowerSupply;
+    // A pulse is never left half-way: cut between its steps, it would leave the 48RC short closed.
+    const StandClock::WholeWaits whole;
     m1.Set48RcShort(1);
     m1.SetPowerConnection(1);
     m4.SendLoadWord(9);
@@ -704,7 +734,7 @@ void OperationORV::SetParameters(QString params)
         return;
     RoutineScope running(handlerRoutines);
     try {
-        SetParametersFunc(*this, params);
+        CutByStop([&] { SetParametersFunc(*this, params); });
     } catch (const ORV_Exception& error) {
         qDebug() << "SetParameters" << error.moduleName;
         KeepHandlerError(error);
@@ -717,7 +747,7 @@ void OperationORV::GetTestValues()
         return;
     RoutineScope running(handlerRoutines);
     try {
-        GetTestValuesFunc(*this);
+        CutByStop([&] { GetTestValuesFunc(*this); });
     } catch (const ORV_Exception& error) {
         qDebug() << "GetTestValues" << error.moduleName;
         KeepHandlerError(error);
@@ -735,6 +765,8 @@ int OperationORV::RequestInfo(QString args)
         return 0;
     }
     RoutineScope running(handlerRoutines);
+    // Not cut by the stop: a request puts back what it changed for its reading (a pulse counter, a
+    // line) after its wait, which the closing window ends early itself (HandlerWait).
     try {
         return RequestInfoFunc(*this, args);
     } catch (const ORV_Exception& error) {
@@ -750,7 +782,7 @@ void OperationORV::TimerInfo()
         return;
     RoutineScope running(handlerRoutines);
     try {
-        TimerInfoFunc(*this);
+        CutByStop([&] { TimerInfoFunc(*this); });
     } catch (const ORV_Exception& error) {
         qDebug() << "TimerInfo" << error.moduleName;
         KeepHandlerError(error);
@@ -808,7 +840,9 @@ std::unique_ptr<ORV_Exception> OperationORV::TakeHandlerError()
 
 void OperationORV::TurnOff()
 {
-    // The end of a test: no later text sets volts until the supply is switched on again.
+    // The end of a test: no later text sets volts until the supply is switched on again. The unit's
+    // clear routine is part of the switch-off, which a stop never cuts.
+    const StandClock::WholeWaits whole;
     supplyOn = false;
     // The client SDO is closed even when the clear routine failed; its error is the one raised.
     FirstStandError first;

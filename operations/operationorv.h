@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -166,8 +167,14 @@ public:
     quint8 singleSupply = 0;
     // Cleared from another thread to end a node-id search and the waits of a connection.
     std::atomic<quint8> unitConnected{0};
-    // Set from another thread when the stand thread is to end: a handler's repeated reads stop early.
+    // Set from another thread when the stand thread or the tester is to end. It cuts the unit's turn-on
+    // and its handler routines (CutByStop): their waits end at once and the rest of them is skipped,
+    // so that the switch-off that follows begins; a switch-off itself is never cut.
     std::atomic<bool> stopHandlers{false};
+    // Set before stopHandlers when the stop itself switches every supply path off next, with nothing
+    // in between (the stand thread's "ALL" without a unit): a connection that the stop cuts leaves that
+    // switch-off to it instead of making it twice.
+    std::atomic<bool> switchOffFollows{false};
 
     // The handler slots, bound by CreateBlock from the unit's handler set (operations/handlers/).
     UnitHandlerSet::TextRoutine SetParametersFunc = nullptr;
@@ -205,6 +212,8 @@ private:
     // Sets the channels of zeroed to 0 V and switches those of switchedOff off, each step tried.
     void ZeroAndSwitchOff(int zeroed, int switchedOff, FirstStandError& first);
     void ReleaseM3(FirstStandError& first);
+    // The turn-on modes of TurnOnBlock.
+    void TurnOnMode(int mode, quint16 voltage, quint16 currentLimit);
     // The three switch-off modes of TurnOnBlock.
     void SwitchOffBlock(int mode, quint16 voltage, quint16 currentLimit);
     void KeepHandlerError(const ORV_Exception& error);
@@ -215,7 +224,14 @@ private:
     // nothing sent, for volts outside the supply's range. Volts that pass are kept in remembered
     // (when given) before anything is sent.
     bool ApplyVoltage(qint64 volts, int* remembered = nullptr);
-    // A pause of the stand's settle time that a cleared unitConnected does not cut short.
+    // Sends the voltage (hundredths of a volt) to the unit type's channels, as ApplyVoltage checked it.
+    void PutVoltage(quint16 hundredths);
+    // Runs a turn-on or a handler routine that the stop (stopHandlers) cuts short: its waits and stand
+    // commands ask the stop, and once it is asked the rest is skipped (StandClock::RunCutByStop). False
+    // when the stop cut it.
+    bool CutByStop(const std::function<void()>& work);
+    // A pause of the stand's settle time that a cleared unitConnected does not cut short; the stop cuts
+    // it inside a turn-on, never inside a switch-off.
     static void Pause(uint32_t ms);
     // A wait of a connection that ends as soon as unitConnected is cleared; false when cut short.
     bool ConnectionWait(uint32_t ms);
