@@ -128,9 +128,9 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
         }
     });
     if (!whole || unitConnected.load() == 0) {
-        // The search was stopped: leave no unit powered behind, unless the stop's own switch-off of
-        // every path comes next.
-        if (!(stopHandlers.load() && switchOffFollows.load()))
+        // The search was stopped: leave no unit powered behind (unless the stop came in the switch-off
+        // above, and nothing was sent after it).
+        if (!AllOffSinceLastExchange())
             TurnOnBlock(TURN_OFF, 0, 0);
         result = notConnected;
     }

@@ -3,6 +3,7 @@
 #include "operations/blocktesmar.h"
 #include "operations/handlers/shared.h"
 #include "stand/orv_exception.h"
+#include "stand/orv_library.h"
 #include "stand/standclock.h"
 #include "stand/standframe.h"
 #include "stand/supplyrecord.h"
@@ -287,8 +288,10 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
         // A supply step that failed above gets its second chance here.
         first.Try([&] { SwitchOffPoweredChannels(); });
         // After a failed step the old path stays, so that the next switch-off opens it again.
-        if (!first.Failed())
+        if (!first.Failed()) {
             CurrentSupplyPath = SupplyNone;
+            allOffAtExchange = ORV_Library::Exchanges();
+        }
         break;
     case TURN_OFF_BHUMRA_SPECIFIC:
         CurrentSupplyPath = SupplyViaM3;
@@ -310,6 +313,11 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
         break;
     }
     first.Rethrow();
+}
+
+bool OperationORV::AllOffSinceLastExchange() const
+{
+    return allOffAtExchange == ORV_Library::Exchanges();
 }
 
 void OperationORV::SwitchOffPoweredChannels()

@@ -120,6 +120,10 @@ public:
     const QString& TextRefusal() const { return textRefusal; }
     void RefuseText(const QString& why) { textRefusal = why; }
     void TurnOff();
+    // Whether this instance's last switch-off of every path (TURN_OFF) went through and nothing has
+    // reached the stand since, from any instance: the stop of a connection cut in its own first
+    // switch-off need not take that switch-off's settle pauses again moments later.
+    bool AllOffSinceLastExchange() const;
     // Sets every channel this object may have left powered to 0 V and switches it off; sends
     // nothing when every channel was set back already.
     void SwitchOffPoweredChannels();
@@ -171,10 +175,6 @@ public:
     // and its handler routines (CutByStop): their waits end at once and the rest of them is skipped,
     // so that the switch-off that follows begins; a switch-off itself is never cut.
     std::atomic<bool> stopHandlers{false};
-    // Set before stopHandlers when the stop itself switches every supply path off next, with nothing
-    // in between (the stand thread's "ALL" without a unit): a connection that the stop cuts leaves that
-    // switch-off to it instead of making it twice.
-    std::atomic<bool> switchOffFollows{false};
 
     // The handler slots, bound by CreateBlock from the unit's handler set (operations/handlers/).
     UnitHandlerSet::TextRoutine SetParametersFunc = nullptr;
@@ -246,6 +246,9 @@ private:
     // The last TurnOnBlock mode of this instance: a voltage change without unit model follows it.
     int lastTurnOnMode = TURN_OFF;
     bool supplyOn = false;
+    // The stand's exchange count (ORV_Library::Exchanges) when this instance last switched every path
+    // off without a failed step; none before.
+    uint64_t allOffAtExchange = UINT64_MAX;
     // The volts the supply switch or a text last asked for the unit's supply.
     int supplyVolts = 0;
     // How many texts have set the unit's volts on this connection.

@@ -24,7 +24,6 @@ OperationORV& ORVThread::Operation()
         // Both sides look after they have written (sequentially consistent): a stop that did not
         // see the operations yet is seen here.
         if (stopAsked.load()) {
-            operation->switchOffFollows = switchOffFollows.load();
             operation->unitConnected = 0;
             operation->stopHandlers = true;
         }
@@ -59,12 +58,9 @@ void ORVThread::orv_receive_command(QString command)
             qDebug() << "Dropped before the stop:" << dropped;
         // A stop must not wait behind a connection search that can take minutes, nor behind a turn-on
         // or a values cycle: it ends their waits now, and the queued command then switches the unit
-        // off. Without a unit, its "ALL" switches every path off next.
-        switchOffFollows = protocol::ReadCommand(command).rest.contains(protocol::kAll) && !unitAnnounced.load()
-                        && commands.isEmpty();
+        // off.
         stopAsked = true;
         if (OperationORV* const made = madeOperation.load()) {
-            made->switchOffFollows = switchOffFollows.load();
             made->unitConnected = 0;
             made->stopHandlers = true;
         }
@@ -203,7 +199,12 @@ void ORVThread::ProcessCommand(const QString& text)
             qDebug() << QStringLiteral("Requested for '") + command.rest + QStringLiteral("'");
             if (command.rest.contains(protocol::kAll)) {
                 qDebug() << "OperationORV turn off request";
-                Operation().TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+                // A connection that this stop cut has just switched every path off, and nothing has
+                // reached the stand since: the same settle pauses again would only hold the stop up.
+                if (Operation().AllOffSinceLastExchange())
+                    qDebug() << "Every supply path is off: nothing was sent since the connection's switch-off";
+                else
+                    Operation().TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
             }
         }
         break;
@@ -264,7 +265,6 @@ void ORVThread::ProcessUnit(const QString& rest)
         return;
     }
     unitName = unit.unitName;
-    unitAnnounced = !unitName.isEmpty();
     Operation().CreateBlock(unitName, static_cast<quint8>(unit.nodeId));
 }
 

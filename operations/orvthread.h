@@ -87,10 +87,6 @@ private:
     std::atomic<OperationORV*> madeOperation{nullptr};
     // A stop asked before the operations were made: they take it up when they are.
     std::atomic<bool> stopAsked{false};
-    // Whether that stop switches every supply path off next (OperationORV::switchOffFollows), and
-    // whether a unit was announced to this thread.
-    std::atomic<bool> switchOffFollows{false};
-    std::atomic<bool> unitAnnounced{false};
     int powerCountdown = 20;
     int valuesCountdown = 10;
     QString unitName;
