@@ -128,10 +128,8 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
         }
     });
     if (!whole || unitConnected.load() == 0) {
-        // The search was stopped: leave no unit powered behind (unless the stop came in the switch-off
-        // above, and nothing was sent after it).
-        if (!AllOffSinceLastExchange())
-            TurnOnBlock(TURN_OFF, 0, 0);
+        // The search was stopped: leave no unit powered behind.
+        TurnOnBlock(TURN_OFF, 0, 0);
         result = notConnected;
     }
     qDebug() << "NodeID read finished." << result.Reply();

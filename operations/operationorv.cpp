@@ -247,6 +247,15 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
     // must never keep the supply's channels from 0 V and off. The first error is raised at the end.
     // Nor does a stop cut it: its settle pauses protect the unit, also inside a turn-on that was cut.
     const StandClock::WholeWaits whole;
+    // Once a stop is asked, a switch-off of every path right after a complete one, with nothing sent to
+    // the stand between (a turn-on cut in its own first switch-off, then the stop's), would only take
+    // the same settle pauses again.
+    if (mode == TURN_OFF && stopHandlers.load() && AllOffSinceLastExchange()) {
+        qDebug() << "TurnOnBlock(): TURN_OFF - every path is off, nothing was sent since";
+        if (handlerRoutines == 0)
+            supplyOn = false;
+        return;
+    }
     FirstStandError first;
     first.Try([&] { powerSupply.EnableBdmController(0); });
     first.Try([&] { gateway.EnableTerminator(1); });

@@ -120,10 +120,6 @@ public:
     const QString& TextRefusal() const { return textRefusal; }
     void RefuseText(const QString& why) { textRefusal = why; }
     void TurnOff();
-    // Whether this instance's last switch-off of every path (TURN_OFF) went through and nothing has
-    // reached the stand since, from any instance: the stop of a connection cut in its own first
-    // switch-off need not take that switch-off's settle pauses again moments later.
-    bool AllOffSinceLastExchange() const;
     // Sets every channel this object may have left powered to 0 V and switches it off; sends
     // nothing when every channel was set back already.
     void SwitchOffPoweredChannels();
@@ -230,6 +226,9 @@ private:
     // commands ask the stop, and once it is asked the rest is skipped (StandClock::RunCutByStop). False
     // when the stop cut it.
     bool CutByStop(const std::function<void()>& work);
+    // Whether this instance's last switch-off of every path (TURN_OFF) went through and nothing has
+    // reached the stand since, from any instance.
+    bool AllOffSinceLastExchange() const;
     // A pause of the stand's settle time that a cleared unitConnected does not cut short; the stop cuts
     // it inside a turn-on, never inside a switch-off.
     static void Pause(uint32_t ms);

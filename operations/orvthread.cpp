@@ -199,12 +199,7 @@ void ORVThread::ProcessCommand(const QString& text)
             qDebug() << QStringLiteral("Requested for '") + command.rest + QStringLiteral("'");
             if (command.rest.contains(protocol::kAll)) {
                 qDebug() << "OperationORV turn off request";
-                // A connection that this stop cut has just switched every path off, and nothing has
-                // reached the stand since: the same settle pauses again would only hold the stop up.
-                if (Operation().AllOffSinceLastExchange())
-                    qDebug() << "Every supply path is off: nothing was sent since the connection's switch-off";
-                else
-                    Operation().TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+                Operation().TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
             }
         }
         break;
@@ -292,7 +287,7 @@ void ORVThread::Poll()
 {
     // A poll under way when the stop is asked ends at its next wait or stand command: its readings
     // are nobody's any more, and the switch-off waits behind it.
-    StandClock::RunCutByStop(StopRequest{this}, [this] { PollOnce(); });
+    StandClock::RunCutByStop([this] { return stopAsked.load(); }, [this] { PollOnce(); });
 }
 
 void ORVThread::PollOnce()

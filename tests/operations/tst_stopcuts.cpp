@@ -105,7 +105,11 @@ Outcome RunAndStop(const FamilyUnit& unit, Moment moment)
 {
     WatchedWorker worker;
     std::atomic<bool> armed{moment == Moment::TurnOn};
-    worker.stopAt = [&armed](const WatchedWorker::Wait& wait) { return armed.load() && Cuttable(wait); };
+    // With the supply on, the stop comes at the first wait of a poll (the supply's reading), whatever
+    // kind of wait it is.
+    worker.stopAt = [&armed, moment](const WatchedWorker::Wait& wait) {
+        return armed.load() && (moment == Moment::SupplyOn ? !wait.whole && !wait.pass : Cuttable(wait));
+    };
     Start(worker);
     worker.Send(protocol::StartUnit(unit.name, unit.nodeId));
     if (moment == Moment::SupplyOn || moment == Moment::ValuesCycle)
@@ -113,6 +117,10 @@ Outcome RunAndStop(const FamilyUnit& unit, Moment moment)
     Outcome outcome;
     if (!CommandsDone(worker))
         return outcome;
+    if (moment == Moment::SupplyOn) {
+        armed = true;
+        (void)QTest::qWaitFor([&worker] { return worker.Stopped(); }, kEndMs);
+    }
     if (moment == Moment::ValuesCycle) {
         const quint64 polls = worker.ValuesPollsBegun();
         armed = true;
@@ -201,17 +209,26 @@ void TestStopCuts::aConnectionsTurnOnAndSearchAreCut_data()
 {
     QTest::addColumn<int>("supply");
     QTest::addColumn<QString>("serial");
+    // The cuttable wait the stop comes at, and how many switch-offs of every path follow it.
+    QTest::addColumn<int>("stopAtWait");
+    QTest::addColumn<uint>("switchOffs");
     // The main window's connection: cut by the stop's "ALL", whose switch-off of every path is the
     // only one (the connection leaves its own to it).
-    QTest::newRow("series supply, in its turn-on") << int(protocol::Supply::Series) << "1014";
-    QTest::newRow("high power, in its wait") << int(protocol::Supply::HighPower) << "1001";
-    QTest::newRow("M1, a serial number no unit has") << int(protocol::Supply::M1) << "999999";
+    // At the first, nothing has reached the stand since the connection's own first switch-off: none
+    // follows. Later, the connection switches every path off once, and the stop's "ALL" leaves it.
+    QTest::newRow("series supply, its turn-on's first wait") << int(protocol::Supply::Series) << "1014" << 1 << 0u;
+    QTest::newRow("series supply, in its turn-on") << int(protocol::Supply::Series) << "1014" << 3 << 1u;
+    QTest::newRow("high power, its turn-on's first wait") << int(protocol::Supply::HighPower) << "1001" << 1 << 0u;
+    QTest::newRow("M1, a serial number no unit has, in its search")
+        << int(protocol::Supply::M1) << "999999" << 4 << 1u;
 }
 
 void TestStopCuts::aConnectionsTurnOnAndSearchAreCut()
 {
     QFETCH(int, supply);
     QFETCH(QString, serial);
+    QFETCH(int, stopAtWait);
+    QFETCH(uint, switchOffs);
     // The stop's "ALL" alone: one switch-off of every supply path.
     uint32_t allOff = 0;
     {
@@ -225,13 +242,16 @@ void TestStopCuts::aConnectionsTurnOnAndSearchAreCut()
     }
     WatchedWorker worker;
     worker.stopCommand = protocol::TerminateAll();
-    worker.stopAt = [](const WatchedWorker::Wait& wait) { return Cuttable(wait); };
+    int cuttable = 0;
+    worker.stopAt = [&cuttable, stopAtWait](const WatchedWorker::Wait& wait) {
+        return Cuttable(wait) && ++cuttable == stopAtWait;
+    };
     Start(worker);
     worker.Send(protocol::Connect(protocol::Supply(supply), serial, 48));
     QVERIFY(QTest::qWaitFor([&worker] { return worker.Stopped(); }, kEndMs));
     QVERIFY(worker.wait(kEndMs));
     QCOMPARE(worker.UncutAfterStop(), 0);
-    QVERIFY2(worker.WholeMsAfterStop() <= allOff, qPrintable(QString::number(worker.WholeMsAfterStop())));
+    QCOMPARE(worker.WholeMsAfterStop(), switchOffs * allOff);
 }
 
 QTEST_GUILESS_MAIN(TestStopCuts)
