@@ -233,10 +233,13 @@ void GenericAutotester::RequestStop()
     }
     AnswerPendingQuestionsNo();
     {
-        // Ends a node id search in progress after its current attempt.
+        // Ends a node id search in progress after its current attempt, and the waits of a turn-on or a
+        // handler routine at once: the run goes on to its switch-off without them.
         std::lock_guard<std::mutex> lock(operationMutex);
         if (operation != nullptr && operation->unitConnected.load() != 0)
             operation->unitConnected = 0;
+        if (operation != nullptr)
+            operation->stopHandlers = true;
     }
 }
 
@@ -293,7 +296,8 @@ void GenericAutotester::Stop(unsigned long waitMs)
 void GenericAutotester::SwitchOffAfterForcedStop()
 {
     // Qt cannot pull an object out of a dead thread, and nothing here needs its event delivery: the
-    // switch-off is made of direct, blocking stand calls.
+    // switch-off is made of direct, blocking stand calls, none of which the stop cuts.
+    const StandClock::WholeWaits switchOff;
     try {
         PowerOff();
         operation->SwitchOffPoweredChannels();

@@ -263,6 +263,8 @@ void GenericAutotester::run()
             outcome = Outcome::Cancelled;
         else if (visitedAll)
             outcome = Outcome::Completed;
+        // The switch-off (and what a tester puts back before it) is never cut by the stop.
+        const StandClock::WholeWaits switchOff;
         PowerOff();
         // Channels that the tester's own switch-off does not cover (the connection's supply
         // switch, a test supply) go to 0 V and off as well.
@@ -333,7 +335,8 @@ bool GenericAutotester::BestEffortPowerOff()
         return true;
     // The supply must not stay on after a failed run. A module that failed once often answers the
     // next time, so the whole switch-off is tried again with short pauses, for a bounded time and a
-    // few attempts at least; a cancel does not cut it short.
+    // few attempts at least; a cancel does not cut it short, nor does the stop cut a wait of it.
+    const StandClock::WholeWaits switchOff;
     QElapsedTimer clock;
     clock.start();
     const qint64 budgetMs = StandClock::ScaledMs(kSwitchOffRetryMs);

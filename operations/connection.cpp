@@ -41,88 +41,93 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
     unitConnected = 1;
     TurnOnBlock(TURN_OFF, 0, 0);
 
-    const quint16 V = static_cast<quint16>(volts * 100);
-    bool waited = true;
-    if (seriesSupply) {
-        TurnOnBlock(TURN_ON_BKORD_180V, V, 350);
-        waited = ConnectionWait(10000);
-    } else if (viaM3) {
-        TurnOnBlock(TURN_ON_STANDART_M3, V, 70);
-    } else if (highPower) {
-        TurnOnBlock(TURN_ON_STANDART, V, 350);
-        waited = ConnectionWait(50000);
-    } else {
-        TurnOnBlock(TURN_ON_STANDART, V, 70);
-    }
-
-    // The search needs the gateway's CAN controller on. The CAN firmware loader hands it back on
-    // after its teardown, but only as far as the gateway answered then, and a unit's own bus set-up
-    // (BNIRT's) switches it off for a while: the search switches it on itself instead of relying on
-    // whoever ran before.
-    if (waited && unitConnected.load() != 0) {
-        try {
-            gateway.EnableCan(1);
-        } catch (const ORV_Exception&) {
-            // A gateway that does not answer shows in the search itself.
-        }
-    }
-
-    // One question to the stand, as each attempt of the search asks it: the gateway's LLS query for
-    // the serial number, and once the bus dialogue for units that take no part in LLS. The node that
-    // answered (0 for none, a byte of 0x80 or more is no node either); a failure waits as the search
-    // waits before its next attempt.
-    bool dialogueAsked = false;
-    const auto askNodeOfSerial = [this, serial, &dialogueAsked]() -> int {
-        try {
-            gateway.WaitCanResponse();
-        } catch (const ORV_Exception&) {
-            ConnectionWait(7000);
-            return 0;
-        }
-        if (!ConnectionWait(1000))
-            return 0;
-        int answered = 0;
-        try {
-            gateway.ReadNodeIdLls(serial);
-            answered = gateway.AnswerByte(1);
-        } catch (const ORV_Exception&) {
-            if (!dialogueAsked) {
-                uint8_t found = 0;
-                gateway.QueryNodeId(serial, &found, [this] { return unitConnected.load() == 0; });
-                answered = found;
-            }
-            dialogueAsked = true;
-            ConnectionWait(5000);
-        }
-        return answered;
-    };
-
-    int node = 0;
-    // A given node (the one an acquisition found) may since belong to another unit: units of one type
-    // share their node, so the name read there would pass for this serial number's. It is addressed
-    // only when the stand says it is this serial number's node; otherwise the serial number is searched.
-    if (nodeId != 0 && waited && unitConnected.load() != 0 && askNodeOfSerial() == static_cast<int>(nodeId))
-        node = static_cast<int>(nodeId);
-    // The search asks afresh, the bus dialogue included: what the confirmation heard decides nothing.
-    dialogueAsked = false;
-    for (int attempt = 0; node == 0 && waited && attempt < kSearchAttempts && unitConnected.load() != 0; ++attempt) {
-        emit search_progress(attempt + 1, kSearchAttempts);
-        const int answered = askNodeOfSerial();
-        if (IsNodeId(answered))
-            node = answered;
-    }
-
-    UnitIdentity info;
-    const bool identified = node != 0 && unitConnected.load() != 0;
-    if (identified)
-        info = ReadUnitIdentity(static_cast<uint>(node));
-
+    // The turn-on, the search and the identification end as soon as the stop is asked (a closing
+    // window's, a stopped tester's): the rest is skipped, and the switch-off below follows at once.
     UnitIdentity result;
-    if (identified) {
-        result = info;
-        result.nodeId = static_cast<uint>(node);
-    }
-    if (unitConnected.load() == 0) {
+    const bool whole = CutByStop([&] {
+        const quint16 V = static_cast<quint16>(volts * 100);
+        bool waited = true;
+        if (seriesSupply) {
+            TurnOnBlock(TURN_ON_BKORD_180V, V, 350);
+            waited = ConnectionWait(10000);
+        } else if (viaM3) {
+            TurnOnBlock(TURN_ON_STANDART_M3, V, 70);
+        } else if (highPower) {
+            TurnOnBlock(TURN_ON_STANDART, V, 350);
+            waited = ConnectionWait(50000);
+        } else {
+            TurnOnBlock(TURN_ON_STANDART, V, 70);
+        }
+
+        // The search needs the gateway's CAN controller on. The CAN firmware loader hands it back on
+        // after its teardown, but only as far as the gateway answered then, and a unit's own bus set-up
+        // (BNIRT's) switches it off for a while: the search switches it on itself instead of relying on
+        // whoever ran before.
+        if (waited && unitConnected.load() != 0) {
+            try {
+                gateway.EnableCan(1);
+            } catch (const ORV_Exception&) {
+                // A gateway that does not answer shows in the search itself.
+            }
+        }
+
+        // One question to the stand, as each attempt of the search asks it: the gateway's LLS query for
+        // the serial number, and once the bus dialogue for units that take no part in LLS. The node that
+        // answered (0 for none, a byte of 0x80 or more is no node either); a failure waits as the search
+        // waits before its next attempt.
+        bool dialogueAsked = false;
+        const auto askNodeOfSerial = [this, serial, &dialogueAsked]() -> int {
+            try {
+                gateway.WaitCanResponse();
+            } catch (const ORV_Exception&) {
+                ConnectionWait(7000);
+                return 0;
+            }
+            if (!ConnectionWait(1000))
+                return 0;
+            int answered = 0;
+            try {
+                gateway.ReadNodeIdLls(serial);
+                answered = gateway.AnswerByte(1);
+            } catch (const ORV_Exception&) {
+                if (!dialogueAsked) {
+                    uint8_t found = 0;
+                    gateway.QueryNodeId(serial, &found, [this] { return unitConnected.load() == 0; });
+                    answered = found;
+                }
+                dialogueAsked = true;
+                ConnectionWait(5000);
+            }
+            return answered;
+        };
+
+        int node = 0;
+        // A given node (the one an acquisition found) may since belong to another unit: units of one type
+        // share their node, so the name read there would pass for this serial number's. It is addressed
+        // only when the stand says it is this serial number's node; otherwise the serial number is searched.
+        if (nodeId != 0 && waited && unitConnected.load() != 0 && askNodeOfSerial() == static_cast<int>(nodeId))
+            node = static_cast<int>(nodeId);
+        // The search asks afresh, the bus dialogue included: what the confirmation heard decides nothing.
+        dialogueAsked = false;
+        for (int attempt = 0; node == 0 && waited && attempt < kSearchAttempts && unitConnected.load() != 0;
+             ++attempt) {
+            emit search_progress(attempt + 1, kSearchAttempts);
+            const int answered = askNodeOfSerial();
+            if (IsNodeId(answered))
+                node = answered;
+        }
+
+        UnitIdentity info;
+        const bool identified = node != 0 && unitConnected.load() != 0;
+        if (identified)
+            info = ReadUnitIdentity(static_cast<uint>(node));
+
+        if (identified) {
+            result = info;
+            result.nodeId = static_cast<uint>(node);
+        }
+    });
+    if (!whole || unitConnected.load() == 0) {
         // The search was stopped: leave no unit powered behind.
         TurnOnBlock(TURN_OFF, 0, 0);
         result = notConnected;
@@ -185,9 +190,11 @@ void OperationORV::CreateBlock(const QString& unitName, quint8 nodeId)
     if (row == nullptr)
         return;
 
+    // The lines' turn-on is cut by a stop; the unit model and its routines are set up all the same,
+    // so that the switch-off that follows is the unit type's own.
     const UnitHandlerSet* set = row->handlers;
     if (set != nullptr && set->connectLines != nullptr && set->connectLinesFirst)
-        set->connectLines(*this);
+        CutByStop([&] { set->connectLines(*this); });
     if (row->make != nullptr) {
         delete unit;
         unit = row->make(unitName, row->keepsNodeId ? nodeId : 0);
@@ -195,7 +202,7 @@ void OperationORV::CreateBlock(const QString& unitName, quint8 nodeId)
     if (set == nullptr)
         return;
     if (set->connectLines != nullptr && !set->connectLinesFirst)
-        set->connectLines(*this);
+        CutByStop([&] { set->connectLines(*this); });
 
     if (set->setParameters != nullptr)
         SetParametersFunc = set->setParameters;

@@ -57,14 +57,14 @@ void OperationORV::SetParameters(QString params)
     textRefusal.clear();
     if (SetParametersFunc == nullptr || RefusedWhole(params))
         return;
-    RunRoutine("SetParameters", [&] { SetParametersFunc(*this, params); });
+    RunRoutine("SetParameters", [&] { CutByStop([&] { SetParametersFunc(*this, params); }); });
 }
 
 void OperationORV::GetTestValues()
 {
     if (GetTestValuesFunc == nullptr)
         return;
-    RunRoutine("GetTestValues", [&] { GetTestValuesFunc(*this); });
+    RunRoutine("GetTestValues", [&] { CutByStop([&] { GetTestValuesFunc(*this); }); });
 }
 
 int OperationORV::RequestInfo(QString args)
@@ -78,6 +78,8 @@ int OperationORV::RequestInfo(QString args)
         return 0;
     }
     int answered = 0;
+    // Not cut by the stop: a request puts back what it changed for its reading (a pulse counter, a
+    // line) after its wait, which the closing window ends early itself (HandlerWait).
     RunRoutine("RequestInfo", [&] { answered = RequestInfoFunc(*this, args); });
     return answered;
 }
@@ -86,7 +88,7 @@ void OperationORV::TimerInfo()
 {
     if (TimerInfoFunc == nullptr)
         return;
-    RunRoutine("TimerInfo", [&] { TimerInfoFunc(*this); });
+    RunRoutine("TimerInfo", [&] { CutByStop([&] { TimerInfoFunc(*this); }); });
 }
 
 void OperationORV::RunRoutine(const char* name, const std::function<void()>& routine)

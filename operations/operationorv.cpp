@@ -4,6 +4,7 @@
 #include "operations/textnumbers.h"
 #include "platform/windowthread.h"
 #include "stand/orv_exception.h"
+#include "stand/orv_library.h"
 #include "stand/standclock.h"
 #include "stand/standframe.h"
 #include "stand/supplyrecord.h"
@@ -113,6 +114,11 @@ void OperationORV::GiveUpLog()
 void OperationORV::Pause(uint32_t ms)
 {
     StandClock::SleepMs(ms);
+}
+
+bool OperationORV::CutByStop(const std::function<void()>& work)
+{
+    return StandClock::RunCutByStop([this] { return stopHandlers.load(); }, work);
 }
 
 bool OperationORV::ConnectionWait(uint32_t ms)
@@ -227,6 +233,17 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
     using PS = T_M2_PowerSupply;
     // A switch-off tries every step whatever fails on the way: a silent gateway or a module error
     // must never keep the supply's channels from 0 V and off. The first error is raised at the end.
+    // Nor does a stop cut it: its settle pauses protect the unit, also inside a turn-on that was cut.
+    const StandClock::WholeWaits whole;
+    // Once a stop is asked, a switch-off of every path right after a complete one, with nothing sent to
+    // the stand between (a turn-on cut in its own first switch-off, then the stop's), would only take
+    // the same settle pauses again.
+    if (mode == TURN_OFF && stopHandlers.load() && AllOffSinceLastExchange()) {
+        qDebug() << "TurnOnBlock(): TURN_OFF - every path is off, nothing was sent since";
+        if (handlerRoutines == 0)
+            supplyOn = false;
+        return;
+    }
     FirstStandError first;
     first.Try([&] { powerSupply.EnableBdmController(0); });
     first.Try([&] { gateway.EnableTerminator(1); });
@@ -268,8 +285,10 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
         // A supply step that failed above gets its second chance here.
         first.Try([&] { SwitchOffPoweredChannels(); });
         // After a failed step the old path stays, so that the next switch-off opens it again.
-        if (!first.Failed())
+        if (!first.Failed()) {
             CurrentSupplyPath = SupplyNone;
+            allOffAtExchange = ORV_Library::Exchanges();
+        }
         break;
     case TURN_OFF_BHUMRA_SPECIFIC:
         CurrentSupplyPath = SupplyViaM3;
@@ -293,8 +312,14 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
     first.Rethrow();
 }
 
+bool OperationORV::AllOffSinceLastExchange() const
+{
+    return allOffAtExchange == ORV_Library::Exchanges();
+}
+
 void OperationORV::SwitchOffPoweredChannels()
 {
+    const StandClock::WholeWaits whole;
     FirstStandError first;
     ZeroAndSwitchOff(powerSupply.PoweredChannels(), powerSupply.EnabledChannels(), first);
     first.Rethrow();
@@ -319,6 +344,7 @@ void OperationORV::ZeroAndSwitchOff(int zeroed, int switchedOff, FirstStandError
 
 void OperationORV::SwitchOffLeftOnParts()
 {
+    const StandClock::WholeWaits whole;
     const supplyrecord::State left = supplyrecord::Current();
     FirstStandError first;
     const int channels = left.parts & supplyrecord::AllChannels;
@@ -330,6 +356,7 @@ void OperationORV::SwitchOffLeftOnParts()
 
 void OperationORV::SwitchOffUnit()
 {
+    const StandClock::WholeWaits whole;
     FirstStandError first;
     first.Try([&] { SetVoltage(0); });
     first.Try([&] { TurnOff(); });
@@ -339,11 +366,17 @@ void OperationORV::SwitchOffUnit()
 
 void OperationORV::TurnOnBlock(int mode, quint16 V, quint16 L)
 {
-    using PS = T_M2_PowerSupply;
     if (mode == TURN_OFF || mode == TURN_OFF_BHUMRA_SPECIFIC || mode == TURN_OFF_SELTA_SPECIFIC) {
         SwitchOffBlock(mode, V, L);
         return;
     }
+    // A stop skips the rest of a turn-on: the switch-off that the stop brings follows at once.
+    CutByStop([&] { TurnOnMode(mode, V, L); });
+}
+
+void OperationORV::TurnOnMode(int mode, quint16 V, quint16 L)
+{
+    using PS = T_M2_PowerSupply;
     powerSupply.EnableBdmController(0);
     gateway.EnableTerminator(1);
     qDebug().nospace() << "TurnOnBlock(): " << ModeName(mode) << " (" << V << ", " << L << ")";
@@ -519,6 +552,19 @@ bool OperationORV::ApplyVoltage(qint64 volts, int* remembered)
     const quint16 V = static_cast<quint16>(volts * 100);
     qDebug() << "Set voltage" << volts;
     qDebug() << "Set voltage x100" << V;
+    // 0 V is a switch-off, which a stop never cuts; any other voltage may rewire the supply (BKORD's
+    // connections), a turn-on that the stop cuts before volts reach the unit.
+    if (volts == 0) {
+        const StandClock::WholeWaits whole;
+        PutVoltage(0);
+        return true;
+    }
+    return CutByStop([&] { PutVoltage(V); });
+}
+
+void OperationORV::PutVoltage(quint16 V)
+{
+    using PS = T_M2_PowerSupply;
 
     auto onChannel = [this](uint8_t channel, quint16 value) {
         powerSupply.SetChannelValues(PS::Voltage, 1, channel, value, 0, 0, 0, 0);
@@ -534,7 +580,7 @@ bool OperationORV::ApplyVoltage(qint64 volts, int* remembered)
             SetThree(PS::Voltage, V, V, V);
         else
             onChannel(1, V);
-        return true;
+        return;
     }
 
     qDebug() << "Unit detected";
@@ -591,7 +637,6 @@ bool OperationORV::ApplyVoltage(qint64 volts, int* remembered)
         qDebug() << type << "Unknown unit - default voltage setup";
         onChannel(1, V);
     }
-    return true;
 }
 
 quint16 OperationORV::ReadSupplyValue(int kind, int channel)
@@ -642,6 +687,8 @@ QString OperationORV::GetPowerSupplyInfo()
 void OperationORV::PulseSupplyShort()
 {
     using PS = T_M2_PowerSupply;
+    // A pulse is never left half-way: cut between its steps, it would leave the 48RC short closed.
+    const StandClock::WholeWaits whole;
     m1.Set48RcShort(1);
     m1.SetPowerConnection(1);
     m4.SendLoadWord(9);
@@ -664,7 +711,9 @@ QString OperationORV::ReadAdcText(quint8 channel)
 
 void OperationORV::TurnOff()
 {
-    // The end of a test: no later text sets volts until the supply is switched on again.
+    // The end of a test: no later text sets volts until the supply is switched on again. The unit's
+    // clear routine is part of the switch-off, which a stop never cuts.
+    const StandClock::WholeWaits whole;
     supplyOn = false;
     // The client SDO is closed even when the clear routine failed; its error is the one raised.
     FirstStandError first;

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <functional>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -170,7 +171,9 @@ public:
     quint8 singleSupply = 0;
     // Cleared from another thread to end a node-id search and the waits of a connection.
     std::atomic<quint8> unitConnected{0};
-    // Set from another thread when the stand thread is to end: a handler's repeated reads stop early.
+    // Set from another thread when the stand thread or the tester is to end. It cuts the unit's turn-on
+    // and its handler routines (CutByStop): their waits end at once and the rest of them is skipped,
+    // so that the switch-off that follows begins; a switch-off itself is never cut.
     std::atomic<bool> stopHandlers{false};
 
     // The handler slots, bound by CreateBlock from the unit's handler set (operations/handlers/).
@@ -209,6 +212,8 @@ private:
     // Sets the channels of zeroed to 0 V and switches those of switchedOff off, each step tried.
     void ZeroAndSwitchOff(int zeroed, int switchedOff, FirstStandError& first);
     void ReleaseM3(FirstStandError& first);
+    // The turn-on modes of TurnOnBlock.
+    void TurnOnMode(int mode, quint16 voltage, quint16 currentLimit);
     // The three switch-off modes of TurnOnBlock.
     void SwitchOffBlock(int mode, quint16 voltage, quint16 currentLimit);
     void KeepHandlerError(const ORV_Exception& error);
@@ -221,7 +226,17 @@ private:
     // nothing sent, for volts outside the supply's range. Volts that pass are kept in remembered
     // (when given) before anything is sent.
     bool ApplyVoltage(qint64 volts, int* remembered = nullptr);
-    // A pause of the stand's settle time that a cleared unitConnected does not cut short.
+    // Sends the voltage (hundredths of a volt) to the unit type's channels, as ApplyVoltage checked it.
+    void PutVoltage(quint16 hundredths);
+    // Runs a turn-on or a handler routine that the stop (stopHandlers) cuts short: its waits and stand
+    // commands ask the stop, and once it is asked the rest is skipped (StandClock::RunCutByStop). False
+    // when the stop cut it.
+    bool CutByStop(const std::function<void()>& work);
+    // Whether this instance's last switch-off of every path (TURN_OFF) went through and nothing has
+    // reached the stand since, from any instance.
+    bool AllOffSinceLastExchange() const;
+    // A pause of the stand's settle time that a cleared unitConnected does not cut short; the stop cuts
+    // it inside a turn-on, never inside a switch-off.
     static void Pause(uint32_t ms);
     // A wait of a connection that ends as soon as unitConnected is cleared; false when cut short.
     bool ConnectionWait(uint32_t ms);
@@ -237,6 +252,9 @@ private:
     // The last TurnOnBlock mode of this instance: a voltage change without unit model follows it.
     int lastTurnOnMode = TURN_OFF;
     bool supplyOn = false;
+    // The stand's exchange count (ORV_Library::Exchanges) when this instance last switched every path
+    // off without a failed step; none before.
+    uint64_t allOffAtExchange = UINT64_MAX;
     // The volts the supply switch or a text last asked for the unit's supply.
     int supplyVolts = 0;
     // How many texts have set the unit's volts on this connection.

@@ -42,16 +42,7 @@ ORVThread::~ORVThread()
 
 void ORVThread::orv_receive_command(QString command)
 {
-    // A stop must not wait behind a connection search that can take minutes: it ends the
-    // search's waits now, and the queued command then switches the unit off.
     const bool stop = command.startsWith(protocol::kTerminate);
-    if (stop) {
-        stopAsked = true;
-        if (OperationORV* const made = madeOperation.load()) {
-            made->unitConnected = 0;
-            made->stopHandlers = true;
-        }
-    }
     std::lock_guard<std::mutex> lock(commandLock);
     // What was asked before the stop and is not yet done is not done any more: whoever asked is
     // going away, and the stop switches off whatever was done. Done still, a supply switched on just
@@ -65,6 +56,14 @@ void ORVThread::orv_receive_command(QString command)
         }
         if (!dropped.isEmpty())
             qDebug() << "Dropped before the stop:" << dropped;
+        // A stop must not wait behind a connection search that can take minutes, nor behind a turn-on
+        // or a values cycle: it ends their waits now, and the queued command then switches the unit
+        // off.
+        stopAsked = true;
+        if (OperationORV* const made = madeOperation.load()) {
+            made->unitConnected = 0;
+            made->stopHandlers = true;
+        }
     }
     commands.append(command);
 }
@@ -106,16 +105,19 @@ void ORVThread::run()
         try {
             if (taken)
                 ProcessCommand(command);
-            // After the stop has switched the unit off, nothing may touch it again.
-            if (!stopRequested.load())
+            // After the stop has switched the unit off, nothing may touch it again; once it is asked,
+            // whoever reads the polls is going away, and a supply reading would only hold the stop up.
+            if (!stopRequested.load() && !stopAsked.load())
                 Poll();
         } catch (const ORV_Exception& error) {
             failed = true;
             emit orv_out_data(ErrorAnswer(error));
         }
 
+        // Once the stop is asked the next pass follows at once: it takes the stop, and the unit's
+        // switch-off begins without a pass's wait before it.
         if (!failed)
-            StandClock::SleepMs(kPassMs);
+            StandClock::SleepMs(kPassMs, StopRequest{this});
         ++passesEnded;
         if (stopRequested.load())
             break;
@@ -300,6 +302,13 @@ void ORVThread::ProcessConnect(const QString& rest, bool seriesSupply, bool viaM
 }
 
 void ORVThread::Poll()
+{
+    // A poll under way when the stop is asked ends at its next wait or stand command: its readings
+    // are nobody's any more, and the switch-off waits behind it.
+    StandClock::RunCutByStop([this] { return stopAsked.load(); }, [this] { PollOnce(); });
+}
+
+void ORVThread::PollOnce()
 {
     if (timerOn) {
         Operation().TimerInfo();

@@ -31,6 +31,12 @@ public:
     OperationORV& Operation();
 
     static constexpr uint32_t kPassMs = 100;
+    // The stop of the loop's own wait between passes: a type of its own, so that a watch of the stand
+    // clock tells that wait from those of a turn-on or a handler routine.
+    struct StopRequest {
+        const ORVThread* thread;
+        bool operator()() const { return thread->stopAsked.load(); }
+    };
 
     // For whoever must know that what it sent has been done: whether commands still wait, and how
     // many passes of the loop have ended (a command taken is done when its pass ends).
@@ -66,6 +72,7 @@ protected:
 private:
     void ProcessCommand(const QString& text);
     void Poll();
+    void PollOnce();
     void ProcessConnect(const QString& rest, bool seriesSupply, bool viaM3, bool highPower);
     // The unit command: the unit model and its handlers, refused for a node id that is none.
     void ProcessUnit(const QString& rest);

@@ -8,6 +8,15 @@ const char kPortA[] = "Dual RS232 A";
 const char kPortB[] = "Dual RS232 B";
 } // namespace
 
+namespace {
+std::atomic<uint64_t> exchanges{0};
+} // namespace
+
+uint64_t ORV_Library::Exchanges()
+{
+    return exchanges.load();
+}
+
 ORV_Library& ORV_Library::Instance()
 {
     static ORV_Library instance;
@@ -40,6 +49,7 @@ void ORV_Library::CloseLibrary()
 
 void ORV_Library::OpenLocked(const QString& fileName)
 {
+    ++exchanges;
     openError.clear();
     setFileName(platform::StandLibraryPath(fileName));
     if (!load()) {
@@ -94,6 +104,7 @@ void ORV_Library::OpenLocked(const QString& fileName)
 
 void ORV_Library::CloseLocked()
 {
+    ++exchanges;
     if (!opened)
         return;
     status = fnClose(handleA);
@@ -139,6 +150,7 @@ uint8_t ORV_Library::Send(const char* channel, uint8_t* request, const uint16_t*
     const uint8_t result = handle == 0 || send == nullptr
                                ? uint8_t(StatusWriteError)
                                : send(handle, request, *requestLength, answer, answerCount);
+    ++exchanges;
     status = result;
     return result;
 }
@@ -154,6 +166,7 @@ uint8_t ORV_Library::Write(const char* channel, uint8_t* data, const uint16_t* l
         write = fnWrite;
     }
     const uint8_t result = handle == 0 || write == nullptr ? uint8_t(StatusWriteError) : write(data, *length, handle);
+    ++exchanges;
     status = result;
     return result;
 }
@@ -169,6 +182,7 @@ uint8_t ORV_Library::Read(const char* channel, uint8_t* buffer, uint32_t* receiv
         read = fnRead;
     }
     const uint8_t result = handle == 0 || read == nullptr ? uint8_t(StatusReadError) : read(buffer, receivedCount, handle);
+    ++exchanges;
     status = result;
     return result;
 }

@@ -42,6 +42,11 @@ public:
     // The buffer must hold whatever the channel delivers (at most one stand frame, 255 bytes).
     uint8_t Read(const char* channel, uint8_t* buffer, uint32_t* receivedCount);
 
+    // How many exchanges, loads and closes of the library the process has made so far, whichever
+    // instance made them: a switch-off that finds the count where its last one left it knows that
+    // nothing has reached the stand since.
+    static uint64_t Exchanges();
+
     uint8_t GetStatus() const { return status.load(); }
     bool IsOpened() const { return opened.load(); }
     // Why the last OpenLibrary failed, in words for the technician (the loader's own error, a

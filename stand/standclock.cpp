@@ -34,6 +34,14 @@ constexpr qint64 kHookSliceMs = 10;
 
 std::atomic<uint64_t> requestedMs{0};
 
+// The stop of the innermost work of RunCutByStop on this thread (null outside such work), and how deep
+// this thread is in WholeWaits scopes.
+thread_local const std::function<bool()>* cutStop = nullptr;
+thread_local int wholeDepth = 0;
+// How often a wait that a stop cuts asks it, in stand milliseconds: at the stand's real speed a stop
+// is taken within this much, and a wait's end is not late by more than a slice's rounding.
+constexpr uint32_t kCutSliceMs = 50;
+
 std::atomic<double>& ScaleValue()
 {
     static std::atomic<double> scale(ScaleFromEnvironment());
@@ -106,6 +114,12 @@ uint64_t StandClock::RequestedMs()
 
 void StandClock::SleepMs(uint32_t ms)
 {
+    // Inside work that a stop cuts, every wait asks that stop: none can be a plain sleep by mistake.
+    if (const std::function<bool()>* cutting = CuttingStop()) {
+        if (!SleepAsking(ms, *cutting, kCutSliceMs, nullptr))
+            throw WaitCut();
+        return;
+    }
     requestedMs.fetch_add(ms, std::memory_order_relaxed);
     WaitWatch* const watch = waitWatch;
     if (watch != nullptr) {
@@ -165,20 +179,39 @@ void StandClock::Wake::SleepUnlessNotified(uint64_t seen, int64_t ms)
 bool StandClock::SleepAsking(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs, Wake* wake)
 {
     requestedMs.fetch_add(ms, std::memory_order_relaxed);
+    // A wait with a stop of its own, inside work that a stop cuts, asks both: the work's stop skips
+    // the rest of the work, its own ends only the wait. A watch is told of either.
+    const std::function<bool()>* const cutting = CuttingStop();
+    const bool otherCut = cutting != nullptr && cutting != &stopRequested;
     WaitWatch* const watch = waitWatch;
-    if (watch != nullptr && watch->onWait)
-        watch->onWait(ms, stopRequested ? &stopRequested : nullptr);
+    if (watch != nullptr && watch->onWait) {
+        if (otherCut) {
+            const std::function<bool()> either = [&] { return (*cutting)() || (stopRequested && stopRequested()); };
+            watch->onWait(ms, &either);
+        } else {
+            watch->onWait(ms, stopRequested ? &stopRequested : nullptr);
+        }
+    }
     const uint32_t total = ScaledMs(ms);
-    const uint32_t slice = wake != nullptr ? total : sliceMs == 0 ? 1 : std::max<uint32_t>(1, ScaledMs(sliceMs));
+    uint32_t slice = wake != nullptr ? total : sliceMs == 0 ? 1 : std::max<uint32_t>(1, ScaledMs(sliceMs));
+    if (otherCut)
+        slice = std::min(slice, std::max<uint32_t>(1, ScaledMs(kCutSliceMs)));
     QElapsedTimer timer;
     timer.start();
+    // The part of the wait that passed, back on the stand's clock.
+    const auto countPassed = [&] {
+        if (watch != nullptr && Scale() > 0.0)
+            watch->waitedMs += std::min<uint32_t>(ms, static_cast<uint32_t>(timer.elapsed() / Scale()));
+    };
     for (;;) {
         // Taken before the question: a stop asked after it wakes the sleep below.
         const uint64_t seen = wake != nullptr ? wake->Generation() : 0;
+        if (otherCut && (*cutting)()) {
+            countPassed();
+            throw WaitCut();
+        }
         if (stopRequested && stopRequested()) {
-            // The part of the wait that passed, back on the stand's clock.
-            if (watch != nullptr && Scale() > 0.0)
-                watch->waitedMs += std::min<uint32_t>(ms, static_cast<uint32_t>(timer.elapsed() / Scale()));
+            countPassed();
             return false;
         }
         if (waitHook)
@@ -195,6 +228,57 @@ bool StandClock::SleepAsking(uint32_t ms, const std::function<bool()>& stopReque
         else
             QThread::msleep(static_cast<unsigned long>(step));
     }
+}
+
+bool StandClock::RunCutByStop(const std::function<bool()>& stopRequested, const std::function<void()>& work)
+{
+    const std::function<bool()>* const outer = cutStop;
+    const bool outermost = outer == nullptr;
+    cutStop = &stopRequested;
+    struct Restore {
+        const std::function<bool()>* outer;
+        ~Restore() { cutStop = outer; }
+    } restore{outer};
+    if (outermost) {
+        try {
+            CutPoint();
+            work();
+        } catch (const WaitCut&) {
+            return false;
+        }
+        return true;
+    }
+    // An inner work's cut skips the outer work's rest as well: only the outermost catches.
+    CutPoint();
+    work();
+    return true;
+}
+
+void StandClock::CutPoint()
+{
+    const std::function<bool()>* const cutting = CuttingStop();
+    if (cutting != nullptr && (*cutting)())
+        throw WaitCut();
+}
+
+const std::function<bool()>* StandClock::CuttingStop()
+{
+    return wholeDepth == 0 && cutStop != nullptr && *cutStop ? cutStop : nullptr;
+}
+
+StandClock::WholeWaits::WholeWaits()
+{
+    ++wholeDepth;
+}
+
+StandClock::WholeWaits::~WholeWaits()
+{
+    --wholeDepth;
+}
+
+bool StandClock::WaitsWhole()
+{
+    return wholeDepth > 0;
 }
 
 bool StandClock::WaitHooked()

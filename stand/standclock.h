@@ -100,7 +100,38 @@ public:
         std::atomic<uint64_t> waitedMs{0};
     };
 
+    // Thrown by a wait of a piece of work that RunCutByStop runs, once the work's stop is asked; caught
+    // where that work was begun, never by the code between.
+    struct WaitCut {
+    };
+
+    // Runs work whose waits a stop ends: while it runs, every wait of this thread (the plain SleepMs
+    // too) and every stand command it begins asks stopRequested first, and once that answers true the
+    // rest of the work is skipped (WaitCut). Work asked after the stop is not begun. Such work nests:
+    // the outermost catches, and the innermost's stop is asked. False when the stop cut the work short.
+    // What a stop must not cut short runs in a WholeWaits scope inside it.
+    static bool RunCutByStop(const std::function<bool()>& stopRequested, const std::function<void()>& work);
+    // Throws WaitCut when this thread runs work of RunCutByStop whose stop has been asked (outside a
+    // WholeWaits scope); nothing otherwise. The point where the work stops before its next step.
+    static void CutPoint();
+
+    // While one lives, no wait or stand command of the thread that made it is cut by a stop, even inside
+    // work of RunCutByStop: a switch-off's settle pauses protect the unit, and every step of it is
+    // tried. Scopes nest.
+    class WholeWaits
+    {
+    public:
+        WholeWaits();
+        ~WholeWaits();
+        WholeWaits(const WholeWaits&) = delete;
+        WholeWaits& operator=(const WholeWaits&) = delete;
+    };
+    // Whether this thread is inside a WholeWaits scope.
+    static bool WaitsWhole();
+
 private:
+    // The stop that cuts this thread's waits now; null outside work of RunCutByStop or inside WholeWaits.
+    static const std::function<bool()>* CuttingStop();
     // The sliced wait, or the whole one that wake ends early (sliceMs unused then).
     static bool SleepAsking(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs, Wake* wake);
 };

@@ -1,6 +1,7 @@
 #include "stand/modules/module.h"
 
 #include "stand/orv_exception.h"
+#include "stand/standclock.h"
 #include "stand/standfault.h"
 #include "stand/standframe.h"
 
@@ -30,6 +31,9 @@ void T_ORV_Module::SendCommand(std::initializer_list<uint8_t> payload)
 
 void T_ORV_Module::SendCommand(const uint8_t* payload, uint16_t length)
 {
+    // A turn-on that a stop has cut sends nothing more; the stop's switch-off follows. Never inside a
+    // command: the module is not left half-way through one.
+    StandClock::CutPoint();
     message.SetPayload(payload, &length);
     message.Send();
 

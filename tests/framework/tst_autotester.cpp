@@ -124,6 +124,7 @@ private slots:
     void keysTestParams();
     void stopAnswersPendingQuestionNo();
     void stopCutsLongSleepShort();
+    void stopCutsAHandlerRoutinesWait();
     void stopForcesABodyThatIgnoresIt();
     void stopWhileAReportPieceWaits();
     void closingMidRunTellsAndKeepsTurning_data();
@@ -594,6 +595,44 @@ void TestAutotester::stopCutsLongSleepShort()
     QCOMPARE(tester.step(0).runs, 0);
     QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Cancelled);
     QVERIFY(!recorder.progress.contains(100));
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+void TestAutotester::stopCutsAHandlerRoutinesWait()
+{
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    FakeTester tester(2);
+    std::atomic<bool> entered{false};
+    static std::atomic<bool>* routineEntered = nullptr;
+    static std::atomic<bool> routineEnded{false};
+    routineEntered = &entered;
+    routineEnded = false;
+    tester.step(0).body = [](FakeTester& owner, FakeTester::Step& self) {
+        self.status = 1;
+        // A handler routine whose plain wait is far longer than any test may take, even scaled down:
+        // only the stop ends it, as it ends a turn-on's or a values cycle's waits.
+        owner.operation->SetParametersFunc = [](OperationORV&, const QString&) {
+            *routineEntered = true;
+            StandClock::SleepMs(100000000);
+            routineEnded = true;
+        };
+        owner.operation->SetParameters(QStringLiteral("1"));
+        return owner.Sleep(100);
+    };
+    Recorder recorder(&tester);
+    tester.start(QThread::InheritPriority);
+    QTRY_VERIFY_WITH_TIMEOUT(entered.load(), 20000);
+    QElapsedTimer clock;
+    clock.start();
+    tester.Stop();
+    // Well within half of the stop's bound, and without terminating the thread.
+    QVERIFY2(clock.elapsed() < qint64(GenericAutotester::kStopWaitMs / 2), qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Cancelled);
+    // The rest of the routine was skipped.
+    QVERIFY(!routineEnded.load());
+    QCOMPARE(tester.step(1).runs, 0);
+    QTRY_COMPARE(recorder.finished, 1);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 

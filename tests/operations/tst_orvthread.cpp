@@ -340,9 +340,20 @@ void TestORVThread::terminateKeepsTheUnitItFollows()
     worker.Send(commands.first());
     worker.Send(commands.last());
     QVERIFY(worker.thread.wait(10000));
-    // The announcement was taken up (its lines connected) and the stop then switched the unit off
-    // as above: without it, a stop that no unit precedes leaves the supply as it is.
-    const QStringList lines = testsupport::TraceLines();
+    // The announcement was taken up (the stop skipped its lines' turn-on) and the stop then switched
+    // the unit off as above: without it, a stop that no unit precedes leaves the supply as it is. The
+    // path the skipped turn-on would have connected is not released a second time (M1's frame comes
+    // once), so a frame that repeats at once counts once.
+    const auto once = [](const QStringList& frames) {
+        QStringList kept;
+        for (const QString& frame : frames) {
+            if (kept.isEmpty() || kept.last() != frame)
+                kept << frame;
+        }
+        return kept;
+    };
+    const QStringList lines = once(testsupport::TraceLines());
+    expected = once(expected);
     QCOMPARE(lines.mid(std::max(0, int(lines.size() - expected.size()))), expected);
 }
 

@@ -1,11 +1,13 @@
 // The stand clock's time: it runs at the speed factor's pace, stands still at speed 0, and never
 // runs back or jumps when a test changes the factor (the units' own clocks read it). A wait that a
-// stop can wake ends when the stop is asked, and only then.
+// stop can wake ends when the stop is asked, and only then. Work that a stop cuts ends at its next wait
+// or step once the stop is asked, its rest skipped, but for the waits of a switch-off inside it.
 #include "stand/standclock.h"
 
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 #include <future>
 
 class TestStandClock : public QObject
@@ -17,6 +19,8 @@ private slots:
     void nowFollowsTheScale_data();
     void nowFollowsTheScale();
     void wakeEndsAWaitOnlyForAStop();
+    void aStopCutsTheWorkItRuns_data();
+    void aStopCutsTheWorkItRuns();
 };
 
 void TestStandClock::nowFollowsTheScale_data()
@@ -85,6 +89,98 @@ void TestStandClock::wakeEndsAWaitOnlyForAStop()
     StandClock::WaitWatch watch(nullptr);
     QVERIFY(StandClock::SleepMs(2000, [] { return false; }, wake));
     QCOMPARE(watch.WaitedMs(), uint64_t{2000});
+}
+
+namespace {
+
+// Runs steps as work that a stop cuts: "mark:X" notes X; "wait:ms" a plain wait, "ask:ms" a wait with
+// a stop of its own that never answers, "whole:ms" a plain wait inside a switch-off's scope; "stop"
+// asks the stop; "point" is a step that stops the work once the stop is asked; "inner" runs the rest
+// as work of its own inside, then notes "back".
+bool RunSteps(const std::function<bool()>& stopAsked, std::atomic<bool>& stop, QStringList steps, QStringList& marks)
+{
+    return StandClock::RunCutByStop(stopAsked, [&] {
+        while (!steps.isEmpty()) {
+            const QString step = steps.takeFirst();
+            const QString kind = step.section(QLatin1Char(':'), 0, 0);
+            const uint32_t ms = step.section(QLatin1Char(':'), 1).toUInt();
+            if (kind == QLatin1String("mark")) {
+                marks << step.section(QLatin1Char(':'), 1);
+            } else if (kind == QLatin1String("wait")) {
+                StandClock::SleepMs(ms);
+            } else if (kind == QLatin1String("ask")) {
+                StandClock::SleepMs(ms, [] { return false; });
+            } else if (kind == QLatin1String("whole")) {
+                const StandClock::WholeWaits whole;
+                StandClock::SleepMs(ms);
+            } else if (kind == QLatin1String("stop")) {
+                stop = true;
+            } else if (kind == QLatin1String("point")) {
+                StandClock::CutPoint();
+            } else if (kind == QLatin1String("inner")) {
+                RunSteps(stopAsked, stop, steps, marks);
+                steps.clear();
+                marks << QStringLiteral("back");
+            }
+        }
+    });
+}
+
+} // namespace
+
+void TestStandClock::aStopCutsTheWorkItRuns_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    // The stop is asked at the first wait outside a switch-off.
+    QTest::addColumn<bool>("stopAtFirstWait");
+    QTest::addColumn<bool>("ranWhole");
+    QTest::addColumn<QStringList>("marks");
+    // Stand milliseconds waited, cut waits counting the part that passed (less than a tenth of them).
+    QTest::addColumn<uint>("waitedMs");
+    constexpr uint kLong = 600000;
+    const QString longWait = QStringLiteral("wait:%1").arg(kLong);
+    QTest::newRow("no stop") << QStringList{"wait:2000", "mark:A"} << false << true << QStringList{"A"} << 2000u;
+    QTest::newRow("a plain wait") << QStringList{"mark:A", longWait, "mark:B"} << true << false << QStringList{"A"}
+                                  << 0u;
+    QTest::newRow("a wait with a stop of its own")
+        << QStringList{QStringLiteral("ask:%1").arg(kLong), "mark:A"} << true << false << QStringList{} << 0u;
+    // A first step "stop": asked before the work is begun.
+    QTest::newRow("asked before it begins") << QStringList{"stop", "mark:A"} << false << false << QStringList{} << 0u;
+    QTest::newRow("a step after the stop")
+        << QStringList{"mark:A", "stop", "point", "mark:B"} << false << false << QStringList{"A"} << 0u;
+    QTest::newRow("a switch-off's wait after the stop")
+        << QStringList{"mark:A", "stop", "whole:2000", "mark:B", "point", "mark:C"} << false << false
+        << QStringList{"A", "B"} << 2000u;
+    QTest::newRow("inner work: the outer's rest is skipped too")
+        << QStringList{"mark:A", "inner", longWait, "mark:B"} << true << false << QStringList{"A"} << 0u;
+    QTest::newRow("inner work begun after the stop")
+        << QStringList{"mark:A", "stop", "inner", "mark:B"} << false << false << QStringList{"A"} << 0u;
+}
+
+void TestStandClock::aStopCutsTheWorkItRuns()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(bool, stopAtFirstWait);
+    QFETCH(bool, ranWhole);
+    QFETCH(QStringList, marks);
+    QFETCH(uint, waitedMs);
+    std::atomic<bool> stop{false};
+    StandClock::WaitWatch watch([&](uint32_t, const std::function<bool()>*) {
+        if (stopAtFirstWait && !StandClock::WaitsWhole())
+            stop = true;
+    });
+    if (steps.value(0) == QLatin1String("stop")) {
+        stop = true;
+        steps.removeFirst();
+    }
+    QStringList marked;
+    QCOMPARE(RunSteps([&stop] { return stop.load(); }, stop, steps, marked), ranWhole);
+    QCOMPARE(marked, marks);
+    QVERIFY2(watch.WaitedMs() >= waitedMs && watch.WaitedMs() < waitedMs + 60000,
+             qPrintable(QString::number(watch.WaitedMs())));
+    // Outside the work nothing is cut, the stop asked or not.
+    QVERIFY(StandClock::SleepMs(1000, [] { return false; }));
+    StandClock::CutPoint();
 }
 
 QTEST_GUILESS_MAIN(TestStandClock)

@@ -1,0 +1,258 @@
+// The stop that a closing window (or the main window's Disconnect) sends its stand worker ends the waits
+// of the unit's turn-on and of its values cycle at once: the rest of them is skipped, and the close
+// takes its switch-off's time. The switch-off's own pauses stay whole, also when the stop came inside a
+// switch-off that a turn-on runs. One row per unit family of the unit factory and per moment of the
+// stop; the waits are read on the worker's own thread, on the stand's clock.
+#include "operations/handlers/handlersets.h"
+#include "operations/standprotocol.h"
+#include "operations/unitfactory.h"
+#include "standsim/defaultscenario.h"
+#include "tests/support/standsim.h"
+#include "tests/support/watchedworker.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+namespace protocol = standprotocol;
+using testsupport::WatchedWorker;
+
+namespace {
+
+// How long a worker may take to end once stopped (real time): a switch-off at the test's clock
+// takes a small part of it.
+constexpr int kEndMs = 20000;
+
+// When the stop comes.
+enum class Moment {
+    // At the first wait of the unit's turn-on that is no switch-off's (the window's unit command);
+    // by the test once the turn-on is over when it has none.
+    TurnOn,
+    // Idle: the unit announced, nothing else asked.
+    Idle,
+    // The supply switched on.
+    SupplyOn,
+    // At the first wait of the values cycle (supply on, a parameter text sent); by the test after two
+    // polls when the cycle has none.
+    ValuesCycle,
+};
+
+struct FamilyUnit {
+    QString name;
+    uint nodeId = 0;
+};
+
+// A unit name for every factory row with a handler set, and the node of the built-in bench's unit
+// of that type (0 when it has none: the routines then meet a silent node, which changes no wait).
+QList<FamilyUnit> FamilyUnits()
+{
+    const QJsonArray bench =
+        QJsonDocument::fromJson(kDefaultScenario).object().value(QStringLiteral("units")).toArray();
+    int count = 0;
+    const UnitFactoryRow* table = UnitFactoryTable(&count);
+    QList<FamilyUnit> units;
+    for (int i = 0; i < count; ++i) {
+        if (table[i].handlers == nullptr)
+            continue;
+        const QString prefix = QString::fromLatin1(table[i].prefix);
+        FamilyUnit unit{prefix.at(prefix.size() - 1).isDigit() ? prefix : prefix + QLatin1Char('1'), 0};
+        for (const QJsonValue& value : bench) {
+            const QString type = value.toObject().value(QStringLiteral("type")).toString();
+            if (prefix.startsWith(type) || prefix == QLatin1Char('B') + type)
+                unit.nodeId = uint(value.toObject().value(QStringLiteral("nodeId")).toInt());
+        }
+        units << unit;
+    }
+    return units;
+}
+
+// A wait that a stop may cut: one that asks a stop, but none of a switch-off's, nor the loop's own
+// between passes.
+bool Cuttable(const WatchedWorker::Wait& wait)
+{
+    return wait.asks && !wait.whole && !wait.pass;
+}
+
+// Starts the worker with its stand operations made beforehand, so that every wait it takes is one of
+// the commands it is sent.
+void Start(WatchedWorker& worker)
+{
+    worker.Operation();
+    worker.start();
+}
+
+// Waits until the worker has taken every command and ended two passes more, or has ended.
+bool CommandsDone(WatchedWorker& worker)
+{
+    if (!QTest::qWaitFor([&worker] { return !worker.CommandsWaiting(); }, kEndMs))
+        return false;
+    const quint64 from = worker.PassesEnded() + 2;
+    return QTest::qWaitFor([&worker, from] { return worker.PassesEnded() >= from || worker.isFinished(); }, kEndMs);
+}
+
+// How a worker stopped as a row says fared: whether it ended, the stand time of the waits after the
+// stop that ran whole (a switch-off's), and how many others did not end at once.
+struct Outcome {
+    bool ended = false;
+    uint32_t wholeMs = 0;
+    int uncut = 0;
+    // The stand milliseconds of each of those, in order.
+    QStringList uncutMs;
+};
+
+Outcome RunAndStop(const FamilyUnit& unit, Moment moment)
+{
+    WatchedWorker worker;
+    std::atomic<bool> armed{moment == Moment::TurnOn};
+    // With the supply on, the stop comes at the first wait of a poll (the supply's reading), whatever
+    // kind of wait it is.
+    worker.stopAt = [&armed, moment](const WatchedWorker::Wait& wait) {
+        return armed.load() && (moment == Moment::SupplyOn ? !wait.whole && !wait.pass : Cuttable(wait));
+    };
+    Start(worker);
+    worker.Send(protocol::StartUnit(unit.name, unit.nodeId));
+    if (moment == Moment::SupplyOn || moment == Moment::ValuesCycle)
+        worker.Send(protocol::SetVoltage(24));
+    Outcome outcome;
+    if (!CommandsDone(worker))
+        return outcome;
+    if (moment == Moment::SupplyOn) {
+        armed = true;
+        (void)QTest::qWaitFor([&worker] { return worker.Stopped(); }, kEndMs);
+    }
+    if (moment == Moment::ValuesCycle) {
+        const quint64 polls = worker.ValuesPollsBegun();
+        armed = true;
+        worker.Send(protocol::SetParameters(QStringLiteral("24 1 1 0 0")));
+        // A cycle without waits is stopped by the test.
+        (void)QTest::qWaitFor(
+            [&worker, polls] { return worker.Stopped() || worker.ValuesPollsBegun() >= polls + 2; }, kEndMs);
+    }
+    worker.Stop();
+    outcome.ended = worker.wait(kEndMs);
+    outcome.wholeMs = worker.WholeMsAfterStop();
+    outcome.uncut = worker.UncutAfterStop();
+    for (const WatchedWorker::Wait& wait : worker.AfterStop()) {
+        if (!wait.whole && !wait.endsAtOnce)
+            outcome.uncutMs << QString::number(wait.ms) + (wait.asks ? QStringLiteral(" asking") : QString());
+    }
+    return outcome;
+}
+
+} // namespace
+
+class TestStopCuts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(testsupport::OpenStand()); }
+
+    void aStopCutsTheTurnOnAndTheValuesCycle_data();
+    void aStopCutsTheTurnOnAndTheValuesCycle();
+    void aSwitchOffInsideATurnOnIsNotCut();
+    void aConnectionsTurnOnAndSearchAreCut_data();
+    void aConnectionsTurnOnAndSearchAreCut();
+};
+
+void TestStopCuts::aStopCutsTheTurnOnAndTheValuesCycle_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<uint>("nodeId");
+    QTest::addColumn<int>("moment");
+    const QList<FamilyUnit> units = FamilyUnits();
+    QVERIFY(units.size() >= 30);
+    for (const FamilyUnit& unit : units) {
+        for (const auto& [moment, name] : {std::pair{Moment::TurnOn, "in its turn-on"},
+                                          std::pair{Moment::SupplyOn, "with its supply on"},
+                                          std::pair{Moment::ValuesCycle, "in its values cycle"}})
+            QTest::addRow("%s %s", qPrintable(unit.name), name) << unit.name << unit.nodeId << int(moment);
+    }
+}
+
+void TestStopCuts::aStopCutsTheTurnOnAndTheValuesCycle()
+{
+    QFETCH(QString, unit);
+    QFETCH(uint, nodeId);
+    QFETCH(int, moment);
+    const Outcome stopped = RunAndStop(FamilyUnit{unit, nodeId}, Moment(moment));
+    QVERIFY2(stopped.ended, "the worker did not end after the stop");
+    // Every wait after the stop ended at once but for those of the switch-off: the close takes its
+    // switch-off's time.
+    QVERIFY2(stopped.uncut == 0, qPrintable(stopped.uncutMs.join(QStringLiteral(", "))));
+}
+
+void TestStopCuts::aSwitchOffInsideATurnOnIsNotCut()
+{
+    // GLIMA's turn-on opens the supply path first (TURN_OFF, three pauses of 500 ms), then turns its
+    // own on: a stop at the first of those pauses lets the three run whole, then skips the turn-on.
+    const FamilyUnit glima{QStringLiteral("BGLIMA1"), 0};
+    const Outcome idle = RunAndStop(glima, Moment::Idle);
+    QVERIFY(idle.ended);
+
+    WatchedWorker worker;
+    worker.stopAt = [](const WatchedWorker::Wait& wait) { return !wait.pass; };
+    Start(worker);
+    worker.Send(protocol::StartUnit(glima.name, glima.nodeId));
+    QVERIFY(QTest::qWaitFor([&worker] { return worker.Stopped(); }, kEndMs));
+    QVERIFY(worker.wait(kEndMs));
+    QCOMPARE(worker.UncutAfterStop(), 0);
+    QVERIFY(!worker.AfterStop().empty() && worker.AfterStop().front().whole);
+    QVERIFY2(worker.WholeMsAfterStop() >= idle.wholeMs + 1500,
+             qPrintable(QStringLiteral("%1 ms whole after the stop, the idle switch-off %2 ms")
+                            .arg(worker.WholeMsAfterStop())
+                            .arg(idle.wholeMs)));
+}
+
+void TestStopCuts::aConnectionsTurnOnAndSearchAreCut_data()
+{
+    QTest::addColumn<int>("supply");
+    QTest::addColumn<QString>("serial");
+    // The cuttable wait the stop comes at, and how many switch-offs of every path follow it.
+    QTest::addColumn<int>("stopAtWait");
+    QTest::addColumn<uint>("switchOffs");
+    // The main window's connection: cut by the stop's "ALL", whose switch-off of every path is the
+    // only one (the connection leaves its own to it).
+    // At the first, nothing has reached the stand since the connection's own first switch-off: none
+    // follows. Later, the connection switches every path off once, and the stop's "ALL" leaves it.
+    QTest::newRow("series supply, its turn-on's first wait") << int(protocol::Supply::Series) << "1014" << 1 << 0u;
+    QTest::newRow("series supply, in its turn-on") << int(protocol::Supply::Series) << "1014" << 3 << 1u;
+    QTest::newRow("high power, its turn-on's first wait") << int(protocol::Supply::HighPower) << "1001" << 1 << 0u;
+    QTest::newRow("M1, a serial number no unit has, in its search")
+        << int(protocol::Supply::M1) << "999999" << 4 << 1u;
+}
+
+void TestStopCuts::aConnectionsTurnOnAndSearchAreCut()
+{
+    QFETCH(int, supply);
+    QFETCH(QString, serial);
+    QFETCH(int, stopAtWait);
+    QFETCH(uint, switchOffs);
+    // The stop's "ALL" alone: one switch-off of every supply path.
+    uint32_t allOff = 0;
+    {
+        WatchedWorker idle;
+        idle.stopCommand = protocol::TerminateAll();
+        Start(idle);
+        idle.Stop();
+        QVERIFY(idle.wait(kEndMs));
+        allOff = idle.WholeMsAfterStop();
+        QVERIFY(allOff >= 1500);
+    }
+    WatchedWorker worker;
+    worker.stopCommand = protocol::TerminateAll();
+    int cuttable = 0;
+    worker.stopAt = [&cuttable, stopAtWait](const WatchedWorker::Wait& wait) {
+        return Cuttable(wait) && ++cuttable == stopAtWait;
+    };
+    Start(worker);
+    worker.Send(protocol::Connect(protocol::Supply(supply), serial, 48));
+    QVERIFY(QTest::qWaitFor([&worker] { return worker.Stopped(); }, kEndMs));
+    QVERIFY(worker.wait(kEndMs));
+    QCOMPARE(worker.UncutAfterStop(), 0);
+    QCOMPARE(worker.WholeMsAfterStop(), switchOffs * allOff);
+}
+
+QTEST_GUILESS_MAIN(TestStopCuts)
+#include "tst_stopcuts.moc"
