@@ -109,6 +109,8 @@ private slots:
     void fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine();
     void anotherProgramsLockKeepsNoOpeningWaiting();
     void stopWaitsForAnotherProgramsLockInTheWriterThread();
+    void stopGivesUpALockNeverLetGo_data();
+    void stopGivesUpALockNeverLetGo();
 
 private:
     QTranslator russian;
@@ -1130,6 +1132,76 @@ void TestLogFiles::stopWaitsForAnotherProgramsLockInTheWriterThread()
     QVERIFY2(otherOpeningMs >= 0 && otherOpeningMs < kOpeningBoundMs, qPrintable(QString::number(otherOpeningMs)));
     const QStringList lines = Lines(kEventLog);
     QVERIFY(Matches(lines.value(lines.size() - 2), QStringLiteral("Program terminated, ") + kDate + "\\."));
+}
+
+void TestLogFiles::stopGivesUpALockNeverLetGo_data()
+{
+    QTest::addColumn<bool>("letsGo");
+    QTest::newRow("a hold let go soon: every line written") << true;
+    QTest::newRow("a holder that never lets go: given up at the bound, and said") << false;
+}
+
+// Another program holds the logs' lock from before the writer's first hand-over through its stop: a
+// short hold ends with every line written; one that is never let go (a program stopped while it held
+// it) is given up at the bound, the stop goes on without writing a line past the lock, and the next
+// hand-over that gets the lock says how many lines were given up and why.
+void TestLogFiles::stopGivesUpALockNeverLetGo()
+{
+    QFETCH(bool, letsGo);
+    QVERIFY(QDir().mkpath(QStringLiteral("logs")));
+    const qint64 bound = ORV_log_saver::kLockGiveUpMs;
+    testsupport::HeldFileLock held(kEventLog, 10 * bound);
+    if (!held.Held())
+        QSKIP(qPrintable(held.Why()));
+    const int64_t givenUpBefore = ORV_log_saver::LinesGivenUp();
+
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    saver.start();
+    saver.append_message(QStringLiteral("queued while the lock was held"));
+    QTRY_VERIFY(saver.WaitingForLock());
+    QElapsedTimer stop;
+    {
+        int waitingCalls = 0;
+        StandClock::WaitHook hook([&] {
+            if (letsGo && saver.WaitingForLock() && ++waitingCalls == 10)
+                held.LetGo();
+        });
+        stop.start();
+        saver.LogStop();
+    }
+    const qint64 stopMs = stop.elapsed();
+    QVERIFY(saver.isFinished());
+    const int64_t givenUp = ORV_log_saver::LinesGivenUp() - givenUpBefore;
+    if (letsGo) {
+        QVERIFY2(stopMs < bound, qPrintable(QString::number(stopMs)));
+        QCOMPARE(givenUp, int64_t(0));
+        const QStringList lines = Lines(kEventLog);
+        QCOMPARE(lines.value(1), QStringLiteral("queued while the lock was held"));
+        QVERIFY(Matches(lines.value(2), QStringLiteral("Program terminated, ") + kDate + "\\."));
+        return;
+    }
+    // The bound, and the writer's end after it: far below what the holder keeps the lock.
+    QVERIFY2(stopMs >= bound - 50 && stopMs < 3 * bound, qPrintable(QString::number(stopMs)));
+    // Each log's start line, the headers of the two logs made anew (the holder made the event log),
+    // the event log's message, and each log's end line and blank line.
+    QCOMPARE(givenUp, int64_t(3 + 2 + 1 + 3 * 2));
+    for (const QString& file : {kEventLog, kErrorLog, kConnLog})
+        QVERIFY2(ReadAll(file).isEmpty(), qPrintable(file));
+
+    held.Release();
+    ORV_log_saver next;
+    QVERIFY(next.OpenLogs());
+    next.start();
+    next.LogStop();
+    const QStringList lines = Lines(kEventLog);
+    const QString said = QStringLiteral("%1 lines were not written to the exchange log: another program held its lock "
+                                        "for more than %2 s.")
+                             .arg(givenUp)
+                             .arg(bound / 1000);
+    QCOMPARE(lines.value(0), said);
+    QVERIFY(Matches(lines.value(1), QStringLiteral("Program started, ") + kDate + "\\."));
+    QCOMPARE(ORV_log_saver::GivenUpText(givenUp), said);
 }
 
 QTEST_GUILESS_MAIN(TestLogFiles)
