@@ -119,16 +119,16 @@ void SelfTestDialog::EndOperation()
     HoldControls(true);
     const QString before = ui->StatusLabel->text();
     const bool warning = !ui->StatusLabel->styleSheet().isEmpty();
-    switchoffnotice::LogWaitWords words([] { return ORV_log_saver::AnyWaitingForLock(); },
-                                        [this, &before, warning](bool waiting) {
-                                            if (waiting)
-                                                ShowStatus(LogWaitText());
-                                            else
-                                                ShowStatus(before, warning);
-                                        },
-                                        [this](const QString& givenUp) {
-                                                                            ShowStatus(givenUp, true);
-                                        });
+    // What the end gave up at the bound stays said, as a warning.
+    switchoffnotice::LogWaitWords words(
+        [] { return ORV_log_saver::AnyWaitingForLock(); },
+        [this, &before, warning](bool waiting) {
+            if (waiting)
+                ShowStatus(LogWaitText());
+            else
+                ShowStatus(before, warning);
+        },
+        [this](const QString& givenUp) { ShowStatus(givenUp, true); });
     RunAway(
         [this] {
             operation.reset();
