@@ -16,13 +16,8 @@
 #include <cstdint>
 #include <memory>
 
-using testsupport::kConnLog;
-using testsupport::kDate;
-using testsupport::kErrorLog;
-using testsupport::kEventLog;
-using testsupport::Lines;
-using testsupport::Matches;
-using testsupport::ReadAll;
+// The log files' paths and lines (logfilelines.h).
+using namespace testsupport;
 
 class TestLogLock : public QObject
 {
