@@ -56,7 +56,8 @@ QString MainWindow::RunSwitchOffPainted(const std::function<QString()>& switchOf
     // Every step is tried however long a slow stand takes, so the wait has no bound: the steps run in a
     // thread of their own while this window stays painted and says what it waits for.
     const QString problem = RunAwayPainted(switchOff);
-    if (saying)
+    // What the log's end gave up, said meanwhile, stays.
+    if (saying && ui->statusBar->currentMessage() == tr("Switching the unit off..."))
         ui->statusBar->clearMessage();
     return problem;
 }
@@ -65,23 +66,25 @@ QString MainWindow::RunAwayPainted(const std::function<QString()>& work)
 {
     const CloseHold hold(this);
     // The work's exchange log is made and ended in its thread, out of this one's reach: while a
-    // writer waits for another program that holds the logs' lock, the status bar says so.
-    bool noting = false;
+    // writer waits for another program that holds the logs' lock, the status bar says so; what the
+    // end gave up at the bound is said there and stays in the pane.
     QString before;
-    const QString result = switchoffnotice::RunAwayFromWindowThread(work, [this, &noting, &before] {
-        const bool waiting = ORV_log_saver::AnyWaitingForLock();
-        if (waiting == noting)
-            return;
-        noting = waiting;
-        if (waiting) {
+    switchoffnotice::LogWaitWords words(
+        [] { return ORV_log_saver::AnyWaitingForLock(); },
+        [this, &before](bool waiting) {
+            if (!waiting) {
+                ui->statusBar->showMessage(before);
+                return;
+            }
             before = ui->statusBar->currentMessage();
             ui->statusBar->showMessage(tr("Waiting for another program to release the exchange log..."));
-        } else {
-            ui->statusBar->showMessage(before);
-        }
-    });
-    if (noting)
-        ui->statusBar->showMessage(before);
+        },
+        [this](const QString& givenUp) {
+            ui->statusBar->showMessage(givenUp);
+            LogMessage(givenUp, QColor(Qt::red));
+        });
+    const QString result = switchoffnotice::RunAwayFromWindowThread(work, [&words] { words.Look(); });
+    words.End();
     return result;
 }
 

@@ -137,7 +137,8 @@ void StandartInfoDialog::ReleaseWorkerLog()
     QCoreApplication::removePostedEvents(this, QEvent::MetaCall);
     switchoffnotice::EndLogPainted(
         operation.logSaver, [&operation] { operation.GiveUpLog(); },
-        [this] { SetStatus(tr("Waiting for another program to release the exchange log..."), false); });
+        [this] { SetStatus(tr("Waiting for another program to release the exchange log..."), false); },
+        [this](const QString& givenUp) { SetStatus(givenUp, true); });
 }
 
 void StandartInfoDialog::Send(const QString& command)

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <thread>
+#include <utility>
 
 namespace switchoffnotice {
 
@@ -103,22 +104,57 @@ QString RunAwayFromWindowThread(const std::function<QString()>& work, const std:
     return result;
 }
 
+LogWaitWords::LogWaitWords(std::function<bool()> waiting, std::function<void(bool)> sayWaiting,
+                           std::function<void(const QString&)> sayGivenUp)
+    : waiting(std::move(waiting))
+    , sayWaiting(std::move(sayWaiting))
+    , sayGivenUp(std::move(sayGivenUp))
+    , givenUpBefore(ORV_log_saver::LinesGivenUp())
+{
+}
+
+void LogWaitWords::Look()
+{
+    const bool now = waiting();
+    if (now == noting)
+        return;
+    noting = now;
+    sayWaiting(now);
+}
+
+void LogWaitWords::End()
+{
+    if (noting) {
+        noting = false;
+        sayWaiting(false);
+    }
+    // Counted for the whole process: an end of another window's log given up meanwhile is said too,
+    // which is what the technician needs to know of the log either way.
+    const int64_t lines = ORV_log_saver::LinesGivenUp() - givenUpBefore;
+    if (lines > 0 && sayGivenUp)
+        sayGivenUp(ORV_log_saver::GivenUpText(lines));
+}
+
 bool EndLogPainted(const ORV_log_saver& log, const std::function<void()>& end,
-                   const std::function<void()>& sayWaiting)
+                   const std::function<void()>& sayWaiting, const std::function<void(const QString&)>& sayGivenUp)
 {
     bool said = false;
+    LogWaitWords words([&log] { return log.WaitingForLock(); },
+                       [&sayWaiting, &said](bool waiting) {
+                           if (said || !waiting)
+                               return;
+                           said = true;
+                           if (sayWaiting)
+                               sayWaiting();
+                       },
+                       sayGivenUp);
     RunAwayFromWindowThread(
         [&end] {
             end();
             return QString();
         },
-        [&log, &sayWaiting, &said] {
-            if (said || !log.WaitingForLock())
-                return;
-            said = true;
-            if (sayWaiting)
-                sayWaiting();
-        });
+        [&words] { words.Look(); });
+    words.End();
     return said;
 }
 

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 
 class OperationORV;
@@ -46,11 +47,34 @@ bool WaitHandlingEvents(const std::function<bool()>& done,
 // window thread) it waits blocked. work must let no exception escape. Returns what work returned.
 QString RunAwayFromWindowThread(const std::function<QString()>& work, const std::function<void()>& meanwhile = nullptr);
 
+// What a window says about the exchange log ends that a painted wait (RunAwayFromWindowThread) waits
+// for: Look, called meanwhile, tells sayWaiting(true) when waiting() starts to hold (a log waits for
+// another program's lock) and sayWaiting(false) when it stops; End, once the wait is over, ends a
+// word still standing and tells sayGivenUp (may be null) what the process's log ends gave up at their
+// bound (ORV_log_saver::kLockGiveUpMs) meanwhile, so that the window goes on saying what happened.
+class LogWaitWords
+{
+public:
+    LogWaitWords(std::function<bool()> waiting, std::function<void(bool)> sayWaiting,
+                 std::function<void(const QString&)> sayGivenUp);
+    void Look();
+    void End();
+
+private:
+    std::function<bool()> waiting;
+    std::function<void(bool)> sayWaiting;
+    std::function<void(const QString&)> sayGivenUp;
+    int64_t givenUpBefore;
+    bool noting = false;
+};
+
 // Runs end(), which ends a connection whose exchange log is log: its last lines may wait for another
-// program that holds the logs' lock, for as long as that program likes. It runs away from the window
-// thread (RunAwayFromWindowThread), so that the windows stay painted, and sayWaiting (may be null) is
-// called there once when the log waits for that lock. Whether it was called.
+// program that holds the logs' lock, up to the log's bound (ORV_log_saver::kLockGiveUpMs). It runs
+// away from the window thread (RunAwayFromWindowThread), so that the windows stay painted, and
+// sayWaiting (may be null) is called there once when the log waits for that lock, sayGivenUp (may be
+// null) with the text of what the end gave up when the bound was reached. Whether sayWaiting was called.
 bool EndLogPainted(const ORV_log_saver& log, const std::function<void()>& end,
-                   const std::function<void()>& sayWaiting);
+                   const std::function<void()>& sayWaiting,
+                   const std::function<void(const QString&)>& sayGivenUp = nullptr);
 
 } // namespace switchoffnotice

@@ -119,7 +119,16 @@ void SelfTestDialog::EndOperation()
     HoldControls(true);
     const QString before = ui->StatusLabel->text();
     const bool warning = !ui->StatusLabel->styleSheet().isEmpty();
-    bool noting = false;
+    // What the end gave up at the bound stays said, as a warning.
+    switchoffnotice::LogWaitWords words(
+        [] { return ORV_log_saver::AnyWaitingForLock(); },
+        [this, &before, warning](bool waiting) {
+            if (waiting)
+                ShowStatus(LogWaitText());
+            else
+                ShowStatus(before, warning);
+        },
+        [this](const QString& givenUp) { ShowStatus(givenUp, true); });
     RunAway(
         [this] {
             operation.reset();
@@ -129,18 +138,8 @@ void SelfTestDialog::EndOperation()
             m4 = nullptr;
             m3 = nullptr;
         },
-        [this, &noting, &before, warning] {
-            const bool waiting = ORV_log_saver::AnyWaitingForLock();
-            if (waiting == noting)
-                return;
-            noting = waiting;
-            if (waiting)
-                ShowStatus(LogWaitText());
-            else
-                ShowStatus(before, warning);
-        });
-    if (noting)
-        ShowStatus(before, warning);
+        [&words] { words.Look(); });
+    words.End();
     HoldControls(false);
     ending = false;
 }

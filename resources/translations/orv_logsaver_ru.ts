@@ -24,6 +24,10 @@
         <translation>Прекращение работы, </translation>
     </message>
     <message>
+        <source>%1 lines were not written to the exchange log: another program held its lock for more than %2 s.</source>
+        <translation>В журнал обмена не записано строк: %1: другая программа удерживала его блокировку дольше %2 с.</translation>
+    </message>
+    <message>
         <source>Device type: </source>
         <translation>Тип устройства: </translation>
     </message>

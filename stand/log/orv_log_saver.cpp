@@ -7,6 +7,7 @@
 #include "stand/standclock.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,7 +17,9 @@
 #include <cerrno>
 #include <chrono>
 #include <initializer_list>
+#include <limits>
 #include <mutex>
+#include <thread>
 
 #include <sys/file.h>
 
@@ -28,29 +31,33 @@ const QLatin1String kIndent("    ");
 // writer takes it before it hands lines to the files or starts a log afresh, so that no log is
 // emptied between its newest part being kept and lines another writer adds, and the lines of two
 // writers never mix. It is the system's lock on the open event log (each opening of the file has
-// its own): waited for without polling, and dropped by the system with a writer that dies. Taken
-// at each hand-over of lines, a lock file (made, synced to the disk and removed each time, and
-// polled while another holds it) would have the writers of a busy folder queue up behind it.
+// its own), dropped by the system with a writer that dies. Taken at each hand-over of lines, a lock
+// file (made, synced to the disk and removed each time) would have the writers of a busy folder
+// queue up behind it. The system's wait for the lock cannot be cut short, so the lock is tried in
+// short slices instead: a writer that is asked to end must be able to give up a lock that another
+// program never lets go of (one that was stopped while it held it).
 class LogsLock
 {
 public:
-    // waiting is set while another holds the lock and this one waits for it.
-    LogsLock(QFile* eventLog, std::atomic<bool>& waiting)
+    // waiting is set while another holds the lock and this one waits for it; once the steady clock
+    // passes giveUpAt (ms, see SteadyMs) the wait is given up and Given() is false.
+    LogsLock(QFile* eventLog, std::atomic<bool>& waiting, const std::atomic<int64_t>& giveUpAt)
         : handle(eventLog != nullptr && eventLog->isOpen() ? eventLog->handle() : -1)
     {
         // Told before the first try: whether another program holds the lock just now is chance.
         if (handle >= 0)
             windowthread::WaitOnThisThread("the logs' lock (ORV_log_saver)");
-        if (handle >= 0 && ::flock(handle, LOCK_EX | LOCK_NB) == 0)
+        if (handle < 0 || TryLock())
             return;
         waiting = true;
         ++WaitingWriters();
-        // Without it (a file system that has no such locks) the lines are still appended.
-        while (handle >= 0 && ::flock(handle, LOCK_EX) != 0) {
-            if (errno != EINTR) {
+        while (handle >= 0 && !TryLock()) {
+            if (SteadyMs() >= giveUpAt.load()) {
                 handle = -1;
+                given = false;
                 break;
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(kTryEveryMs));
         }
         --WaitingWriters();
         waiting = false;
@@ -60,6 +67,11 @@ public:
         static std::atomic<int> count{0};
         return count;
     }
+    static int64_t SteadyMs()
+    {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    }
     ~LogsLock()
     {
         if (handle >= 0)
@@ -68,9 +80,48 @@ public:
     LogsLock(const LogsLock&) = delete;
     LogsLock& operator=(const LogsLock&) = delete;
 
+    // False when the wait was given up: the lines it was taken for must not be written.
+    bool Given() const { return given; }
+
 private:
+    // Another writer holds the lock for one hand-over, a few milliseconds: a try every millisecond
+    // takes it soon after, and costs nothing worth counting while it waits.
+    static constexpr int kTryEveryMs = 1;
+
+    // Whether the lock is this writer's now. Without it (a file system that has no such locks) the
+    // lines are still appended, as they are without the lock's handle.
+    bool TryLock()
+    {
+        for (;;) {
+            if (::flock(handle, LOCK_EX | LOCK_NB) == 0)
+                return true;
+            if (errno == EWOULDBLOCK)
+                return false;
+            if (errno != EINTR) {
+                handle = -1;
+                return true;
+            }
+        }
+    }
+
     int handle;
+    bool given = true;
 };
+
+// The lines given up at a writer's end, counted for the process, and those of them that no log
+// says were given up yet: the next hand-over that gets the lock says so in the event log.
+std::atomic<int64_t>& LinesGivenUpTotal()
+{
+    static std::atomic<int64_t> lines{0};
+    return lines;
+}
+std::atomic<int64_t>& LinesGivenUpUntold()
+{
+    static std::atomic<int64_t> lines{0};
+    return lines;
+}
+
+constexpr int64_t kNoGiveUp = std::numeric_limits<int64_t>::max();
 
 // The three log files exist once per process; one writer at a time holds them.
 struct SharedLogs
@@ -211,6 +262,7 @@ bool ORV_log_saver::OpenLogs()
         pending.bytes += Encoded(tr("Program started, ") + date + QLatin1Char('.'));
     }
     openingDue = true;
+    giveUpAt = kNoGiveUp;
     queue.Open();
     return true;
 }
@@ -226,7 +278,11 @@ void ORV_log_saver::WriteLine(QFile* file, const QString& line)
 {
     if (file == nullptr || codec == nullptr || !file->isOpen())
         return;
-    const LogsLock lock(eventLog, waitingForLock);
+    const LogsLock lock(eventLog, waitingForLock, giveUpAt);
+    if (!lock.Given()) {
+        GiveUp(1);
+        return;
+    }
     // A spell of failures is ended by the hand-overs alone (Deliver), which know every file's state.
     QString reason;
     if (!WriteWhole(*file, Encoded(line), &reason))
@@ -307,7 +363,20 @@ void ORV_log_saver::Deliver()
     Pending* const all[] = {&pendingEvents, &pendingErrors, &pendingConnErrors};
     if (std::all_of(std::begin(all), std::end(all), [](const Pending* pending) { return pending->bytes.isEmpty(); }))
         return;
-    const LogsLock lock(eventLog, waitingForLock);
+    const LogsLock lock(eventLog, waitingForLock, giveUpAt);
+    if (!lock.Given()) {
+        int lines = 0;
+        for (Pending* pending : all) {
+            lines += pending->bytes.count("\r\n");
+            pending->bytes.clear();
+        }
+        GiveUp(lines);
+        return;
+    }
+    // What an earlier end of this process gave up is said first, now that a log can be written.
+    const int64_t untold = LinesGivenUpUntold().exchange(0);
+    if (untold > 0)
+        pendingEvents.bytes.prepend(Encoded(GivenUpText(untold)));
     // One writer at a time finds a log over its size and starts it afresh; the next one finds it
     // started already.
     if (openingDue) {
@@ -452,6 +521,11 @@ void ORV_log_saver::LogStop()
     // long as that program likes; one that did neither has nothing to wait for.
     if (isRunning() || eventLog != nullptr)
         windowthread::WaitOnThisThread("the exchange log writer's stop (ORV_log_saver::LogStop)");
+    // From here on a wait for another program's lock on the logs is bounded (kLockGiveUpMs): the end
+    // that the technician waits for goes on without the lines that the wait would have written.
+    const int64_t givenUpBefore = givenUp;
+    int64_t unbounded = kNoGiveUp;
+    giveUpAt.compare_exchange_strong(unbounded, LogsLock::SteadyMs() + static_cast<int64_t>(kLockGiveUpMs));
     queue.RequestStop();
 
     // The writer ends by itself once it has written everything queued and its end lines. It is
@@ -480,6 +554,28 @@ void ORV_log_saver::LogStop()
     // stop request closed the queue, so nothing comes after them. A writer that ran wrote both.
     WriteQueued();
     CloseLogs();
+    const int64_t lines = givenUp - givenUpBefore;
+    if (lines > 0)
+        qWarning().noquote() << "LOGSAVER:" << GivenUpText(lines);
+}
+
+void ORV_log_saver::GiveUp(int64_t lines)
+{
+    givenUp += lines;
+    LinesGivenUpTotal() += lines;
+    LinesGivenUpUntold() += lines;
+}
+
+QString ORV_log_saver::GivenUpText(int64_t lines)
+{
+    return tr("%1 lines were not written to the exchange log: another program held its lock for more than %2 s.")
+        .arg(lines)
+        .arg(kLockGiveUpMs / 1000);
+}
+
+int64_t ORV_log_saver::LinesGivenUp()
+{
+    return LinesGivenUpTotal().load();
 }
 
 bool ORV_log_saver::WaitingForLock() const

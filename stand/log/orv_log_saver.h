@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 
 class ORV_log_event;
 class QFile;
@@ -49,10 +50,20 @@ public:
     // Whether any writer of the process waits for it: for a window that waits for work whose writer
     // it cannot reach (made and ended on another thread); any thread.
     static bool AnyWaitingForLock();
+    // The lines the writers of the process have given up at their stop so far (see kLockGiveUpMs),
+    // and what the event log and the program's warnings say about lines given up; any thread.
+    static int64_t LinesGivenUp();
+    static QString GivenUpText(int64_t lines);
 
     // The real-time span without any written event after which a stop warns that the writer is slow to
     // end. The stop still waits for it: a writer is never terminated in the middle of a line.
     static constexpr unsigned long kStopStallMs = 5000;
+    // How long a stop waits for another program's lock on the logs, in real time (the other program's
+    // hold does not follow this one's stand clock), before it gives up the lines still to be written:
+    // another writer holds the lock for one hand-over of lines, or a log's start afresh, which takes
+    // milliseconds, a second on a disk that is very slow; a program that holds it longer is stopped
+    // or hung, and the technician, whose window waits for the stop, must be able to go on.
+    static constexpr unsigned long kLockGiveUpMs = 3000;
     // How often a stop whose thread has hooked its waits calls the hook while it waits for the writer.
     static constexpr unsigned long kHookedStopSliceMs = 10;
     static constexpr uint32_t kPassMs = 10;
@@ -107,6 +118,8 @@ private:
     void PutError(const QString& line);
     void PutConnError(const QString& line);
     void WriteLine(QFile* file, const QString& line);
+    // Counts lines that a stop gave up without writing them; the next hand-over says so in the log.
+    void GiveUp(int64_t lines);
     void CloseLogs();
 
     int suppress;
@@ -134,4 +147,7 @@ private:
     // Counts written events, so that a stop can tell a busy writer from a stuck one.
     std::atomic<uint64_t> written{0};
     std::atomic<bool> waitingForLock{false};
+    // When a wait for the logs' lock is given up (steady clock, ms): set by a stop, never before.
+    std::atomic<int64_t> giveUpAt{std::numeric_limits<int64_t>::max()};
+    std::atomic<int64_t> givenUp{0};
 };

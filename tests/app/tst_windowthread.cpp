@@ -19,6 +19,7 @@
 #include "tests/app/modalwatch.h"
 #include "tests/app/stuckconnection.h"
 
+#include "stand/log/orv_log_saver.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
 #include "tests/support/eventloopturns.h"
@@ -32,6 +33,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -88,6 +90,7 @@ private slots:
     void aTryBeforeALoaderWritesIntoThePausedConnectionsLog_data();
     void aTryBeforeALoaderWritesIntoThePausedConnectionsLog();
     void aConnectionWithoutALogSaysSoInABox();
+    void aLockNeverLetGoIsGivenUpAndSaid();
 
 private:
     double testScale = 1;
@@ -239,6 +242,48 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
             QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
         }
     }
+}
+
+// Another program holds the logs' lock and never lets go (one stopped while it held it): the try of a
+// launch ends its exchange log all the same, at the log's bound, the window thread painted all along;
+// the status bar says what it waits for, then what was given up, which the pane keeps, and the launch
+// is refused as usual.
+void TestWindowThread::aLockNeverLetGoIsGivenUpAndSaid()
+{
+    Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));
+    Choose(QStringLiteral("BGARN22"));
+    LeaveChannel1On();
+    StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1);
+    const qint64 bound = ORV_log_saver::kLockGiveUpMs;
+    testsupport::HeldFileLock held(QLatin1String(kEventLog), 20 * bound);
+    if (!held.Held())
+        QSKIP(qPrintable(held.Why()));
+    QStringList said;
+    const QMetaObject::Connection saying =
+        connect(window->statusBar(), &QStatusBar::messageChanged, [&said](const QString& text) { said << text; });
+    const int before = Messages().size();
+    ModalWatch watch;
+    testsupport::EventLoopTurns turns;
+    QElapsedTimer took;
+    took.start();
+    turns.Start();
+    Launch("pushButton_manual");
+    turns.Stop();
+    disconnect(saying);
+    const qint64 tookMs = took.elapsed();
+    const QString saidAll = said.join(QLatin1String(" / "));
+    // Each end of a log that the launch waits for is given up at the bound: far below the hold.
+    QVERIFY2(tookMs < 5 * bound, qPrintable(QString::number(tookMs)));
+    QVERIFY2(turns.LongestMs() <= kBoundMs, qPrintable(QString::number(turns.LongestMs())));
+    QVERIFY2(said.contains(QLatin1String(kWaitingForLog)), qPrintable(saidAll));
+    const QRegularExpression givenUp(QStringLiteral("\\d+ lines were not written to the exchange log: another "
+                                                    "program held its lock for more than %1 s\\.")
+                                         .arg(bound / 1000));
+    const QString messages = Messages().mid(before);
+    QVERIFY2(!said.filter(givenUp).isEmpty(), qPrintable(saidAll));
+    QVERIFY2(messages.contains(givenUp), qPrintable(messages));
+    QVERIFY2(messages.contains(QLatin1String(kNotStarted)), qPrintable(messages));
+    QVERIFY2(watch.boxes.isEmpty() && watch.windows.isEmpty(), qPrintable(watch.boxes.join(QLatin1String(" / "))));
 }
 
 void TestWindowThread::aTryBeforeALoaderWritesIntoThePausedConnectionsLog_data()

@@ -119,6 +119,7 @@ private:
     }
 };
 
+#include "stand/log/orv_log_saver.h"
 #include "stand/modules/m1.h"
 #include "stand/supplyrecord.h"
 #include "tests/support/heldfilelock.h"
@@ -174,6 +175,7 @@ private slots:
     void supplyOffAfterClose();
     void aCloseTriesWhatOnlyTheRecordHolds();
     void closingEndsAPulseBurst();
+    void aLogEndBehindAnotherProgramSaysSoPainted_data();
     void aLogEndBehindAnotherProgramSaysSoPainted();
 
 private:
@@ -534,11 +536,20 @@ void TestStandartInfoDialog::closingEndsAPulseBurst()
     QVERIFY2(lines.contains(QStringLiteral("4:0300000000")), qPrintable(lines.join(QLatin1Char(' '))));
 }
 
+void TestStandartInfoDialog::aLogEndBehindAnotherProgramSaysSoPainted_data()
+{
+    QTest::addColumn<bool>("letsGo");
+    QTest::newRow("let go once the window says it waits") << true;
+    QTest::newRow("never let go (a program stopped while it held the lock)") << false;
+}
+
 // The window's end waits for its exchange log's last lines, which wait for another program that holds
 // the logs' lock: the window stays painted meanwhile (a timer of its thread turns) and says what it
-// waits for; the log ends once that program lets go.
+// waits for; the log ends once that program lets go, or, when it never does, at the log's bound,
+// without the lines, which are counted as given up.
 void TestStandartInfoDialog::aLogEndBehindAnotherProgramSaysSoPainted()
 {
+    QFETCH(bool, letsGo);
     const QString waiting = QStringLiteral("Waiting for another program to release the exchange log...");
     QTemporaryDir folder;
     const QString before = QDir::currentPath();
@@ -547,24 +558,37 @@ void TestStandartInfoDialog::aLogEndBehindAnotherProgramSaysSoPainted()
     QLabel* const status = Open()->errLabel;
     probe->show();
     QTRY_VERIFY_WITH_TIMEOUT(IndexOf(TraceLines(), QStringLiteral("1:")) >= 0, 10000);
-    testsupport::HeldFileLock held(QStringLiteral("logs/eventlog.txt"), 7500);
+    const qint64 bound = ORV_log_saver::kLockGiveUpMs;
+    testsupport::HeldFileLock held(QStringLiteral("logs/eventlog.txt"), 10 * bound);
     if (!held.Held())
         QSKIP(qPrintable(held.Why()));
+    const int64_t givenUpBefore = ORV_log_saver::LinesGivenUp();
     QStringList said;
     QTimer look;
     connect(&look, &QTimer::timeout, [&] {
         if (said.isEmpty() || said.last() != status->text())
             said << status->text();
-        if (status->text() == waiting)
+        if (letsGo && status->text() == waiting)
             held.Release();
     });
     look.start(5);
+    QElapsedTimer end;
+    end.start();
     probe.reset();
+    const qint64 endMs = end.elapsed();
     look.stop();
     QVERIFY2(said.contains(waiting), qPrintable(said.join(QLatin1Char('|'))));
     QFile log(QStringLiteral("logs/eventlog.txt"));
     QVERIFY(log.open(QIODevice::ReadOnly));
-    QVERIFY(QString::fromLocal8Bit(log.readAll()).endsWith(QLatin1String("\r\n\r\n")));
+    const QString logged = QString::fromLocal8Bit(log.readAll());
+    if (letsGo) {
+        QVERIFY(logged.endsWith(QLatin1String("\r\n\r\n")));
+        QCOMPARE(ORV_log_saver::LinesGivenUp(), givenUpBefore);
+        return;
+    }
+    QVERIFY2(endMs >= bound - 50 && endMs < 3 * bound, qPrintable(QString::number(endMs)));
+    QVERIFY(ORV_log_saver::LinesGivenUp() > givenUpBefore);
+    QVERIFY2(!logged.contains(QLatin1String("Program terminated")), qPrintable(logged.right(500)));
 }
 
 QTEST_MAIN(TestStandartInfoDialog)

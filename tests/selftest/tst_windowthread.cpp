@@ -17,6 +17,7 @@
 #include "selftestfixture.h"
 
 #include "framework/switchoffnotice.h"
+#include "stand/log/orv_log_saver.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
 #include "tests/support/eventloopturns.h"
@@ -27,6 +28,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -362,15 +364,19 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
 {
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("result");
-    QTest::newRow("Finish") << "Finish" << 1;
-    QTest::newRow("Escape") << "Escape" << 0;
-    QTest::newRow("title bar") << "title bar" << 1;
+    // Whether the other program lets go once the window says it waits, or never (one stopped while it
+    // held the lock): the end then gives the lines up at the log's bound and says so.
+    QTest::addColumn<bool>("letsGo");
+    QTest::newRow("Finish") << "Finish" << 1 << true;
+    QTest::newRow("Escape") << "Escape" << 0 << true;
+    QTest::newRow("title bar") << "title bar" << 1 << true;
     // The close comes while the check waits for a slow module; it is held until the check has ended.
-    QTest::newRow("closed during a check") << "during a check" << 1;
+    QTest::newRow("closed during a check") << "during a check" << 1 << true;
     // Closed again, by the title bar and Escape, while the end waits: the window stays until it is over.
-    QTest::newRow("closed again while it waits") << "twice" << 1;
+    QTest::newRow("closed again while it waits") << "twice" << 1 << true;
     // A window deleted without a close ends its stand operations in its end.
-    QTest::newRow("deleted unclosed") << "deleted" << -1;
+    QTest::newRow("deleted unclosed") << "deleted" << -1 << true;
+    QTest::newRow("Finish, the lock never let go") << "Finish" << 1 << false;
 }
 
 // Another program holds the logs' lock from before the window opens until the window's end says that it
@@ -382,6 +388,7 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
 {
     QFETCH(QString, how);
     QFETCH(int, result);
+    QFETCH(bool, letsGo);
     QVERIFY(QDir().mkpath(QStringLiteral("logs")));
     const int loggedBefore = EventLog().size();
     testsupport::HeldFileLock held(QLatin1String(kEventLog), 30000);
@@ -390,6 +397,7 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
 
     StandClock::SetScale(1);
     QStringList said;
+    bool waitSaid = false;
     bool inViewWhenSaid = false;
     bool inViewAtRelease = false;
     QTimer release;
@@ -412,10 +420,12 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
         // log's wait: the deleting of its widgets that follows is the test's own work.
         if (how == QLatin1String("deleted") && text.isEmpty() && said.contains(QLatin1String(kLogWait)))
             turns.Stop();
-        if (text == QLatin1String(kLogWait) && !release.isActive()) {
+        if (text == QLatin1String(kLogWait) && !waitSaid) {
+            waitSaid = true;
             inViewWhenSaid = opened->isVisible();
             // A while longer, so that the window is seen to turn while it waits.
-            release.start(300);
+            if (letsGo)
+                release.start(300);
             if (how == QLatin1String("twice")) {
                 QTimer::singleShot(0, opened, [opened] {
                     opened->close();
@@ -463,6 +473,15 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
     QVERIFY(window == nullptr || !window->isVisible());
     QCOMPARE(said.count(QLatin1String(kLogWait)), 1);
     QVERIFY(inViewWhenSaid);
+    if (!letsGo) {
+        // The window went on at the bound, and its last word is what was given up.
+        const QRegularExpression givenUp(QStringLiteral("^\\d+ lines were not written to the exchange log: another "
+                                                        "program held its lock for more than %1 s\\.$")
+                                             .arg(ORV_log_saver::kLockGiveUpMs / 1000));
+        QVERIFY2(givenUp.match(said.last()).hasMatch(), qPrintable(said.join(QLatin1String(" / "))));
+        QCOMPARE(EventLog().size(), loggedBefore);
+        return;
+    }
     QVERIFY(inViewAtRelease);
     // Cleared once the log had its lines.
     QCOMPARE(said.last(), QString());

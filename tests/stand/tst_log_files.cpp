@@ -7,7 +7,7 @@
 #include "stand/standclock.h"
 #include "stand/standframe.h"
 #include "tests/support/functionthread.h"
-#include "tests/support/heldfilelock.h"
+#include "tests/support/logfilelines.h"
 #include "tests/support/shard.h"
 #include "tests/support/smallfilesystem.h"
 #include "tests/support/standsim.h"
@@ -29,38 +29,21 @@
 #include <vector>
 
 using testsupport::Bytes;
+using testsupport::kConnLog;
+using testsupport::kDate;
+using testsupport::kErrorLog;
+using testsupport::kEventLog;
+using testsupport::Lines;
+using testsupport::Matches;
+using testsupport::ReadAll;
 
 using testsupport::Data;
 using testsupport::FrameBuffer;
 
 namespace {
 
-const QString kEventLog = QStringLiteral("logs/eventlog.txt");
-const QString kErrorLog = QStringLiteral("logs/erroreventlog.txt");
-const QString kConnLog = QStringLiteral("logs/connerrlog.txt");
-const QString kDate = QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d");
 // The second row of the two-program test.
 const char kBothOpeningOverTheSize[] = "both opening over it";
-
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The lines of a log file; the CR LF after the last line leaves no empty line behind.
-QStringList Lines(const QString& path)
-{
-    QStringList lines = QString::fromUtf8(ReadAll(path)).split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-bool Matches(const QString& line, const QString& pattern)
-{
-    return QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$")).match(line).hasMatch();
-}
 
 int CountMatching(const QStringList& lines, const QString& pattern)
 {
@@ -107,8 +90,6 @@ private slots:
     void twoProgramsLoseAndCutNothing_data();
     void twoProgramsLoseAndCutNothing();
     void fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine();
-    void anotherProgramsLockKeepsNoOpeningWaiting();
-    void stopWaitsForAnotherProgramsLockInTheWriterThread();
 
 private:
     QTranslator russian;
@@ -1056,80 +1037,6 @@ void TestLogFiles::fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine()
     QCOMPARE(after.value(full.size() + 1), QStringLiteral("room again"));
     QVERIFY(Matches(after.value(full.size() + 2), QStringLiteral("Program terminated, ") + kDate + "\\."));
     QDir::setCurrent(QCoreApplication::applicationDirPath());
-}
-
-// Far above what a loaded machine takes for an opening, far below another program's hold of the lock.
-constexpr qint64 kOpeningBoundMs = 1500;
-
-// Another program holds the logs' lock: an opening does not wait for it (a connection is made on the
-// window's thread), and every line is in the log once the lock is free.
-void TestLogFiles::anotherProgramsLockKeepsNoOpeningWaiting()
-{
-    QVERIFY(QDir().mkpath(QStringLiteral("logs")));
-    testsupport::HeldFileLock held(kEventLog, 5 * kOpeningBoundMs);
-    if (!held.Held())
-        QSKIP(qPrintable(held.Why()));
-
-    ORV_log_saver saver;
-    QElapsedTimer opening;
-    opening.start();
-    QVERIFY(saver.OpenLogs());
-    QVERIFY2(opening.elapsed() < kOpeningBoundMs, qPrintable(QString::number(opening.elapsed())));
-    saver.start();
-    saver.append_message(QStringLiteral("queued while the lock was held"));
-    QTRY_VERIFY(saver.WaitingForLock());
-    QCOMPARE(ReadAll(kEventLog), QByteArray());
-
-    held.Release();
-    saver.LogStop();
-    const QStringList lines = Lines(kEventLog);
-    QCOMPARE(lines.size(), 4);
-    QVERIFY(Matches(lines.at(0), QStringLiteral("Program started, ") + kDate + "\\."));
-    QCOMPARE(lines.at(1), QStringLiteral("queued while the lock was held"));
-    QVERIFY(Matches(lines.at(2), QStringLiteral("Program terminated, ") + kDate + "\\."));
-}
-
-// Another program takes the logs' lock once everything is written: the end lines wait for it in the
-// writer thread, and a stop on a thread that hooked its waits (the window's) goes on calling its hook.
-void TestLogFiles::stopWaitsForAnotherProgramsLockInTheWriterThread()
-{
-    ORV_log_saver saver;
-    QVERIFY(saver.OpenLogs());
-    saver.start();
-    saver.append_message(QStringLiteral("written before the lock was taken"));
-    QTRY_VERIFY(Lines(kEventLog).contains(QStringLiteral("written before the lock was taken")));
-    testsupport::HeldFileLock held(kEventLog, 5 * kOpeningBoundMs);
-    if (!held.Held())
-        QSKIP(qPrintable(held.Why()));
-
-    // Meanwhile another opening (a connection made by the window) is refused at once: this writer
-    // still holds the files, but not the process's lock on them while it waits.
-    int calls = 0;
-    int callsWhileWaiting = 0;
-    qint64 otherOpeningMs = -1;
-    bool otherOpened = true;
-    {
-        StandClock::WaitHook hook([&] {
-            ++calls;
-            if (!saver.WaitingForLock())
-                return;
-            if (++callsWhileWaiting == 1) {
-                QElapsedTimer opening;
-                opening.start();
-                ORV_log_saver other;
-                otherOpened = other.OpenLogs();
-                otherOpeningMs = opening.elapsed();
-            }
-            if (callsWhileWaiting == 10)
-                held.Release();
-        });
-        saver.LogStop();
-    }
-    QVERIFY2(callsWhileWaiting >= 10, qPrintable(QStringLiteral("%1 calls, %2 while waiting").arg(calls).arg(callsWhileWaiting)));
-    QVERIFY(!otherOpened);
-    QVERIFY2(otherOpeningMs >= 0 && otherOpeningMs < kOpeningBoundMs, qPrintable(QString::number(otherOpeningMs)));
-    const QStringList lines = Lines(kEventLog);
-    QVERIFY(Matches(lines.value(lines.size() - 2), QStringLiteral("Program terminated, ") + kDate + "\\."));
 }
 
 QTEST_GUILESS_MAIN(TestLogFiles)

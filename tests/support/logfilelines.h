@@ -1,0 +1,39 @@
+#pragma once
+// The exchange log's three files as a test reads them: their paths in the working folder, their lines,
+// and the pattern of the date their start and end lines carry.
+
+#include <QByteArray>
+#include <QFile>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+const QString kEventLog = QStringLiteral("logs/eventlog.txt");
+const QString kErrorLog = QStringLiteral("logs/erroreventlog.txt");
+const QString kConnLog = QStringLiteral("logs/connerrlog.txt");
+const QString kDate = QStringLiteral("\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d");
+
+inline QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The lines of a log file; the CR LF after the last line leaves no empty line behind.
+inline QStringList Lines(const QString& path)
+{
+    QStringList lines = QString::fromUtf8(ReadAll(path)).split(QStringLiteral("\r\n"));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+// Whether the whole line matches the pattern.
+inline bool Matches(const QString& line, const QString& pattern)
+{
+    return QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$")).match(line).hasMatch();
+}
+
+} // namespace testsupport
