@@ -2,7 +2,7 @@
 //
 // BM_WindowClose/<unit>/<moment>: the close of every manual test window (one unit per registry row),
 // shown on the simulated stand, closed during its connection's turn-on (one second after it opened),
-// while idle, or with its supply on. close_ms is the close's real time (StandartInfoDialog::done), to
+// while idle, or with its supply on. close_ms is the close's real time (the close and its end), to
 // be held against kCloseBoundMs; killed is 1 when the worker had to be terminated; in_turn_on is 1
 // when the worker was still on its first command (the unit's turn-on) as the close came.
 // BM_Disconnect/<supply>: the main window's Disconnect one second into a connection's turn-on: the
@@ -18,6 +18,7 @@
 #include "operations/standprotocol.h"
 #include "stand/standclock.h"
 #include "tests/support/benchwindows.h"
+#include "tests/support/closewindow.h"
 #include "tests/support/standsim.h"
 #include "tests/support/standthread.h"
 #include "units/unitpackages.h"
@@ -88,7 +89,8 @@ void WindowClose(benchmark::State& state, benchunits::BenchUnit unit, Moment mom
         const int killedBefore = killedThreads.load();
         QElapsedTimer clock;
         clock.start();
-        window->close();
+        // The end (the switch-off) runs once the close event is over: the close's time is its end's.
+        testsupport::CloseAndAwaitEnd(&*window);
         const double ms = double(clock.elapsed());
         state.SetIterationTime(ms / 1000.0);
         state.counters["close_ms"] = ms;
