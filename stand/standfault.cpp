@@ -5,6 +5,23 @@
 
 #include <QCoreApplication>
 
+namespace {
+
+// What the module did, in the window's language: "did not complete the exchange (status 1)", ...
+QString WhatFailed(const ORV_Exception& error)
+{
+    auto tr = [](const char* text) { return QCoreApplication::translate("StandFault", text); };
+    if (error.status == ORV_Exception::StatusRefused)
+        return tr("could not take the command: a value does not fit it (status %1)").arg(error.status);
+    if (error.status != 0)
+        return tr("did not complete the exchange (status %1)").arg(error.status);
+    if (error.data != nullptr && error.data[0] == '?')
+        return tr("did not know the command");
+    return tr("gave no whole answer to the command");
+}
+
+} // namespace
+
 namespace standfault {
 
 bool IsStandModuleError(const ORV_Exception& error)
@@ -40,18 +57,6 @@ bool IsStandModuleError(const ORV_Exception& error)
     }
 }
 
-QString WhatFailed(const ORV_Exception& error)
-{
-    auto tr = [](const char* text) { return QCoreApplication::translate("StandFault", text); };
-    if (error.status == ORV_Exception::StatusRefused)
-        return tr("could not take the command: a value does not fit it (status %1)").arg(error.status);
-    if (error.status != 0)
-        return tr("did not complete the exchange (status %1)").arg(error.status);
-    if (error.data != nullptr && error.data[0] == '?')
-        return tr("did not know the command");
-    return tr("gave no whole answer to the command");
-}
-
 QString StandFailedSentence(const ORV_Exception& error)
 {
     return QCoreApplication::translate("StandFault", "The stand failed, not the unit: its module %1 (address %2) %3.")
@@ -83,10 +88,4 @@ std::unique_ptr<ORV_Exception> StandFaultRecord::First() const
 {
     std::lock_guard<std::mutex> lock(mutex);
     return first != nullptr ? std::make_unique<ORV_Exception>(*first) : nullptr;
-}
-
-bool StandFaultRecord::Any() const
-{
-    std::lock_guard<std::mutex> lock(mutex);
-    return first != nullptr;
 }

@@ -17,9 +17,6 @@ namespace standfault {
 // says that the unit did not answer or refused.
 bool IsStandModuleError(const ORV_Exception& error);
 
-// What the module did, in the window's language: "did not complete the exchange (status 1)", ...
-QString WhatFailed(const ORV_Exception& error);
-
 // "The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete the
 // exchange (status 1)." in the window's language.
 QString StandFailedSentence(const ORV_Exception& error);
@@ -38,7 +35,6 @@ public:
     void Restart();
     // The first stand module error since the last Restart, null when there was none.
     std::unique_ptr<ORV_Exception> First() const;
-    bool Any() const;
 
 private:
     mutable std::mutex mutex;
