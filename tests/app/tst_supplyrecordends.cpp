@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace apptest;
@@ -81,6 +82,38 @@ void RefuseEverySupplyCommand()
 {
     StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1);
 }
+
+// Sets its faults in the very exchange that leaves the unit fed, in that exchange's own thread: they meet
+// the exchanges that follow it whatever the machine's load. Set from the window thread once it saw the
+// volts, they could come after the run had switched the unit off again, and find nothing to refuse.
+class WhenFed
+{
+public:
+    explicit WhenFed(void (*faults)())
+    {
+        armed.store(faults);
+        set.store(false);
+        StandSim_SetExchangeHook(&WhenFed::AfterExchange, nullptr);
+    }
+    ~WhenFed() { StandSim_SetExchangeHook(nullptr, nullptr); }
+    bool AwaitSet() const
+    {
+        return QTest::qWaitFor([] { return set.load(); }, 20000);
+    }
+
+private:
+    static void AfterExchange(void*)
+    {
+        if (set.load() || testsupport::SupplyFeedsNothing())
+            return;
+        if (void (*const faults)() = armed.exchange(nullptr)) {
+            faults();
+            set.store(true);
+        }
+    }
+    static inline std::atomic<void (*)()> armed{nullptr};
+    static inline std::atomic<bool> set{false};
+};
 
 } // namespace
 
@@ -144,11 +177,10 @@ void TestSupplyRecordEnds::RunEnd(End end)
     // A window of another end: once it feeds the unit, the supply refuses, and its own end runs into it.
     const auto refuseInside = [](const std::function<void(QWidget*)>& powerOn, const std::function<void(QWidget*)>& act) {
         return [powerOn, act](QWidget* modal) {
+            const WhenFed refused(&RefuseEverySupplyCommand);
             if (powerOn)
                 powerOn(modal);
-            QTest::qWaitFor([] { return !testsupport::SupplyHasNoVolts(); }, 20000);
-            RefuseEverySupplyCommand();
-            if (act)
+            if (refused.AwaitSet() && act)
                 act(modal);
         };
     };
@@ -218,16 +250,18 @@ void TestSupplyRecordEnds::RunEnd(End end)
         // The run feeds the unit, then hangs in an exchange with another module for longer than the
         // window waits for its end: the close stops it by force and switches the unit off itself, with
         // the supply refusing.
+        const WhenFed hold([] {
+            StandSim_InjectFault(kHeldModule, -1, StandSimFaultDelay, testsupport::StandDelayLasting(60000), 1);
+        });
+        const int hitsBefore = StandSim_FaultHits();
         bool held = false;
         // From the close on, the window thread keeps turning: the wait, the forced stop and its
         // switch-off leave the windows painted.
         testsupport::EventLoopTurns turns;
-        ModalWatch watch(QMessageBox::No, [&held, &turns](QWidget*) {
-            if (!QTest::qWaitFor([] { return !testsupport::SupplyHasNoVolts(); }, 20000))
+        ModalWatch watch(QMessageBox::No, [&held, &turns, &hold, hitsBefore](QWidget*) {
+            held = hold.AwaitSet() && QTest::qWaitFor([hitsBefore] { return StandSim_FaultHits() > hitsBefore; }, 20000);
+            if (!held)
                 return;
-            const int hits = StandSim_FaultHits();
-            StandSim_InjectFault(kHeldModule, -1, StandSimFaultDelay, testsupport::StandDelayLasting(60000), 1);
-            held = QTest::qWaitFor([hits] { return StandSim_FaultHits() > hits; }, 20000);
             RefuseEverySupplyCommand();
             turns.Start();
         });
