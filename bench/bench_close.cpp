@@ -12,6 +12,7 @@
 //
 // Slow (several seconds a row, at ORV_TIME_SCALE=1 unless the environment sets another speed): run
 // it by hand, on a busy machine too (e.g. `taskset -c 0,1` beside `ctest -j16` on the same cores).
+// ORV_BENCH_DEBUG=1 lets the program's debug lines through (with QT_MESSAGE_PATTERN for their times).
 #include "framework/autotester.h"
 #include "framework/standartinfodialog.h"
 #include "operations/operationorv.h"
@@ -44,7 +45,8 @@ void CountKills(QtMsgType type, const QMessageLogContext& context, const QString
 {
     if (text.contains(QLatin1String("termination forced")))
         ++killedThreads;
-    if (type != QtDebugMsg && previousHandler != nullptr)
+    static const bool debugLines = qEnvironmentVariableIsSet("ORV_BENCH_DEBUG");
+    if ((type != QtDebugMsg || debugLines) && previousHandler != nullptr)
         previousHandler(type, context, text);
 }
 

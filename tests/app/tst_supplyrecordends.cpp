@@ -83,16 +83,19 @@ void RefuseEverySupplyCommand()
     StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1);
 }
 
-// Sets its faults in the very exchange that leaves the unit fed, in that exchange's own thread: they meet
-// the exchanges that follow it whatever the machine's load. Set from the window thread once it saw the
-// volts, they could come after the run had switched the unit off again, and find nothing to refuse.
+// Sets its faults in the very exchange that feeds the unit after it was unfed, in that exchange's own
+// thread: they meet the exchanges that follow it whatever the machine's load. Set from the window
+// thread once it saw the volts, they could come after the run had switched the unit off again, and
+// find nothing to refuse. A unit fed already as it is made (the main window's connection) waits for
+// the next feed.
 class WhenFed
 {
 public:
     explicit WhenFed(void (*faults)())
     {
-        armed.store(faults);
         set.store(false);
+        sawUnfed.store(testsupport::SupplyFeedsNothing());
+        armed.store(faults);
         StandSim_SetExchangeHook(&WhenFed::AfterExchange, nullptr);
     }
     ~WhenFed() { StandSim_SetExchangeHook(nullptr, nullptr); }
@@ -104,7 +107,13 @@ public:
 private:
     static void AfterExchange(void*)
     {
-        if (set.load() || testsupport::SupplyFeedsNothing())
+        if (set.load())
+            return;
+        if (testsupport::SupplyFeedsNothing()) {
+            sawUnfed.store(true);
+            return;
+        }
+        if (!sawUnfed.load())
             return;
         if (void (*const faults)() = armed.exchange(nullptr)) {
             faults();
@@ -112,6 +121,7 @@ private:
         }
     }
     static inline std::atomic<void (*)()> armed{nullptr};
+    static inline std::atomic<bool> sawUnfed{false};
     static inline std::atomic<bool> set{false};
 };
 
@@ -239,7 +249,7 @@ void TestSupplyRecordEnds::RunEnd(End end)
         ModalWatch watch(QMessageBox::No, refuseInside(nullptr, [toTheEnd](QWidget* modal) {
                              auto* run = qobject_cast<AutoTestDialog*>(modal);
                              if (toTheEnd && run != nullptr && run->Tester() != nullptr)
-                                 QTest::qWaitFor([run] { return !run->Tester()->isRunning(); }, 60000);
+                                 static_cast<void>(QTest::qWaitFor([run] { return !run->Tester()->isRunning(); }, 60000));
                          }));
         Button("AutotestButton")->click();
         QCOMPARE(watch.windows, QStringList{QStringLiteral("AutoTestDialog")});
@@ -661,7 +671,7 @@ void TestSupplyRecordEnds::aCancelledRunEndsItsMessages()
     Connect();
     // Closed once the run feeds the unit: in a test, or still searching.
     ModalWatch watch(QMessageBox::No, [](QWidget*) {
-        QTest::qWaitFor([] { return !testsupport::SupplyHasNoVolts(); }, 20000);
+        static_cast<void>(QTest::qWaitFor([] { return !testsupport::SupplyHasNoVolts(); }, 20000));
     });
     Button("AutotestButton")->click();
     QCOMPARE(watch.windows, QStringList{QStringLiteral("AutoTestDialog")});
