@@ -233,8 +233,10 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
     using PS = T_M2_PowerSupply;
     // A switch-off tries every step whatever fails on the way: a silent gateway or a module error
     // must never keep the supply's channels from 0 V and off. The first error is raised at the end.
-    // Nor does a stop cut it: its settle pauses protect the unit, also inside a turn-on that was cut.
-    const StandClock::WholeWaits whole;
+    // Nor does a stop cut its settle pauses, which protect the unit. Inside a turn-on or a routine
+    // that the stop cuts, the stop's own switch-off follows and takes every step again: there the
+    // pause the stop came in ends at its length, and no further step begins.
+    const StandClock::SettledSteps steps;
     // Once a stop is asked, a switch-off of every path right after a complete one, with nothing sent to
     // the stand between (a turn-on cut in its own first switch-off, then the stop's), would only take
     // the same settle pauses again.

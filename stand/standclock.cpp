@@ -38,6 +38,8 @@ std::atomic<uint64_t> requestedMs{0};
 // this thread is in WholeWaits scopes.
 thread_local const std::function<bool()>* cutStop = nullptr;
 thread_local int wholeDepth = 0;
+// The stop that ends the steps (not the waits) of this thread's SettledSteps scope; null elsewhere.
+thread_local const std::function<bool()>* stepStop = nullptr;
 // How often a wait that a stop cuts asks it, in stand milliseconds: at the stand's real speed a stop
 // is taken within this much, and a wait's end is not late by more than a slice's rounding.
 constexpr uint32_t kCutSliceMs = 50;
@@ -256,7 +258,9 @@ bool StandClock::RunCutByStop(const std::function<bool()>& stopRequested, const 
 
 void StandClock::CutPoint()
 {
-    const std::function<bool()>* const cutting = CuttingStop();
+    const std::function<bool()>* cutting = CuttingStop();
+    if (cutting == nullptr)
+        cutting = stepStop;
     if (cutting != nullptr && (*cutting)())
         throw WaitCut();
 }
@@ -267,13 +271,31 @@ const std::function<bool()>* StandClock::CuttingStop()
 }
 
 StandClock::WholeWaits::WholeWaits()
+    : outerStepStop(stepStop)
 {
     ++wholeDepth;
+    stepStop = nullptr;
 }
 
 StandClock::WholeWaits::~WholeWaits()
 {
     --wholeDepth;
+    stepStop = outerStepStop;
+}
+
+StandClock::SettledSteps::SettledSteps()
+    : outerStepStop(stepStop)
+{
+    // Taken before the scope makes the waits whole: the stop of the work this switch-off runs in.
+    if (const std::function<bool()>* const cutting = CuttingStop())
+        stepStop = cutting;
+    ++wholeDepth;
+}
+
+StandClock::SettledSteps::~SettledSteps()
+{
+    --wholeDepth;
+    stepStop = outerStepStop;
 }
 
 bool StandClock::WaitsWhole()

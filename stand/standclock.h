@@ -112,7 +112,8 @@ public:
     // What a stop must not cut short runs in a WholeWaits scope inside it.
     static bool RunCutByStop(const std::function<bool()>& stopRequested, const std::function<void()>& work);
     // Throws WaitCut when this thread runs work of RunCutByStop whose stop has been asked (outside a
-    // WholeWaits scope); nothing otherwise. The point where the work stops before its next step.
+    // WholeWaits scope, or in a SettledSteps scope); nothing otherwise. The point where the work stops
+    // before its next step.
     static void CutPoint();
 
     // While one lives, no wait or stand command of the thread that made it is cut by a stop, even inside
@@ -125,9 +126,30 @@ public:
         ~WholeWaits();
         WholeWaits(const WholeWaits&) = delete;
         WholeWaits& operator=(const WholeWaits&) = delete;
+
+    private:
+        const std::function<bool()>* outerStepStop;
     };
     // Whether this thread is inside a WholeWaits scope.
     static bool WaitsWhole();
+
+    // A switch-off inside work of RunCutByStop (the one a turn-on opens with, a routine's change of the
+    // supply path): once the work's stop is asked it begins no further step (CutPoint throws WaitCut),
+    // for the stop's own switch-off follows, whole, and takes every step again. Its waits run whole,
+    // as in WholeWaits: the settle pause the stop came in ends at its length, so the step before it
+    // has had its time before whatever command comes next. Outside such work it is a WholeWaits
+    // scope. A WholeWaits scope inside it cuts nothing.
+    class SettledSteps
+    {
+    public:
+        SettledSteps();
+        ~SettledSteps();
+        SettledSteps(const SettledSteps&) = delete;
+        SettledSteps& operator=(const SettledSteps&) = delete;
+
+    private:
+        const std::function<bool()>* outerStepStop;
+    };
 
 private:
     // The stop that cuts this thread's waits now; null outside work of RunCutByStop or inside WholeWaits.

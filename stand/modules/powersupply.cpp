@@ -16,9 +16,15 @@ T_M2_PowerSupply::T_M2_PowerSupply()
 
 T_M2_PowerSupply::~T_M2_PowerSupply() = default;
 
+void T_M2_PowerSupply::CommandPause()
+{
+    StandClock::CutPoint();
+    StandClock::SleepMs(kCommandPauseMs);
+}
+
 void T_M2_PowerSupply::SwitchChannels(int enable, int channelMask)
 {
-    StandClock::SleepMs(kCommandPauseMs);
+    CommandPause();
     const std::vector<uint8_t> payload = SwitchPayload(enable == 1, channelMask);
     if (payload[1] == 0)
         return;
@@ -113,7 +119,7 @@ void T_M2_PowerSupply::SetChannelValues(int kind, uint8_t count, uint8_t channel
         if (channels[i] < 3 && values[i] != 0)
             poweredMask |= 1 << channels[i];
     }
-    StandClock::SleepMs(kCommandPauseMs);
+    CommandPause();
     poweredMask &= ~SendSupplyCommand(payload.data(), static_cast<uint16_t>(payload.size()));
 }
 
@@ -126,19 +132,19 @@ void T_M2_PowerSupply::ReadChannelValues(int kind, uint8_t count, uint8_t channe
     if (count > 3)
         Refuse(payload, 2);
 
-    StandClock::SleepMs(kCommandPauseMs);
+    CommandPause();
     SendCommand(payload, static_cast<uint16_t>(2 + count));
 }
 
 void T_M2_PowerSupply::RequestSupplyVoltage()
 {
-    StandClock::SleepMs(kCommandPauseMs);
+    CommandPause();
     SendCommand({0x01});
 }
 
 void T_M2_PowerSupply::EnableBdmController(uint8_t on)
 {
-    StandClock::SleepMs(kCommandPauseMs);
+    CommandPause();
     const uint8_t payload[2] = {BdmSupplySwitch, on};
     // The BDM controller feeds the unit on the BDM plug ("Питание Блока от BDM").
     if (on != 0)

@@ -101,6 +101,9 @@ public:
     int EnabledChannels() const { return enabledMask; }
 
 private:
+    // The pause before a command. Work that a stop cuts ends before the pause, not after it: a pause
+    // that no command follows would only delay the stop's own switch-off.
+    static void CommandPause();
     // Sends a command this object built; one that lowers parts (LoweredParts) writes its outcome for
     // them to the record of a supply left on. Returns the parts it lowered.
     int SendSupplyCommand(const uint8_t* payload, uint16_t length);

@@ -1,11 +1,13 @@
 // The stop that a closing window (or the main window's Disconnect) sends its stand worker ends the waits
 // of the unit's turn-on and of its values cycle at once: the rest of them is skipped, and the close
-// takes its switch-off's time. The switch-off's own pauses stay whole, also when the stop came inside a
-// switch-off that a turn-on runs. One row per unit family of the unit factory and per moment of the
-// stop; the waits are read on the worker's own thread, on the stand's clock.
+// takes its switch-off's time. The switch-off's own pauses stay whole; a switch-off that a turn-on
+// runs ends the pause the stop came in, then begins no further step. One row per unit family of the
+// unit factory and per moment of the stop; the waits are read on the worker's own thread, on the
+// stand's clock.
 #include "operations/handlers/handlersets.h"
 #include "operations/standprotocol.h"
 #include "operations/unitfactory.h"
+#include "stand/modules/powersupply.h"
 #include "standsim/defaultscenario.h"
 #include "tests/support/standsim.h"
 #include "tests/support/watchedworker.h"
@@ -151,7 +153,8 @@ private slots:
 
     void aStopCutsTheTurnOnAndTheValuesCycle_data();
     void aStopCutsTheTurnOnAndTheValuesCycle();
-    void aSwitchOffInsideATurnOnIsNotCut();
+    void aSwitchOffInsideATurnOnEndsAfterItsPause_data();
+    void aSwitchOffInsideATurnOnEndsAfterItsPause();
     void aConnectionsTurnOnAndSearchAreCut_data();
     void aConnectionsTurnOnAndSearchAreCut();
 };
@@ -183,26 +186,39 @@ void TestStopCuts::aStopCutsTheTurnOnAndTheValuesCycle()
     QVERIFY2(stopped.uncut == 0, qPrintable(stopped.uncutMs.join(QStringLiteral(", "))));
 }
 
-void TestStopCuts::aSwitchOffInsideATurnOnIsNotCut()
+void TestStopCuts::aSwitchOffInsideATurnOnEndsAfterItsPause_data()
 {
-    // GLIMA's turn-on opens the supply path first (TURN_OFF, three pauses of 500 ms), then turns its
-    // own on: a stop at the first of those pauses lets the three run whole, then skips the turn-on.
+    QTest::addColumn<int>("stopAtWait");
+    // The supply's pause before the switch-off's first command; the settle pause after the load is
+    // switched off, which the supply's pause before the 0 V would follow.
+    QTest::newRow("in the supply's pause before a command") << 1;
+    QTest::newRow("in a settle pause") << 2;
+}
+
+void TestStopCuts::aSwitchOffInsideATurnOnEndsAfterItsPause()
+{
+    QFETCH(int, stopAtWait);
+    // GLIMA's turn-on opens the supply path first (TURN_OFF: the supply's pause before each command,
+    // and three settle pauses of 500 ms), then turns its own on. A stop in one of its pauses lets that
+    // pause end at its length, then no further step of the turn-on begins, nor the pause before it:
+    // the stop's own switch-off follows, whole, as after an idle window. Run whole, the opening
+    // switch-off stacked its 2.5 s on the stop's and pushed a close toward the bound that kills the
+    // worker.
     const FamilyUnit glima{QStringLiteral("BGLIMA1"), 0};
     const Outcome idle = RunAndStop(glima, Moment::Idle);
     QVERIFY(idle.ended);
 
     WatchedWorker worker;
-    worker.stopAt = [](const WatchedWorker::Wait& wait) { return !wait.pass; };
+    int waits = 0;
+    worker.stopAt = [&waits, stopAtWait](const WatchedWorker::Wait& wait) { return !wait.pass && ++waits == stopAtWait; };
     Start(worker);
     worker.Send(protocol::StartUnit(glima.name, glima.nodeId));
     QVERIFY(QTest::qWaitFor([&worker] { return worker.Stopped(); }, kEndMs));
     QVERIFY(worker.wait(kEndMs));
     QCOMPARE(worker.UncutAfterStop(), 0);
     QVERIFY(!worker.AfterStop().empty() && worker.AfterStop().front().whole);
-    QVERIFY2(worker.WholeMsAfterStop() >= idle.wholeMs + 1500,
-             qPrintable(QStringLiteral("%1 ms whole after the stop, the idle switch-off %2 ms")
-                            .arg(worker.WholeMsAfterStop())
-                            .arg(idle.wholeMs)));
+    QCOMPARE(worker.AfterStop().front().ms, 500u);
+    QCOMPARE(worker.WholeMsAfterStop(), idle.wholeMs + T_M2_PowerSupply::kCommandPauseMs);
 }
 
 void TestStopCuts::aConnectionsTurnOnAndSearchAreCut_data()

@@ -99,7 +99,8 @@ namespace {
 // as work of its own inside, then notes "back".
 bool RunSteps(const std::function<bool()>& stopAsked, std::atomic<bool>& stop, QStringList steps, QStringList& marks)
 {
-    return StandClock::RunCutByStop(stopAsked, [&] {
+    std::function<void()> rest;
+    rest = [&] {
         while (!steps.isEmpty()) {
             const QString step = steps.takeFirst();
             const QString kind = step.section(QLatin1Char(':'), 0, 0);
@@ -121,9 +122,17 @@ bool RunSteps(const std::function<bool()>& stopAsked, std::atomic<bool>& stop, Q
                 RunSteps(stopAsked, stop, steps, marks);
                 steps.clear();
                 marks << QStringLiteral("back");
+            } else if (kind == QLatin1String("settled")) {
+                // The rest of the steps, a switch-off inside the work.
+                const StandClock::SettledSteps settled;
+                rest();
+            } else if (kind == QLatin1String("wholescope")) {
+                const StandClock::WholeWaits whole;
+                rest();
             }
         }
-    });
+    };
+    return StandClock::RunCutByStop(stopAsked, rest);
 }
 
 } // namespace
@@ -155,6 +164,17 @@ void TestStandClock::aStopCutsTheWorkItRuns_data()
         << QStringList{"mark:A", "inner", longWait, "mark:B"} << true << false << QStringList{"A"} << 0u;
     QTest::newRow("inner work begun after the stop")
         << QStringList{"mark:A", "stop", "inner", "mark:B"} << false << false << QStringList{"A"} << 0u;
+    // A switch-off inside the work (the one a turn-on opens with): the pause the stop came in runs
+    // whole, then no further step begins; the stop's own switch-off follows it.
+    QTest::newRow("a switch-off in the work: its pause whole, no step after it")
+        << QStringList{"mark:A", "settled", "stop", "wait:2000", "mark:B", "point", "mark:C"} << false << false
+        << QStringList{"A", "B"} << 2000u;
+    QTest::newRow("a switch-off in the work, not stopped")
+        << QStringList{"settled", "wait:2000", "point", "mark:A"} << false << true << QStringList{"A"} << 2000u;
+    // A step that must not be left half-way (a pulse) keeps a whole scope inside the switch-off.
+    QTest::newRow("a whole scope inside the switch-off")
+        << QStringList{"settled", "stop", "wholescope", "point", "mark:A"} << false << true << QStringList{"A"}
+        << 0u;
 }
 
 void TestStandClock::aStopCutsTheWorkItRuns()
@@ -178,8 +198,10 @@ void TestStandClock::aStopCutsTheWorkItRuns()
     QCOMPARE(marked, marks);
     QVERIFY2(watch.WaitedMs() >= waitedMs && watch.WaitedMs() < waitedMs + 60000,
              qPrintable(QString::number(watch.WaitedMs())));
-    // Outside the work nothing is cut, the stop asked or not.
+    // Outside the work nothing is cut, the stop asked or not; a switch-off there is whole.
     QVERIFY(StandClock::SleepMs(1000, [] { return false; }));
+    StandClock::CutPoint();
+    const StandClock::SettledSteps settled;
     StandClock::CutPoint();
 }
 
