@@ -520,6 +520,11 @@ void OperationORV::SetVoltage(qint64 volts)
         supplyOn = volts > 0;
 }
 
+void OperationORV::SwitchVoltage(qint64 volts)
+{
+    CutByStop([&] { SetVoltage(volts); });
+}
+
 void OperationORV::SetTextVoltage(qint64 volts)
 {
     if (!supplyOn) {
@@ -554,10 +559,12 @@ bool OperationORV::ApplyVoltage(qint64 volts, int* remembered)
     const quint16 V = static_cast<quint16>(volts * 100);
     qDebug() << "Set voltage" << volts;
     qDebug() << "Set voltage x100" << V;
-    // 0 V is a switch-off, which a stop never cuts; any other voltage may rewire the supply (BKORD's
-    // connections), a turn-on that the stop cuts before volts reach the unit.
+    // 0 V is a switch-off, which a stop never cuts, but inside work that the stop cuts (the window's
+    // supply switch, a routine) the stop's own switch-off, which sets 0 V first, takes it over; any
+    // other voltage may rewire the supply (BKORD's connections), a turn-on that the stop cuts before
+    // volts reach the unit.
     if (volts == 0) {
-        const StandClock::WholeWaits whole;
+        const StandClock::SettledSteps switchOff;
         PutVoltage(0);
         return true;
     }

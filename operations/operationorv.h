@@ -84,6 +84,9 @@ public:
     // except one that a handler runs inside its parameter or values routine: that one only changes
     // the supply path of a connection whose supply stays switched on.
     void SetVoltage(qint64 volts);
+    // SetVoltage for the window's supply switch, which a stop cuts: a 0 V the stop comes in is left to
+    // the stop's own switch-off, which sets 0 V first.
+    void SwitchVoltage(qint64 volts);
     // The supply volts a parameter text carries: set only while the unit's supply is switched on, so
     // that no text can put voltage on a unit whose supply the technician has not switched on.
     void SetTextVoltage(qint64 volts);

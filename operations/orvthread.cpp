@@ -209,6 +209,10 @@ void ORVThread::ProcessCommand(const QString& text)
             if (command.rest.contains(protocol::kAll)) {
                 qDebug() << "OperationORV turn off request";
                 Operation().TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+            } else {
+                // A window whose unit was refused: what its supply switch fed goes back to 0 V and
+                // off, also when the stop cut the switch's own 0 V.
+                Operation().SwitchOffPoweredChannels();
             }
         }
         break;
@@ -220,7 +224,7 @@ void ORVThread::ProcessCommand(const QString& text)
             break;
         }
         const uint volts = protocol::Number(command.rest);
-        Operation().SetVoltage(volts);
+        Operation().SwitchVoltage(volts);
         powerInfoOn = volts != 0;
         break;
     }

@@ -38,8 +38,11 @@ std::atomic<uint64_t> requestedMs{0};
 // this thread is in WholeWaits scopes.
 thread_local const std::function<bool()>* cutStop = nullptr;
 thread_local int wholeDepth = 0;
-// The stop that ends the steps (not the waits) of this thread's SettledSteps scope; null elsewhere.
+// The stop that ends the steps of this thread's SettledSteps scope; null elsewhere.
 thread_local const std::function<bool()>* stepStop = nullptr;
+// The stand time before which this thread sends no command: the end of a pause of a SettledSteps
+// scope that its stop cut.
+thread_local uint64_t settledAtMs = 0;
 // How often a wait that a stop cuts asks it, in stand milliseconds: at the stand's real speed a stop
 // is taken within this much, and a wait's end is not late by more than a slice's rounding.
 constexpr uint32_t kCutSliceMs = 50;
@@ -120,6 +123,16 @@ void StandClock::SleepMs(uint32_t ms)
     if (const std::function<bool()>* cutting = CuttingStop()) {
         if (!SleepAsking(ms, *cutting, kCutSliceMs, nullptr))
             throw WaitCut();
+        return;
+    }
+    // A switch-off's pause that its stop cuts is still owed: the thread's next command waits for its
+    // end (AwaitSettled), whatever switch-off sends it.
+    if (stepStop != nullptr) {
+        const uint64_t endMs = NowMs() + ms;
+        if (!SleepAsking(ms, *stepStop, kCutSliceMs, nullptr)) {
+            settledAtMs = std::max(settledAtMs, endMs);
+            throw WaitCut();
+        }
         return;
     }
     requestedMs.fetch_add(ms, std::memory_order_relaxed);
@@ -263,6 +276,19 @@ void StandClock::CutPoint()
         cutting = stepStop;
     if (cutting != nullptr && (*cutting)())
         throw WaitCut();
+}
+
+void StandClock::AwaitSettled()
+{
+    if (settledAtMs == 0)
+        return;
+    const uint64_t until = settledAtMs;
+    settledAtMs = 0;
+    const uint64_t now = NowMs();
+    if (until <= now)
+        return;
+    const WholeWaits whole;
+    SleepMs(static_cast<uint32_t>(std::min<uint64_t>(until - now, UINT32_MAX)));
 }
 
 const std::function<bool()>* StandClock::CuttingStop()

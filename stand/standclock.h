@@ -132,13 +132,16 @@ public:
     };
     // Whether this thread is inside a WholeWaits scope.
     static bool WaitsWhole();
+    // Called before every stand command: waits, whole, for the end of a pause of this thread that a
+    // stop cut in a SettledSteps scope; at once when none is owed.
+    static void AwaitSettled();
 
     // A switch-off inside work of RunCutByStop (the one a turn-on opens with, a routine's change of the
-    // supply path): once the work's stop is asked it begins no further step (CutPoint throws WaitCut),
-    // for the stop's own switch-off follows, whole, and takes every step again. Its waits run whole,
-    // as in WholeWaits: the settle pause the stop came in ends at its length, so the step before it
-    // has had its time before whatever command comes next. Outside such work it is a WholeWaits
-    // scope. A WholeWaits scope inside it cuts nothing.
+    // supply path): once the work's stop is asked it begins no further step and ends its pause
+    // (WaitCut), for the stop's own switch-off follows, whole, and takes every step again. The pause
+    // is still owed: the thread's next command waits until the pause would have ended
+    // (AwaitSettled), so the step before it has its settle time whatever command comes next.
+    // Outside such work it is a WholeWaits scope. A WholeWaits scope inside it cuts nothing.
     class SettledSteps
     {
     public:

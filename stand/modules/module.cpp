@@ -34,6 +34,8 @@ void T_ORV_Module::SendCommand(const uint8_t* payload, uint16_t length)
     // A turn-on that a stop has cut sends nothing more; the stop's switch-off follows. Never inside a
     // command: the module is not left half-way through one.
     StandClock::CutPoint();
+    // A settle pause that a stop cut ends before the next command, whichever sends it.
+    StandClock::AwaitSettled();
     message.SetPayload(payload, &length);
     message.Send();
 

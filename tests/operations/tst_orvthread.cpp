@@ -34,6 +34,7 @@ private slots:
     void unitCommandTakesNodeIdsOnly_data();
     void unitCommandTakesNodeIdsOnly();
     void terminateAllSwitchesSupplyOff();
+    void aRefusedUnitsStopSwitchesOffWhatItFed();
     void terminateEndsConnectionSearch();
     void terminateDropsWhatWasNotDone();
     void terminateKeepsTheUnitItFollows_data();
@@ -261,6 +262,19 @@ void TestORVThread::terminateAllSwitchesSupplyOff()
     QVERIFY(worker.thread.wait(10000));
     // The supply channels were switched off.
     QVERIFY(TraceHas(QStringLiteral("3:2103000102")));
+}
+
+void TestORVThread::aRefusedUnitsStopSwitchesOffWhatItFed()
+{
+    // A window whose unit command was refused has no unit to switch off as its type does: its stop
+    // still takes back the volts its supply switch put on a channel.
+    StandThread worker;
+    worker.Send(standprotocol::StartUnit(QStringLiteral("BGARN22"), 298));
+    worker.Send(QStringLiteral("SET_VOLTAGE 24"));
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::ChannelVolts().section(QLatin1Char(' '), 1, 1) == QLatin1String("24"), 10000);
+    worker.Send(standprotocol::Terminate());
+    QVERIFY(worker.thread.wait(10000));
+    QCOMPARE(testsupport::ChannelVolts(), QStringLiteral("0 0 0"));
 }
 
 void TestORVThread::terminateEndsConnectionSearch()

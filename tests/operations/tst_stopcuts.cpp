@@ -7,7 +7,8 @@
 #include "operations/handlers/handlersets.h"
 #include "operations/standprotocol.h"
 #include "operations/unitfactory.h"
-#include "stand/modules/powersupply.h"
+#include "stand/modules/m1.h"
+#include "stand/standclock.h"
 #include "standsim/defaultscenario.h"
 #include "tests/support/standsim.h"
 #include "tests/support/watchedworker.h"
@@ -153,8 +154,9 @@ private slots:
 
     void aStopCutsTheTurnOnAndTheValuesCycle_data();
     void aStopCutsTheTurnOnAndTheValuesCycle();
-    void aSwitchOffInsideATurnOnEndsAfterItsPause_data();
-    void aSwitchOffInsideATurnOnEndsAfterItsPause();
+    void aCutSettlePauseHoldsTheNextCommand();
+    void aSwitchOffTheStopTakesOverEndsAtOnce_data();
+    void aSwitchOffTheStopTakesOverEndsAtOnce();
     void aConnectionsTurnOnAndSearchAreCut_data();
     void aConnectionsTurnOnAndSearchAreCut();
 };
@@ -186,24 +188,53 @@ void TestStopCuts::aStopCutsTheTurnOnAndTheValuesCycle()
     QVERIFY2(stopped.uncut == 0, qPrintable(stopped.uncutMs.join(QStringLiteral(", "))));
 }
 
-void TestStopCuts::aSwitchOffInsideATurnOnEndsAfterItsPause_data()
+void TestStopCuts::aCutSettlePauseHoldsTheNextCommand()
 {
+    // A stop that cut a switch-off's settle pause: the thread's next command, of any module (an M1
+    // relay here, which no pause of its own precedes), goes out only once that pause would have
+    // ended. Without it the relay could switch right after the step the pause protects. At the
+    // stand's real speed, so that the command would otherwise follow within far less than the pause.
+    const double scale = StandClock::Scale();
+    StandClock::SetScale(1.0);
+    T_M1_Module m1;
+    std::atomic<bool> stop{false};
+    uint64_t cutAt = 0;
+    const bool whole = StandClock::RunCutByStop([&stop] { return stop.load(); }, [&] {
+        const StandClock::SettledSteps switchOff;
+        m1.SetPowerConnection(0);
+        cutAt = StandClock::NowMs();
+        stop = true;
+        StandClock::SleepMs(500);
+    });
+    m1.SetPowerConnection(0);
+    const uint64_t sentBy = StandClock::NowMs();
+    StandClock::SetScale(scale);
+    QVERIFY(!whole);
+    QVERIFY2(sentBy >= cutAt + 500, qPrintable(QStringLiteral("%1 ms after the cut").arg(sentBy - cutAt)));
+}
+
+void TestStopCuts::aSwitchOffTheStopTakesOverEndsAtOnce_data()
+{
+    QTest::addColumn<bool>("windowsZeroFirst");
     QTest::addColumn<int>("stopAtWait");
     // The supply's pause before the switch-off's first command; the settle pause after the load is
     // switched off, which the supply's pause before the 0 V would follow.
-    QTest::newRow("in the supply's pause before a command") << 1;
-    QTest::newRow("in a settle pause") << 2;
+    QTest::newRow("the turn-on's switch-off, in the supply's pause before a command") << false << 1;
+    QTest::newRow("the turn-on's switch-off, in a settle pause") << false << 2;
+    // A window sends 0 V before its unit: a close that comes meanwhile.
+    QTest::newRow("the window's first 0 V") << true << 1;
 }
 
-void TestStopCuts::aSwitchOffInsideATurnOnEndsAfterItsPause()
+void TestStopCuts::aSwitchOffTheStopTakesOverEndsAtOnce()
 {
+    QFETCH(bool, windowsZeroFirst);
     QFETCH(int, stopAtWait);
     // GLIMA's turn-on opens the supply path first (TURN_OFF: the supply's pause before each command,
-    // and three settle pauses of 500 ms), then turns its own on. A stop in one of its pauses lets that
-    // pause end at its length, then no further step of the turn-on begins, nor the pause before it:
-    // the stop's own switch-off follows, whole, as after an idle window. Run whole, the opening
-    // switch-off stacked its 2.5 s on the stop's and pushed a close toward the bound that kills the
-    // worker.
+    // and three settle pauses of 500 ms), then turns its own on; a window sends 0 V before its unit.
+    // A stop in one of their pauses ends it, and no further step or pause begins: the stop's own
+    // switch-off follows, whole, as after an idle window, and its own first pause covers what the cut
+    // pause owed. Run whole, the opening switch-off stacked its 2.5 s on the stop's and pushed a
+    // close toward the bound that kills the worker.
     const FamilyUnit glima{QStringLiteral("BGLIMA1"), 0};
     const Outcome idle = RunAndStop(glima, Moment::Idle);
     QVERIFY(idle.ended);
@@ -212,13 +243,15 @@ void TestStopCuts::aSwitchOffInsideATurnOnEndsAfterItsPause()
     int waits = 0;
     worker.stopAt = [&waits, stopAtWait](const WatchedWorker::Wait& wait) { return !wait.pass && ++waits == stopAtWait; };
     Start(worker);
+    if (windowsZeroFirst)
+        worker.Send(protocol::SetVoltage(0));
     worker.Send(protocol::StartUnit(glima.name, glima.nodeId));
     QVERIFY(QTest::qWaitFor([&worker] { return worker.Stopped(); }, kEndMs));
     QVERIFY(worker.wait(kEndMs));
     QCOMPARE(worker.UncutAfterStop(), 0);
-    QVERIFY(!worker.AfterStop().empty() && worker.AfterStop().front().whole);
+    QVERIFY(!worker.AfterStop().empty() && worker.AfterStop().front().endsAtOnce);
     QCOMPARE(worker.AfterStop().front().ms, 500u);
-    QCOMPARE(worker.WholeMsAfterStop(), idle.wholeMs + T_M2_PowerSupply::kCommandPauseMs);
+    QCOMPARE(worker.WholeMsAfterStop(), idle.wholeMs);
 }
 
 void TestStopCuts::aConnectionsTurnOnAndSearchAreCut_data()

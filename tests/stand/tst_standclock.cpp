@@ -21,6 +21,7 @@ private slots:
     void wakeEndsAWaitOnlyForAStop();
     void aStopCutsTheWorkItRuns_data();
     void aStopCutsTheWorkItRuns();
+    void aCutSettlePauseIsOwed();
 };
 
 void TestStandClock::nowFollowsTheScale_data()
@@ -164,11 +165,13 @@ void TestStandClock::aStopCutsTheWorkItRuns_data()
         << QStringList{"mark:A", "inner", longWait, "mark:B"} << true << false << QStringList{"A"} << 0u;
     QTest::newRow("inner work begun after the stop")
         << QStringList{"mark:A", "stop", "inner", "mark:B"} << false << false << QStringList{"A"} << 0u;
-    // A switch-off inside the work (the one a turn-on opens with): the pause the stop came in runs
-    // whole, then no further step begins; the stop's own switch-off follows it.
-    QTest::newRow("a switch-off in the work: its pause whole, no step after it")
+    // A switch-off inside the work (the one a turn-on opens with): once the stop is asked, no further
+    // step nor pause of it; the stop's own switch-off follows it (the pause's end is owed, below).
+    QTest::newRow("a switch-off in the work: no pause nor step after the stop")
         << QStringList{"mark:A", "settled", "stop", "wait:2000", "mark:B", "point", "mark:C"} << false << false
-        << QStringList{"A", "B"} << 2000u;
+        << QStringList{"A"} << 0u;
+    QTest::newRow("a switch-off in the work, a step after the stop")
+        << QStringList{"mark:A", "settled", "stop", "point", "mark:B"} << false << false << QStringList{"A"} << 0u;
     QTest::newRow("a switch-off in the work, not stopped")
         << QStringList{"settled", "wait:2000", "point", "mark:A"} << false << true << QStringList{"A"} << 2000u;
     // A step that must not be left half-way (a pulse) keeps a whole scope inside the switch-off.
@@ -203,6 +206,27 @@ void TestStandClock::aStopCutsTheWorkItRuns()
     StandClock::CutPoint();
     const StandClock::SettledSteps settled;
     StandClock::CutPoint();
+}
+
+void TestStandClock::aCutSettlePauseIsOwed()
+{
+    // A switch-off's pause that the stop cut short: the thread's next command, whichever switch-off
+    // sends it, waits for the pause's end, so the step before the pause had its settle time.
+    std::atomic<bool> stop{false};
+    QVERIFY(!StandClock::RunCutByStop([&stop] { return stop.load(); }, [&stop] {
+        const StandClock::SettledSteps settled;
+        StandClock::SleepMs(1000);
+        stop = true;
+        StandClock::SleepMs(3000);
+    }));
+    StandClock::WaitWatch owed(nullptr);
+    StandClock::AwaitSettled();
+    // At most the whole pause, and nearly all of it (the cut came at its start).
+    QVERIFY2(owed.WaitedMs() > 2500 && owed.WaitedMs() <= 3000, qPrintable(QString::number(owed.WaitedMs())));
+    // Owed once: the next command waits no more.
+    StandClock::WaitWatch none(nullptr);
+    StandClock::AwaitSettled();
+    QCOMPARE(none.WaitedMs(), uint64_t{0});
 }
 
 QTEST_GUILESS_MAIN(TestStandClock)

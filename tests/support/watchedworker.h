@@ -62,7 +62,7 @@ public:
     {
         uint32_t sum = 0;
         for (const Wait& wait : AfterStop())
-            sum += wait.whole ? wait.ms : 0;
+            sum += wait.whole && !wait.endsAtOnce ? wait.ms : 0;
         return sum;
     }
     // The waits after the stop that neither belong to a switch-off nor end at once: each is a wait the

@@ -100,8 +100,9 @@ void TestBWOLKAutotester::failingRuns_data()
                                     << "^Power consumption \\| 1 Watt \\| 1.1 Watt \\| 110% \\| Failed$";
     QTest::newRow("GPS clock standing still") << "\"gpsFrozen\": true" << kGps
                                               << "^48 volt \\| 5574906 \\| 3761730 \\| 51 \\| 3-7-24 \\| 12:30:45 \\| Error$";
+    // The receiver's clock runs on with the stand's from wherever it stood: any time of day.
     QTest::newRow("GPS without a fix") << "\"longitude\": 0" << kGps
-                                       << "^48 volt \\| 5574906 \\| 0 \\| 51 \\| 3-7-24 \\| 12:\\d+:\\d+ \\| Error$";
+                                       << "^48 volt \\| 5574906 \\| 0 \\| 51 \\| 3-7-24 \\| \\d+:\\d+:\\d+ \\| Error$";
     QTest::newRow("modem down") << "\"gprsStatus\": 0" << kGprs << "^48 volt \\| Error \\(0\\)$";
 }
 
