@@ -144,6 +144,12 @@ void TestORVThread::aStandFaultThatWasCaughtIsAnswered_data()
                                     << 0x18 << "TEST VALUES " << silentRead;
     QTest::newRow("BMERK's values, the gateway answering")
         << QStringList{standprotocol::StartUnit("BMERK12", 40), standprotocol::SetParameters("0")} << 0 << "TEST VALUES " << "";
+    // BNESTO's pulse count reads the unit's USS counter before and after the burst and counts 0 for a read
+    // that failed; its values are stopped first, so that only the count reads the counter.
+    const QStringList ussCount{standprotocol::StartUnit("BNESTO1", 42), standprotocol::SetParameters("1 5 26 0"),
+                               standprotocol::Stop(), standprotocol::Request("0 100 500 ")};
+    QTest::newRow("BNESTO's USS pulse count") << ussCount << 0x18 << "TEST REQUEST " << silentRead;
+    QTest::newRow("BNESTO's USS pulse count, the gateway answering") << ussCount << 0 << "TEST REQUEST " << "";
 }
 
 void TestORVThread::aStandFaultThatWasCaughtIsAnswered()

@@ -267,6 +267,11 @@ void TestHandlerStandErrors::runs_data()
     QTest::newRow("BJURT, M3 refuses in the parameter routine")
         << "BJURT1" << "1012" << "Logic levels detection check." << 5 << any << status << 1 << 2
         << "Error: status 1; address 5 (BHUMRA supply (M3)); error code 5, 0." << kNoVerdict;
+    // BNESTO's USS check reads the unit's pulse counter in its values routine, with no catch of its own
+    // (the pulse count that catches its counter reads is the manual window's request).
+    QTest::newRow("BNESTO, the gateway silent on the USS counter's values read")
+        << "BNESTO1" << "1020" << "USS impulse check." << 1 << 0x18 << silent << 1 << 2
+        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 24, " << kNoVerdict;
 
     // Handler code that catches the stand's error itself: the record of the connection still judges
     // the test. The shared CAN test reads the unit's name through a catch of its own.
@@ -285,18 +290,20 @@ void TestHandlerStandErrors::runs_data()
     QTest::newRow("BNESTO, M1 refuses the RS-485 exchange")
         << "BNESTO1" << "1020" << "RS485 line check." << 4 << 0x05 << status << 1 << 2
         << "Error: status 1; address 4 (ARM Cortex (M1)); error code 5, " << kNoVerdict;
+    // The line's rate, after the relay bit and the slave's release that the set-up sends first: the
+    // fuel sensor's slave is never set up, and the sensor reads offline.
     QTest::newRow("BNESTO, M1 refuses the serial line set-up")
-        << "BNESTO1" << "1020" << "Fuel sensor inputs check." << 4 << any << status << 1 << 2
-        << "Error: status 1; address 4 (ARM Cortex (M1)); error code " << kNoVerdict;
-    QTest::newRow("BNESTO, the gateway silent on the USS counter reads")
-        << "BNESTO1" << "1020" << "USS impulse check." << 1 << 0x18 << silent << 1 << 2
-        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 24, " << kNoVerdict;
-    QTest::newRow("BRUSK, the gateway silent on the CAN2 exchange")
-        << "BRUSK2" << "1008" << "CAN2 exchange test." << 1 << any << silent << 1 << 2
-        << "Error: status 7; address 1 (Gateway CAN (M2)); error code " << kNoVerdict;
+        << "BNESTO1" << "1020" << "Fuel sensor inputs check." << 4 << 0x04 << status << 1 << 2
+        << "Error: status 1; address 4 (ARM Cortex (M1)); error code 4, " << kNoVerdict;
+    // BRUSK's exchanges go on M1's own CAN line and UART, after a clear of the lines outside their
+    // catch: the faults hit the first read of the CAN messages and the UART exchange. The next try
+    // of the test's three would pass.
+    QTest::newRow("BRUSK, M1 silent on the CAN2 exchange")
+        << "BRUSK2" << "1008" << "CAN2 exchange test." << 4 << 0x0B << silent << 1 << 2
+        << "Error: status 7; address 4 (ARM Cortex (M1)); error code 11, " << kNoVerdict;
     QTest::newRow("BRUSK, M1 refuses the RS-485 exchange")
-        << "BRUSK2" << "1008" << "RS485-1 test." << 4 << any << status << 1 << 2
-        << "Error: status 1; address 4 (ARM Cortex (M1)); error code " << kNoVerdict;
+        << "BRUSK2" << "1008" << "RS485-1 test." << 4 << 0x05 << status << 1 << 2
+        << "Error: status 1; address 4 (ARM Cortex (M1)); error code 5, " << kNoVerdict;
     QTest::newRow("BRUSK, the gateway silent on the line status reads")
         << "BRUSK2" << "1008" << "RS485-1 test." << 1 << 0x18 << silent << -1 << 2
         << "Error: status 7; address 1 (Gateway CAN (M2)); error code 24, " << kNoVerdict;
