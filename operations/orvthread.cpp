@@ -19,7 +19,10 @@ OperationORV& ORVThread::Operation()
 {
     std::call_once(operationMade, [this] {
         operation = std::make_unique<OperationORV>();
-        connect(operation.get(), &OperationORV::search_progress, this, &ORVThread::connect_progress);
+        // Passed on in this thread: the connection's relay object is made and used here, and the
+        // signal's receivers get it queued as any other of this thread's signals.
+        connect(operation.get(), &OperationORV::search_progress, this, &ORVThread::connect_progress,
+                Qt::DirectConnection);
         madeOperation = operation.get();
         // Both sides look after they have written (sequentially consistent): a stop that did not
         // see the operations yet is seen here.
