@@ -143,7 +143,13 @@ void StandartInfoDialog::ReleaseWorkerLog()
 
 void StandartInfoDialog::Send(const QString& command)
 {
-    emit dialog_send_command(command);
+    // The stop is the window's last word: an answer or a timer taken while the close waits (a unit
+    // window answering its values with a request) would queue a command behind it.
+    if (stopSent) {
+        qDebug() << "Not sent after the stop:" << command;
+        return;
+    }
+    emit dialog_send_command(command, QPrivateSignal());
 }
 
 // ---- services for the unit windows ----
@@ -360,6 +366,7 @@ void StandartInfoDialog::StopWorker(bool painting)
     // that the stop below is taken within a pass of the worker loop.
     thread.requestInterruption();
     Send(protocol::Terminate());
+    stopSent = true;
     bool forced = false;
     if (!WaitUntil([this] { return thread.isFinished(); }, closeDeadline, painting)) {
         qWarning() << "ORVTHREAD: thread stop error - termination forced.";

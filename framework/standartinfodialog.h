@@ -45,7 +45,9 @@ public:
     ORVThread* StandWorker() { return &thread; }
 
 signals:
-    void dialog_send_command(QString command);
+    // Every command to the window's stand worker; emitted by Send only, which sends nothing after the
+    // stop.
+    void dialog_send_command(QString command, QPrivateSignal);
 
 protected slots:
     void UpdateParametersContact();
@@ -55,6 +57,8 @@ private slots:
     void dialog_in_data(QString answer);
 
 protected:
+    // Sends a command to the window's stand worker (dialog_send_command); nothing once the stop is sent.
+    void Send(const QString& command);
     // The handlers of the supply and test controls, named after the controls (button_normal_voltage,
     // dial_voltage, radio_turn_on_test ...). BindStandardControls connects each to the control of
     // that name when the form has it; they are not slots, so the form's own connection by name finds
@@ -142,7 +146,6 @@ private:
     // The code table a load list kind writes; null for an unknown kind.
     int* CodeTable(uint kind);
     const int* CodeTable(uint kind) const;
-    void Send(const QString& command);
     void ConnectSupplyControls();
     // The restore, then the stop, within one bound, waiting for the worker either blocked or, for a
     // window still shown, painting.
@@ -183,6 +186,8 @@ private:
     void ShowWarning(const QString& text, bool painting);
 
     bool threadStopped = false;
+    // The stop has been sent: nothing may follow it.
+    bool stopSent = false;
     // Set when the close begins: its end, and the end of the restore's part of it. Expired before.
     QDeadlineTimer closeDeadline;
     QDeadlineTimer restoreDeadline;

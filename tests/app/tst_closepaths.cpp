@@ -228,7 +228,7 @@ void TestClosePaths::everyPathSendsWhatTheTitleBarSends()
     // What the title bar sends: the restore, then the stop, and nothing after it.
     QStringList expected = restore != nullptr ? restore->sent : QStringList();
     expected << protocol::Terminate();
-    QCOMPARE(closed.sent, expected);
+    QVERIFY2(closed.sent == expected, qPrintable(closed.sent.join(QStringLiteral(" / "))));
     QCOMPARE(closed.mainWindowShown, Path(path) != Path::MainWindowClosed);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }

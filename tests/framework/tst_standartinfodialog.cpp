@@ -3,6 +3,7 @@
 
 #include "framework/qledindicator.h"
 #include "framework/standartinfodialog.h"
+#include "operations/standprotocol.h"
 
 #include <QComboBox>
 #include <QDial>
@@ -20,6 +21,9 @@ class ProbeDialog : public StandartInfoDialog
     Q_OBJECT
 
 public:
+    // As a unit window sends its own commands, and as its destructor stops its worker.
+    void SendCommand(const QString& command) { Send(command); }
+    void Stop() { StopThread(); }
     // rangeBeforeBinding: the window sets its voltages before binding (they are then overridden
     // back to the maximum as limit).
     ProbeDialog(const QString& family, uint devNumber, uint serial, uint nodeId, bool rangeBeforeBinding = false)
@@ -175,6 +179,7 @@ private slots:
     void supplyOffAfterClose();
     void aCloseTriesWhatOnlyTheRecordHolds();
     void closingEndsAPulseBurst();
+    void nothingIsSentAfterTheStop();
     void aLogEndBehindAnotherProgramSaysSoPainted_data();
     void aLogEndBehindAnotherProgramSaysSoPainted();
 
@@ -511,6 +516,17 @@ void TestStandartInfoDialog::aCloseTriesWhatOnlyTheRecordHolds()
     QCOMPARE(testsupport::SupplyChannels().at(1).volts, 0.0);
 }
 
+void TestStandartInfoDialog::nothingIsSentAfterTheStop()
+{
+    // What the close's waits take after the stop (a unit window answering its values with a request,
+    // a timer) sends nothing behind it: the stop is the window's last word.
+    ProbeDialog* dialog = Open();
+    QSignalSpy sent(dialog, &StandartInfoDialog::dialog_send_command);
+    dialog->Stop();
+    dialog->SendCommand(QStringLiteral("TEST REQUEST 0 3"));
+    QCOMPARE(Texts(sent), QStringList{standprotocol::Terminate()});
+}
+
 void TestStandartInfoDialog::closingEndsAPulseBurst()
 {
     // A BGARN unit with a pulse sensor board in X3, asked for a burst that takes 30001 s of stand time.
@@ -521,7 +537,7 @@ void TestStandartInfoDialog::closingEndsAPulseBurst()
     dialog->onTexts[0] = dialog->onTexts[1] = QStringLiteral("X3 0 0 0 0");
     dialog->turnOn->setChecked(true);
     dialog->testOn->setChecked(true);
-    emit dialog->dialog_send_command(QStringLiteral("TEST REQUEST 1 30000"));
+    dialog->SendCommand(QStringLiteral("TEST REQUEST 1 30000"));
     QTRY_VERIFY_WITH_TIMEOUT(IndexOf(TraceLines(), QStringLiteral("4:03ffff7530")) >= 0, 10000);
     QTest::qWait(100);
     StandSim_ClearTrace();

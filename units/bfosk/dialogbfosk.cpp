@@ -36,6 +36,6 @@ void DialogBFOSK::on_play_message_clicked()
     // The test switch enables the play command.
     if (!ui->radio_turn_on_test->isChecked())
         return;
-    emit dialog_send_command(
+    Send(
         standprotocol::Request(ui->spinBox_number_message->text() + QLatin1Char(' ') + ui->spinBox_volume->text()));
 }

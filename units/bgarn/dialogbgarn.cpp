@@ -305,7 +305,7 @@ void DialogBGARN::SendImpulses(int socket)
     if (count == nullptr || frequency == nullptr || pulses == nullptr)
         return;
     count->clear();
-    emit dialog_send_command(standprotocol::Request(frequency->text() + QLatin1Char(' ') + pulses->text()));
+    Send(standprotocol::Request(frequency->text() + QLatin1Char(' ') + pulses->text()));
 }
 
 void DialogBGARN::on_pushButton_send_impulses_X3_group_1_clicked()

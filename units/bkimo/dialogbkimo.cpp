@@ -102,7 +102,7 @@ void DialogBKIMO::SendRequest(const QString& requestText)
 {
     if (!ui->radio_turn_on_test->isChecked())
         return;
-    emit dialog_send_command(standprotocol::Request(requestText));
+    Send(standprotocol::Request(requestText));
 }
 
 void DialogBKIMO::SendKeyPress(uint code)

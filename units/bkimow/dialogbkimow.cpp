@@ -155,7 +155,7 @@ void DialogBKIMOW::SendRequest(int group, uint value)
 {
     if (!ui->radio_turn_on_test->isChecked())
         return;
-    emit dialog_send_command(standprotocol::Request(QString::number(group) + QLatin1Char(' ') + QString::number(value)));
+    Send(standprotocol::Request(QString::number(group) + QLatin1Char(' ') + QString::number(value)));
 }
 
 void DialogBKIMOW::SendLevelRequest(uint8_t level)

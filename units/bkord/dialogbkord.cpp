@@ -131,7 +131,7 @@ void DialogBKORD::InitDialog()
         line->setAutoFillBackground(true);
         line->setPalette(palette);
     }
-    emit dialog_send_command(standprotocol::Timer());
+    Send(standprotocol::Timer());
 }
 
 QString DialogBKORD::TestOnParams(uint group)
@@ -170,7 +170,7 @@ void DialogBKORD::ParseTestValues(const QString& values)
         if (field <= 3)
             statusEdits[field - 1]->setText(text);
         // Each interface field brings its traffic in a request of its own.
-        emit dialog_send_command(standprotocol::Request(QString::number(field - 1)));
+        Send(standprotocol::Request(QString::number(field - 1)));
         return true;
     });
 }
@@ -208,8 +208,8 @@ void DialogBKORD::SendKey(uint code)
 {
     if (!ui->radio_turn_on_test->isChecked())
         return;
-    emit dialog_send_command(standprotocol::Request(QStringLiteral("4 ") + QString::number(code)));
-    emit dialog_send_command(standprotocol::Request(QStringLiteral("3")));
+    Send(standprotocol::Request(QStringLiteral("4 ") + QString::number(code)));
+    Send(standprotocol::Request(QStringLiteral("3")));
 }
 
 void DialogBKORD::ResetInterfaceViews()

@@ -309,7 +309,7 @@ void DialogBNESTO::ParseTestValues(const QString& values)
 void DialogBNESTO::SendImpulses()
 {
     ui->lineEdit_count_uss->clear();
-    emit dialog_send_command(standprotocol::Request(QStringLiteral("0 ") + QString::number(ui->spinBox_frequency_uss->value())
+    Send(standprotocol::Request(QStringLiteral("0 ") + QString::number(ui->spinBox_frequency_uss->value())
                                                     + QLatin1Char(' ') + QString::number(ui->spinBox_count_uss->value())
                                                     + QLatin1Char(' ')));
 }

@@ -96,7 +96,7 @@ void DialogBRUSK::ParseTestValues(const QString& values)
 void DialogBRUSK::SendRequest(const QString& interface)
 {
     if (ui->radio_turn_on_test->isChecked())
-        emit dialog_send_command(standprotocol::Request(interface));
+        Send(standprotocol::Request(interface));
 }
 
 void DialogBRUSK::on_pushButton_test_CAN2_clicked()

@@ -84,5 +84,5 @@ void DialogBWERN::on_button_set_date_clicked()
                           + QString::number(ui->spinBox_day->value()) + QLatin1Char('/')
                           + QString::number(ui->spinBox_month->value()) + QLatin1Char('/')
                           + QString::number(ui->spinBox_year->value()) + QLatin1Char(' ');
-    emit dialog_send_command(standprotocol::Request(request));
+    Send(standprotocol::Request(request));
 }

@@ -109,7 +109,7 @@ QString DialogBZEFT::RestoreBeforeSwitchOff()
     // The test was switched off in a serial mode, which the unit keeps: the fuel sensor mode is sent
     // all the same, and the stand's next poll puts the unit's type back.
     if (!testing)
-        emit dialog_send_command(standprotocol::SetParameters(TestOnParams(1)));
+        Send(standprotocol::SetParameters(TestOnParams(1)));
 
     ORVThread* worker = StandWorker();
     QElapsedTimer settle;

@@ -328,7 +328,7 @@ void DialogSELTA::SendImpulses()
     if (ui->checkBox_freq_dps->isChecked())
         return;
     ui->lineEdit_count_dps->clear();
-    emit dialog_send_command(standprotocol::Request(QStringLiteral("0 ") + QString::number(ui->spinBox_frequency_dps->value())
+    Send(standprotocol::Request(QStringLiteral("0 ") + QString::number(ui->spinBox_frequency_dps->value())
                                                + QLatin1Char(' ') + QString::number(ui->spinBox_count_dps->value())
                                                + QLatin1Char(' ')));
 }

@@ -439,7 +439,7 @@ void DialogTIVEN::UpdateParametersConditional(bool)
 void DialogTIVEN::SendImpulses()
 {
     qDebug() << "-<Send impulses buton>-";
-    emit dialog_send_command(standprotocol::Request(QStringLiteral("0 ") + QString::number(ui->spinBox_frequency_dps->value())
+    Send(standprotocol::Request(QStringLiteral("0 ") + QString::number(ui->spinBox_frequency_dps->value())
                                                     + QLatin1Char(' ') + QString::number(ui->spinBox_count_dps->value())
                                                     + QLatin1Char(' ')));
 }
