@@ -118,11 +118,13 @@ QString DialogBZEFT::RestoreBeforeSwitchOff()
     bool restored = PaintUntil([&] { return !worker->CommandsWaiting() || gone(); }) && !gone();
     if (restored) {
         // No poll begins in the passes right after the mode was taken, so one counted from here is in it.
+        // The unit takes the mode at that poll's start, and the stop cuts a poll short: the settle is
+        // counted again from the poll's begin, so that the stop comes once the type has been written.
         const quint64 polls = worker->ValuesPollsBegun();
         const qint64 settleMs = StandClock::ScaledMs(kCloseSettleMs);
-        restored = PaintUntil([&] {
-            return (settle.elapsed() >= settleMs && worker->ValuesPollsBegun() > polls) || gone();
-        }) && !gone();
+        restored = PaintUntil([&] { return worker->ValuesPollsBegun() > polls || gone(); }) && !gone();
+        settle.restart();
+        restored = restored && PaintUntil([&] { return settle.elapsed() >= settleMs || gone(); }) && !gone();
     }
     return restored || !maySerial ? QString() : notRestored;
 }
