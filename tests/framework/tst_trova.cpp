@@ -7,6 +7,7 @@
 #include "framework/reportviewers.h"
 #include "framework/unitregistry.h"
 #include "platform/wordprocessor.h"
+#include "stand/standclock.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/closewindow.h"
 
@@ -15,8 +16,10 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 using namespace autotestfixture;
@@ -436,6 +439,11 @@ void TestTrova::closingWhileRunning_data()
 void TestTrova::closingWhileRunning()
 {
     QFETCH(bool, escape);
+    // The run must still be running at both requests: at the tests' usual speed its 8 s of waits pass
+    // in 80 ms, which a loaded machine spends on one request alone.
+    const double scale = StandClock::Scale();
+    StandClock::SetScale(std::max(scale, 0.2));
+    const auto restoreScale = qScopeGuard([scale] { StandClock::SetScale(scale); });
     Window window;
     window.dialog->show();
     QTRY_VERIFY_WITH_TIMEOUT(window.Lines().contains("Connected to the unit. 48 V."), 20000);
