@@ -88,7 +88,7 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
             int answered = 0;
             try {
                 gateway.ReadNodeIdLls(serial);
-                answered = gateway.AnswerByte(1);
+                answered = gateway.AnsweredNodeId();
             } catch (const ORV_Exception&) {
                 if (!dialogueAsked) {
                     uint8_t found = 0;

@@ -135,8 +135,8 @@ void OperationORV::ReadModuleInfo(T_ORV_Module* module, QString* name, quint16* 
     try {
         module->RequestProgramName();
         // Seven name bytes, but never more than the answer brought.
-        const int available = std::max(0, std::min(7, int(module->GetAnswerLength()) - 1));
-        *name = QString::fromUtf8(reinterpret_cast<const char*>(module->GetAnswer()) + 1, available);
+        const int available = std::min(7, int(module->AnswerDataLength()));
+        *name = QString::fromUtf8(reinterpret_cast<const char*>(module->AnswerData()), available);
     } catch (const ORV_Exception& error) {
         qDebug() << "Error read block name";
         if (problems != nullptr)
@@ -145,7 +145,7 @@ void OperationORV::ReadModuleInfo(T_ORV_Module* module, QString* name, quint16* 
     Pause(100);
     try {
         module->RequestFirmwareVersion();
-        *version = static_cast<quint16>(module->AnswerByte(1) * 256 + module->AnswerByte(2));
+        *version = static_cast<quint16>(module->AnswerData()[0] * 256 + module->AnswerData()[1]);
     } catch (const ORV_Exception& error) {
         qDebug() << "Error read block version";
         if (problems != nullptr)
@@ -190,8 +190,8 @@ bool OperationORV::ReadModuleInfoByAddress(quint8 address, QString* name, quint1
 void OperationORV::ReadM4Version()
 {
     m4.RequestFirmwareVersion();
-    m4Version = static_cast<quint16>(m4.AnswerByte(1) * 256 + m4.AnswerByte(2));
-    qDebug() << "M4 Version:" << QStringLiteral("%1.%2").arg(m4.AnswerByte(1)).arg(m4.AnswerByte(2));
+    m4Version = static_cast<quint16>(m4.AnswerData()[0] * 256 + m4.AnswerData()[1]);
+    qDebug() << "M4 Version:" << QStringLiteral("%1.%2").arg(m4.AnswerData()[0]).arg(m4.AnswerData()[1]);
 }
 
 int OperationORV::CheckConnection()
@@ -651,18 +651,15 @@ void OperationORV::PutVoltage(quint16 V)
 quint16 OperationORV::ReadSupplyValue(int kind, int channel)
 {
     powerSupply.ReadChannelValues(kind, 1, static_cast<uint8_t>(channel), 0, 0);
-    return static_cast<quint16>(T_M2_PowerSupply::Steps(kind, powerSupply.AnswerByte(1), powerSupply.AnswerByte(2)));
+    return static_cast<quint16>(powerSupply.Reading(kind, 0));
 }
 
 quint16 OperationORV::ReadSupplySum(int kind, bool onlyChannel2)
 {
     powerSupply.ReadChannelValues(kind, 3, 0, 1, 2);
     quint16 sum = 0;
-    for (int channel = onlyChannel2 ? 2 : 0; channel < 3; ++channel) {
-        const uint16_t at = static_cast<uint16_t>(1 + 2 * channel);
-        const int steps = T_M2_PowerSupply::Steps(kind, powerSupply.AnswerByte(at), powerSupply.AnswerByte(at + 1));
-        sum = static_cast<quint16>(sum + steps);
-    }
+    for (int channel = onlyChannel2 ? 2 : 0; channel < 3; ++channel)
+        sum = static_cast<quint16>(sum + powerSupply.Reading(kind, channel));
     return sum;
 }
 
@@ -715,7 +712,7 @@ void OperationORV::PulseSupplyShort()
 QString OperationORV::ReadAdcText(quint8 channel)
 {
     m1.RequestAdcValue(channel);
-    return QString::number((m1.AnswerByte(1) * 100 + m1.AnswerByte(2)) / 100.0, 'f', 1);
+    return QString::number(m1.AdcHundredths() / 100.0, 'f', 1);
 }
 
 void OperationORV::TurnOff()
@@ -738,9 +735,7 @@ void OperationORV::ReadUnitObject(int code)
     // A reader must never see the bytes of the previous object.
     std::fill(std::begin(objectText), std::end(objectText), 0);
     gateway.ReadObject(static_cast<uint16_t>(code / 256), static_cast<uint8_t>(code % 256));
-    // [0x18, n, n data bytes, 0x0D]: at most 8 bytes, and only those that arrived before the 0x0D.
-    const int received = std::max(0, int(gateway.GetAnswerLength()) - 3);
-    const int count = std::min({int(gateway.AnswerByte(1)), 8, received});
-    for (int i = 0; i < count; ++i)
-        objectText[i] = gateway.AnswerByte(static_cast<uint16_t>(2 + i));
+    // [0x18, n, n data bytes, 0x0D], taken by the gateway module only with its n bytes: at most 8 are kept.
+    const int count = std::min(int(gateway.ObjectDataLength()), 8);
+    std::copy(gateway.ObjectData(), gateway.ObjectData() + count, objectText);
 }

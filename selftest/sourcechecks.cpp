@@ -443,9 +443,9 @@ double SelfTestDialog::MeterVoltage(bool verbose)
 {
     try {
         m3->RequestChannelVoltage(1, 0);
-        const int minus = m3->AnswerByte(1);
+        const int minus = m3->AnswerData()[0];
         m3->RequestChannelVoltage(0, 0);
-        const int plus = m3->AnswerByte(1);
+        const int plus = m3->AnswerData()[0];
         const double volts = MeterVolts(plus, minus);
         if (verbose) {
             qDebug() << "voltage_plus =" << plus << ", voltage_minus =" << minus;
@@ -486,8 +486,8 @@ void SelfTestDialog::pwmGetSlot()
         Reading reading;
         try {
             m3->RequestPwm();
-            reading.first = m3->AnswerByte(1);
-            reading.second = m3->AnswerByte(3);
+            reading.first = m3->AnswerData()[0];
+            reading.second = m3->AnswerData()[2];
             reading.answered = true;
         } catch (const ORV_Exception&) {
         }
@@ -530,8 +530,7 @@ void SelfTestDialog::getPSCurrentSlot()
         try {
             for (uint8_t channel = 0; channel < 3; ++channel) {
                 powerSupply->ReadChannelValues(T_M2_PowerSupply::CurrentLimit, 1, channel, 0, 0);
-                reading.first += T_M2_PowerSupply::Steps(T_M2_PowerSupply::CurrentLimit, powerSupply->AnswerByte(1),
-                                                         powerSupply->AnswerByte(2));
+                reading.first += powerSupply->Reading(T_M2_PowerSupply::CurrentLimit, 0);
             }
             reading.second = supplyWiring;
             reading.answered = true;

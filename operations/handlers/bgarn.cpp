@@ -290,8 +290,9 @@ QString BGARN_ReadCanData(OperationORV& op)
     op.m1.Uart4Exchange(1, reinterpret_cast<const uint8_t*>(query.constData()), static_cast<uint8_t>(query.size()), 0);
     const QByteArray packet = BuildMezzanineFrame(26, 17);
     op.m1.Uart4Exchange(1, reinterpret_cast<const uint8_t*>(packet.constData()), static_cast<uint8_t>(packet.size()), 3);
-    // The packet answer as the bytes received: count 3, then 0xFF, a length and the 0x1A echo.
-    const bool packetAnswered = op.m1.AnswerByte(1) == 3 && op.m1.AnswerByte(2) == 0xFF && op.m1.AnswerByte(4) == 0x1A;
+    // The packet answer as the bytes received: three of them, 0xFF, a length and the 0x1A echo.
+    const uint8_t* packetAnswer = op.m1.UartData();
+    const bool packetAnswered = op.m1.UartDataLength() == 3 && packetAnswer[0] == 0xFF && packetAnswer[2] == 0x1A;
 
     HandlerWait(1000);
     op.gateway.RequestCanMessages();

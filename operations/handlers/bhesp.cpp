@@ -85,8 +85,8 @@ void BHESP_GetTestValues(OperationORV& op)
 
     // The pulse output: period and width counts.
     op.m3.RequestPwm();
-    const int period = op.m3.AnswerByte(1);
-    const int width = op.m3.AnswerByte(2);
+    const int period = op.m3.AnswerData()[0];
+    const int width = op.m3.AnswerData()[1];
     double duty = 0.0;
     if (period != 0) {
         duty = double(width) / period;
@@ -99,7 +99,7 @@ void BHESP_GetTestValues(OperationORV& op)
     int sum = 0;
     for (int i = 0; i < 10; ++i) {
         op.m3.RequestChannelVoltage(2, 0);
-        sum += op.m3.AnswerByte(1);
+        sum += op.m3.AnswerData()[0];
     }
     const double volts = sum * 2.56 * 55 / 255 / 10;
     // Referred to the duty ratio only where the ratio is large enough to divide by.

@@ -93,7 +93,7 @@ void BLUSK_GetTestValues(OperationORV& op)
     op.answerText = ok ? QStringLiteral("OK ") : QStringLiteral("ERROR ");
     if (model7) {
         op.gateway.RequestCanMessages();
-        op.answerText += op.gateway.AnswerByte(1) != 0 ? QStringLiteral("OK ") : QStringLiteral("ERROR ");
+        op.answerText += op.gateway.ReceivedMessages().ClaimedCount() != 0 ? QStringLiteral("OK ") : QStringLiteral("ERROR ");
     }
 }
 

@@ -299,9 +299,8 @@ double MeanTestSupplyCurrent(OperationORV& op)
 {
     // Each channel answers whole amperes and hundredths.
     op.powerSupply.ReadChannelValues(T_M2_PowerSupply::CurrentLimit, 2, 0, 1, 0);
-    const int whole = op.powerSupply.AnswerByte(1) + op.powerSupply.AnswerByte(3);
-    const int hundredths = op.powerSupply.AnswerByte(2) + op.powerSupply.AnswerByte(4);
-    return (whole * 100 + hundredths) / 200.0;
+    using PS = T_M2_PowerSupply;
+    return (op.powerSupply.Reading(PS::CurrentLimit, 0) + op.powerSupply.Reading(PS::CurrentLimit, 1)) / 200.0;
 }
 
 QString CanRecordText(const CanRecord& record)
@@ -333,9 +332,9 @@ QString TestSupplyCurrentText(OperationORV& op)
 QString TestSupplyVoltageText(OperationORV& op)
 {
     op.m3.RequestChannelVoltage(1, 0);
-    const int minus = op.m3.AnswerByte(1);
+    const int minus = op.m3.AnswerData()[0];
     op.m3.RequestChannelVoltage(0, 0);
-    const int plus = op.m3.AnswerByte(1);
+    const int plus = op.m3.AnswerData()[0];
     return QString::number((plus - minus) * 2.56 * 100 / 3 / 255, 'f', 1);
 }
 

@@ -3,6 +3,9 @@
 
 #include "stand/decoders/generic.h"
 
+// The BDM loader's command table: its log names and the statement of every answer.
+const ORV_vocabulary& ORV_BDMLoadVocabulary();
+
 class ORV_BDMLoad_request_parser : public ORV_generic_request_parser
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "stand/decoders/gateway.h"
 
+#include "stand/modules/gateway.h"
+
 #include <algorithm>
 #include <iterator>
 
@@ -9,41 +11,42 @@ namespace {
 #define GW_TEXT(text) QT_TRANSLATE_NOOP("ORV_gateway_response_parser", text)
 
 using C = ORV_command;
+using D = ORV_answer_data;
 const ORV_command kGatewayCommands[] = {
-    {'S', GW_NAME("Device reset"), C::NoOperand, C::Always, C::ProgramName, nullptr},
-    {0x01, GW_NAME("Supply voltage request"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr},
-    {0x02, GW_NAME("MOb setup"), C::HexList, C::CrRule, C::Text, GW_TEXT("MObs are set")},
+    {'S', GW_NAME("Device reset"), C::NoOperand, C::Always, C::ProgramName, nullptr, D::Unstated()},
+    {0x01, GW_NAME("Supply voltage request"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(1)},
+    {0x02, GW_NAME("MOb setup"), C::HexList, C::CrRule, C::Text, GW_TEXT("MObs are set"), D::Echo()},
     {0x05, GW_NAME("Enquee message to CAN bus"), C::HexList, C::CrRule, C::Text,
-     GW_TEXT("Messages are put to a CAN bus queue")},
-    {0x06, GW_NAME("CAN controller enable"), C::NoOperand, C::CrRule, C::Text, GW_TEXT("CAN controller enabled")},
-    {0x07, GW_NAME("CAN controller disable"), C::NoOperand, C::CrRule, C::Text, GW_TEXT("CAN controller disabled")},
+     GW_TEXT("Messages are put to a CAN bus queue"), D::Echo()},
+    {0x06, GW_NAME("CAN controller enable"), C::NoOperand, C::CrRule, C::Text, GW_TEXT("CAN controller enabled"), D::Echo()},
+    {0x07, GW_NAME("CAN controller disable"), C::NoOperand, C::CrRule, C::Text, GW_TEXT("CAN controller disabled"), D::Echo()},
     {0x08, GW_NAME("Reinitialize CAN controller"), C::NoOperand, C::CrRule, C::Text,
-     GW_TEXT("CAN controller reinitialized")},
-    {0x09, GW_NAME("CAN message counter value request"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr},
-    {0x0A, GW_NAME("CAN messages request"), C::NoOperand, C::Always, C::HexDump, nullptr},
-    {0x0B, GW_NAME("CAN terminator enable"), C::NoOperand, C::CrRule, C::Text, GW_TEXT("CAN terminator enabled")},
-    {0x0C, GW_NAME("CAN terminator disable"), C::NoOperand, C::CrRule, C::Text, GW_TEXT("CAN terminator disabled")},
-    {0x0D, GW_NAME("Unit FLASH page load"), C::HexList, C::CrRule, C::Text, GW_TEXT("Unit FLASH page loaded")},
-    {0x0F, GW_NAME("CAN message transmittion"), C::HexList, C::CrRule, C::Text, GW_TEXT("CAN messages are sent")},
-    {0x10, GW_NAME("Unit RAM page load"), C::HexList, C::CrRule, C::Text, GW_TEXT("Unit RAM page loaded")},
-    {0x11, GW_NAME("CAN controller error request"), C::NoOperand, C::Always, C::OwnAnswer, nullptr},
+     GW_TEXT("CAN controller reinitialized"), D::Echo()},
+    {0x09, GW_NAME("CAN message counter value request"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(1)},
+    {0x0A, GW_NAME("CAN messages request"), C::NoOperand, C::Always, C::HexDump, nullptr, D::CountOf(CanRecord::kAnswerSize)},
+    {0x0B, GW_NAME("CAN terminator enable"), C::NoOperand, C::CrRule, C::Text, GW_TEXT("CAN terminator enabled"), D::Echo()},
+    {0x0C, GW_NAME("CAN terminator disable"), C::NoOperand, C::CrRule, C::Text, GW_TEXT("CAN terminator disabled"), D::Echo()},
+    {0x0D, GW_NAME("Unit FLASH page load"), C::HexList, C::CrRule, C::Text, GW_TEXT("Unit FLASH page loaded"), D::Echo()},
+    {0x0F, GW_NAME("CAN message transmittion"), C::HexList, C::CrRule, C::Text, GW_TEXT("CAN messages are sent"), D::Echo()},
+    {0x10, GW_NAME("Unit RAM page load"), C::HexList, C::CrRule, C::Text, GW_TEXT("Unit RAM page loaded"), D::Echo()},
+    {0x11, GW_NAME("CAN controller error request"), C::NoOperand, C::Always, C::OwnAnswer, nullptr, D::Bytes(2)},
     {0x13, GW_NAME("CAN controller rate setup"), C::HexList, C::CrRule, C::Text,
-     GW_TEXT("CAN controller parameter accepted")},
-    {0x14, GW_NAME("LLS protocol enable/disable"), C::HexList, C::CrRule, C::Text, GW_TEXT("LLS protocol status is set")},
-    {0x15, GW_NAME("Read unit NodeID"), C::HexList, C::CrRule, C::OwnAnswer, nullptr},
-    {0x16, GW_NAME("Enable LLS, Read unit NodeID, Disable LLS"), C::HexList, C::CrRule, C::OwnAnswer, nullptr},
-    {0x17, GW_NAME("Client SDO enable/disable"), C::HexList, C::CrRule, C::Text, GW_TEXT("Client SDO status is set")},
-    {0x18, GW_NAME("Unit OD read through SDO"), C::HexList, C::CrRule, C::OwnAnswer, nullptr},
+     GW_TEXT("CAN controller parameter accepted"), D::Echo()},
+    {0x14, GW_NAME("LLS protocol enable/disable"), C::HexList, C::CrRule, C::Text, GW_TEXT("LLS protocol status is set"), D::Echo()},
+    {0x15, GW_NAME("Read unit NodeID"), C::HexList, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(1)},
+    {0x16, GW_NAME("Enable LLS, Read unit NodeID, Disable LLS"), C::HexList, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(1)},
+    {0x17, GW_NAME("Client SDO enable/disable"), C::HexList, C::CrRule, C::Text, GW_TEXT("Client SDO status is set"), D::Echo()},
+    {0x18, GW_NAME("Unit OD read through SDO"), C::HexList, C::CrRule, C::OwnAnswer, nullptr, D::CountOf(1)},
     {0x19, GW_NAME("Unit OD write through SDO"), C::HexList, C::CrRule, C::Text,
-     GW_TEXT("Unit OD write through SDO finished")},
-    {0x1A, GW_NAME("Wait for unit CAN response"), C::NoOperand, C::CrRule, C::Text, GW_TEXT("Unit CAN response detected")},
+     GW_TEXT("Unit OD write through SDO finished"), D::Echo()},
+    {0x1A, GW_NAME("Wait for unit CAN response"), C::NoOperand, C::CrRule, C::Text, GW_TEXT("Unit CAN response detected"), D::Echo()},
     {0x21, GW_NAME("CAN controller enable/disable"), C::HexList, C::CrRule, C::Text,
-     GW_TEXT("CAN controller status is set")},
+     GW_TEXT("CAN controller status is set"), D::Echo()},
     {0x22, GW_NAME("CAN terminator enable/disable"), C::HexList, C::CrRule, C::Text,
-     GW_TEXT("CAN terminator status is set")},
-    {'N', GW_NAME("Program name request"), C::NoOperand, C::Always, C::ProgramName, nullptr},
-    {'V', GW_NAME("Firmware version request"), C::NoOperand, C::Always, C::HexDump, nullptr},
-    {'s', GW_NAME("Signature request"), C::NoOperand, C::Always, C::HexDump, nullptr},
+     GW_TEXT("CAN terminator status is set"), D::Echo()},
+    {'N', GW_NAME("Program name request"), C::NoOperand, C::Always, C::ProgramName, nullptr, D::AnyBytes()},
+    {'V', GW_NAME("Firmware version request"), C::NoOperand, C::Always, C::HexDump, nullptr, D::Bytes(2)},
+    {'s', GW_NAME("Signature request"), C::NoOperand, C::Always, C::HexDump, nullptr, D::Unstated()},
 };
 
 const ORV_vocabulary kGatewayVocabulary = {kGatewayCommands, static_cast<uint8_t>(std::size(kGatewayCommands))};
@@ -97,6 +100,11 @@ const char* FindRefusal(const RefusalMark (&marks)[N], uint8_t mark)
 
 } // namespace
 
+const ORV_vocabulary& ORV_GatewayVocabulary()
+{
+    return kGatewayVocabulary;
+}
+
 ORV_gateway_request_parser::ORV_gateway_request_parser(const uint8_t* frame, uint16_t length, QObject* parent)
     : ORV_generic_request_parser(frame, length, parent, kGatewayVocabulary)
 {
@@ -149,11 +157,11 @@ QString ORV_gateway_response_parser::GetResponseText() const
     case 0x01:
         return ScaledVoltageText(GW_TEXT("supply voltage is "), 1, 0.02);
     case 0x09:
-        if (!Has(2))
+        if (!HoldsStatedData())
             return GenericAnswerText();
         return QString::number(Byte(1), 10) + tr(" MObs in a queue");
     case 0x11: {
-        if (!Has(3))
+        if (!HoldsStatedData())
             return GenericAnswerText();
         // The gateway packs its error-passive and bus-off flags into the receiver counter's byte.
         QString text = tr("CAN transmitter errors: ") + QString::number(Byte(1), 10) + tr(", CAN receiver errors: ") +
@@ -166,13 +174,13 @@ QString ORV_gateway_response_parser::GetResponseText() const
     }
     case 0x15:
     case 0x16:
-        if (!Has(2))
+        if (!HoldsStatedData())
             return GenericAnswerText();
         return tr("Unit NodeID = ") + orvtext::HexByte(Byte(1));
     case 0x18:
         if (!Has(2))
             return OwnTr("skipped operand");
-        // The closing 0x0D is listed with the data: the object's length is not in the answer.
+        // Listed as it came: the count byte, the data and the closing 0x0D.
         return tr("Unit OD read through SDO finished: ") + HexFrom(1);
     default:
         return ORV_generic_response_parser::GetResponseText();

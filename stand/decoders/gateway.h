@@ -3,6 +3,9 @@
 
 #include "stand/decoders/generic.h"
 
+// The CAN gateway's command table: its log names and the statement of every answer.
+const ORV_vocabulary& ORV_GatewayVocabulary();
+
 class ORV_gateway_request_parser : public ORV_generic_request_parser
 {
     Q_OBJECT

@@ -31,6 +31,54 @@ QString WholeHundredths(uint8_t whole, uint8_t hundredths)
 
 } // namespace orvtext
 
+// ---- answer statements ----
+
+int ORV_answer_data::WholeLength(const uint8_t* request, uint16_t requestLength, const uint8_t* data,
+                                 uint16_t dataLength) const
+{
+    switch (form) {
+    case EchoOnly:
+        return 0;
+    case Fixed:
+        return size;
+    case Counted:
+        // Without its count byte the answer is one byte short at least.
+        return dataLength == 0 ? 1 : 1 + data[0] * size;
+    case PerRequestEntry:
+        if (request == nullptr)
+            return size;
+        return requestLength < 2 ? 0 : request[1] * size;
+    case NotStated:
+    case AnyLength:
+        break;
+    }
+    return -1;
+}
+
+bool ORV_answer_data::IsWhole(const uint8_t* request, uint16_t requestLength, const uint8_t* data,
+                              uint16_t dataLength) const
+{
+    const int whole = WholeLength(request, requestLength, data, dataLength);
+    if (whole < 0)
+        return true;
+    if (form == PerRequestEntry && request == nullptr)
+        return dataLength >= whole && dataLength % size == 0;
+    return dataLength == whole;
+}
+
+const ORV_command* ORV_vocabulary::Find(uint8_t code) const
+{
+    for (uint8_t i = 0; i < count; ++i) {
+        if (commands[i].code == code)
+            return &commands[i];
+    }
+    for (uint8_t i = 0; i < unnamedCount; ++i) {
+        if (unnamed[i].code == code)
+            return &unnamed[i];
+    }
+    return nullptr;
+}
+
 namespace {
 
 std::vector<uint8_t> CopyPayload(const uint8_t* frame, uint16_t length)
@@ -176,6 +224,22 @@ bool ORV_generic_response_parser::IsLoneQuestionMark() const
     return length == 1 && payload[0] == '?';
 }
 
+uint16_t ORV_generic_response_parser::AnswerDataLength() const
+{
+    if (length <= 1)
+        return 0;
+    return static_cast<uint16_t>(length - 1 - (payload[length - 1] == 0x0D ? 1 : 0));
+}
+
+bool ORV_generic_response_parser::HoldsStatedData() const
+{
+    const ORV_command* command = Command();
+    if (command == nullptr)
+        return true;
+    const uint16_t held = AnswerDataLength();
+    return held >= command->data.WholeLength(nullptr, 0, payload.data() + 1, held);
+}
+
 QString ORV_generic_response_parser::HexDumpText() const
 {
     return orvtext::HexBytes(payload.data(), length);
@@ -211,14 +275,14 @@ QString ORV_generic_response_parser::ProgramNameText() const
 
 QString ORV_generic_response_parser::ScaledVoltageText(const char* prefix, uint16_t index, double factor) const
 {
-    if (!Has(index + 1))
+    if (!HoldsStatedData() || !Has(index + 1))
         return GenericAnswerText();
     return OwnTr(prefix) + QString::number(payload[index] * factor, 'f', 3) + OwnTr(" volt");
 }
 
 QString ORV_generic_response_parser::WholeHundredthsText(const char* prefix, uint16_t index, const char* unit) const
 {
-    if (!Has(index + 2))
+    if (!HoldsStatedData() || !Has(index + 2))
         return GenericAnswerText();
     return OwnTr(prefix) + orvtext::WholeHundredths(payload[index], payload[index + 1]) + OwnTr(unit);
 }
@@ -234,7 +298,9 @@ bool ORV_generic_response_parser::IsSuccess() const
     case ORV_command::Always:
         return true;
     case ORV_command::CrRule:
-        return EndsWithCr();
+        // Closed, and carrying the data its statement gives: what the module command classes take.
+        return EndsWithCr()
+               && command->data.IsWhole(nullptr, 0, payload.data() + 1, AnswerDataLength());
     case ORV_command::OwnSuccess:
         break;
     }

@@ -7,6 +7,39 @@
 #include <cstdint>
 #include <vector>
 
+// What the answer to one command carries between its echoed code and its closing 0x0D: the one
+// statement of that answer. The module command classes take only an answer that carries it whole
+// (T_ORV_Module::SendCommand), and the decoders read no more data than it states.
+struct ORV_answer_data
+{
+    enum Form : uint8_t {
+        NotStated,       // a command the program does not send: only its echo and closing byte are judged
+        EchoOnly,        // nothing: [code, 0x0D]
+        Fixed,           // size bytes
+        Counted,         // a count byte n, then n items of size bytes each
+        PerRequestEntry, // size bytes for each entry that the request's byte 1 counts
+        AnyLength,       // any number of bytes (a program name, data received for the stand)
+    };
+    Form form;
+    uint8_t size;
+
+    static constexpr ORV_answer_data Unstated() { return {NotStated, 0}; }
+    static constexpr ORV_answer_data Echo() { return {EchoOnly, 0}; }
+    static constexpr ORV_answer_data Bytes(uint8_t n) { return {Fixed, n}; }
+    static constexpr ORV_answer_data CountOf(uint8_t itemSize) { return {Counted, itemSize}; }
+    static constexpr ORV_answer_data PerEntry(uint8_t n) { return {PerRequestEntry, n}; }
+    static constexpr ORV_answer_data AnyBytes() { return {AnyLength, 0}; }
+
+    // The number of data bytes (after the echo, without the closing 0x0D) that the answer to the
+    // request must carry, read from the statement, the request's entry count (request[1]; requestLength
+    // bytes) and a Counted answer's own count byte; -1 when any number is whole (NotStated, AnyLength).
+    // Without a request (null), an answer per request entry must carry at least one entry.
+    int WholeLength(const uint8_t* request, uint16_t requestLength, const uint8_t* data, uint16_t dataLength) const;
+    // Whether data (dataLength bytes between the echo and the closing 0x0D) is the whole data of the
+    // answer to the request: exactly WholeLength bytes, or whole entries when the request is not known.
+    bool IsWhole(const uint8_t* request, uint16_t requestLength, const uint8_t* data, uint16_t dataLength) const;
+};
+
 // One command of a micro-controller's vocabulary, with the plain rules its log texts follow.
 // A rule marked Own is given by the decoder class itself (an override that switches on the command
 // index); the bases fall back to the operand hex list, "not a success" and the generic answer text.
@@ -22,13 +55,21 @@ struct ORV_command
     Success success;
     Answer answer;
     const char* text; // the Text answer, translated in the response decoder's context
+    ORV_answer_data data = ORV_answer_data::Unstated();
 };
 
 // A micro-controller's command table, shared by its request and response decoder; codes are distinct.
+// The unnamed commands are those the micro-controller takes but the log names no command for
+// ("Unknown command"): they are listed only for the statement of their answers.
 struct ORV_vocabulary
 {
     const ORV_command* commands;
     uint8_t count;
+    const ORV_command* unnamed = nullptr;
+    uint8_t unnamedCount = 0;
+
+    // The row of a code, named or unnamed; null for a code the micro-controller does not take.
+    const ORV_command* Find(uint8_t code) const;
 };
 
 // Text forms that every decoder shows the same way, whatever its translation context.
@@ -124,6 +165,11 @@ protected:
     bool EndsWithCr() const;
     // The micro-controller's reply to a command it does not know: the single byte '?'.
     bool IsLoneQuestionMark() const;
+    // The answer's data: the bytes after the echoed code, without a closing 0x0D.
+    uint16_t AnswerDataLength() const;
+    // Whether the answer holds the data its command's statement gives (the closing 0x0D is no data);
+    // true for an unidentified command or a statement that states no length.
+    bool HoldsStatedData() const;
     // Every payload byte as hex (an empty text for an empty payload).
     QString HexDumpText() const;
     // "empty packet", "command not identified" for a lone '?', else the hex dump.

@@ -8,23 +8,24 @@ namespace {
 #define M3_TEXT(text) QT_TRANSLATE_NOOP("ORV_BHUMRASupply_response_parser", text)
 
 using C = ORV_command;
+using D = ORV_answer_data;
 const ORV_command kM3Commands[] = {
-    {'S', M3_NAME("Device reset"), C::NoOperand, C::Always, C::ProgramName, nullptr},
+    {'S', M3_NAME("Device reset"), C::NoOperand, C::Always, C::ProgramName, nullptr, D::Unstated()},
     {0x01, M3_NAME("Channel voltage request with an optional load disconnection"), C::HexList, C::CrRule,
-     C::OwnAnswer, nullptr},
-    {0x02, M3_NAME("Fan enable/disable"), C::OwnOperand, C::CrRule, C::Text, M3_TEXT("Fan status is set")},
+     C::OwnAnswer, nullptr, D::Bytes(1)},
+    {0x02, M3_NAME("Fan enable/disable"), C::OwnOperand, C::CrRule, C::Text, M3_TEXT("Fan status is set"), D::Echo()},
     // The grounding is confirmed by the closing 0x0D alone; there is nothing to say about it.
-    {0x03, M3_NAME("GNDA/GND_BGLIM grounding through a 1.5kOhm resistor"), C::OwnOperand, C::CrRule, C::Text, ""},
+    {0x03, M3_NAME("GNDA/GND_BGLIM grounding through a 1.5kOhm resistor"), C::OwnOperand, C::CrRule, C::Text, "", D::Echo()},
     {0x04, M3_NAME("Reset devices under control"), C::NoOperand, C::CrRule, C::Text,
-     M3_TEXT("Devices under control are reset")},
+     M3_TEXT("Devices under control are reset"), D::Echo()},
     {0x05, M3_NAME("Data transmittion through SPI with CS provided"), C::HexList, C::CrRule, C::Text,
-     M3_TEXT("SPI data are sent")},
-    {0x06, M3_NAME("PWM parameters request"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr},
+     M3_TEXT("SPI data are sent"), D::Echo()},
+    {0x06, M3_NAME("PWM parameters request"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(3)},
     {0x07, M3_NAME("Average channel voltage request with an optional load disconnection"), C::OwnOperand, C::CrRule,
-     C::OwnAnswer, nullptr},
-    {'N', M3_NAME("Program name request"), C::NoOperand, C::Always, C::ProgramName, nullptr},
-    {'V', M3_NAME("Firmware version request"), C::NoOperand, C::Always, C::HexDump, nullptr},
-    {'s', M3_NAME("Signature request"), C::NoOperand, C::Always, C::HexDump, nullptr},
+     C::OwnAnswer, nullptr, D::Bytes(1)},
+    {'N', M3_NAME("Program name request"), C::NoOperand, C::Always, C::ProgramName, nullptr, D::AnyBytes()},
+    {'V', M3_NAME("Firmware version request"), C::NoOperand, C::Always, C::HexDump, nullptr, D::Bytes(2)},
+    {'s', M3_NAME("Signature request"), C::NoOperand, C::Always, C::HexDump, nullptr, D::Unstated()},
 };
 
 const ORV_vocabulary kM3Vocabulary = {kM3Commands, static_cast<uint8_t>(std::size(kM3Commands))};
@@ -39,6 +40,11 @@ const char* const kGroundings[] = {
 };
 
 } // namespace
+
+const ORV_vocabulary& ORV_BHUMRASupplyVocabulary()
+{
+    return kM3Vocabulary;
+}
 
 // ---- requests ----
 
@@ -101,15 +107,15 @@ QString ORV_BHUMRASupply_response_parser::GetResponseText() const
     const ORV_command* command = Command();
     switch (command != nullptr ? command->code : 0) {
     case 0x01:
-        if (!Has(2))
+        if (!HoldsStatedData())
             return GenericAnswerText();
         return tr("Supply voltage ADC value is ") + orvtext::HexByte(Byte(1));
     case 0x07:
-        if (!Has(2))
+        if (!HoldsStatedData())
             return GenericAnswerText();
         return tr("Supply voltage ADC average value is ") + orvtext::HexByte(Byte(1));
     case 0x06: {
-        if (!Has(4))
+        if (!HoldsStatedData())
             return GenericAnswerText();
         // The frequency comes as two 7-bit parts, high part first; they are or-ed, not added, so a
         // low part with its top bit set overlaps the high part.

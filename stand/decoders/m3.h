@@ -4,6 +4,9 @@
 
 #include "stand/decoders/generic.h"
 
+// The module M3's command table: its log names and the statement of every answer.
+const ORV_vocabulary& ORV_BHUMRASupplyVocabulary();
+
 class ORV_BHUMRASupply_request_parser : public ORV_generic_request_parser
 {
     Q_OBJECT

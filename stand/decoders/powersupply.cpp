@@ -13,53 +13,54 @@ namespace {
 #define PSU_TEXT(text) QT_TRANSLATE_NOOP("ORV_PowerSupply_response_parser", text)
 
 using C = ORV_command;
+using D = ORV_answer_data;
 using PS = T_M2_PowerSupply;
 const ORV_command kPowerSupplyCommands[] = {
-    {'S', PSU_NAME("Device reset"), C::NoOperand, C::Always, C::ProgramName, nullptr},
-    {0x01, PSU_NAME("Supply voltage request"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr},
-    {0x02, PSU_NAME("Power supply channel switch"), C::HexList, C::CrRule, C::Text, PSU_TEXT("PSU channel is switched")},
+    {'S', PSU_NAME("Device reset"), C::NoOperand, C::Always, C::ProgramName, nullptr, D::Unstated()},
+    {0x01, PSU_NAME("Supply voltage request"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(1)},
+    {0x02, PSU_NAME("Power supply channel switch"), C::HexList, C::CrRule, C::Text, PSU_TEXT("PSU channel is switched"), D::Echo()},
     {0x03, PSU_NAME("Turn off all the power channels"), C::NoOperand, C::CrRule, C::Text,
-     PSU_TEXT("All the power channels are turned off")},
+     PSU_TEXT("All the power channels are turned off"), D::Echo()},
     // Passed through to the supply unit itself; its answer is the unit's own, so it is shown raw.
-    {0x04, PSU_NAME("PSU command"), C::HexList, C::OwnSuccess, C::UnknownResponse, nullptr},
-    {0x05, PSU_NAME("PSU enable"), C::NoOperand, C::CrRule, C::Text, PSU_TEXT("PSU is enabled")},
-    {0x06, PSU_NAME("PSU disable"), C::NoOperand, C::CrRule, C::Text, PSU_TEXT("PSU is disabled")},
-    {0x07, PSU_NAME("Read voltage"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr},
-    {0x08, PSU_NAME("Read current"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr},
-    {0x09, PSU_NAME("Read power"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr},
-    {0x0A, PSU_NAME("Set voltage"), C::HexList, C::CrRule, C::Text, PSU_TEXT("Voltage is set")},
-    {0x0B, PSU_NAME("Set current limit"), C::HexList, C::CrRule, C::Text, PSU_TEXT("Current limit is set")},
-    {0x0C, PSU_NAME("Set power limit"), C::HexList, C::CrRule, C::Text, PSU_TEXT("Power limit is set")},
+    {0x04, PSU_NAME("PSU command"), C::HexList, C::OwnSuccess, C::UnknownResponse, nullptr, D::Unstated()},
+    {0x05, PSU_NAME("PSU enable"), C::NoOperand, C::CrRule, C::Text, PSU_TEXT("PSU is enabled"), D::Echo()},
+    {0x06, PSU_NAME("PSU disable"), C::NoOperand, C::CrRule, C::Text, PSU_TEXT("PSU is disabled"), D::Echo()},
+    {0x07, PSU_NAME("Read voltage"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(2)},
+    {0x08, PSU_NAME("Read current"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(2)},
+    {0x09, PSU_NAME("Read power"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(2)},
+    {0x0A, PSU_NAME("Set voltage"), C::HexList, C::CrRule, C::Text, PSU_TEXT("Voltage is set"), D::Echo()},
+    {0x0B, PSU_NAME("Set current limit"), C::HexList, C::CrRule, C::Text, PSU_TEXT("Current limit is set"), D::Echo()},
+    {0x0C, PSU_NAME("Set power limit"), C::HexList, C::CrRule, C::Text, PSU_TEXT("Power limit is set"), D::Echo()},
     {PS::BdmSupplySwitch, PSU_NAME("BDM controller enable/disable"), C::HexList, C::CrRule, C::Text,
-     PSU_TEXT("BDM controller status is set")},
+     PSU_TEXT("BDM controller status is set"), D::Echo()},
     {0x10, PSU_NAME("Enable PSU channel (0 volt output)"), C::HexList, C::CrRule, C::Text,
-     PSU_TEXT("PSU channel is enabled")},
+     PSU_TEXT("PSU channel is enabled"), D::Echo()},
     {0x11, PSU_NAME("Disable PSU channel (0 volt output)"), C::HexList, C::CrRule, C::Text,
-     PSU_TEXT("PSU channel is disabled")},
-    {0x12, PSU_NAME("Set PSU channel voltage"), C::HexList, C::CrRule, C::Text, PSU_TEXT("PSU channel voltage is set")},
+     PSU_TEXT("PSU channel is disabled"), D::Echo()},
+    {0x12, PSU_NAME("Set PSU channel voltage"), C::HexList, C::CrRule, C::Text, PSU_TEXT("PSU channel voltage is set"), D::Echo()},
     {0x13, PSU_NAME("Set PSU channel current limit"), C::HexList, C::CrRule, C::Text,
-     PSU_TEXT("PSU channel current limit is set")},
+     PSU_TEXT("PSU channel current limit is set"), D::Echo()},
     {0x14, PSU_NAME("Set PSU channel power limit"), C::HexList, C::CrRule, C::Text,
-     PSU_TEXT("PSU channel power limit is set")},
-    {0x15, PSU_NAME("Read PSU channel voltage"), C::HexList, C::CrRule, C::OwnAnswer, nullptr},
-    {0x16, PSU_NAME("Read PSU channel current"), C::HexList, C::CrRule, C::OwnAnswer, nullptr},
-    {0x17, PSU_NAME("Read PSU channel power"), C::HexList, C::CrRule, C::OwnAnswer, nullptr},
+     PSU_TEXT("PSU channel power limit is set"), D::Echo()},
+    {0x15, PSU_NAME("Read PSU channel voltage"), C::HexList, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(2)},
+    {0x16, PSU_NAME("Read PSU channel current"), C::HexList, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(2)},
+    {0x17, PSU_NAME("Read PSU channel power"), C::HexList, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(2)},
     {PS::SwitchOn, PSU_NAME("Enable multiple PSU channels (0 volt output)"), C::OwnOperand, C::CrRule, C::Text,
-     PSU_TEXT("PSU channels are enabled")},
+     PSU_TEXT("PSU channels are enabled"), D::Echo()},
     {PS::SwitchOff, PSU_NAME("Disable multiple PSU channels (0 volt output)"), C::OwnOperand, C::CrRule, C::Text,
-     PSU_TEXT("PSU channels are disabled")},
+     PSU_TEXT("PSU channels are disabled"), D::Echo()},
     {PS::SetVoltages, PSU_NAME("Set multiple PSU channels voltage"), C::OwnOperand, C::CrRule, C::Text,
-     PSU_TEXT("PSU channels voltage is set")},
+     PSU_TEXT("PSU channels voltage is set"), D::Echo()},
     {PS::SetCurrentLimits, PSU_NAME("Set multiple PSU channels current limit"), C::OwnOperand, C::CrRule, C::Text,
-     PSU_TEXT("PSU channels current limit is set")},
+     PSU_TEXT("PSU channels current limit is set"), D::Echo()},
     {PS::SetPowerLimits, PSU_NAME("Set multiple PSU channels power limit"), C::OwnOperand, C::CrRule, C::Text,
-     PSU_TEXT("PSU channels power limit is set")},
-    {PS::ReadVoltages, PSU_NAME("Read multiple PSU channel voltage"), C::OwnOperand, C::CrRule, C::OwnAnswer, nullptr},
-    {PS::ReadCurrents, PSU_NAME("Read multiple PSU channel current"), C::OwnOperand, C::CrRule, C::OwnAnswer, nullptr},
-    {PS::ReadPowers, PSU_NAME("Read multiple PSU channel power"), C::OwnOperand, C::CrRule, C::OwnAnswer, nullptr},
-    {'N', PSU_NAME("Program name request"), C::NoOperand, C::Always, C::ProgramName, nullptr},
-    {'V', PSU_NAME("Firmware version request"), C::NoOperand, C::Always, C::HexDump, nullptr},
-    {'s', PSU_NAME("Signature request"), C::NoOperand, C::Always, C::HexDump, nullptr},
+     PSU_TEXT("PSU channels power limit is set"), D::Echo()},
+    {PS::ReadVoltages, PSU_NAME("Read multiple PSU channel voltage"), C::OwnOperand, C::CrRule, C::OwnAnswer, nullptr, D::PerEntry(2)},
+    {PS::ReadCurrents, PSU_NAME("Read multiple PSU channel current"), C::OwnOperand, C::CrRule, C::OwnAnswer, nullptr, D::PerEntry(2)},
+    {PS::ReadPowers, PSU_NAME("Read multiple PSU channel power"), C::OwnOperand, C::CrRule, C::OwnAnswer, nullptr, D::PerEntry(2)},
+    {'N', PSU_NAME("Program name request"), C::NoOperand, C::Always, C::ProgramName, nullptr, D::AnyBytes()},
+    {'V', PSU_NAME("Firmware version request"), C::NoOperand, C::Always, C::HexDump, nullptr, D::Bytes(2)},
+    {'s', PSU_NAME("Signature request"), C::NoOperand, C::Always, C::HexDump, nullptr, D::Unstated()},
 };
 
 const ORV_vocabulary kPowerSupplyVocabulary = {kPowerSupplyCommands,
@@ -96,6 +97,11 @@ Kind ReadingKind(uint8_t code)
 }
 
 } // namespace
+
+const ORV_vocabulary& ORV_PowerSupplyVocabulary()
+{
+    return kPowerSupplyVocabulary;
+}
 
 // ---- requests ----
 
@@ -187,7 +193,7 @@ QString ORV_PowerSupply_response_parser::GetErrorText() const
 
 QString ORV_PowerSupply_response_parser::ReadingText(const char* prefix, const char* unit) const
 {
-    if (!Has(3))
+    if (!HoldsStatedData())
         return GenericAnswerText();
     return OwnTr(prefix) + ChannelValue(ReadingKind(Byte(0)), Byte(1), Byte(2)) + OwnTr(unit);
 }
@@ -195,10 +201,10 @@ QString ORV_PowerSupply_response_parser::ReadingText(const char* prefix, const c
 QString ORV_PowerSupply_response_parser::ReadingList(const char* prefix, const char* unit) const
 {
     const QString head = OwnTr(prefix);
-    if (!Has(3))
+    if (!HoldsStatedData())
         return head;
-    // Values come in pairs (whole part, steps) from byte 1 on; the closing 0x0D is left unpaired.
-    const uint16_t pairs = static_cast<uint16_t>((GetLength() - 1) / 2);
+    // Values come in pairs (whole part, steps) from byte 1 on; the closing 0x0D is no part of one.
+    const uint16_t pairs = static_cast<uint16_t>(AnswerDataLength() / 2);
     const Kind kind = ReadingKind(Byte(0));
     QStringList readings;
     for (uint16_t k = 0; k < pairs; ++k)

@@ -3,6 +3,9 @@
 
 #include "stand/decoders/generic.h"
 
+// The power supply's command table: its log names and the statement of every answer.
+const ORV_vocabulary& ORV_PowerSupplyVocabulary();
+
 class ORV_PowerSupply_request_parser : public ORV_generic_request_parser
 {
     Q_OBJECT

@@ -37,3 +37,16 @@ const ORV_decoder_pair* ORV_DecodersFor(uint8_t address, uint8_t mode)
         return nullptr;
     return &kApplicationPairs[address];
 }
+
+const ORV_vocabulary* ORV_VocabularyFor(uint8_t address)
+{
+    switch (address) {
+    case standframe::AddressGateway: return &ORV_GatewayVocabulary();
+    case standframe::AddressBdmLoader: return &ORV_BDMLoadVocabulary();
+    case standframe::AddressPowerSupply: return &ORV_PowerSupplyVocabulary();
+    case standframe::AddressM1: return &ORV_ARMSupplyVocabulary();
+    case standframe::AddressM3: return &ORV_BHUMRASupplyVocabulary();
+    case standframe::AddressM4: return &ORV_ReleSupplyVocabulary();
+    default: return nullptr;
+    }
+}

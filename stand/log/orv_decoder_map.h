@@ -8,3 +8,7 @@
 // The pair for a request's address and mode, or null when the log knows no device there
 // (an address above 6 in mode 2, or a mode other than 1 and 2).
 const ORV_decoder_pair* ORV_DecodersFor(uint8_t address, uint8_t mode);
+
+// The command table of the micro-controller at an address (application mode), or null for an address
+// with none (0, above 6): the statement of every answer that T_ORV_Module::SendCommand checks.
+const ORV_vocabulary* ORV_VocabularyFor(uint8_t address);

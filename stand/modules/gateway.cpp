@@ -32,15 +32,14 @@ CanRecord CanRecord::Make(uint16_t id, std::initializer_list<uint8_t> bytes, uin
 
 // ---- CanRecordList ----
 
-CanRecordList::CanRecordList(const uint8_t* answer, uint16_t received)
-    : answer(answer)
+CanRecordList::CanRecordList(const uint8_t* data, uint16_t length)
+    : data(data)
 {
-    // [code, count, records..., 0x0D]: an answer of two bytes has no count, only its terminator, and the
-    // terminator is no part of a record.
-    if (received < 3)
+    // [count, records...]: without its count byte no data holds a record.
+    if (length < 1)
         return;
-    claimed = answer[1];
-    count = std::min<int>(claimed, (received - 3) / CanRecord::kAnswerSize);
+    claimed = data[0];
+    count = std::min<int>(claimed, (length - 1) / CanRecord::kAnswerSize);
 }
 
 CanRecord CanRecordList::At(int index) const
@@ -48,7 +47,7 @@ CanRecord CanRecordList::At(int index) const
     CanRecord record;
     if (index < 0 || index >= count)
         return record;
-    const uint8_t* raw = answer + 2 + index * CanRecord::kAnswerSize;
+    const uint8_t* raw = data + 1 + index * CanRecord::kAnswerSize;
     record.byte0 = raw[0];
     record.id = static_cast<uint16_t>(raw[1] << 8 | raw[2]);
     record.byte3 = raw[3];
@@ -216,13 +215,16 @@ bool T_M2_GatewayCAN::QueryNodeId(uint32_t serial, uint8_t* nodeId, const std::f
 
 CanRecordList T_M2_GatewayCAN::ReceivedMessages() const
 {
-    return CanRecordList(GetAnswer(), GetAnswerLength());
+    return CanRecordList(AnswerData(), AnswerDataLength());
 }
 
 uint8_t T_M2_GatewayCAN::ObjectDataLength() const
 {
-    const uint16_t received = GetAnswerLength();
-    if (received < 3)
-        return 0;
-    return static_cast<uint8_t>(std::min<uint16_t>(AnswerByte(1), received - 3));
+    // The module took the answer only with as many bytes as its count byte says.
+    return AnswerDataLength() > 0 ? AnswerData()[0] : 0;
+}
+
+uint8_t T_M2_GatewayCAN::AnsweredNodeId() const
+{
+    return AnswerDataLength() > 0 ? AnswerData()[0] : 0;
 }

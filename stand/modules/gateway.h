@@ -25,12 +25,13 @@ struct CanRecord {
     static CanRecord Make(uint16_t id, std::initializer_list<uint8_t> data, uint8_t marks = 0);
 };
 
-// Reads the records of a "CAN messages request" answer ([code, count, 13-byte records..., 0x0D]).
-// Only records that lie wholly inside the received bytes count, whatever the count byte claims.
+// Reads the records of a "CAN messages request" answer ([code, count, 13-byte records..., 0x0D]) from
+// its data ([count, records...], as T_ORV_Module::AnswerData gives it). Only records that lie wholly
+// inside the data count, whatever the count byte claims (the module has checked that they do).
 class CanRecordList
 {
 public:
-    CanRecordList(const uint8_t* answer, uint16_t received);
+    CanRecordList(const uint8_t* data, uint16_t length);
 
     // The count byte of the answer, as the module sent it.
     uint8_t ClaimedCount() const { return claimed; }
@@ -40,7 +41,7 @@ public:
     CanRecord At(int index) const;
 
 private:
-    const uint8_t* answer;
+    const uint8_t* data;
     uint8_t claimed = 0;
     int count = 0;
 };
@@ -85,7 +86,9 @@ public:
 
     // The records of the last "CAN messages request" answer.
     CanRecordList ReceivedMessages() const;
-    // The data of the last object read ([0x18, n, data..., 0x0D]), cut to the bytes received.
+    // The data of the last object read ([0x18, n, data..., 0x0D]); none after a failed read.
     uint8_t ObjectDataLength() const;
-    const uint8_t* ObjectData() const { return GetAnswer() + 2; }
+    const uint8_t* ObjectData() const { return AnswerData() + 1; }
+    // The node id of the last node-id answer ([0x15 or 0x16, node id, 0x0D]); 0 after a failed read.
+    uint8_t AnsweredNodeId() const;
 };

@@ -374,21 +374,17 @@ void T_M1_Module::SetDateTime(const QDateTime& when)
 
 uint8_t T_M1_Module::UartDataLength() const
 {
-    const uint16_t received = GetAnswerLength();
-    if (received < 3)
-        return 0;
-    return static_cast<uint8_t>(std::min<uint16_t>(AnswerByte(1), received - 3));
+    return AnswerDataLength() > 0 ? AnswerData()[0] : 0;
 }
 
 CanRecordList T_M1_Module::ReceivedMessages() const
 {
-    return CanRecordList(GetAnswer(), GetAnswerLength());
+    return CanRecordList(AnswerData(), AnswerDataLength());
 }
 
 uint16_t T_M1_Module::AdcHundredths() const
 {
-    // [code, whole, hundredths, 0x0D]: a shorter answer would make the terminator a digit.
-    if (GetAnswerLength() < 4)
+    if (AnswerDataLength() < 2)
         return 0;
-    return static_cast<uint16_t>(AnswerByte(1) * 100 + AnswerByte(2));
+    return static_cast<uint16_t>(AnswerData()[0] * 100 + AnswerData()[1]);
 }

@@ -114,13 +114,13 @@ public:
     void SetDateTime();
     void SetDateTime(const QDateTime& when);
 
-    // Reading the last answer, bounded by the bytes received.
+    // Reading the last answer, which the module took only whole (none after a failed exchange).
     // UART exchange: [0x05, n, n bytes, 0x0D].
     uint8_t UartDataLength() const;
-    const uint8_t* UartData() const { return GetAnswer() + 2; }
+    const uint8_t* UartData() const { return AnswerData() + 1; }
     // CAN messages request: the same record layout as the gateway's.
     CanRecordList ReceivedMessages() const;
-    // ADC channel value: whole volts and hundredths, as hundredths (0 when the answer is short).
+    // ADC channel value [0x06, whole volts, hundredths, 0x0D], as hundredths.
     uint16_t AdcHundredths() const;
 
 private:

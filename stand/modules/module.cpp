@@ -1,5 +1,7 @@
 #include "stand/modules/module.h"
 
+#include "stand/decoders/generic.h"
+#include "stand/log/orv_decoder_map.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 #include "stand/standfault.h"
@@ -11,6 +13,7 @@
 T_ORV_Module::T_ORV_Module(char channel, uint8_t address, QObject* parent)
     : QObject(parent)
     , message(standframe::kMaxFrameLength, standframe::kMaxFrameLength)
+    , vocabulary(ORV_VocabularyFor(address))
     , channel(channel)
     , address(address)
     , answerData(message.GetAnswerData())
@@ -40,14 +43,21 @@ void T_ORV_Module::SendCommand(const uint8_t* payload, uint16_t length)
     message.Send();
 
     answerComplete = false;
+    dataLength = 0;
     if (message.IsStatusOk()) {
         emit orv_all_data(message.GetRequest(), message.GetAnswer(), message.GetAnswerLength());
         answerData = message.GetAnswerData();
         // Only this command's own answer confirms anything (a switch-off among them): an answer that is
         // cut short, or that another command, mode or address sent, is a stand error like a bad status.
+        // So is one without the data its command states (an echo alone where a reading was due, a
+        // count byte claiming more than follows): no reader ever takes a missing byte for a value.
         if (standframe::AnswersRequest(message.GetAnswer(), message.GetAnswerLength(), message.GetRequest())) {
-            answerComplete = true;
-            return;
+            const uint16_t carried = static_cast<uint16_t>(message.GetAnswerDataLength() - 2);
+            if (CarriesStatedData(payload, length, carried)) {
+                answerComplete = true;
+                dataLength = carried;
+                return;
+            }
         }
         Raise(ORV_Exception(0, address, answerData));
     }
@@ -82,9 +92,10 @@ void T_ORV_Module::SendCanRecordCommand(uint8_t code, const uint8_t* record)
     SendCommand(payload, static_cast<uint16_t>(2 + kRecordHeader + length));
 }
 
-uint8_t T_ORV_Module::AnswerByte(uint16_t index) const
+bool T_ORV_Module::CarriesStatedData(const uint8_t* payload, uint16_t length, uint16_t carried) const
 {
-    return index < GetAnswerLength() ? answerData[index] : 0;
+    const ORV_command* command = vocabulary != nullptr && length > 0 ? vocabulary->Find(payload[0]) : nullptr;
+    return command == nullptr || command->data.IsWhole(payload, length, AnswerData(), carried);
 }
 
 void T_ORV_Module::RequestProgramName()

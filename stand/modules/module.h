@@ -10,6 +10,7 @@
 
 class ORV_Exception;
 class StandFaultRecord;
+struct ORV_vocabulary;
 
 class T_ORV_Module : public QObject
 {
@@ -20,8 +21,9 @@ public:
     ~T_ORV_Module() override;
 
     // Sends the payload (command code first) as one stand frame and checks the answer;
-    // throws ORV_Exception when the library fails or the answer is not this command's whole answer
-    // (standframe::AnswersRequest).
+    // throws ORV_Exception when the library fails or the answer is not this command's whole answer:
+    // its echo and closing 0x0D (standframe::AnswersRequest) around exactly the data that the
+    // command's statement gives (ORV_answer_data, in the module's command table of the decoders).
     void SendCommand(const uint8_t* payload, uint16_t length);
     void SendCommand(std::initializer_list<uint8_t> payload);
 
@@ -32,8 +34,11 @@ public:
     const uint8_t* GetAnswer() const { return answerData; }
     // How many answer payload bytes were actually received (the terminator included).
     uint16_t GetAnswerLength() const { return message.GetAnswerDataLength(); }
-    // Answer payload byte i, or 0 when the answer did not reach that far.
-    uint8_t AnswerByte(uint16_t index) const;
+    // The data of the last whole answer: the bytes between its echo and its closing 0x0D, as many as
+    // the command's statement gives (a failed exchange leaves none). Readers index only below
+    // AnswerDataLength, so they never read a byte that was not sent.
+    const uint8_t* AnswerData() const { return answerData + 1; }
+    uint16_t AnswerDataLength() const { return dataLength; }
     bool IsAnswerComplete() const { return answerComplete; }
 
     // Every stand module error this module raises from now on is recorded there first (null: none),
@@ -57,11 +62,17 @@ protected:
 
 private:
     [[noreturn]] void Raise(const ORV_Exception& error);
+    // Whether an answer that echoes the request and is closed carries the data that the request's
+    // command states: carried bytes lie between the echo and the closing 0x0D.
+    bool CarriesStatedData(const uint8_t* payload, uint16_t length, uint16_t carried) const;
 
     NetworkMessage message;
+    // The statements of this module's answers; null for an address without a command table.
+    const ORV_vocabulary* vocabulary;
     StandFaultRecord* faultRecord = nullptr;
     char channel;
     uint8_t address;
     bool answerComplete = false;
+    uint16_t dataLength = 0;
     const uint8_t* answerData;
 };

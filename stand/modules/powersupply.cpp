@@ -136,6 +136,14 @@ void T_M2_PowerSupply::ReadChannelValues(int kind, uint8_t count, uint8_t channe
     SendCommand(payload, static_cast<uint16_t>(2 + count));
 }
 
+int T_M2_PowerSupply::Reading(int kind, int entry) const
+{
+    const int at = 2 * entry;
+    if (entry < 0 || at + 1 >= AnswerDataLength())
+        return 0;
+    return Steps(kind, AnswerData()[at], AnswerData()[at + 1]);
+}
+
 void T_M2_PowerSupply::RequestSupplyVoltage()
 {
     CommandPause();

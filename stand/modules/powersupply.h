@@ -67,6 +67,9 @@ public:
     // A value's two bytes (whole units, then steps) in steps, as the program and the exchange log
     // both read them: the second byte adds its steps whatever its size.
     static constexpr int Steps(int kind, uint8_t whole, uint8_t steps) { return whole * StepsPerUnit(kind) + steps; }
+    // Entry n of the last reading (ReadChannelValues), in steps of its kind. The module took the
+    // answer only with two bytes for every entry the request listed; 0 after a failed reading.
+    int Reading(int kind, int entry) const;
     void EnableBdmController(uint8_t on);
 
     // The highest voltage the program sets on one channel: the auxiliary supply's maximum. Higher

@@ -73,7 +73,8 @@ const QVector<Case>& Cases()
          {"DPS setup accepted", "Настройка ДПС произведена"}},
         {"UART4 rate", Bytes({0x04, 0x00, 0x4B}), Bytes({0x04, 0x0D}), {"0x00, 0x4b"}, true,
          {"UART4 rate is set and statistics is reset", "Скорость UART4 утановлена, статистика сброшена"}},
-        {"UART4 data", Bytes({0x05, 0x31}), Bytes({0x05, 0x31, 0x32, 0x0D}), {"0x31"}, true,
+        // Not a success: the count byte 0x31 claims 49 received bytes where one came.
+        {"UART4 data", Bytes({0x05, 0x31}), Bytes({0x05, 0x31, 0x32, 0x0D}), {"0x31"}, false,
          {"0x05, 0x31, 0x32, 0x0d"}},
         {"ADC value", Bytes({0x06, 0x02}), Bytes({0x06, 3, 5, 0x0D}), {"0x02"}, true,
          {"ADC channel voltage is 3.05 volt", "Напряжение выбранного канала АЦП равно 3.05 вольт"}},

@@ -165,7 +165,8 @@ const QVector<Case>& Cases()
         {"read currents, hundredths above 99", Bytes({0x26, 1, 0}), Bytes({0x26, 0, 255, 0x0D}),
          {"channels: 1; CH0", "каналов: 1; К0"}, true,
          {"Requested PSU channels current are: 2.55 amps", "Токи запрошеных каналов ИП равны: 2.55 ампер"}},
-        {"read powers, none", Bytes({0x27, 1, 0}), Bytes({0x27, 0x0D}), {"channels: 1; CH0", "каналов: 1; К0"}, true,
+        // Not a success: the reading of the channel asked for did not come.
+        {"read powers, none", Bytes({0x27, 1, 0}), Bytes({0x27, 0x0D}), {"channels: 1; CH0", "каналов: 1; К0"}, false,
          {"Requested PSU channels power are: ", "Мощности запрошеных каналов ИП равны: "}},
         {"read powers, one", Bytes({0x27, 1, 0}), Bytes({0x27, 60, 0, 0x0D}), {"channels: 1; CH0", "каналов: 1; К0"},
          true, {"Requested PSU channels power are: 60.0 watt", "Мощности запрошеных каналов ИП равны: 60.0 ватт"}},
@@ -177,10 +178,10 @@ const QVector<Case>& Cases()
         {"read powers, largest", Bytes({0x27, 1, 0}), Bytes({0x27, 255, 255, 0x0D}),
          {"channels: 1; CH0", "каналов: 1; К0"}, true,
          {"Requested PSU channels power are: 280.5 watt", "Мощности запрошеных каналов ИП равны: 280.5 ватт"}},
-        // Values are paired from byte 1 on, so a lone byte pairs with the closing 0x0D (13 tenths).
+        // Half a value is no reading, and the closing 0x0D is never read as its other half.
         {"read powers, half a value", Bytes({0x27, 1, 0}), Bytes({0x27, 60, 0x0D}),
-         {"channels: 1; CH0", "каналов: 1; К0"}, true,
-         {"Requested PSU channels power are: 61.3 watt", "Мощности запрошеных каналов ИП равны: 61.3 ватт"}},
+         {"channels: 1; CH0", "каналов: 1; К0"}, false,
+         {"Requested PSU channels power are: ", "Мощности запрошеных каналов ИП равны: "}},
         {"read powers, no CR", Bytes({0x27, 1, 0}), Bytes({0x27, 60, 0}), {"channels: 1; CH0", "каналов: 1; К0"}, false,
          {"Requested PSU channels power are: 60.0 watt", "Мощности запрошеных каналов ИП равны: 60.0 ватт"}},
         {"program name", Bytes({'N'}), Bytes({'N', 'P', 'S', 'U'}), kNoOperand, true, {"PSU"}},

@@ -155,18 +155,20 @@ void TestGateway::requestFrames()
 void TestGateway::receivedMessages_data()
 {
     QTest::addColumn<QByteArray>("answer"); // after the echoed code, before 0x0D
-    QTest::addColumn<int>("claimed");
+    QTest::addColumn<int>("claimed"); // -1: the answer is not whole, the module raises it
     QTest::addColumn<QList<int>>("ids");
 
     const QByteArray a = Record(0x0701, Bytes({0x05}));
     const QByteArray b = Record(0x07E0, Bytes({0x0B, 0x0C}));
     QTest::newRow("two whole records") << Bytes({2}) + a + b << 2 << QList<int>{0x0701, 0x07E0};
     QTest::newRow("none") << Bytes({0}) << 0 << QList<int>{};
-    QTest::newRow("count below records held") << Bytes({1}) + a + b << 1 << QList<int>{0x0701};
-    QTest::newRow("count claims more than received") << Bytes({5}) + a + b << 5 << QList<int>{0x0701, 0x07E0};
-    QTest::newRow("last record cut short") << Bytes({2}) + a + b.left(12) << 2 << QList<int>{0x0701};
-    QTest::newRow("count without records") << Bytes({255}) << 255 << QList<int>{};
-    QTest::newRow("no count byte") << QByteArray() << 0 << QList<int>{};
+    // An answer whose records are not the ones its count byte says is the stand's fault: nothing of it
+    // is read.
+    QTest::newRow("count below records held") << Bytes({1}) + a + b << -1 << QList<int>{};
+    QTest::newRow("count claims more than received") << Bytes({5}) + a + b << -1 << QList<int>{};
+    QTest::newRow("last record cut short") << Bytes({2}) + a + b.left(12) << -1 << QList<int>{};
+    QTest::newRow("count without records") << Bytes({255}) << -1 << QList<int>{};
+    QTest::newRow("no count byte") << QByteArray() << -1 << QList<int>{};
 }
 
 void TestGateway::receivedMessages()
@@ -177,9 +179,12 @@ void TestGateway::receivedMessages()
 
     T_M2_GatewayCAN gateway;
     InjectAnswer(kGateway, 0x0A, answer, 1);
-    gateway.RequestCanMessages();
+    if (claimed < 0)
+        QVERIFY_EXCEPTION_THROWN(gateway.RequestCanMessages(), ORV_Exception);
+    else
+        gateway.RequestCanMessages();
     const CanRecordList records = gateway.ReceivedMessages();
-    QCOMPARE(int(records.ClaimedCount()), claimed);
+    QCOMPARE(int(records.ClaimedCount()), std::max(claimed, 0));
     QCOMPARE(Ids(records), ids);
     if (!ids.isEmpty()) {
         const CanRecord first = records.At(0);
@@ -194,22 +199,27 @@ void TestGateway::objectData_data()
 {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("whole"); // false: the module raises the answer and no data is read
 
-    QTest::newRow("four bytes") << Bytes({4, 'T', 'R', 'O', 'V'}) << QByteArray("TROV");
-    QTest::newRow("count above received") << Bytes({8, 0x2A, 0x00}) << Bytes({0x2A, 0x00});
-    QTest::newRow("count below received") << Bytes({1, 0x2A, 0x00}) << Bytes({0x2A});
-    QTest::newRow("count zero") << Bytes({0}) << QByteArray();
-    QTest::newRow("no count byte") << QByteArray() << QByteArray();
+    QTest::newRow("four bytes") << Bytes({4, 'T', 'R', 'O', 'V'}) << QByteArray("TROV") << true;
+    QTest::newRow("count above received") << Bytes({8, 0x2A, 0x00}) << QByteArray() << false;
+    QTest::newRow("count below received") << Bytes({1, 0x2A, 0x00}) << QByteArray() << false;
+    QTest::newRow("count zero") << Bytes({0}) << QByteArray() << true;
+    QTest::newRow("no count byte") << QByteArray() << QByteArray() << false;
 }
 
 void TestGateway::objectData()
 {
     QFETCH(QByteArray, answer);
     QFETCH(QByteArray, data);
+    QFETCH(bool, whole);
 
     T_M2_GatewayCAN gateway;
     InjectAnswer(kGateway, 0x18, answer, 1);
-    gateway.ReadObject(0x1008, 0);
+    if (whole)
+        gateway.ReadObject(0x1008, 0);
+    else
+        QVERIFY_EXCEPTION_THROWN(gateway.ReadObject(0x1008, 0), ORV_Exception);
     QCOMPARE(int(gateway.ObjectDataLength()), data.size());
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(gateway.ObjectData()), gateway.ObjectDataLength()), data);
 }
@@ -218,7 +228,7 @@ void TestGateway::queryNodeId_data()
 {
     QTest::addColumn<QByteArray>("answer"); // every "CAN messages request" answer; empty: the simulated units answer
     QTest::addColumn<uint>("serial");
-    QTest::addColumn<int>("nodeId");
+    QTest::addColumn<int>("nodeId"); // -1: the search ends in the stand's error
     QTest::addColumn<int>("attempts");
 
     const QByteArray other = Record(0x0701, Bytes({0x09}));
@@ -227,10 +237,11 @@ void TestGateway::queryNodeId_data()
     QTest::newRow("second record answers") << Bytes({2}) + other + search << 1000u << 5 << 1;
     QTest::newRow("count 0 every time") << Bytes({0}) << 1000u << 0 << all;
     QTest::newRow("other identifiers only") << Bytes({1}) + other << 1000u << 0 << all;
-    // The claimed second record is not in the answer: its bytes are never taken for one.
-    QTest::newRow("answer record cut short") << Bytes({2}) + other + search.left(7) << 1000u << 0 << all;
-    QTest::newRow("count claims 255, one whole record") << Bytes({255}) + search << 1000u << 5 << 1;
-    QTest::newRow("count 0 hides a record") << Bytes({0}) + search << 1000u << 0 << all;
+    // An answer whose records are not the ones its count claims is the stand's fault: its bytes are
+    // never taken for a record.
+    QTest::newRow("answer record cut short") << Bytes({2}) + other + search.left(7) << 1000u << -1 << 1;
+    QTest::newRow("count claims 255, one whole record") << Bytes({255}) + search << 1000u << -1 << 1;
+    QTest::newRow("count 0 hides a record") << Bytes({0}) + search << 1000u << -1 << 1;
     QTest::newRow("first of two search answers wins")
         << Bytes({2}) + Record(0x07E0, Bytes({0x21})) + Record(0x07E0, Bytes({0x22})) << 1000u << 0x21 << 1;
 }
@@ -247,8 +258,13 @@ void TestGateway::queryNodeId()
     uint8_t found = 0xFF;
     QElapsedTimer timer;
     timer.start();
-    gateway.QueryNodeId(serial, &found);
-    QCOMPARE(int(found), nodeId);
+    if (nodeId < 0) {
+        QVERIFY_EXCEPTION_THROWN(gateway.QueryNodeId(serial, &found), ORV_Exception);
+        QCOMPARE(int(found), 0);
+    } else {
+        gateway.QueryNodeId(serial, &found);
+        QCOMPARE(int(found), nodeId);
+    }
     QVERIFY(timer.elapsed() >= qint64(StandClock::ScaledMs(T_M2_GatewayCAN::kNodeSearchPauseMs)) - 1);
 
     // Four selection messages, the pause, then six exchanges per attempt with no pause between.
@@ -346,7 +362,7 @@ void TestGateway::simulatedQueueKeepsOrderAndSplits()
         QFAIL("the gateway sent with its controller off");
     } catch (const ORV_Exception& error) {
         QCOMPARE(error.status, 0);
-        QCOMPARE(int(gateway.AnswerByte(1)), int('N'));
+        QCOMPARE(int(error.data[1]), int('N'));
     }
 }
 
@@ -385,7 +401,7 @@ void TestGateway::simulatedObjectAccess()
     } catch (const ORV_Exception& error) {
         QVERIFY(data.isEmpty());
         QCOMPARE(error.status, 0); // the answer came without its 0x0D
-        QCOMPARE(int(gateway.AnswerByte(1)), errorLetter);
+        QCOMPARE(int(error.data[1]), errorLetter);
     }
 
     if (data.isEmpty())

@@ -318,17 +318,18 @@ void TestM1::answers_data()
     QTest::addColumn<int>("adcHundredths");
     QTest::addColumn<int>("records");
 
+    // An answer that is not whole (records = -1) is raised as the stand's and nothing of it is read.
     QTest::newRow("UART bytes") << 0x05 << Bytes({3, 'a', 'b', 'c'}) << QByteArray("abc") << 0 << 0;
-    QTest::newRow("UART count above received") << 0x05 << Bytes({10, 'a'}) << QByteArray("a") << 0 << 0;
-    QTest::newRow("UART count 255, nothing received") << 0x05 << Bytes({255}) << QByteArray() << 0 << 0;
-    QTest::newRow("UART count below received") << 0x05 << Bytes({1, 'a', 'b'}) << QByteArray("a") << 0 << 0;
-    QTest::newRow("UART no count") << 0x05 << QByteArray() << QByteArray() << 0 << 0;
+    QTest::newRow("UART count above received") << 0x05 << Bytes({10, 'a'}) << QByteArray() << 0 << -1;
+    QTest::newRow("UART count 255, nothing received") << 0x05 << Bytes({255}) << QByteArray() << 0 << -1;
+    QTest::newRow("UART count below received") << 0x05 << Bytes({1, 'a', 'b'}) << QByteArray() << 0 << -1;
+    QTest::newRow("UART no count") << 0x05 << QByteArray() << QByteArray() << 0 << -1;
     QTest::newRow("ADC 3.05 V") << 0x06 << Bytes({3, 5}) << QByteArray() << 305 << 0;
     QTest::newRow("ADC 255.99 V") << 0x06 << Bytes({255, 99}) << QByteArray() << 25599 << 0;
-    QTest::newRow("ADC answer too short") << 0x06 << Bytes({12}) << QByteArray() << 0 << 0;
+    QTest::newRow("ADC answer too short") << 0x06 << Bytes({12}) << QByteArray() << 0 << -1;
     QByteArray record = Bytes({0, 0x01, 0x81, 0, 2, 0x11, 0x22, 0, 0, 0, 0, 0, 0});
     QTest::newRow("CAN2 record") << 0x0B << Bytes({1}) + record << QByteArray() << 0 << 1;
-    QTest::newRow("CAN2 count above records") << 0x0B << Bytes({3}) + record + record.left(5) << QByteArray() << 0 << 1;
+    QTest::newRow("CAN2 count above records") << 0x0B << Bytes({3}) + record + record.left(5) << QByteArray() << 0 << -1;
 }
 
 void TestM1::answers()
@@ -341,12 +342,22 @@ void TestM1::answers()
 
     T_M1_Module m1;
     StandSim_InjectAnswer(kM1, command, Data(answer), answer.size(), 1);
-    if (command == 0x05)
-        m1.Uart4Exchange(0, nullptr, 0, 64);
-    else if (command == 0x06)
-        m1.RequestAdcValue(1);
-    else
-        m1.RequestCanMessages();
+    const auto exchange = [&] {
+        if (command == 0x05)
+            m1.Uart4Exchange(0, nullptr, 0, 64);
+        else if (command == 0x06)
+            m1.RequestAdcValue(1);
+        else
+            m1.RequestCanMessages();
+    };
+    if (records < 0) {
+        QVERIFY_EXCEPTION_THROWN(exchange(), ORV_Exception);
+        QCOMPARE(int(m1.UartDataLength()), 0);
+        QCOMPARE(int(m1.AdcHundredths()), 0);
+        QCOMPARE(m1.ReceivedMessages().Count(), 0);
+        return;
+    }
+    exchange();
     if (command == 0x05)
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(m1.UartData()), m1.UartDataLength()), uartData);
     if (command == 0x06)

@@ -327,24 +327,24 @@ void TestM3M4::simulatedM3()
     T_M3_Module m3;
 
     m3.RequestChannelVoltage(0, 0);
-    QCOMPARE(int(m3.AnswerByte(1)), 120);
+    QCOMPARE(int(m3.AnswerData()[0]), 120);
     QCOMPARE(ModuleState(kM3, "loadDisconnected"), Bytes({0}));
     m3.RequestChannelVoltage(2, 1);
-    QCOMPARE(int(m3.AnswerByte(1)), 200);
+    QCOMPARE(int(m3.AnswerData()[0]), 200);
     QCOMPARE(ModuleState(kM3, "loadDisconnected"), Bytes({1}));
     m3.RequestAverageVoltage(1, 10, 0);
-    QCOMPARE(int(m3.AnswerByte(1)), 45);
+    QCOMPARE(int(m3.AnswerData()[0]), 45);
 
     const uint8_t channel = 77;
     QCOMPARE(StandSim_SetModuleState(kM3, "channel.1", &channel, 1), 1);
     m3.RequestChannelVoltage(1, 0);
-    QCOMPARE(int(m3.AnswerByte(1)), 77);
+    QCOMPARE(int(m3.AnswerData()[0]), 77);
 
     m3.RequestPwm();
     QCOMPARE(int(m3.GetAnswerLength()), 5);
-    QCOMPARE(int(m3.AnswerByte(1)), 10);
-    QCOMPARE(int(m3.AnswerByte(2)), 4);
-    QCOMPARE(int(m3.AnswerByte(3)), 40);
+    QCOMPARE(int(m3.AnswerData()[0]), 10);
+    QCOMPARE(int(m3.AnswerData()[1]), 4);
+    QCOMPARE(int(m3.AnswerData()[2]), 40);
 
     uint8_t load[2] = {0x01, 0x02};
     uint8_t test[2] = {0x80, 0x00};
@@ -395,11 +395,11 @@ void TestM3M4::simulatedM4()
     QCOMPARE(ModuleState(kM4, "word.1"), Bytes({0x0F, 0x3F}));
 
     m4.RequestAdcValue(3);
-    QCOMPARE(int(m4.AnswerByte(1)), 156);
+    QCOMPARE(int(m4.AnswerData()[0]), 156);
     const uint8_t value = 0x9C;
     QCOMPARE(StandSim_SetModuleState(kM4, "adc.0", &value, 1), 1);
     m4.RequestAdcValue(0);
-    QCOMPARE(int(m4.AnswerByte(1)), 0x9C);
+    QCOMPARE(int(m4.AnswerData()[0]), 0x9C);
 }
 
 QTEST_GUILESS_MAIN(TestM3M4)

@@ -30,7 +30,7 @@ int Search(T_M2_GatewayCAN& gateway, Path path, uint32_t serial)
     try {
         if (path == Lls) {
             gateway.ReadNodeIdLls(serial);
-            return gateway.AnswerByte(1);
+            return gateway.AnsweredNodeId();
         }
         uint8_t node = 0xFF;
         gateway.QueryNodeId(serial, &node);

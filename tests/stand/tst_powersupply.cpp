@@ -178,10 +178,11 @@ void TestPowerSupply::answersAreDecoded()
     powerSupply.ReadChannelValues(0, 1, 1, 0, 0);
     // [code, whole volts, hundredths, 0x0D]
     QCOMPARE(int(powerSupply.GetAnswerLength()), 4);
-    QCOMPARE(int(powerSupply.AnswerByte(1)), 24);
-    QCOMPARE(int(powerSupply.AnswerByte(2)), 0);
-    QCOMPARE(int(powerSupply.AnswerByte(3)), 0x0D);
-    QCOMPARE(int(powerSupply.AnswerByte(4)), 0); // nothing was received there
+    QCOMPARE(int(powerSupply.AnswerDataLength()), 2);
+    QCOMPARE(int(powerSupply.AnswerData()[0]), 24);
+    QCOMPARE(int(powerSupply.AnswerData()[1]), 0);
+    QCOMPARE(powerSupply.Reading(0, 0), 2400);
+    QCOMPARE(powerSupply.Reading(0, 1), 0); // nothing was received there
 
     powerSupply.RequestProgramName();
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(powerSupply.GetAnswer()) + 1, 7), QByteArray("PWRSUPL"));
@@ -234,7 +235,7 @@ void TestPowerSupply::answerFailures()
         QCOMPARE(int(error.data[0]), dataByte0);
     }
     QVERIFY(!powerSupply.IsAnswerComplete());
-    QCOMPARE(int(powerSupply.AnswerByte(powerSupply.GetAnswerLength())), 0);
+    QCOMPARE(int(powerSupply.AnswerDataLength()), 0);
     QCOMPARE(log.exchanges.size(), logged ? 1 : 0);
     QCOMPARE(log.errors, logged ? QList<int>() : QList<int>{status});
 
@@ -309,7 +310,7 @@ void TestPowerSupply::bdmLoaderAnswersOnlyWithControllerOn()
     loader.RequestProgramName();
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(loader.GetAnswer()) + 1, 7), QByteArray("BDMLOAD"));
     loader.RequestFirmwareVersion();
-    QCOMPARE(int(loader.AnswerByte(1)) * 256 + loader.AnswerByte(2), 1 * 256 + 7);
+    QCOMPARE(int(loader.AnswerData()[0]) * 256 + loader.AnswerData()[1], 1 * 256 + 7);
     QCOMPARE(testsupport::TraceTo(2).value(0), Bytes({2, 2, 0, 1, 'N'}));
 }
 

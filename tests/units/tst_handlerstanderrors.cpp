@@ -19,7 +19,8 @@ namespace {
 
 const char kNoVerdict[] = "Overall test result: no verdict.";
 
-enum class Fault { ModuleStatus, ModuleSilent, ModuleUnknown, UnitSilentOnCan };
+// A module's answer without its data is the echo of the command and its closing 0x0D alone.
+enum class Fault { ModuleStatus, ModuleSilent, ModuleUnknown, UnitSilentOnCan, AnswerWithoutData };
 
 // Stand errors as a module command throws them: byte 0 and 1 of the request (library status) or of the
 // answer (status 0: an answer without its closing 0x0D).
@@ -82,6 +83,7 @@ private slots:
     void aConnectionHiccupJudgesNothing();
     void theGatewaySilentInTheConnection_data();
     void theGatewaySilentInTheConnection();
+    void aNodeAnswerWithoutDataFindsNoNode();
 };
 
 void TestHandlerStandErrors::whoseError_data()
@@ -322,6 +324,22 @@ void TestHandlerStandErrors::runs_data()
     QTest::newRow("BJURT, the gateway silent on the threshold writes")
         << "BJURT1" << "1012" << "Logic levels detection check." << 1 << 0x19 << silent << 2 << 2
         << "Error: status 7; address 1 (Gateway CAN (M2)); error code 25, " << kNoVerdict;
+    // Answers without their data, read as values before: the gateway's object reads (the name read
+    // "no match"), the supply's readings of the power test (13 A and 13 W), M1's UART exchange of the
+    // RS-485 check ("Offline").
+    const int withoutData = int(Fault::AnswerWithoutData);
+    QTest::newRow("CAN test, the gateway's object reads without data")
+        << "BGARN22" << "1001" << "CAN bus exchange test." << 1 << 0x18 << withoutData << -1 << 2
+        << "Error: status 0; address 1 (Gateway CAN (M2)); error code 24, 13." << kNoVerdict;
+    QTest::newRow("power test, the supply's current readings without data")
+        << "BGARN22" << "1001" << "Power consumption test." << 3 << 0x26 << withoutData << -1 << 2
+        << "Error: status 0; address 3 (Power supply (M2)); error code 38, 13." << kNoVerdict;
+    QTest::newRow("power test, the supply's power readings without data")
+        << "BGARN22" << "1001" << "Power consumption test." << 3 << 0x27 << withoutData << -1 << 2
+        << "Error: status 0; address 3 (Power supply (M2)); error code 39, 13." << kNoVerdict;
+    QTest::newRow("BNESTO, M1's RS-485 exchange without data")
+        << "BNESTO1" << "1020" << "RS485 line check." << 4 << 0x05 << withoutData << -1 << 2
+        << "Error: status 0; address 4 (ARM Cortex (M1)); error code 5, 13." << kNoVerdict;
     QTest::newRow("BJURTEN, the gateway silent on the threshold writes")
         << "BJURTEN3" << "1011" << "Logic levels detection check." << 1 << 0x19 << silent << 2 << 2
         << "Error: status 7; address 1 (Gateway CAN (M2)); error code 25, " << kNoVerdict;
@@ -360,6 +378,7 @@ void TestHandlerStandErrors::runs()
             case Fault::ModuleStatus: StandSim_InjectFault(address, command, StandSimFaultStatus, 1, count); break;
             case Fault::ModuleSilent: StandSim_InjectFault(address, command, StandSimFaultSilence, 0, count); break;
             case Fault::ModuleUnknown: StandSim_InjectFault(address, command, StandSimFaultUnknown, 0, count); break;
+            case Fault::AnswerWithoutData: StandSim_InjectAnswer(address, command, nullptr, 0, count); break;
             case Fault::UnitSilentOnCan: {
                 // The gateway's controller hears nothing of the unit: every SDO goes unanswered.
                 const uint8_t off = 0;
@@ -398,6 +417,8 @@ void TestHandlerStandErrors::runs()
         QVERIFY2(section.at(line - 2).startsWith("The stand failed, not the unit: its module ")
                      && section.at(line - 2).endsWith(QString("The test \"%1\" was cut short; the unit was not judged.").arg(test)),
                  qPrintable(section.join('\n')));
+        if (Fault(fault) == Fault::AnswerWithoutData)
+            QVERIFY2(section.at(line - 2).contains("gave no whole answer to the command."), qPrintable(section.at(line - 2)));
         QCOMPARE(section.at(line - 1), QString("Result: no verdict."));
         QCOMPARE(section.value(line + 1), overall);
         const int at = report.status.indexOf("red: " + section.at(line));
@@ -481,6 +502,32 @@ void TestHandlerStandErrors::theGatewaySilentInTheConnection()
         }
         for (int status : report.statuses)
             QCOMPARE(status, 2);
+    }
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+// The gateway's node answer for a serial number, without its node: no node is read from it, so a run
+// for a serial number that is not on the stand never tests the unit that holds the node the answer's
+// closing byte would name (BGARN22 1001 at node 13).
+void TestHandlerStandErrors::aNodeAnswerWithoutDataFindsNoNode()
+{
+    const std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester("BGARN22", "9999", QString()));
+    QVERIFY(tester != nullptr);
+    Select(tester.get(), {"CAN bus exchange test."}, {});
+    StandSim_InjectAnswer(1, 0x16, nullptr, 0, -1);
+    const Report report = Run(tester.get());
+    StandSim_ClearFaults();
+    QVERIFY(report.finished);
+    qInfo().noquote() << report.lines.join(" / ");
+    QVERIFY(StandSim_FaultHits() >= 1);
+    QVERIFY(tester->RunOutcome() != GenericAutotester::Outcome::Completed);
+    for (const QString& text : report.lines + report.status + report.html) {
+        QVERIFY2(!text.contains("test passed") && !text.contains("Firmware version: 2.10"), qPrintable(text));
+    }
+    // Node 13 was never addressed: no client SDO for it, no object read.
+    for (const QByteArray& payload : testsupport::PayloadsTo(1)) {
+        QVERIFY2(payload != testsupport::Bytes({0x17, 13}), qPrintable(testsupport::Hex(payload)));
+        QVERIFY2(payload.at(0) != 0x18, qPrintable(testsupport::Hex(payload)));
     }
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
