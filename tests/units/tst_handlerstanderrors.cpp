@@ -520,7 +520,11 @@ void TestHandlerStandErrors::aNodeAnswerWithoutDataFindsNoNode()
     QVERIFY(report.finished);
     qInfo().noquote() << report.lines.join(" / ");
     QVERIFY(StandSim_FaultHits() >= 1);
-    QVERIFY(tester->RunOutcome() != GenericAutotester::Outcome::Completed);
+    // The answer is the gateway's failure, said as the stand's.
+    QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::StandError);
+    QCOMPARE(report.lines.value(0), QString("The stand failed, not the unit: its module Gateway CAN (M2) (address 1) "
+                                            "gave no whole answer to the command. The unit was not judged."));
+    QCOMPARE(report.lines.value(1), QString("Error: status 0; address 1 (Gateway CAN (M2)); error code 22, 13."));
     for (const QString& text : report.lines + report.status + report.html) {
         QVERIFY2(!text.contains("test passed") && !text.contains("Firmware version: 2.10"), qPrintable(text));
     }
