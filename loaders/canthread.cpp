@@ -1,6 +1,7 @@
 #include "loaders/canthread.h"
 
 #include "loaders/helperfiles.h"
+#include "stand/log/orv_decoder_map.h"
 #include "stand/modules/powersupply.h"
 #include "stand/orv_library.h"
 #include "stand/standframe.h"
@@ -330,9 +331,12 @@ bool CanThread::SupplyExchange(const uint8_t* payload, int length, uint8_t* data
     received = std::min<uint32_t>(received, sizeof buffer);
     answerCame = received >= 5 && static_cast<uint32_t>(buffer[2] * 256 + buffer[3] + 4) == received;
     const int k = received >= 4 ? buffer[2] * 256 + buffer[3] - 2 : -1;
-    // The readings must lie within what arrived, and only the command's own answer confirms it.
+    // The readings must lie within what arrived, and only the command's own answer confirms it: closed,
+    // and carrying the data its command states (two bytes for every channel read), none missing.
     if (received < 6 || buffer[received - 1] != 0x0D || k < 0 || k > 6 || static_cast<uint32_t>(k) + 6 > received
-        || !standframe::AnswersRequest(buffer, static_cast<uint16_t>(received), frame.data()))
+        || !standframe::AnswersRequest(buffer, static_cast<uint16_t>(received), frame.data())
+        || !ORV_AnswerCarriesStatedData(kPowerSupplyAddress, payload, static_cast<uint16_t>(length), buffer + 5,
+                                        static_cast<uint16_t>(k)))
         return failed(QStringLiteral("Ошибка выполнения команды"), 0);
     Log(QStringLiteral("Успешное выполнение команды"), Qt::black);
     if (data != nullptr)

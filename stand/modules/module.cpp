@@ -1,6 +1,5 @@
 #include "stand/modules/module.h"
 
-#include "stand/decoders/generic.h"
 #include "stand/log/orv_decoder_map.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
@@ -13,7 +12,6 @@
 T_ORV_Module::T_ORV_Module(char channel, uint8_t address, QObject* parent)
     : QObject(parent)
     , message(standframe::kMaxFrameLength, standframe::kMaxFrameLength)
-    , vocabulary(ORV_VocabularyFor(address))
     , channel(channel)
     , address(address)
     , answerData(message.GetAnswerData())
@@ -94,8 +92,7 @@ void T_ORV_Module::SendCanRecordCommand(uint8_t code, const uint8_t* record)
 
 bool T_ORV_Module::CarriesStatedData(const uint8_t* payload, uint16_t length, uint16_t carried) const
 {
-    const ORV_command* command = vocabulary != nullptr && length > 0 ? vocabulary->Find(payload[0]) : nullptr;
-    return command == nullptr || command->data.IsWhole(payload, length, AnswerData(), carried);
+    return ORV_AnswerCarriesStatedData(address, payload, length, AnswerData(), carried);
 }
 
 void T_ORV_Module::RequestProgramName()

@@ -10,7 +10,6 @@
 
 class ORV_Exception;
 class StandFaultRecord;
-struct ORV_vocabulary;
 
 class T_ORV_Module : public QObject
 {
@@ -67,8 +66,6 @@ private:
     bool CarriesStatedData(const uint8_t* payload, uint16_t length, uint16_t carried) const;
 
     NetworkMessage message;
-    // The statements of this module's answers; null for an address without a command table.
-    const ORV_vocabulary* vocabulary;
     StandFaultRecord* faultRecord = nullptr;
     char channel;
     uint8_t address;

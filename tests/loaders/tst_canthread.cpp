@@ -366,6 +366,30 @@ private slots:
         QCOMPARE(SupplyState(), supplyBefore);
     }
 
+    // A reading without the two bytes of every channel it asked for is no reading: no missing channel
+    // reads 0 V, nothing is switched, and the job says that the voltages could not be read.
+    void supplyReadingWithoutItsDataFails_data()
+    {
+        QTest::addColumn<QByteArray>("answer"); // between the echo and the 0x0D
+        QTest::newRow("echo only") << QByteArray();
+        QTest::newRow("one byte short") << Bytes({0, 50, 24, 0, 0});
+        QTest::newRow("two channels of three") << Bytes({0, 50, 24, 0});
+    }
+    void supplyReadingWithoutItsDataFails()
+    {
+        QFETCH(QByteArray, answer);
+        Prepare(Scenario(QString()));
+        const QString supplyBefore = SupplyState();
+        StandSim_InjectAnswer(3, 0x25, Data(answer), answer.size(), 1);
+        const LoaderJobReport report = RunLoaderJob<CanThread>(Block(QString(), "1"), CanThread::JobReadUnit);
+        StandSim_ClearFaults();
+        QCOMPARE(report.results, QList<int>{0});
+        QCOMPARE(report.Reason(), QString("Не удалось получить напряжения источников питания"));
+        QVERIFY2(report.HasLine("Ошибка выполнения команды", Qt::red), qPrintable(report.Dump()));
+        QCOMPARE(PayloadsTo(3).size(), 1);
+        QCOMPARE(SupplyState(), supplyBefore);
+    }
+
     // Only what the readings show delivering is switched and set back, and only readings the program
     // could have set: whatever else the supply answers, or a stop right after the reading, leaves every
     // channel as it was and the job says why.

@@ -51,9 +51,8 @@ void TestBNIRT::words_data()
                                                      << "OK OK ERROR ";
     QTest::newRow("another message after it") << QByteArray() << testsupport::Bytes({2}) + good + other
                                               << "OK OK OK ";
-    // A count the answer does not carry counts for nothing.
-    QTest::newRow("claimed records missing") << QByteArray() << testsupport::Bytes({3}) + bad.left(7)
-                                             << "ERROR ERROR ERROR ";
+    // A count the answer does not carry is the stand's failure: nothing of it is read, nothing is said.
+    QTest::newRow("claimed records missing") << QByteArray() << testsupport::Bytes({3}) + bad.left(7) << "";
 }
 
 void TestBNIRT::words()

@@ -114,9 +114,14 @@ void TestBTARP::keysFromTheKeyboard()
 void TestBTARP::maskOfTheBytesThatCame()
 {
     operation->CreateBlock(QStringLiteral("BTARP41"), 0);
-    // The count claims 64 bytes; two came.
+    // The count claims 64 bytes; two came: the stand's failure, and no key is read from it.
     const QByteArray answer = Bytes({64, 0x29, 0x05});
     StandSim_InjectAnswer(4, 0x05, reinterpret_cast<const uint8_t*>(answer.constData()), answer.size(), 1);
+    operation->GetTestValues();
+    QCOMPARE(operation->GetAnswerText(), QString());
+    // The whole answer of those two bytes is read.
+    const QByteArray whole = Bytes({2, 0x29, 0x05});
+    StandSim_InjectAnswer(4, 0x05, reinterpret_cast<const uint8_t*>(whole.constData()), whole.size(), 1);
     operation->GetTestValues();
     QCOMPARE(operation->GetAnswerText(), QStringLiteral("3 "));
     // A poll that fails hands on no keys: the window does not light them again.

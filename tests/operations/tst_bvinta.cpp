@@ -80,11 +80,11 @@ void TestBVINTA::charactersAsTheyCame()
     operation->SetParameters(QStringLiteral("1 19200 "));
     operation->GetTestValues();
     QCOMPARE(operation->GetAnswerText(), QString());
-    // The count byte never reaches beyond what came.
+    // A count byte that claims more than came is the stand's failure: nothing of the answer is read.
     const QByteArray answer = Bytes({40, 'A', 'B'});
     StandSim_InjectAnswer(4, 0x05, reinterpret_cast<const uint8_t*>(answer.constData()), answer.size(), 1);
     operation->GetTestValues();
-    QCOMPARE(operation->GetAnswerText(), QStringLiteral("AB"));
+    QCOMPARE(operation->GetAnswerText(), QString());
     // A poll that fails hands on nothing, not the previous characters again.
     StandSim_InjectFault(4, 0x05, StandSimFaultSilence, 0, 1);
     operation->GetTestValues();
