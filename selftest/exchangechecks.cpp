@@ -9,6 +9,7 @@
 #include "operations/blocks/ronk.h"
 #include "stand/checksum.h"
 #include "stand/orv_exception.h"
+#include "stand/standfault.h"
 #include "ui_selftestdialog.h"
 
 #include <QCoreApplication>
@@ -323,10 +324,11 @@ void SelfTestDialog::Test8()
                 // Only the first data byte matters, and only when it arrived.
                 return gateway->ObjectDataLength() >= 1 && gateway->ObjectData()[0] != 0;
             });
-        } catch (const ORV_Exception&) {
+        } catch (const ORV_Exception& error) {
             // The gateway got no answer of the cartridge at that node (none, or an abort of a node
-            // that has no check word).
-            silence = CartridgeSilence(node);
+            // that has no check word); a gateway that failed itself is no silence of the cartridge.
+            if (!standfault::IsStandModuleError(error))
+                silence = CartridgeSilence(node);
             qDebug() << "Self test 8:" << silence;
             throw;
         }

@@ -266,7 +266,8 @@ void TestBGARN::valueArithmetic_data()
     QTest::newRow("current raw 426") << 12 << "X4 0" << testsupport::Bytes({2, 426 & 0xFF, 426 >> 8}) << "X4 5 1 ";
     QTest::newRow("current raw 65535") << 12 << "X4 0" << testsupport::Bytes({2, 0xFF, 0xFF}) << "X4 5 154 ";
     QTest::newRow("millivolts full") << 3 << "X5 0" << testsupport::Bytes({2, 0xFF, 0xFF}) << "X5 6 154.00 ";
-    QTest::newRow("short answer reads as zero") << 13 << "X4 0" << testsupport::Bytes({2, 7}) << "X4 9 0.07 ";
+    // A count byte above the bytes that came is the stand's failure: no reading is made of it.
+    QTest::newRow("short answer is no reading") << 13 << "X4 0" << testsupport::Bytes({2, 7}) << "X4 9 ";
 }
 
 void TestBGARN::valueArithmetic()

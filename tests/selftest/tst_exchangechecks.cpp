@@ -342,6 +342,7 @@ private slots:
         QTest::newRow("check word 3") << 50 << Bytes({1, 3}) << false << "passed" << "";
         QTest::newRow("check word 0") << 50 << Bytes({1, 0}) << false << "failed" << "";
         QTest::newRow("no data bytes") << 50 << Bytes({0}) << false << "failed" << "";
+        // The gateway's answer is not whole: the stand's failure, not the cartridge's silence.
         QTest::newRow("count beyond the bytes sent") << 50 << Bytes({4}) << false << "failed" << "";
         // A NodeID read as a signed byte below 1 is no NodeID: the technician is asked.
         QTest::newRow("NodeID 200 asks") << 200 << QByteArray() << true << "passed" << "";
