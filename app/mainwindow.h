@@ -80,6 +80,7 @@ private slots:
     void WriteSettings();
     void on_SettingsAction_triggered();
     void ShowSearchProgress(int attempt, int attempts);
+    void ShowIdentifyProgress(int nodeId, int attempt, int attempts);
 
     // Unit catalogue and test selection (mainwindow_catalogue.cpp).
     void PaintTestList(QAction* action);

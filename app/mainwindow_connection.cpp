@@ -53,6 +53,7 @@ bool MainWindow::EnsureStandThread()
     connect(this, &MainWindow::main_send_command, standThread, &ORVThread::orv_receive_command);
     connect(standThread, &ORVThread::orv_out_data, this, &MainWindow::main_in_data);
     connect(standThread, &ORVThread::connect_progress, this, &MainWindow::ShowSearchProgress);
+    connect(standThread, &ORVThread::identify_progress, this, &MainWindow::ShowIdentifyProgress);
     standThread->start(QThread::InheritPriority);
     return true;
 }
@@ -90,6 +91,7 @@ void MainWindow::StopStandThread()
     disconnect(this, &MainWindow::main_send_command, standThread, &ORVThread::orv_receive_command);
     disconnect(standThread, &ORVThread::orv_out_data, this, &MainWindow::main_in_data);
     disconnect(standThread, &ORVThread::connect_progress, this, &MainWindow::ShowSearchProgress);
+    disconnect(standThread, &ORVThread::identify_progress, this, &MainWindow::ShowIdentifyProgress);
     ORVThread* const stopped = standThread;
     standThread = nullptr;
     // A thread stopped in the middle of an exchange never reached its switch-off: its stand
@@ -447,6 +449,14 @@ void MainWindow::ShowSearchProgress(int attempt, int attempts)
     if (!searching || (sender() != nullptr && sender() != standThread))
         return;
     ui->statusBar->showMessage(unitreply::SearchingText(searchedSerial, attempt, attempts));
+}
+
+void MainWindow::ShowIdentifyProgress(int nodeId, int attempt, int attempts)
+{
+    // The connection's own read of the unit it found: as its search's progress.
+    if (!searching || (sender() != nullptr && sender() != standThread))
+        return;
+    ui->statusBar->showMessage(unitreply::IdentifyingText(nodeId, attempt, attempts));
 }
 
 void MainWindow::EndSearch()

@@ -164,6 +164,7 @@ void AutoTestDialog::StartTest(const TesterFactory& factory)
         connect(tester, &GenericAutotester::TestFactorChanged, this, &AutoTestDialog::AppendEventList);
         connect(tester, &GenericAutotester::TestFactorStatusAdded, this, &AutoTestDialog::AppendTestFactorStatus);
         connect(tester, &GenericAutotester::SearchProgress, this, &AutoTestDialog::ShowSearchProgress);
+        connect(tester, &GenericAutotester::IdentifyProgress, this, &AutoTestDialog::ShowIdentifyProgress);
         connect(ui->ShowReportButton, &QPushButton::clicked, reportSaver, &ORV_report_saver::ShowReport);
         connect(reportSaver, &ORV_report_saver::ReportNotShown, this, &AutoTestDialog::AppendEventList);
         tester->ApplySelection(tests, options);
@@ -212,14 +213,23 @@ void AutoTestDialog::PassLinesOn(QObject* context, const std::function<void(cons
 
 void AutoTestDialog::ShowSearchProgress(int attempt, int attempts)
 {
-    const QString text = unitreply::SearchingText(serial, attempt, attempts);
+    ShowCountingLine(unitreply::SearchingText(serial, attempt, attempts), searchLine);
+}
+
+void AutoTestDialog::ShowIdentifyProgress(int nodeId, int attempt, int attempts)
+{
+    ShowCountingLine(unitreply::IdentifyingText(nodeId, attempt, attempts), identifyLine);
+}
+
+void AutoTestDialog::ShowCountingLine(const QString& text, QListWidgetItem*& line)
+{
     // One line that counts the attempts, not one per attempt.
-    if (searchLine != nullptr && ui->EventList->row(searchLine) == ui->EventList->count() - 1) {
-        searchLine->setText(text);
+    if (line != nullptr && ui->EventList->row(line) == ui->EventList->count() - 1) {
+        line->setText(text);
         return;
     }
     AppendEventList(text);
-    searchLine = ui->EventList->item(ui->EventList->count() - 1);
+    line = ui->EventList->item(ui->EventList->count() - 1);
 }
 
 void AutoTestDialog::ShowRunningTime()

@@ -66,6 +66,8 @@ private slots:
     void AppendTestFactorStatus(QString text, bool testresult);
     // The connection's search for the serial number, said as the main window's search says it.
     void ShowSearchProgress(int attempt, int attempts);
+    // A retried read of the unit's name and version, said attempt by attempt as the search is.
+    void ShowIdentifyProgress(int nodeId, int attempt, int attempts);
     // While the run goes, the progress bar also shows its running time, so a long step without
     // progress of its own still shows that the test works.
     void ShowRunningTime();
@@ -73,6 +75,9 @@ private slots:
 private:
     void StartTest(const TesterFactory& factory);
     void AddLine(const QString& text, const QColor& colour);
+    // The text in the event line that counts attempts (line) while it is the last line; in a new one
+    // otherwise, which line then is.
+    void ShowCountingLine(const QString& text, QListWidgetItem*& line);
     bool ConfirmClose();
     // The window's end (see closeRule): false when the technician keeps the test.
     bool EndWindow();
@@ -94,8 +99,9 @@ private:
     bool reportSaved = false;
     QElapsedTimer running;
     QTimer runningClock;
-    // The event line that counts the search's attempts while it is the last line.
+    // The event lines that count the search's and the identification's attempts while they are last.
     QListWidgetItem* searchLine = nullptr;
+    QListWidgetItem* identifyLine = nullptr;
     // Last: it goes first, before what its end uses.
     platform::CloseRule closeRule{this, [this] { return EndWindow(); },
                                   [this] { QDialog::done(RunPassed() ? 1 : 0); }};

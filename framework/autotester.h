@@ -188,6 +188,8 @@ signals:
     void ProgressChanged(int progress);
     // The connection's search for the serial number is at its attempt-th try of attempts.
     void SearchProgress(int attempt, int attempts);
+    // The identification of the unit at nodeId is at its attempt-th try of attempts (from 2).
+    void IdentifyProgress(int nodeId, int attempt, int attempts);
     void TestFinished();
     void TestFactorChanged(QString factor);
     // Emitted by this class alone (AddLine, AddTable, AddStatus), so that no test's output passes by
@@ -230,8 +232,8 @@ private:
     // itself as another type), with the reason in the window and the report; Running when the tests
     // may go on.
     Outcome RefuseConnectedUnit();
-    // Hands the connection's search progress on as SearchProgress (tester thread, once the stand
-    // operations are made).
+    // Hands the connection's search and identification progress on as SearchProgress and
+    // IdentifyProgress (tester thread, once the stand operations are made).
     void ForwardSearchProgress();
     // Makes the tested type's unit model and sets its supply.
     void PrepareUnit(int volts);

@@ -103,8 +103,9 @@ void GenericAutotester::ConnectUnit(int volts)
         unitNodeId = IsNodeId(unit.nodeId) ? static_cast<quint8>(unit.nodeId) : 0;
     }
     // The report starts over with the unit's firmware once a unit answered. Without one it stays as
-    // the run began it: no unit test started when the search ended, and no unit has a firmware.
-    if (unitReply != ReplyKind::NoUnit)
+    // the run began it: no unit test started when the search ended, and no unit has a firmware; nor
+    // has one whose identification the stand failed (RefuseConnectedUnit says so).
+    if (unitReply != ReplyKind::NoUnit && !operation->StandFailed())
         emit ReportResetRequested(QString::number(serial), firmware);
 }
 
@@ -112,6 +113,10 @@ void GenericAutotester::ForwardSearchProgress()
 {
     // A search for a serial number that no unit answers takes minutes: the window says what it does.
     connect(operation, &OperationORV::search_progress, this, &GenericAutotester::SearchProgress, Qt::DirectConnection);
+    // As do the retries of a name or version read (70 s when every one fails), in the connection and
+    // in a test that reads them.
+    connect(operation, &OperationORV::identify_progress, this, &GenericAutotester::IdentifyProgress,
+            Qt::DirectConnection);
 }
 
 void GenericAutotester::PrepareUnit(int volts)
@@ -133,12 +138,12 @@ GenericAutotester::Outcome GenericAutotester::RefuseConnectedUnit()
     // Where identification is skipped the tests are the only guard.
     if (skipIdentification)
         return Outcome::Running;
-    if (unitReply == ReplyKind::NoUnit || unitReply == ReplyKind::NameUnread) {
-        // A search or a name read that a stand module failed says nothing of the unit.
-        if (const std::unique_ptr<ORV_Exception> fault = operation->StandFaults().First()) {
-            ReportStandFailure(*fault, -1);
-            return Outcome::StandError;
-        }
+    // The connection is judged as a test is: a stand module that failed in the search or in a read of
+    // the name or the version leaves the unit unjudged, whatever was read before or after it (a
+    // version the stand could not read is no version of the unit).
+    if (const std::unique_ptr<ORV_Exception> fault = operation->StandFaults().First()) {
+        ReportStandFailure(*fault, -1);
+        return Outcome::StandError;
     }
     if (unitReply == ReplyKind::NoUnit) {
         AddResult(tr("Error: no unit with serial number %1 answered; no test is run.").arg(serial), false);
@@ -204,8 +209,8 @@ void GenericAutotester::run()
             RefreshProgress();
             refused = RefuseConnectedUnit();
             if (refused == Outcome::Running) {
-                // The tests are judged against what the stand does from here on: a module that failed
-                // in the connection and answered again afterwards judged nothing.
+                // The connection was judged (RefuseConnectedUnit): the tests are judged against what
+                // the stand does from here on.
                 operation->StandFaults().Restart();
                 PrepareUnit(supplyVoltage);
                 AddStatus(tr("Connected to the unit. ") + QString::number(supplyVoltage) + tr(" V."), true);

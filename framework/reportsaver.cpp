@@ -85,6 +85,7 @@ ORV_report_saver::ORV_report_saver(QString deviceName, QString serialNumber, QSt
                                    QObject* parent)
     : QObject(parent)
     , deviceName(std::move(deviceName))
+    , started(Now())
 {
     qRegisterMetaType<ORVTableRow>("ORVTableRow");
     qRegisterMetaType<ORVTable>("ORVTable");
@@ -164,7 +165,8 @@ void ORV_report_saver::ResetReport(QString serialnumber, QString fwversion)
     firmwareVersion = std::move(fwversion);
     lines.clear();
     lines << QStringLiteral("<hr noshade color=\"black\">");
-    lines << QStringLiteral("<p>") + tr("Unit test started ") + Now() + QStringLiteral(".</p>");
+    // The run began when its writer was made: a restart after the search keeps that time.
+    lines << QStringLiteral("<p>") + tr("Unit test started ") + started + QStringLiteral(".</p>");
     lines << QStringLiteral("<p>") + tr("Firmware version: ") + HtmlText(firmwareVersion) + QStringLiteral(".</p>");
 }
 

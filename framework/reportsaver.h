@@ -54,6 +54,7 @@ public slots:
     void AppendTestName(QString testname);
     void AppendString(QString inputstring);
     void AppendTable(ORVTable inputtable);
+    // Starts the report over for the unit's serial number and firmware; its start time stays the run's.
     void ResetReport(QString serialnumber, QString fwversion);
     void ShowReport();
 
@@ -74,6 +75,8 @@ private:
     bool SaveWord(const QString& base);
 
     QString deviceName;
+    // "dd.MM.yyyy hh:mm:ss" of the run's start, which every restart of the report keeps.
+    QString started;
     QString serialNumber;
     QString firmwareVersion;
     QStringList lines;

@@ -19,6 +19,14 @@ QString SearchingText(const QString& serial, int attempt, int attempts)
         .arg(attempts);
 }
 
+QString IdentifyingText(int nodeId, int attempt, int attempts)
+{
+    return Tr(QT_TRANSLATE_NOOP("UnitReply", "Reading the name and the version of the unit at NodeID %1: attempt %2 of %3"))
+        .arg(nodeId)
+        .arg(attempt)
+        .arg(attempts);
+}
+
 QString ProblemText(ReplyKind kind, const QString& serial)
 {
     switch (kind) {

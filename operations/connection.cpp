@@ -75,12 +75,14 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
         // the serial number, and once the bus dialogue for units that take no part in LLS. The node that
         // answered (0 for none, a byte of 0x80 or more is no node either); a failure waits as the search
         // waits before its next attempt.
+        // A question the stand itself failed (StandFailed) is not asked again: no wait, no bus dialogue.
         bool dialogueAsked = false;
         const auto askNodeOfSerial = [this, serial, &dialogueAsked]() -> int {
             try {
                 gateway.WaitCanResponse();
             } catch (const ORV_Exception&) {
-                ConnectionWait(7000);
+                if (!StandFailed())
+                    ConnectionWait(7000);
                 return 0;
             }
             if (!ConnectionWait(1000))
@@ -90,6 +92,8 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
                 gateway.ReadNodeIdLls(serial);
                 answered = gateway.AnsweredNodeId();
             } catch (const ORV_Exception&) {
+                if (StandFailed())
+                    return 0;
                 if (!dialogueAsked) {
                     uint8_t found = 0;
                     gateway.QueryNodeId(serial, &found, [this] { return unitConnected.load() == 0; });
@@ -102,15 +106,17 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
         };
 
         int node = 0;
+        // Nothing is asked any more once a stand module failed in the connection (the switch-on of the
+        // CAN controller included): another attempt cannot help, and the stand, not the unit, failed.
+        const auto mayAsk = [this, &waited] { return waited && unitConnected.load() != 0 && !StandFailed(); };
         // A given node (the one an acquisition found) may since belong to another unit: units of one type
         // share their node, so the name read there would pass for this serial number's. It is addressed
         // only when the stand says it is this serial number's node; otherwise the serial number is searched.
-        if (nodeId != 0 && waited && unitConnected.load() != 0 && askNodeOfSerial() == static_cast<int>(nodeId))
+        if (nodeId != 0 && mayAsk() && askNodeOfSerial() == static_cast<int>(nodeId))
             node = static_cast<int>(nodeId);
         // The search asks afresh, the bus dialogue included: what the confirmation heard decides nothing.
         dialogueAsked = false;
-        for (int attempt = 0; node == 0 && waited && attempt < kSearchAttempts && unitConnected.load() != 0;
-             ++attempt) {
+        for (int attempt = 0; node == 0 && attempt < kSearchAttempts && mayAsk(); ++attempt) {
             emit search_progress(attempt + 1, kSearchAttempts);
             const int answered = askNodeOfSerial();
             if (IsNodeId(answered))
@@ -118,7 +124,7 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
         }
 
         UnitIdentity info;
-        const bool identified = node != 0 && unitConnected.load() != 0;
+        const bool identified = node != 0 && mayAsk();
         if (identified)
             info = ReadUnitIdentity(static_cast<uint>(node));
 
@@ -148,21 +154,33 @@ UnitIdentity OperationORV::ReadUnitIdentity(uint nodeId)
         return identity;
     identity.nodeId = nodeId;
 
+    // A failed read must not leave the previous unit's version in the answer, nor a number that was
+    // never read: what was not read stays "--".
+    versionText = identity.version;
     try {
         gateway.WaitCanResponse();
     } catch (const ORV_Exception&) {
+        // The unit's silence is no reason not to ask it; a stand module that failed is.
+        if (StandFailed())
+            return identity;
     }
     gateway.EnableClientSdo(static_cast<uint8_t>(nodeId));
 
-    // A failed read must not leave the previous unit's version in the answer.
-    versionText = QStringLiteral("0");
-    QString name = QStringLiteral("--");
+    QString name = identity.name;
+    // A read that failed is tried again after a pause, while the unit may still come up: not once the
+    // stand failed, which no pause mends. The window is told of each further attempt as its pause begins.
+    const auto tryAgain = [this, nodeId](int attempt) {
+        if (attempt + 1 >= kIdentifyAttempts || StandFailed())
+            return false;
+        emit identify_progress(static_cast<int>(nodeId), attempt + 2, kIdentifyAttempts);
+        return StandClock::SleepMs(7000, [this] { return unitConnected.load() == 0; });
+    };
     for (int attempt = 0; attempt < kIdentifyAttempts; ++attempt) {
         try {
             ReadUnitObject(0x1008 * 256 + 0);
             name = UnitObjectText(objectText, int(sizeof objectText)).remove(QLatin1Char('-')).trimmed();
         } catch (const ORV_Exception&) {
-            if (!StandClock::SleepMs(7000, [this] { return unitConnected.load() == 0; }))
+            if (!tryAgain(attempt))
                 break;
             continue;
         }
@@ -171,7 +189,7 @@ UnitIdentity OperationORV::ReadUnitIdentity(uint nodeId)
             versionText = UnitObjectText(objectText, int(sizeof objectText));
             break;
         } catch (const ORV_Exception&) {
-            if (!StandClock::SleepMs(7000, [this] { return unitConnected.load() == 0; }))
+            if (!tryAgain(attempt))
                 break;
         }
     }

@@ -121,6 +121,11 @@ bool OperationORV::CutByStop(const std::function<void()>& work)
     return StandClock::RunCutByStop([this] { return stopHandlers.load(); }, work);
 }
 
+bool OperationORV::StandFailed() const
+{
+    return standFaults.First() != nullptr;
+}
+
 bool OperationORV::ConnectionWait(uint32_t ms)
 {
     return StandClock::SleepMs(ms, [this] { return unitConnected.load() == 0; });

@@ -117,6 +117,9 @@ public:
     // Every stand module error of this connection's modules, recorded as it is raised, whoever catches
     // it afterwards: what a test's judge looks at.
     StandFaultRecord& StandFaults() { return standFaults; }
+    // Whether the record holds a stand module's failure: the connection's search and identification
+    // try nothing more once it does, since no retry mends a failed stand.
+    bool StandFailed() const;
     // On: the handler wrappers raise a stand module's error to their caller instead of keeping it, as an
     // automatic run needs (the stand could not perform the check: the run ends with no verdict); the
     // unit's own errors are kept either way, and a test counts them as the unit's failure. Off (the
@@ -207,6 +210,9 @@ public:
 signals:
     // A node-id search is about to make its attempt-th try of attempts (counted from 1).
     void search_progress(int attempt, int attempts);
+    // The identification of the unit at nodeId is about to make its attempt-th try of attempts (from 2:
+    // the first failed, and the pause before the next one begins).
+    void identify_progress(int nodeId, int attempt, int attempts);
 
 private:
     // Writes voltages (kind 0) or current limits (kind 1) of channels 0, 1, 2.

@@ -23,6 +23,8 @@ OperationORV& ORVThread::Operation()
         // signal's receivers get it queued as any other of this thread's signals.
         connect(operation.get(), &OperationORV::search_progress, this, &ORVThread::connect_progress,
                 Qt::DirectConnection);
+        connect(operation.get(), &OperationORV::identify_progress, this, &ORVThread::identify_progress,
+                Qt::DirectConnection);
         madeOperation = operation.get();
         // Both sides look after they have written (sequentially consistent): a stop that did not
         // see the operations yet is seen here.
@@ -298,12 +300,11 @@ void ORVThread::ProcessConnect(const QString& rest, bool seriesSupply, bool viaM
     // A node found before is confirmed for the serial number, as a run confirms it, or searched past.
     const UnitIdentity unit =
         Operation().ConnectUnit(fields.serial, fields.volts, seriesSupply, viaM3, highPower, fields.nodeId);
-    // A search or a name read that a stand module failed says nothing of the unit: the module's error
-    // comes first, so that the reply's "no unit" or "name unread" is not the only word.
-    if (!unit.Identified()) {
-        if (const std::unique_ptr<ORV_Exception> fault = Operation().StandFaults().First())
-            emit orv_out_data(ErrorAnswer(*fault));
-    }
+    // A search, a name or a version read that a stand module failed says nothing of the unit: the
+    // module's error comes first, so that the reply's "no unit", "name unread" or a version of "--" is
+    // not the only word.
+    if (const std::unique_ptr<ORV_Exception> fault = Operation().StandFaults().First())
+        emit orv_out_data(ErrorAnswer(*fault));
     emit orv_out_data(protocol::ConnectAnswer(unit));
     powerInfoOn = true;
 }

@@ -65,6 +65,8 @@ signals:
     void orv_out_data(QString answer);
     // The node-id search of a connection is at its attempt-th try of attempts.
     void connect_progress(int attempt, int attempts);
+    // The identification of the connection's unit at nodeId is at its attempt-th try (from 2).
+    void identify_progress(int nodeId, int attempt, int attempts);
 
 protected:
     void run() override;

@@ -1,6 +1,7 @@
 #include "stand/standfault.h"
 
 #include "stand/orv_exception.h"
+#include "stand/orv_library.h"
 #include "stand/standframe.h"
 
 #include <QCoreApplication>
@@ -39,8 +40,10 @@ bool IsStandModuleError(const ORV_Exception& error)
     if (error.status != 0) {
         // No answer, or none the library could take, or a command refused before it was sent: the
         // gateway failed as a module. Except the wait for the unit's first message, which the gateway
-        // answers only once the unit speaks: its silence may be the unit's.
-        return code != kWaitForUnit;
+        // answers only once the unit speaks: nothing to read after it (the read error) is the gateway
+        // that waited in vain, which may be the unit's silence. A wait the library could not write, or
+        // whose answer it could not take (a load, a write or a CRC error, ...), is the stand's.
+        return code != kWaitForUnit || error.status != ORV_Library::StatusReadError;
     }
     // A page load's answer letter is the status of the unit's boot loader.
     if (code == kUnitFlashPage || code == kUnitRamPage)

@@ -542,6 +542,10 @@
         <translation>Поиск блока с серийным номером %1: попытка %2 из %3</translation>
     </message>
     <message>
+        <source>Reading the name and the version of the unit at NodeID %1: attempt %2 of %3</source>
+        <translation>Чтение имени и версии блока с NodeID %1: попытка %2 из %3</translation>
+    </message>
+    <message>
         <source>No unit with serial number %1 answered.</source>
         <translation>Блок с серийным номером %1 не ответил.</translation>
     </message>

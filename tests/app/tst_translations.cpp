@@ -196,6 +196,8 @@ private slots:
         // What the main window and the automatic test window both say of a search and its reply.
         row("main", "UnitReply", "Searching for the unit with serial number %1: attempt %2 of %3",
             "Поиск блока с серийным номером %1: попытка %2 из %3");
+        row("main", "UnitReply", "Reading the name and the version of the unit at NodeID %1: attempt %2 of %3",
+            "Чтение имени и версии блока с NodeID %1: попытка %2 из %3");
         row("main", "UnitReply", "No unit with serial number %1 answered.", "Блок с серийным номером %1 не ответил.");
         row("main", "UnitReply", "The unit with serial number %1 answered, but its name could not be read.",
             "Блок с серийным номером %1 ответил, но его имя прочитать не удалось.");

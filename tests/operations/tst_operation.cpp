@@ -480,9 +480,10 @@ void TestOperation::failedIdentificationForgetsPreviousUnit()
 {
     operation->TurnOnBlock(OperationORV::TURN_ON_STANDART, 2400, 70);
     QCOMPARE(operation->ReadCanDeviceInfo(11), QStringLiteral("BGARN22 2.10"));
-    // The next unit does not answer its object reads: none of the first unit's answers may remain.
+    // The next unit's object reads are not answered: none of the first unit's answers may remain, and
+    // no version is made up for what was not read.
     StandSim_InjectFault(1, 0x18, StandSimFaultSilence, 0, -1);
-    QCOMPARE(operation->ReadCanDeviceInfo(12), QStringLiteral("-- 0"));
+    QCOMPARE(operation->ReadCanDeviceInfo(12), QStringLiteral("-- --"));
     QCOMPARE(int(operation->objectText[0]), 0);
 }
 

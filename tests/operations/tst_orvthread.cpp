@@ -28,6 +28,7 @@ private slots:
     void standErrorAnswer();
     void aStandFaultThatWasCaughtIsAnswered_data();
     void aStandFaultThatWasCaughtIsAnswered();
+    void anAnsweredStandErrorIsNotAnsweredAgain();
     void unknownCommandIsDropped();
     void numbersBeyondAFieldAreRefused_data();
     void numbersBeyondAFieldAreRefused();
@@ -172,6 +173,23 @@ void TestORVThread::aStandFaultThatWasCaughtIsAnswered()
         QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
     else
         QVERIFY2(!errors.isEmpty() && errors.first().startsWith(error), qPrintable(errors.join('\n')));
+}
+
+// A stand error that reached the thread's own catch was answered there: the values polls after it, clean,
+// answer their values alone, not that error again beside them.
+void TestORVThread::anAnsweredStandErrorIsNotAnsweredAgain()
+{
+    StandThread worker;
+    worker.Send(standprotocol::StartUnit("BMERK12", 40));
+    worker.Send(standprotocol::SetParameters("0"));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("TEST VALUES ")).isEmpty(), 10000);
+    StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 9, 1);
+    worker.Send(QStringLiteral("SET_VOLTAGE 24"));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("ERROR ")).isEmpty(), 10000);
+    const int values = worker.Starting(QStringLiteral("TEST VALUES ")).size();
+    QTRY_VERIFY_WITH_TIMEOUT(worker.Starting(QStringLiteral("TEST VALUES ")).size() >= values + 2, 10000);
+    QCOMPARE(worker.Starting(QStringLiteral("ERROR ")),
+             QStringList{QStringLiteral("ERROR Error status 9; address 3 (Power supply (M2)); error code 34, 1.")});
 }
 
 void TestORVThread::unknownCommandIsDropped()

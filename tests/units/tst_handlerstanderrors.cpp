@@ -80,7 +80,7 @@ private slots:
     void wrappers();
     void runs_data();
     void runs();
-    void aConnectionHiccupJudgesNothing();
+    void aConnectionHiccupIsTheStands();
     void theGatewaySilentInTheConnection_data();
     void theGatewaySilentInTheConnection();
     void aNodeAnswerWithoutDataFindsNoNode();
@@ -443,10 +443,11 @@ void TestHandlerStandErrors::runs()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
-void TestHandlerStandErrors::aConnectionHiccupJudgesNothing()
+void TestHandlerStandErrors::aConnectionHiccupIsTheStands()
 {
-    // The gateway fails once as the connection switches its CAN controller on, and answers again: the
-    // search and the name read go through, and the tests are judged by what the stand does from then.
+    // The gateway fails once as the connection switches its CAN controller on: the connection is judged
+    // as a test is, so the stand failed and nothing more is asked of it (no search), and the run has no
+    // verdict, the gateway named.
     const std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester("BGARN22", "1001", QString()));
     QVERIFY(tester != nullptr);
     Select(tester.get(), {"CAN bus exchange test."}, {});
@@ -454,9 +455,9 @@ void TestHandlerStandErrors::aConnectionHiccupJudgesNothing()
     const Report report = Run(tester.get());
     QVERIFY(report.finished);
     QCOMPARE(StandSim_FaultHits(), 1);
-    QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::Completed);
-    QCOMPARE(report.statuses.at(tester->GetTestNames().indexOf("CAN bus exchange test.")), 0);
-    QVERIFY2(report.lines.contains("Result: test passed."), qPrintable(report.lines.join('\n')));
+    QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::StandError);
+    QCOMPARE(testsupport::IndexOf(testsupport::Sent({1}), QStringLiteral("1:1a")), -1);
+    VerifyStandEndedTheRun(report, "Error: status 1; address 1 (Gateway CAN (M2)); error code 33, 1.");
 }
 
 void TestHandlerStandErrors::theGatewaySilentInTheConnection_data()
@@ -467,9 +468,9 @@ void TestHandlerStandErrors::theGatewaySilentInTheConnection_data()
 
     const QString stand = "The stand failed, not the unit: its module Gateway CAN (M2) (address 1) did not complete "
                           "the exchange (status 7). The unit was not judged.";
-    // The gateway's LLS query unanswered: the search asks the bus dialogue instead, finds the node and
-    // reads its name; what the stand failed in did not decide anything, and the tests are judged.
-    QTest::newRow("the search's query") << 0x16 << "completed" << "# Power consumption test.";
+    // The gateway's LLS query unanswered: the gateway failed (a unit that takes no part in LLS is
+    // answered 'T'), and the search asks nothing more.
+    QTest::newRow("the search's query") << 0x16 << "stand" << stand;
     QTest::newRow("the name read") << 0x18 << "stand" << stand;
     QTest::newRow("every command") << -1 << "stand" << stand;
 }
