@@ -264,11 +264,13 @@ public:
             ended.join();
         if (boundMs > 0 && held > 0)
             windowthread::WaitOnThisThread("the program's end's wait for the logs' lock (ORV_log_saver::EndHeldLines)");
+        // A folder whose event log cannot be opened (gone) is not waited for: nothing is written there.
         const int64_t until = LogsLock::SteadyMs() + static_cast<int64_t>(boundMs);
         for (;;) {
+            bool locked = false;
             for (const QString& folder : Folders())
-                WriteFolder(folder);
-            if (Folders().isEmpty() || LogsLock::SteadyMs() >= until)
+                locked = WriteFolder(folder) == Written::Locked || locked;
+            if (!locked || LogsLock::SteadyMs() >= until)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(kKeeperTryMs));
         }
@@ -279,9 +281,13 @@ public:
         for (auto& entry : folders) {
             Folder& folder = entry.second;
             Spill(folder);
-            lines += folder.lines;
+            // What could not go to a file of its own either is lost: LogWriteNotice has said so.
+            int64_t lost = 0;
+            for (const QByteArray& part : folder.memory)
+                lost += LineCount(part);
+            lines += folder.lines - lost;
             for (const QString& side : folder.sides) {
-                if (!side.isEmpty())
+                if (!side.isEmpty() && QFileInfo::exists(side))
                     files << QDir::toNativeSeparators(side);
             }
         }
@@ -363,20 +369,21 @@ private:
     }
 
     // What is held for one folder, written under its logs' lock when no other program holds it.
-    void WriteFolder(const QString& eventLog)
+    enum class Written { Done, Locked, Unreachable };
+    Written WriteFolder(const QString& eventLog)
     {
         QFile event(eventLog);
         if (!event.open(QIODevice::Append | QIODevice::Unbuffered))
-            return;
+            return Written::Unreachable;
         const LogsLock lock(event.handle(), nullptr, 0);
         if (!lock.Given())
-            return;
+            return Written::Locked;
         std::array<QString, kLogs> paths;
         {
             std::lock_guard<std::mutex> guard(mutex);
             const auto found = folders.find(eventLog);
             if (found == folders.end())
-                return;
+                return Written::Done;
             paths = found->second.paths;
         }
         bool startAfresh = false;
@@ -395,6 +402,7 @@ private:
             if (!bytes[i].isEmpty())
                 AppendLines(file, bytes[i], true);
         }
+        return Written::Done;
     }
 
     void Keep()
