@@ -50,18 +50,19 @@ QStringList RequestLines(const QString& log)
     QStringList requests;
     for (const QString& line : log.split(QStringLiteral("\r\n"))) {
         if (line.startsWith(QLatin1String("    Request: ")))
-            requests << line.section(QLatin1String(" ("), 0, 0).trimmed();
+            requests << line.trimmed();
     }
     return requests;
 }
 
-// The same of the frames the stand received, as the log names them.
+// The start of the same of the frames the stand received, as the log names them (the operand follows).
 QStringList TracedRequests()
 {
     QStringList requests;
     for (const QByteArray& frame : testsupport::Trace()) {
-        const ORV_log_event event(reinterpret_cast<const uint8_t*>(frame.constData()), nullptr, 0);
-        requests << QStringLiteral("Request: ") + event.GetCommandName();
+        // A request alone is decoded as a failed exchange's is.
+        const ORV_log_event event(reinterpret_cast<const uint8_t*>(frame.constData()), uint8_t(1));
+        requests << QStringLiteral("Request: ") + event.GetCommandName() + QStringLiteral(" (");
     }
     return requests;
 }
@@ -153,13 +154,15 @@ void TestLogLockEnds::noExchangeIsLostBehindTheLock()
 
     bool locked = false;
     if (end == End::ManualWindowClose) {
-        Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));
+        // The node acquired by a connection, which the launch ends before the window opens on it.
+        Acquire(QLatin1String(kSerial));
         Choose(QStringLiteral("BGARN22"));
         bool opened = false;
         WhenModal(
             [&](QWidget* modal) {
                 auto* dialog = qobject_cast<StandartInfoDialog*>(modal);
                 if (dialog == nullptr) {
+                    qWarning() << "opened instead:" << modal->metaObject()->className();
                     modal->close();
                     return;
                 }
@@ -220,7 +223,14 @@ void TestLogLockEnds::noExchangeIsLostBehindTheLock()
     const QStringList logged = RequestLines(log) + RequestLines(side);
     const QStringList traced = TracedRequests();
     QVERIFY(traced.size() > 5);
-    QCOMPARE(logged, traced);
+    for (int i = 0; i < qMax(logged.size(), traced.size()); ++i) {
+        QVERIFY2(logged.value(i).startsWith(traced.value(i, QStringLiteral("nothing"))),
+                 qPrintable(QStringLiteral("exchange %1 of %2 (%3 logged): %4, the stand received %5")
+                                .arg(i)
+                                .arg(traced.size())
+                                .arg(logged.size())
+                                .arg(logged.value(i), traced.value(i))));
+    }
     // Each connection's end lines come last, after its exchanges.
     const QString all = log + side;
     QCOMPARE(all.count(QLatin1String("Program started, ")), all.count(QLatin1String("Program terminated, ")));
