@@ -41,8 +41,12 @@ constexpr unsigned long kBoundMs = 300;
 // A hold let go within the bound, and one let go well after it (after the program's end's wait too).
 constexpr int kShortHoldMs = 100;
 constexpr int kLongHoldMs = 10 * kBoundMs;
-// The longest the window thread may go without a turn of its event loop.
+// The longest the window thread may go without a turn of its event loop. A manual window's close
+// takes up to some 100 ms of its own on a loaded machine (the window's widgets deleted in one go, the
+// same with the lock held shortly, long or never); an end that waited for the lock on the window
+// thread would stand still for the bound, 300 ms, or more.
 constexpr qint64 kStillMs = 100;
+constexpr qint64 kManualWindowStillMs = 200;
 
 // The request lines of the log's exchanges, in the order the log has them.
 QStringList RequestLines(const QString& log)
@@ -191,7 +195,8 @@ void TestLogLockEnds::noExchangeIsLostBehindTheLock()
     turns.Stop();
     qInfo("the window thread's longest standstill %lld ms (%lld on the clock)", turns.LongestMs(),
           turns.LongestOnTheClockMs());
-    QVERIFY2(turns.LongestMs() <= kStillMs, qPrintable(QString::number(turns.LongestMs())));
+    QVERIFY2(turns.LongestMs() <= (end == End::ManualWindowClose ? kManualWindowStillMs : kStillMs),
+             qPrintable(QString::number(turns.LongestMs())));
 
     // A hold let go after the end: its lines are written then, with no end to wait for them.
     if (hold == Hold::PastTheBound && end != End::ProgramEnd) {

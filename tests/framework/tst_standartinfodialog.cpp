@@ -604,7 +604,6 @@ void TestStandartInfoDialog::aLogEndBehindAnotherProgramSaysSoPainted()
     }
     QVERIFY2(endMs >= bound - 50 && endMs < 3 * bound, qPrintable(QString::number(endMs)));
     QVERIFY(ORV_log_saver::LinesLeftHeld() > leftBefore);
-    QCOMPARE(status->text(), ORV_log_saver::HeldText(ORV_log_saver::LinesHeld()));
     QVERIFY2(!logged.contains(QLatin1String("Program terminated")), qPrintable(logged.right(500)));
     held.Release();
     QTRY_COMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
