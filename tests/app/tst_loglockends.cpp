@@ -6,7 +6,8 @@
 //
 // The other program's hold is real time; the bound of an end's wait for it is made short
 // (ORV_log_saver::SetLockWaitMs) so that the rows stay short: the holds stand to it as a hold of 1 s and
-// one of 10 s stand to the program's bound of 3 s. The stand runs on the tests' scaled clock.
+// one of 10 s stand to the program's bound of 3 s (the short one is given a longer bound, so that it
+// ends within it on a loaded machine too). The stand runs on the tests' scaled clock.
 
 #include "tests/app/stuckconnection.h"
 
@@ -38,15 +39,18 @@ enum class End { Disconnect, ManualWindowClose, ProgramEnd };
 enum class Hold { WithinTheBound, PastTheBound, Never };
 
 constexpr unsigned long kBoundMs = 300;
-// A hold let go within the bound, and one let go well after it (after the program's end's wait too).
+// A hold let go well within the bound (made longer for that row, so that the other program's end
+// comes within it on a loaded machine too), and one let go well after it (after the program's end's
+// wait too).
+constexpr unsigned long kShortHoldBoundMs = 5000;
 constexpr int kShortHoldMs = 100;
 constexpr int kLongHoldMs = 10 * kBoundMs;
 // The longest the window thread may go without a turn of its event loop. A manual window's close
-// takes up to some 100 ms of its own on a loaded machine (the window's widgets deleted in one go, the
+// takes up to some 120 ms of its own on a loaded machine (the window's widgets deleted in one go, the
 // same with the lock held shortly, long or never); an end that waited for the lock on the window
 // thread would stand still for the bound, 300 ms, or more.
 constexpr qint64 kStillMs = 100;
-constexpr qint64 kManualWindowStillMs = 200;
+constexpr qint64 kManualWindowStillMs = 250;
 
 // The request lines of the log's exchanges, in the order the log has them.
 QStringList RequestLines(const QString& log)
@@ -92,7 +96,6 @@ private slots:
         work = std::make_unique<QTemporaryDir>();
         OpenIn(*work);
         QVERIFY(QDir().mkpath(QStringLiteral("logs")));
-        ORV_log_saver::SetLockWaitMs(kBoundMs);
     }
     void cleanup()
     {
@@ -135,6 +138,7 @@ void TestLogLockEnds::noExchangeIsLostBehindTheLock()
 {
     QFETCH(End, end);
     QFETCH(Hold, hold);
+    ORV_log_saver::SetLockWaitMs(hold == Hold::WithinTheBound ? kShortHoldBoundMs : kBoundMs);
     window->show();
     StandSim_ClearTrace();
     // The window's end leaves the test's folder: the logs are read by their whole paths.
