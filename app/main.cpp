@@ -3,6 +3,8 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/startupprobe.h"
+#include "platform/windowthread.h"
+#include "stand/log/orv_log_saver.h"
 
 #include <QApplication>
 
@@ -32,8 +34,19 @@ int main(int argc, char* argv[])
     startup::ApplyLook();
     startup::RegisterUnitPackages();
 
-    MainWindow window(nullptr);
-    window.show();
-    startupprobe::ReportWhenShown(window);
-    return app.exec();
+    int code = 0;
+    {
+        MainWindow window(nullptr);
+        window.show();
+        startupprobe::ReportWhenShown(window);
+        code = app.exec();
+    }
+    // The window's end has ended every exchange log: lines still held behind another program's lock
+    // are written once it lets go, up to a bound, or else to files of their own that the warning names,
+    // in the program's language. No window is left to stand still.
+    {
+        windowthread::AllowWait allow("the program's end: its windows are gone");
+        ORV_log_saver::EndHeldLines();
+    }
+    return code;
 }

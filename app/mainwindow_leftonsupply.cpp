@@ -56,7 +56,7 @@ QString MainWindow::RunSwitchOffPainted(const std::function<QString()>& switchOf
     // Every step is tried however long a slow stand takes, so the wait has no bound: the steps run in a
     // thread of their own while this window stays painted and says what it waits for.
     const QString problem = RunAwayPainted(switchOff);
-    // What the log's end gave up, said meanwhile, stays.
+    // What the log's end left held, said meanwhile, stays.
     if (saying && ui->statusBar->currentMessage() == tr("Switching the unit off..."))
         ui->statusBar->clearMessage();
     return problem;
@@ -66,8 +66,8 @@ QString MainWindow::RunAwayPainted(const std::function<QString()>& work)
 {
     const CloseHold hold(this);
     // The work's exchange log is made and ended in its thread, out of this one's reach: while a
-    // writer waits for another program that holds the logs' lock, the status bar says so; what the
-    // end gave up at the bound is said there and stays in the pane.
+    // writer waits for another program that holds the logs' lock, the status bar says so; the lines
+    // the end left held behind it at the bound are said there and stay in the pane.
     QString before;
     switchoffnotice::LogWaitWords words(
         [] { return ORV_log_saver::AnyWaitingForLock(); },
@@ -79,9 +79,9 @@ QString MainWindow::RunAwayPainted(const std::function<QString()>& work)
             before = ui->statusBar->currentMessage();
             ui->statusBar->showMessage(tr("Waiting for another program to release the exchange log..."));
         },
-        [this](const QString& givenUp) {
-            ui->statusBar->showMessage(givenUp);
-            LogMessage(givenUp, QColor(Qt::red));
+        [this](const QString& held) {
+            ui->statusBar->showMessage(held);
+            LogMessage(held, QColor(Qt::red));
         });
     const QString result = switchoffnotice::RunAwayFromWindowThread(work, [&words] { words.Look(); });
     words.End();

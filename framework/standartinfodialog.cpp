@@ -138,7 +138,7 @@ void StandartInfoDialog::ReleaseWorkerLog()
     switchoffnotice::EndLogPainted(
         operation.logSaver, [&operation] { operation.GiveUpLog(); },
         [this] { SetStatus(tr("Waiting for another program to release the exchange log..."), false); },
-        [this](const QString& givenUp) { SetStatus(givenUp, true); });
+        [this](const QString& held) { SetStatus(held, true); });
 }
 
 void StandartInfoDialog::Send(const QString& command)

@@ -178,7 +178,7 @@ private:
     // The status row's text, in red for an alarm.
     void SetStatus(const QString& text, bool alarm);
     // Ends the exchange log of the window's stand operations, the window painted meanwhile and saying
-    // so while another program holds the log's lock, and what the end gave up when it held it too long.
+    // so while another program holds the log's lock, and the lines left held when it held it too long.
     void ReleaseWorkerLog();
     // What the restore could not do, in the status row and a message box of a window still shown,
     // and in the log.

@@ -105,11 +105,11 @@ QString RunAwayFromWindowThread(const std::function<QString()>& work, const std:
 }
 
 LogWaitWords::LogWaitWords(std::function<bool()> waiting, std::function<void(bool)> sayWaiting,
-                           std::function<void(const QString&)> sayGivenUp)
+                           std::function<void(const QString&)> sayHeld)
     : waiting(std::move(waiting))
     , sayWaiting(std::move(sayWaiting))
-    , sayGivenUp(std::move(sayGivenUp))
-    , givenUpBefore(ORV_log_saver::LinesGivenUp())
+    , sayHeld(std::move(sayHeld))
+    , leftHeldBefore(ORV_log_saver::LinesLeftHeld())
 {
 }
 
@@ -128,15 +128,15 @@ void LogWaitWords::End()
         noting = false;
         sayWaiting(false);
     }
-    // Counted for the whole process: an end of another window's log given up meanwhile is said too,
-    // which is what the technician needs to know of the log either way.
-    const int64_t lines = ORV_log_saver::LinesGivenUp() - givenUpBefore;
-    if (lines > 0 && sayGivenUp)
-        sayGivenUp(ORV_log_saver::GivenUpText(lines));
+    // Counted for the whole process: lines of another window's log left held meanwhile are said too,
+    // which is what the technician needs to know of the log either way; nothing once they are written.
+    const int64_t held = ORV_log_saver::LinesHeld();
+    if (ORV_log_saver::LinesLeftHeld() > leftHeldBefore && held > 0 && sayHeld)
+        sayHeld(ORV_log_saver::HeldText(held));
 }
 
 bool EndLogPainted(const ORV_log_saver& log, const std::function<void()>& end,
-                   const std::function<void()>& sayWaiting, const std::function<void(const QString&)>& sayGivenUp)
+                   const std::function<void()>& sayWaiting, const std::function<void(const QString&)>& sayHeld)
 {
     bool said = false;
     LogWaitWords words([&log] { return log.WaitingForLock(); },
@@ -147,7 +147,7 @@ bool EndLogPainted(const ORV_log_saver& log, const std::function<void()>& end,
                            if (sayWaiting)
                                sayWaiting();
                        },
-                       sayGivenUp);
+                       sayHeld);
     RunAwayFromWindowThread(
         [&end] {
             end();

@@ -50,31 +50,32 @@ QString RunAwayFromWindowThread(const std::function<QString()>& work, const std:
 // What a window says about the exchange log ends that a painted wait (RunAwayFromWindowThread) waits
 // for: Look, called meanwhile, tells sayWaiting(true) when waiting() starts to hold (a log waits for
 // another program's lock) and sayWaiting(false) when it stops; End, once the wait is over, ends a
-// word still standing and tells sayGivenUp (may be null) what the process's log ends gave up at their
-// bound (ORV_log_saver::kLockGiveUpMs) meanwhile, so that the window goes on saying what happened.
+// word still standing and tells sayHeld (may be null) the lines that the process's log ends left held
+// behind that lock at their bound (ORV_log_saver::LockWaitMs) meanwhile and that still wait for it,
+// so that the window goes on saying what happened.
 class LogWaitWords
 {
 public:
     LogWaitWords(std::function<bool()> waiting, std::function<void(bool)> sayWaiting,
-                 std::function<void(const QString&)> sayGivenUp);
+                 std::function<void(const QString&)> sayHeld);
     void Look();
     void End();
 
 private:
     std::function<bool()> waiting;
     std::function<void(bool)> sayWaiting;
-    std::function<void(const QString&)> sayGivenUp;
-    int64_t givenUpBefore;
+    std::function<void(const QString&)> sayHeld;
+    int64_t leftHeldBefore;
     bool noting = false;
 };
 
 // Runs end(), which ends a connection whose exchange log is log: its last lines may wait for another
-// program that holds the logs' lock, up to the log's bound (ORV_log_saver::kLockGiveUpMs). It runs
+// program that holds the logs' lock, up to the log's bound (ORV_log_saver::LockWaitMs). It runs
 // away from the window thread (RunAwayFromWindowThread), so that the windows stay painted, and
-// sayWaiting (may be null) is called there once when the log waits for that lock, sayGivenUp (may be
-// null) with the text of what the end gave up when the bound was reached. Whether sayWaiting was called.
+// sayWaiting (may be null) is called there once when the log waits for that lock, sayHeld (may be
+// null) with the text of the lines left held when the bound was reached. Whether sayWaiting was called.
 bool EndLogPainted(const ORV_log_saver& log, const std::function<void()>& end,
                    const std::function<void()>& sayWaiting,
-                   const std::function<void(const QString&)>& sayGivenUp = nullptr);
+                   const std::function<void(const QString&)>& sayHeld = nullptr);
 
 } // namespace switchoffnotice

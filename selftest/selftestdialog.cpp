@@ -119,7 +119,7 @@ void SelfTestDialog::EndOperation()
     HoldControls(true);
     const QString before = ui->StatusLabel->text();
     const bool warning = !ui->StatusLabel->styleSheet().isEmpty();
-    // What the end gave up at the bound stays said, as a warning.
+    // The lines the end left held behind the lock at the bound stay said, as a warning.
     switchoffnotice::LogWaitWords words(
         [] { return ORV_log_saver::AnyWaitingForLock(); },
         [this, &before, warning](bool waiting) {
@@ -128,7 +128,7 @@ void SelfTestDialog::EndOperation()
             else
                 ShowStatus(before, warning);
         },
-        [this](const QString& givenUp) { ShowStatus(givenUp, true); });
+        [this](const QString& held) { ShowStatus(held, true); });
     RunAway(
         [this] {
             operation.reset();

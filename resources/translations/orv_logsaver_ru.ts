@@ -24,8 +24,12 @@
         <translation>Прекращение работы, </translation>
     </message>
     <message>
-        <source>%1 lines were not written to the exchange log: another program held its lock for more than %2 s.</source>
-        <translation>В журнал обмена не записано строк: %1: другая программа удерживала его блокировку дольше %2 с.</translation>
+        <source>%1 lines wait for another program to release the exchange log: they are written to it as soon as it does.</source>
+        <translation>Строк, ожидающих, пока другая программа освободит журнал обмена: %1; они будут записаны в него, как только она это сделает.</translation>
+    </message>
+    <message>
+        <source>%1 lines of the exchange log were written to %2: another program held the log&apos;s lock until this program ended.</source>
+        <translation>Строки журнала обмена (%1) записаны в %2: другая программа удерживала блокировку журнала до завершения этой программы.</translation>
     </message>
     <message>
         <source>Device type: </source>

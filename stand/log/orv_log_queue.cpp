@@ -1,5 +1,6 @@
 #include "stand/log/orv_log_queue.h"
 
+#include "platform/windowthread.h"
 #include "stand/standframe.h"
 
 #include <algorithm>
@@ -56,8 +57,18 @@ bool ORV_log_queue::Push(Entry::Kind kind, uint8_t status, const uint8_t* reques
     std::unique_lock<std::mutex> lock(mutex);
     if (!accepting)
         return false;
-    // An empty queue takes any record, however long, so that a waiting producer always gets on.
-    if (consumerActive && !bytes.empty() && bytes.size() + size > capacity) {
+    // An empty queue takes any record, however long, so that a waiting producer always gets on. The
+    // wait is for the writer's next pass alone: the writer never waits for another program's lock on
+    // the logs while it runs (it holds such lines aside), so that no producer does.
+    const auto full = [&] { return consumerActive && !bytes.empty() && bytes.size() + size > capacity; };
+    if (full()) {
+        lock.unlock();
+        windowthread::WaitOnThisThread("the exchange log queue's room (ORV_log_queue::Push)");
+        lock.lock();
+        if (!accepting)
+            return false;
+    }
+    if (full()) {
         ++waitingProducers;
         dataReady.notify_one();
         roomFreed.wait(lock, [&] {

@@ -53,7 +53,9 @@ public:
     // Producers (any thread). Each copies what it needs of the frames at once: the request's header and
     // payload, the answer bytes received. An entry is refused (false) while the queue is closed. While a
     // consumer is active, a producer that finds the queue full waits until the consumer has taken it,
-    // so that nothing is lost and memory does not grow; without a consumer it never waits.
+    // so that nothing is lost and memory does not grow; without a consumer it never waits. The
+    // consumer (the log writer) never waits for another program while it runs, so neither does a
+    // producer; the wait is told to the window-thread check all the same.
     bool PushExchange(const uint8_t* request, const uint8_t* answer, uint16_t answerLength);
     bool PushLinkError(const uint8_t* request, uint8_t status);
     bool PushMessage(const QString& text);

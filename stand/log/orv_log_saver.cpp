@@ -8,17 +8,22 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextCodec>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <initializer_list>
-#include <limits>
+#include <map>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 #include <sys/file.h>
@@ -31,36 +36,39 @@ const QLatin1String kIndent("    ");
 // writer takes it before it hands lines to the files or starts a log afresh, so that no log is
 // emptied between its newest part being kept and lines another writer adds, and the lines of two
 // writers never mix. It is the system's lock on the open event log (each opening of the file has
-// its own), dropped by the system with a writer that dies. Taken at each hand-over of lines, a lock
-// file (made, synced to the disk and removed each time) would have the writers of a busy folder
-// queue up behind it. The system's wait for the lock cannot be cut short, so the lock is tried in
-// short slices instead: a writer that is asked to end must be able to give up a lock that another
-// program never lets go of (one that was stopped while it held it).
+// its own, so that two openings of one process exclude each other too), dropped by the system with
+// a writer that dies. Taken at each hand-over of lines, a lock file (made, synced to the disk and
+// removed each time) would have the writers of a busy folder queue up behind it. The system's wait
+// for the lock cannot be cut short, so the lock is tried: once by a running writer, whose lines are
+// held when another program has it (see HeldLines), and in short slices up to a bound by a stop.
 class LogsLock
 {
 public:
-    // waiting is set while another holds the lock and this one waits for it; once the steady clock
-    // passes giveUpAt (ms, see SteadyMs) the wait is given up and Given() is false.
-    LogsLock(QFile* eventLog, std::atomic<bool>& waiting, const std::atomic<int64_t>& giveUpAt)
-        : handle(eventLog != nullptr && eventLog->isOpen() ? eventLog->handle() : -1)
+    // handle: the opening of the event log (-1: none, the lines go without the lock). The lock is
+    // tried until the steady clock passes waitUntil (ms, see SteadyMs), once when it has passed
+    // already; waiting (may be null) is set while another holds it and this one waits.
+    LogsLock(int handle, std::atomic<bool>* waiting, int64_t waitUntil)
+        : handle(handle)
     {
         // Told before the first try: whether another program holds the lock just now is chance.
-        if (handle >= 0)
+        if (handle >= 0 && waitUntil > SteadyMs())
             windowthread::WaitOnThisThread("the logs' lock (ORV_log_saver)");
         if (handle < 0 || TryLock())
             return;
-        waiting = true;
+        if (waiting != nullptr)
+            *waiting = true;
         ++WaitingWriters();
-        while (handle >= 0 && !TryLock()) {
-            if (SteadyMs() >= giveUpAt.load()) {
-                handle = -1;
+        while (!TryLock()) {
+            if (SteadyMs() >= waitUntil) {
+                this->handle = -1;
                 given = false;
                 break;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(kTryEveryMs));
         }
         --WaitingWriters();
-        waiting = false;
+        if (waiting != nullptr)
+            *waiting = false;
     }
     static std::atomic<int>& WaitingWriters()
     {
@@ -80,14 +88,14 @@ public:
     LogsLock(const LogsLock&) = delete;
     LogsLock& operator=(const LogsLock&) = delete;
 
-    // False when the wait was given up: the lines it was taken for must not be written.
+    // False when another program holds the lock: the lines it was taken for must not be written.
     bool Given() const { return given; }
 
-private:
     // Another writer holds the lock for one hand-over, a few milliseconds: a try every millisecond
     // takes it soon after, and costs nothing worth counting while it waits.
     static constexpr int kTryEveryMs = 1;
 
+private:
     // Whether the lock is this writer's now. Without it (a file system that has no such locks) the
     // lines are still appended, as they are without the lock's handle.
     bool TryLock()
@@ -108,41 +116,10 @@ private:
     bool given = true;
 };
 
-// The lines given up at a writer's end, counted for the process, and those of them that no log
-// says were given up yet: the next hand-over that gets the lock says so in the event log.
-std::atomic<int64_t>& LinesGivenUpTotal()
+std::atomic<unsigned long>& LockWaitSetting()
 {
-    static std::atomic<int64_t> lines{0};
-    return lines;
-}
-std::atomic<int64_t>& LinesGivenUpUntold()
-{
-    static std::atomic<int64_t> lines{0};
-    return lines;
-}
-
-constexpr int64_t kNoGiveUp = std::numeric_limits<int64_t>::max();
-
-// The three log files exist once per process; one writer at a time holds them.
-struct SharedLogs
-{
-    std::mutex mutex;
-    QFile eventLog;
-    QFile errorLog;
-    QFile connErrLog;
-    QTextCodec* codec = nullptr;
-    const ORV_log_saver* holder = nullptr;
-};
-
-SharedLogs& Shared()
-{
-    static SharedLogs logs;
-    return logs;
-}
-
-QString Now(const char* format)
-{
-    return QDateTime::currentDateTime().toString(QLatin1String(format));
+    static std::atomic<unsigned long> ms{ORV_log_saver::kLockWaitMs};
+    return ms;
 }
 
 // Writes all of bytes, or says why not: a full disk takes part of a write without a word, and the rest
@@ -170,6 +147,311 @@ bool EndsOnFreshLine(const QFile& log)
         return true;
     char last = '\n';
     return !reader.seek(reader.size() - 1) || !reader.getChar(&last) || last == '\n';
+}
+
+// Appends lines to a log, on a line of their own when unsure (the file may end in the middle of a
+// line: another program's, or a write that failed); whether they were all written. A write that fails
+// is told (LogWriteNotice).
+bool AppendLines(QFile& file, QByteArray bytes, bool unsure)
+{
+    // A line torn by a full disk, or by a program that ended in the middle of a write, is ended
+    // first: the lines that come after it are not glued to it.
+    if (unsure && !EndsOnFreshLine(file))
+        bytes.prepend("\r\n", 2);
+    QString reason;
+    if (WriteWhole(file, bytes, &reason))
+        return true;
+    LogWriteNotice::Instance().Failed(file.fileName(), reason);
+    return false;
+}
+
+int64_t LineCount(const QByteArray& bytes)
+{
+    return bytes.count("\r\n");
+}
+
+// The three logs, in this order everywhere: the event log, the error log and the connection error
+// log. Whether each is started afresh once it has outgrown its bound: the connection error log is
+// kept whole, it is small and its history is what a stand fault is traced by.
+constexpr int kLogs = 3;
+constexpr bool kTurnsOver[kLogs] = {true, true, false};
+using LogBytes = std::array<QByteArray, kLogs>;
+
+// The lines that hand-overs of this process could not write while another program held the logs'
+// lock, per folder (keyed by its event log's whole path) and log, oldest first: the older part in
+// files of this program's own beside the logs once memory held too many, the newer in memory. Every
+// hand-over that gets the lock of a folder takes them first (Take); a keeper thread tries the lock for
+// them every few milliseconds, so that they are written once it is free even when no writer runs.
+class HeldLines
+{
+public:
+    static HeldLines& Instance()
+    {
+        static HeldLines held;
+        return held;
+    }
+
+    // Keeps bytes (emptied) behind what is held for the logs at paths already. startAfresh: the
+    // opening of their writer has not yet looked whether a log is over its size (it does so before
+    // its first lines are written), which the hand-over that writes them then does first.
+    void Add(const QStringList& paths, LogBytes& bytes, bool startAfresh)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        Folder& folder = folders[paths.value(0)];
+        folder.startAfresh = folder.startAfresh || startAfresh;
+        int64_t lines = 0;
+        for (int i = 0; i < kLogs; ++i) {
+            folder.paths[i] = paths.value(i);
+            lines += LineCount(bytes[i]);
+            folder.memory[i] += bytes[i];
+            bytes[i].clear();
+        }
+        folder.lines += lines;
+        held += lines;
+        leftTotal += lines;
+        if (std::accumulate(folder.memory.begin(), folder.memory.end(), 0,
+                            [](int sum, const QByteArray& part) { return sum + part.size(); })
+            > kMemoryBytes)
+            Spill(folder);
+        if (!keeper.joinable() && !ending)
+            keeper = std::thread([this] { Keep(); });
+        wake.notify_all();
+    }
+
+    // Under the logs' lock of the folder whose event log is eventLog: everything held for it, per log,
+    // oldest first, no longer held. Its files of its own are read back and removed. startAfresh tells
+    // whether the logs are to be started afresh when over their size before these are written.
+    LogBytes Take(const QString& eventLog, bool* startAfresh = nullptr)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        LogBytes bytes;
+        const auto found = folders.find(eventLog);
+        if (found == folders.end())
+            return bytes;
+        Folder& folder = found->second;
+        if (startAfresh != nullptr)
+            *startAfresh = folder.startAfresh;
+        for (int i = 0; i < kLogs; ++i) {
+            if (!folder.sides[i].isEmpty()) {
+                QFile side(folder.sides[i]);
+                if (side.open(QIODevice::ReadOnly))
+                    bytes[i] = side.readAll();
+                side.close();
+                side.remove();
+            }
+            bytes[i] += folder.memory[i];
+        }
+        held -= folder.lines;
+        folders.erase(found);
+        return bytes;
+    }
+
+    int64_t Lines() const { return held; }
+    int64_t LeftTotal() const { return leftTotal; }
+
+    // See ORV_log_saver::EndHeldLines.
+    QString End(unsigned long boundMs)
+    {
+        // The keeper ends first: from here on this thread alone writes what is held.
+        std::thread ended;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ending = true;
+            ended = std::move(keeper);
+            wake.notify_all();
+        }
+        if (ended.joinable())
+            ended.join();
+        if (boundMs > 0 && held > 0)
+            windowthread::WaitOnThisThread("the program's end's wait for the logs' lock (ORV_log_saver::EndHeldLines)");
+        // A folder whose event log cannot be opened (gone) is not waited for: nothing is written there.
+        const int64_t until = LogsLock::SteadyMs() + static_cast<int64_t>(boundMs);
+        for (;;) {
+            bool locked = false;
+            for (const QString& folder : Folders())
+                locked = WriteFolder(folder) == Written::Locked || locked;
+            if (!locked || LogsLock::SteadyMs() >= until)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(kKeeperTryMs));
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        ending = false;
+        int64_t lines = 0;
+        QStringList files;
+        for (auto& entry : folders) {
+            Folder& folder = entry.second;
+            Spill(folder);
+            // What could not go to a file of its own either is lost: LogWriteNotice has said so.
+            int64_t lost = 0;
+            for (const QByteArray& part : folder.memory)
+                lost += LineCount(part);
+            lines += folder.lines - lost;
+            for (const QString& side : folder.sides) {
+                if (!side.isEmpty() && QFileInfo::exists(side))
+                    files << QDir::toNativeSeparators(side);
+            }
+        }
+        folders.clear();
+        held = 0;
+        if (lines == 0)
+            return QString();
+        const QString text = ORV_log_saver::SideFilesText(lines, files);
+        qWarning().noquote() << "LOGSAVER:" << text;
+        return text;
+    }
+
+    ~HeldLines() { End(LockWaitSetting().load()); }
+    HeldLines(const HeldLines&) = delete;
+    HeldLines& operator=(const HeldLines&) = delete;
+
+private:
+    // Memory holds up to this many bytes of a folder's lines; older ones go to files of their own.
+    static constexpr int kMemoryBytes = 4 * 1024 * 1024;
+    // How often the keeper tries the lock, real time.
+    static constexpr int kKeeperTryMs = 10;
+
+    struct Folder
+    {
+        std::array<QString, kLogs> paths;
+        std::array<QString, kLogs> sides;
+        LogBytes memory;
+        int64_t lines = 0;
+        bool startAfresh = false;
+    };
+
+    HeldLines()
+    {
+        // Made first, so that they are still there when the process's end writes what is held.
+        LogWriteNotice::Instance();
+        LockWaitSetting();
+    }
+
+    QStringList Folders() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        QStringList keys;
+        for (const auto& entry : folders)
+            keys << entry.first;
+        return keys;
+    }
+
+    // The memory's lines to the end of the folder's files of its own, each made at its first line
+    // beside its log under a name no other program's end uses ("eventlog-unwritten-<time>-<pid>.txt").
+    static void Spill(Folder& folder)
+    {
+        for (int i = 0; i < kLogs; ++i) {
+            if (folder.memory[i].isEmpty())
+                continue;
+            if (folder.sides[i].isEmpty())
+                folder.sides[i] = SideName(folder.paths[i]);
+            QFile side(folder.sides[i]);
+            QString reason;
+            if (!side.open(QIODevice::Append) || !WriteWhole(side, folder.memory[i], &reason)) {
+                // Kept in memory, and tried again with the next lines.
+                LogWriteNotice::Instance().Failed(side.fileName(), side.errorString());
+                continue;
+            }
+            folder.memory[i].clear();
+        }
+    }
+
+    static QString SideName(const QString& log)
+    {
+        const QFileInfo info(log);
+        const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
+                             + QStringLiteral("-unwritten-")
+                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"))
+                             + QLatin1Char('-') + QString::number(QCoreApplication::applicationPid());
+        QString name = stem + QStringLiteral(".txt");
+        for (int n = 2; QFileInfo::exists(name); ++n)
+            name = stem + QLatin1Char('-') + QString::number(n) + QStringLiteral(".txt");
+        return name;
+    }
+
+    // What is held for one folder, written under its logs' lock when no other program holds it.
+    enum class Written { Done, Locked, Unreachable };
+    Written WriteFolder(const QString& eventLog)
+    {
+        QFile event(eventLog);
+        if (!event.open(QIODevice::Append | QIODevice::Unbuffered))
+            return Written::Unreachable;
+        const LogsLock lock(event.handle(), nullptr, 0);
+        if (!lock.Given())
+            return Written::Locked;
+        std::array<QString, kLogs> paths;
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            const auto found = folders.find(eventLog);
+            if (found == folders.end())
+                return Written::Done;
+            paths = found->second.paths;
+        }
+        bool startAfresh = false;
+        const LogBytes bytes = Take(eventLog, &startAfresh);
+        for (int i = 0; i < kLogs; ++i) {
+            if (bytes[i].isEmpty() && !(startAfresh && kTurnsOver[i]))
+                continue;
+            QFile other(paths[i]);
+            QFile& file = i == 0 ? event : other;
+            if (i != 0 && !other.open(QIODevice::Append | QIODevice::Unbuffered)) {
+                LogWriteNotice::Instance().Failed(other.fileName(), other.errorString());
+                continue;
+            }
+            if (startAfresh && kTurnsOver[i])
+                logturnover::StartAfreshWhenOver(file);
+            if (!bytes[i].isEmpty())
+                AppendLines(file, bytes[i], true);
+        }
+        return Written::Done;
+    }
+
+    void Keep()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (!ending) {
+            if (folders.empty()) {
+                wake.wait(lock);
+                continue;
+            }
+            wake.wait_for(lock, std::chrono::milliseconds(kKeeperTryMs));
+            if (ending)
+                break;
+            lock.unlock();
+            for (const QString& folder : Folders())
+                WriteFolder(folder);
+            lock.lock();
+        }
+    }
+
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::map<QString, Folder> folders;
+    std::atomic<int64_t> held{0};
+    std::atomic<int64_t> leftTotal{0};
+    bool ending = false;
+    std::thread keeper;
+};
+
+// The three log files exist once per process; one writer at a time holds them.
+struct SharedLogs
+{
+    std::mutex mutex;
+    QFile eventLog;
+    QFile errorLog;
+    QFile connErrLog;
+    QTextCodec* codec = nullptr;
+    const ORV_log_saver* holder = nullptr;
+};
+
+SharedLogs& Shared()
+{
+    static SharedLogs logs;
+    return logs;
+}
+
+QString Now(const char* format)
+{
+    return QDateTime::currentDateTime().toString(QLatin1String(format));
 }
 
 // The lines gathered for the files are handed over once those of one file pass this size, and else
@@ -205,16 +487,15 @@ bool ORV_log_saver::OpenLogs()
     {
         QFile* file;
         const char* name;
-        // Whether the log is started afresh once it has outgrown its bound: the connection error log is
-        // kept whole, it is small and its history is what a stand fault is traced by.
+        // Whether the log is started afresh once it has outgrown its bound (kTurnsOver).
         bool turnsOver;
         QString header;
         bool existed;
     };
     Opening openings[] = {
-        {&shared.eventLog, "logs/eventlog.txt", true, tr("Log file created, "), false},
-        {&shared.errorLog, "logs/erroreventlog.txt", true, tr("Error log file created, "), false},
-        {&shared.connErrLog, "logs/connerrlog.txt", false, tr("Connection error log file created, "), false},
+        {&shared.eventLog, "logs/eventlog.txt", kTurnsOver[0], tr("Log file created, "), false},
+        {&shared.errorLog, "logs/erroreventlog.txt", kTurnsOver[1], tr("Error log file created, "), false},
+        {&shared.connErrLog, "logs/connerrlog.txt", kTurnsOver[2], tr("Connection error log file created, "), false},
     };
     for (Opening& opening : openings) {
         QFile& file = *opening.file;
@@ -236,6 +517,9 @@ bool ORV_log_saver::OpenLogs()
         return false;
     }
 
+    paths.clear();
+    for (const Opening& opening : openings)
+        paths << QFileInfo(*opening.file).absoluteFilePath();
     if (shared.codec == nullptr)
         shared.codec = QTextCodec::codecForLocale();
     codec = shared.codec;
@@ -262,7 +546,7 @@ bool ORV_log_saver::OpenLogs()
         pending.bytes += Encoded(tr("Program started, ") + date + QLatin1Char('.'));
     }
     openingDue = true;
-    giveUpAt = kNoGiveUp;
+    lockWaitUntil = 0;
     queue.Open();
     return true;
 }
@@ -278,10 +562,19 @@ void ORV_log_saver::WriteLine(QFile* file, const QString& line)
 {
     if (file == nullptr || codec == nullptr || !file->isOpen())
         return;
-    const LogsLock lock(eventLog, waitingForLock, giveUpAt);
+    const LogsLock lock(eventLog->isOpen() ? eventLog->handle() : -1, &waitingForLock, lockWaitUntil);
     if (!lock.Given()) {
-        GiveUp(1);
+        Hold(file, Encoded(line));
         return;
+    }
+    // Held lines of the folder go first (see Deliver), on their own line.
+    bool startAfresh = false;
+    const LogBytes held = HeldLines::Instance().Take(paths.value(0), &startAfresh);
+    openingDue = openingDue || startAfresh;
+    QFile* const files[kLogs] = {eventLog, errorLog, connErrLog};
+    for (int i = 0; i < kLogs; ++i) {
+        if (!held[i].isEmpty() && files[i]->isOpen())
+            AppendLines(*files[i], held[i], true);
     }
     // A spell of failures is ended by the hand-overs alone (Deliver), which know every file's state.
     QString reason;
@@ -363,20 +656,26 @@ void ORV_log_saver::Deliver()
     Pending* const all[] = {&pendingEvents, &pendingErrors, &pendingConnErrors};
     if (std::all_of(std::begin(all), std::end(all), [](const Pending* pending) { return pending->bytes.isEmpty(); }))
         return;
-    const LogsLock lock(eventLog, waitingForLock, giveUpAt);
+    // A running writer tries the lock once: while another program holds it, the lines are held for
+    // the process (HeldLines) and this thread goes on taking the queue, so that no producer waits
+    // for that program. A stop waits for it up to its bound.
+    const LogsLock lock(eventLog != nullptr && eventLog->isOpen() ? eventLog->handle() : -1, &waitingForLock,
+                        lockWaitUntil);
     if (!lock.Given()) {
-        int lines = 0;
-        for (Pending* pending : all) {
-            lines += pending->bytes.count("\r\n");
-            pending->bytes.clear();
-        }
-        GiveUp(lines);
+        Hold();
         return;
     }
-    // What an earlier end of this process gave up is said first, now that a log can be written.
-    const int64_t untold = LinesGivenUpUntold().exchange(0);
-    if (untold > 0)
-        pendingEvents.bytes.prepend(Encoded(GivenUpText(untold)));
+    // What was held for the folder is older than these lines: it goes first, on a line of its own,
+    // after the opening's start afresh when that came with it.
+    bool startAfresh = false;
+    const LogBytes held = HeldLines::Instance().Take(paths.value(0), &startAfresh);
+    openingDue = openingDue || startAfresh;
+    for (int i = 0; i < kLogs; ++i) {
+        if (held[i].isEmpty())
+            continue;
+        all[i]->bytes.prepend(held[i]);
+        all[i]->unsure = true;
+    }
     // One writer at a time finds a log over its size and starts it afresh; the next one finds it
     // started already.
     if (openingDue) {
@@ -401,14 +700,29 @@ void ORV_log_saver::Deliver()
 
 void ORV_log_saver::Append(Pending& pending)
 {
-    // A line torn by a full disk, or by a program that ended in the middle of a write, is ended
-    // first: the lines that come after it are not glued to it.
-    if (pending.unsure && !EndsOnFreshLine(*pending.file))
-        pending.bytes.prepend("\r\n", 2);
-    QString reason;
-    pending.unsure = !WriteWhole(*pending.file, pending.bytes, &reason);
-    if (pending.unsure)
-        LogWriteNotice::Instance().Failed(pending.file->fileName(), reason);
+    pending.unsure = !AppendLines(*pending.file, pending.bytes, pending.unsure);
+}
+
+void ORV_log_saver::Hold()
+{
+    LogBytes bytes{pendingEvents.bytes, pendingErrors.bytes, pendingConnErrors.bytes};
+    pendingEvents.bytes.clear();
+    pendingErrors.bytes.clear();
+    pendingConnErrors.bytes.clear();
+    for (const QByteArray& part : bytes)
+        leftHeld += LineCount(part);
+    // The opening's start afresh goes with the lines: whichever hand-over writes them does it first.
+    HeldLines::Instance().Add(paths, bytes, openingDue);
+    openingDue = false;
+}
+
+void ORV_log_saver::Hold(QFile* file, const QByteArray& line)
+{
+    LogBytes bytes;
+    bytes[file == eventLog ? 0 : file == errorLog ? 1 : 2] = line;
+    leftHeld += 1;
+    HeldLines::Instance().Add(paths, bytes, openingDue);
+    openingDue = false;
 }
 
 void ORV_log_saver::WriteEntry(const ORV_log_queue::Entry& entry)
@@ -517,15 +831,16 @@ void ORV_log_saver::WriteQueued()
 
 void ORV_log_saver::LogStop()
 {
-    // A writer that runs or holds the files may be kept by another program's lock on the logs for as
-    // long as that program likes; one that did neither has nothing to wait for.
+    // A writer that runs or holds the files may wait for another program's lock on the logs, up to
+    // the bound; one that did neither has nothing to wait for.
     if (isRunning() || eventLog != nullptr)
         windowthread::WaitOnThisThread("the exchange log writer's stop (ORV_log_saver::LogStop)");
-    // From here on a wait for another program's lock on the logs is bounded (kLockGiveUpMs): the end
-    // that the technician waits for goes on without the lines that the wait would have written.
-    const int64_t givenUpBefore = givenUp;
-    int64_t unbounded = kNoGiveUp;
-    giveUpAt.compare_exchange_strong(unbounded, LogsLock::SteadyMs() + static_cast<int64_t>(kLockGiveUpMs));
+    // From here on a hand-over waits for another program's lock on the logs, up to the bound: the end
+    // that the technician waits for then goes on, and the lines that the wait would have written are
+    // held (HeldLines), written as soon as that program lets go.
+    const int64_t heldBefore = leftHeld;
+    int64_t once = 0;
+    lockWaitUntil.compare_exchange_strong(once, LogsLock::SteadyMs() + static_cast<int64_t>(LockWaitMs()));
     queue.RequestStop();
 
     // The writer ends by itself once it has written everything queued and its end lines. It is
@@ -554,28 +869,49 @@ void ORV_log_saver::LogStop()
     // stop request closed the queue, so nothing comes after them. A writer that ran wrote both.
     WriteQueued();
     CloseLogs();
-    const int64_t lines = givenUp - givenUpBefore;
+    const int64_t lines = leftHeld - heldBefore;
     if (lines > 0)
-        qWarning().noquote() << "LOGSAVER:" << GivenUpText(lines);
+        qWarning().noquote() << "LOGSAVER:" << HeldText(lines);
 }
 
-void ORV_log_saver::GiveUp(int64_t lines)
+int64_t ORV_log_saver::LinesHeld()
 {
-    givenUp += lines;
-    LinesGivenUpTotal() += lines;
-    LinesGivenUpUntold() += lines;
+    return HeldLines::Instance().Lines();
 }
 
-QString ORV_log_saver::GivenUpText(int64_t lines)
+int64_t ORV_log_saver::LinesLeftHeld()
 {
-    return tr("%1 lines were not written to the exchange log: another program held its lock for more than %2 s.")
+    return HeldLines::Instance().LeftTotal();
+}
+
+QString ORV_log_saver::HeldText(int64_t lines)
+{
+    return tr("%1 lines wait for another program to release the exchange log: they are written to it as soon "
+              "as it does.")
+        .arg(lines);
+}
+
+QString ORV_log_saver::SideFilesText(int64_t lines, const QStringList& files)
+{
+    return tr("%1 lines of the exchange log were written to %2: another program held the log's lock until this "
+              "program ended.")
         .arg(lines)
-        .arg(kLockGiveUpMs / 1000);
+        .arg(files.join(QLatin1String(", ")));
 }
 
-int64_t ORV_log_saver::LinesGivenUp()
+QString ORV_log_saver::EndHeldLines(unsigned long boundMs)
 {
-    return LinesGivenUpTotal().load();
+    return HeldLines::Instance().End(boundMs);
+}
+
+unsigned long ORV_log_saver::LockWaitMs()
+{
+    return LockWaitSetting().load();
+}
+
+void ORV_log_saver::SetLockWaitMs(unsigned long ms)
+{
+    LockWaitSetting() = ms;
 }
 
 bool ORV_log_saver::WaitingForLock() const

@@ -7,11 +7,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <limits>
 
 class ORV_log_event;
 class QFile;
@@ -46,24 +46,44 @@ public:
     // Entries queued and not written yet.
     int QueuedCount() const;
     // Whether the writer waits for another program's lock on the logs (see OpenLogs); any thread.
+    // Only a stop waits, up to LockWaitMs; a running writer tries the lock once per hand-over.
     bool WaitingForLock() const;
     // Whether any writer of the process waits for it: for a window that waits for work whose writer
     // it cannot reach (made and ended on another thread); any thread.
     static bool AnyWaitingForLock();
-    // The lines the writers of the process have given up at their stop so far (see kLockGiveUpMs),
-    // and what the event log and the program's warnings say about lines given up; any thread.
-    static int64_t LinesGivenUp();
-    static QString GivenUpText(int64_t lines);
+
+    // Lines that a hand-over could not write because another program held the logs' lock are kept
+    // for the process, never dropped: the next hand-over of their folder that gets the lock, this
+    // writer's, a later writer's, or the process's keeper thread that tries it every few
+    // milliseconds, writes them before any later line, in order. Kept in memory up to a bound, then
+    // in files of their own beside the logs, which are read back into the logs. What is held when
+    // the program ends (EndHeldLines) stays in those files. No producer waits for the lock.
+    // The lines held now, and the lines that hand-overs left held so far (it never goes down); any thread.
+    static int64_t LinesHeld();
+    static int64_t LinesLeftHeld();
+    // What the windows and the program's warnings say of lines held, and of lines that the program's
+    // end left in files of their own (their paths in files).
+    static QString HeldText(int64_t lines);
+    static QString SideFilesText(int64_t lines, const QStringList& files);
+    // The program's end: waits up to boundMs (real time) for another program's lock on the logs
+    // to write what is held, then writes what is left to files of its own beside the logs, which
+    // the warning and the returned text name (empty when nothing was left). The process's end calls
+    // it with the usual bound in any case; the program calls it while its texts are translated.
+    static QString EndHeldLines(unsigned long boundMs);
+    static QString EndHeldLines() { return EndHeldLines(LockWaitMs()); }
 
     // The real-time span without any written event after which a stop warns that the writer is slow to
     // end. The stop still waits for it: a writer is never terminated in the middle of a line.
     static constexpr unsigned long kStopStallMs = 5000;
-    // How long a stop waits for another program's lock on the logs, in real time (the other program's
-    // hold does not follow this one's stand clock), before it gives up the lines still to be written:
-    // another writer holds the lock for one hand-over of lines, or a log's start afresh, which takes
-    // milliseconds, a second on a disk that is very slow; a program that holds it longer is stopped
-    // or hung, and the technician, whose window waits for the stop, must be able to go on.
-    static constexpr unsigned long kLockGiveUpMs = 3000;
+    // How long a stop, and the program's end, waits for another program's lock on the logs, in real
+    // time (the other program's hold does not follow this one's stand clock), before it leaves the
+    // lines still to be written held (see LinesHeld): another writer holds the lock for one hand-over
+    // of lines, or a log's start afresh, which takes milliseconds, a second on a disk that is very
+    // slow; a program that holds it longer is stopped or hung, and the technician, whose window waits
+    // for the stop, must be able to go on. Tests set a shorter one (SetLockWaitMs).
+    static constexpr unsigned long kLockWaitMs = 3000;
+    static unsigned long LockWaitMs();
+    static void SetLockWaitMs(unsigned long ms);
     // How often a stop whose thread has hooked its waits calls the hook while it waits for the writer.
     static constexpr unsigned long kHookedStopSliceMs = 10;
     static constexpr uint32_t kPassMs = 10;
@@ -118,8 +138,9 @@ private:
     void PutError(const QString& line);
     void PutConnError(const QString& line);
     void WriteLine(QFile* file, const QString& line);
-    // Counts lines that a stop gave up without writing them; the next hand-over says so in the log.
-    void GiveUp(int64_t lines);
+    // Leaves the pending lines, or one line for a file, held behind another program's lock.
+    void Hold();
+    void Hold(QFile* file, const QByteArray& line);
     void CloseLogs();
 
     int suppress;
@@ -130,6 +151,9 @@ private:
     // has its own lock, the one lock that the exchanging threads and the writer share.
     ORV_log_queue queue;
 
+    // The three files' whole paths, as at the opening (event, error, connection error log): lines
+    // held behind another program's lock belong to them whatever the current folder is later.
+    QStringList paths;
     // The codec the files were first opened with: a unit model may switch the locale codec later, and
     // one file must not mix two encodings.
     QTextCodec* codec = nullptr;
@@ -147,7 +171,9 @@ private:
     // Counts written events, so that a stop can tell a busy writer from a stuck one.
     std::atomic<uint64_t> written{0};
     std::atomic<bool> waitingForLock{false};
-    // When a wait for the logs' lock is given up (steady clock, ms): set by a stop, never before.
-    std::atomic<int64_t> giveUpAt{std::numeric_limits<int64_t>::max()};
-    std::atomic<int64_t> givenUp{0};
+    // Until when a hand-over waits for the logs' lock (steady clock, ms): set by a stop; before it
+    // each hand-over tries the lock once.
+    std::atomic<int64_t> lockWaitUntil{0};
+    // The lines this writer left held.
+    std::atomic<int64_t> leftHeld{0};
 };

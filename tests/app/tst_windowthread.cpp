@@ -90,7 +90,7 @@ private slots:
     void aTryBeforeALoaderWritesIntoThePausedConnectionsLog_data();
     void aTryBeforeALoaderWritesIntoThePausedConnectionsLog();
     void aConnectionWithoutALogSaysSoInABox();
-    void aLockNeverLetGoIsGivenUpAndSaid();
+    void aLockNeverLetGoLeavesTheLinesHeldAndSaid();
 
 private:
     double testScale = 1;
@@ -246,15 +246,15 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
 
 // Another program holds the logs' lock and never lets go (one stopped while it held it): the try of a
 // launch ends its exchange log all the same, at the log's bound, the window thread painted all along;
-// the status bar says what it waits for, then what was given up, which the pane keeps, and the launch
-// is refused as usual.
-void TestWindowThread::aLockNeverLetGoIsGivenUpAndSaid()
+// the status bar says what it waits for, then the lines left held, which the pane keeps, and the
+// launch is refused as usual. The lines are in the log once that program lets go after all.
+void TestWindowThread::aLockNeverLetGoLeavesTheLinesHeldAndSaid()
 {
     Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));
     Choose(QStringLiteral("BGARN22"));
     LeaveChannel1On();
     StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1);
-    const qint64 bound = ORV_log_saver::kLockGiveUpMs;
+    const qint64 bound = ORV_log_saver::LockWaitMs();
     testsupport::HeldFileLock held(QLatin1String(kEventLog), 20 * bound);
     if (!held.Held())
         QSKIP(qPrintable(held.Why()));
@@ -272,18 +272,21 @@ void TestWindowThread::aLockNeverLetGoIsGivenUpAndSaid()
     disconnect(saying);
     const qint64 tookMs = took.elapsed();
     const QString saidAll = said.join(QLatin1String(" / "));
-    // Each end of a log that the launch waits for is given up at the bound: far below the hold.
+    // Each end of a log that the launch waits for goes on at the bound: far below the hold.
     QVERIFY2(tookMs < 5 * bound, qPrintable(QString::number(tookMs)));
     QVERIFY2(turns.LongestMs() <= kBoundMs, qPrintable(QString::number(turns.LongestMs())));
     QVERIFY2(said.contains(QLatin1String(kWaitingForLog)), qPrintable(saidAll));
-    const QRegularExpression givenUp(QStringLiteral("\\d+ lines were not written to the exchange log: another "
-                                                    "program held its lock for more than %1 s\\.")
-                                         .arg(bound / 1000));
+    const QRegularExpression heldWord(QStringLiteral("\\d+ lines wait for another program to release the exchange "
+                                                     "log: they are written to it as soon as it does\\."));
     const QString messages = Messages().mid(before);
-    QVERIFY2(!said.filter(givenUp).isEmpty(), qPrintable(saidAll));
-    QVERIFY2(messages.contains(givenUp), qPrintable(messages));
+    QVERIFY2(!said.filter(heldWord).isEmpty(), qPrintable(saidAll));
+    QVERIFY2(messages.contains(heldWord), qPrintable(messages));
     QVERIFY2(messages.contains(QLatin1String(kNotStarted)), qPrintable(messages));
     QVERIFY2(watch.boxes.isEmpty() && watch.windows.isEmpty(), qPrintable(watch.boxes.join(QLatin1String(" / "))));
+    const int logged = EventLog().size();
+    held.Release();
+    QTRY_COMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
+    QVERIFY(EventLog().size() > logged);
 }
 
 void TestWindowThread::aTryBeforeALoaderWritesIntoThePausedConnectionsLog_data()

@@ -561,8 +561,8 @@ void TestStandartInfoDialog::aLogEndBehindAnotherProgramSaysSoPainted_data()
 
 // The window's end waits for its exchange log's last lines, which wait for another program that holds
 // the logs' lock: the window stays painted meanwhile (a timer of its thread turns) and says what it
-// waits for; the log ends once that program lets go, or, when it never does, at the log's bound,
-// without the lines, which are counted as given up.
+// waits for; the log ends once that program lets go, or, when it never does, at the log's bound, the
+// lines left held and said, and written once that program lets go after all.
 void TestStandartInfoDialog::aLogEndBehindAnotherProgramSaysSoPainted()
 {
     QFETCH(bool, letsGo);
@@ -574,11 +574,11 @@ void TestStandartInfoDialog::aLogEndBehindAnotherProgramSaysSoPainted()
     QLabel* const status = Open()->errLabel;
     probe->show();
     QTRY_VERIFY_WITH_TIMEOUT(IndexOf(TraceLines(), QStringLiteral("1:")) >= 0, 10000);
-    const qint64 bound = ORV_log_saver::kLockGiveUpMs;
+    const qint64 bound = ORV_log_saver::LockWaitMs();
     testsupport::HeldFileLock held(QStringLiteral("logs/eventlog.txt"), 10 * bound);
     if (!held.Held())
         QSKIP(qPrintable(held.Why()));
-    const int64_t givenUpBefore = ORV_log_saver::LinesGivenUp();
+    const int64_t leftBefore = ORV_log_saver::LinesLeftHeld();
     QStringList said;
     QTimer look;
     connect(&look, &QTimer::timeout, [&] {
@@ -599,12 +599,16 @@ void TestStandartInfoDialog::aLogEndBehindAnotherProgramSaysSoPainted()
     const QString logged = QString::fromLocal8Bit(log.readAll());
     if (letsGo) {
         QVERIFY(logged.endsWith(QLatin1String("\r\n\r\n")));
-        QCOMPARE(ORV_log_saver::LinesGivenUp(), givenUpBefore);
+        QCOMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
         return;
     }
     QVERIFY2(endMs >= bound - 50 && endMs < 3 * bound, qPrintable(QString::number(endMs)));
-    QVERIFY(ORV_log_saver::LinesGivenUp() > givenUpBefore);
+    QVERIFY(ORV_log_saver::LinesLeftHeld() > leftBefore);
     QVERIFY2(!logged.contains(QLatin1String("Program terminated")), qPrintable(logged.right(500)));
+    held.Release();
+    QTRY_COMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
+    QVERIFY(log.seek(0));
+    QVERIFY(QString::fromLocal8Bit(log.readAll()).endsWith(QLatin1String("\r\n\r\n")));
 }
 
 QTEST_MAIN(TestStandartInfoDialog)

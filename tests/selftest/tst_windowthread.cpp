@@ -365,7 +365,7 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
     QTest::addColumn<QString>("how");
     QTest::addColumn<int>("result");
     // Whether the other program lets go once the window says it waits, or never (one stopped while it
-    // held the lock): the end then gives the lines up at the log's bound and says so.
+    // held the lock): the end then goes on at the log's bound, leaves the lines held and says so.
     QTest::addColumn<bool>("letsGo");
     QTest::newRow("Finish") << "Finish" << 1 << true;
     QTest::newRow("Escape") << "Escape" << 0 << true;
@@ -474,12 +474,16 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
     QCOMPARE(said.count(QLatin1String(kLogWait)), 1);
     QVERIFY(inViewWhenSaid);
     if (!letsGo) {
-        // The window went on at the bound, and its last word is what was given up.
-        const QRegularExpression givenUp(QStringLiteral("^\\d+ lines were not written to the exchange log: another "
-                                                        "program held its lock for more than %1 s\\.$")
-                                             .arg(ORV_log_saver::kLockGiveUpMs / 1000));
-        QVERIFY2(givenUp.match(said.last()).hasMatch(), qPrintable(said.join(QLatin1String(" / "))));
+        // The window went on at the bound, and its last word is the lines left held behind the lock,
+        // which are in the log once the other program lets go.
+        const QRegularExpression heldWord(QStringLiteral("^\\d+ lines wait for another program to release the exchange "
+                                                     "log: they are written to it as soon as it does\\.$"));
+        QVERIFY2(heldWord.match(said.last()).hasMatch(), qPrintable(said.join(QLatin1String(" / "))));
         QCOMPARE(EventLog().size(), loggedBefore);
+        QVERIFY(ORV_log_saver::LinesHeld() > 0);
+        held.LetGo();
+        QTRY_COMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
+        QVERIFY2(EventLog().size() > loggedBefore, "the check's lines never reached the log");
         return;
     }
     QVERIFY(inViewAtRelease);

@@ -1,6 +1,8 @@
 // Another program holds the system's lock on the exchange logs (a second copy of the program handing
-// its lines over, or one stopped while it held it): an opening never waits for it, a writer waits for
-// it in its own thread, and a stop gives it up at its bound, saying how many lines it gave up.
+// its lines over, or one stopped while it held it): an opening never waits for it, nor does a producer
+// of lines or a running writer; a stop waits for it in the writer's thread up to its bound; no line is
+// lost: what could not be written is held and written in order once the lock is free, and what the
+// program's end still holds goes to files of its own beside the logs, which it names.
 
 #include "stand/log/orv_log_saver.h"
 #include "stand/standclock.h"
@@ -9,6 +11,8 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
@@ -37,14 +41,18 @@ private slots:
     }
     void cleanup()
     {
+        // What a failed row left held is not left to the next row's folder.
+        ORV_log_saver::EndHeldLines(0);
+        ORV_log_saver::SetLockWaitMs(ORV_log_saver::kLockWaitMs);
         QDir::setCurrent(QCoreApplication::applicationDirPath());
         folder.reset();
     }
 
     void anotherProgramsLockKeepsNoOpeningWaiting();
     void stopWaitsForAnotherProgramsLockInTheWriterThread();
-    void stopGivesUpALockNeverLetGo_data();
-    void stopGivesUpALockNeverLetGo();
+    void aStopLeavesNoLineBehindTheLock_data();
+    void aStopLeavesNoLineBehindTheLock();
+    void aRunningWriterHoldsItsLinesAsideInOrder();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -54,6 +62,25 @@ namespace {
 
 // Far above what a loaded machine takes for an opening, far below another program's hold of the lock.
 constexpr qint64 kOpeningBoundMs = 1500;
+
+// How long another program holds the logs' lock against the bound of a stop's wait for it.
+enum class Hold { WithinTheBound, PastTheBound, Never };
+
+// Whether the file's lines are these, each whole line matching its pattern.
+bool MatchesAll(const QStringList& lines, const QStringList& patterns)
+{
+    if (lines.size() != patterns.size()) {
+        qWarning().noquote() << "lines:" << lines.join(QLatin1String(" | "));
+        return false;
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!Matches(lines.at(i), patterns.at(i))) {
+            qWarning().noquote() << "line" << i << lines.at(i) << "against" << patterns.at(i);
+            return false;
+        }
+    }
+    return true;
+}
 
 } // namespace
 
@@ -73,7 +100,9 @@ void TestLogLock::anotherProgramsLockKeepsNoOpeningWaiting()
     QVERIFY2(opening.elapsed() < kOpeningBoundMs, qPrintable(QString::number(opening.elapsed())));
     saver.start();
     saver.append_message(QStringLiteral("queued while the lock was held"));
-    QTRY_VERIFY(saver.WaitingForLock());
+    // The running writer does not wait for the lock: it holds the lines aside.
+    QTRY_VERIFY(ORV_log_saver::LinesHeld() >= 2);
+    QVERIFY(!saver.WaitingForLock());
     QCOMPARE(ReadAll(kEventLog), QByteArray());
 
     held.Release();
@@ -128,37 +157,42 @@ void TestLogLock::stopWaitsForAnotherProgramsLockInTheWriterThread()
     QVERIFY(Matches(lines.value(lines.size() - 2), QStringLiteral("Program terminated, ") + kDate + "\\."));
 }
 
-void TestLogLock::stopGivesUpALockNeverLetGo_data()
+void TestLogLock::aStopLeavesNoLineBehindTheLock_data()
 {
-    QTest::addColumn<bool>("letsGo");
-    QTest::newRow("a hold let go soon: every line written") << true;
-    QTest::newRow("a holder that never lets go: given up at the bound, and said") << false;
+    QTest::addColumn<int>("hold");
+    QTest::newRow("let go within the stop's bound: the stop writes them") << int(Hold::WithinTheBound);
+    QTest::newRow("let go after the stop's bound: written once let go, before the next writer's") << int(Hold::PastTheBound);
+    QTest::newRow("never let go: the program's end writes them to files of their own") << int(Hold::Never);
 }
 
-// Another program holds the logs' lock from before the writer's first hand-over through its stop: a
-// short hold ends with every line written; one that is never let go (a program stopped while it held
-// it) is given up at the bound, the stop goes on without writing a line past the lock, and the next
-// hand-over that gets the lock says how many lines were given up and why.
-void TestLogLock::stopGivesUpALockNeverLetGo()
+// Another program holds the logs' lock from before the writer's first hand-over through its stop. A
+// hold let go within the stop's bound ends with every line written by the stop; one let go later has
+// the stop go on at the bound and the lines held, written as soon as the lock is free, before the next
+// writer's; one never let go (a program stopped while it held it) leaves them to the program's end,
+// which waits its bound and then writes them to files of their own beside the logs, named in its word.
+void TestLogLock::aStopLeavesNoLineBehindTheLock()
 {
-    QFETCH(bool, letsGo);
+    QFETCH(int, hold);
+    // The other program's hold is real time; the bound is made short to keep the rows short, but for
+    // the hold let go within it, which must end within it on a loaded machine too.
+    const qint64 bound = Hold(hold) == Hold::WithinTheBound ? 5000 : 300;
+    ORV_log_saver::SetLockWaitMs(bound);
     QVERIFY(QDir().mkpath(QStringLiteral("logs")));
-    const qint64 bound = ORV_log_saver::kLockGiveUpMs;
-    testsupport::HeldFileLock held(kEventLog, 10 * bound);
+    testsupport::HeldFileLock held(kEventLog, 30000);
     if (!held.Held())
         QSKIP(qPrintable(held.Why()));
-    const int64_t givenUpBefore = ORV_log_saver::LinesGivenUp();
+    const int64_t leftBefore = ORV_log_saver::LinesLeftHeld();
 
     ORV_log_saver saver;
     QVERIFY(saver.OpenLogs());
     saver.start();
     saver.append_message(QStringLiteral("queued while the lock was held"));
-    QTRY_VERIFY(saver.WaitingForLock());
+    QTRY_VERIFY(ORV_log_saver::LinesHeld() > 0);
     QElapsedTimer stop;
     {
         int waitingCalls = 0;
         StandClock::WaitHook hook([&] {
-            if (letsGo && saver.WaitingForLock() && ++waitingCalls == 10)
+            if (Hold(hold) == Hold::WithinTheBound && saver.WaitingForLock() && ++waitingCalls == 10)
                 held.LetGo();
         });
         stop.start();
@@ -166,36 +200,107 @@ void TestLogLock::stopGivesUpALockNeverLetGo()
     }
     const qint64 stopMs = stop.elapsed();
     QVERIFY(saver.isFinished());
-    const int64_t givenUp = ORV_log_saver::LinesGivenUp() - givenUpBefore;
-    if (letsGo) {
+    // Each log's start line, the headers of the two logs made anew (the holder made the event log),
+    // the event log's message, and each log's end line and blank line.
+    const int64_t lines = 3 + 2 + 1 + 3 * 2;
+    const QStringList written{QStringLiteral("Program started, ") + kDate + "\\.", QStringLiteral("queued while the lock was held"),
+                              QStringLiteral("Program terminated, ") + kDate + "\\.", QString()};
+    if (Hold(hold) == Hold::WithinTheBound) {
         QVERIFY2(stopMs < bound, qPrintable(QString::number(stopMs)));
-        QCOMPARE(givenUp, int64_t(0));
-        const QStringList lines = Lines(kEventLog);
-        QCOMPARE(lines.value(1), QStringLiteral("queued while the lock was held"));
-        QVERIFY(Matches(lines.value(2), QStringLiteral("Program terminated, ") + kDate + "\\."));
+        QCOMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
+        QVERIFY(MatchesAll(Lines(kEventLog), written));
         return;
     }
     // The bound, and the writer's end after it: far below what the holder keeps the lock.
-    QVERIFY2(stopMs >= bound - 50 && stopMs < 3 * bound, qPrintable(QString::number(stopMs)));
-    // Each log's start line, the headers of the two logs made anew (the holder made the event log),
-    // the event log's message, and each log's end line and blank line.
-    QCOMPARE(givenUp, int64_t(3 + 2 + 1 + 3 * 2));
+    QVERIFY2(stopMs >= bound - 50 && stopMs < 10 * bound, qPrintable(QString::number(stopMs)));
+    QCOMPARE(ORV_log_saver::LinesHeld(), lines);
+    QCOMPARE(ORV_log_saver::LinesLeftHeld() - leftBefore, lines);
     for (const QString& file : {kEventLog, kErrorLog, kConnLog})
         QVERIFY2(ReadAll(file).isEmpty(), qPrintable(file));
 
+    if (Hold(hold) == Hold::Never) {
+        QElapsedTimer end;
+        end.start();
+        const QString said = ORV_log_saver::EndHeldLines();
+        QVERIFY2(end.elapsed() >= bound - 50 && end.elapsed() < 10 * bound, qPrintable(QString::number(end.elapsed())));
+        const QStringList sides = QDir(QStringLiteral("logs")).entryList({QStringLiteral("*-unwritten-*.txt")}, QDir::Files, QDir::Name);
+        QCOMPARE(sides.size(), 3);
+        const QString eventSide =
+            QStringLiteral("logs/") + sides.filter(QRegularExpression(QStringLiteral("^eventlog-unwritten-"))).value(0);
+        QVERIFY(MatchesAll(Lines(eventSide), written));
+        // Named in the word, each log's file in the logs' order.
+        QStringList named;
+        for (const QString& log : {QStringLiteral("eventlog"), QStringLiteral("erroreventlog"), QStringLiteral("connerrlog")}) {
+            const QStringList side = sides.filter(QRegularExpression(QStringLiteral("^") + log + QStringLiteral("-unwritten-")));
+            QCOMPARE(side.size(), 1);
+            named << QDir::toNativeSeparators(QFileInfo(QStringLiteral("logs/") + side.first()).absoluteFilePath());
+        }
+        QCOMPARE(said, ORV_log_saver::SideFilesText(lines, named));
+        QVERIFY2(said.startsWith(QStringLiteral("%1 lines of the exchange log were written to ").arg(lines)), qPrintable(said));
+        QCOMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
+        QVERIFY(ReadAll(kEventLog).isEmpty());
+        return;
+    }
+
+    // Let go: the lines are written at once, though no writer runs, and a writer opened next adds its
+    // own behind them.
     held.Release();
+    QTRY_COMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
+    QVERIFY(MatchesAll(Lines(kEventLog), written));
     ORV_log_saver next;
     QVERIFY(next.OpenLogs());
     next.start();
+    next.append_message(QStringLiteral("the next writer's"));
     next.LogStop();
+    QVERIFY(MatchesAll(Lines(kEventLog), written + QStringList{QStringLiteral("Program started, ") + kDate + "\\.",
+                                                                QStringLiteral("the next writer's"),
+                                                                QStringLiteral("Program terminated, ") + kDate + "\\.",
+                                                                QString()}));
+    QCOMPARE(ORV_log_saver::EndHeldLines(), QString());
+}
+
+// A writer runs while another program holds the logs' lock and its producers queue far more than the
+// queue and the memory for held lines take: no producer waits for that program (each message is
+// queued within a bound far below its hold), the lines past memory's bound go to a file of the
+// program's own, and once the lock is free every line is in the log, in order, and the file is gone.
+void TestLogLock::aRunningWriterHoldsItsLinesAsideInOrder()
+{
+    constexpr int kMessages = 6000;
+    // Some 6 MB of lines: over the memory's bound for held lines (4 MB) and twenty queues.
+    const QString filler(1000, QLatin1Char('x'));
+    constexpr qint64 kPushBoundMs = 1000;
+    QVERIFY(QDir().mkpath(QStringLiteral("logs")));
+    testsupport::HeldFileLock held(kEventLog, 60000);
+    if (!held.Held())
+        QSKIP(qPrintable(held.Why()));
+
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    saver.start();
+    qint64 longestPushMs = 0;
+    QElapsedTimer push;
+    for (int i = 0; i < kMessages; ++i) {
+        push.start();
+        saver.append_message(QString::number(i) + QLatin1Char(' ') + filler);
+        longestPushMs = qMax(longestPushMs, push.elapsed());
+    }
+    QVERIFY2(longestPushMs < kPushBoundMs, qPrintable(QString::number(longestPushMs)));
+    QTRY_VERIFY_WITH_TIMEOUT(saver.QueuedCount() == 0 && ORV_log_saver::LinesHeld() >= kMessages, 20000);
+    QVERIFY(ReadAll(kEventLog).isEmpty());
+    const QStringList sides = QDir(QStringLiteral("logs")).entryList({QStringLiteral("eventlog-unwritten-*.txt")}, QDir::Files);
+    QCOMPARE(sides.size(), 1);
+
+    held.Release();
+    QTRY_COMPARE_WITH_TIMEOUT(ORV_log_saver::LinesHeld(), int64_t(0), 20000);
+    saver.LogStop();
     const QStringList lines = Lines(kEventLog);
-    const QString said = QStringLiteral("%1 lines were not written to the exchange log: another program held its lock "
-                                        "for more than %2 s.")
-                             .arg(givenUp)
-                             .arg(bound / 1000);
-    QCOMPARE(lines.value(0), said);
-    QVERIFY(Matches(lines.value(1), QStringLiteral("Program started, ") + kDate + "\\."));
-    QCOMPARE(ORV_log_saver::GivenUpText(givenUp), said);
+    QVERIFY2(Matches(lines.value(0), QStringLiteral("Program started, ") + kDate + "\\."), qPrintable(lines.value(0).left(80)));
+    for (int i = 0; i < kMessages; ++i) {
+        if (lines.value(1 + i) != QString::number(i) + QLatin1Char(' ') + filler)
+            QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(1 + i).arg(lines.value(1 + i).left(40))));
+    }
+    QVERIFY(Matches(lines.value(1 + kMessages), QStringLiteral("Program terminated, ") + kDate + "\\."));
+    QVERIFY(QDir(QStringLiteral("logs")).entryList({QStringLiteral("*-unwritten-*")}, QDir::Files).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestLogLock)

@@ -6,6 +6,7 @@
 
 #include "platform/syncedthread.h"
 #include "platform/windowthread.h"
+#include "stand/log/orv_log_queue.h"
 #include "stand/log/orv_log_saver.h"
 #include "stand/orv_library.h"
 #include "tests/support/functionthread.h"
@@ -16,6 +17,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -139,6 +141,30 @@ void TestWindowThreadWaits::eachBlockingPrimitiveIsFoundOnTheWindowThreadAlone_d
         QVERIFY(thread->wait());
     }) << 0;
     QTest::newRow("a stand exchange") << Call(ExchangeWithTheStand) << 1;
+    // A producer of the exchange log waits for room while its writer has not taken the queue.
+    QTest::newRow("an exchange log queue's producer that finds it full") << Call([] {
+        ORV_log_queue queue(64);
+        queue.Open();
+        queue.SetConsumerActive(true);
+        QVERIFY(queue.PushMessage(QString(20, QLatin1Char('x'))));
+        // It takes the queue once the check has counted the wait (or, off the window thread, at once
+        // after a while).
+        const int before = windowthread::WindowThreadWaits();
+        std::thread writer([&queue, before] {
+            for (int i = 0; i < 200 && windowthread::WindowThreadWaits() == before; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ORV_log_queue::Batch batch;
+            queue.TakeAll(batch);
+        });
+        QVERIFY(queue.PushMessage(QString(20, QLatin1Char('y'))));
+        writer.join();
+    }) << 1;
+    QTest::newRow("an exchange log queue's producer that finds room") << Call([] {
+        ORV_log_queue queue;
+        queue.Open();
+        queue.SetConsumerActive(true);
+        QVERIFY(queue.PushMessage(QStringLiteral("a line")));
+    }) << 0;
 }
 
 void TestWindowThreadWaits::eachBlockingPrimitiveIsFoundOnTheWindowThreadAlone()

@@ -1,0 +1,253 @@
+// Another program holds the exchange log's lock while a connection ends: a Disconnect, a manual
+// window's close, or the program's end (the main window's close, then what the program does once its
+// windows are gone). However long it holds it (let go within the end's bound, let go after it, never),
+// the window thread never stands still for it, and every exchange the stand received is in the log or,
+// when the program ended first, in the file of its own that the program's end names, in order.
+//
+// The other program's hold is real time; the bound of an end's wait for it is made short
+// (ORV_log_saver::SetLockWaitMs) so that the rows stay short: the holds stand to it as a hold of 1 s and
+// one of 10 s stand to the program's bound of 3 s (the short one is given a longer bound, so that it
+// ends within it on a loaded machine too). The stand runs on the tests' scaled clock.
+
+#include "tests/app/stuckconnection.h"
+
+#include "framework/standartinfodialog.h"
+#include "platform/windowthread.h"
+#include "stand/log/orv_log_event.h"
+#include "stand/log/orv_log_saver.h"
+#include "stand/standclock.h"
+#include "tests/support/eventloopturns.h"
+#include "tests/support/heldfilelock.h"
+#include "tests/support/standsim.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+using namespace apptest;
+using namespace mainwindowtest;
+
+namespace {
+
+enum class End { Disconnect, ManualWindowClose, ProgramEnd };
+enum class Hold { WithinTheBound, PastTheBound, Never };
+
+constexpr unsigned long kBoundMs = 300;
+// A hold let go well within the bound (made longer for that row, so that the other program's end
+// comes within it on a loaded machine too), and one let go well after it (after the program's end's
+// wait too).
+constexpr unsigned long kShortHoldBoundMs = 5000;
+constexpr int kShortHoldMs = 100;
+constexpr int kLongHoldMs = 10 * kBoundMs;
+// The longest the window thread may go without a turn of its event loop. A manual window's close
+// takes up to some 120 ms of its own on a loaded machine (the window's widgets deleted in one go, the
+// same with the lock held shortly, long or never); an end that waited for the lock on the window
+// thread would stand still for the bound, 300 ms, or more.
+constexpr qint64 kStillMs = 100;
+constexpr qint64 kManualWindowStillMs = 250;
+
+// The request lines of the log's exchanges, in the order the log has them.
+QStringList RequestLines(const QString& log)
+{
+    QStringList requests;
+    for (const QString& line : log.split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(QLatin1String("    Request: ")))
+            requests << line.trimmed();
+    }
+    return requests;
+}
+
+// The start of the same of the frames the stand received, as the log names them (the operand follows).
+QStringList TracedRequests()
+{
+    QStringList requests;
+    for (const QByteArray& frame : testsupport::Trace()) {
+        // A request alone is decoded as a failed exchange's is.
+        const ORV_log_event event(reinterpret_cast<const uint8_t*>(frame.constData()), uint8_t(1));
+        requests << QStringLiteral("Request: ") + event.GetCommandName() + QStringLiteral(" (");
+    }
+    return requests;
+}
+
+QString FileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(End)
+Q_DECLARE_METATYPE(Hold)
+
+class TestLogLockEnds : public QObject, protected StuckConnectionFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        work = std::make_unique<QTemporaryDir>();
+        OpenIn(*work);
+        QVERIFY(QDir().mkpath(QStringLiteral("logs")));
+    }
+    void cleanup()
+    {
+        ORV_log_saver::SetLockWaitMs(ORV_log_saver::kLockWaitMs);
+        CloseAndSwitchOff();
+        windowthread::AllowWait allow("the test's own end of what a failed row left held");
+        ORV_log_saver::EndHeldLines(0);
+        work.reset();
+    }
+
+    void noExchangeIsLostBehindTheLock_data();
+    void noExchangeIsLostBehindTheLock();
+
+private:
+    std::unique_ptr<QTemporaryDir> work;
+};
+
+void TestLogLockEnds::noExchangeIsLostBehindTheLock_data()
+{
+    QTest::addColumn<End>("end");
+    QTest::addColumn<Hold>("hold");
+    const struct {
+        const char* name;
+        End end;
+    } ends[] = {{"Disconnect", End::Disconnect},
+                {"manual window's close", End::ManualWindowClose},
+                {"program's end", End::ProgramEnd}};
+    const struct {
+        const char* name;
+        Hold hold;
+    } holds[] = {{"held shortly", Hold::WithinTheBound}, {"held long", Hold::PastTheBound}, {"never let go", Hold::Never}};
+    for (const auto& end : ends) {
+        for (const auto& hold : holds)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(end.name), QLatin1String(hold.name))))
+                << end.end << hold.hold;
+    }
+}
+
+void TestLogLockEnds::noExchangeIsLostBehindTheLock()
+{
+    QFETCH(End, end);
+    QFETCH(Hold, hold);
+    ORV_log_saver::SetLockWaitMs(hold == Hold::WithinTheBound ? kShortHoldBoundMs : kBoundMs);
+    window->show();
+    StandSim_ClearTrace();
+    // The window's end leaves the test's folder: the logs are read by their whole paths.
+    const QString logs = QDir::current().absoluteFilePath(QStringLiteral("logs"));
+    std::unique_ptr<testsupport::HeldFileLock> held;
+    QTimer letGo;
+    letGo.setSingleShot(true);
+    connect(&letGo, &QTimer::timeout, [&held] { held->LetGo(); });
+    testsupport::EventLoopTurns turns;
+    // The lock is taken while the connection runs, so that its exchanges meanwhile are held too.
+    const auto takeTheLock = [&]() -> bool {
+        held = std::make_unique<testsupport::HeldFileLock>(logs + QStringLiteral("/eventlog.txt"), 60000);
+        if (!held->Held())
+            return false;
+        if (hold != Hold::Never)
+            letGo.start(hold == Hold::WithinTheBound ? kShortHoldMs : kLongHoldMs);
+        QTest::qWait(50);
+        turns.Start();
+        return true;
+    };
+
+    bool locked = false;
+    if (end == End::ManualWindowClose) {
+        // The node acquired by a connection, which the launch ends before the window opens on it.
+        Acquire(QLatin1String(kSerial));
+        Choose(QStringLiteral("BGARN22"));
+        bool opened = false;
+        WhenModal(
+            [&](QWidget* modal) {
+                auto* dialog = qobject_cast<StandartInfoDialog*>(modal);
+                if (dialog == nullptr) {
+                    qWarning() << "opened instead:" << modal->metaObject()->className();
+                    modal->close();
+                    return;
+                }
+                opened = true;
+                // A poll or two of the window's own.
+                QTest::qWait(200);
+                locked = takeTheLock();
+                dialog->close();
+            },
+            30000);
+        Launch("pushButton_manual");
+        QVERIFY(opened);
+    } else {
+        Connect();
+        QTest::qWait(200);
+        locked = takeTheLock();
+        if (locked && end == End::Disconnect)
+            Button("DisconnectButton")->click();
+        if (locked && end == End::ProgramEnd) {
+            window->close();
+            QVERIFY(QTest::qWaitFor([this] { return !window->isVisible(); }, 30000));
+        }
+    }
+    if (!locked)
+        QSKIP(qPrintable(held->Why()));
+    turns.Stop();
+    qInfo("the window thread's longest standstill %lld ms (%lld on the clock)", turns.LongestMs(),
+          turns.LongestOnTheClockMs());
+    QVERIFY2(turns.LongestMs() <= (end == End::ManualWindowClose ? kManualWindowStillMs : kStillMs),
+             qPrintable(QString::number(turns.LongestMs())));
+
+    // A hold let go after the end: its lines are written then, with no end to wait for them.
+    if (hold == Hold::PastTheBound && end != End::ProgramEnd) {
+        QVERIFY(ORV_log_saver::LinesHeld() > 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!letGo.isActive(), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(ORV_log_saver::LinesHeld(), int64_t(0), 10000);
+    }
+    // The program's end, once its windows are gone (as the program's entry ends).
+    CloseAndSwitchOff();
+    QString said;
+    {
+        windowthread::AllowWait allow("the program's end: no window is left");
+        said = ORV_log_saver::EndHeldLines();
+    }
+    // Left in files of their own only when the program ended before the other program let go.
+    const bool endedFirst = hold == Hold::Never || (hold == Hold::PastTheBound && end == End::ProgramEnd);
+    const QStringList sides =
+        QDir(logs).entryList({QStringLiteral("eventlog-unwritten-*.txt")}, QDir::Files);
+    QCOMPARE(sides.isEmpty(), !endedFirst);
+    QCOMPARE(said.isEmpty(), !endedFirst);
+    QString side;
+    if (endedFirst) {
+        const QString path = logs + QLatin1Char('/') + sides.first();
+        QVERIFY2(said.contains(QDir::toNativeSeparators(path)), qPrintable(said));
+        side = FileText(path);
+    }
+    const QString log = FileText(logs + QStringLiteral("/eventlog.txt"));
+    // Every exchange, in the order the stand received them: the log's, then the file's.
+    const QStringList logged = RequestLines(log) + RequestLines(side);
+    const QStringList traced = TracedRequests();
+    QVERIFY(traced.size() > 5);
+    for (int i = 0; i < qMax(logged.size(), traced.size()); ++i) {
+        QVERIFY2(logged.value(i).startsWith(traced.value(i, QStringLiteral("nothing"))),
+                 qPrintable(QStringLiteral("exchange %1 of %2 (%3 logged): %4, the stand received %5")
+                                .arg(i)
+                                .arg(traced.size())
+                                .arg(logged.size())
+                                .arg(logged.value(i), traced.value(i))));
+    }
+    // Each connection's end lines come last, after its exchanges.
+    const QString all = log + side;
+    QCOMPARE(all.count(QLatin1String("Program started, ")), all.count(QLatin1String("Program terminated, ")));
+    QVERIFY2(all.lastIndexOf(QLatin1String("Program terminated, ")) > all.lastIndexOf(QLatin1String("    Request: ")),
+             qPrintable(all.right(500)));
+    if (held)
+        held->Release();
+}
+
+ORV_APP_TEST_MAIN(TestLogLockEnds, "en_US.UTF-8")
+#include "tst_loglockends.moc"
