@@ -111,14 +111,16 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
         qDebug() << "TEST_DISCRET param set" << text;
         // A mask with a bit beyond the inputs, or test volts the supply would refuse, leave the
         // contacts as they are.
-        const std::optional<qint64> mask = fields.TakeSetting(op, 6, "Input mask", M1Field{0, (1 << kLogicInputs) - 1});
-        if (!mask || !SetTestChannelVolts(op, fields.Field(3)))
+        const auto taken = fields.TakeSettings(
+            op, {{3, "Test voltage", kTextNumber}, {6, "Input mask", M1Field{0, (1 << kLogicInputs) - 1}}});
+        if (!taken || !SetTestChannelVolts(op, quint32((*taken)[0])))
             break;
+        const qint64 mask = (*taken)[1];
         op.m3.ClearContacts();
         op.m3.SendContacts();
         op.m3.SetContact(13, 0);
         for (int n = 1; n <= kLogicInputs; ++n) {
-            if ((*mask >> (n - 1) & 1) != 0)
+            if ((mask >> (n - 1) & 1) != 0)
                 op.m3.SetContact(n, 1);
         }
         op.m3.SendContacts();
@@ -132,11 +134,12 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
         qDebug() << "TEST_SIN param set" << text;
         // The module takes the frequency as a 16-bit word: the window's 80 to 8000 Hz go whole.
         // The amplitude in percent goes as a byte: 100 % is 255.
-        if (!FitsM1Value("Sine frequency", fields.Field(3), kM1Word)
-            || !FitsM1Value("Sine amplitude", fields.Field(4), 0, 100))
+        const auto taken =
+            fields.TakeSettings(op, {{3, "Sine frequency", kM1Word}, {4, "Sine amplitude", M1Field{0, 100}}});
+        if (!taken)
             break;
-        const auto frequency = static_cast<quint16>(fields.Field(3));
-        const auto amplitude = static_cast<quint8>(std::lround(fields.Field(4) * 255.0 / 100.0));
+        const auto frequency = static_cast<quint16>((*taken)[0]);
+        const auto amplitude = static_cast<quint8>(std::lround(double((*taken)[1]) * 255.0 / 100.0));
         op.m1.SendSPI(T_M1_SPI::CodeLines, 0);
         op.m1.SetSinewave(frequency, amplitude);
         op.m1.SendSPI(T_M1_SPI::CodeLines, model.ConnectionLines());

@@ -140,10 +140,18 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
         qDebug() << "TEST_DISCRET param set" << text;
         // Test volts the supply would refuse, or thresholds beyond the inputs' scale, leave the
         // thresholds and contacts as they are.
-        if (!ThresholdsFit(fields.Field(4), fields.Field(5), kThresholdScale) || !SetTestChannelVolts(op, fields.Field(3)))
+        const auto taken = fields.TakeSettings(op, {{3, "Test voltage", kTextNumber},
+                                                    {4, "Threshold 1", kTextNumber},
+                                                    {5, "Threshold 2", kTextNumber},
+                                                    {6, "Contact mask", kTextNumber}});
+        if (!taken)
             break;
-        const quint8 t1 = VoltsCount(fields.Field(4), kThresholdScale);
-        const quint8 t2 = VoltsCount(fields.Field(5), kThresholdScale);
+        const auto high = quint32((*taken)[1]);
+        const auto low = quint32((*taken)[2]);
+        if (!ThresholdsFit(high, low, kThresholdScale) || !SetTestChannelVolts(op, quint32((*taken)[0])))
+            break;
+        const quint8 t1 = VoltsCount(high, kThresholdScale);
+        const quint8 t2 = VoltsCount(low, kThresholdScale);
         for (int n = 1; n <= kLogicInputs; ++n) {
             WriteObjectByte(op, Code(0x2102, n), t1);
             WriteObjectByte(op, Code(0x2103, n), t1);
@@ -151,7 +159,7 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
             WriteObjectByte(op, Code(0x2105, n), t2);
         }
         qDebug() << "threshold" << t2 << t1;
-        const quint32 mask = fields.Field(6);
+        const auto mask = quint32((*taken)[3]);
         uint8_t contacts[6] = {0x00, 0x00, static_cast<uint8_t>(mask >> 24), static_cast<uint8_t>(mask >> 16),
                                static_cast<uint8_t>(mask >> 8), static_cast<uint8_t>(mask)};
         op.m3.Sync(OperationORV::SYNC_CONTACT, 6, contacts);
@@ -175,9 +183,10 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     case 4: {
         qDebug() << "TEST_SIN param set" << text;
         // The frequency goes whole in M1's 16-bit word: 300 Hz is 300.
-        const quint32 frequency = fields.Field(3);
-        if (!FitsM1Value("Sine frequency", frequency, kM1Word))
+        const std::optional<qint64> taken = fields.TakeSetting(op, 3, "Sine frequency", kM1Word);
+        if (!taken)
             break;
+        const auto frequency = quint32(*taken);
         const bool low = fields.Field(4) != 0;
         op.m1.SendSPI(T_M1_SPI::CodeLines, 0);
         op.m1.SetSinewave(frequency, low ? 25 : 255);
@@ -200,9 +209,10 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     }
     case 6: {
         qDebug() << "TEST_RESIST param set" << text;
-        const quint32 code = fields.Field(3);
-        if (!FitsM1Value("Resistance code", code, kM1Byte))
+        const std::optional<qint64> taken = fields.TakeSetting(op, 3, "Resistance code", kM1Byte);
+        if (!taken)
             break;
+        const auto code = quint32(*taken);
         op.m1.SetResistance(code);
         qDebug() << "Resistance" << code;
         break;

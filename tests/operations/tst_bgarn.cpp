@@ -335,6 +335,10 @@ void TestBGARN::m1ValuesWholeOrRefused_data()
     QTest::newRow("resistance 255") << 13 << "X4 255" << "4:12" << "4:12ff";
     QTest::newRow("resistance 256") << 13 << "X4 256" << "4:12" << "";
     QTest::newRow("resistance 470") << 13 << "X4 470" << "4:12" << "";
+    // Read as 0, a resistance or frequency that is no whole number went out as 0.
+    QTest::newRow("resistance x") << 13 << "X4 x" << "4:12" << "";
+    QTest::newRow("resistance -1") << 13 << "X4 -1" << "4:12" << "";
+    QTest::newRow("sine frequency 2.5 Hz") << 7 << "X4 100 2.5" << "4:0f" << "";
     QTest::newRow("sine 65535 Hz at 100 %") << 7 << "X4 100 65535" << "4:0f" << "4:0fffffff";
     QTest::newRow("sine 65536 Hz") << 7 << "X4 100 65536" << "4:0f" << "";
     QTest::newRow("sine 300 Hz") << 7 << "X4 50 300" << "4:0f" << "4:0f2c8001";
