@@ -137,6 +137,7 @@ private slots:
 
     void endsTable_data();
     void endsTable();
+    void marksFollowTheRunUnderWay();
 
 private:
     std::unique_ptr<QTemporaryDir> work;
@@ -312,6 +313,64 @@ void TestRunEnds::endsTable()
         // No unit, no firmware: the report stays as the run began it, with the main window's word.
         QVERIFY2(reportLines.contains(QStringLiteral("Firmware version: unknown.")), qPrintable(reportLines.join('\n')));
     }
+}
+
+// The main window's marks are the run's under way, not the last run's: a first run passes every test;
+// in a second one the stand fails as the CAN test begins. While that test waits, the main window shows
+// the power test's new mark and none for the tests still to come; once the run has ended, with its
+// window still open, the marks are the run's; and so they stay after the window's close.
+void TestRunEnds::marksFollowTheRunUnderWay()
+{
+    window->show();
+    Choose(QStringLiteral("BGARN22"));
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
+    Field("lineEdit_serialNumber")->setText(QStringLiteral("1001"));
+    const auto painted = [this] {
+        QList<int> statuses;
+        for (QCheckBox* button : TestButtons()) {
+            if (!button->isHidden())
+                statuses << PaintedStatus(button);
+        }
+        return statuses;
+    };
+
+    RunToEnd([](AutoTestDialog* dialog) { dialog->done(0); });
+    QCOMPARE(painted(), (QList<int>{0, 0, 0}));
+
+    // The CAN test's start holds the run until the window thread has looked at the marks.
+    std::atomic<bool> reached{false};
+    std::atomic<bool> looked{false};
+    hook = {QLatin1String(kCanTest), [&reached, &looked](GenericAutotester*) {
+                StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, 1);
+                reached = true;
+                QElapsedTimer held;
+                held.start();
+                while (!looked && held.elapsed() < 60000)
+                    QThread::msleep(5);
+            }};
+    QList<int> during;
+    QList<int> atEnd;
+    QTimer look;
+    look.setInterval(20);
+    int ticksSinceReached = 0;
+    // The power test's mark was said before the CAN test began: it reaches this thread within a few turns.
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (!reached || looked || ++ticksSinceReached < 5)
+            return;
+        during = painted();
+        looked = true;
+    });
+    look.start();
+    RunToEnd([&](AutoTestDialog* dialog) {
+        atEnd = painted();
+        dialog->done(0);
+    });
+    look.stop();
+    QVERIFY(looked.load());
+    qInfo() << "marks during the second run:" << during << "at its end:" << atEnd << "after:" << painted();
+    QCOMPARE(during, (QList<int>{0, 2, 2}));
+    QCOMPARE(atEnd, (QList<int>{0, 2, 2}));
+    QCOMPARE(painted(), (QList<int>{0, 2, 2}));
 }
 
 ORV_APP_TEST_MAIN(TestRunEnds, "en_US.UTF-8")
