@@ -199,7 +199,7 @@ private:
     bool RunManualWindow(uint deviceNumber, uint serial, uint nodeId, const QString& unitName);
     // The launch's end, once its node is settled: the connection given up, the window run on the node.
     void OpenManualWindow(const QString& unitName, const QString& serial, uint nodeId);
-    // The manual window of an acquired or a typed node opens only on the serial number's own unit: the node goes
+    // The manual window of an acquired node opens only on the serial number's own unit: the node goes
     // to a connection that confirms it for the serial number, or searches the serial number, as a run
     // does (StartAcquisition). The window then opens on the node the unit answered at; with the reason
     // in the messages and the connection ended, none opens when no unit answered as itself or the
@@ -224,11 +224,11 @@ private:
     // The field's node id while it is the node the acquisition of this serial number found; else 0.
     // The one rule for what a run and the firmware loaders are handed with that serial number.
     uint AcquiredNodeId(const QString& serial) const;
-    // The node id a manual window of the unit with this serial number is to address when no acquisition
-    // of it found one: one the technician gave; a node the window itself put there for another unit or
-    // from the settings is asked for again when the unit needs one (the prompt offers no node acquired
-    // for another serial number). Like an acquired node, it is confirmed before the window opens
-    // (ConfirmNodeForManualWindow). False when the technician cancelled the question.
+    // The node id a manual window of the unit with this serial number addresses when no acquisition
+    // of it found one (that one is confirmed first, ConfirmNodeForManualWindow): one the technician
+    // gave; a node the window itself put there for another unit or from the settings is asked for
+    // again when the unit needs one (the prompt offers no node acquired for another serial number).
+    // False when the technician cancelled the question.
     bool ManualNodeId(const QString& unitName, const QString& serial, uint* node);
     // Asks for the NodeID (1 to 127) and shows the answer in the field; false on cancel.
     bool AskNodeId(const QString& question, int offered);

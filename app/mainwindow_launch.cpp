@@ -176,15 +176,15 @@ void MainWindow::ActivateManualDialog()
     // Only now are the type and the serial number known: either may have come from a prompt.
     if (RefuseContradictedLaunch(unitName, serialText))
         return;
-    uint nodeId = AcquiredNodeId(serialText);
-    if (nodeId == 0 && !ManualNodeId(unitName, serialText, &nodeId))
+    const uint acquired = AcquiredNodeId(serialText);
+    if (acquired != 0) {
+        ConfirmNodeForManualWindow(unitName, serialText, acquired);
         return;
-    // A node typed or given at the prompt is no more this serial number's than an acquired one: the
-    // window drives the unit only once the stand confirmed it as this serial number's.
-    if (nodeId != 0)
-        ConfirmNodeForManualWindow(unitName, serialText, nodeId);
-    else
-        OpenManualWindow(unitName, serialText, nodeId);
+    }
+    uint nodeId = 0;
+    if (!ManualNodeId(unitName, serialText, &nodeId))
+        return;
+    OpenManualWindow(unitName, serialText, nodeId);
 }
 
 void MainWindow::OpenManualWindow(const QString& unitName, const QString& serial, uint nodeId)
@@ -256,7 +256,8 @@ bool MainWindow::ManualNodeId(const QString& unitName, const QString& serial, ui
     *node = 0;
     const QString text = ui->lineEdit_nodeID->text();
     const uint shown = NodeIdOfText(text);
-    // A node the technician gave (in the field or at the prompt) is taken to be confirmed.
+    // A manual window has no search of its own: a node the technician gave (at the NodeID prompt) is
+    // addressed as given.
     const bool typed = text != nodeOrigin.text;
     if ((typed && shown != 0) || !unitnames::NeedsNodeId(unitName)) {
         *node = typed ? shown : 0;

@@ -57,7 +57,6 @@ QString ORV_Exception::ModuleName(int address)
     auto tr = [](const char* text) { return QCoreApplication::translate("ORV_Exception", text); };
     switch (address) {
     case 1: return tr("Gateway CAN (M2)");
-    case 2: return tr("BDM loader (M2)");
     case 3: return tr("Power supply (M2)");
     case 4: return tr("ARM Cortex (M1)");
     case 5: return tr("BHUMRA supply (M3)");

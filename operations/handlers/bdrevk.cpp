@@ -18,9 +18,7 @@ void BDREVK_SetParameters(OperationORV& op, const QString& text)
 {
     // Fields: supply volts, load (the rest of the text). No group field.
     const ParameterText fields(text);
-    const auto taken = fields.TakeSettings(op, {{1, "Supply voltage", kTextNumber}, {2, "Load", kTextNumber, true}});
-    if (taken)
-        ApplyLoadAndVoltage(op, quint32((*taken)[1]), quint32((*taken)[0]), true);
+    ApplyLoadAndVoltage(op, fields.Rest(2), fields.Field(1), true);
 }
 
 void BDREVK_GetTestValues(OperationORV& op)

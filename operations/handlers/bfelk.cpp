@@ -32,39 +32,31 @@ void BFELK_SetParameters(OperationORV& op, const QString& text)
         // Fields: group, supply selector, test volts, supply index, threshold 1, threshold 2. Only a
         // supply index outside M4's word table is refused, before anything goes to the stand, and a
         // selector that is no flag.
-        const auto taken = fields.TakeSettings(op, {{2, "Analog test flag", kBitField},
-                                                    {3, "BFELK test voltage", kTextNumber},
-                                                    {4, "Supply index", kTextNumber},
-                                                    {5, "Threshold 1", kTextNumber},
-                                                    {6, "Threshold 2", kTextNumber}});
-        if (!taken)
+        const std::optional<qint64> analogTest = fields.TakeSetting(op, 2, "Analog test flag", kBitField);
+        if (!analogTest)
             return;
-        const bool analogTest = (*taken)[0] != 0;
-        const auto volts = quint32((*taken)[1]);
-        const auto supplyIndex = quint32((*taken)[2]);
-        const auto high = quint32((*taken)[3]);
-        const auto low = quint32((*taken)[4]);
+        const quint32 supplyIndex = fields.Field(4);
         if (supplyIndex > kMaxSupplyIndex) {
             qDebug() << "BFELK: supply index outside its table, parameter text ignored";
             return;
         }
         // Test volts the supply would refuse, and thresholds beyond the unit's scale, are refused
         // before the test channels are switched.
-        if (!analogTest && VoltsRefused("BFELK test voltage", volts))
+        if (*analogTest == 0 && VoltsRefused("BFELK test voltage", fields.Field(3)))
             return;
-        if (!ThresholdsFit(high, low, kThresholdFullScale))
+        if (!ThresholdsFit(fields.Field(5), fields.Field(6), kThresholdFullScale))
             return;
-        if (!analogTest) {
+        if (*analogTest == 0) {
             op.powerSupply.SwitchChannels(1, 3);
             op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
-            SetTestChannelVolts(op, volts);
+            SetTestChannelVolts(op, fields.Field(3));
         } else {
             // The unit's own analog outputs are measured with the test supply off.
             op.powerSupply.SwitchChannels(0, 3);
             op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
         }
-        const quint8 t1 = VoltsCount(high, kThresholdFullScale);
-        const quint8 t2 = VoltsCount(low, kThresholdFullScale);
+        const quint8 t1 = VoltsCount(fields.Field(5), kThresholdFullScale);
+        const quint8 t2 = VoltsCount(fields.Field(6), kThresholdFullScale);
         for (int n = 1; n <= B::kInputs; ++n) {
             WriteObjectByte(op, B::ObjectIndex(B::InputThreshold1, n), t1);
             WriteObjectByte(op, B::ObjectIndex(B::InputThreshold2, n), t2);

@@ -32,8 +32,7 @@ void BGLIMA_SetParameters(OperationORV& op, const QString& text)
 {
     // Fields: supply volts, load (the rest of the text): an M4 supply word or the 48RC short.
     const ParameterText fields(text);
-    const auto taken = fields.TakeSettings(op, {{1, "Supply voltage", kTextNumber}, {2, "Load", kTextNumber, true}});
-    if (!taken || !ApplyLoadAndVoltage(op, quint32((*taken)[1]), quint32((*taken)[0]), false))
+    if (!ApplyLoadAndVoltage(op, fields.Rest(2), fields.Field(1), false))
         return;
     op.m3.ClearContacts();
     op.m3.SendContacts();

@@ -47,14 +47,11 @@ void BHESP_SetParameters(OperationORV& op, const QString& text)
     const ParameterText fields(text);
     // Fields: test volts, supply index, frequency byte, duty ratio, relay flag, UVS byte (the rest).
     // An index outside M4's word table is refused before anything goes to the stand.
-    const auto taken = fields.TakeSettings(op, {{1, "BHESP test voltage", kTextNumber},
-                                                {2, "Supply index", kTextNumber},
-                                                {3, "Frequency byte", kM1Byte},
-                                                {6, "UVS byte", kM1Byte, true}});
+    const auto taken = fields.TakeSettings(op, {{3, "Frequency byte", kM1Byte}, {6, "UVS byte", kM1Byte, true}});
     if (!taken)
         return;
-    const auto testVolts = quint32((*taken)[0]);
-    const auto supplyIndex = quint32((*taken)[1]);
+    const quint32 testVolts = fields.Field(1);
+    const quint32 supplyIndex = fields.Field(2);
     if (supplyIndex > kMaxSupplyIndex) {
         qDebug() << "BHESP: supply index outside its table, parameter text ignored";
         return;
@@ -73,7 +70,7 @@ void BHESP_SetParameters(OperationORV& op, const QString& text)
     op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
     op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, volts, 1, volts, 0, 0);
 
-    WriteObjectByte(op, int(B::OutputObject(B::Frequency)), static_cast<quint8>((*taken)[2]));
+    WriteObjectByte(op, int(B::OutputObject(B::Frequency)), static_cast<quint8>((*taken)[0]));
 
     const int dutyObject = int(B::OutputObject(B::DutyRatio));
     const uint8_t dutyBytes[2] = {static_cast<uint8_t>(duty & 0xFF), static_cast<uint8_t>(duty >> 8)};
@@ -82,7 +79,7 @@ void BHESP_SetParameters(OperationORV& op, const QString& text)
     // The relay G8 is switched by M3's test line.
     SendTestLine(op, *relay != 0);
 
-    WriteObjectByte(op, int(B::OutputObject(B::Uvs)), static_cast<quint8>((*taken)[3]));
+    WriteObjectByte(op, int(B::OutputObject(B::Uvs)), static_cast<quint8>((*taken)[1]));
 }
 
 void BHESP_GetTestValues(OperationORV& op)

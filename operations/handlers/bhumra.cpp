@@ -33,28 +33,17 @@ void BHUMRA_SetParameters(OperationORV& op, const QString& text)
         // Fields: group, test volts, supply index, threshold 1, threshold 2, and an input number that
         // counts only with its closing blank. Only an index outside M4's word table or the unit's
         // inputs is refused, before anything goes to the stand.
-        const auto taken = fields.TakeSettings(op, {{2, "BHUMRA test voltage", kTextNumber},
-                                                    {3, "Supply index", kTextNumber},
-                                                    {4, "Threshold 1", kTextNumber},
-                                                    {5, "Threshold 2", kTextNumber}});
-        if (!taken)
-            return;
-        const auto volts = quint32((*taken)[0]);
-        const auto supplyIndex = quint32((*taken)[1]);
-        const auto high = quint32((*taken)[2]);
-        const auto low = quint32((*taken)[3]);
+        const quint32 supplyIndex = fields.Field(3);
         const bool oneInput = fields.Closed(6);
-        const std::optional<qint64> input =
-            oneInput ? fields.TakeSetting(op, 6, "Input", kTextNumber) : std::optional<qint64>(0);
-        if (!input)
-            return;
-        if (supplyIndex > kMaxSupplyIndex || (oneInput && (*input < 1 || *input > B::kInputs))) {
+        const quint32 input = fields.Field(6);
+        if (supplyIndex > kMaxSupplyIndex || (oneInput && (input < 1 || input > quint32(B::kInputs)))) {
             qDebug() << "BHUMRA: index outside its table, parameter text ignored";
             return;
         }
         // Test volts the supply would refuse, and thresholds beyond the inputs' scale, are refused
         // before the supply path changes.
-        if (VoltsRefused("BHUMRA test voltage", volts) || !ThresholdsFit(high, low, quint32(B::InputScale())))
+        if (VoltsRefused("BHUMRA test voltage", fields.Field(2))
+            || !ThresholdsFit(fields.Field(4), fields.Field(5), quint32(B::InputScale())))
             return;
         if (supplyIndex != op.handlerState[1]) {
             qDebug() << "Load changed";
@@ -63,12 +52,12 @@ void BHUMRA_SetParameters(OperationORV& op, const QString& text)
             op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, 0, 1, 0, 0, 0);
             op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
         }
-        SetTestChannelVolts(op, volts);
+        SetTestChannelVolts(op, fields.Field(2));
 
-        const quint8 t1 = VoltsCount(high, quint32(B::InputScale()));
-        const quint8 t2 = VoltsCount(low, quint32(B::InputScale()));
-        const int first = oneInput ? static_cast<int>(*input) : 1;
-        const int last = oneInput ? static_cast<int>(*input) : B::kInputs;
+        const quint8 t1 = VoltsCount(fields.Field(4), quint32(B::InputScale()));
+        const quint8 t2 = VoltsCount(fields.Field(5), quint32(B::InputScale()));
+        const int first = oneInput ? static_cast<int>(input) : 1;
+        const int last = oneInput ? static_cast<int>(input) : B::kInputs;
         for (int n = first; n <= last; ++n) {
             WriteObjectByte(op, B::ObjectIndex(B::InputThreshold1, n), t1);
             WriteObjectByte(op, B::ObjectIndex(B::InputThreshold2, n), t2);

@@ -194,8 +194,7 @@ void BKORD_SetParameters(OperationORV& op, const QString& text)
     qDebug() << "BKORD_SetParameters" << text;
     // Fields: any number, supply volts, load.
     const ParameterText fields(text);
-    const auto taken = fields.TakeSettings(op, {{2, "Supply voltage", kTextNumber}, {3, "Load", kTextNumber}});
-    if (!taken || !ApplyLoadAndVoltage(op, quint32((*taken)[1]), quint32((*taken)[0]), false))
+    if (!ApplyLoadAndVoltage(op, fields.Field(3), fields.Field(2), false))
         return;
     if (LinkedModel(op) != nullptr)
         op.gateway.RequestCanMessages(); // empties the gateway's queue

@@ -51,13 +51,10 @@ void BLORT_SetParameters(OperationORV& op, const QString& text)
 {
     const ParameterText fields(text);
     const quint32 group = fields.Field(1);
+    const quint64 value = fields.Field(2);
     // Any other group (the idle text "0 0" among them) leaves the last stimulus applied.
     if (group != kTestVoltage && group != kShuntVoltage)
         return;
-    const std::optional<qint64> taken = fields.TakeSetting(op, 2, "Stimulus", kTextNumber);
-    if (!taken)
-        return;
-    const auto value = quint64(*taken);
     // A stimulus the supply would refuse is refused before the contacts or the supply change.
     const qint64 supply = SupplyHundredths(group, value);
     if (SupplyVoltageRefused(group == kTestVoltage ? "BLORT test voltage" : "BLORT shunt voltage", supply))

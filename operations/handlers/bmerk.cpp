@@ -39,12 +39,9 @@ void BMERK_SetParameters(OperationORV& op, const QString& text)
     qDebug() << "index" << text.indexOf(QLatin1Char(' '));
     const ParameterText fields(text);
     switch (fields.Field(1)) {
-    case 0: {
-        const std::optional<qint64> volts = fields.TakeSetting(op, 2, "Supply voltage", kTextNumber);
-        if (volts)
-            op.SetTextVoltage(quint32(*volts));
+    case 0:
+        op.SetTextVoltage(fields.Field(2));
         break;
-    }
     case 1: {
         // Only a node id changes the node that the values read; any other number is refused.
         const std::optional<quint8> node = fields.NodeId(op, 2, "SDO node");

@@ -111,16 +111,14 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
         qDebug() << "TEST_DISCRET param set" << text;
         // A mask with a bit beyond the inputs, or test volts the supply would refuse, leave the
         // contacts as they are.
-        const auto taken = fields.TakeSettings(
-            op, {{3, "Test voltage", kTextNumber}, {6, "Input mask", M1Field{0, (1 << kLogicInputs) - 1}}});
-        if (!taken || !SetTestChannelVolts(op, quint32((*taken)[0])))
+        const std::optional<qint64> mask = fields.TakeSetting(op, 6, "Input mask", M1Field{0, (1 << kLogicInputs) - 1});
+        if (!mask || !SetTestChannelVolts(op, fields.Field(3)))
             break;
-        const qint64 mask = (*taken)[1];
         op.m3.ClearContacts();
         op.m3.SendContacts();
         op.m3.SetContact(13, 0);
         for (int n = 1; n <= kLogicInputs; ++n) {
-            if ((mask >> (n - 1) & 1) != 0)
+            if ((*mask >> (n - 1) & 1) != 0)
                 op.m3.SetContact(n, 1);
         }
         op.m3.SendContacts();

@@ -38,10 +38,7 @@ void BPALOR_ClearParameters(OperationORV& op)
 void BPALOR_SetParameters(OperationORV& op, const QString& text)
 {
     const ParameterText fields(text);
-    const std::optional<qint64> taken = fields.TakeSetting(op, 1, "Test voltage", kTextNumber);
-    if (!taken)
-        return;
-    const auto volts = quint32(*taken);
+    const quint32 volts = fields.Field(1);
     bool ok = false;
     double millivolts = fields.Text(2).toDouble(&ok);
     if (!ok || !std::isfinite(millivolts))

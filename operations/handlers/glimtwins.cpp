@@ -62,14 +62,8 @@ void SetParameters(OperationORV& op, const Twin& twin, const QString& text)
     int& current = *ModeOf(op, twin);
 
     if (group == 0) {
-        const auto taken = fields.TakeSettings(op, {{3, "Test voltage", kTextNumber},
-                                                    {4, "Supply word", kTextNumber},
-                                                    {5, "Threshold 1", kTextNumber},
-                                                    {6, "Threshold 2", kTextNumber}});
-        if (!taken)
-            return;
-        const auto supply = quint32((*taken)[0]);
-        const auto word = quint32((*taken)[1]);
+        const quint32 supply = fields.Field(3);
+        const quint32 word = fields.Field(4);
         // M4's supply word table ends at its last index: a text beyond it sends nothing at all.
         if (word > kMaxSupplyIndex) {
             qDebug() << twin.name << ": supply word outside its table, parameter text ignored";
@@ -79,8 +73,8 @@ void SetParameters(OperationORV& op, const Twin& twin, const QString& text)
         // beyond the unit's 16-bit objects.
         if (VoltsRefused(twin.name, supply))
             return;
-        const qint64 a = (*taken)[2] * twin.thresholdFactor;
-        const qint64 b = (*taken)[3] * twin.thresholdFactor;
+        const qint64 a = qint64(fields.Field(5)) * twin.thresholdFactor;
+        const qint64 b = qint64(fields.Field(6)) * twin.thresholdFactor;
         if (int(mode) == twin.thresholdMode
             && (!FitsM1Value("Threshold 1", a, kM1Word) || !FitsM1Value("Threshold 2", b, kM1Word)))
             return;

@@ -56,9 +56,7 @@ void SetParameters(OperationORV& op, const Entry<Model>& entry, const QString& t
     const ParameterText fields(text);
     const quint32 kind = fields.Field(1);
     if (kind == 0) {
-        const auto taken = fields.TakeSettings(op, {{2, "Supply voltage", kTextNumber}, {3, "Load", kTextNumber, true}});
-        if (taken)
-            ApplyUnitLoad(op, quint32((*taken)[0]), quint32((*taken)[1]), entry.shortCircuitLoad);
+        ApplyUnitLoad(op, fields.Field(2), fields.Rest(3), entry.shortCircuitLoad);
         return;
     }
     if (kind != 1) {

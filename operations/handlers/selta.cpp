@@ -140,18 +140,10 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
         qDebug() << "TEST_DISCRET param set" << text;
         // Test volts the supply would refuse, or thresholds beyond the inputs' scale, leave the
         // thresholds and contacts as they are.
-        const auto taken = fields.TakeSettings(op, {{3, "Test voltage", kTextNumber},
-                                                    {4, "Threshold 1", kTextNumber},
-                                                    {5, "Threshold 2", kTextNumber},
-                                                    {6, "Contact mask", kTextNumber}});
-        if (!taken)
+        if (!ThresholdsFit(fields.Field(4), fields.Field(5), kThresholdScale) || !SetTestChannelVolts(op, fields.Field(3)))
             break;
-        const auto high = quint32((*taken)[1]);
-        const auto low = quint32((*taken)[2]);
-        if (!ThresholdsFit(high, low, kThresholdScale) || !SetTestChannelVolts(op, quint32((*taken)[0])))
-            break;
-        const quint8 t1 = VoltsCount(high, kThresholdScale);
-        const quint8 t2 = VoltsCount(low, kThresholdScale);
+        const quint8 t1 = VoltsCount(fields.Field(4), kThresholdScale);
+        const quint8 t2 = VoltsCount(fields.Field(5), kThresholdScale);
         for (int n = 1; n <= kLogicInputs; ++n) {
             WriteObjectByte(op, Code(0x2102, n), t1);
             WriteObjectByte(op, Code(0x2103, n), t1);
@@ -159,7 +151,7 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
             WriteObjectByte(op, Code(0x2105, n), t2);
         }
         qDebug() << "threshold" << t2 << t1;
-        const auto mask = quint32((*taken)[3]);
+        const quint32 mask = fields.Field(6);
         uint8_t contacts[6] = {0x00, 0x00, static_cast<uint8_t>(mask >> 24), static_cast<uint8_t>(mask >> 16),
                                static_cast<uint8_t>(mask >> 8), static_cast<uint8_t>(mask)};
         op.m3.Sync(OperationORV::SYNC_CONTACT, 6, contacts);

@@ -84,17 +84,13 @@ bool SwitchTestSupply(OperationORV& op, const ParameterText& fields, quint32* re
                       const char* changeLine)
 {
     using PS = T_M2_PowerSupply;
-    const auto taken = fields.TakeSettings(op, {{2, "Test voltage", kTextNumber}, {3, "Supply index", kTextNumber}});
-    if (!taken)
-        return false;
-    const auto volts = quint32((*taken)[0]);
-    const auto supplyIndex = quint32((*taken)[1]);
+    const quint32 supplyIndex = fields.Field(3);
     if (supplyIndex > kMaxSupplyIndex) {
         qDebug() << refusedLine << supplyIndex;
         return false;
     }
     // Test volts the supply would refuse are refused before the supply path changes.
-    if (VoltsRefused("Test voltage", volts))
+    if (VoltsRefused("Test voltage", fields.Field(2)))
         return false;
     if (remembered == nullptr || supplyIndex != *remembered) {
         if (changeLine != nullptr)
@@ -105,7 +101,7 @@ bool SwitchTestSupply(OperationORV& op, const ParameterText& fields, quint32* re
         if (remembered != nullptr)
             *remembered = supplyIndex;
     }
-    SetTestChannelVolts(op, volts);
+    SetTestChannelVolts(op, fields.Field(2));
     return true;
 }
 
@@ -491,25 +487,17 @@ quint32 ObjectLong(const OperationORV& op)
 void ApplyTestSupplyAndThresholds(OperationORV& op, const ParameterText& fields, quint32& rememberedIndex,
                                   std::initializer_list<ThresholdTable> tables)
 {
-    const bool holds = HoldsThresholds(fields);
-    quint32 high = 0;
-    quint32 low = 0;
-    if (holds) {
-        const auto levels = fields.TakeSettings(op, {{4, "Threshold 1", kTextNumber}, {5, "Threshold 2", kTextNumber}});
-        if (!levels)
-            return;
-        high = quint32((*levels)[0]);
-        low = quint32((*levels)[1]);
+    if (HoldsThresholds(fields)) {
         for (const ThresholdTable& table : tables) {
-            if (!ThresholdsFit(high, low, table.fullScale))
+            if (!ThresholdsFit(fields.Field(4), fields.Field(5), table.fullScale))
                 return;
         }
     }
     if (!SwitchTestSupply(op, fields, &rememberedIndex, "Supply index outside M4's table, parameter text ignored:",
                           "Load changed"))
         return;
-    if (holds)
-        WriteThresholdTables(op, high, low, tables);
+    if (HoldsThresholds(fields))
+        WriteThresholdTables(op, fields.Field(4), fields.Field(5), tables);
 }
 
 bool HoldsThresholds(const ParameterText& fields)
@@ -601,14 +589,13 @@ void LogicInputConnectLines(OperationORV& op, const LogicInputRow& row)
 void LogicInputSupplyAndThresholds(OperationORV& op, const LogicInputRow& row, const ParameterText& fields)
 {
     quint32* remembered = row.supplyWord >= 0 ? &op.handlerState[row.supplyWord] : nullptr;
-    const auto levels = fields.TakeSettings(op, {{4, "Threshold 1", kTextNumber}, {5, "Threshold 2", kTextNumber}});
-    if (!levels || !ThresholdsFit(quint32((*levels)[0]), quint32((*levels)[1]), row.fullScale))
+    if (!ThresholdsFit(fields.Field(4), fields.Field(5), row.fullScale))
         return;
     if (!SwitchTestSupply(op, fields, remembered, "supply index outside M4's table, parameter text ignored:", nullptr))
         return;
 
-    const quint8 t1 = VoltsCount(quint32((*levels)[0]), row.fullScale);
-    const quint8 t2 = VoltsCount(quint32((*levels)[1]), row.fullScale);
+    const quint8 t1 = VoltsCount(fields.Field(4), row.fullScale);
+    const quint8 t2 = VoltsCount(fields.Field(5), row.fullScale);
     for (int n = 1; n <= row.inputs; ++n) {
         auto write = [&] {
             WriteObjectByte(op, row.objectIndex(logicinputs::InputThreshold1, n), t1);

@@ -6,9 +6,9 @@
 // replaced by another of its type, which answers at the same node. The main window hands a manual
 // window the acquired node the same way: through a connection that confirms it for the serial number
 // or searches the serial number, and that opens no window when no unit answers as itself or the unit
-// names another type. A node typed by hand, or given at the prompt, is confirmed the same way before a
-// manual window drives it; the prompt, which asks again for a node of another unit or of the settings,
-// never offers a node acquired for another serial number. A NodeID outside 1 to 127 is refused where it is typed, never cut to a byte. One reply gets
+// names another type. A manual window (which has no search) addresses a node typed by hand, and asks
+// again for a node of another unit or of the settings; the prompt never offers a node acquired for
+// another serial number. A NodeID outside 1 to 127 is refused where it is typed, never cut to a byte. One reply gets
 // one judgement: a node whose name cannot be read is said alike by the main window and the run, which
 // gives it no verdict. The automatic test window says that it searches, as the main window's search does.
 #include "tests/app/mainwindowfixture.h"
@@ -130,8 +130,6 @@ enum class Setup {
     AcquiredPrompted,   // 1020 acquired, the serial field emptied, 4242 given at the prompt
     Restored,           // 1020, node 42 and BNESTO1 restored from the settings at start-up
     Typed100,           // 1020 acquired, then NodeID 100 typed (no node there)
-    Typed39,            // 1020 acquired, then NodeID 39 typed (the SELTA1 1017's node)
-    OtherTyped39,       // 1020 acquired, then serial number 4242 and NodeID 39 typed
     Node200,            // NodeID 200 in the field
     Node298,            // NodeID 298 in the field
 };
@@ -217,12 +215,7 @@ void TestLaunchedNode::Prepare(Setup setup, ModalChain* chain)
     }
     if (setup == Setup::Typed100)
         Field("lineEdit_nodeID")->setText(QStringLiteral("100"));
-    if (setup == Setup::Typed39)
-        Field("lineEdit_nodeID")->setText(QStringLiteral("39"));
-    if (setup == Setup::OtherTyped39) {
-        Field("lineEdit_serialNumber")->setText(QStringLiteral("4242"));
-        Field("lineEdit_nodeID")->setText(QStringLiteral("39"));
-    }
+
 }
 
 void TestLaunchedNode::launchTable_data()
@@ -306,14 +299,7 @@ void TestLaunchedNode::launchTable_data()
     // A node typed by hand, and fields that hold no node id.
     QTest::newRow("NodeID 100 typed: Start tests") << int(Setup::Typed100) << run
                                                    << "search | 42 | 1020 | 2 passed | Completed";
-    // A typed node is confirmed for the serial number as an acquired one is: where no unit 1020
-    // answers, or another unit does, the serial number is searched and its own unit driven.
-    QTest::newRow("NodeID 100 typed: Manual mode") << int(Setup::Typed100) << manual << "search | " + window1020 + " | 42";
-    QTest::newRow("NodeID 39 typed: Manual mode") << int(Setup::Typed39) << manual << "search | " + window1020 + " | 42";
-    QTest::newRow("serial 4242, NodeID 39 typed: Manual mode")
-        << int(Setup::OtherTyped39) << manual
-        << "search | not opened: No unit with serial number 4242 answered. / "
-           "The manual test window of BNESTO1 is not opened. | none";
+    QTest::newRow("NodeID 100 typed: Manual mode") << int(Setup::Typed100) << manual << "given | " + window1020 + " | 100";
     QTest::newRow("NodeID 100 typed: CAN loader") << int(Setup::Typed100) << can << "NodeID  | 1020 | " + noNode;
     QTest::newRow("NodeID 200: Start tests") << int(Setup::Node200) << run << refused;
     QTest::newRow("NodeID 200: Manual mode") << int(Setup::Node200) << manual << refused;
@@ -611,43 +597,19 @@ void TestLaunchedNode::automaticWindowSaysItSearches()
 }
 
 // 1020 acquired at node 42, then serial number 4242 typed: the NodeID prompt offers no node of the
-// acquisition (one Enter took 42 and drove the BNESTO1 1020 as 4242), and the node it is answered with
-// is confirmed for 4242, which no unit answers: no window opens.
+// acquisition (one Enter took 42 and drove the BNESTO1 1020 as 4242).
 void TestLaunchedNode::promptOffersNoOtherSerialsNode()
 {
     ModalChain chain;
     Prepare(Setup::AcquiredOther, &chain);
     QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("42"));
-    StandSim_ClearTrace();
-    // Enter: the prompt's offer taken as it is.
-    chain.steps << [](QWidget* modal) {
-        auto* input = qobject_cast<QInputDialog*>(modal);
-        QVERIFY(input != nullptr);
-        input->accept();
-    };
-    // A window that opens all the same is closed, and noted.
-    QString opened;
-    QTimer stray;
-    stray.setInterval(10);
-    QObject::connect(&stray, &QTimer::timeout, [&opened] {
-        auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (modal != nullptr && qobject_cast<QInputDialog*>(modal) == nullptr) {
-            opened = modal->windowTitle();
-            modal->reject();
-        }
-    });
-    stray.start();
+    chain.steps << Dismiss();
     chain.Start();
     Button("pushButton_manual")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(!opened.isEmpty() || Messages().contains(QLatin1String(" is not opened.")), 60000);
-    QTest::qWait(200);
-    QCOMPARE(chain.seen.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(chain.seen.size(), 1, 30000);
     QCOMPARE(chain.seen.first().title, QStringLiteral("NodeID request"));
     QCOMPARE(chain.seen.first().text, QStringLiteral("50"));
-    QCOMPARE(opened, QString());
-    QVERIFY2(Messages().contains(QLatin1String("No unit with serial number 4242 answered.")), qPrintable(Messages()));
-    QCOMPARE(AddressedNodes(), QStringLiteral("none"));
-    QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
 }
 
 ORV_APP_TEST_MAIN(TestLaunchedNode, "en_US.UTF-8")

@@ -185,7 +185,7 @@ private slots:
                            "6.\tReleSupply\t\tM4\t" + Did(releM4, 6, Exchange(kSilent))};
         QTest::newRow("BDM loader silent")
             << QList<int>{2} << -1 << int(StandSimFaultSilence) << 0
-            << QStringList{gateway, "2.\tBDMLoad\t\tM2\t" + Did("BDM loader (M2)", 2, Exchange(kSilent)), supply, m1, m3, m4};
+            << QStringList{gateway, "2.\tBDMLoad\t\tM2\t" + Did("Unknown", 2, Exchange(kSilent)), supply, m1, m3, m4};
         QTest::newRow("power supply silent")
             << QList<int>{3} << -1 << int(StandSimFaultSilence) << 0
             << QStringList{gateway, "2.\tBDMLoad\t\tM2\t" + Did("Power supply (M2)", 3, Exchange(kSilent)),

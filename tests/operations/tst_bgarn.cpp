@@ -199,7 +199,8 @@ void TestBGARN::oddFieldsReadAsTheirValues_data()
     QTest::newRow("current not a number") << 1 << "X3 750 0 10 nan" << "X3 750 0 10 0";
     QTest::newRow("negative load") << 1 << "X3 -750 0 10 4" << "X3 0 0 10 4";
     QTest::newRow("RS-485 selection missing") << 6 << "X3 41" << "X3 41 0";
-    QTest::newRow("resistance word") << 13 << "X4 abc" << "X4 0";
+    // A field that is range-checked goes whole: a word there refuses the text as a number beyond it does.
+    QTest::newRow("resistance word") << 13 << "X4 abc" << "X4 256";
     QTest::newRow("sine frequency missing") << 7 << "X4 50" << "X4 50 0";
     QTest::newRow("sine frequency with a closing blank") << 7 << "X4 50 300 " << "X4 50 300";
 }

@@ -406,8 +406,8 @@ void TestTextFields::numberTakenWholeOrRefused()
     QVERIFY2(QRegularExpression(answer).match(answered).hasMatch(), qPrintable(answered));
 }
 
-// A field that a handler judges by range (a byte, a word, test volts, a supply index, a threshold, a
-// load, a rate) is taken whole first: text that is no whole number ("x", "2.5") or a negative number
+// A field that a handler judges by range (a byte, a word, a rate, the percent or volts an M1 or unit
+// byte is made of) is taken whole first: text that is no whole number ("x", "2.5") or a negative number
 // read as 0 and went out as 0, past the range check. Each is refused with words, and nothing at all
 // reaches the stand.
 void TestTextFields::checkedFieldTakenWhole_data()
@@ -445,39 +445,15 @@ void TestTextFields::checkedFieldTakenWhole_data()
     row("TIVEN sine amplitude 2.5", "BTIVEN1", 25, "1 8 0 0", "1 8 300 2.5", noNumber("Sine amplitude", "2.5"));
     row("BHESP frequency x", "BHESP1", 27, "", "24 26 x 0 0 0", noNumber("Frequency byte", "x"));
     row("BHESP UVS -1", "BHESP1", 27, "", "24 26 60 0 0 -1", below("UVS byte", "-1", 255));
-    row("BHESP test volts x", "BHESP1", 27, "", "x 26 60 0 0 0", noNumber("BHESP test voltage", "x"));
-    row("BHESP supply index 2.5", "BHESP1", 27, "", "24 2.5 60 0 0 0", noNumber("Supply index", "2.5"));
-    // The test supply and thresholds of group 0 that several families share.
-    row("TIVEN supply index x", "BTIVEN1", 25, "", "0 24 x 10 0 ", noNumber("Supply index", "x"));
-    row("BSOMAR threshold 2.5", "BSOMAR1", 36, "", "0 24 26 2.5 0 ", noNumber("Threshold 1", "2.5"));
-    row("BSOMAR test volts -1", "BSOMAR1", 36, "", "0 -1 26 10 0 ", below("Test voltage", "-1", k32));
-    row("BJURTEN threshold x", "BJURTEN3", 31, "", "0 24 26 x 0", noNumber("Threshold 1", "x"));
-    row("BPERVA test volts x", "BPERVA1", 33, "", "0 x 26 10 0", noNumber("Test voltage", "x"));
-    row("BHUMRA test volts x", "BHUMRA3", 12, "", "0 x 26 146 0 1 ", noNumber("BHUMRA test voltage", "x"));
-    row("BHUMRA threshold 2 -1", "BHUMRA3", 12, "", "0 24 26 10 -1 ", below("Threshold 2", "-1", k32));
-    row("BHUMRA input x", "BHUMRA3", 12, "", "0 24 26 10 0 x ", noNumber("Input", "x"));
-    row("BFELK supply index x", "BFELK1", 13, "", "0 0 24 x 10 0", noNumber("Supply index", "x"));
     row("BFELK analog output 1 x", "BFELK1", 13, "", "1 0 0 x 0 0", noNumber("Analog output 1 volts", "x"));
     row("BFELK contact mask -1", "BFELK1", 13, "", "1 0 -1 0 0 0", below("Contact mask", "-1", k32));
-    row("SELTA threshold x", "BSELTA2", 39, "1 2 24 0 0 0", "1 2 24 x 10 0", noNumber("Threshold 1", "x"));
     row("SELTA sine frequency x", "BSELTA2", 39, "1 4 0 0", "1 4 x 0", noNumber("Sine frequency", "x"));
     row("SELTA resistance code -1", "BSELTA2", 39, "1 6 0", "1 6 -1", below("Resistance code", "-1", 255));
-    row("SELTA load x", "BSELTA2", 39, "", "0 24 x", noNumber("Load", "x"));
-    row("BNESTO test volts x", "BNESTO1", 42, "1 1 24 0 0 0", "1 1 x 0 0 0", noNumber("Test voltage", "x"));
     row("BNESTO sine frequency x", "BNESTO1", 42, "1 3 0 0", "1 3 x 50", noNumber("Sine frequency", "x"));
     row("BNESTO sine amplitude 2.5", "BNESTO1", 42, "1 3 0 0", "1 3 300 2.5", noNumber("Sine amplitude", "2.5"));
-    row("BGLIMB threshold x", "BGLIMB1", 22, "", "0 3 24 12 x 0", noNumber("Threshold 1", "x"));
-    row("BGLIMB supply word -1", "BGLIMB1", 22, "", "0 3 24 -1 10 0", below("Supply word", "-1", k32));
     row("BKIMOW rate x", "BKIMOW", 20, "", "1 0 x", noNumber("UART rate", "x"));
     row("BKIMOW rate missing", "BKIMOW", 20, "", "1 0", QStringLiteral("UART rate missing, not sent"));
     row("BVINTA rate 2.5", "BVINTA", 0, "", "1 2.5", noNumber("UART rate", "2.5"));
-    row("BKORD load x", "BKORD1", 34, "", "0 24 x", noNumber("Load", "x"));
-    row("BDREVK volts x", "BDREVK2", 38, "", "x 17", noNumber("Supply voltage", "x"));
-    row("BGLIMA load 2.5", "BGLIMA1", 21, "", "24 2.5", noNumber("Load", "2.5"));
-    row("BPALOR volts x", "BPALOR1", 14, "", "x 500", noNumber("Test voltage", "x"));
-    row("BMERK volts -1", "BMERK12", 40, "", "0 -1", below("Supply voltage", "-1", k32));
-    row("BLORT test volts x", "BLORT1", 15, "", "1 x", noNumber("Stimulus", "x"));
-    row("BLORT shunt volts -1", "BLORT1", 15, "", "3 -1", below("Stimulus", "-1", k32));
     row("VORKA frequency x", "BVORKA", 0, "", "x 100", noNumber("Sine frequency", "x"));
     row("VORKA amplitude -1", "BVORKA", 0, "", "300 -1", below("Sine amplitude", "-1", 255));
 }
