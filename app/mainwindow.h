@@ -206,6 +206,9 @@ private:
     // in the messages and the connection ended, none opens when no unit answered as itself or the
     // unit named another type.
     void ConfirmNodeForManualWindow(const QString& unitName, const QString& serial, uint nodeId);
+    // Paints each test button's mark of its status (0 passed, 1 failed, else none); a button beyond the
+    // list has none.
+    void ShowTestMarks(const QList<int>& statuses);
     // Runs the automatic test window and fills the statuses of the tests it ran.
     // cancelled: the run was stopped by the window's close before its end.
     void RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,
@@ -225,10 +228,13 @@ private:
     // The node id a manual window of the unit with this serial number addresses when no acquisition
     // of it found one (that one is confirmed first, ConfirmNodeForManualWindow): one the technician
     // gave; a node the window itself put there for another unit or from the settings is asked for
-    // again when the unit needs one. False when the technician cancelled the question.
+    // again when the unit needs one (the prompt offers no node acquired for another serial number).
+    // False when the technician cancelled the question.
     bool ManualNodeId(const QString& unitName, const QString& serial, uint* node);
     // Asks for the NodeID (1 to 127) and shows the answer in the field; false on cancel.
     bool AskNodeId(const QString& question, int offered);
+    // What the NodeID prompt offers when it knows no node of the unit.
+    static constexpr int kOfferedNodeId = 50;
 
     // Tells the technician that a window of a subsystem is not part of this build.
     void ShowNotInThisBuild(const QString& text);

@@ -104,6 +104,8 @@ void MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& te
     // The run's lines name the unit as it names itself and the report's file: they are lines of the
     // pane like any other, plain text, each in the colour the run gave it, from its first.
     dialog.PassLinesOn(this, [this](const QString& line, const QColor& colour) { LogMessage(line, colour); });
+    // The marks follow the run under way, test by test, not the last one's.
+    dialog.PassStatusesOn(this, [this](const QList<int>& said) { ShowTestMarks(said); });
     dialog.exec();
     *ranTester = dialog.Tester() != nullptr;
     statuses->clear();
@@ -163,7 +165,7 @@ void MainWindow::ActivateManualDialog()
         return;
     const QString deviceName = ui->lineEdit_device_name->text();
     if (unitnames::NeedsNodeId(deviceName) && ui->lineEdit_nodeID->text().isEmpty()
-        && !AskNodeId(tr("No NodeID selected. Enter NodeID:"), 50))
+        && !AskNodeId(tr("No NodeID selected. Enter NodeID:"), kOfferedNodeId))
         return;
 
     if (!AskSerialNumberIfEmpty())
@@ -262,10 +264,12 @@ bool MainWindow::ManualNodeId(const QString& unitName, const QString& serial, ui
         return true;
     }
     // The node shown was found for another unit or restored from the settings (under this serial
-    // number it could address another unit), or no node answered.
+    // number it could address another unit), or no node answered. The prompt offers no node that an
+    // acquisition found for another serial number: one Enter would take it.
     const QString question = shown != 0 ? tr("NodeID %1 was not found for unit %2. Enter NodeID:").arg(text, serial)
                                         : tr("No NodeID selected. Enter NodeID:");
-    if (!AskNodeId(question, shown != 0 ? static_cast<int>(shown) : 50))
+    const bool othersNode = !nodeOrigin.acquiredSerial.isEmpty();
+    if (!AskNodeId(question, shown != 0 && !othersNode ? static_cast<int>(shown) : kOfferedNodeId))
         return false;
     *node = NodeIdOfText(ui->lineEdit_nodeID->text());
     return true;
@@ -296,6 +300,8 @@ void MainWindow::on_AutotestButton_clicked()
     if (!ReleaseForLaunch())
         return;
     busyTimer.start(300);
+    // The marks of the last run say nothing of this one.
+    ShowTestMarks(QList<int>());
     const QList<bool> options = GetOptionSelection();
     const QList<bool> tests = GetTestSelection();
 
@@ -304,16 +310,8 @@ void MainWindow::on_AutotestButton_clicked()
     QList<int> statuses;
     RunAutomaticTest(tr("unknown"), tests, options, &ranTester, &statuses, &cancelled);
 
-    if (ranTester) {
-        // The statuses go to the buttons by position; there are no more buttons than that.
-        for (int i = 0; i < statuses.size() && i < kTestButtonCount; ++i) {
-            const int status = statuses.at(i);
-            const char* picture = status == 0   ? ":/img/accepted.png"
-                                  : status == 1 ? ":/img/cancel.png"
-                                                : ":/img/unknown.png";
-            testButtons[i]->setIcon(QIcon(QLatin1String(picture)));
-        }
-    }
+    if (ranTester)
+        ShowTestMarks(statuses);
     // The tester switched the unit off at its end, and the test buttons hold the outcome: a tick
     // beside "CAN" would tell of a connection that no longer exists.
     busyTimer.stop();
@@ -325,6 +323,19 @@ void MainWindow::on_AutotestButton_clicked()
     // A cancelled run's last line here is its "Switching the unit off...": it is answered.
     if (cancelled)
         LogMessage(tr("The test was cancelled; the unit is switched off."));
+}
+
+void MainWindow::ShowTestMarks(const QList<int>& statuses)
+{
+    // The statuses go to the buttons by position; there are no more buttons than that. A test without a
+    // status has none yet.
+    for (int i = 0; i < kTestButtonCount; ++i) {
+        const int status = statuses.value(i, 2);
+        const char* picture = status == 0   ? ":/img/accepted.png"
+                              : status == 1 ? ":/img/cancel.png"
+                                            : ":/img/unknown.png";
+        testButtons[i]->setIcon(QIcon(QLatin1String(picture)));
+    }
 }
 
 void MainWindow::ActivateInfoDialog()

@@ -1,7 +1,11 @@
 #pragma once
 // Reads the program name and firmware version that one stand micro-controller reports.
 
+#include "stand/orv_exception.h"
+
 #include <QString>
+
+#include <memory>
 
 namespace moduleinfo {
 
@@ -13,9 +17,9 @@ struct Reading {
     // Cleared (empty, 0) when its request failed.
     QString name;
     quint16 version = 0;
-    // The stand error's description of a request that failed, empty for one that was answered.
-    QString nameProblem;
-    QString versionProblem;
+    // The stand error of a request that failed, null for one that was answered.
+    std::shared_ptr<const ORV_Exception> nameProblem;
+    std::shared_ptr<const ORV_Exception> versionProblem;
 };
 
 // Address 1 to 6 as on the stand, with stand operations of its own, so that the reads are logged like

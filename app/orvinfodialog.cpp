@@ -1,5 +1,7 @@
 #include "app/orvinfodialog.h"
 
+#include "stand/standfault.h"
+
 #include <QStringList>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -71,14 +73,18 @@ void ORVInfoDialog::AppendModuleInfo(quint8 address, const QString& module, cons
 
 QString ORVInfoDialog::ReadingText(const moduleinfo::Reading& reading)
 {
-    // A request that was not answered says so, and why, in its column: a cleared name or a 0.0 would
-    // pass for what the module reported. A module that answered neither is said once, with the first
-    // request's error.
-    const auto notAnswered = [](const QString& problem) { return tr("Did not answer: %1").arg(problem); };
-    QStringList columns{reading.nameProblem.isEmpty() ? reading.name : notAnswered(reading.nameProblem)};
-    if (reading.versionProblem.isEmpty())
+    // A request that failed says in its column what the module did, in the words a run says it with
+    // (it did not know the command, gave no whole answer, did not complete the exchange): a cleared
+    // name or a 0.0 would pass for what the module reported. The module is named, as the failure may
+    // be another's (the BDM loader is read through the supply). A module that answered neither is said
+    // once, with the first request's failure.
+    const auto failed = [](const ORV_Exception& problem) {
+        return tr("%1 (address %2) %3.").arg(problem.moduleName).arg(problem.address).arg(standfault::WhatFailed(problem));
+    };
+    QStringList columns{reading.nameProblem == nullptr ? reading.name : failed(*reading.nameProblem)};
+    if (reading.versionProblem == nullptr)
         columns << QString::number(reading.version >> 8) + QLatin1Char('.') + QString::number(reading.version & 0xFF);
-    else if (reading.nameProblem.isEmpty())
-        columns << notAnswered(reading.versionProblem);
+    else if (reading.nameProblem == nullptr)
+        columns << failed(*reading.versionProblem);
     return columns.join(QLatin1Char('\t'));
 }

@@ -165,6 +165,10 @@ void AutoTestDialog::StartTest(const TesterFactory& factory)
         connect(tester, &GenericAutotester::TestFactorStatusAdded, this, &AutoTestDialog::AppendTestFactorStatus);
         connect(tester, &GenericAutotester::SearchProgress, this, &AutoTestDialog::ShowSearchProgress);
         connect(tester, &GenericAutotester::IdentifyProgress, this, &AutoTestDialog::ShowIdentifyProgress);
+        connect(tester, &GenericAutotester::TestStatusesChanged, this, [this](const QList<int>& said) {
+            statuses = said;
+            emit ProvideTestStatuses(statuses);
+        });
         connect(ui->ShowReportButton, &QPushButton::clicked, reportSaver, &ORV_report_saver::ShowReport);
         connect(reportSaver, &ORV_report_saver::ReportNotShown, this, &AutoTestDialog::AppendEventList);
         tester->ApplySelection(tests, options);
@@ -209,6 +213,13 @@ void AutoTestDialog::PassLinesOn(QObject* context, const std::function<void(cons
         listener(line->text(), brush.style() == Qt::NoBrush ? QColor() : brush.color());
     }
     connect(this, &AutoTestDialog::ProvideTestMessage, context, listener);
+}
+
+void AutoTestDialog::PassStatusesOn(QObject* context, const std::function<void(const QList<int>&)>& listener)
+{
+    if (!statuses.isEmpty())
+        listener(statuses);
+    connect(this, &AutoTestDialog::ProvideTestStatuses, context, listener);
 }
 
 void AutoTestDialog::ShowSearchProgress(int attempt, int attempts)

@@ -46,10 +46,15 @@ public:
     // Connects listener to every event line from here on and hands it the lines said before (the
     // run's first lines are said as the window is made), each in its colour (invalid: the list's own).
     void PassLinesOn(QObject* context, const std::function<void(const QString&, const QColor&)>& listener);
+    // Connects listener to every test's status as the run goes (each time a test has ended, and at the
+    // run's end), and hands it the last ones said before.
+    void PassStatusesOn(QObject* context, const std::function<void(const QList<int>&)>& listener);
 
 signals:
     // An event line as it is added, in its colour (invalid: the list's own).
     void ProvideTestMessage(QString message, QColor colour);
+    // Every test's status as the run last said it.
+    void ProvideTestStatuses(QList<int> statuses);
 
 public slots:
     // Escape and the close button ask the same question as the title bar (see closeRule).
@@ -87,6 +92,8 @@ private:
 
     QList<bool> tests;
     QList<bool> options;
+    // The tests' statuses as the run last said them; empty before it said any.
+    QList<int> statuses;
     bool stoppedRunAtClose = false;
     QString deviceName;
     QString serial;

@@ -61,6 +61,8 @@ GenericAutotester::GenericAutotester(const QString& deviceName, const QString& s
     : SyncedThread(parent)
     , deviceName(deviceName)
 {
+    // The tests' statuses cross to the window thread (TestStatusesChanged).
+    qRegisterMetaType<QList<int>>("QList<int>");
     bool ok = false;
     serial = serialText.toUInt(&ok, 10);
     if (!ok)

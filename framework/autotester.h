@@ -191,6 +191,8 @@ signals:
     // The identification of the unit at nodeId is at its attempt-th try of attempts (from 2).
     void IdentifyProgress(int nodeId, int attempt, int attempts);
     void TestFinished();
+    // Every test's status (GetTestStatuses), each time a test has ended and once more at the run's end.
+    void TestStatusesChanged(QList<int> statuses);
     void TestFactorChanged(QString factor);
     // Emitted by this class alone (AddLine, AddTable, AddStatus), so that no test's output passes by
     // the judgement of what the stand did.

@@ -249,6 +249,7 @@ void GenericAutotester::run()
             // A test that caught the stand's failure and said nothing after it is judged here.
             EndTestIfStandErred();
             runningActivity = -1;
+            emit TestStatusesChanged(GetTestStatuses());
             if (!goOn) {
                 visitedAll = false;
                 outcome = Outcome::EndedByTest;
@@ -287,6 +288,7 @@ void GenericAutotester::run()
         BestEffortPowerOff();
     }
     DeleteOperation();
+    emit TestStatusesChanged(GetTestStatuses());
     emit TestFinished();
 }
 

@@ -133,6 +133,18 @@ bool OperationORV::ConnectionWait(uint32_t ms)
 
 // ---- module names and versions ----
 
+namespace {
+
+// A stand error as a module info problem: its bytes kept past the module's next exchange.
+std::shared_ptr<const ORV_Exception> KeptProblem(const ORV_Exception& error)
+{
+    auto kept = std::make_shared<ORV_Exception>(error);
+    kept->KeepData();
+    return kept;
+}
+
+} // namespace
+
 void OperationORV::ReadModuleInfo(T_ORV_Module* module, QString* name, quint16* version, ModuleInfoProblems* problems)
 {
     name->clear();
@@ -145,7 +157,7 @@ void OperationORV::ReadModuleInfo(T_ORV_Module* module, QString* name, quint16* 
     } catch (const ORV_Exception& error) {
         qDebug() << "Error read block name";
         if (problems != nullptr)
-            problems->name = error.Description();
+            problems->name = KeptProblem(error);
     }
     Pause(100);
     try {
@@ -154,7 +166,7 @@ void OperationORV::ReadModuleInfo(T_ORV_Module* module, QString* name, quint16* 
     } catch (const ORV_Exception& error) {
         qDebug() << "Error read block version";
         if (problems != nullptr)
-            problems->version = error.Description();
+            problems->version = KeptProblem(error);
     }
     Pause(100);
 }
@@ -186,7 +198,7 @@ bool OperationORV::ReadModuleInfoByAddress(quint8 address, QString* name, quint1
     } catch (const ORV_Exception& error) {
         // The loader was never asked when its controller could not be switched on.
         if (problems != nullptr && !readBdm)
-            problems->name = problems->version = error.Description();
+            problems->name = problems->version = KeptProblem(error);
         return false;
     }
     return true;

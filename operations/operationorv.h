@@ -60,12 +60,12 @@ public:
     ~OperationORV() override;
 
     // Module names and versions. A request that fails leaves its output cleared and the other request
-    // still runs; problems, when given, get why each one failed (a stand error's description, empty
+    // still runs; problems, when given, get why each one failed (the stand error, its data kept; null
     // for one that was answered). When the BDM controller cannot be switched on for the BDM loader,
     // both requests failed for that.
     struct ModuleInfoProblems {
-        QString name;
-        QString version;
+        std::shared_ptr<const ORV_Exception> name;
+        std::shared_ptr<const ORV_Exception> version;
     };
     void ReadModuleInfo(T_ORV_Module* module, QString* name, quint16* version, ModuleInfoProblems* problems = nullptr);
     bool ReadModuleInfoByAddress(quint8 address, QString* name, quint16* version,

@@ -6,9 +6,8 @@
 
 #include <QCoreApplication>
 
-namespace {
+namespace standfault {
 
-// What the module did, in the window's language: "did not complete the exchange (status 1)", ...
 QString WhatFailed(const ORV_Exception& error)
 {
     auto tr = [](const char* text) { return QCoreApplication::translate("StandFault", text); };
@@ -20,10 +19,6 @@ QString WhatFailed(const ORV_Exception& error)
         return tr("did not know the command");
     return tr("gave no whole answer to the command");
 }
-
-} // namespace
-
-namespace standfault {
 
 bool IsStandModuleError(const ORV_Exception& error)
 {

@@ -21,6 +21,10 @@ bool IsStandModuleError(const ORV_Exception& error);
 // exchange (status 1)." in the window's language.
 QString StandFailedSentence(const ORV_Exception& error);
 
+// What the module did, in the window's language, as that sentence says it: "did not complete the
+// exchange (status 1)", "did not know the command", "gave no whole answer to the command", ...
+QString WhatFailed(const ORV_Exception& error);
+
 } // namespace standfault
 
 // The stand module errors of one connection, recorded where they are raised: a handler that catches an

@@ -67,12 +67,20 @@ void BFELK_SetParameters(OperationORV& op, const QString& text)
     if (group == 1) {
         // Fields: group, test bit, contact mask, analog output 1 and 2 volts, outputs (the rest: two
         // relays in bits 0 and 1, eight keys above them). Each goes whole, or the text sends nothing.
-        const auto taken = fields.TakeSettings(op, {{2, "Test bit", kBitField}, {6, "Outputs", kOutputs, true}});
-        if (!taken || !FitsVoltsCount("Analog output 1 count", fields.Field(4), kAnalogFullScale)
-            || !FitsVoltsCount("Analog output 2 count", fields.Field(5), kAnalogFullScale))
+        const auto taken = fields.TakeSettings(op, {{2, "Test bit", kBitField},
+                                                    {3, "Contact mask", kTextNumber},
+                                                    {4, "Analog output 1 volts", kTextNumber},
+                                                    {5, "Analog output 2 volts", kTextNumber},
+                                                    {6, "Outputs", kOutputs, true}});
+        if (!taken)
+            return;
+        const auto analog1 = quint32((*taken)[2]);
+        const auto analog2 = quint32((*taken)[3]);
+        if (!FitsVoltsCount("Analog output 1 count", analog1, kAnalogFullScale)
+            || !FitsVoltsCount("Analog output 2 count", analog2, kAnalogFullScale))
             return;
         SendTestLine(op, (*taken)[0] != 0);
-        const quint32 mask = fields.Field(3);
+        const auto mask = quint32((*taken)[1]);
         // Bits 21 and 22 route the analog outputs to the stand's measuring input.
         uint8_t contacts[6] = {
             static_cast<uint8_t>(mask & (1u << 22) ? 0x90 : 0x00), static_cast<uint8_t>(mask & (1u << 21) ? 0x48 : 0x00),
@@ -81,9 +89,9 @@ void BFELK_SetParameters(OperationORV& op, const QString& text)
         };
         op.m3.Sync(OperationORV::SYNC_CONTACT, 6, contacts);
         const int analog = B::ObjectIndex(B::AnalogOutputs, 0);
-        WriteObjectByte(op, analog + 1, VoltsCount(fields.Field(4), kAnalogFullScale));
-        WriteObjectByte(op, analog + 2, VoltsCount(fields.Field(5), kAnalogFullScale));
-        const qint64 outputs = (*taken)[1];
+        WriteObjectByte(op, analog + 1, VoltsCount(analog1, kAnalogFullScale));
+        WriteObjectByte(op, analog + 2, VoltsCount(analog2, kAnalogFullScale));
+        const qint64 outputs = (*taken)[4];
         const int relays = B::ObjectIndex(B::Outputs8, 0);
         WriteObjectByte(op, relays, static_cast<quint8>(outputs & 1));
         WriteObjectByte(op, relays + 1, static_cast<quint8>(outputs >> 1 & 1));

@@ -179,14 +179,21 @@ bool ReadBoardValues(OperationORV& op, int kind, const ParameterText& fields, Bo
     case Model::KindVoltageInput:
         values.first = M1Whole(std::trunc(ReadDecimal(fields.RestText(2)) * 4095.0 / 5.5));
         return FitsM1Value(op, "Voltage code", values.first, kM1Word);
-    case Model::KindSineInput:
-        values.first = fields.Rest(3);
+    case Model::KindSineInput: {
+        const std::optional<qint64> frequency = fields.TakeSettingRest(op, 3, "Sine frequency", kM1Word);
+        if (!frequency)
+            return false;
+        values.first = *frequency;
         values.second = M1Whole(std::round(ReadDecimal(fields.Text(2).toString()) * 255.0 / 100.0));
-        return FitsM1Value(op, "Sine frequency", values.first, kM1Word)
-               && FitsM1Value(op, "Sine amplitude code", values.second, kM1Byte);
-    case Model::KindResistanceInput:
-        values.first = fields.Rest(2);
-        return FitsM1Value(op, "Resistance", values.first, kM1Byte);
+        return FitsM1Value(op, "Sine amplitude code", values.second, kM1Byte);
+    }
+    case Model::KindResistanceInput: {
+        const std::optional<qint64> resistance = fields.TakeSettingRest(op, 2, "Resistance", kM1Byte);
+        if (!resistance)
+            return false;
+        values.first = *resistance;
+        return true;
+    }
     default: return true;
     }
 }

@@ -47,6 +47,10 @@ void BHESP_SetParameters(OperationORV& op, const QString& text)
     const ParameterText fields(text);
     // Fields: test volts, supply index, frequency byte, duty ratio, relay flag, UVS byte (the rest).
     // An index outside M4's word table is refused before anything goes to the stand.
+    const auto taken = fields.TakeSettings(op, {{3, "Frequency byte", kM1Byte}, {6, "UVS byte", kM1Byte, true}});
+    if (!taken)
+        return;
+    const quint32 testVolts = fields.Field(1);
     const quint32 supplyIndex = fields.Field(2);
     if (supplyIndex > kMaxSupplyIndex) {
         qDebug() << "BHESP: supply index outside its table, parameter text ignored";
@@ -55,19 +59,18 @@ void BHESP_SetParameters(OperationORV& op, const QString& text)
     // Test volts the supply would refuse, and a duty ratio its word does not carry, are refused
     // before the supply path changes.
     const qint64 duty = DutyCode(fields.Text(4).toString());
-    if (VoltsRefused("BHESP test voltage", fields.Field(1)) || !FitsM1Value("Duty ratio code", duty, kM1Word)
-        || !FitsM1Value("Frequency byte", fields.Field(3), kM1Byte) || !FitsM1Value("UVS byte", fields.Rest(6), kM1Byte))
+    if (VoltsRefused("BHESP test voltage", testVolts) || !FitsM1Value("Duty ratio code", duty, kM1Word))
         return;
     // The relay flag too: a "2" is no flag, where its lowest bit would switch the relay off.
     const std::optional<qint64> relay = fields.TakeSetting(op, 5, "Relay flag", kBitField);
     if (!relay)
         return;
-    const qint64 volts = qint64(fields.Field(1)) * PS::StepsPerUnit(PS::Voltage);
+    const qint64 volts = qint64(testVolts) * PS::StepsPerUnit(PS::Voltage);
     op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, 0, 1, 0, 0, 0);
     op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
     op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, volts, 1, volts, 0, 0);
 
-    WriteObjectByte(op, int(B::OutputObject(B::Frequency)), static_cast<quint8>(fields.Field(3)));
+    WriteObjectByte(op, int(B::OutputObject(B::Frequency)), static_cast<quint8>((*taken)[0]));
 
     const int dutyObject = int(B::OutputObject(B::DutyRatio));
     const uint8_t dutyBytes[2] = {static_cast<uint8_t>(duty & 0xFF), static_cast<uint8_t>(duty >> 8)};
@@ -76,7 +79,7 @@ void BHESP_SetParameters(OperationORV& op, const QString& text)
     // The relay G8 is switched by M3's test line.
     SendTestLine(op, *relay != 0);
 
-    WriteObjectByte(op, int(B::OutputObject(B::Uvs)), static_cast<quint8>(fields.Rest(6)));
+    WriteObjectByte(op, int(B::OutputObject(B::Uvs)), static_cast<quint8>((*taken)[1]));
 }
 
 void BHESP_GetTestValues(OperationORV& op)

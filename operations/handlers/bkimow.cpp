@@ -60,8 +60,10 @@ void BKIMOW_SetParameters(OperationORV& op, const QString& text)
     const ParameterText fields(text);
     if (fields.Field(1) != 1)
         return;
-    // A rate the serial port cannot take is refused before the load and the port change.
-    if (!FitsM1Value("UART rate", fields.Field(3), kM1UartRate))
+    // A rate the serial port cannot take is refused before the load and the port change: it is named
+    // (no rate is 0 baud), whole and inside the port's range.
+    const std::optional<qint64> rate = fields.Take(op, 3, "UART rate", kM1UartRate);
+    if (!rate)
         return;
     int word = 0;
     switch (fields.Field(2)) {
@@ -74,7 +76,7 @@ void BKIMOW_SetParameters(OperationORV& op, const QString& text)
     op.m1.SendSPI(T_M1_SPI::CodeWord, word);
     op.m1.SendSPI(T_M1_SPI::CodeBit, 0);
     StandClock::SleepMs(100);
-    op.m1.SetUart4Rate(fields.Field(3), 0, 0);
+    op.m1.SetUart4Rate(static_cast<uint32_t>(*rate), 0, 0);
     StandClock::SleepMs(100);
     op.m1.SendSPI(T_M1_SPI::CodeBit, 2);
     StandClock::SleepMs(100);

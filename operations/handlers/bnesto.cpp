@@ -132,11 +132,12 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
         qDebug() << "TEST_SIN param set" << text;
         // The module takes the frequency as a 16-bit word: the window's 80 to 8000 Hz go whole.
         // The amplitude in percent goes as a byte: 100 % is 255.
-        if (!FitsM1Value("Sine frequency", fields.Field(3), kM1Word)
-            || !FitsM1Value("Sine amplitude", fields.Field(4), 0, 100))
+        const auto taken =
+            fields.TakeSettings(op, {{3, "Sine frequency", kM1Word}, {4, "Sine amplitude", M1Field{0, 100}}});
+        if (!taken)
             break;
-        const auto frequency = static_cast<quint16>(fields.Field(3));
-        const auto amplitude = static_cast<quint8>(std::lround(fields.Field(4) * 255.0 / 100.0));
+        const auto frequency = static_cast<quint16>((*taken)[0]);
+        const auto amplitude = static_cast<quint8>(std::lround(double((*taken)[1]) * 255.0 / 100.0));
         op.m1.SendSPI(T_M1_SPI::CodeLines, 0);
         op.m1.SetSinewave(frequency, amplitude);
         op.m1.SendSPI(T_M1_SPI::CodeLines, model.ConnectionLines());

@@ -34,22 +34,23 @@ void BSOMAR_SetParameters(OperationORV& op, const QString& text)
     const quint32 subgroup = fields.Field(2);
     if (subgroup == 0) {
         // The unit's two object bytes take the fields whole, or the text changes nothing; so do the
-        // test bit and the two contact masks.
-        if (!FitsM1Value("Test object 5004 value", fields.Field(4), kM1Byte)
-            || !FitsM1Value("Test object 2101 value", fields.Field(5), kM1Byte))
-            return;
-        const auto taken = fields.TakeSettings(
-            op, {{3, "Test bit", kBitField}, {7, "Contacts on", kContactMask24}, {8, "Contacts off", kContactMask24}});
+        // test bit, the key word and the two contact masks.
+        const auto taken = fields.TakeSettings(op, {{3, "Test bit", kBitField},
+                                                    {4, "Test object 5004 value", kM1Byte},
+                                                    {5, "Test object 2101 value", kM1Byte},
+                                                    {6, "Key word", kTextNumber},
+                                                    {7, "Contacts on", kContactMask24},
+                                                    {8, "Contacts off", kContactMask24}});
         if (!taken)
             return;
         SendTestLine(op, (*taken)[0] != 0);
-        WriteObjectByte(op, 0x5004 * 256, static_cast<quint8>(fields.Field(4)));
-        WriteObjectByte(op, 0x2101 * 256, static_cast<quint8>(fields.Field(5)));
-        const quint32 keys = fields.Field(6);
+        WriteObjectByte(op, 0x5004 * 256, static_cast<quint8>((*taken)[1]));
+        WriteObjectByte(op, 0x2101 * 256, static_cast<quint8>((*taken)[2]));
+        const auto keys = quint32((*taken)[3]);
         const uint8_t word[4] = {static_cast<uint8_t>(keys & 0xFF), static_cast<uint8_t>(keys >> 8 & 0xFF),
                                  static_cast<uint8_t>(keys >> 16 & 0xFF), static_cast<uint8_t>(keys >> 24 & 0xFF)};
         op.gateway.WriteObject(0x2100, 1, 4, word);
-        SendContactMasks(op, quint32((*taken)[1]), quint32((*taken)[2]));
+        SendContactMasks(op, quint32((*taken)[4]), quint32((*taken)[5]));
         return;
     }
     if (subgroup != 1)

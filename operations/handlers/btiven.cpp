@@ -130,35 +130,38 @@ void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QS
     } else if (mode == TestAnalog) {
         qDebug() << "TEST_ANALOG param set" << text;
         // Each output's byte stands for its full scale (49.7 and 29.5): a level beyond it is refused.
-        const qint64 x = qint64(fields.Field(3)) * 2550 / 497;
-        const qint64 y = qint64(fields.Field(4)) * 2550 / 295;
+        const auto levels =
+            fields.TakeSettings(op, {{3, "Analog output 1 level", kTextNumber}, {4, "Analog output 2 level", kTextNumber}});
+        if (!levels)
+            return;
+        const qint64 x = (*levels)[0] * 2550 / 497;
+        const qint64 y = (*levels)[1] * 2550 / 295;
         if (!FitsM1Value("Analog output 1 code", x, kM1Byte) || !FitsM1Value("Analog output 2 code", y, kM1Byte))
             return;
         WriteObjectByte(op, 0x2600 * 256 + 1, static_cast<quint8>(x));
         WriteObjectByte(op, 0x2700 * 256 + 1, static_cast<quint8>(y));
     } else if (mode == TestDiscret) {
         qDebug() << "TEST_DISCRET param set" << text;
-        // The unit's object bytes and the two high key bytes take their fields whole, or the text
-        // sends nothing of its own.
-        if (!FitsM1Value("Test object 5004 value", fields.Field(4), kM1Byte)
-            || !FitsM1Value("Test object 2101 value", fields.Field(7), kM1Byte)
-            || !FitsM1Value("Key byte 3", fields.Field(9), kM1Byte) || !FitsM1Value("Key byte 4", fields.Field(10), kM1Byte))
-            return;
-        // So do the test bit, the contact masks and the low key word (key bytes 1 and 2).
+        // The test bit, the unit's object bytes, the contact masks and the key bytes take their fields
+        // whole, or the text sends nothing of its own.
         const auto taken = fields.TakeSettings(op, {{3, "Test bit", kBitField},
+                                                    {4, "Test object 5004 value", kM1Byte},
                                                     {5, "Contacts on", kContactMask24},
                                                     {6, "Contacts off", kContactMask24},
-                                                    {8, "Key bytes 1 and 2", kM1Word}});
+                                                    {7, "Test object 2101 value", kM1Byte},
+                                                    {8, "Key bytes 1 and 2", kM1Word},
+                                                    {9, "Key byte 3", kM1Byte},
+                                                    {10, "Key byte 4", kM1Byte}});
         if (!taken)
             return;
-        const qint64 keysA = (*taken)[3];
+        const qint64 keysA = (*taken)[5];
         SendTestLine(op, (*taken)[0] != 0);
-        WriteObjectByte(op, 0x5004 * 256, static_cast<quint8>(fields.Field(4)));
-        WriteObjectByte(op, 0x2101 * 256, static_cast<quint8>(fields.Field(7)));
+        WriteObjectByte(op, 0x5004 * 256, static_cast<quint8>((*taken)[1]));
+        WriteObjectByte(op, 0x2101 * 256, static_cast<quint8>((*taken)[4]));
         const uint8_t keys[4] = {static_cast<uint8_t>(keysA & 0xFF), static_cast<uint8_t>(keysA >> 8),
-                                 static_cast<uint8_t>(fields.Field(9)), static_cast<uint8_t>(fields.Field(10))};
+                                 static_cast<uint8_t>((*taken)[6]), static_cast<uint8_t>((*taken)[7])};
         op.gateway.WriteObject(0x2100, 1, 4, keys);
-        SendContactMasks(op, quint32((*taken)[1]), quint32((*taken)[2]));
+        SendContactMasks(op, quint32((*taken)[2]), quint32((*taken)[3]));
     } else if (mode == TestAlsn) {
         qDebug() << "TEST_ALSN param set" << text;
         // Six signal lines a pattern: a bit beyond them names no line, and refuses the text.
@@ -180,18 +183,27 @@ void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QS
         op.m3.Sync(OperationORV::SYNC_TEST, 2, patterns);
     } else if (mode == TestSin || mode == TestLdatHi) {
         qDebug() << (mode == TestSin ? "TEST_SIN param set" : "TEST_LDAT HI param set") << text;
-        const quint32 frequency = fields.Field(3);
+        const std::optional<qint64> taken = fields.TakeSetting(op, 3, "Sine frequency", kM1Word);
+        if (!taken)
+            return;
         // The sine input takes whole percent; the inductive sensor's high range a number with a point.
-        const double amplitude = mode == TestSin ? double(fields.Field(4)) : fields.Text(4).toDouble();
-        if (!FitsM1Value("Sine frequency", frequency, kM1Word)
-            || !FitsM1Value("Sine amplitude code", SineLevel(amplitude), kM1Byte))
+        const std::optional<qint64> percent =
+            mode == TestSin ? fields.TakeSetting(op, 4, "Sine amplitude", kTextNumber) : std::optional<qint64>(0);
+        if (!percent)
+            return;
+        const auto frequency = quint32(*taken);
+        const double amplitude = mode == TestSin ? double(*percent) : fields.Text(4).toDouble();
+        if (!FitsM1Value("Sine amplitude code", SineLevel(amplitude), kM1Byte))
             return;
         op.m1.SetSinewave(frequency, SineLevel(amplitude));
         qDebug() << "Frequency" << frequency;
         qDebug() << "Amplitude" << amplitude;
     } else if (mode == TestLdatLo) {
         qDebug() << "TEST_LDAT LO param set" << text;
-        const quint32 frequency = fields.Field(3);
+        const std::optional<qint64> taken = fields.TakeSetting(op, 3, "5 V sine frequency", kTextNumber);
+        if (!taken)
+            return;
+        const auto frequency = quint32(*taken);
         const double volts = fields.Text(4).toDouble();
         // The generator's step code, at most 40: a frequency of 0 has none.
         const qint64 step = frequency == 0 ? 0 : M1Whole(std::trunc(1000.0 / frequency / 25.0));

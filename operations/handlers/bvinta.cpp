@@ -24,9 +24,13 @@ void BVINTA_SetParameters(OperationORV& op, const QString& text)
     const ParameterText fields(text);
     if (fields.Field(1) != 1)
         return;
+    // The rate goes whole and inside the port's range, or the port is left as it is.
+    const std::optional<qint64> rate = fields.TakeRest(op, 2, "UART rate", kM1UartRate);
+    if (!rate)
+        return;
     op.m1.SendSPI(T_M1_SPI::CodeBit, 0);
     StandClock::SleepMs(500);
-    op.m1.SetUart4Rate(fields.Rest(2), 0, 0);
+    op.m1.SetUart4Rate(static_cast<uint32_t>(*rate), 0, 0);
     StandClock::SleepMs(500);
     op.m1.SendSPI(T_M1_SPI::CodeBit, 2);
 }

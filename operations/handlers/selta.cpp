@@ -175,9 +175,10 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     case 4: {
         qDebug() << "TEST_SIN param set" << text;
         // The frequency goes whole in M1's 16-bit word: 300 Hz is 300.
-        const quint32 frequency = fields.Field(3);
-        if (!FitsM1Value("Sine frequency", frequency, kM1Word))
+        const std::optional<qint64> taken = fields.TakeSetting(op, 3, "Sine frequency", kM1Word);
+        if (!taken)
             break;
+        const auto frequency = quint32(*taken);
         const bool low = fields.Field(4) != 0;
         op.m1.SendSPI(T_M1_SPI::CodeLines, 0);
         op.m1.SetSinewave(frequency, low ? 25 : 255);
@@ -200,9 +201,10 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     }
     case 6: {
         qDebug() << "TEST_RESIST param set" << text;
-        const quint32 code = fields.Field(3);
-        if (!FitsM1Value("Resistance code", code, kM1Byte))
+        const std::optional<qint64> taken = fields.TakeSetting(op, 3, "Resistance code", kM1Byte);
+        if (!taken)
             break;
+        const auto code = quint32(*taken);
         op.m1.SetResistance(code);
         qDebug() << "Resistance" << code;
         break;

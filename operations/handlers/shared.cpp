@@ -420,10 +420,12 @@ void VORKA_SetParameters(OperationORV& op, const QString& text)
 {
     qDebug() << "param set" << text;
     const ParameterText fields(text);
-    const quint32 frequency = fields.Field(1);
-    const quint32 amplitude = fields.Rest(2);
-    if (!FitsM1Value("Sine frequency", frequency, kM1Word) || !FitsM1Value("Sine amplitude", amplitude, kM1Byte))
+    const auto taken =
+        fields.TakeSettings(op, {{1, "Sine frequency", kM1Word}, {2, "Sine amplitude", kM1Byte, true}});
+    if (!taken)
         return;
+    const auto frequency = quint32((*taken)[0]);
+    const auto amplitude = quint32((*taken)[1]);
     op.m1.SetSinewave(frequency, amplitude);
     qDebug() << "Frequency" << frequency;
     qDebug() << "Amplitude" << amplitude;

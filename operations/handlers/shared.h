@@ -180,6 +180,11 @@ void ApplyTestSupplyAndThresholds(OperationORV& op, const ParameterText& fields,
 
 // A field of one bit: a test line, a relay, a flag. Taken whole (TakeSetting), never its lowest bit.
 constexpr M1Field kBitField{0, 1};
+// A field whose range a handler judges by a rule of its own (the level or percent a unit's or M1's byte
+// is made of, a key word, a contact mask): taken whole as an unsigned 32-bit number (TakeSetting) before
+// that rule reads it, so that "x", "-1" or "2.5" is refused with words rather than judged, and sent, as
+// the 0 that Field reads.
+constexpr M1Field kTextNumber{0, UINT32_MAX};
 // M3's test line (a unit's test input or relay) switched on or off: frame 0x00, then 0x80 or 0x00.
 void SendTestLine(OperationORV& op, bool on);
 // M3's contacts 1-24: to state 1 where bit n-1 of on is set, else to state 0 where it is set in off,

@@ -371,8 +371,8 @@
         <translation>Версия</translation>
     </message>
     <message>
-        <source>Did not answer: %1</source>
-        <translation>Не ответил: %1</translation>
+        <source>%1 (address %2) %3.</source>
+        <translation>%1 (адрес %2) %3.</translation>
     </message>
 </context>
 <context>
@@ -487,6 +487,10 @@
     <message>
         <source>Gateway CAN (M2)</source>
         <translation>Шлюз CAN (M2)</translation>
+    </message>
+    <message>
+        <source>BDM loader (M2)</source>
+        <translation>Загрузчик BDM (M2)</translation>
     </message>
     <message>
         <source>Power supply (M2)</source>

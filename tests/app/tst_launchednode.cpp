@@ -7,7 +7,8 @@
 // window the acquired node the same way: through a connection that confirms it for the serial number
 // or searches the serial number, and that opens no window when no unit answers as itself or the unit
 // names another type. A manual window (which has no search) addresses a node typed by hand, and asks
-// again for a node of another unit or of the settings. A NodeID outside 1 to 127 is refused where it is typed, never cut to a byte. One reply gets
+// again for a node of another unit or of the settings; the prompt never offers a node acquired for
+// another serial number. A NodeID outside 1 to 127 is refused where it is typed, never cut to a byte. One reply gets
 // one judgement: a node whose name cannot be read is said alike by the main window and the run, which
 // gives it no verdict. The automatic test window says that it searches, as the main window's search does.
 #include "tests/app/mainwindowfixture.h"
@@ -158,6 +159,7 @@ private slots:
     void replyTable_data();
     void replyTable();
     void automaticWindowSaysItSearches();
+    void promptOffersNoOtherSerialsNode();
 
 private:
     void Prepare(Setup setup, ModalChain* chain);
@@ -213,6 +215,7 @@ void TestLaunchedNode::Prepare(Setup setup, ModalChain* chain)
     }
     if (setup == Setup::Typed100)
         Field("lineEdit_nodeID")->setText(QStringLiteral("100"));
+
 }
 
 void TestLaunchedNode::launchTable_data()
@@ -593,5 +596,22 @@ void TestLaunchedNode::automaticWindowSaysItSearches()
     QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
 }
 
+// 1020 acquired at node 42, then serial number 4242 typed: the NodeID prompt offers no node of the
+// acquisition (one Enter took 42 and drove the BNESTO1 1020 as 4242).
+void TestLaunchedNode::promptOffersNoOtherSerialsNode()
+{
+    ModalChain chain;
+    Prepare(Setup::AcquiredOther, &chain);
+    QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("42"));
+    chain.steps << Dismiss();
+    chain.Start();
+    Button("pushButton_manual")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(chain.seen.size(), 1, 30000);
+    QCOMPARE(chain.seen.first().title, QStringLiteral("NodeID request"));
+    QCOMPARE(chain.seen.first().text, QStringLiteral("50"));
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 10000);
+}
+
 ORV_APP_TEST_MAIN(TestLaunchedNode, "en_US.UTF-8")
 #include "tst_launchednode.moc"
+

@@ -5,7 +5,6 @@
 
 #include "app/moduleinfo.h"
 #include "app/orvinfodialog.h"
-#include "stand/orv_exception.h"
 #include "standsim/defaultscenario.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/standsim.h"
@@ -31,13 +30,18 @@ QStringList Lines(ORVInfoDialog& dialog)
 
 const QString kHeader = QStringLiteral("Address\tModule\tProtocol\tName\tVersion");
 
-// The stand error's description of a request (its command code and first operand) that got status at
-// address.
-QString Why(int status, int address, int command, int operand = 0)
+// What a module did, as the dialog says it on the line: the module as a run names it, its address, and
+// what it did in the run's words.
+QString Did(const QString& module, int address, const QString& what)
 {
-    const uint8_t request[2] = {static_cast<uint8_t>(command), static_cast<uint8_t>(operand)};
-    return ORV_Exception(status, static_cast<uint8_t>(address), request).Description();
+    return QStringLiteral("%1 (address %2) %3.").arg(module).arg(address).arg(what);
 }
+QString Exchange(int status)
+{
+    return QStringLiteral("did not complete the exchange (status %1)").arg(status);
+}
+const QString kUnknownCommand = QStringLiteral("did not know the command");
+const QString kNotWhole = QStringLiteral("gave no whole answer to the command");
 
 // The read status of a silent module.
 constexpr int kSilent = 7;
@@ -120,14 +124,15 @@ private slots:
         QCOMPARE(Lines(dialog).at(5), QStringLiteral("4.\tARMSupply\t\tM1\tARM_M1 \t2.16"));
     }
 
-    // A module that answers a request with an error, or not at all, says so on its line, with the stand
-    // error that tells why; the other lines are read as ever, and no line shows a made-up 0.0.
+    // A module that answers a request with an error, '?', an answer that is not whole, or not at all,
+    // says on its line what it did, in the words a run says it with (never a bare status line); the
+    // other lines are read as ever, and no line shows a made-up 0.0.
     void modulesThatDoNotAnswerSayWhy_data()
     {
         QTest::addColumn<QList<int>>("addresses");
         QTest::addColumn<int>("command"); // -1: every command
         QTest::addColumn<int>("kind");
-        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("value");
         QTest::addColumn<QStringList>("lines");
 
         const QString gateway = QStringLiteral("1.\tGateway\t\tM2\tCANGATE\t2.3");
@@ -136,37 +141,55 @@ private slots:
         const QString m1 = QStringLiteral("4.\tARMSupply\t\tM1\tARM_M1 \t3.1");
         const QString m3 = QStringLiteral("5.\tBhumraSupply\t\tM3\tSUPPLM3\t1.4");
         const QString m4 = QStringLiteral("6.\tReleSupply\t\tM4\tRELEM4 \t1.2");
-        const QString no = QStringLiteral("Did not answer: ");
+        const QString armM1 = QStringLiteral("ARM Cortex (M1)");
+        const QString releM4 = QStringLiteral("Rele supply (M4)");
+        const QString m3Supply = QStringLiteral("BHUMRA supply (M3)");
 
+        QTest::newRow("every module answering") << QList<int>{} << -1 << 0 << 0
+                                                << QStringList{gateway, bdm, supply, m1, m3, m4};
         QTest::newRow("M1 answers with an error")
             << QList<int>{4} << -1 << int(StandSimFaultStatus) << 5
-            << QStringList{gateway, bdm, supply, "4.\tARMSupply\t\tM1\t" + no + Why(5, 4, 'N'), m3, m4};
+            << QStringList{gateway, bdm, supply, "4.\tARMSupply\t\tM1\t" + Did(armM1, 4, Exchange(5)), m3, m4};
         QTest::newRow("M1 answers its version with an error")
             << QList<int>{4} << int('V') << int(StandSimFaultStatus) << 5
-            << QStringList{gateway, bdm, supply, "4.\tARMSupply\t\tM1\tARM_M1 \t" + no + Why(5, 4, 'V'), m3, m4};
+            << QStringList{gateway, bdm, supply, "4.\tARMSupply\t\tM1\tARM_M1 \t" + Did(armM1, 4, Exchange(5)), m3, m4};
         QTest::newRow("M1 answers its name with an error")
             << QList<int>{4} << int('N') << int(StandSimFaultStatus) << 5
-            << QStringList{gateway, bdm, supply, "4.\tARMSupply\t\tM1\t" + no + Why(5, 4, 'N') + "\t3.1", m3, m4};
+            << QStringList{gateway, bdm, supply, "4.\tARMSupply\t\tM1\t" + Did(armM1, 4, Exchange(5)) + "\t3.1", m3, m4};
         // The first module's error does not end the list.
         QTest::newRow("gateway answers with an error")
             << QList<int>{1} << -1 << int(StandSimFaultStatus) << 2
-            << QStringList{"1.\tGateway\t\tM2\t" + no + Why(2, 1, 'N'), bdm, supply, m1, m3, m4};
+            << QStringList{"1.\tGateway\t\tM2\t" + Did("Gateway CAN (M2)", 1, Exchange(2)), bdm, supply, m1, m3, m4};
+        // M4 answers, with '?': it did not know the command, as a run says it.
+        QTest::newRow("M4 answers '?'")
+            << QList<int>{6} << -1 << int(StandSimFaultUnknown) << 0
+            << QStringList{gateway, bdm, supply, m1, m3, "6.\tReleSupply\t\tM4\t" + Did(releM4, 6, kUnknownCommand)};
+        QTest::newRow("M4 answers its version '?'")
+            << QList<int>{6} << int('V') << int(StandSimFaultUnknown) << 0
+            << QStringList{gateway, bdm, supply, m1, m3, "6.\tReleSupply\t\tM4\tRELEM4 \t" + Did(releM4, 6, kUnknownCommand)};
+        // Answers that are not whole: the closing byte missing, the frame cut short.
+        QTest::newRow("M3 answers without the closing byte")
+            << QList<int>{5} << -1 << int(StandSimFaultNoTerminator) << 0
+            << QStringList{gateway, bdm, supply, m1, "5.\tBhumraSupply\t\tM3\t" + Did(m3Supply, 5, kNotWhole), m4};
+        QTest::newRow("M3 answers its version cut short")
+            << QList<int>{5} << int('V') << int(StandSimFaultTruncate) << 5
+            << QStringList{gateway, bdm, supply, m1, "5.\tBhumraSupply\t\tM3\tSUPPLM3\t" + Did(m3Supply, 5, kNotWhole), m4};
         QTest::newRow("stand switched off")
             << QList<int>{1, 2, 3, 4, 5, 6} << -1 << int(StandSimFaultSilence) << 0
-            << QStringList{"1.\tGateway\t\tM2\t" + no + Why(kSilent, 1, 'N'),
+            << QStringList{"1.\tGateway\t\tM2\t" + Did("Gateway CAN (M2)", 1, Exchange(kSilent)),
                            // The BDM loader is read through the power supply's BDM controller.
-                           "2.\tBDMLoad\t\tM2\t" + no + Why(kSilent, 3, kBdmSwitch, 1),
-                           "3.\tPowerSupply\t\tM2\t" + no + Why(kSilent, 3, 'N'),
-                           "4.\tARMSupply\t\tM1\t" + no + Why(kSilent, 4, 'N'),
-                           "5.\tBhumraSupply\t\tM3\t" + no + Why(kSilent, 5, 'N'),
-                           "6.\tReleSupply\t\tM4\t" + no + Why(kSilent, 6, 'N')};
+                           "2.\tBDMLoad\t\tM2\t" + Did("Power supply (M2)", 3, Exchange(kSilent)),
+                           "3.\tPowerSupply\t\tM2\t" + Did("Power supply (M2)", 3, Exchange(kSilent)),
+                           "4.\tARMSupply\t\tM1\t" + Did(armM1, 4, Exchange(kSilent)),
+                           "5.\tBhumraSupply\t\tM3\t" + Did(m3Supply, 5, Exchange(kSilent)),
+                           "6.\tReleSupply\t\tM4\t" + Did(releM4, 6, Exchange(kSilent))};
         QTest::newRow("BDM loader silent")
             << QList<int>{2} << -1 << int(StandSimFaultSilence) << 0
-            << QStringList{gateway, "2.\tBDMLoad\t\tM2\t" + no + Why(kSilent, 2, 'N'), supply, m1, m3, m4};
+            << QStringList{gateway, "2.\tBDMLoad\t\tM2\t" + Did("Unknown", 2, Exchange(kSilent)), supply, m1, m3, m4};
         QTest::newRow("power supply silent")
             << QList<int>{3} << -1 << int(StandSimFaultSilence) << 0
-            << QStringList{gateway, "2.\tBDMLoad\t\tM2\t" + no + Why(kSilent, 3, kBdmSwitch, 1),
-                           "3.\tPowerSupply\t\tM2\t" + no + Why(kSilent, 3, 'N'), m1, m3, m4};
+            << QStringList{gateway, "2.\tBDMLoad\t\tM2\t" + Did("Power supply (M2)", 3, Exchange(kSilent)),
+                           "3.\tPowerSupply\t\tM2\t" + Did("Power supply (M2)", 3, Exchange(kSilent)), m1, m3, m4};
     }
 
     void modulesThatDoNotAnswerSayWhy()
@@ -174,27 +197,39 @@ private slots:
         QFETCH(QList<int>, addresses);
         QFETCH(int, command);
         QFETCH(int, kind);
-        QFETCH(int, status);
+        QFETCH(int, value);
         QFETCH(QStringList, lines);
         for (int address : addresses)
-            StandSim_InjectFault(address, command, kind, status, -1);
+            StandSim_InjectFault(address, command, kind, value, -1);
         ORVInfoDialog dialog(nullptr);
-        QCOMPARE(Lines(dialog).mid(2), lines + QStringList{QString()});
+        const QStringList shown = Lines(dialog).mid(2);
+        QCOMPARE(shown, lines + QStringList{QString()});
+        // No line is a bare stand error.
+        for (const QString& line : shown)
+            QVERIFY2(!line.contains(QLatin1String("Error status")), qPrintable(line));
     }
 
-    // In the window's language: the header and the words of a module that did not answer are Russian.
-    void aModuleThatDoesNotAnswerSaysSoInRussian()
+    // In the window's language: the header and what each module did are Russian, the run's words.
+    void whatModulesDidIsSaidInRussian()
     {
         QTranslator russian;
         QVERIFY(russian.load(QStringLiteral(":/translations/main_ru")));
         QCoreApplication::installTranslator(&russian);
         const auto back = qScopeGuard([&russian] { QCoreApplication::removeTranslator(&russian); });
-        StandSim_InjectFault(4, -1, StandSimFaultStatus, 5, -1);
+        StandSim_InjectFault(4, -1, StandSimFaultSilence, 0, -1);
+        StandSim_InjectFault(5, 'V', StandSimFaultNoTerminator, 0, -1);
+        StandSim_InjectFault(6, -1, StandSimFaultUnknown, 0, -1);
         ORVInfoDialog dialog(nullptr);
         const QStringList lines = Lines(dialog);
         QCOMPARE(lines.value(0), QStringLiteral("Адр.\tМодуль\tПротокол\tНазвание\tВерсия"));
-        QCOMPARE(lines.value(5), QStringLiteral("4.\tARMSupply\t\tM1\tНе ответил: ") + Why(5, 4, 'N'));
-        QCOMPARE(lines.value(6), QStringLiteral("5.\tBhumraSupply\t\tM3\tSUPPLM3\t1.4"));
+        QCOMPARE(lines.mid(2, 6), (QStringList{
+                                      QStringLiteral("1.\tGateway\t\tM2\tCANGATE\t2.3"),
+                                      QStringLiteral("2.\tBDMLoad\t\tM2\tBDMLOAD\t1.7"),
+                                      QStringLiteral("3.\tPowerSupply\t\tM2\tPWRSUPL\t1.12"),
+                                      QStringLiteral("4.\tARMSupply\t\tM1\tМодуль ARM Cortex (M1) (адрес 4) не завершил обмен (статус 7)."),
+                                      QStringLiteral("5.\tBhumraSupply\t\tM3\tSUPPLM3\tПитание BHUMRA (M3) (адрес 5) не дал полного ответа на команду."),
+                                      QStringLiteral("6.\tReleSupply\t\tM4\tРелейный модуль питания (M4) (адрес 6) не знает команду."),
+                                  }));
     }
 };
 

@@ -33,6 +33,7 @@ namespace {
 const char kNoVerdict[] = "Overall test result: no verdict.";
 const char kCancelled[] = "The test was cancelled; the unit is switched off.";
 const char kCanTest[] = "CAN bus exchange test.";
+const char kPowerTest[] = "Power consumption test.";
 
 enum class End { NoUnit, NameUnread, EmptyName, AnotherType, StandError, Cancel };
 
@@ -137,6 +138,7 @@ private slots:
 
     void endsTable_data();
     void endsTable();
+    void marksFollowTheRunUnderWay();
 
 private:
     std::unique_ptr<QTemporaryDir> work;
@@ -312,6 +314,78 @@ void TestRunEnds::endsTable()
         // No unit, no firmware: the report stays as the run began it, with the main window's word.
         QVERIFY2(reportLines.contains(QStringLiteral("Firmware version: unknown.")), qPrintable(reportLines.join('\n')));
     }
+}
+
+// The main window's marks are the run's under way, not the last one's. A first run passes every test.
+// As the second one's first test begins, no test has a mark; the run goes on to pass them all. In a
+// third run the stand fails as the CAN test begins: while that test waits, the main window shows the
+// power test's new mark and none for the tests still to come; once the run has ended, with its window
+// still open, the marks are the run's; and so they stay after the window's close.
+void TestRunEnds::marksFollowTheRunUnderWay()
+{
+    window->show();
+    Choose(QStringLiteral("BGARN22"));
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
+    Field("lineEdit_serialNumber")->setText(QStringLiteral("1001"));
+    const auto painted = [this] {
+        QList<int> statuses;
+        for (QCheckBox* button : TestButtons()) {
+            if (!button->isHidden())
+                statuses << PaintedStatus(button);
+        }
+        return statuses;
+    };
+
+    RunToEnd([](AutoTestDialog* dialog) { dialog->done(0); });
+    QCOMPARE(painted(), (QList<int>{0, 0, 0}));
+
+    // A run held as the named test begins (the stand failing there when asked) until the window
+    // thread has looked at the marks: those marks, and the marks with the run's window still open at
+    // its end.
+    const auto heldRun = [&](const char* test, bool standFails, QList<int>* during, QList<int>* atEnd) {
+        std::atomic<bool> reached{false};
+        std::atomic<bool> looked{false};
+        hook = {QLatin1String(test), [&reached, &looked, standFails](GenericAutotester*) {
+                    if (standFails)
+                        StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, 1);
+                    reached = true;
+                    QElapsedTimer held;
+                    held.start();
+                    while (!looked && held.elapsed() < 60000)
+                        QThread::msleep(5);
+                }};
+        QTimer look;
+        look.setInterval(20);
+        int ticksSinceReached = 0;
+        // A mark said before the test began reaches this thread within a few turns.
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!reached || looked || ++ticksSinceReached < 5)
+                return;
+            *during = painted();
+            looked = true;
+        });
+        look.start();
+        RunToEnd([&](AutoTestDialog* dialog) {
+            *atEnd = painted();
+            dialog->done(0);
+        });
+        look.stop();
+        hook = {};
+        QVERIFY(looked.load());
+    };
+
+    QList<int> during;
+    QList<int> atEnd;
+    heldRun(kPowerTest, false, &during, &atEnd);
+    qInfo() << "second run: marks as it begins:" << during << "at its end:" << atEnd;
+    QCOMPARE(during, (QList<int>{2, 2, 2}));
+    QCOMPARE(atEnd, (QList<int>{0, 0, 0}));
+
+    heldRun(kCanTest, true, &during, &atEnd);
+    qInfo() << "third run: marks during it:" << during << "at its end:" << atEnd << "after:" << painted();
+    QCOMPARE(during, (QList<int>{0, 2, 2}));
+    QCOMPARE(atEnd, (QList<int>{0, 2, 2}));
+    QCOMPARE(painted(), (QList<int>{0, 2, 2}));
 }
 
 ORV_APP_TEST_MAIN(TestRunEnds, "en_US.UTF-8")

@@ -199,7 +199,8 @@ void TestBGARN::oddFieldsReadAsTheirValues_data()
     QTest::newRow("current not a number") << 1 << "X3 750 0 10 nan" << "X3 750 0 10 0";
     QTest::newRow("negative load") << 1 << "X3 -750 0 10 4" << "X3 0 0 10 4";
     QTest::newRow("RS-485 selection missing") << 6 << "X3 41" << "X3 41 0";
-    QTest::newRow("resistance word") << 13 << "X4 abc" << "X4 0";
+    // A field that is range-checked goes whole: a word there refuses the text as a number beyond it does.
+    QTest::newRow("resistance word") << 13 << "X4 abc" << "X4 256";
     QTest::newRow("sine frequency missing") << 7 << "X4 50" << "X4 50 0";
     QTest::newRow("sine frequency with a closing blank") << 7 << "X4 50 300 " << "X4 50 300";
 }
@@ -336,6 +337,10 @@ void TestBGARN::m1ValuesWholeOrRefused_data()
     QTest::newRow("resistance 255") << 13 << "X4 255" << "4:12" << "4:12ff";
     QTest::newRow("resistance 256") << 13 << "X4 256" << "4:12" << "";
     QTest::newRow("resistance 470") << 13 << "X4 470" << "4:12" << "";
+    // Read as 0, a resistance or frequency that is no whole number went out as 0.
+    QTest::newRow("resistance x") << 13 << "X4 x" << "4:12" << "";
+    QTest::newRow("resistance -1") << 13 << "X4 -1" << "4:12" << "";
+    QTest::newRow("sine frequency 2.5 Hz") << 7 << "X4 100 2.5" << "4:0f" << "";
     QTest::newRow("sine 65535 Hz at 100 %") << 7 << "X4 100 65535" << "4:0f" << "4:0fffffff";
     QTest::newRow("sine 65536 Hz") << 7 << "X4 100 65536" << "4:0f" << "";
     QTest::newRow("sine 300 Hz") << 7 << "X4 50 300" << "4:0f" << "4:0f2c8001";

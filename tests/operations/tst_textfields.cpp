@@ -44,6 +44,8 @@ private slots:
     void valueSentWholeOrRefused();
     void numberTakenWholeOrRefused_data();
     void numberTakenWholeOrRefused();
+    void checkedFieldTakenWhole_data();
+    void checkedFieldTakenWhole();
 
 private:
     // The row's unit made at its node and powered, its set-up text sent and taken without an error.
@@ -402,6 +404,76 @@ void TestTextFields::numberTakenWholeOrRefused()
     QVERIFY2(SeenFrames(trace, frames) == sent, qPrintable(trace.join(QLatin1Char('\n'))));
     const QString answered = operation->GetAnswerText();
     QVERIFY2(QRegularExpression(answer).match(answered).hasMatch(), qPrintable(answered));
+}
+
+// A field that a handler judges by range (a byte, a word, a rate, the percent or volts an M1 or unit
+// byte is made of) is taken whole first: text that is no whole number ("x", "2.5") or a negative number
+// read as 0 and went out as 0, past the range check. Each is refused with words, and nothing at all
+// reaches the stand.
+void TestTextFields::checkedFieldTakenWhole_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("nodeId");
+    // Sent first (empty: none).
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("refusal");
+    const auto noNumber = [](const char* what, const char* value) {
+        return QStringLiteral("%1 %2 is no number, not sent").arg(QLatin1String(what), QLatin1String(value));
+    };
+    const auto below = [](const char* what, const char* value, qint64 high) {
+        return QStringLiteral("%1 %2 outside 0 to %3, not sent").arg(QLatin1String(what), QLatin1String(value)).arg(high);
+    };
+    constexpr qint64 k32 = 4294967295;
+    const auto row = [&](const char* name, const char* unit, int node, const char* setup, const char* text,
+                         const QString& refusal) {
+        QTest::newRow(name) << unit << node << setup << text << refusal;
+    };
+    // The families the issue names: the object bytes, key bytes and frequency written as 0.
+    row("BSOMAR object 5004 x", "BSOMAR1", 36, "", "1 0 0 x 0 0 0 0", noNumber("Test object 5004 value", "x"));
+    row("BSOMAR object 5004 -1", "BSOMAR1", 36, "", "1 0 0 -1 0 0 0 0", below("Test object 5004 value", "-1", 255));
+    row("BSOMAR object 2101 2.5", "BSOMAR1", 36, "", "1 0 0 0 2.5 0 0 0", noNumber("Test object 2101 value", "2.5"));
+    row("BSOMAR key word x", "BSOMAR1", 36, "", "1 0 0 0 0 x 0 0", noNumber("Key word", "x"));
+    const char* const discrete = "1 6 0 0 0 0 0 0 0 0";
+    row("TIVEN key byte 3 x", "BTIVEN1", 25, discrete, "1 6 0 0 0 0 0 0 x 0", noNumber("Key byte 3", "x"));
+    row("TIVEN key byte 4 -1", "BTIVEN1", 25, discrete, "1 6 0 0 0 0 0 0 0 -1", below("Key byte 4", "-1", 255));
+    row("TIVEN object 5004 2.5", "BTIVEN1", 25, discrete, "1 6 0 2.5 0 0 0 0 0 0",
+        noNumber("Test object 5004 value", "2.5"));
+    row("TIVEN object 2101 x", "BTIVEN1", 25, discrete, "1 6 0 0 0 0 x 0 0 0", noNumber("Test object 2101 value", "x"));
+    row("TIVEN analog level x", "BTIVEN1", 25, "1 5 0 0", "1 5 x 0", noNumber("Analog output 1 level", "x"));
+    row("TIVEN sine frequency x", "BTIVEN1", 25, "1 8 0 0", "1 8 x 50", noNumber("Sine frequency", "x"));
+    row("TIVEN sine amplitude 2.5", "BTIVEN1", 25, "1 8 0 0", "1 8 300 2.5", noNumber("Sine amplitude", "2.5"));
+    row("BHESP frequency x", "BHESP1", 27, "", "24 26 x 0 0 0", noNumber("Frequency byte", "x"));
+    row("BHESP UVS -1", "BHESP1", 27, "", "24 26 60 0 0 -1", below("UVS byte", "-1", 255));
+    row("BFELK analog output 1 x", "BFELK1", 13, "", "1 0 0 x 0 0", noNumber("Analog output 1 volts", "x"));
+    row("BFELK contact mask -1", "BFELK1", 13, "", "1 0 -1 0 0 0", below("Contact mask", "-1", k32));
+    row("SELTA sine frequency x", "BSELTA2", 39, "1 4 0 0", "1 4 x 0", noNumber("Sine frequency", "x"));
+    row("SELTA resistance code -1", "BSELTA2", 39, "1 6 0", "1 6 -1", below("Resistance code", "-1", 255));
+    row("BNESTO sine frequency x", "BNESTO1", 42, "1 3 0 0", "1 3 x 50", noNumber("Sine frequency", "x"));
+    row("BNESTO sine amplitude 2.5", "BNESTO1", 42, "1 3 0 0", "1 3 300 2.5", noNumber("Sine amplitude", "2.5"));
+    row("BKIMOW rate x", "BKIMOW", 20, "", "1 0 x", noNumber("UART rate", "x"));
+    row("BKIMOW rate missing", "BKIMOW", 20, "", "1 0", QStringLiteral("UART rate missing, not sent"));
+    row("BVINTA rate 2.5", "BVINTA", 0, "", "1 2.5", noNumber("UART rate", "2.5"));
+    row("VORKA frequency x", "BVORKA", 0, "", "x 100", noNumber("Sine frequency", "x"));
+    row("VORKA amplitude -1", "BVORKA", 0, "", "300 -1", below("Sine amplitude", "-1", 255));
+}
+
+void TestTextFields::checkedFieldTakenWhole()
+{
+    QFETCH(QString, unit);
+    QFETCH(int, nodeId);
+    QFETCH(QString, setup);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    PrepareUnit(unit, nodeId, setup);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(operation->TextRefusal(), QString());
+    StandSim_ClearTrace();
+    operation->SetParameters(text);
+    QCOMPARE(operation->TextRefusal(), refusal);
+    QCOMPARE(testsupport::TraceLines(), QStringList());
+    QVERIFY(operation->TakeHandlerError() == nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestTextFields)
