@@ -277,6 +277,10 @@ void TestSelfTestClose::aCloseDuringACheckEndsItsBoxAndKeepsItsResult()
     QVERIFY2(messages.contains(line), qPrintable(messages));
     QCOMPARE(messages.contains(QLatin1String(kProgramCloses)), how == Kind::Desktop);
     QCOMPARE(window->isVisible(), how != Kind::Desktop);
+    // Once said, the window's word stays until it goes: the check's stages do not take its place.
+    const int announced = said.indexOf(QLatin1String(kAnnouncement));
+    for (int i = announced; announced >= 0 && i < said.size(); ++i)
+        QCOMPARE(said.at(i), QLatin1String(kAnnouncement));
     if (at == Moment::PoweredWarning) {
         // What the status line said last is the warning.
         QVERIFY2(!said.isEmpty() && said.last().startsWith(QLatin1String(kLeftPowered)), qPrintable(said.join(" / ")));
