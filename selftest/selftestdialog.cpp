@@ -11,7 +11,7 @@
 #include "stand/supplyrecord.h"
 #include "ui_selftestdialog.h"
 
-#include <QCoreApplication>
+#include <QAbstractEventDispatcher>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -25,10 +25,10 @@ const char* const kPassedIcon = ":/img/tick_32.png";
 const char* const kFailedIcon = ":/img/Close.png";
 const char* const kUnknownIcon = ":/img/unknown.png";
 
-// The most the window thread spends on taking what the technician asked during a check's waits (a
-// close of the main window reaches this window through a few queued steps): it ends at once when
-// nothing more is pending.
-constexpr int kTakeInputMs = 200;
+// The most turns the window thread takes to take what the technician asked during a check's waits (a
+// close of the main window reaches this window through a few queued steps, a turn each): it stops at
+// the first turn that finds nothing pending. Turns, not time: a busy machine takes as many.
+constexpr int kTakeInputTurns = 50;
 
 } // namespace
 
@@ -323,7 +323,10 @@ void SelfTestDialog::TakeInputOfTheWait()
 {
     // The check's controls are held off and every other window is blocked: what is taken here is a
     // close of this window or of the main window, or Escape, which the close rule holds.
-    QCoreApplication::processEvents(QEventLoop::AllEvents, kTakeInputMs);
+    QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
+    for (int turn = 0; dispatcher != nullptr && turn < kTakeInputTurns && dispatcher->processEvents(QEventLoop::AllEvents);
+         ++turn) {
+    }
 }
 
 void SelfTestDialog::AdvanceProgress(int step)
