@@ -398,6 +398,14 @@ void SelfTestDialog::RunCheck(uint number, const std::function<Outcome()>& steps
 {
     if (checkRunning)
         return;
+    RunHeldCheck(number, steps, undo);
+    // The check has ended: the window's word that a close waits for it goes with it.
+    if (ui->StatusLabel->text() == CloseWaitText())
+        ShowStatus(QString());
+}
+
+void SelfTestDialog::RunHeldCheck(uint number, const std::function<Outcome()>& steps, const Steps& undo)
+{
     // A close meanwhile comes once the check has ended and the stand is left safe.
     const platform::CloseRule::Hold hold(closeRule);
     checkRunning = true;

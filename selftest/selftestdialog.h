@@ -105,6 +105,8 @@ private:
     // the window painted during its stand work. An error ends it failed; whatever ended it, the undo
     // steps are tried one by one and the supply is switched off, so the stand is left safe.
     void RunCheck(uint number, const std::function<Outcome()>& steps, const Steps& undo);
+    // The check itself, under its hold of a close.
+    void RunHeldCheck(uint number, const std::function<Outcome()>& steps, const Steps& undo);
     // Runs work (stand exchanges, the stand's pauses) in a thread of its own, with the window's
     // stand operations made first when there are none, while the window thread handles all but user
     // input: the window stays painted and takes no input meanwhile but what a check asks for. One

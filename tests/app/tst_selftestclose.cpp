@@ -171,6 +171,7 @@ void TestSelfTestClose::aCloseDuringACheckEndsItsBoxAndKeepsItsResult()
     QStringList results;
     QStringList said;
     QString outcomeAtTheEnd;
+    int saidAtTheResult = 0;
     QPointer<SelfTestDialog> selfTest;
     bool sent = false;
     // The close of the row's kind, sent once.
@@ -240,6 +241,7 @@ void TestSelfTestClose::aCloseDuringACheckEndsItsBoxAndKeepsItsResult()
             });
             connect(dialog, &SelfTestDialog::resultAtClose, &listening, [&](const QString& text) {
                 happened << QStringLiteral("result");
+                saidAtTheResult = said.size();
                 results << text;
                 outcomeAtTheEnd = selftest::RowOutcome(selfTest.data(), check);
             });
@@ -277,9 +279,9 @@ void TestSelfTestClose::aCloseDuringACheckEndsItsBoxAndKeepsItsResult()
     QVERIFY2(messages.contains(line), qPrintable(messages));
     QCOMPARE(messages.contains(QLatin1String(kProgramCloses)), how == Kind::Desktop);
     QCOMPARE(window->isVisible(), how != Kind::Desktop);
-    // Once said, the window's word stays until it goes: the check's stages do not take its place.
+    // Once said, the window's word stays until the check has ended: its stages do not take its place.
     const int announced = said.indexOf(QLatin1String(kAnnouncement));
-    for (int i = announced; announced >= 0 && i < said.size(); ++i)
+    for (int i = announced; announced >= 0 && i < saidAtTheResult; ++i)
         QCOMPARE(said.at(i), QLatin1String(kAnnouncement));
     if (at == Moment::PoweredWarning) {
         // What the status line said last is the warning.
