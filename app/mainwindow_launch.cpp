@@ -120,6 +120,8 @@ void MainWindow::RunSelfTestWindow()
 {
     // The window drives the stand itself through its own stand operations.
     SelfTestDialog dialog(this);
+    // A check that a close waited for ends as the window goes: its result stays in the messages.
+    connect(&dialog, &SelfTestDialog::resultAtClose, this, [this](const QString& line) { LogMessage(line); });
     dialog.exec();
 }
 

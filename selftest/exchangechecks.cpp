@@ -285,12 +285,16 @@ void SelfTestDialog::Test8()
     RunCheck(8, [this, cleanUp, &silence] {
         // 0 and every value from 128 up mean that no NodeID is known yet.
         if (static_cast<int8_t>(nodeId) <= 0) {
-            bool ok = false;
-            const int entered = QInputDialog::getInt(this, tr("NodeID request"), tr("No NodeID selected. Enter NodeID:"),
-                                                     50, 1, 127, 1, &ok);
-            if (!ok)
+            QInputDialog prompt(this);
+            prompt.setWindowTitle(tr("NodeID request"));
+            prompt.setLabelText(tr("No NodeID selected. Enter NodeID:"));
+            prompt.setInputMode(QInputDialog::IntInput);
+            prompt.setIntRange(1, 127);
+            prompt.setIntStep(1);
+            prompt.setIntValue(50);
+            if (RunBox(prompt) != QDialog::Accepted)
                 return Outcome::Undecided;
-            nodeId = static_cast<uint8_t>(entered);
+            nodeId = static_cast<uint8_t>(prompt.intValue());
         }
 
         const BlockBWERN cartridge(QStringLiteral("BWERN1"), 0);

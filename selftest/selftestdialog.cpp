@@ -11,6 +11,7 @@
 #include "stand/supplyrecord.h"
 #include "ui_selftestdialog.h"
 
+#include <QAbstractEventDispatcher>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -23,6 +24,11 @@ namespace {
 const char* const kPassedIcon = ":/img/tick_32.png";
 const char* const kFailedIcon = ":/img/Close.png";
 const char* const kUnknownIcon = ":/img/unknown.png";
+
+// The most turns the window thread takes to take what the technician asked during a check's waits (a
+// close of the main window reaches this window through a few queued steps, a turn each): it stops at
+// the first turn that finds nothing pending. Turns, not time: a busy machine takes as many.
+constexpr int kTakeInputTurns = 50;
 
 } // namespace
 
@@ -74,7 +80,7 @@ SelfTestDialog::SelfTestDialog(QWidget* parent)
     }
     // The status line has its room from the start, so that its text moves nothing when it comes.
     int statusWidth = 0;
-    for (const QString& text : {PreparingText(), RestoringText(), CanWaitText(), LogWaitText()}) {
+    for (const QString& text : {PreparingText(), RestoringText(), CanWaitText(), LogWaitText(), CloseWaitText()}) {
         ui->StatusLabel->setText(text);
         statusWidth = qMax(statusWidth, ui->StatusLabel->minimumSizeHint().width());
     }
@@ -89,6 +95,9 @@ SelfTestDialog::SelfTestDialog(QWidget* parent)
     KeepEnterInFields(this);
     adjustSize();
     look::FitOnFirstShow(this);
+
+    // A close during a check waits for it (RunCheck holds it): the window says so and ends the check's box.
+    closeRule.OnHeld([this](bool first) { TakeHeldClose(first); });
 
     // The stand operations are made at once, away from the window thread: the supply's making pauses
     // for it.
@@ -241,6 +250,29 @@ QString SelfTestDialog::LogWaitText()
     return tr("Waiting for another program to release the exchange log...");
 }
 
+QString SelfTestDialog::CloseWaitText()
+{
+    return tr("The window will close when the running check has ended.");
+}
+
+QString SelfTestDialog::CheckTitle(uint number) const
+{
+    return findChild<QLabel*>(QStringLiteral("TestNameLabel%1").arg(number))->text();
+}
+
+QString SelfTestDialog::ResultLine(const QString& title, Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::Passed:
+        return tr("ORV self test: %1 passed.").arg(title);
+    case Outcome::Failed:
+        return tr("ORV self test: %1 failed.").arg(title);
+    case Outcome::Undecided:
+        break;
+    }
+    return tr("ORV self test: %1 ended without a result.").arg(title);
+}
+
 QString SelfTestDialog::LeftPoweredProblem()
 {
     const supplyrecord::State left = supplyrecord::Current();
@@ -249,9 +281,52 @@ QString SelfTestDialog::LeftPoweredProblem()
 
 void SelfTestDialog::ShowStatus(const QString& text, bool warning)
 {
+    const QString shown = !warning && closeRule.Held() ? CloseWaitText() : text;
     ui->StatusLabel->setStyleSheet(warning ? QStringLiteral("color: rgb(255, 0, 0)") : QString());
-    ui->StatusLabel->setText(text);
-    emit statusShown(text);
+    ui->StatusLabel->setText(shown);
+    emit statusShown(shown);
+}
+
+int SelfTestDialog::RunBox(QDialog& box, const std::function<void()>& opening)
+{
+    // A close asked for during the wait before the box comes first: then the box does not open.
+    TakeInputOfTheWait();
+    if (closeRule.Held())
+        return QDialog::Rejected;
+    if (opening)
+        opening();
+    openBoxes.emplace_back(&box);
+    const int result = box.exec();
+    openBoxes.pop_back();
+    return result;
+}
+
+void SelfTestDialog::TakeHeldClose(bool first)
+{
+    // A warning on the line stays: the close changes nothing of what it says.
+    if (first && ui->StatusLabel->styleSheet().isEmpty())
+        ShowStatus(CloseWaitText());
+    // Queued: the close may come inside a close event, or inside a box's own loop; a box closed
+    // meanwhile is left alone.
+    QMetaObject::invokeMethod(
+        this,
+        [boxes = openBoxes] {
+            for (auto box = boxes.rbegin(); box != boxes.rend(); ++box) {
+                if (*box != nullptr && (*box)->isVisible())
+                    (*box)->reject();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+void SelfTestDialog::TakeInputOfTheWait()
+{
+    // The check's controls are held off and every other window is blocked: what is taken here is a
+    // close of this window or of the main window, or Escape, which the close rule holds.
+    QAbstractEventDispatcher* const dispatcher = QAbstractEventDispatcher::instance();
+    for (int turn = 0; dispatcher != nullptr && turn < kTakeInputTurns && dispatcher->processEvents(QEventLoop::AllEvents);
+         ++turn) {
+    }
 }
 
 void SelfTestDialog::AdvanceProgress(int step)
@@ -316,13 +391,21 @@ void SelfTestDialog::TellLeftPowered(const QString& problem)
     RunOnStand([this, &text] { switchoffnotice::LogSwitchOffFailure(operation.get(), text); });
     ShowStatus(text, true);
     textlines::PlainMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
-    box.exec();
+    RunBox(box);
 }
 
 void SelfTestDialog::RunCheck(uint number, const std::function<Outcome()>& steps, const Steps& undo)
 {
     if (checkRunning)
         return;
+    RunHeldCheck(number, steps, undo);
+    // The check has ended: the window's word that a close waits for it goes with it.
+    if (ui->StatusLabel->text() == CloseWaitText())
+        ShowStatus(QString());
+}
+
+void SelfTestDialog::RunHeldCheck(uint number, const std::function<Outcome()>& steps, const Steps& undo)
+{
     // A close meanwhile comes once the check has ended and the stand is left safe.
     const platform::CloseRule::Hold hold(closeRule);
     checkRunning = true;
@@ -357,6 +440,12 @@ void SelfTestDialog::RunCheck(uint number, const std::function<Outcome()>& steps
         SetTestResult(number, outcome == Outcome::Passed ? 1 : 0);
     if (!leftPowered.isEmpty())
         TellLeftPowered(leftPowered);
+    // A close asked for during the check's last wait is taken while the check still holds it. The
+    // window goes once the check has ended, before its row could be read: the main window keeps the
+    // result.
+    TakeInputOfTheWait();
+    if (closeRule.Held())
+        emit resultAtClose(ResultLine(CheckTitle(number), outcome));
     HoldControls(false);
     checkRunning = false;
 }

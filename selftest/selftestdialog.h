@@ -7,6 +7,7 @@
 #include "platform/closerule.h"
 #include "stand/standclock.h"
 
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,7 @@
 #include <type_traits>
 #include <vector>
 
+class QDialog;
 class QLabel;
 class QPushButton;
 class Ui_SelfTestDialog;
@@ -43,6 +45,9 @@ signals:
     void set_value(QString value);
     // The status line's new text (empty: cleared), as it is shown.
     void statusShown(QString text);
+    // The result of a check that a close of the window waited for, as a line for the main window's
+    // messages: the window goes as the check ends, before its row could be read.
+    void resultAtClose(QString line);
 
 public slots:
     void Test1();
@@ -88,7 +93,8 @@ public slots:
 
 protected:
     // A check may not be interrupted: closing waits until the running check has ended (a check holds
-    // the close). Its buttons, Escape and its close event then come here, out of the close event.
+    // the close), closing the check's box meanwhile. Its buttons, Escape and its close event then come
+    // here, out of the close event.
     bool End() override;
 
 private:
@@ -99,6 +105,8 @@ private:
     // the window painted during its stand work. An error ends it failed; whatever ended it, the undo
     // steps are tried one by one and the supply is switched off, so the stand is left safe.
     void RunCheck(uint number, const std::function<Outcome()>& steps, const Steps& undo);
+    // The check itself, under its hold of a close.
+    void RunHeldCheck(uint number, const std::function<Outcome()>& steps, const Steps& undo);
     // Runs work (stand exchanges, the stand's pauses) in a thread of its own, with the window's
     // stand operations made first when there are none, while the window thread handles all but user
     // input: the window stays painted and takes no input meanwhile but what a check asks for. One
@@ -131,8 +139,21 @@ private:
     // A check's switch-off that failed: the status line (in red) and a warning box say that the unit
     // may still be powered and what to do, and so do the exchange log and the error output.
     void TellLeftPowered(const QString& problem);
-    // The status line's text in its colour (red for a warning); an empty text clears it.
+    // The status line's text in its colour (red for a warning); an empty text clears it. While a close
+    // waits for the running check, the line says so instead of any other text but a warning.
     void ShowStatus(const QString& text, bool warning = false);
+    // Every box a check opens (its verdict dialogs, the NodeID prompt, the warning that the unit may
+    // still be powered) is run here. A close of the window (its title bar, the desktop's, Escape, the
+    // main window's) waits for the check, and meanwhile ends its box as the box's own cancel does: the
+    // open box is closed, and one asked for after the close does not open. The box's result comes back
+    // (its cancel's when the close ended it); opening is called just before the box opens.
+    int RunBox(QDialog& box, const std::function<void()>& opening = nullptr);
+    // A close that the running check holds: said on the status line, the check's open box closed.
+    void TakeHeldClose(bool first);
+    // What the technician asked while the check's waits took no user input (they keep the windows
+    // painted only), taken now while the check still holds a close: a close of the window system, of
+    // the desktop or Escape among it is held as any other close meanwhile.
+    void TakeInputOfTheWait();
     void HoldControls(bool hold);
     // A pause of the check on the stand's clock; stand work only.
     static void Wait(uint32_t ms);
@@ -147,6 +168,12 @@ private:
     static QString CanWaitText();
     // The status line while the window's end waits for the exchange log's last lines.
     static QString LogWaitText();
+    // The status line while a close waits for the running check.
+    static QString CloseWaitText();
+    // A row's check as its title names it.
+    QString CheckTitle(uint number) const;
+    // The line of a check's result for the main window's messages.
+    static QString ResultLine(const QString& title, Outcome outcome);
     // After a switch-off of the window's own: the problem of the record of a supply left on when it
     // says the unit may still be powered, else empty.
     static QString LeftPoweredProblem();
@@ -200,6 +227,8 @@ private:
     T_M4_Module* m4 = nullptr;
     T_M3_Module* m3 = nullptr;
 
+    // The boxes a check has open, the last one on top (a set slot's warning opens over its verdict box).
+    std::vector<QPointer<QDialog>> openBoxes;
     // The result the BDM worker reported for its job; -1 until it reports.
     int bdmResult = -1;
     bool checkRunning = false;

@@ -119,7 +119,7 @@ bool SelfTestDialog::RunValueDialog(uint number, const DialogCheck& check)
 {
     // The dialog's own event loop keeps the windows painted; its slots set and read the stand away
     // from the window thread, one at a time.
-    const QString title = findChild<QLabel*>(QStringLiteral("TestNameLabel%1").arg(number))->text();
+    const QString title = CheckTitle(number);
 
     QStringList values;
     for (const QString& value : check.values)
@@ -133,9 +133,12 @@ bool SelfTestDialog::RunValueDialog(uint number, const DialogCheck& check)
             connect(&timer, &QTimer::timeout, this, check.getSlot);
             // No reading after the verdict: the stand is put back from then on.
             connect(&dialog, &QDialog::finished, &timer, &QTimer::stop);
-            timer.start(static_cast<int>(StandClock::ScaledMs(1000)));
         }
-        dialog.exec();
+        // The readings tick from the box's opening on; a box that does not open reads nothing.
+        RunBox(dialog, [&timer, &check] {
+            if (check.getSlot != nullptr)
+                timer.start(static_cast<int>(StandClock::ScaledMs(1000)));
+        });
         timer.stop();
         return passed(dialog);
     };

@@ -1853,6 +1853,22 @@
         <translation>Ожидание, пока другая программа освободит журнал обмена...</translation>
     </message>
     <message>
+        <source>The window will close when the running check has ended.</source>
+        <translation>Окно закроется, когда закончится текущая проверка.</translation>
+    </message>
+    <message>
+        <source>ORV self test: %1 passed.</source>
+        <translation>Проверка стенда ORV: %1 пройдена.</translation>
+    </message>
+    <message>
+        <source>ORV self test: %1 failed.</source>
+        <translation>Проверка стенда ORV: %1 не пройдена.</translation>
+    </message>
+    <message>
+        <source>ORV self test: %1 ended without a result.</source>
+        <translation>Проверка стенда ORV: %1 завершена без результата.</translation>
+    </message>
+    <message>
         <source>No answer from NodeID %1</source>
         <translation>Нет ответа от NodeID %1</translation>
     </message>

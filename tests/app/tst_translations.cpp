@@ -279,6 +279,13 @@ private slots:
         row("main", "SelfTestDialog", " no signal ", " нет сигнала ");
         row("main", "SelfTestDialog", " Exchange error ", " Ошибка обмена ");
         row("main", "SelfTestDialog", "0...+50V voltage measurement check", "Проверка измерения напряжений 0...+50В");
+        // The self test's word that a close waits for its check, and the check's result in the main window.
+        row("main", "SelfTestDialog", "The window will close when the running check has ended.",
+            "Окно закроется, когда закончится текущая проверка.");
+        row("main", "SelfTestDialog", "ORV self test: %1 passed.", "Проверка стенда ORV: %1 пройдена.");
+        row("main", "SelfTestDialog", "ORV self test: %1 failed.", "Проверка стенда ORV: %1 не пройдена.");
+        row("main", "SelfTestDialog", "ORV self test: %1 ended without a result.",
+            "Проверка стенда ORV: %1 завершена без результата.");
 
         // The GLIM windows translate only the supply group's title too.
         row("main", "DialogBGLIMA", "Supply voltage", "Напряжение питания, В");

@@ -230,6 +230,12 @@ private slots:
             }
             window->update();
         });
+        // What the window says once the close waits, and the result it hands the main window.
+        QStringList said;
+        QStringList lines;
+        QObject listening;
+        connect(window.get(), &SelfTestDialog::statusShown, &listening, [&said](const QString& text) { said << text; });
+        connect(window.get(), &SelfTestDialog::resultAtClose, &listening, [&lines](const QString& line) { lines << line; });
         poke.start(2);
         QTimer::singleShot(0, window.get(), [this] { Widget<QPushButton>(QStringLiteral("TestButton3"))->click(); });
         const int result = window->exec();
@@ -246,6 +252,9 @@ private slots:
         QCOMPARE(result, 0);
         QVERIFY(!window->isVisible());
         QVERIFY(Widget<QPushButton>(QStringLiteral("TestButton2"))->isEnabled());
+        QVERIFY2(said.contains(QStringLiteral("The window will close when the running check has ended.")),
+                 qPrintable(said.join(QStringLiteral(" / "))));
+        QCOMPARE(lines, QStringList{QStringLiteral("ORV self test: RS-485 interface test passed.")});
     }
 
     // The buttons stay under the pointer while a check runs and when its result is written: the
