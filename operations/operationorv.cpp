@@ -121,6 +121,13 @@ bool OperationORV::CutByStop(const std::function<void()>& work)
     return StandClock::RunCutByStop([this] { return stopHandlers.load(); }, work);
 }
 
+void OperationORV::AskStop()
+{
+    unitConnected = 0;
+    stopHandlers = true;
+    StandClock::WakeWaits();
+}
+
 bool OperationORV::ConnectionWait(uint32_t ms)
 {
     return StandClock::SleepMs(ms, [this] { return unitConnected.load() == 0; });

@@ -293,7 +293,7 @@ QString BGARN_ReadCanData(OperationORV& op)
     // The packet answer as the bytes received: count 3, then 0xFF, a length and the 0x1A echo.
     const bool packetAnswered = op.m1.AnswerByte(1) == 3 && op.m1.AnswerByte(2) == 0xFF && op.m1.AnswerByte(4) == 0x1A;
 
-    HandlerWait(1000);
+    HandlerWait(op, 1000);
     op.gateway.RequestCanMessages();
     QStringList lines;
     const CanRecordList records = op.gateway.ReceivedMessages();
@@ -442,7 +442,7 @@ int BGARN_Request(OperationORV& op, const QString& args)
         const double seconds = double(count) / std::abs(frequency) + 1.0;
         const auto pause = static_cast<uint32_t>(std::trunc(seconds * 1000.0));
         qDebug() << "Pause=" << pause;
-        HandlerWait(pause);
+        HandlerWait(op, pause);
     }
     op.ReadUnitObject(model->ObjectIndex(0));
     const int16_t after = static_cast<int16_t>(Word(op.objectText));
