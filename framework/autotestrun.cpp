@@ -205,8 +205,11 @@ void GenericAutotester::run()
             refused = RefuseConnectedUnit();
             if (refused == Outcome::Running) {
                 // The tests are judged against what the stand does from here on: a module that failed
-                // in the connection and answered again afterwards judged nothing.
+                // in the connection and answered again afterwards judged nothing. Once a module fails
+                // in a test, the test sends nothing more nor waits (whoever caught the failure): the
+                // run goes on to its switch-off, whole, and says the stand's failure.
                 operation->StandFaults().Restart();
+                operation->StandFaults().EndWorkOnFault(true);
                 PrepareUnit(supplyVoltage);
                 AddStatus(tr("Connected to the unit. ") + QString::number(supplyVoltage) + tr(" V."), true);
                 if (Sleep(500) && selfPower)
