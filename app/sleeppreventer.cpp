@@ -28,7 +28,8 @@ void SleepPreventer::run()
 void SleepPreventer::Stop()
 {
     stopRequested = true;
-    // The pauses look at the stop request in short slices, so this wait ends at once; the forced
+    StandClock::WakeWaits();
+    // The pauses are woken to look at the stop request, so this wait ends at once; the forced
     // end is only a guard against a pointer move that never returns.
     const windowthread::AllowWait allow("the preventer's end, within a slice of its pause, as the program ends");
     if (!wait(kPauseMs)) {

@@ -238,11 +238,11 @@ void GenericAutotester::RequestStop()
         // Ends a node id search in progress after its current attempt, and the waits of a turn-on or a
         // handler routine at once: the run goes on to its switch-off without them.
         std::lock_guard<std::mutex> lock(operationMutex);
-        if (operation != nullptr && operation->unitConnected.load() != 0)
-            operation->unitConnected = 0;
         if (operation != nullptr)
-            operation->stopHandlers = true;
+            operation->AskStop();
     }
+    // The run's own waits ask the cancel: woken to see it now.
+    StandClock::WakeWaits();
 }
 
 void GenericAutotester::Stop(unsigned long waitMs)

@@ -210,8 +210,11 @@ void GenericAutotester::run()
             refused = RefuseConnectedUnit();
             if (refused == Outcome::Running) {
                 // The connection was judged (RefuseConnectedUnit): the tests are judged against what
-                // the stand does from here on.
+                // the stand does from here on. Once a module fails in a test, the test sends nothing
+                // more nor waits (whoever caught the failure): the run goes on to its switch-off,
+                // whole, and says the stand's failure.
                 operation->StandFaults().Restart();
+                operation->StandFaults().EndWorkOnFault(true);
                 PrepareUnit(supplyVoltage);
                 AddStatus(tr("Connected to the unit. ") + QString::number(supplyVoltage) + tr(" V."), true);
                 if (Sleep(500) && selfPower)

@@ -362,9 +362,8 @@ void StandartInfoDialog::StopWorker(bool painting)
     const QString notRestored = RestoreBeforeSwitchOff();
     qDebug() << "Thread termination requested.";
     stopping = true;
-    // Ends a long wait of the unit's handler set (a pulse burst, a CAN conversation) at once, so
-    // that the stop below is taken within a pass of the worker loop.
-    thread.requestInterruption();
+    // Ends a long wait of the unit's handler set (a pulse burst, a CAN conversation) at once, as every
+    // other wait of the worker: the stop wakes it (OperationORV::AskStop).
     Send(protocol::Terminate());
     stopSent = true;
     bool forced = false;

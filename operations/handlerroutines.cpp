@@ -79,7 +79,7 @@ int OperationORV::RequestInfo(QString args)
     }
     int answered = 0;
     // Not cut by the stop: a request puts back what it changed for its reading (a pulse counter, a
-    // line) after its wait, which the closing window ends early itself (HandlerWait).
+    // line) after its wait, which the stop ends at once (HandlerWait).
     RunRoutine("RequestInfo", [&] { answered = RequestInfoFunc(*this, args); });
     return answered;
 }

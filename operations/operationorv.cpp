@@ -126,6 +126,13 @@ bool OperationORV::StandFailed() const
     return standFaults.First() != nullptr;
 }
 
+void OperationORV::AskStop()
+{
+    unitConnected = 0;
+    stopHandlers = true;
+    StandClock::WakeWaits();
+}
+
 bool OperationORV::ConnectionWait(uint32_t ms)
 {
     return StandClock::SleepMs(ms, [this] { return unitConnected.load() == 0; });

@@ -179,8 +179,16 @@ public:
     std::atomic<quint8> unitConnected{0};
     // Set from another thread when the stand thread or the tester is to end. It cuts the unit's turn-on
     // and its handler routines (CutByStop): their waits end at once and the rest of them is skipped,
-    // so that the switch-off that follows begins; a switch-off itself is never cut.
+    // so that the switch-off that follows begins; a switch-off itself is never cut. A request routine
+    // is not cut: its wait ends (HandlerWait) and it puts back what it changed.
     std::atomic<bool> stopHandlers{false};
+    // The stop of this connection's worker, from any thread: ends a node-id search and the waits of a
+    // connection (unitConnected), cuts the turn-on and the handler routines (stopHandlers), and wakes
+    // every wait that asks either, so each ends now rather than at its next look.
+    void AskStop();
+    // How many waits for the unit the handler routines have begun (HandlerWait): a routine that waits
+    // has sent what it changes in the unit, and waits for the unit to take it.
+    std::atomic<quint64> unitWaitsBegun{0};
 
     // The handler slots, bound by CreateBlock from the unit's handler set (operations/handlers/).
     UnitHandlerSet::TextRoutine SetParametersFunc = nullptr;

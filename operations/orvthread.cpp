@@ -28,10 +28,8 @@ OperationORV& ORVThread::Operation()
         madeOperation = operation.get();
         // Both sides look after they have written (sequentially consistent): a stop that did not
         // see the operations yet is seen here.
-        if (stopAsked.load()) {
-            operation->unitConnected = 0;
-            operation->stopHandlers = true;
-        }
+        if (stopAsked.load())
+            operation->AskStop();
     });
     return *operation;
 }
@@ -65,10 +63,10 @@ void ORVThread::orv_receive_command(QString command)
         // or a values cycle: it ends their waits now, and the queued command then switches the unit
         // off.
         stopAsked = true;
-        if (OperationORV* const made = madeOperation.load()) {
-            made->unitConnected = 0;
-            made->stopHandlers = true;
-        }
+        if (OperationORV* const made = madeOperation.load())
+            made->AskStop();
+        // The loop's own wait between passes asks stopAsked.
+        StandClock::WakeWaits();
     }
     commands.append(command);
 }
@@ -331,6 +329,7 @@ void ORVThread::PollOnce()
         valuesCountdown = 10;
         ++valuesPollsBegun;
         Operation().GetTestValues();
+        ++valuesPollsEnded;
         emit orv_out_data(protocol::ValuesAnswer(Operation().GetAnswerText()));
         ReportHandlerError();
     }

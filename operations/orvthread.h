@@ -45,6 +45,8 @@ public:
     // How many polls of the unit's values have begun: a window whose setting takes effect at the
     // unit's next poll waits for one to begin after its setting was taken.
     quint64 ValuesPollsBegun() const { return valuesPollsBegun.load(); }
+    // How many of them have ended.
+    quint64 ValuesPollsEnded() const { return valuesPollsEnded.load(); }
 
     // The "ERROR " answer for a stand error, and its text alone.
     static QString ErrorAnswer(const ORV_Exception& error);
@@ -95,6 +97,7 @@ private:
     std::atomic<bool> stopRequested{false};
     std::atomic<quint64> passesEnded{0};
     std::atomic<quint64> valuesPollsBegun{0};
+    std::atomic<quint64> valuesPollsEnded{0};
     bool powerInfoOn = false;
     bool valuesOn = false;
     bool timerOn = false;

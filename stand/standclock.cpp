@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <utility>
 
@@ -43,9 +45,44 @@ thread_local const std::function<bool()>* stepStop = nullptr;
 // The stand time before which this thread sends no command: the end of a pause of a SettledSteps
 // scope that its stop cut.
 thread_local uint64_t settledAtMs = 0;
-// How often a wait that a stop cuts asks it, in stand milliseconds: at the stand's real speed a stop
-// is taken within this much, and a wait's end is not late by more than a slice's rounding.
-constexpr uint32_t kCutSliceMs = 50;
+// Throws the stand's failure that ended this thread's stand work (StandClock::EndWorkOnFault); empty
+// for none.
+thread_local std::function<void()> faultEnd;
+
+// What wakes the waits that ask a stop: each stop's change counts a generation up, and a wait sleeps
+// until its own end or until the generation it saw before asking its stop has passed. One for the
+// process: a stop wakes the few waits that are not its own too, which ask their stops and sleep on.
+struct StopWakes {
+    std::mutex mutex;
+    std::condition_variable notified;
+    uint64_t generation = 0;
+
+    uint64_t Generation()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return generation;
+    }
+    void Notify()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ++generation;
+        }
+        notified.notify_all();
+    }
+    // Sleeps until until unless a wake has come since seen was taken.
+    void SleepUnlessWoken(uint64_t seen, std::chrono::steady_clock::time_point until)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        notified.wait_until(lock, until, [this, seen] { return generation != seen; });
+    }
+};
+
+StopWakes& Wakes()
+{
+    static StopWakes wakes;
+    return wakes;
+}
 
 std::atomic<double>& ScaleValue()
 {
@@ -119,9 +156,10 @@ uint64_t StandClock::RequestedMs()
 
 void StandClock::SleepMs(uint32_t ms)
 {
+    EndIfFaulted();
     // Inside work that a stop cuts, every wait asks that stop: none can be a plain sleep by mistake.
     if (const std::function<bool()>* cutting = CuttingStop()) {
-        if (!SleepAsking(ms, *cutting, kCutSliceMs, nullptr))
+        if (!SleepAsking(ms, *cutting, 0))
             throw WaitCut();
         return;
     }
@@ -129,7 +167,7 @@ void StandClock::SleepMs(uint32_t ms)
     // end (AwaitSettled), whatever switch-off sends it.
     if (stepStop != nullptr) {
         const uint64_t endMs = NowMs() + ms;
-        if (!SleepAsking(ms, *stepStop, kCutSliceMs, nullptr)) {
+        if (!SleepAsking(ms, *stepStop, 0)) {
             settledAtMs = std::max(settledAtMs, endMs);
             throw WaitCut();
         }
@@ -160,39 +198,34 @@ void StandClock::SleepMs(uint32_t ms)
     }
 }
 
-bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs)
+bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested)
 {
-    return SleepAsking(ms, stopRequested, sliceMs, nullptr);
+    return SleepAsking(ms, stopRequested, 0);
 }
 
-bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, Wake& wake)
+bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs)
 {
-    return SleepAsking(ms, stopRequested, 0, &wake);
+    return SleepAsking(ms, stopRequested, std::max<uint32_t>(1, sliceMs));
+}
+
+bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, Wake&)
+{
+    return SleepAsking(ms, stopRequested, 0);
+}
+
+void StandClock::WakeWaits()
+{
+    Wakes().Notify();
 }
 
 void StandClock::Wake::Notify()
 {
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        ++generation;
-    }
-    notified.notify_all();
+    WakeWaits();
 }
 
-uint64_t StandClock::Wake::Generation()
+bool StandClock::SleepAsking(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    return generation;
-}
-
-void StandClock::Wake::SleepUnlessNotified(uint64_t seen, int64_t ms)
-{
-    std::unique_lock<std::mutex> lock(mutex);
-    notified.wait_for(lock, std::chrono::milliseconds(ms), [this, seen] { return generation != seen; });
-}
-
-bool StandClock::SleepAsking(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs, Wake* wake)
-{
+    EndIfFaulted();
     requestedMs.fetch_add(ms, std::memory_order_relaxed);
     // A wait with a stop of its own, inside work that a stop cuts, asks both: the work's stop skips
     // the rest of the work, its own ends only the wait. A watch is told of either.
@@ -207,20 +240,20 @@ bool StandClock::SleepAsking(uint32_t ms, const std::function<bool()>& stopReque
             watch->onWait(ms, stopRequested ? &stopRequested : nullptr);
         }
     }
-    const uint32_t total = ScaledMs(ms);
-    uint32_t slice = wake != nullptr ? total : sliceMs == 0 ? 1 : std::max<uint32_t>(1, ScaledMs(sliceMs));
-    if (otherCut)
-        slice = std::min(slice, std::max<uint32_t>(1, ScaledMs(kCutSliceMs)));
-    QElapsedTimer timer;
-    timer.start();
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point end = start + std::chrono::milliseconds(ScaledMs(ms));
     // The part of the wait that passed, back on the stand's clock.
     const auto countPassed = [&] {
-        if (watch != nullptr && Scale() > 0.0)
-            watch->waitedMs += std::min<uint32_t>(ms, static_cast<uint32_t>(timer.elapsed() / Scale()));
+        if (watch != nullptr && Scale() > 0.0) {
+            const double passedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            watch->waitedMs += std::min<uint32_t>(ms, static_cast<uint32_t>(passedMs / Scale()));
+        }
     };
+    StopWakes& wakes = Wakes();
     for (;;) {
         // Taken before the question: a stop asked after it wakes the sleep below.
-        const uint64_t seen = wake != nullptr ? wake->Generation() : 0;
+        const uint64_t seen = wakes.Generation();
         if (otherCut && (*cutting)()) {
             countPassed();
             throw WaitCut();
@@ -231,17 +264,20 @@ bool StandClock::SleepAsking(uint32_t ms, const std::function<bool()>& stopReque
         }
         if (waitHook)
             waitHook();
-        const qint64 elapsed = timer.elapsed();
-        if (elapsed >= total) {
+        const Clock::time_point now = Clock::now();
+        if (now >= end) {
             if (watch != nullptr)
                 watch->waitedMs += ms;
             return true;
         }
-        const qint64 step = std::min<qint64>(waitHook ? std::min<qint64>(slice, kHookSliceMs) : slice, total - elapsed);
-        if (wake != nullptr)
-            wake->SleepUnlessNotified(seen, step);
-        else
-            QThread::msleep(static_cast<unsigned long>(step));
+        // One piece to the wait's end; a window thread's hook and a stop nobody wakes for are called
+        // and asked between pieces.
+        Clock::time_point until = end;
+        if (waitHook)
+            until = std::min(until, now + std::chrono::milliseconds(kHookSliceMs));
+        if (sliceMs != 0)
+            until = std::min(until, now + std::chrono::milliseconds(ScaledMs(sliceMs)));
+        wakes.SleepUnlessWoken(seen, until);
     }
 }
 
@@ -271,11 +307,23 @@ bool StandClock::RunCutByStop(const std::function<bool()>& stopRequested, const 
 
 void StandClock::CutPoint()
 {
+    EndIfFaulted();
     const std::function<bool()>* cutting = CuttingStop();
     if (cutting == nullptr)
         cutting = stepStop;
     if (cutting != nullptr && (*cutting)())
         throw WaitCut();
+}
+
+void StandClock::EndWorkOnFault(std::function<void()> raiseFault)
+{
+    faultEnd = std::move(raiseFault);
+}
+
+void StandClock::EndIfFaulted()
+{
+    if (wholeDepth == 0 && faultEnd)
+        faultEnd();
 }
 
 void StandClock::AwaitSettled()

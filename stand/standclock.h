@@ -2,10 +2,8 @@
 // The one clock through which every wait of the stand side passes, so that tests can run it fast.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 
 class StandClock
 {
@@ -17,29 +15,26 @@ public:
 
     // Blocks the calling thread for the scaled duration.
     static void SleepMs(uint32_t ms);
-    // Like SleepMs, but taken in slices of at most sliceMs (scaled) that ask stopRequested;
-    // returns false as soon as it answers true, true when the whole wait has passed.
-    static bool SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs = 100);
+    // Like SleepMs, but a stop ends it: it asks stopRequested when it starts and each time the waits
+    // are woken (WakeWaits), sleeping in one piece between, and returns false as soon as it answers
+    // true, true when the whole wait has passed. Whoever sets what stopRequested reads wakes the waits
+    // after it: nothing polls.
+    static bool SleepMs(uint32_t ms, const std::function<bool()>& stopRequested);
+    // The same for a stop that nobody wakes the waits for: asked every sliceMs (scaled) as well.
+    static bool SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs);
 
-    // What wakes the waits that take it (below) when a stop is asked: they sleep in one piece instead
-    // of waking every slice to ask. Wake from any thread, after the stop's state has changed.
+    // Wakes every wait that asks a stop (above, and the waits of work that a stop cuts): each asks its
+    // stop again and sleeps on for the rest of its time when it is not asked. Called from any thread
+    // after a stop's state has changed.
+    static void WakeWaits();
+
+    // A stop's own wake, for an owner that keeps one: notifying it wakes the waits (WakeWaits).
     class Wake
     {
     public:
         void Notify();
-
-    private:
-        friend class StandClock;
-        // Sleeps up to ms (real time) unless Notify has come since generation was seen.
-        void SleepUnlessNotified(uint64_t seen, int64_t ms);
-        uint64_t Generation();
-
-        std::mutex mutex;
-        std::condition_variable notified;
-        uint64_t generation = 0;
     };
-    // Like the sliced SleepMs, but whole: it asks stopRequested when it starts and each time wake
-    // is notified, and returns false as soon as it answers true.
+    // The same as the wait above; wake is the stop's own.
     static bool SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, Wake& wake);
 
     // The stand's time now, in stand milliseconds: real time divided by the speed factor, counted on
@@ -112,9 +107,18 @@ public:
     // What a stop must not cut short runs in a WholeWaits scope inside it.
     static bool RunCutByStop(const std::function<bool()>& stopRequested, const std::function<void()>& work);
     // Throws WaitCut when this thread runs work of RunCutByStop whose stop has been asked (outside a
-    // WholeWaits scope, or in a SettledSteps scope); nothing otherwise. The point where the work stops
-    // before its next step.
+    // WholeWaits scope, or in a SettledSteps scope), and throws the stand's failure again once this
+    // thread's stand work ended on one (EndWorkOnFault, outside a WholeWaits scope); nothing otherwise.
+    // The point where the work stops before its next step: every stand command and every wait passes
+    // it.
     static void CutPoint();
+
+    // Ends this thread's stand work on a failure of the stand: from now on, until raiseFault no longer
+    // throws, every wait and stand command of this thread outside a WholeWaits scope calls raiseFault
+    // (which throws the failure) instead of running, so no work goes on driving a stand that failed.
+    // What a switch-off does runs whole, every step tried. Set on the thread where the failure came;
+    // the latest call replaces the one before.
+    static void EndWorkOnFault(std::function<void()> raiseFault);
 
     // While one lives, no wait or stand command of the thread that made it is cut by a stop, even inside
     // work of RunCutByStop: a switch-off's settle pauses protect the unit, and every step of it is
@@ -157,6 +161,8 @@ public:
 private:
     // The stop that cuts this thread's waits now; null outside work of RunCutByStop or inside WholeWaits.
     static const std::function<bool()>* CuttingStop();
-    // The sliced wait, or the whole one that wake ends early (sliceMs unused then).
-    static bool SleepAsking(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs, Wake* wake);
+    // The wait that asks stopRequested, woken by WakeWaits; also every sliceMs when it is not 0.
+    static bool SleepAsking(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs);
+    // Throws the stand's failure that ended this thread's work (EndWorkOnFault), outside WholeWaits.
+    static void EndIfFaulted();
 };

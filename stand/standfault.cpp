@@ -2,6 +2,7 @@
 
 #include "stand/orv_exception.h"
 #include "stand/orv_library.h"
+#include "stand/standclock.h"
 #include "stand/standframe.h"
 
 #include <QCoreApplication>
@@ -65,25 +66,50 @@ QString StandFailedSentence(const ORV_Exception& error)
 
 } // namespace standfault
 
+StandFaultRecord::StandFaultRecord()
+    : kept(std::make_shared<Kept>())
+{
+}
+
+StandFaultRecord::~StandFaultRecord()
+{
+    // A thread whose work this record ended goes on as after a restart.
+    Restart();
+}
+
 void StandFaultRecord::Record(const ORV_Exception& error)
 {
     if (!standfault::IsStandModuleError(error))
         return;
-    std::lock_guard<std::mutex> lock(mutex);
-    if (first != nullptr)
+    {
+        std::lock_guard<std::mutex> lock(kept->mutex);
+        if (kept->first != nullptr)
+            return;
+        kept->first = std::make_unique<ORV_Exception>(error);
+        kept->first->KeepData();
+    }
+    if (!endsWork)
         return;
-    first = std::make_unique<ORV_Exception>(error);
-    first->KeepData();
+    StandClock::EndWorkOnFault([faults = kept] {
+        std::unique_ptr<ORV_Exception> fault;
+        {
+            std::lock_guard<std::mutex> lock(faults->mutex);
+            if (faults->first != nullptr)
+                fault = std::make_unique<ORV_Exception>(*faults->first);
+        }
+        if (fault != nullptr)
+            fault->raise();
+    });
 }
 
 void StandFaultRecord::Restart()
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    first.reset();
+    std::lock_guard<std::mutex> lock(kept->mutex);
+    kept->first.reset();
 }
 
 std::unique_ptr<ORV_Exception> StandFaultRecord::First() const
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    return first != nullptr ? std::make_unique<ORV_Exception>(*first) : nullptr;
+    std::lock_guard<std::mutex> lock(kept->mutex);
+    return kept->first != nullptr ? std::make_unique<ORV_Exception>(*kept->first) : nullptr;
 }

@@ -33,14 +33,28 @@ QString WhatFailed(const ORV_Exception& error);
 class StandFaultRecord
 {
 public:
+    StandFaultRecord();
+    ~StandFaultRecord();
+    StandFaultRecord(const StandFaultRecord&) = delete;
+    StandFaultRecord& operator=(const StandFaultRecord&) = delete;
+
     // Records the error when it is a stand module's.
     void Record(const ORV_Exception& error);
     // Forgets what was recorded: the judge's watch of the next part starts.
     void Restart();
     // The first stand module error since the last Restart, null when there was none.
     std::unique_ptr<ORV_Exception> First() const;
+    // While on, the first error recorded ends the stand work of the thread it came on: its next wait
+    // or stand command outside a switch-off throws that error again instead of running
+    // (StandClock::EndWorkOnFault), until the record is restarted. Set before the work begins.
+    void EndWorkOnFault(bool on) { endsWork = on; }
 
 private:
-    mutable std::mutex mutex;
-    std::unique_ptr<ORV_Exception> first;
+    struct Kept {
+        std::mutex mutex;
+        std::unique_ptr<ORV_Exception> first;
+    };
+    // Shared with the thread whose work the first error ended, which may outlive the record.
+    std::shared_ptr<Kept> kept;
+    bool endsWork = false;
 };

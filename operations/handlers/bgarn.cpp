@@ -301,7 +301,7 @@ QString BGARN_ReadCanData(OperationORV& op)
     const uint8_t* packetAnswer = op.m1.UartData();
     const bool packetAnswered = op.m1.UartDataLength() == 3 && packetAnswer[0] == 0xFF && packetAnswer[2] == 0x1A;
 
-    HandlerWait(1000);
+    HandlerWait(op, 1000);
     op.gateway.RequestCanMessages();
     QStringList lines;
     const CanRecordList records = op.gateway.ReceivedMessages();
@@ -450,7 +450,7 @@ int BGARN_Request(OperationORV& op, const QString& args)
         const double seconds = double(count) / std::abs(frequency) + 1.0;
         const auto pause = static_cast<uint32_t>(std::trunc(seconds * 1000.0));
         qDebug() << "Pause=" << pause;
-        HandlerWait(pause);
+        HandlerWait(op, pause);
     }
     op.ReadUnitObject(model->ObjectIndex(0));
     const int16_t after = static_cast<int16_t>(Word(op.objectText));

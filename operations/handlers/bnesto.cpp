@@ -332,7 +332,7 @@ int BNESTO_Request(OperationORV& op, const QString& text)
     if (frequency != 0) {
         const auto pause = static_cast<uint32_t>((count / std::fabs(double(frequency)) + 1.0) * 1000.0 + 500.0);
         qDebug() << "Pause=" << pause;
-        HandlerWait(pause);
+        HandlerWait(op, pause);
     }
     const quint32 after = readCounter();
     const qint64 difference = std::llabs(qint64(after) - qint64(before));

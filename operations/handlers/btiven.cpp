@@ -360,7 +360,7 @@ int TIVEN_Request(OperationORV& op, const QString& text)
 
     qDebug() << "DPS request";
     op.m1.SetupDps(0, 0);
-    HandlerWait(500);
+    HandlerWait(op, 500);
     auto counters = [&op](int16_t* first, int16_t* second) {
         op.ReadUnitObject(0x2801 * 256 + 1);
         *first = ObjectInt16(op);
@@ -380,7 +380,7 @@ int TIVEN_Request(OperationORV& op, const QString& text)
         const double seconds = double(count) / double(std::llabs(frequency)) + 1.0;
         const auto pause = static_cast<uint32_t>(std::trunc(seconds * 1000.0));
         qDebug() << "Pause=" << pause;
-        HandlerWait(pause);
+        HandlerWait(op, pause);
     }
     int16_t c1 = 0;
     int16_t d1 = 0;

@@ -131,7 +131,7 @@ QString BZEFT_BuildValues(OperationORV& op)
             qDebug() << "Interface type write failed, ignored";
         }
         // The unit restarts in its new interface type.
-        HandlerWait(20000);
+        HandlerWait(op, 20000);
         op.ReadUnitObject(kInterfaceType);
         qDebug() << "New CurrentType" << ObjectLong(op);
     }

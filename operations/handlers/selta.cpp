@@ -341,7 +341,7 @@ int SELTA_Request(OperationORV& op, const QString& text)
     if (frequency != 0) {
         const auto pause = static_cast<uint32_t>((count / std::fabs(double(frequency)) + 1.0) * 1000.0);
         qDebug() << "Pause=" << pause;
-        HandlerWait(pause);
+        HandlerWait(op, pause);
     }
     op.ReadUnitObject(Code(0x2500, 1));
     op.m1.SetupDps(0, 0);

@@ -7,7 +7,6 @@
 #include "stand/standclock.h"
 
 #include <QLocale>
-#include <QThread>
 
 #include <QDebug>
 
@@ -467,9 +466,15 @@ void RunEverySwitchOffStep(std::initializer_list<std::function<void()>> steps)
     first.Rethrow();
 }
 
-void HandlerWait(uint32_t ms)
+bool HandlerWait(OperationORV& op, uint32_t ms)
 {
-    StandClock::SleepMs(ms, [] { return QThread::currentThread()->isInterruptionRequested(); }, 50);
+    ++op.unitWaitsBegun;
+    return StandClock::SleepMs(ms, HandlerStop{&op});
+}
+
+bool HandlerStop::operator()() const
+{
+    return op->stopHandlers.load();
 }
 
 quint16 ObjectWord(const OperationORV& op)

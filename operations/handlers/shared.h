@@ -145,8 +145,15 @@ void EnqueueSoundMessages(OperationORV& op, int numberId, int volumeId, const Pa
 // The highest index of M4's supply word table.
 constexpr quint32 kMaxSupplyIndex = 26;
 
-// A pause of a handler on the stand clock, cut short when the thread is asked to stop.
-void HandlerWait(uint32_t ms);
+// A pause of a handler on the stand clock that the worker's stop (op.stopHandlers, OperationORV::AskStop)
+// ends at once, in a request routine too, which then puts back what it changed; false when it did.
+bool HandlerWait(OperationORV& op, uint32_t ms);
+// The stop of that pause: a type of its own, so that a watch of the stand clock tells a handler's wait
+// for the unit from the connection's and the turn-on's.
+struct HandlerStop {
+    const OperationORV* op;
+    bool operator()() const;
+};
 
 // The first two bytes of the object text, low byte first, and the first four.
 quint16 ObjectWord(const OperationORV& op);

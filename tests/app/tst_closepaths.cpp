@@ -260,8 +260,8 @@ void TestClosePaths::bzeftLeavesTheFuelSensorInterface()
     QFETCH(uint, nodeId);
 
     // Closed once the unit has reported the interface type of the mode (1 for both) at a poll, while
-    // the stand is in the middle of the next poll, held up longer than the close's settling pause by a
-    // serial exchange of M1 that answers late: the mode sent at the close waits behind that poll.
+    // the stand is in the middle of the next poll, held up for seconds by a serial exchange of M1 that
+    // answers late: the mode sent at the close waits behind that poll.
     const Closed closed = OpenAndClose(Path(path), [&mode](StandartInfoDialog* dialog) {
         WorkerAnswers answers;
         QObject::connect(dialog->StandWorker(), SIGNAL(orv_out_data(QString)), &answers, SLOT(Take(QString)));
@@ -275,7 +275,7 @@ void TestClosePaths::bzeftLeavesTheFuelSensorInterface()
         if (!clicked || !QTest::qWaitFor(confirmed, 30000))
             return false;
         const int hits = StandSim_FaultHits();
-        StandSim_InjectFault(kM1, kM1SerialExchange, StandSimFaultDelay, int(2 * DialogBZEFT::kCloseSettleMs), 1);
+        StandSim_InjectFault(kM1, kM1SerialExchange, StandSimFaultDelay, 10000, 1);
         return QTest::qWaitFor([hits] { return StandSim_FaultHits() > hits; }, 30000);
     });
     QVERIFY2(closed.problem.isEmpty(), qPrintable(closed.problem));

@@ -8,6 +8,8 @@
 #include "operations/standprotocol.h"
 #include "operations/unitfactory.h"
 #include "stand/modules/m1.h"
+#include "stand/orv_exception.h"
+#include "stand/standfault.h"
 #include "stand/standclock.h"
 #include "standsim/defaultscenario.h"
 #include "tests/support/standsim.h"
@@ -155,6 +157,8 @@ private slots:
     void aStopCutsTheTurnOnAndTheValuesCycle_data();
     void aStopCutsTheTurnOnAndTheValuesCycle();
     void aCutSettlePauseHoldsTheNextCommand();
+    void noCommandOfCutWorkAfterTheStop();
+    void aStandFaultEndsTheWorkOfItsThread();
     void aSwitchOffTheStopTakesOverEndsAtOnce_data();
     void aSwitchOffTheStopTakesOverEndsAtOnce();
     void aConnectionsTurnOnAndSearchAreCut_data();
@@ -211,6 +215,84 @@ void TestStopCuts::aCutSettlePauseHoldsTheNextCommand()
     StandClock::SetScale(scale);
     QVERIFY(!whole);
     QVERIFY2(sentBy >= cutAt + 500, qPrintable(QStringLiteral("%1 ms after the cut").arg(sentBy - cutAt)));
+}
+
+void TestStopCuts::noCommandOfCutWorkAfterTheStop()
+{
+    // A stop that comes while a command of the work is with the stand (between two commands, no wait
+    // between them): the next command, a relay of M1 that no pause of its own precedes, never reaches
+    // the stand. The stop's switch-off follows; the work sends nothing more of its own.
+    T_M1_Module m1;
+    std::atomic<bool> stop{false};
+    int tracesAtStop = -1;
+    bool relaySent = false;
+    const bool whole = StandClock::RunCutByStop([&stop] { return stop.load(); }, [&] {
+        m1.SetPowerConnection(0);
+        stop = true;
+        tracesAtStop = StandSim_TraceCount();
+        m1.SetPowerConnection(1);
+        relaySent = true;
+    });
+    QVERIFY(!whole);
+    QVERIFY(!relaySent);
+    QCOMPARE(StandSim_TraceCount(), tracesAtStop);
+    // Outside the work the same command goes out.
+    m1.SetPowerConnection(0);
+    QCOMPARE(StandSim_TraceCount(), tracesAtStop + 1);
+}
+
+void TestStopCuts::aStandFaultEndsTheWorkOfItsThread()
+{
+    // A module that failed (M1 silent once), its error caught by the work as a handler catches it: the
+    // work's next command is not sent and its next wait not waited, each throws the stand's first
+    // failure again, until the record restarts. A switch-off's steps (whole) are still sent. Without
+    // EndWorkOnFault (a manual window's record) the work goes on.
+    constexpr int kM1 = 4;
+    T_M1_Module m1;
+    for (const bool endsWork : {true, false}) {
+        StandFaultRecord record;
+        record.EndWorkOnFault(endsWork);
+        m1.RecordFaultsIn(&record);
+        StandSim_InjectFault(kM1, -1, StandSimFaultSilence, 0, 1);
+        int firstStatus = -1;
+        try {
+            m1.SetPowerConnection(1);
+        } catch (const ORV_Exception& error) {
+            firstStatus = error.status;
+        }
+        QVERIFY(firstStatus > 0);
+        const int traces = StandSim_TraceCount();
+        int again = -1;
+        try {
+            m1.SetPowerConnection(0);
+        } catch (const ORV_Exception& error) {
+            again = error.status;
+        }
+        QCOMPARE(again, endsWork ? firstStatus : -1);
+        QCOMPARE(StandSim_TraceCount(), traces + (endsWork ? 0 : 1));
+        // A wait far longer than the test may take ends at once with the same failure.
+        bool waitEnded = false;
+        if (endsWork) {
+            try {
+                StandClock::SleepMs(100000000);
+            } catch (const ORV_Exception&) {
+                waitEnded = true;
+            }
+            QVERIFY(waitEnded);
+        }
+        {
+            const StandClock::WholeWaits switchOff;
+            const int before = StandSim_TraceCount();
+            m1.SetPowerConnection(0);
+            StandClock::SleepMs(10);
+            QCOMPARE(StandSim_TraceCount(), before + 1);
+        }
+        record.Restart();
+        const int restarted = StandSim_TraceCount();
+        m1.SetPowerConnection(0);
+        QCOMPARE(StandSim_TraceCount(), restarted + 1);
+        m1.RecordFaultsIn(nullptr);
+    }
 }
 
 void TestStopCuts::aSwitchOffTheStopTakesOverEndsAtOnce_data()

@@ -4,6 +4,8 @@
 // or step once the stop is asked, its rest skipped, but for the waits of a switch-off inside it.
 #include "stand/standclock.h"
 
+#include <QElapsedTimer>
+#include <QThread>
 #include <QtTest>
 
 #include <atomic>
@@ -22,6 +24,7 @@ private slots:
     void aStopCutsTheWorkItRuns_data();
     void aStopCutsTheWorkItRuns();
     void aCutSettlePauseIsOwed();
+    void aCutWaitIsWokenNotPolled();
 };
 
 void TestStandClock::nowFollowsTheScale_data()
@@ -227,6 +230,39 @@ void TestStandClock::aCutSettlePauseIsOwed()
     StandClock::WaitWatch none(nullptr);
     StandClock::AwaitSettled();
     QCOMPARE(none.WaitedMs(), uint64_t{0});
+}
+
+void TestStandClock::aCutWaitIsWokenNotPolled()
+{
+    // A wait of work that a stop cuts sleeps in one piece: it asks the stop as it begins and once more
+    // as it ends on time (a wait in slices would ask it every slice, each slice's wake-up late). A stop
+    // asked from another thread wakes it at once (WakeWaits), a ten-minute wait at the stand's speed.
+    StandClock::SetScale(1.0);
+    std::atomic<int> asked{0};
+    std::atomic<bool> stop{false};
+    const std::function<bool()> stopAsked = [&] {
+        ++asked;
+        return stop.load();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(StandClock::RunCutByStop(stopAsked, [] { StandClock::SleepMs(400); }));
+    QVERIFY2(clock.elapsed() >= 400, qPrintable(QString::number(clock.elapsed())));
+    // The work's start (its cut point), then the wait's start and its end.
+    QVERIFY2(asked.load() <= 3, qPrintable(QString::number(asked.load())));
+
+    asked = 0;
+    auto stopper = std::async(std::launch::async, [&stop] {
+        QThread::msleep(200);
+        stop = true;
+        StandClock::WakeWaits();
+    });
+    clock.restart();
+    QVERIFY(!StandClock::RunCutByStop(stopAsked, [] { StandClock::SleepMs(600000); }));
+    stopper.wait();
+    QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(asked.load() <= 3, qPrintable(QString::number(asked.load())));
+    StandClock::SetScale(0.01);
 }
 
 QTEST_GUILESS_MAIN(TestStandClock)

@@ -138,10 +138,7 @@ void TestDialogBZEFT::closeSendsTheFuelModeAndStaysResponsive()
     ticker.start(5);
     // No stand: the switch-off after the stop fails, and the window says so.
     BoxReader boxes;
-    QElapsedTimer clock;
-    clock.start();
     Widget<QPushButton>("CloseButton")->click();
-    QVERIFY(clock.elapsed() >= qint64(StandClock::ScaledMs(DialogBZEFT::kCloseSettleMs)) - 5);
     QVERIFY(ticks > 0);
     QVERIFY(!window->isVisible());
     QCOMPARE(window->result(), int(QDialog::Accepted));

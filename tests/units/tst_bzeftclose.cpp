@@ -2,6 +2,7 @@
 // the window says it switches the unit off from the close's start, the close ends within the base's
 // one bound however the stand worker fares, and when the unit could not be put back into its fuel
 // sensor mode the technician is told so; the next window reads what the unit was left in.
+#include "stand/standclock.h"
 #include "tests/support/benchwindows.h"
 #include "tests/support/standsim.h"
 #include "tests/support/valuesanswers.h"
@@ -52,6 +53,8 @@ private slots:
 
     void closeTellsWhatIsTrue_data();
     void closeTellsWhatIsTrue();
+    void closeWithTheTestOnAtTheStandsSpeed_data();
+    void closeWithTheTestOnAtTheStandsSpeed();
 };
 
 void TestBZEFTClose::closeTellsWhatIsTrue_data()
@@ -200,6 +203,58 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
     QVERIFY(SetWidget(next.get(), QStringLiteral("radio_turn_on_test=1")));
     QVERIFY(QTest::qWaitFor([&nextAnswers] { return !nextAnswers.Values().isEmpty(); }, 30000));
     QCOMPARE(BzeftInterfaceType(nextAnswers.Values().first()), typeAfter);
+}
+
+void TestBZEFTClose::closeWithTheTestOnAtTheStandsSpeed_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::newRow("FENRIK") << "fenrik";
+    QTest::newRow("RONKU") << "ronku";
+}
+
+void TestBZEFTClose::closeWithTheTestOnAtTheStandsSpeed()
+{
+    // The close settles as long as the unit takes to be put back (its next poll has written the fuel
+    // sensor type, or found it), not a fixed time: at the stand's real speed it ends well within half
+    // of its bound, and the unit is in its fuel sensor mode for the next window.
+    QFETCH(QString, mode);
+    std::unique_ptr<DialogBZEFT> window = OpenConnected();
+    QVERIFY(window != nullptr);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    WorkerAnswers answers;
+    QObject::connect(window->StandWorker(), SIGNAL(orv_out_data(QString)), &answers, SLOT(Take(QString)));
+    for (const QString& step : {"click:radio_" + mode, QStringLiteral("radio_turn_on=1"), QStringLiteral("radio_turn_on_test=1")})
+        QVERIFY2(DoStep(window.get(), step), qPrintable(step));
+    const QString type = mode == QLatin1String("fenrik") ? QStringLiteral("1") : QStringLiteral("0");
+    QVERIFY(QTest::qWaitFor(
+        [&answers, &type] {
+            const QStringList values = answers.Values();
+            return !values.isEmpty() && BzeftInterfaceType(values.last()) == type;
+        },
+        30000));
+    const double scale = StandClock::Scale();
+    StandClock::SetScale(1.0);
+    QElapsedTimer clock;
+    clock.start();
+    window->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click();
+    const qint64 closeMs = clock.elapsed();
+    StandClock::SetScale(scale);
+    qInfo().noquote() << "BZEFT" << mode << "closed with its test on in" << closeMs << "ms";
+    QVERIFY(!window->isVisible());
+    QVERIFY2(closeMs < qint64(StandartInfoDialog::kCloseBoundMs / 2), qPrintable(QString::number(closeMs)));
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    window.reset();
+
+    std::unique_ptr<DialogBZEFT> next = OpenConnected();
+    QVERIFY(next != nullptr);
+    WorkerAnswers nextAnswers;
+    QObject::connect(next->StandWorker(), SIGNAL(orv_out_data(QString)), &nextAnswers, SLOT(Take(QString)));
+    QVERIFY(SetWidget(next.get(), QStringLiteral("radio_turn_on=1")));
+    next->findChild<QRadioButton*>(QStringLiteral("radio_ronku"))->click();
+    QVERIFY(SetWidget(next.get(), QStringLiteral("radio_turn_on_test=1")));
+    QVERIFY(QTest::qWaitFor([&nextAnswers] { return !nextAnswers.Values().isEmpty(); }, 30000));
+    QCOMPARE(BzeftInterfaceType(nextAnswers.Values().first()), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestBZEFTClose)

@@ -6,11 +6,16 @@
 #include "framework/unitregistry.h"
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
+#include "stand/standclock.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/standsim.h"
 #include "tests/support/withoutwindows.h"
 #include "units/unitpackages.h"
 
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <atomic>
 #include <memory>
 
 using namespace unitrun;
@@ -84,6 +89,8 @@ private slots:
     void theGatewaySilentInTheConnection_data();
     void theGatewaySilentInTheConnection();
     void aNodeAnswerWithoutDataFindsNoNode();
+    void aFailedStandIsNotDrivenOn_data();
+    void aFailedStandIsNotDrivenOn();
 };
 
 void TestHandlerStandErrors::whoseError_data()
@@ -534,6 +541,75 @@ void TestHandlerStandErrors::aNodeAnswerWithoutDataFindsNoNode()
         QVERIFY2(payload != testsupport::Bytes({0x17, 13}), qPrintable(testsupport::Hex(payload)));
         QVERIFY2(payload.at(0) != 0x18, qPrintable(testsupport::Hex(payload)));
     }
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+void TestHandlerStandErrors::aFailedStandIsNotDrivenOn_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("test");
+    QTest::addColumn<int>("command"); // the gateway's command that stays silent from the test's start
+    // BJURT's check catches each input's threshold writes and goes on input by input; the CAN test
+    // reads the unit's name through a catch of its own.
+    QTest::newRow("BJURT1, the gateway silent on the SDO writes")
+        << "BJURT1" << "1012" << "Logic levels detection check." << 0x19;
+    QTest::newRow("CAN test, the gateway silent on the object reads")
+        << "BGARN22" << "1001" << "CAN bus exchange test." << 0x18;
+}
+
+void TestHandlerStandErrors::aFailedStandIsNotDrivenOn()
+{
+    // Once the stand failed, the test sends nothing more: the command after the failure is not sent,
+    // whoever caught the failure, and the run goes on to its switch-off (every step tried) and the
+    // stand's words. Counted on the stand's own record of what it received.
+    QFETCH(QString, unit);
+    QFETCH(QString, serial);
+    QFETCH(QString, test);
+    QFETCH(int, command);
+    const std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(unit, serial, QString()));
+    QVERIFY(tester != nullptr);
+    Select(tester.get(), {test}, {});
+    std::atomic<int> tracesAtStart{-1};
+    QElapsedTimer clock;
+    std::atomic<qint64> startedMs{-1};
+    QObject::connect(
+        tester.get(), &GenericAutotester::TestFactorChanged, tester.get(),
+        [&, command](const QString& name) {
+            if (name != test)
+                return;
+            tracesAtStart = StandSim_TraceCount();
+            startedMs = clock.elapsed();
+            StandSim_InjectFault(1, command, StandSimFaultSilence, 0, -1);
+        },
+        Qt::DirectConnection);
+    autotestfixture::Technician technician;
+    clock.start();
+    const Report report = Run(tester.get());
+    const qint64 endedMs = clock.elapsed();
+    StandSim_ClearFaults();
+    QVERIFY(report.finished);
+    QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::StandError);
+    QVERIFY(tracesAtStart >= 0);
+    // "address:payload hex": the failed command, and every frame after it.
+    const QStringList frames = testsupport::TraceLines().mid(tracesAtStart);
+    const QString failed = QStringLiteral("1:%1").arg(command, 2, 16, QLatin1Char('0'));
+    int first = -1;
+    for (int i = 0; i < frames.size() && first < 0; ++i) {
+        if (frames.at(i).startsWith(failed))
+            first = i;
+    }
+    QVERIFY2(first >= 0, qPrintable(frames.join('\n')));
+    const QStringList after = frames.mid(first + 1);
+    const int again = int(std::count_if(after.begin(), after.end(),
+                                        [&failed](const QString& frame) { return frame.startsWith(failed); }));
+    qInfo().noquote() << QTest::currentDataTag() << "| frames after the first failure:" << after.size()
+                      << "| of the failed command:" << again << "| real ms from the test's start to the run's end:"
+                      << endedMs - startedMs << "at scale" << StandClock::Scale();
+    // Nothing of the test's own work after the failure: only the switch-off's steps (the supply, the
+    // lines, the gateway's own set-up), which never repeat the failed command.
+    QCOMPARE(again, 0);
+    QVERIFY2(after.size() <= 20, qPrintable(after.join('\n')));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 

@@ -7,7 +7,6 @@
 #include "ui_dialogbzeft.h"
 
 #include <QDebug>
-#include <QElapsedTimer>
 
 DialogBZEFT::DialogBZEFT(uint devNumber, uint serial, uint nodeId, QWidget* parent)
     : StandartInfoDialog(QStringLiteral("BZEFT"), devNumber, serial, nodeId, parent)
@@ -112,19 +111,23 @@ QString DialogBZEFT::RestoreBeforeSwitchOff()
         Send(standprotocol::SetParameters(TestOnParams(1)));
 
     ORVThread* worker = StandWorker();
-    QElapsedTimer settle;
-    settle.start();
     const auto gone = [worker] { return worker->isFinished(); };
     bool restored = PaintUntil([&] { return !worker->CommandsWaiting() || gone(); }) && !gone();
     if (restored) {
         // No poll begins in the passes right after the mode was taken, so one counted from here is in it.
-        // The unit takes the mode at that poll's start, and the stop cuts a poll short: the settle is
-        // counted again from the poll's begin, so that the stop comes once the type has been written.
+        // The unit takes the mode at that poll's start: the poll reads the unit's interface type and
+        // writes the fuel sensor type where it differs, then waits for the unit to restart in it. The
+        // settle lasts until the unit has done so much: the poll has ended, or it waits for the unit
+        // (a wait the stop ends). Then the stop, which cuts a poll short, comes after the type was
+        // written.
         const quint64 polls = worker->ValuesPollsBegun();
-        const qint64 settleMs = StandClock::ScaledMs(kCloseSettleMs);
-        restored = PaintUntil([&] { return worker->ValuesPollsBegun() > polls || gone(); }) && !gone();
-        settle.restart();
-        restored = restored && PaintUntil([&] { return settle.elapsed() >= settleMs || gone(); }) && !gone();
+        const quint64 waits = worker->Operation().unitWaitsBegun.load();
+        restored = PaintUntil([&] {
+                       return (worker->ValuesPollsBegun() > polls
+                               && (worker->ValuesPollsEnded() > polls || worker->Operation().unitWaitsBegun.load() > waits))
+                              || gone();
+                   })
+                   && !gone();
     }
     return restored || !maySerial ? QString() : notRestored;
 }

@@ -16,11 +16,6 @@ public:
     DialogBZEFT(uint devNumber, uint serial, uint nodeId, QWidget* parent = nullptr);
     ~DialogBZEFT() override;
 
-    // How long the unit is left in its fuel sensor mode before the window closes (stand time). The
-    // base's close bound limits the whole wait: a worker that has not polled the unit in that mode by
-    // the end of the restore's part of it is stuck, and the technician is told.
-    static constexpr uint32_t kCloseSettleMs = 5000;
-
 protected:
     void ParseTestValues(const QString& values) override;
     QString TestOnParams(uint group) override;

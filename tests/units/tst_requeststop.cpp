@@ -1,0 +1,130 @@
+// The technician's stop of an automatic test while a handler routine that the stop does not cut waits
+// for the unit (a pulse count's pause: 100 pulses at 10 Hz wait 11 s, more than the stop's bound; a
+// unit restarting in the type its switch-off put back, 20 s): the stop ends that wait at once, the
+// routine puts back what it changed and the run ends, well within half of the bound and never by force. One row per tester model (the tests no model before it offers); the run
+// goes through the model's tests until a request routine's first wait of a second or more, which is
+// taken at the stand's real speed or slower (at least one and a half times the stop's bound of real
+// time). A model whose tests send no such request passes its row by.
+#include "operations/handlers/shared.h"
+#include "stand/standclock.h"
+#include "standsim/defaultscenario.h"
+#include "tests/support/autotesterrun.h"
+#include "tests/support/benchunits.h"
+#include "units/unitpackages.h"
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <memory>
+
+using namespace unitrun;
+
+namespace {
+
+// The clock of the run up to the routine's wait: a thousand times the stand's speed.
+constexpr double kFastScale = 0.001;
+
+} // namespace
+
+class TestRequestStop : public autotestfixture::FolderPerTest
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { RegisterUnitPackages(); }
+    void cleanupTestCase() { StandClock::SetScale(0.01); }
+    void stopInTheRoutinesWait_data();
+    void stopInTheRoutinesWait();
+};
+
+void TestRequestStop::stopInTheRoutinesWait_data()
+{
+    QTest::addColumn<QString>("unitName");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("nodeId");
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QStringList>("tests");
+    int rows = 0;
+    for (const AutotesterEntry* row : benchunits::TesterRows()) {
+        for (const benchunits::ModelUnit& model : benchunits::UnitsPerModel(row)) {
+            const benchunits::BenchUnit& unit = model.unit;
+            QTest::newRow(qPrintable(unit.name))
+                << unit.name << unit.SerialText() << unit.NodeIdText() << unit.scenario << model.ownTests;
+            ++rows;
+        }
+    }
+    QVERIFY(rows >= 30);
+}
+
+void TestRequestStop::stopInTheRoutinesWait()
+{
+    QFETCH(QString, unitName);
+    QFETCH(QString, serial);
+    QFETCH(QString, nodeId);
+    QFETCH(QByteArray, scenario);
+    QFETCH(QStringList, tests);
+    QVERIFY(StandSim_LoadScenario(scenario.isEmpty() ? kDefaultScenario : scenario.constData()) == 1);
+    StandClock::SetScale(kFastScale);
+    std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(unitName, serial, nodeId));
+    QVERIFY(tester != nullptr);
+    Select(tester.get(), tests, {});
+    const autotestfixture::Technician technician;
+
+    // In the tester's thread: the routine's wait, seen as it begins (before its length is taken).
+    struct Watch {
+        std::unique_ptr<StandClock::WaitWatch> watch;
+        std::atomic<uint32_t> waitMs{0};
+    };
+    auto seen = std::make_shared<Watch>();
+    QObject receiver;
+    QObject::connect(
+        tester.get(), &GenericAutotester::TestFactorChanged, &receiver,
+        [seen](const QString&) {
+            if (seen->watch != nullptr)
+                return;
+            seen->watch = std::make_unique<StandClock::WaitWatch>(
+                [seen](uint32_t ms, const std::function<bool()>* stopRequested) {
+                    if (seen->waitMs.load() != 0 || ms < 1000 || stopRequested == nullptr
+                        || stopRequested->target<HandlerStop>() == nullptr)
+                        return;
+                    const double realScale = 1.5 * double(GenericAutotester::kStopWaitMs) / double(ms);
+                    StandClock::SetScale(std::max(1.0, realScale));
+                    seen->waitMs = ms;
+                });
+        },
+        Qt::DirectConnection);
+    bool finished = false;
+    QObject::connect(
+        tester.get(), &GenericAutotester::TestFinished, &receiver,
+        [seen, &finished] {
+            seen->watch.reset();
+            finished = true;
+        },
+        Qt::DirectConnection);
+    tester->start();
+    QVERIFY(QTest::qWaitFor([&] { return seen->waitMs.load() != 0 || finished; }, 120000));
+    if (seen->waitMs.load() == 0) {
+        QVERIFY(tester->wait(10000));
+        QSKIP("no test of this model waits in the request routine");
+    }
+    // The wait's length was taken at the slow clock; what follows the stop goes fast again.
+    QTest::qWait(100);
+    StandClock::SetScale(kFastScale);
+    QElapsedTimer clock;
+    clock.start();
+    tester->Stop();
+    const qint64 stopMs = clock.elapsed();
+    qInfo().noquote() << unitName << "stopped in a wait of" << seen->waitMs.load() << "ms:" << stopMs << "ms";
+    QVERIFY(tester->isFinished());
+    // Cancelled; or completed, when the wait was the one of the unit put back by the run's own
+    // switch-off (BZEFT's interface type, which the unit restarts in), after the last test.
+    const GenericAutotester::Outcome outcome = tester->RunOutcome();
+    QVERIFY2(outcome == GenericAutotester::Outcome::Cancelled || outcome == GenericAutotester::Outcome::Completed,
+             qPrintable(QString::number(int(outcome))));
+    QVERIFY2(stopMs < qint64(GenericAutotester::kStopWaitMs / 2), qPrintable(QString::number(stopMs) + " ms"));
+    QTRY_VERIFY(finished);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+QTEST_MAIN(TestRequestStop)
+#include "tst_requeststop.moc"
