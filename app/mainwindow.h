@@ -104,6 +104,8 @@ private:
     // The stand library named in the settings, or "" when the list or the entry is missing.
     QString ReadLibraryFileName();
     bool SetLibrary(const QString& fileName);
+    // Closes the stand library and opens fileName (empty: none) painted, away from the window thread.
+    static void SwapLibrary(const QString& fileName);
     void BuildUnitMenu();
     // Makes the test column as wide as the longest test or option name of any catalogue unit, and
     // as tall as a full list. Every unit's tester is made to read its names, so this waits until
@@ -131,10 +133,6 @@ private:
     void EndConnection(const QString& doing = QString());
     // The release of orv_thread_release, saying `doing` while it takes (see EndConnection).
     void ReleaseStandThread(const QString& doing);
-    // Handles the window's events but input until done answers true or ms (real time) have passed;
-    // false then. kNoBound waits as long as done takes.
-    static bool WaitPainting(const std::function<bool()>& done, unsigned long ms);
-    static constexpr unsigned long kNoBound = ~0UL;
     // The pause that lets the stand settle between two of its users, with the window painted.
     // Its callers hold a close of the window meanwhile (see CloseHold), as they do for every wait below.
     static void SettleStand();

@@ -1,5 +1,7 @@
 #include "stand/standclock.h"
 
+#include "platform/windowthread.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -46,6 +48,14 @@ thread_local uint64_t settledAtMs = 0;
 // How often a wait that a stop cuts asks it, in stand milliseconds: at the stand's real speed a stop
 // is taken within this much, and a wait's end is not late by more than a slice's rounding.
 constexpr uint32_t kCutSliceMs = 50;
+
+// Told before a wait of ms blocks the thread: a hooked wait keeps calling its hook (a window thread's
+// wait that stays painted), an empty one is none.
+void TellWait(uint32_t ms)
+{
+    if (ms != 0 && !waitHook)
+        windowthread::WaitOnThisThread("the stand clock's sleep (StandClock::SleepMs)");
+}
 
 std::atomic<double>& ScaleValue()
 {
@@ -135,6 +145,7 @@ void StandClock::SleepMs(uint32_t ms)
         }
         return;
     }
+    TellWait(ms);
     requestedMs.fetch_add(ms, std::memory_order_relaxed);
     WaitWatch* const watch = waitWatch;
     if (watch != nullptr) {
@@ -193,6 +204,8 @@ void StandClock::Wake::SleepUnlessNotified(uint64_t seen, int64_t ms)
 
 bool StandClock::SleepAsking(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs, Wake* wake)
 {
+    // Told before the first question: whether the stop has been asked just now is chance.
+    TellWait(ms);
     requestedMs.fetch_add(ms, std::memory_order_relaxed);
     // A wait with a stop of its own, inside work that a stop cuts, asks both: the work's stop skips
     // the rest of the work, its own ends only the wait. A watch is told of either.
