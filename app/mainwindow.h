@@ -62,8 +62,10 @@ signals:
     void main_send_command(const QString& command);
 
 public slots:
-    // One answer text of the stand worker thread.
-    void main_in_data(const QString& answer);
+    // One answer text of the stand worker thread. Taken by value, as a manual window takes its worker's
+    // (StandartInfoDialog::dialog_in_data): the copy this window lets go after its last read orders the
+    // stand thread's release of the text for the thread sanitizer.
+    void main_in_data(QString answer);
 
 private slots:
     // Stand connection (mainwindow_connection.cpp).

@@ -331,7 +331,7 @@ void MainWindow::butDisconnectBlock_clicked()
 
 // --- Answers ------------------------------------------------------------------------------------
 
-void MainWindow::main_in_data(const QString& text)
+void MainWindow::main_in_data(QString text)
 {
     // Answers still on their way from a thread being released, or already released, belong to a
     // connection the technician has ended.

@@ -54,6 +54,9 @@ protected slots:
     void UpdateParametersPS();
 
 private slots:
+    // One answer of the worker. Taken by value: Qt's queue hands the answer over and lets its copy go in
+    // code the thread sanitizer does not see, so this window's own copy, let go after its last read, is
+    // what orders the worker's release of the text after that read.
     void dialog_in_data(QString answer);
 
 protected:
