@@ -8,6 +8,7 @@
 #include "app/sleeppreventer.h"
 #include "app/unitnames.h"
 #include "operations/orvthread.h"
+#include "platform/paintedwait.h"
 #include "stand/log/logwritenotice.h"
 #include "stand/orv_library.h"
 #include "stand/supplyrecord.h"
@@ -133,15 +134,16 @@ QString MainWindow::ReadLibraryFileName()
 bool MainWindow::SetLibrary(const QString& fileName)
 {
     ORV_Library& library = ORV_Library::Instance();
-    library.CloseLibrary();
     libraryFileName.clear();
     libraryProblemShown = false;
     libraryProblem.clear();
+    // The library's close and open reach the stand's channels: away from this thread, which stays
+    // painted.
+    SwapLibrary(fileName);
     if (fileName.isEmpty()) {
         libraryProblem = tr("No stand library is chosen: the library list has no entry for the settings' choice.");
         return false;
     }
-    library.OpenLibrary(fileName);
     if (!library.IsOpened()) {
         libraryProblem = tr("The stand library %1 could not be loaded: %2")
                              .arg(QDir::toNativeSeparators(library.fileName()), library.OpenError());
@@ -149,6 +151,17 @@ bool MainWindow::SetLibrary(const QString& fileName)
     }
     libraryFileName = fileName;
     return true;
+}
+
+void MainWindow::SwapLibrary(const QString& fileName)
+{
+    windowthread::RunPainted([&fileName] {
+        ORV_Library& library = ORV_Library::Instance();
+        library.CloseLibrary();
+        if (!fileName.isEmpty())
+            library.OpenLibrary(fileName);
+        return QString();
+    });
 }
 
 void MainWindow::ReportLibraryProblem()

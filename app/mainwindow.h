@@ -62,8 +62,10 @@ signals:
     void main_send_command(const QString& command);
 
 public slots:
-    // One answer text of the stand worker thread.
-    void main_in_data(const QString& answer);
+    // One answer text of the stand worker thread. Taken by value, as a manual window takes its worker's
+    // (StandartInfoDialog::dialog_in_data): the copy this window lets go after its last read orders the
+    // stand thread's release of the text for the thread sanitizer.
+    void main_in_data(QString answer);
 
 private slots:
     // Stand connection (mainwindow_connection.cpp).
@@ -105,6 +107,8 @@ private:
     // The stand library named in the settings, or "" when the list or the entry is missing.
     QString ReadLibraryFileName();
     bool SetLibrary(const QString& fileName);
+    // Closes the stand library and opens fileName (empty: none) painted, away from the window thread.
+    static void SwapLibrary(const QString& fileName);
     void BuildUnitMenu();
     // Makes the test column as wide as the longest test or option name of any catalogue unit, and
     // as tall as a full list. Every unit's tester is made to read its names, so this waits until
@@ -132,10 +136,6 @@ private:
     void EndConnection(const QString& doing = QString());
     // The release of orv_thread_release, saying `doing` while it takes (see EndConnection).
     void ReleaseStandThread(const QString& doing);
-    // Handles the window's events but input until done answers true or ms (real time) have passed;
-    // false then. kNoBound waits as long as done takes.
-    static bool WaitPainting(const std::function<bool()>& done, unsigned long ms);
-    static constexpr unsigned long kNoBound = ~0UL;
     // The pause that lets the stand settle between two of its users, with the window painted.
     // Its callers hold a close of the window meanwhile (see CloseHold), as they do for every wait below.
     static void SettleStand();

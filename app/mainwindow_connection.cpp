@@ -10,6 +10,7 @@
 #include "operations/operationorv.h"
 #include "operations/orvthread.h"
 #include "operations/standprotocol.h"
+#include "platform/paintedwait.h"
 #include "platform/windowthread.h"
 #include "stand/modules/powersupply.h"
 #include "stand/standclock.h"
@@ -34,7 +35,7 @@ namespace {
 constexpr uint32_t kStandUserChangeMs = 1000;
 constexpr int kBusyTickMs = 300;
 // How long a released stand thread may take to switch the unit off and end.
-constexpr unsigned long kStandThreadStopMs = 10000;
+constexpr qint64 kStandThreadStopMs = 10000;
 // Neither connected nor off: a unit whose switch-off failed.
 const char kLeftOnPicture[] = ":/img/block_32.png";
 
@@ -58,18 +59,6 @@ bool MainWindow::EnsureStandThread()
     return true;
 }
 
-bool MainWindow::WaitPainting(const std::function<bool()>& done, unsigned long ms)
-{
-    // The window keeps painting meanwhile, but takes no input; done only looks, it never blocks.
-    const QDeadlineTimer deadline(ms == kNoBound ? QDeadlineTimer(QDeadlineTimer::Forever)
-                                                 : QDeadlineTimer(static_cast<qint64>(ms)));
-    switchoffnotice::WaitHandlingEvents(done, deadline);
-    // An application on its way out runs no event loop any more: there is nothing left to paint.
-    while (!done() && !deadline.hasExpired())
-        QThread::msleep(1);
-    return done();
-}
-
 void MainWindow::StopStandThread()
 {
     if (standThread == nullptr) {
@@ -77,7 +66,8 @@ void MainWindow::StopStandThread()
         return;
     }
     // The thread switches the unit off before it ends, which takes seconds.
-    const bool forced = !WaitPainting([this] { return standThread->isFinished(); }, kStandThreadStopMs);
+    const bool forced = !windowthread::WaitPainted([this] { return standThread->isFinished(); },
+                                                   QDeadlineTimer(kStandThreadStopMs));
     if (forced) {
         qWarning() << "ORVTHREAD: thread stop error - termination forced.";
         standThread->terminate();
@@ -252,8 +242,8 @@ void MainWindow::orv_thread_suspend()
     // The loader (or the library switch) that follows uses the stand itself: a thread still inside an
     // exchange that does not end within the stop's wait would share the stand with it, so its
     // connection ends instead, as a release ends it.
-    if (!WaitPainting([this] { return standThread->parked.load() || standThread->isFinished(); },
-                      kStandThreadStopMs)) {
+    if (!windowthread::WaitPainted([this] { return standThread->parked.load() || standThread->isFinished(); },
+                                   QDeadlineTimer(kStandThreadStopMs))) {
         qWarning() << "ORVTHREAD: the thread did not pause - its connection ends.";
         SuspendStandThread(false);
         orv_thread_release();
@@ -343,7 +333,7 @@ void MainWindow::butDisconnectBlock_clicked()
 
 // --- Answers ------------------------------------------------------------------------------------
 
-void MainWindow::main_in_data(const QString& text)
+void MainWindow::main_in_data(QString text)
 {
     // Answers still on their way from a thread being released, or already released, belong to a
     // connection the technician has ended.

@@ -9,12 +9,12 @@
 #include "framework/autotestdialog.h"
 #include "framework/autotester.h"
 #include "framework/standartinfodialog.h"
-#include "framework/switchoffnotice.h"
 #include "framework/textlines.h"
 #include "framework/unitregistry.h"
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
 #include "operations/unitidentity.h"
+#include "platform/paintedwait.h"
 #include "selftest/selftestdialog.h"
 #include "stand/orv_library.h"
 #include "stand/supplyrecord.h"
@@ -213,7 +213,7 @@ void MainWindow::ConfirmNodeForManualWindow(const QString& unitName, const QStri
     searchAnswer.reset();
     if (!StartAcquisition(nodeId))
         return;
-    WaitPainting([this] { return !searching; }, kNoBound);
+    windowthread::WaitPainted([this] { return !searching; });
     const UnitIdentity unit = searchAnswer ? *searchAnswer : UnitIdentity();
     // The answer said why when no unit answered as itself (a stand error, why there was none).
     if (!unit.Identified())
@@ -395,7 +395,7 @@ void MainWindow::startBDMLoader()
 
 void MainWindow::RunExternalLoader(const QString& program)
 {
-    ORV_Library::Instance().CloseLibrary();
+    SwapLibrary(QString());
     // A bare name means the program in the working folder, never one found on the search path.
     const QString path = QDir::current().absoluteFilePath(program);
     if (!QFileInfo(path).isExecutable() || QFileInfo(path).isDir()) {
@@ -411,9 +411,9 @@ void MainWindow::RunExternalLoader(const QString& program)
         // says what it waits for.
         const QString before = ui->statusBar->currentMessage();
         ui->statusBar->showMessage(tr("Waiting for the loader program to end..."));
-        switchoffnotice::WaitHandlingEvents([&loader] { return loader.state() == QProcess::NotRunning; });
+        windowthread::WaitPainted([&loader] { return loader.state() == QProcess::NotRunning; });
         ui->statusBar->showMessage(before);
     }
     if (!libraryFileName.isEmpty())
-        ORV_Library::Instance().OpenLibrary(libraryFileName);
+        SwapLibrary(libraryFileName);
 }

@@ -7,6 +7,7 @@
 #include "framework/switchoffnotice.h"
 #include "operations/operationorv.h"
 #include "operations/orvthread.h"
+#include "platform/paintedwait.h"
 #include "stand/log/orv_log_saver.h"
 #include "stand/orv_exception.h"
 #include "stand/supplyrecord.h"
@@ -83,7 +84,7 @@ QString MainWindow::RunAwayPainted(const std::function<QString()>& work)
             ui->statusBar->showMessage(held);
             LogMessage(held, QColor(Qt::red));
         });
-    const QString result = switchoffnotice::RunAwayFromWindowThread(work, [&words] { words.Look(); });
+    const QString result = windowthread::RunPainted(work, [&words] { words.Look(); });
     words.End();
     return result;
 }

@@ -7,6 +7,7 @@
 #include "framework/switchoffnotice.h"
 #include "framework/unitregistry.h"
 #include "framework/unitreply.h"
+#include "platform/paintedwait.h"
 #include "ui_autotestdialog.h"
 
 #include <QApplication>
@@ -360,8 +361,8 @@ void AutoTestDialog::StopRunPainted()
     // stays painted meanwhile, input held off, and the stop below only ends a run that did not end.
     tester->RequestStop();
     GenericAutotester* const run = tester;
-    switchoffnotice::WaitHandlingEvents([run] { return !run->isRunning(); },
-                                        QDeadlineTimer(qint64(GenericAutotester::kStopWaitMs)));
+    windowthread::WaitPainted([run] { return !run->isRunning(); },
+                              QDeadlineTimer(qint64(GenericAutotester::kStopWaitMs)));
     tester->Stop(0);
     unsetCursor();
     if (tester->UnitLeftPowered()) {

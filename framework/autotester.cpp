@@ -1,12 +1,12 @@
 #include "framework/autotester.h"
 
-#include "framework/switchoffnotice.h"
 #include "framework/unitregistry.h"
 #include "framework/unitreply.h"
 
 #include "operations/operationorv.h"
 #include "operations/standprotocol.h"
 #include "platform/beep.h"
+#include "platform/paintedwait.h"
 #include "platform/windowthread.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
@@ -23,6 +23,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <thread>
 
 namespace {
 
@@ -234,13 +236,16 @@ void GenericAutotester::RequestStop()
         stopRequested = true;
     }
     AnswerPendingQuestionsNo();
-    {
-        // Ends a node id search in progress after its current attempt, and the waits of a turn-on or a
-        // handler routine at once: the run goes on to its switch-off without them.
-        std::lock_guard<std::mutex> lock(operationMutex);
-        if (operation != nullptr)
-            operation->AskStop();
+    // Ends a node id search in progress after its current attempt, and the waits of a turn-on or a
+    // handler routine at once: the run goes on to its switch-off without them. Reached without a
+    // lock, for the run holds its operations across stand commands (their making pauses for the
+    // supply): the stop counts itself while it reaches them, and their deletion waits for that count
+    // alone. A stop before they are published is the cancel that the run looks at first.
+    ++stopsReaching;
+    if (OperationORV* const made = stoppable.load()) {
+        made->AskStop();
     }
+    --stopsReaching;
     // The run's own waits ask the cancel: woken to see it now.
     StandClock::WakeWaits();
 }
@@ -253,7 +258,7 @@ void GenericAutotester::Stop(unsigned long waitMs)
     // On the window thread the pieces come with the other events, which the window takes meanwhile
     // (all but user input), looking at the run's end instead of blocking in it.
     if (windowthread::OnWindowThread()) {
-        switchoffnotice::WaitHandlingEvents([this] { return isFinished(); }, QDeadlineTimer(qint64(waitMs)));
+        windowthread::WaitPainted([this] { return isFinished(); }, QDeadlineTimer(qint64(waitMs)));
     } else {
         QElapsedTimer clock;
         clock.start();
@@ -282,7 +287,7 @@ void GenericAutotester::Stop(unsigned long waitMs)
         // Its report pieces wait for the end: handed over blocking, they would wait for a window
         // thread that cannot take them (one that is closing runs no event loop any more).
         reportPiecesHeld = true;
-        switchoffnotice::RunAwayFromWindowThread([this] {
+        windowthread::RunPainted([this] {
             SwitchOffAfterForcedStop();
             return QString();
         });
@@ -384,12 +389,13 @@ void GenericAutotester::RefreshProgress()
 
 void GenericAutotester::DeleteOperation()
 {
-    OperationORV* gone = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(operationMutex);
-        gone = operation;
-        operation = nullptr;
-    }
+    OperationORV* const gone = operation;
+    // Both sides look after they have written (sequentially consistent): a stop that read the
+    // operations before they were taken back is counted here, and is done with them in a few steps.
+    stoppable = nullptr;
+    while (stopsReaching.load() != 0)
+        std::this_thread::yield();
+    operation = nullptr;
     delete gone;
 }
 

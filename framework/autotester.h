@@ -288,8 +288,10 @@ private:
     bool cancel = false;
     bool stopRequested = false;
     mutable std::mutex cancelMutex;
-    // Guards the operation pointer between the run, which makes and deletes it, and Stop.
-    std::mutex operationMutex;
+    // The run's operations as a stop reaches them (RequestStop): published by the run once made, taken
+    // back before they are deleted; stopsReaching counts the stops reaching them just now.
+    std::atomic<OperationORV*> stoppable{nullptr};
+    std::atomic<int> stopsReaching{0};
     std::atomic<Outcome> outcome{Outcome::NotRun};
     // The index of the activity whose Run is under way; -1 between activities.
     std::atomic<int> runningActivity{-1};

@@ -192,10 +192,10 @@ void GenericAutotester::run()
         // The waits of the run itself judge nothing: a cancel that cuts one short is seen before the
         // next test starts.
         (void)Sleep(100);
-        {
-            std::lock_guard<std::mutex> lock(operationMutex);
-            operation = new OperationORV(nullptr);
-        }
+        // Made outside any lock a stop takes: the making pauses for the supply. A stop that came
+        // before they were published is the cancel looked at below, before anything they can wait for.
+        operation = new OperationORV(nullptr);
+        stoppable = operation;
         // A stand module that fails inside a handler routine ends the run as any stand error does: the
         // test it cut has no verdict, rather than failing the unit on the zeros the module left.
         operation->RaiseStandModuleErrors(true);

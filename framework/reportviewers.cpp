@@ -1,6 +1,6 @@
 #include "framework/reportviewers.h"
 
-#include "framework/switchoffnotice.h"
+#include "platform/paintedwait.h"
 #include "platform/desktop.h"
 #include "platform/wordprocessor.h"
 
@@ -29,7 +29,7 @@ bool DOCfileHTMLAppender::Append()
     qDebug() << "Everything's ready to run the word processor";
     // The office takes seconds, up to its bound when it hangs: the window that saves stays painted.
     bool converted = false;
-    switchoffnotice::RunAwayFromWindowThread([&converted, &html, this] {
+    windowthread::RunPainted([&converted, &html, this] {
         converted = platform::ConvertHtmlToWord(html.absoluteFilePath(), docFile, &errorText);
         return QString();
     });

@@ -5,6 +5,7 @@
 #include "framework/switchoffnotice.h"
 #include "framework/textlines.h"
 #include "operations/standprotocol.h"
+#include "platform/paintedwait.h"
 #include "platform/windowthread.h"
 #include "stand/supplyrecord.h"
 
@@ -318,18 +319,7 @@ void StandartInfoDialog::ShowSwitchingOff()
 
 bool StandartInfoDialog::PaintUntil(const std::function<bool()>& done)
 {
-    return WaitUntil(done, restoreDeadline, true);
-}
-
-bool StandartInfoDialog::WaitUntil(const std::function<bool()>& done, const QDeadlineTimer& deadline, bool painting)
-{
-    if (painting && isVisible())
-        switchoffnotice::WaitHandlingEvents(done, deadline);
-    // A window not shown (one deleted unseen) has nothing to paint, and an application on its way
-    // out runs no event loop any more: the rest is waited blocked.
-    while (!done() && !deadline.hasExpired())
-        QThread::msleep(1);
-    return done();
+    return windowthread::WaitPainted(done, restoreDeadline);
 }
 
 QString StandartInfoDialog::RestoreBeforeSwitchOff()
@@ -367,7 +357,9 @@ void StandartInfoDialog::StopWorker(bool painting)
     Send(protocol::Terminate());
     stopSent = true;
     bool forced = false;
-    if (!WaitUntil([this] { return thread.isFinished(); }, closeDeadline, painting)) {
+    // Painted, whether this window is shown or not (one deleted unseen): the program's other windows
+    // are.
+    if (!windowthread::WaitPainted([this] { return thread.isFinished(); }, closeDeadline)) {
         qWarning() << "ORVTHREAD: thread stop error - termination forced.";
         thread.terminate();
         const windowthread::AllowWait allow("a terminated thread, which the system ends at once");
@@ -390,7 +382,7 @@ QString StandartInfoDialog::SwitchSupplyOffHere()
     // powered, each step tried, with the worker's stand operations. A slow stand makes that seconds a
     // step, so it runs in a thread of its own while a window still shown goes on painting.
     ORVThread* const worker = &thread;
-    return switchoffnotice::RunAwayFromWindowThread([worker] { return worker->SwitchOffAfterStop(false); });
+    return windowthread::RunPainted([worker] { return worker->SwitchOffAfterStop(false); });
 }
 
 void StandartInfoDialog::TellSwitchOffOutcome(const QString& ownProblem, bool painting)

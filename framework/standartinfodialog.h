@@ -54,6 +54,9 @@ protected slots:
     void UpdateParametersPS();
 
 private slots:
+    // One answer of the worker. Taken by value: Qt's queue hands the answer over and lets its copy go in
+    // code the thread sanitizer does not see, so this window's own copy, let go after its last read, is
+    // what orders the worker's release of the text after that read.
     void dialog_in_data(QString answer);
 
 protected:
@@ -107,9 +110,9 @@ protected:
     // the technician must be told when the unit could not be put back (empty when it was, or when
     // there was nothing to put back): the base says it once the unit is switched off.
     virtual QString RestoreBeforeSwitchOff();
-    // Waits, within the restore's part of the close's bound, until done() holds, handling all but
-    // user input while the window is shown, so that it stays painted while it waits for its stand
-    // worker; whether done() held. Outside a close it does not wait.
+    // Waits painted (windowthread::WaitPainted), within the restore's part of the close's bound, until
+    // done() holds, so that the windows stay painted while it waits for its stand worker; whether
+    // done() held. Outside a close it does not wait.
     bool PaintUntil(const std::function<bool()>& done);
 
     // The supply volts a parameter text carries: the voltage spin box's value while the supply switch is
@@ -147,13 +150,10 @@ private:
     int* CodeTable(uint kind);
     const int* CodeTable(uint kind) const;
     void ConnectSupplyControls();
-    // The restore, then the stop, within one bound, waiting for the worker either blocked or, for a
-    // window still shown, painting.
+    // The restore, then the stop, within one bound, waiting for the worker painted; a window still
+    // shown (painting) says meanwhile that it switches the unit off, and the outcome after.
     void StopWorker(bool painting);
     void ShowSwitchingOff();
-    // Waits until done() holds or the deadline has passed, painting when asked while the window is
-    // shown; whether done() held.
-    bool WaitUntil(const std::function<bool()>& done, const QDeadlineTimer& deadline, bool painting);
     // Switches the supply off when the worker could not do it itself (or the record still holds a
     // part it left on), with the worker's stand operations but off the window thread, shown or not;
     // the first stand error's text, empty when every step went through.

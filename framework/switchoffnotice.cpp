@@ -1,17 +1,13 @@
 #include "framework/switchoffnotice.h"
 
 #include "operations/operationorv.h"
+#include "platform/paintedwait.h"
 #include "stand/log/orv_log_saver.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QEventLoop>
 #include <QStringList>
-#include <QThread>
-#include <QTimer>
 
-#include <atomic>
-#include <thread>
 #include <utility>
 
 namespace switchoffnotice {
@@ -50,58 +46,6 @@ void LogSwitchOffFailure(OperationORV* operation, const QString& text, const std
         operation->logSaver.append_message(text);
     if (tookLog)
         EndLogPainted(operation->logSaver, [operation] { operation->GiveUpLog(); }, sayWaiting);
-}
-
-bool WaitHandlingEvents(const std::function<bool()>& done, QDeadlineTimer deadline)
-{
-    QCoreApplication* application = QCoreApplication::instance();
-    if (application == nullptr || QThread::currentThread() != application->thread())
-        return done();
-    QEventLoop loop;
-    // The condition is looked at between events, not taken from a signal of the thread waited for:
-    // a queued connection to a thread's finished signal makes Qt read the thread object from the
-    // ending thread after its last step that the thread sanitizer can order before its deletion.
-    QTimer look;
-    QObject::connect(&look, &QTimer::timeout, &loop, [&loop, &done, &deadline] {
-        if (done() || deadline.hasExpired())
-            loop.quit();
-    });
-    look.start(5);
-    if (!done() && !deadline.hasExpired())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return done();
-}
-
-QString RunAwayFromWindowThread(const std::function<QString()>& work, const std::function<void()>& meanwhile)
-{
-    QString result;
-    std::atomic<bool> done{false};
-    // A standard thread and a standard atomic, so that the thread sanitizer sees the result change
-    // hands at the join.
-    std::thread worker([&result, &done, &work] {
-        result = work();
-        done = true;
-    });
-    // The work holds references into this frame: whatever leaves the wait early (an exception out of
-    // an event handled meanwhile), the thread is joined before the frame goes, never abandoned.
-    struct Joined {
-        std::thread& thread;
-        ~Joined()
-        {
-            if (thread.joinable())
-                thread.join();
-        }
-    } joined{worker};
-    // Off the window thread the wait is blocked: nothing is said from there.
-    QCoreApplication* application = QCoreApplication::instance();
-    const bool windowThread = application != nullptr && QThread::currentThread() == application->thread();
-    WaitHandlingEvents([&done, &meanwhile, windowThread] {
-        if (meanwhile && windowThread)
-            meanwhile();
-        return done.load();
-    });
-    worker.join();
-    return result;
 }
 
 LogWaitWords::LogWaitWords(std::function<bool()> waiting, std::function<void(bool)> sayWaiting,
@@ -148,7 +92,7 @@ bool EndLogPainted(const ORV_log_saver& log, const std::function<void()>& end,
                                sayWaiting();
                        },
                        sayHeld);
-    RunAwayFromWindowThread(
+    windowthread::RunPainted(
         [&end] {
             end();
             return QString();

@@ -3,7 +3,6 @@
 // self test, the loaders, the main window's exit) tells the technician, and writes to the program's
 // event log, when the switch-off did not go through: one text, so that each end says the same.
 
-#include <QDeadlineTimer>
 #include <QString>
 
 #include <cstdint>
@@ -32,22 +31,7 @@ QString SwitchOffFailedText(const QString& problem, Language language = Language
 void LogSwitchOffFailure(OperationORV* operation, const QString& text,
                          const std::function<void()>& sayWaiting = nullptr);
 
-// Handles all but user input in the window thread until done() holds or the deadline has passed,
-// looking at done() every few milliseconds, so that the windows stay painted while an end waits for
-// a stand thread; whether done() held. Off the window thread, or in an application on its way out
-// (which runs no event loop any more), it returns at once.
-bool WaitHandlingEvents(const std::function<bool()>& done,
-                        QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever));
-
-// Runs work (a switch-off, a read of the stand, whatever waits for the stand or its log) away from the
-// window thread and waits for it: every step it takes is tried, however long the stand makes it,
-// while the window thread keeps handling all but user input, so that the windows stay painted and say
-// what they are doing; meanwhile, when given, is called there every few milliseconds of the wait (to
-// say what it waits for). Without a running event loop to keep (no application, or called off the
-// window thread) it waits blocked. work must let no exception escape. Returns what work returned.
-QString RunAwayFromWindowThread(const std::function<QString()>& work, const std::function<void()>& meanwhile = nullptr);
-
-// What a window says about the exchange log ends that a painted wait (RunAwayFromWindowThread) waits
+// What a window says about the exchange log ends that a painted wait (windowthread::RunPainted) waits
 // for: Look, called meanwhile, tells sayWaiting(true) when waiting() starts to hold (a log waits for
 // another program's lock) and sayWaiting(false) when it stops; End, once the wait is over, ends a
 // word still standing and tells sayHeld (may be null) the lines that the process's log ends left held
@@ -71,7 +55,7 @@ private:
 
 // Runs end(), which ends a connection whose exchange log is log: its last lines may wait for another
 // program that holds the logs' lock, up to the log's bound (ORV_log_saver::LockWaitMs). It runs
-// away from the window thread (RunAwayFromWindowThread), so that the windows stay painted, and
+// away from the window thread (windowthread::RunPainted), so that the windows stay painted, and
 // sayWaiting (may be null) is called there once when the log waits for that lock, sayHeld (may be
 // null) with the text of the lines left held when the bound was reached. Whether sayWaiting was called.
 bool EndLogPainted(const ORV_log_saver& log, const std::function<void()>& end,

@@ -3,10 +3,10 @@
 
 #include "selftest/selftestdialog.h"
 
-#include "framework/switchoffnotice.h"
 #include "loaders/bdmthread.h"
 #include "operations/blocks/bwern.h"
 #include "operations/blocks/ronk.h"
+#include "platform/paintedwait.h"
 #include "stand/checksum.h"
 #include "stand/orv_exception.h"
 #include "stand/standfault.h"
@@ -263,7 +263,7 @@ void SelfTestDialog::Test7()
             // its other checks and closing are held off. Its signals come queued before its end and
             // are taken after it.
             worker.start();
-            switchoffnotice::WaitHandlingEvents([&worker] { return worker.isFinished(); });
+            windowthread::WaitPainted([&worker] { return worker.isFinished(); });
             worker.wait();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }

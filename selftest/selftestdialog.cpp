@@ -4,6 +4,7 @@
 #include "framework/look.h"
 #include "framework/switchoffnotice.h"
 #include "framework/textlines.h"
+#include "platform/paintedwait.h"
 
 #include "stand/log/orv_log_saver.h"
 #include "stand/orv_exception.h"
@@ -156,7 +157,7 @@ void SelfTestDialog::EndOperation()
 void SelfTestDialog::RunAway(const std::function<void()>& work, const std::function<void()>& meanwhile)
 {
     std::exception_ptr error;
-    switchoffnotice::RunAwayFromWindowThread(
+    windowthread::RunPainted(
         [this, &work, &error] {
             const std::lock_guard<std::mutex> standing(standLock);
             try {

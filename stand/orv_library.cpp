@@ -37,12 +37,15 @@ ORV_Library::~ORV_Library()
 
 void ORV_Library::OpenLibrary(const QString& fileName)
 {
+    // The library opens the stand's channels, under the lock that every exchange's start takes.
+    windowthread::WaitOnThisThread("the stand library's open (ORV_Library::OpenLibrary)");
     std::lock_guard<std::mutex> lock(stateLock);
     OpenLocked(fileName);
 }
 
 void ORV_Library::CloseLibrary()
 {
+    windowthread::WaitOnThisThread("the stand library's close (ORV_Library::CloseLibrary)");
     std::lock_guard<std::mutex> lock(stateLock);
     CloseLocked();
 }

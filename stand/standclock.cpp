@@ -1,5 +1,7 @@
 #include "stand/standclock.h"
 
+#include "platform/windowthread.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -82,6 +84,14 @@ StopWakes& Wakes()
 {
     static StopWakes wakes;
     return wakes;
+}
+
+// Told before a wait of ms blocks the thread: a hooked wait keeps calling its hook (a window thread's
+// wait that stays painted), an empty one is none.
+void TellWait(uint32_t ms)
+{
+    if (ms != 0 && !waitHook)
+        windowthread::WaitOnThisThread("the stand clock's sleep (StandClock::SleepMs)");
 }
 
 std::atomic<double>& ScaleValue()
@@ -173,6 +183,7 @@ void StandClock::SleepMs(uint32_t ms)
         }
         return;
     }
+    TellWait(ms);
     requestedMs.fetch_add(ms, std::memory_order_relaxed);
     WaitWatch* const watch = waitWatch;
     if (watch != nullptr) {
@@ -226,6 +237,8 @@ void StandClock::Wake::Notify()
 bool StandClock::SleepAsking(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs)
 {
     EndIfFaulted();
+    // Told before the first question: whether the stop has been asked just now is chance.
+    TellWait(ms);
     requestedMs.fetch_add(ms, std::memory_order_relaxed);
     // A wait with a stop of its own, inside work that a stop cuts, asks both: the work's stop skips
     // the rest of the work, its own ends only the wait. A watch is told of either.

@@ -216,7 +216,7 @@ private slots:
     void cleanupTestCase()
     {
         QDir::setCurrent(oldCurrent);
-        ORV_Library::Instance().CloseLibrary();
+        testsupport::CloseStand();
     }
     void init() { QVERIFY(testsupport::OpenStand()); }
 

@@ -5,6 +5,7 @@
 #include "platform/beep.h"
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
+#include "stand/modules/powersupply.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
 #include "tests/support/autotesterfixture.h"
@@ -24,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <memory>
@@ -125,6 +127,7 @@ private slots:
     void stopAnswersPendingQuestionNo();
     void stopCutsLongSleepShort();
     void stopCutsAHandlerRoutinesWait();
+    void aStopTakesNoLockTheRunHolds();
     void stopForcesABodyThatIgnoresIt();
     void stopWhileAReportPieceWaits();
     void closingMidRunTellsAndKeepsTurning_data();
@@ -633,6 +636,38 @@ void TestAutotester::stopCutsAHandlerRoutinesWait()
     QVERIFY(!routineEnded.load());
     QCOMPARE(tester.step(1).runs, 0);
     QTRY_COMPARE(recorder.finished, 1);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+// The window thread's stop request waits for nothing the run holds across a stand command: asked while
+// the run makes its stand operations (whose making pauses for the supply), it returns at once, and
+// the run, once they are made, takes it.
+void TestAutotester::aStopTakesNoLockTheRunHolds()
+{
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    FakeTester tester(1);
+    Recorder recorder(&tester);
+    // At a quarter of the stand's speed the making's pause lasts 2 s.
+    const double scale = StandClock::Scale();
+    StandClock::SetScale(4.0);
+    const auto back = qScopeGuard([scale] { StandClock::SetScale(scale); });
+    const uint64_t before = StandClock::RequestedMs();
+    tester.start(QThread::InheritPriority);
+    // The run's first wait (100 ms), then the making's pause has begun.
+    QTRY_VERIFY_WITH_TIMEOUT(StandClock::RequestedMs() - before >= 100 + T_M2_PowerSupply::kCommandPauseMs, 20000);
+    QElapsedTimer clock;
+    clock.start();
+    tester.RequestStop();
+    const qint64 stopMs = clock.elapsed();
+    StandClock::SetScale(scale);
+    // Well within the rest of the pause (the thread's own standing still; a loaded machine does not
+    // make 1 s of a call that takes microseconds).
+    QVERIFY2(stopMs < 1000, qPrintable(QString::number(stopMs)));
+    tester.Stop();
+    QTRY_COMPARE(recorder.finished, 1);
+    QCOMPARE(tester.step(0).runs, 0);
+    QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Cancelled);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 

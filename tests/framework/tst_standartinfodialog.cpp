@@ -126,6 +126,7 @@ private:
 #include "stand/log/orv_log_saver.h"
 #include "stand/modules/m1.h"
 #include "stand/supplyrecord.h"
+#include "tests/support/eventloopturns.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/standsim.h"
 #include "tests/support/windowfixture.h"
@@ -180,6 +181,7 @@ private slots:
     void aCloseTriesWhatOnlyTheRecordHolds();
     void closingEndsAPulseBurst();
     void nothingIsSentAfterTheStop();
+    void aWindowDeletedUnseenWaitsPainted();
     void aLogEndBehindAnotherProgramSaysSoPainted_data();
     void aLogEndBehindAnotherProgramSaysSoPainted();
 
@@ -550,6 +552,27 @@ void TestStandartInfoDialog::closingEndsAPulseBurst()
     // Switched off, and the board's outputs reset by the unit's clear routine.
     QVERIFY2(lines.contains(kVoltage0), qPrintable(lines.join(QLatin1Char(' '))));
     QVERIFY2(lines.contains(QStringLiteral("4:0300000000")), qPrintable(lines.join(QLatin1Char(' '))));
+}
+
+// A window deleted without its close (one never shown) waits for its worker's switch-off as a closed
+// one does, painted: the program's other windows stay painted however long the stand takes.
+void TestStandartInfoDialog::aWindowDeletedUnseenWaitsPainted()
+{
+    Open();
+    QTRY_VERIFY_WITH_TIMEOUT(IndexOf(TraceLines(), QStringLiteral("1:")) >= 0, 10000);
+    // Every answer of the supply comes 300 ms of real time late: the switch-off takes a second or more.
+    const int lateMs = 300;
+    StandSim_InjectFault(3, -1, StandSimFaultDelay, testsupport::StandDelayLasting(lateMs), -1);
+    testsupport::EventLoopTurns turns;
+    turns.Start();
+    QElapsedTimer end;
+    end.start();
+    probe.reset();
+    turns.Stop();
+    const qint64 endMs = end.elapsed();
+    StandSim_ClearFaults();
+    QVERIFY2(endMs >= lateMs, qPrintable(QString::number(endMs)));
+    QVERIFY2(turns.LongestMs() < lateMs / 2, qPrintable(QString::number(turns.LongestMs())));
 }
 
 void TestStandartInfoDialog::aLogEndBehindAnotherProgramSaysSoPainted_data()

@@ -92,7 +92,7 @@ private slots:
     void cleanupTestCase()
     {
         folder.Leave();
-        ORV_Library::Instance().CloseLibrary();
+        testsupport::CloseStand();
     }
 
     void readSerial_data()

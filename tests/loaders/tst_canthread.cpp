@@ -103,7 +103,7 @@ private slots:
     void cleanupTestCase()
     {
         QDir::setCurrent(oldCurrent);
-        ORV_Library::Instance().CloseLibrary();
+        testsupport::CloseStand();
     }
 
     void readUnit()

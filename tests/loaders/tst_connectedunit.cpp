@@ -7,13 +7,13 @@
 #include "loaders/canthread.h"
 #include "operations/operationorv.h"
 #include "operations/standprotocol.h"
+#include "platform/windowthread.h"
 #include "stand/orv_library.h"
 #include "tests/selftest/selftestfixture.h"
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/loaderjob.h"
 #include "tests/support/standsim.h"
 #include "tests/support/standthread.h"
-#include "tests/support/withoutwindows.h"
 
 #include <QDeadlineTimer>
 #include <QTemporaryDir>
@@ -40,6 +40,7 @@ QStringList Block(uint serial, const QString& file, const QString& powerCycle)
 QString DeviceInfo()
 {
     PowerUnits();
+    windowthread::AllowWait allow("the test reads the unit itself, as the tester's thread does");
     OperationORV operation;
     return operation.ReadCanDeviceInfo(kNode);
 }
@@ -118,7 +119,7 @@ class TestConnectedUnit : public QObject
     }
 
 private slots:
-    void cleanupTestCase() { ORV_Library::Instance().CloseLibrary(); }
+    void cleanupTestCase() { CloseStand(); }
 
     void readersAnswerAsOnAFreshStand_data()
     {
@@ -167,6 +168,7 @@ private slots:
         QFETCH(int, result);
         QVERIFY(OpenStand());
         QVERIFY(StandSim_LoadScenario(kBench));
+        windowthread::AllowWait allow("the test connects the unit itself, as the main window's stand thread does");
         OperationORV operation;
         QCOMPARE(operation.ConnectUnit(kSerial, 48, false, false, false, 0).name, QString("BGARN1"));
         const QString connected = operation.GetPowerSupplyInfo();
@@ -181,5 +183,7 @@ private slots:
     }
 };
 
-ORV_TEST_MAIN_WITHOUT_WINDOWS(TestConnectedUnit, "the test's thread runs the loader's jobs as its worker does")
+// The self test's checks run on the window thread as the technician starts them, their own waits
+// watched: the test's own stand work is allowed where it is done.
+QTEST_MAIN(TestConnectedUnit)
 #include "tst_connectedunit.moc"

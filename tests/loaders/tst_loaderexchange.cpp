@@ -164,7 +164,7 @@ private slots:
     void cleanupTestCase()
     {
         QDir::setCurrent(oldCurrent);
-        ORV_Library::Instance().CloseLibrary();
+        testsupport::CloseStand();
     }
 
     void failedFirstExchange_data()

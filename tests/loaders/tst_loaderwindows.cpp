@@ -324,7 +324,7 @@ private slots:
     void cleanupTestCase()
     {
         QDir::setCurrent(oldCurrent);
-        ORV_Library::Instance().CloseLibrary();
+        testsupport::CloseStand();
     }
 
     void checks_data()

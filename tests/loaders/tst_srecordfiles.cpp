@@ -142,7 +142,7 @@ private slots:
     void cleanupTestCase()
     {
         folder.Leave();
-        ORV_Library::Instance().CloseLibrary();
+        testsupport::CloseStand();
     }
 
     void checkThenProgram_data()

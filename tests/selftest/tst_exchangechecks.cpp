@@ -6,7 +6,6 @@
 
 #include "loaders/bdmthread.h"
 #include "tests/support/loaderjob.h"
-#include "tests/support/withoutwindows.h"
 
 #include <QInputDialog>
 #include <QSpinBox>
@@ -470,5 +469,6 @@ private slots:
     }
 };
 
-ORV_TEST_MAIN_WITHOUT_WINDOWS(TestExchangeChecks, "the test's thread runs the checks as the self test's worker does")
+// The checks run on the window thread as the technician starts them, their own waits watched.
+QTEST_MAIN(TestExchangeChecks)
 #include "tst_exchangechecks.moc"

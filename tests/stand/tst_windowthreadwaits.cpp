@@ -1,19 +1,25 @@
 // The program's own check of the window thread's waits: each blocking primitive (a thread's end, a
-// stand exchange, the exchange log writer's stop and its wait for the logs' lock) tells it before it
+// stand exchange, the stand library's open and close, the stand clock's sleep, the exchange log
+// writer's stop and its wait for the logs' lock, the painted wait's blocked rest) tells it before it
 // blocks. On the window thread (the main thread of a QApplication) the wait is found; on any other
-// thread, under an allowance, or when the primitive cannot block, it is not. The tests run with the
-// check fatal (tests/CMakeLists.txt); these turn it to warnings for a while, to count what it finds.
+// thread, under an allowance, or when the primitive cannot block, it is not. The painted wait itself
+// is none while the window thread can run an event loop. The tests run with the check fatal
+// (tests/CMakeLists.txt); these turn it to warnings for a while, to count what it finds.
 
+#include "platform/paintedwait.h"
 #include "platform/syncedthread.h"
 #include "platform/windowthread.h"
 #include "stand/log/orv_log_queue.h"
 #include "stand/log/orv_log_saver.h"
 #include "stand/orv_library.h"
+#include "stand/standclock.h"
 #include "tests/support/functionthread.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -69,6 +75,25 @@ namespace {
 
 using Call = std::function<void()>;
 
+// A library file that is not there: its open fails at once, without a stand.
+const char kNoLibrary[] = "ORVLibraryNone.dll";
+
+// A painted wait of 20 ms in an application on its way out: its loops have been told to end, and a new
+// one returns at once, so the wait is taken blocked.
+void WaitPaintedWithLoopsEnded()
+{
+    QCoreApplication::exit(0);
+    windowthread::WaitPainted([] { return false; }, QDeadlineTimer(20));
+}
+
+// Lets the window thread run event loops again after an application's end (WaitPaintedWithLoopsEnded):
+// the application's own loop, begun and ended, takes the end back.
+void TakeTheEndBack()
+{
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Call)
@@ -93,6 +118,8 @@ private slots:
 
     void eachBlockingPrimitiveIsFoundOnTheWindowThreadAlone_data();
     void eachBlockingPrimitiveIsFoundOnTheWindowThreadAlone();
+    void theWarningNamesThePrimitive_data();
+    void theWarningNamesThePrimitive();
     void aWaitOfTheLogWriterIsFound_data();
     void aWaitOfTheLogWriterIsFound();
     void anAllowanceHoldsForItsScopeAndItsThreadOnly();
@@ -165,6 +192,40 @@ void TestWindowThreadWaits::eachBlockingPrimitiveIsFoundOnTheWindowThreadAlone_d
         queue.SetConsumerActive(true);
         QVERIFY(queue.PushMessage(QStringLiteral("a line")));
     }) << 0;
+    QTest::newRow("the stand library's open") << Call([] {
+        ORV_Library library;
+        library.OpenLibrary(QLatin1String(kNoLibrary));
+        QVERIFY(!library.IsOpened());
+    }) << 1;
+    QTest::newRow("the stand library's close") << Call([] {
+        ORV_Library library;
+        library.CloseLibrary();
+    }) << 1;
+    QTest::newRow("the stand clock's sleep") << Call([] { StandClock::SleepMs(1); }) << 1;
+    QTest::newRow("the stand clock's sleep that asks a stop") << Call([] {
+        QVERIFY(StandClock::SleepMs(1, [] { return false; }));
+    }) << 1;
+    QTest::newRow("the stand clock's sleep that a wake ends") << Call([] {
+        StandClock::Wake wake;
+        QVERIFY(StandClock::SleepMs(1, [] { return false; }, wake));
+    }) << 1;
+    QTest::newRow("the stand clock's empty sleep") << Call([] { StandClock::SleepMs(0); }) << 0;
+    // A wait whose hook keeps handling the window's events stands nowhere.
+    QTest::newRow("the stand clock's sleep with a hook") << Call([] {
+        StandClock::WaitHook painted([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        StandClock::SleepMs(1);
+    }) << 0;
+    QTest::newRow("a painted wait") << Call([] {
+        QVERIFY(!windowthread::WaitPainted([] { return false; }, QDeadlineTimer(20)));
+    }) << 0;
+    QTest::newRow("a painted run") << Call([] {
+        QCOMPARE(windowthread::RunPainted([] {
+                     QThread::msleep(20);
+                     return QStringLiteral("done");
+                 }),
+                 QStringLiteral("done"));
+    }) << 0;
+    QTest::newRow("a painted wait in an application on its way out") << Call(WaitPaintedWithLoopsEnded) << 1;
 }
 
 void TestWindowThreadWaits::eachBlockingPrimitiveIsFoundOnTheWindowThreadAlone()
@@ -172,7 +233,34 @@ void TestWindowThreadWaits::eachBlockingPrimitiveIsFoundOnTheWindowThreadAlone()
     QFETCH(Call, call);
     QFETCH(int, found);
     QCOMPARE(FoundOnWindowThread(call), found);
+    TakeTheEndBack();
     QCOMPARE(FoundOffWindowThread(call), 0);
+    TakeTheEndBack();
+}
+
+// The warning names the primitive, so that the technician's log says which wait stood the window.
+void TestWindowThreadWaits::theWarningNamesThePrimitive_data()
+{
+    QTest::addColumn<Call>("call");
+    QTest::addColumn<QString>("primitive");
+    QTest::newRow("open") << Call([] { ORV_Library().OpenLibrary(QLatin1String(kNoLibrary)); })
+                          << "the stand library's open (ORV_Library::OpenLibrary)";
+    QTest::newRow("close") << Call([] { ORV_Library().CloseLibrary(); })
+                           << "the stand library's close (ORV_Library::CloseLibrary)";
+    QTest::newRow("sleep") << Call([] { StandClock::SleepMs(1); }) << "the stand clock's sleep (StandClock::SleepMs)";
+    QTest::newRow("painted wait's rest") << Call(WaitPaintedWithLoopsEnded)
+                                         << "a painted wait's blocked rest (WaitPainted, no event loop any more)";
+}
+
+void TestWindowThreadWaits::theWarningNamesThePrimitive()
+{
+    QFETCH(Call, call);
+    QFETCH(QString, primitive);
+    call();
+    TakeTheEndBack();
+    QCOMPARE(gWarnings.size(), 1);
+    QVERIFY2(gWarnings.first().startsWith(QLatin1String("The window thread waits in ") + primitive),
+             qPrintable(gWarnings.first()));
 }
 
 void TestWindowThreadWaits::aWaitOfTheLogWriterIsFound_data()

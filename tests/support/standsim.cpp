@@ -24,11 +24,18 @@ void ResetStand()
 bool OpenStand()
 {
     ResetStand();
+    windowthread::AllowWait allow("the test's own stand, opened as the technician sets it up");
     ORV_Library& library = ORV_Library::Instance();
     library.CloseLibrary();
     library.OpenLibrary(QString::fromLatin1(kStandLibrary));
     StandSim_ClearTrace();
     return library.IsOpened();
+}
+
+void CloseStand()
+{
+    windowthread::AllowWait allow("the test's own stand, closed after its last window");
+    ORV_Library::Instance().CloseLibrary();
 }
 
 QList<QByteArray> Trace()

@@ -27,6 +27,8 @@ inline int StandDelayLasting(int wallMs)
 void ResetStand();
 // Opens the process-wide stand library on the simulated stand (after a reset); false when it failed.
 bool OpenStand();
+// Closes the process-wide stand library, as a test ends.
+void CloseStand();
 
 // The request frames the stand received since the last reset or ClearTrace, oldest first.
 QList<QByteArray> Trace();

@@ -1,0 +1,87 @@
+#include "platform/paintedwait.h"
+
+#include "platform/windowthread.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <thread>
+
+namespace windowthread {
+
+namespace {
+
+// How often a painted wait looks at its condition, in milliseconds.
+constexpr int kLookMs = 5;
+
+// The thread that runs the application's event loop (a program without windows has one too, whose
+// events a wait keeps flowing just the same).
+bool OnEventLoopThread()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    return application != nullptr && QThread::currentThread() == application->thread();
+}
+
+} // namespace
+
+bool WaitPainted(const std::function<bool()>& done, QDeadlineTimer deadline, const std::function<void()>& meanwhile)
+{
+    const bool loopThread = OnEventLoopThread();
+    const auto over = [&] {
+        if (loopThread && meanwhile)
+            meanwhile();
+        return done() || deadline.hasExpired();
+    };
+    if (loopThread && !over()) {
+        QEventLoop loop;
+        // The condition is looked at between events, not taken from a signal of the thread waited for:
+        // a queued connection to a thread's finished signal makes Qt read the thread object from the
+        // ending thread after its last step that the thread sanitizer can order before its deletion.
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &loop, [&loop, &over] {
+            if (over())
+                loop.quit();
+        });
+        look.start(kLookMs);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        // The loop ended before its condition: the application is on its way out and runs no event loop
+        // any more (its end ends every loop, and a new one returns at once). What is left blocks.
+        if (!done() && !deadline.hasExpired())
+            WaitOnThisThread("a painted wait's blocked rest (WaitPainted, no event loop any more)");
+    }
+    while (!over())
+        QThread::msleep(1);
+    return done();
+}
+
+QString RunPainted(const std::function<QString()>& work, const std::function<void()>& meanwhile)
+{
+    QString result;
+    std::atomic<bool> done{false};
+    // A standard thread and a standard atomic, so that the thread sanitizer sees the result change
+    // hands at the join.
+    std::thread worker([&result, &done, &work] {
+        result = work();
+        done = true;
+    });
+    // The work holds references into this frame: whatever leaves the wait early (an exception out of
+    // an event handled meanwhile), the thread is joined before the frame goes, never abandoned.
+    struct Joined {
+        std::thread& thread;
+        ~Joined()
+        {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joined{worker};
+    // Off the event loop's thread there is nothing to keep painted: the join is the wait.
+    if (OnEventLoopThread())
+        WaitPainted([&done] { return done.load(); }, QDeadlineTimer(QDeadlineTimer::Forever), meanwhile);
+    worker.join();
+    return result;
+}
+
+} // namespace windowthread

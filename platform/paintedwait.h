@@ -1,0 +1,28 @@
+#pragma once
+// The one wait the window thread may take for something another thread or program does: a painted
+// one, which keeps handling the windows' events (all but user input) meanwhile, so that they stay
+// painted and may say what they wait for. Where it cannot (an application on its way out), its blocked
+// rest is told to the window thread's check (platform/windowthread.h).
+
+#include <QDeadlineTimer>
+#include <QString>
+
+#include <functional>
+
+namespace windowthread {
+
+// Waits until done() holds or the deadline has passed: on the window thread it handles all but user
+// input meanwhile, looking at done() and calling meanwhile (when given: a window saying what it waits
+// for) every few milliseconds; done only looks, it never blocks. Off the window thread it waits
+// blocked and meanwhile is not called. Where the window thread can run no event loop (an application
+// on its way out, whose loops have been told to end) the rest is waited blocked, and told to the
+// check (WaitOnThisThread). Whether done() held.
+bool WaitPainted(const std::function<bool()>& done, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
+                 const std::function<void()>& meanwhile = nullptr);
+
+// Runs work (a switch-off, a read of the stand, whatever waits for the stand, its log or another
+// program) in a thread of its own and waits for its end painted (WaitPainted): every step it takes is
+// tried, however long it takes. work must let no exception escape. Returns what work returned.
+QString RunPainted(const std::function<QString()>& work, const std::function<void()>& meanwhile = nullptr);
+
+} // namespace windowthread
