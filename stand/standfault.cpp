@@ -2,6 +2,7 @@
 
 #include "stand/orv_exception.h"
 #include "stand/standframe.h"
+#include "stand/supplyrecord.h"
 
 #include <QCoreApplication>
 
@@ -63,6 +64,47 @@ QString StandFailedSentence(const ORV_Exception& error)
         .arg(error.moduleName)
         .arg(error.address)
         .arg(WhatFailed(error));
+}
+
+QString RunStandErrorLine(const ORV_Exception& error, RunStep step, const QString& test)
+{
+    auto tr = [](const char* text) { return QCoreApplication::translate("StandFault", text); };
+    // Who failed, and in which step.
+    QString who;
+    if (IsStandModuleError(error)) {
+        // The module's own words (WhatFailed), as the stand's failure in any step says them.
+        const char* text = step == RunStep::SwitchOff
+                               ? QT_TRANSLATE_NOOP("StandFault", "The stand failed in the switch-off at the run's end, "
+                                                                 "not the unit: its module %1 (address %2) %3.")
+                           : step == RunStep::CleanUp
+                               ? QT_TRANSLATE_NOOP("StandFault", "The stand failed in the switch-off after the error, "
+                                                                 "not the unit: its module %1 (address %2) %3.")
+                               : nullptr;
+        who = text != nullptr ? tr(text).arg(error.moduleName).arg(error.address).arg(WhatFailed(error))
+                              : StandFailedSentence(error);
+    } else {
+        // The gateway said what the unit on its bus did (no answer, an aborted transfer).
+        const char* text = step == RunStep::SwitchOff
+                               ? QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through the module %1 "
+                                                                 "(address %2) failed in the switch-off at the run's end.")
+                           : step == RunStep::CleanUp
+                               ? QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through the module %1 "
+                                                                 "(address %2) failed in the switch-off after the error.")
+                               : QT_TRANSLATE_NOOP("StandFault",
+                                                   "The exchange with the unit through the module %1 (address %2) failed.");
+        who = tr(text).arg(error.moduleName).arg(error.address);
+    }
+    // What it leaves: the judgement, or after the tests the unit's supply as the record holds it.
+    QString leaves;
+    switch (step) {
+    case RunStep::BeforeTests: leaves = tr("The unit was not judged."); break;
+    case RunStep::Test: leaves = tr("The test \"%1\" was cut short; the unit was not judged.").arg(test); break;
+    case RunStep::SwitchOff:
+    case RunStep::CleanUp:
+        leaves = supplyrecord::LeftOn() ? tr("The unit's supply may still be on.") : tr("The unit's supply is off.");
+        break;
+    }
+    return who + QLatin1Char(' ') + leaves + QLatin1Char(' ') + error.Description();
 }
 
 } // namespace standfault
