@@ -399,7 +399,7 @@ namespace {
 // Where the stand's supply refuses one command in standFaultEnds' run of two tests, each of which
 // sets its supply (its first step), reads it, gives its result and table, and sets its supply again
 // (its last step, after its readings).
-enum class FaultAt { FirstStep, LastStep, BetweenTests, SwitchOffAllPassed, SwitchOffOneFailed };
+enum class FaultAt { FirstStep, LastStep, BetweenTests, SwitchOffAllPassed, SwitchOffOneFailed, CleanUp };
 
 } // namespace
 
@@ -413,6 +413,7 @@ void TestAutotester::standFaultEnds_data()
     QTest::addColumn<QString>("overall");     // the run's overall line; "" when the run gives none
     QTest::addColumn<QString>("stand");       // the one line of the stand's failure
     QTest::addColumn<QList<int>>("tables");   // each test's tables in the report: its readings, shown whatever
+    QTest::addColumn<QStringList>("cleanUp"); // the lines of the switch-off tried again after the failure
 
     using O = GenericAutotester::Outcome;
     for (const bool russian : {false, true}) {
@@ -442,21 +443,38 @@ void TestAutotester::standFaultEnds_data()
             + numbers;
         QTest::addRow("%s: a test's first step", language)
             << russian << int(FaultAt::FirstStep) << QList<int>{2, 2} << int(O::StandError) << QStringList{none, ""}
-            << overall << cut("Test 1") << QList<int>{0, 0};
+            << overall << cut("Test 1") << QList<int>{0, 0} << QStringList();
         // The test had shown its result when the stand failed: the result goes, its table stays.
         QTest::addRow("%s: a test's last step, after its readings", language)
             << russian << int(FaultAt::LastStep) << QList<int>{2, 2} << int(O::StandError) << QStringList{none, ""}
-            << overall << cut("Test 1") << QList<int>{1, 0};
+            << overall << cut("Test 1") << QList<int>{1, 0} << QStringList();
         QTest::addRow("%s: between two tests", language)
             << russian << int(FaultAt::BetweenTests) << QList<int>{0, 2} << int(O::StandError)
-            << QStringList{passed, none} << overall << cut("Test 2") << QList<int>{1, 0};
+            << QStringList{passed, none} << overall << cut("Test 2") << QList<int>{1, 0} << QStringList();
         // After the tests the unit was judged: the verdicts stay, and the run's outcome with them.
         QTest::addRow("%s: the switch-off after all tests passed", language)
             << russian << int(FaultAt::SwitchOffAllPassed) << QList<int>{0, 0} << int(O::Completed)
-            << QStringList{passed, passed} << "" << switchOff << QList<int>{1, 1};
+            << QStringList{passed, passed} << "" << switchOff << QList<int>{1, 1} << QStringList();
         QTest::addRow("%s: the switch-off after a test failed", language)
             << russian << int(FaultAt::SwitchOffOneFailed) << QList<int>{0, 1} << int(O::Completed)
-            << QStringList{passed, failed} << "" << switchOff << QList<int>{1, 1};
+            << QStringList{passed, failed} << "" << switchOff << QList<int>{1, 1} << QStringList();
+        // The supply refuses a test's first step, then every switch-off of its channels: the switch-off
+        // tried again after the failure says what failed in it beneath the overall line, and that the
+        // unit may still be powered (the record of the supply holds the channel it could not switch off).
+        const QStringList cleanUp =
+            russian ? QStringList{"Отказал стенд, а не блок, при выключении после ошибки: его модуль Блок питания (M2) "
+                                  "(адрес 3) не завершил обмен (статус 5). Питание блока, возможно, не отключено. Ошибка: "
+                                  "статус 5; адрес 3 (Блок питания (M2)); код ошибки 33, 1.",
+                                  "Не удалось отключить питание блока. Блок может оставаться под напряжением: отключите "
+                                  "питание на стенде."}
+                    : QStringList{"The stand failed in the switch-off after the error, not the unit: its module Power "
+                                  "supply (M2) (address 3) did not complete the exchange (status 5). The unit's supply "
+                                  "may still be on. Error status 5; address 3 (Power supply (M2)); error code 33, 1.",
+                                  "The unit's supply could not be switched off. The unit may still be powered: switch "
+                                  "the supply off at the stand."};
+        QTest::addRow("%s: a test's first step, then the switch-off after it", language)
+            << russian << int(FaultAt::CleanUp) << QList<int>{2, 2} << int(O::StandError) << QStringList{none, ""}
+            << overall << cut("Test 1") << QList<int>{0, 0} << cleanUp;
     }
 }
 
@@ -469,6 +487,7 @@ void TestAutotester::standFaultEnds()
     QFETCH(QStringList, results);
     QFETCH(QString, overall);
     QFETCH(QString, stand);
+    QFETCH(QStringList, cleanUp);
 
     QTranslator translator;
     if (russian) {
@@ -480,8 +499,10 @@ void TestAutotester::standFaultEnds()
     for (int i = 0; i < 2; ++i) {
         tester.step(i).body = [i, at, refuseNextVoltage](FakeTester& owner, FakeTester::Step& self) {
             const FaultAt fault = FaultAt(at);
-            if (i == 0 && fault == FaultAt::FirstStep)
+            if (i == 0 && (fault == FaultAt::FirstStep || fault == FaultAt::CleanUp))
                 refuseNextVoltage();
+            if (i == 0 && fault == FaultAt::CleanUp)
+                StandSim_InjectFault(3, 0x21, StandSimFaultStatus, 5, -1);
             owner.operation->SetVoltage(48);
             const bool passed = owner.GetPowerConsumption() >= 0.0 && !(i == 1 && fault == FaultAt::SwitchOffOneFailed);
             self.status = passed ? 0 : 1;
@@ -497,14 +518,17 @@ void TestAutotester::standFaultEnds()
         };
     }
     Recorder recorder(&tester);
-    // The report's lines, each test's under its name.
+    // The report's lines, each test's under its name, taken in the run's thread as the report's are
+    // (read once the run has ended).
     QStringList report;
-    QObject context;
-    connect(&tester, &GenericAutotester::TestFactorChanged, &context, [&report](const QString& name) { report << "# " + name; });
-    connect(&tester, &GenericAutotester::TestStringAdded, &context, [&report](const QString& line) { report << line; });
-    connect(&tester, &GenericAutotester::TestTableAdded, &context, [&report](const ORVTable&) { report << "<table>"; });
+    const auto direct = Qt::DirectConnection;
+    connect(&tester, &GenericAutotester::TestFactorChanged, &tester, [&report](const QString& name) { report << "# " + name; },
+            direct);
+    connect(&tester, &GenericAutotester::TestStringAdded, &tester, [&report](const QString& line) { report << line; }, direct);
+    connect(&tester, &GenericAutotester::TestTableAdded, &tester, [&report](const ORVTable&) { report << "<table>"; }, direct);
     const bool ended = RunToEnd(tester, recorder);
     QCoreApplication::removeTranslator(&translator);
+    StandSim_ClearFaults();
     QVERIFY(ended);
     qInfo().noquote() << QTest::currentDataTag() << "|" << report.join(" / ");
 
@@ -548,7 +572,16 @@ void TestAutotester::standFaultEnds()
         QCOMPARE(report.last(), stand);
     } else {
         const int standAt = report.indexOf(stand);
-        QCOMPARE(report.mid(standAt + 1), (QStringList{results.at(results.lastIndexOf(QRegularExpression(".+"))), overall}));
+        QStringList after{results.at(results.lastIndexOf(QRegularExpression(".+"))), overall};
+        after << cleanUp;
+        QCOMPARE(report.mid(standAt + 1), after);
+    }
+    if (!cleanUp.isEmpty()) {
+        QVERIFY(tester.UnitLeftPowered());
+        // The stand answers again: its channels off for the next test.
+        testsupport::ResetStand();
+        supplyrecord::ResetForTest();
+        return;
     }
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
