@@ -256,6 +256,8 @@ private:
     bool InRunningTest() const;
     // Whether the running test's output is held behind its result.
     bool HoldsTestOutput() const;
+    // The start of a result of the running test: what the test gave since its last result is shown.
+    void StartResult();
     // A result line of the running test (and its status line when withStatus): held, and held with it
     // whatever the test gives after it; shown at once outside a test.
     void AddResultPiece(const QString& text, bool ok, bool withStatus);

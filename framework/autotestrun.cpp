@@ -76,13 +76,21 @@ void GenericAutotester::AddResultPiece(const QString& text, bool ok, bool withSt
             emit TestFactorStatusAdded(text, ok, QPrivateSignal());
         return;
     }
-    // A test that does stand work after its result (a clean-up, a last exchange) could still find the
-    // stand failing: its result waits for the end of that work, and so does all it gives meanwhile, in
-    // its order.
     holdingTestOutput = true;
     heldPieces.push_back({HeldPiece::Line, text, {}, ok, true});
     if (withStatus)
         heldPieces.push_back({HeldPiece::Status, text, {}, ok, true});
+}
+
+void GenericAutotester::StartResult()
+{
+    EndTestIfStandErred();
+    // A test that does stand work after its result (a clean-up, a last exchange, its next step) could
+    // still find the stand failing: its result waits for the end of that work, and so does all it gives
+    // meanwhile, in its order. A step's result is shown once the test comes to its next result (the
+    // stand did not fail in between), the last one once the test is over.
+    if (InRunningTest())
+        ReleaseHeldOutput(true);
 }
 
 void GenericAutotester::ReleaseHeldOutput(bool resultStands)
@@ -104,6 +112,7 @@ void GenericAutotester::ReleaseHeldOutput(bool resultStands)
 
 void GenericAutotester::AddTestResult(const QString& text, bool ok)
 {
+    StartResult();
     AddResultPiece(text, ok, true);
 }
 
@@ -116,6 +125,7 @@ void GenericAutotester::AddResult(const QString& text, bool ok)
 void GenericAutotester::ReportResult(bool passed, int volts, bool alsoStatus)
 {
     const QString line = tr("Result: ") + (passed ? tr("test passed") : tr("test failed")) + QStringLiteral(".");
+    StartResult();
     AddResultPiece(line, passed, alsoStatus);
     AddResultPiece(ParametersLine(volts), true, false);
 }
@@ -124,6 +134,7 @@ void GenericAutotester::ReportNoVerdict(const QStringList& reasons, int volts)
 {
     for (const QString& reason : reasons)
         AddResult(reason, false);
+    StartResult();
     AddResultPiece(tr("Result: ") + tr("no verdict") + QStringLiteral("."), false, true);
     AddResultPiece(ParametersLine(volts), true, false);
 }
@@ -305,6 +316,13 @@ void GenericAutotester::run()
             // A test that caught the stand's failure and said nothing after it is judged here; then
             // its result, held until now, is shown.
             EndTestIfStandErred();
+            if (!goOn && IsCancelled() && holdingTestOutput) {
+                // A cancel cut the test's work after its last result: the test has no verdict, and
+                // nothing of it comes after the stop.
+                heldPieces.clear();
+                holdingTestOutput = false;
+                activity->status = 2;
+            }
             ReleaseHeldOutput(true);
             runningActivity = -1;
             if (!goOn) {

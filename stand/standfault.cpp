@@ -21,6 +21,30 @@ QString WhatFailed(const ORV_Exception& error)
     return tr("gave no whole answer to the command");
 }
 
+// The sentence of who failed in a step after the tests, or of the unit's exchange in any step; null for
+// a stand module that failed before or in a test (StandFailedSentence).
+const char* WhoFailedText(standfault::RunStep step, bool module)
+{
+    using standfault::RunStep;
+    switch (step) {
+    case RunStep::SwitchOff:
+        return module ? QT_TRANSLATE_NOOP("StandFault", "The stand failed in the switch-off at the run's end, not the "
+                                                        "unit: its module %1 (address %2) %3.")
+                      : QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through the module %1 (address %2) "
+                                                        "failed in the switch-off at the run's end.");
+    case RunStep::CleanUp:
+        return module ? QT_TRANSLATE_NOOP("StandFault", "The stand failed in the switch-off after the error, not the "
+                                                        "unit: its module %1 (address %2) %3.")
+                      : QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through the module %1 (address %2) "
+                                                        "failed in the switch-off after the error.");
+    case RunStep::BeforeTests:
+    case RunStep::Test:
+        break;
+    }
+    return module ? nullptr
+                  : QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through the module %1 (address %2) failed.");
+}
+
 } // namespace
 
 namespace standfault {
@@ -69,31 +93,14 @@ QString StandFailedSentence(const ORV_Exception& error)
 QString RunStandErrorLine(const ORV_Exception& error, RunStep step, const QString& test)
 {
     auto tr = [](const char* text) { return QCoreApplication::translate("StandFault", text); };
-    // Who failed, and in which step.
-    QString who;
-    if (IsStandModuleError(error)) {
-        // The module's own words (WhatFailed), as the stand's failure in any step says them.
-        const char* text = step == RunStep::SwitchOff
-                               ? QT_TRANSLATE_NOOP("StandFault", "The stand failed in the switch-off at the run's end, "
-                                                                 "not the unit: its module %1 (address %2) %3.")
-                           : step == RunStep::CleanUp
-                               ? QT_TRANSLATE_NOOP("StandFault", "The stand failed in the switch-off after the error, "
-                                                                 "not the unit: its module %1 (address %2) %3.")
-                               : nullptr;
-        who = text != nullptr ? tr(text).arg(error.moduleName).arg(error.address).arg(WhatFailed(error))
-                              : StandFailedSentence(error);
-    } else {
-        // The gateway said what the unit on its bus did (no answer, an aborted transfer).
-        const char* text = step == RunStep::SwitchOff
-                               ? QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through the module %1 "
-                                                                 "(address %2) failed in the switch-off at the run's end.")
-                           : step == RunStep::CleanUp
-                               ? QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through the module %1 "
-                                                                 "(address %2) failed in the switch-off after the error.")
-                               : QT_TRANSLATE_NOOP("StandFault",
-                                                   "The exchange with the unit through the module %1 (address %2) failed.");
-        who = tr(text).arg(error.moduleName).arg(error.address);
-    }
+    // Who failed, and in which step: a module of the stand in its own words (WhatFailed), or the unit's
+    // exchange through the gateway, which said what the unit on its bus did (no answer, an aborted
+    // transfer).
+    const bool module = IsStandModuleError(error);
+    const char* const text = WhoFailedText(step, module);
+    QString who = text == nullptr ? StandFailedSentence(error) : tr(text).arg(error.moduleName).arg(error.address);
+    if (module && text != nullptr)
+        who = who.arg(WhatFailed(error));
     // What it leaves: the judgement, or after the tests the unit's supply as the record holds it.
     QString leaves;
     switch (step) {
