@@ -310,9 +310,8 @@ void GenericAutotester::SwitchOffAfterForcedStop()
         operation->SwitchOffPoweredChannels();
         TellIfLeftPowered();
     } catch (const ORV_Exception& error) {
-        ReportStandError(error);
-        ReportNoOverallVerdict();
-        BestEffortPowerOff();
+        // The stop's own switch-off failed: said in words once it has been tried again.
+        SwitchOffAfterStandError(&error);
     }
     DeleteOperation();
 }

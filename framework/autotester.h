@@ -124,6 +124,12 @@ public:
     void AddTable(const ORVTable& table);
     void AddStatus(const QString& text, bool ok);
     void AddResult(const QString& text, bool ok);
+    // A test's result line ("Overall test result: test passed."), as AddResult. A result, and all the
+    // test gives after it, is held until the test's stand work is over and the run has judged what the
+    // stand did meanwhile: then it is shown, or, when the stand failed, the result is dropped and the
+    // test has no verdict. So a test shows one result, never a verdict and "no verdict" both.
+    void AddTestResult(const QString& text, bool ok);
+    // "Result: test passed." (held as AddTestResult holds it) and the parameters line.
     void ReportResult(bool passed, int volts, bool alsoStatus);
     // The end of a test that gives no verdict because the stand could not do what the test asks: each
     // reason, then "Result: no verdict.", to the report and in red to the window, and the parameters
@@ -239,25 +245,47 @@ private:
     void ForwardSearchProgress();
     // Makes the tested type's unit model and sets its supply.
     void PrepareUnit(int volts);
-    // "Error: status 1; address 3 (Power supply (M2)); error code 34, 1."
-    QString StandErrorLine(const ORV_Exception& error) const;
     // "Parameters: supply voltage 48 volt." after a test's result line.
     QString ParametersLine(int volts) const;
-    // The stand error's line to the report and the window.
-    void ReportStandError(const ORV_Exception& error);
+    // One piece of a test's output held behind its result (AddTestResult).
+    struct HeldPiece {
+        enum Kind { Line, Table, Status } kind = Line;
+        QString text;
+        ORVTable table;
+        bool ok = true;
+        // A piece of the result itself: dropped when the stand failed before the test's end.
+        bool result = false;
+    };
+    // Whether this is the tester thread while a test runs.
+    bool InRunningTest() const;
+    // Whether the running test's output is held behind its result.
+    bool HoldsTestOutput() const;
+    // The start of a result of the running test: what the test gave since its last result is shown.
+    void StartResult();
+    // A result line of the running test (and its status line when withStatus): held, and held with it
+    // whatever the test gives after it; shown at once outside a test.
+    void AddResultPiece(const QString& text, bool ok, bool withStatus);
+    // The end of a test's stand work: its held output shown, the result's own pieces only when the
+    // stand did not fail (resultStands).
+    void ReleaseHeldOutput(bool resultStands);
     // The activity that was running when a stand error or a forced stop cut the run short gets no
     // verdict (status 2); its index, -1 when none was running.
     int NoVerdictForCutTest();
-    // The end of a run that a stand error cut short: what failed in plain words (when a module of the
-    // stand did), the cut test's own "no verdict" line, the error's numbers, the overall line.
+    // The end of a run that a stand error cut short before or in a test: what failed in plain words
+    // with the error's numbers, the cut test's own "no verdict" line, the overall line.
     void ReportStandFailure(const ORV_Exception& error, int cut);
+    // After a stand error: the switch-off tried again (BestEffortPowerOff), then what the stand failed
+    // to do at the end and whether the unit's supply is off. switchOffError: the error of the run's own
+    // switch-off after its tests, which the tests' verdicts outlive (null when the error came before
+    // or in a test).
+    void SwitchOffAfterStandError(const ORV_Exception* switchOffError);
     // Raises the first stand module error recorded since the tests began, while a test runs on this
     // thread.
     void EndTestIfStandErred();
     // Switches the unit off after a run that did not end its own way, trying again with short
-    // pauses while a module fails; every error is caught, and a switch-off that never succeeded is
-    // shown. False when the unit may still be powered.
-    bool BestEffortPowerOff();
+    // pauses while a module fails; every error is caught. The last attempt's error when none
+    // succeeded, null when one did.
+    std::unique_ptr<ORV_Exception> BestEffortPowerOff();
     // After the run's switch-off: when the record of the supply holds a part left on, says that the
     // unit may still be powered (the window, the report and the event log); whether it did.
     bool TellIfLeftPowered();
@@ -295,6 +323,9 @@ private:
     std::atomic<Outcome> outcome{Outcome::NotRun};
     // The index of the activity whose Run is under way; -1 between activities.
     std::atomic<int> runningActivity{-1};
+    // The running test's output since its first result (tester thread only).
+    std::vector<HeldPiece> heldPieces;
+    bool holdingTestOutput = false;
 
     std::mutex questionMutex;
     std::condition_variable questionAnswered;

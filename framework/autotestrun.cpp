@@ -24,28 +24,96 @@
 // measured, caught or concluded is shown, and the run goes on as after any stand error.
 void GenericAutotester::EndTestIfStandErred()
 {
-    if (runningActivity.load() < 0 || QThread::currentThread() != this || operation == nullptr)
+    if (!InRunningTest() || operation == nullptr)
         return;
     if (const std::unique_ptr<ORV_Exception> fault = operation->StandFaults().First())
         fault->raise();
 }
 
+bool GenericAutotester::InRunningTest() const
+{
+    return runningActivity.load() >= 0 && QThread::currentThread() == this;
+}
+
+bool GenericAutotester::HoldsTestOutput() const
+{
+    return holdingTestOutput && InRunningTest();
+}
+
 void GenericAutotester::AddLine(const QString& text)
 {
     EndTestIfStandErred();
-    emit TestStringAdded(text, QPrivateSignal());
+    if (HoldsTestOutput())
+        heldPieces.push_back({HeldPiece::Line, text, {}, true, false});
+    else
+        emit TestStringAdded(text, QPrivateSignal());
 }
 
 void GenericAutotester::AddTable(const ORVTable& table)
 {
     EndTestIfStandErred();
-    emit TestTableAdded(table, QPrivateSignal());
+    if (HoldsTestOutput())
+        heldPieces.push_back({HeldPiece::Table, QString(), table, true, false});
+    else
+        emit TestTableAdded(table, QPrivateSignal());
 }
 
 void GenericAutotester::AddStatus(const QString& text, bool ok)
 {
     EndTestIfStandErred();
-    emit TestFactorStatusAdded(text, ok, QPrivateSignal());
+    if (HoldsTestOutput())
+        heldPieces.push_back({HeldPiece::Status, text, {}, ok, false});
+    else
+        emit TestFactorStatusAdded(text, ok, QPrivateSignal());
+}
+
+void GenericAutotester::AddResultPiece(const QString& text, bool ok, bool withStatus)
+{
+    EndTestIfStandErred();
+    if (!InRunningTest()) {
+        emit TestStringAdded(text, QPrivateSignal());
+        if (withStatus)
+            emit TestFactorStatusAdded(text, ok, QPrivateSignal());
+        return;
+    }
+    holdingTestOutput = true;
+    heldPieces.push_back({HeldPiece::Line, text, {}, ok, true});
+    if (withStatus)
+        heldPieces.push_back({HeldPiece::Status, text, {}, ok, true});
+}
+
+void GenericAutotester::StartResult()
+{
+    EndTestIfStandErred();
+    // A test that does stand work after its result (a clean-up, a last exchange, its next step) could
+    // still find the stand failing: its result waits for the end of that work, and so does all it gives
+    // meanwhile, in its order. A step's result is shown once the test comes to its next result (the
+    // stand did not fail in between), the last one once the test is over.
+    if (InRunningTest())
+        ReleaseHeldOutput(true);
+}
+
+void GenericAutotester::ReleaseHeldOutput(bool resultStands)
+{
+    std::vector<HeldPiece> pieces;
+    pieces.swap(heldPieces);
+    holdingTestOutput = false;
+    for (const HeldPiece& piece : pieces) {
+        // What the test read and showed before the stand failed stays; its verdict does not.
+        if (piece.result && !resultStands)
+            continue;
+        switch (piece.kind) {
+        case HeldPiece::Line: emit TestStringAdded(piece.text, QPrivateSignal()); break;
+        case HeldPiece::Table: emit TestTableAdded(piece.table, QPrivateSignal()); break;
+        case HeldPiece::Status: emit TestFactorStatusAdded(piece.text, piece.ok, QPrivateSignal()); break;
+        }
+    }
+}
+
+void GenericAutotester::AddTestResult(const QString& text, bool ok)
+{
+    StartResult();
+    AddResultPiece(text, ok, true);
 }
 
 void GenericAutotester::AddResult(const QString& text, bool ok)
@@ -57,18 +125,18 @@ void GenericAutotester::AddResult(const QString& text, bool ok)
 void GenericAutotester::ReportResult(bool passed, int volts, bool alsoStatus)
 {
     const QString line = tr("Result: ") + (passed ? tr("test passed") : tr("test failed")) + QStringLiteral(".");
-    AddLine(line);
-    if (alsoStatus)
-        AddStatus(line, passed);
-    AddLine(ParametersLine(volts));
+    StartResult();
+    AddResultPiece(line, passed, alsoStatus);
+    AddResultPiece(ParametersLine(volts), true, false);
 }
 
 void GenericAutotester::ReportNoVerdict(const QStringList& reasons, int volts)
 {
     for (const QString& reason : reasons)
         AddResult(reason, false);
-    AddResult(tr("Result: ") + tr("no verdict") + QStringLiteral("."), false);
-    AddLine(ParametersLine(volts));
+    StartResult();
+    AddResultPiece(tr("Result: ") + tr("no verdict") + QStringLiteral("."), false, true);
+    AddResultPiece(ParametersLine(volts), true, false);
 }
 
 void GenericAutotester::ReportNoOverallVerdict()
@@ -188,6 +256,10 @@ void GenericAutotester::run()
         cancel = stopRequested;
     }
     outcome = Outcome::Running;
+    heldPieces.clear();
+    holdingTestOutput = false;
+    // Set once the tests are over and judged: a stand error from here on is the switch-off's.
+    bool switchingOff = false;
     try {
         // The waits of the run itself judge nothing: a cancel that cuts one short is seen before the
         // next test starts.
@@ -249,8 +321,17 @@ void GenericAutotester::run()
             emit TestFactorChanged(activity->name);
             runningActivity = i;
             const bool goOn = activity->Run();
-            // A test that caught the stand's failure and said nothing after it is judged here.
+            // A test that caught the stand's failure and said nothing after it is judged here; then
+            // its result, held until now, is shown.
             EndTestIfStandErred();
+            if (!goOn && IsCancelled() && holdingTestOutput) {
+                // A cancel cut the test's work after its last result: the test has no verdict, and
+                // nothing of it comes after the stop.
+                heldPieces.clear();
+                holdingTestOutput = false;
+                activity->status = 2;
+            }
+            ReleaseHeldOutput(true);
             runningActivity = -1;
             emit TestStatusesChanged(GetTestStatuses());
             if (!goOn) {
@@ -274,6 +355,7 @@ void GenericAutotester::run()
             outcome = Outcome::Completed;
         // The switch-off (and what a tester puts back before it) is never cut by the stop.
         const StandClock::WholeWaits switchOff;
+        switchingOff = true;
         PowerOff();
         // Channels that the tester's own switch-off does not cover (the connection's supply
         // switch, a test supply) go to 0 V and off as well.
@@ -281,14 +363,22 @@ void GenericAutotester::run()
         TellIfLeftPowered();
     } catch (const ORV_Exception& error) {
         qDebug() << "Exception caught!";
-        outcome = Outcome::StandError;
-        // The stand failed, not the unit: the test it cut short has no verdict, whatever the test had
-        // set before, and the tests that ran before it keep theirs. The first module that failed is
-        // the one to name, whoever caught its error and whatever was raised after it.
-        const int cut = NoVerdictForCutTest();
+        // The first module that failed is the one to name, whoever caught its error and whatever was
+        // raised after it.
         const std::unique_ptr<ORV_Exception> fault = operation->StandFaults().First();
-        ReportStandFailure(fault != nullptr ? *fault : error, cut);
-        BestEffortPowerOff();
+        const ORV_Exception& first = fault != nullptr ? *fault : error;
+        if (switchingOff) {
+            // The tests were over and judged: their verdicts and the run's outcome stay.
+            SwitchOffAfterStandError(&first);
+        } else {
+            outcome = Outcome::StandError;
+            // The stand failed, not the unit: the test it cut short has no verdict, whatever the test
+            // had set and shown before, and the tests that ran before it keep theirs.
+            const int cut = NoVerdictForCutTest();
+            ReleaseHeldOutput(false);
+            ReportStandFailure(first, cut);
+            SwitchOffAfterStandError(nullptr);
+        }
     }
     DeleteOperation();
     emit TestStatusesChanged(GetTestStatuses());
@@ -306,43 +396,33 @@ int GenericAutotester::NoVerdictForCutTest()
 
 void GenericAutotester::ReportStandFailure(const ORV_Exception& error, int cut)
 {
-    // Said plainly first, then the module's own numbers: which module failed, that the unit was not
+    // Said plainly, with the module's own numbers beside: which module failed, that the unit was not
     // judged, and which test it cut.
-    if (standfault::IsStandModuleError(error)) {
-        QString sentence = standfault::StandFailedSentence(error) + QLatin1Char(' ');
-        if (cut >= 0)
-            sentence += tr("The test \"%1\" was cut short; the unit was not judged.").arg(activities.at(cut)->name);
-        else
-            sentence += tr("The unit was not judged.");
-        AddResult(sentence, false);
-    }
-    if (cut >= 0)
+    if (cut >= 0) {
+        AddResult(standfault::RunStandErrorLine(error, standfault::RunStep::Test, activities.at(cut)->name), false);
         AddResult(tr("Result: ") + tr("no verdict") + QStringLiteral("."), false);
-    ReportStandError(error);
+    } else {
+        AddResult(standfault::RunStandErrorLine(error, standfault::RunStep::BeforeTests), false);
+    }
     ReportNoOverallVerdict();
 }
 
-QString GenericAutotester::StandErrorLine(const ORV_Exception& error) const
+void GenericAutotester::SwitchOffAfterStandError(const ORV_Exception* switchOffError)
 {
-    const uint8_t first = error.data != nullptr ? error.data[0] : 0;
-    const uint8_t second = error.data != nullptr ? error.data[1] : 0;
-    return tr("Error: status ") + QString::number(error.status) + QStringLiteral("; ") + tr("address ")
-           + QString::number(error.address) + QStringLiteral(" (") + error.moduleName + QStringLiteral("); ")
-           + tr("error code ") + QString::number(first) + QStringLiteral(", ") + QString::number(second)
-           + QStringLiteral(".");
+    const std::unique_ptr<ORV_Exception> cleanUpError = BestEffortPowerOff();
+    // Said once the switch-off is over, with what the record of the supply then holds. The run's own
+    // switch-off is the step that failed even when the attempts after it failed as well.
+    if (switchOffError != nullptr)
+        AddResult(standfault::RunStandErrorLine(*switchOffError, standfault::RunStep::SwitchOff), false);
+    else if (cleanUpError != nullptr)
+        AddResult(standfault::RunStandErrorLine(*cleanUpError, standfault::RunStep::CleanUp), false);
+    TellIfLeftPowered();
 }
 
-void GenericAutotester::ReportStandError(const ORV_Exception& error)
-{
-    // Why the run has no verdict, or why the unit may still be powered: the report keeps it as the
-    // window shows it, with the module that failed.
-    AddResult(StandErrorLine(error), false);
-}
-
-bool GenericAutotester::BestEffortPowerOff()
+std::unique_ptr<ORV_Exception> GenericAutotester::BestEffortPowerOff()
 {
     if (operation == nullptr)
-        return true;
+        return nullptr;
     // The supply must not stay on after a failed run. A module that failed once often answers the
     // next time, so the whole switch-off is tried again with short pauses, for a bounded time and a
     // few attempts at least; a cancel does not cut it short, nor does the stop cut a wait of it.
@@ -360,17 +440,14 @@ bool GenericAutotester::BestEffortPowerOff()
         if (!first.Failed()) {
             if (attempt > 1)
                 qDebug() << "Unit switched off at attempt" << attempt;
-            return true;
+            return nullptr;
         }
         last = std::move(first);
         if (attempt >= kSwitchOffMinAttempts && clock.elapsed() >= budgetMs)
             break;
         StandClock::SleepMs(kSwitchOffRetryPauseMs);
     }
-    ReportStandError(*last.Error());
-    // A module other than the supply that failed leaves the unit unpowered: its error is the line
-    // above, and nothing more is said.
-    return !TellIfLeftPowered();
+    return std::make_unique<ORV_Exception>(*last.Error());
 }
 
 bool GenericAutotester::TellIfLeftPowered()

@@ -138,8 +138,8 @@ void StepStatusLine(GenericAutotester* tester, const Texts& tr, int volts)
 
 void OverallResult(GenericAutotester* tester, const Texts& tr, bool passed)
 {
-    tester->AddResult(tr("Overall test result: ") + (passed ? tr("test passed") : tr("test failed")) + QStringLiteral("."),
-                      passed);
+    tester->AddTestResult(
+        tr("Overall test result: ") + (passed ? tr("test passed") : tr("test failed")) + QStringLiteral("."), passed);
 }
 
 bool FinishOverall(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity, const Texts& tr,

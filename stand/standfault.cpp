@@ -4,6 +4,7 @@
 #include "stand/orv_library.h"
 #include "stand/standclock.h"
 #include "stand/standframe.h"
+#include "stand/supplyrecord.h"
 
 #include <QCoreApplication>
 
@@ -20,6 +21,34 @@ QString WhatFailed(const ORV_Exception& error)
         return tr("did not know the command");
     return tr("gave no whole answer to the command");
 }
+
+namespace {
+
+// The sentence of who failed in a step after the tests, or of the unit's exchange in any step; null for
+// a stand module that failed before or in a test (StandFailedSentence).
+const char* WhoFailedText(standfault::RunStep step, bool module)
+{
+    using standfault::RunStep;
+    switch (step) {
+    case RunStep::SwitchOff:
+        return module ? QT_TRANSLATE_NOOP("StandFault", "The stand failed in the switch-off at the run's end, not the "
+                                                        "unit: its module %1 (address %2) %3.")
+                      : QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through the module %1 (address %2) "
+                                                        "failed in the switch-off at the run's end.");
+    case RunStep::CleanUp:
+        return module ? QT_TRANSLATE_NOOP("StandFault", "The stand failed in the switch-off after the error, not the "
+                                                        "unit: its module %1 (address %2) %3.")
+                      : QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through the module %1 (address %2) "
+                                                        "failed in the switch-off after the error.");
+    case RunStep::BeforeTests:
+    case RunStep::Test:
+        break;
+    }
+    return module ? nullptr
+                  : QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through the module %1 (address %2) failed.");
+}
+
+} // namespace
 
 bool IsStandModuleError(const ORV_Exception& error)
 {
@@ -62,6 +91,30 @@ QString StandFailedSentence(const ORV_Exception& error)
         .arg(error.moduleName)
         .arg(error.address)
         .arg(WhatFailed(error));
+}
+
+QString RunStandErrorLine(const ORV_Exception& error, RunStep step, const QString& test)
+{
+    auto tr = [](const char* text) { return QCoreApplication::translate("StandFault", text); };
+    // Who failed, and in which step: a module of the stand in its own words (WhatFailed), or the unit's
+    // exchange through the gateway, which said what the unit on its bus did (no answer, an aborted
+    // transfer).
+    const bool module = IsStandModuleError(error);
+    const char* const text = WhoFailedText(step, module);
+    QString who = text == nullptr ? StandFailedSentence(error) : tr(text).arg(error.moduleName).arg(error.address);
+    if (module && text != nullptr)
+        who = who.arg(WhatFailed(error));
+    // What it leaves: the judgement, or after the tests the unit's supply as the record holds it.
+    QString leaves;
+    switch (step) {
+    case RunStep::BeforeTests: leaves = tr("The unit was not judged."); break;
+    case RunStep::Test: leaves = tr("The test \"%1\" was cut short; the unit was not judged.").arg(test); break;
+    case RunStep::SwitchOff:
+    case RunStep::CleanUp:
+        leaves = supplyrecord::LeftOn() ? tr("The unit's supply may still be on.") : tr("The unit's supply is off.");
+        break;
+    }
+    return who + QLatin1Char(' ') + leaves + QLatin1Char(' ') + error.Description();
 }
 
 } // namespace standfault

@@ -25,6 +25,20 @@ QString StandFailedSentence(const ORV_Exception& error);
 // exchange (status 1)", "did not know the command", "gave no whole answer to the command", ...
 QString WhatFailed(const ORV_Exception& error);
 
+// The step of an automatic run a stand error came in: the connection or the preparation before the
+// first test, a test, the switch-off at the run's end, or the switch-off that follows a stand error
+// (tried again while a module fails).
+enum class RunStep { BeforeTests, Test, SwitchOff, CleanUp };
+
+// The one line a run gives of a stand error, in the window's language: the step and the module in
+// words, what that leaves (the unit not judged, the test cut short, the unit's supply off or maybe
+// not, as the record of the supply holds it), then the error's numbers (ORV_Exception::Description).
+// test: the name of the test it cut (RunStep::Test).
+// "The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete the
+// exchange (status 1). The test "Power consumption test." was cut short; the unit was not judged.
+// Error status 1; address 3 (Power supply (M2)); error code 34, 1."
+QString RunStandErrorLine(const ORV_Exception& error, RunStep step, const QString& test = QString());
+
 } // namespace standfault
 
 // The stand module errors of one connection, recorded where they are raised: a handler that catches an

@@ -481,6 +481,42 @@
         <source>The stand failed, not the unit: its module %1 (address %2) %3.</source>
         <translation>Отказал стенд, а не блок: его модуль %1 (адрес %2) %3.</translation>
     </message>
+    <message>
+        <source>The stand failed in the switch-off at the run&apos;s end, not the unit: its module %1 (address %2) %3.</source>
+        <translation>Отказал стенд, а не блок, при выключении в конце проверки: его модуль %1 (адрес %2) %3.</translation>
+    </message>
+    <message>
+        <source>The stand failed in the switch-off after the error, not the unit: its module %1 (address %2) %3.</source>
+        <translation>Отказал стенд, а не блок, при выключении после ошибки: его модуль %1 (адрес %2) %3.</translation>
+    </message>
+    <message>
+        <source>The exchange with the unit through the module %1 (address %2) failed in the switch-off at the run&apos;s end.</source>
+        <translation>Обмен с блоком через модуль %1 (адрес %2) не удался при выключении в конце проверки.</translation>
+    </message>
+    <message>
+        <source>The exchange with the unit through the module %1 (address %2) failed in the switch-off after the error.</source>
+        <translation>Обмен с блоком через модуль %1 (адрес %2) не удался при выключении после ошибки.</translation>
+    </message>
+    <message>
+        <source>The exchange with the unit through the module %1 (address %2) failed.</source>
+        <translation>Обмен с блоком через модуль %1 (адрес %2) не удался.</translation>
+    </message>
+    <message>
+        <source>The unit was not judged.</source>
+        <translation>Блок не оценён.</translation>
+    </message>
+    <message>
+        <source>The test &quot;%1&quot; was cut short; the unit was not judged.</source>
+        <translation>Проверка «%1» прервана; блок не оценён.</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s supply is off.</source>
+        <translation>Питание блока отключено.</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s supply may still be on.</source>
+        <translation>Питание блока, возможно, не отключено.</translation>
+    </message>
 </context>
 <context>
     <name>ORV_Exception</name>
@@ -560,14 +596,6 @@
 </context>
 <context>
     <name>GenericAutotester</name>
-    <message>
-        <source>The test &quot;%1&quot; was cut short; the unit was not judged.</source>
-        <translation>Проверка «%1» прервана; блок не оценён.</translation>
-    </message>
-    <message>
-        <source>The unit was not judged.</source>
-        <translation>Блок не оценён.</translation>
-    </message>
     <message>
         <source>Connected to the unit. </source>
         <translation>Подключение блока выполнено. </translation>

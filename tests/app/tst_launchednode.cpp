@@ -514,7 +514,7 @@ void TestLaunchedNode::replyTable_data()
     QTest::newRow("name unread, the gateway silent")
         << "1001" << true << unread
         << "The stand failed, not the unit: its module Gateway CAN (M2) (address 1) did not complete the exchange "
-           "(status 7). The unit was not judged."
+           "(status 7). The unit was not judged. Error status 7; address 1 (Gateway CAN (M2)); error code 24, 16."
         << "StandError" << "2 2";
     QTest::newRow("no node") << "4242" << false << "No unit with serial number 4242 answered."
                              << "Error: no unit with serial number 4242 answered; no test is run."

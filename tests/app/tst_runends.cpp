@@ -180,11 +180,15 @@ void TestRunEnds::endsTable_data()
     QTest::newRow("another type") << int(End::AnotherType) << QByteArray() << "BGARN21" << "1001" << QList<int>{2, 2}
                                   << "Error: the unit names itself BGARN22, not the tested type BGARN21; no test is run."
                                   << kNoVerdict << "BGARN21_1001.html" << QStringList{};
-    // The supply refuses its first command of the CAN test, after the power test passed.
+    // The supply refuses its first command of the CAN test, after the power test passed: the sentence
+    // that says so (with the error's numbers beside), then the cut test's own "no verdict".
     QTest::newRow("a stand module's error after the first test")
-        << int(End::StandError) << QByteArray() << "BGARN22" << "1001" << QList<int>{0, 2, 2}
-        << "Error: status 1; address 3 (Power supply (M2)); error code 34, 1." << kNoVerdict << "BGARN22_1001.html"
-        << QStringList{"Power consumption test.", "Result: test passed."};
+        << int(End::StandError) << QByteArray() << "BGARN22" << "1001" << QList<int>{0, 2, 2} << "Result: no verdict."
+        << kNoVerdict << "BGARN22_1001.html"
+        << QStringList{"Power consumption test.", "Result: test passed.",
+                       "The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete the "
+                       "exchange (status 1). The test \"CAN bus exchange test.\" was cut short; the unit was not judged. "
+                       "Error status 1; address 3 (Power supply (M2)); error code 34, 1."};
     // The technician closes the window as the CAN test begins.
     QTest::newRow("a cancel") << int(End::Cancel) << QByteArray() << "BGARN22" << "1001" << QList<int>{0, 2, 2}
                               << "Switching the unit off..." << "" << "" << QStringList{};

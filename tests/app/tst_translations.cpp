@@ -180,9 +180,17 @@ private slots:
             "Отказал стенд, а не блок: его модуль %1 (адрес %2) %3.");
         row("main", "StandFault", "did not complete the exchange (status %1)", "не завершил обмен (статус %1)");
         row("main", "StandFault", "did not know the command", "не знает команду");
-        row("main", "GenericAutotester", "The test \"%1\" was cut short; the unit was not judged.",
+        row("main", "StandFault", "The test \"%1\" was cut short; the unit was not judged.",
             "Проверка «%1» прервана; блок не оценён.");
-        row("main", "GenericAutotester", "The unit was not judged.", "Блок не оценён.");
+        row("main", "StandFault", "The unit was not judged.", "Блок не оценён.");
+        // A stand error after the tests: the step in words, and what the record of the supply holds.
+        row("main", "StandFault",
+            "The stand failed in the switch-off at the run's end, not the unit: its module %1 (address %2) %3.",
+            "Отказал стенд, а не блок, при выключении в конце проверки: его модуль %1 (адрес %2) %3.");
+        row("main", "StandFault",
+            "The stand failed in the switch-off after the error, not the unit: its module %1 (address %2) %3.",
+            "Отказал стенд, а не блок, при выключении после ошибки: его модуль %1 (адрес %2) %3.");
+        row("main", "StandFault", "The unit's supply is off.", "Питание блока отключено.");
         row("main", "ORV_Exception", "Power supply (M2)", "Блок питания (M2)");
         row("main", "ORV_Exception", "BHUMRA supply (M3)", "Питание BHUMRA (M3)");
         row("main", "ORV_Exception", "Gateway CAN (M2)", "Шлюз CAN (M2)");
@@ -355,14 +363,16 @@ private slots:
         const unitrun::Report report = unitrun::Run(tester.get());
         QCoreApplication::removeTranslator(&mainCatalogue);
         QVERIFY(report.finished);
-        const QString stated = QString::fromUtf8("Отказал стенд, а не блок: его модуль Блок питания (M2) (адрес 3) не "
-                                                 "завершил обмен (статус 1). Проверка «%1» прервана; блок не оценён.")
-                                   .arg(cut);
         const QString error = QString::fromUtf8("Ошибка: статус 1; адрес 3 (Блок питания (M2)); код ошибки 34, 1.");
+        const QString stated = QString::fromUtf8("Отказал стенд, а не блок: его модуль Блок питания (M2) (адрес 3) не "
+                                                 "завершил обмен (статус 1). Проверка «%1» прервана; блок не оценён. ")
+                                   .arg(cut)
+                               + error;
         const QStringList section = report.Section(cut);
-        QVERIFY2(section.size() >= 4 && section.at(0) == stated && section.at(2) == error, qPrintable(section.join('\n')));
-        QVERIFY2(report.status.contains("red: " + stated) && report.status.contains("red: " + error),
-                 qPrintable(report.status.join('\n')));
+        QVERIFY2(section.size() >= 3 && section.at(0) == stated
+                     && section.at(1) == QString::fromUtf8("Результат: нет заключения."),
+                 qPrintable(section.join('\n')));
+        QVERIFY2(report.status.contains("red: " + stated), qPrintable(report.status.join('\n')));
         const QString html = report.html.join('\n');
         QVERIFY2(html.contains(QString::fromUtf8("Отказал стенд, а не блок")) && html.contains(error), qPrintable(html));
         QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));

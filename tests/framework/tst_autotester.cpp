@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QTranslator>
 
 #include <atomic>
 #include <memory>
@@ -118,6 +119,8 @@ private slots:
     void readyDelayLine();
     void runEndings_data();
     void runEndings();
+    void standFaultEnds_data();
+    void standFaultEnds();
     void reportPiecesReachTheWriter();
     void reportPiecesFollowTheCurrentWriter();
     void questions_data();
@@ -326,11 +329,11 @@ void TestAutotester::runEndings_data()
     // The body had set its status when the stand failed: the stand's error judges nothing of the unit,
     // so the test it cut has no verdict, nor has the run; the test before keeps its own.
     const QString stated = "The stand failed, not the unit: its module Power supply (M2) (address 3) did not "
-                           "complete the exchange (status 5). The test \"Test 2\" was cut short; the unit was not judged.";
-    const QString error = "Error: status 5; address 3 (Power supply (M2)); error code 34, 1.";
-    const QStringList standLast{"test: Test 2", "red: " + stated, "red: Result: no verdict.", "red: " + error,
+                           "complete the exchange (status 5). The test \"Test 2\" was cut short; the unit was not judged. "
+                           "Error status 5; address 3 (Power supply (M2)); error code 34, 1.";
+    const QStringList standLast{"test: Test 2", "red: " + stated, "red: Result: no verdict.",
                                 "red: Overall test result: no verdict."};
-    const QStringList standReport{stated, "Result: no verdict.", error, "Overall test result: no verdict."};
+    const QStringList standReport{stated, "Result: no verdict.", "Overall test result: no verdict."};
     QTest::newRow("stand error in a body") << "standerror" << QList<int>{0, 2, 2} << QList<int>{1, 1, 0}
                                            << int(O::StandError) << standLast << standReport;
     // A body that catches the stand's error itself judges nothing either: whether it says nothing more
@@ -391,6 +394,198 @@ void TestAutotester::runEndings()
     QVERIFY(!recorder.progress.contains(100));
     QVERIFY(tester.operation == nullptr);
     // However it ended, the unit's supply went off last.
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+namespace {
+
+// Where the stand's supply refuses one command in standFaultEnds' run of two tests, each of which
+// sets its supply (its first step), reads it, gives its result and table, and sets its supply again
+// (its last step, after its readings).
+enum class FaultAt { FirstStep, LastStep, BetweenTests, SwitchOffAllPassed, SwitchOffOneFailed, CleanUp };
+
+} // namespace
+
+void TestAutotester::standFaultEnds_data()
+{
+    QTest::addColumn<bool>("russian");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<QList<int>>("statuses");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QStringList>("results"); // each test's one result line; "" for a test that did not run
+    QTest::addColumn<QString>("overall");     // the run's overall line; "" when the run gives none
+    QTest::addColumn<QString>("stand");       // the one line of the stand's failure
+    QTest::addColumn<QList<int>>("tables");   // each test's tables in the report: its readings, shown whatever
+    QTest::addColumn<QStringList>("cleanUp"); // the lines of the switch-off tried again after the failure
+
+    using O = GenericAutotester::Outcome;
+    for (const bool russian : {false, true}) {
+        const char* language = russian ? "Russian" : "English";
+        const QString passed = russian ? "Результат: тест пройден." : "Result: test passed.";
+        const QString failed = russian ? "Результат: тест не пройден." : "Result: test failed.";
+        const QString none = russian ? "Результат: нет заключения." : "Result: no verdict.";
+        const QString overall = russian ? "Итоговый результат проверки: нет заключения." : "Overall test result: no verdict.";
+        const QString numbers = russian ? "Ошибка: статус 5; адрес 3 (Блок питания (M2)); код ошибки 34, 1."
+                                        : "Error status 5; address 3 (Power supply (M2)); error code 34, 1.";
+        const auto cut = [russian, &numbers](const char* test) {
+            return russian ? QString("Отказал стенд, а не блок: его модуль Блок питания (M2) (адрес 3) не завершил обмен "
+                                     "(статус 5). Проверка «%1» прервана; блок не оценён. ")
+                                     .arg(test)
+                                 + numbers
+                           : QString("The stand failed, not the unit: its module Power supply (M2) (address 3) did not "
+                                     "complete the exchange (status 5). The test \"%1\" was cut short; the unit was not "
+                                     "judged. ")
+                                     .arg(test)
+                                 + numbers;
+        };
+        const QString switchOff =
+            (russian ? QString("Отказал стенд, а не блок, при выключении в конце проверки: его модуль Блок питания (M2) "
+                               "(адрес 3) не завершил обмен (статус 5). Питание блока отключено. ")
+                     : QString("The stand failed in the switch-off at the run's end, not the unit: its module Power supply "
+                               "(M2) (address 3) did not complete the exchange (status 5). The unit's supply is off. "))
+            + numbers;
+        QTest::addRow("%s: a test's first step", language)
+            << russian << int(FaultAt::FirstStep) << QList<int>{2, 2} << int(O::StandError) << QStringList{none, ""}
+            << overall << cut("Test 1") << QList<int>{0, 0} << QStringList();
+        // The test had shown its result when the stand failed: the result goes, its table stays.
+        QTest::addRow("%s: a test's last step, after its readings", language)
+            << russian << int(FaultAt::LastStep) << QList<int>{2, 2} << int(O::StandError) << QStringList{none, ""}
+            << overall << cut("Test 1") << QList<int>{1, 0} << QStringList();
+        QTest::addRow("%s: between two tests", language)
+            << russian << int(FaultAt::BetweenTests) << QList<int>{0, 2} << int(O::StandError)
+            << QStringList{passed, none} << overall << cut("Test 2") << QList<int>{1, 0} << QStringList();
+        // After the tests the unit was judged: the verdicts stay, and the run's outcome with them.
+        QTest::addRow("%s: the switch-off after all tests passed", language)
+            << russian << int(FaultAt::SwitchOffAllPassed) << QList<int>{0, 0} << int(O::Completed)
+            << QStringList{passed, passed} << "" << switchOff << QList<int>{1, 1} << QStringList();
+        QTest::addRow("%s: the switch-off after a test failed", language)
+            << russian << int(FaultAt::SwitchOffOneFailed) << QList<int>{0, 1} << int(O::Completed)
+            << QStringList{passed, failed} << "" << switchOff << QList<int>{1, 1} << QStringList();
+        // The supply refuses a test's first step, then every switch-off of its channels: the switch-off
+        // tried again after the failure says what failed in it beneath the overall line, and that the
+        // unit may still be powered (the record of the supply holds the channel it could not switch off).
+        const QStringList cleanUp =
+            russian ? QStringList{"Отказал стенд, а не блок, при выключении после ошибки: его модуль Блок питания (M2) "
+                                  "(адрес 3) не завершил обмен (статус 5). Питание блока, возможно, не отключено. Ошибка: "
+                                  "статус 5; адрес 3 (Блок питания (M2)); код ошибки 33, 1.",
+                                  "Не удалось отключить питание блока. Блок может оставаться под напряжением: отключите "
+                                  "питание на стенде."}
+                    : QStringList{"The stand failed in the switch-off after the error, not the unit: its module Power "
+                                  "supply (M2) (address 3) did not complete the exchange (status 5). The unit's supply "
+                                  "may still be on. Error status 5; address 3 (Power supply (M2)); error code 33, 1.",
+                                  "The unit's supply could not be switched off. The unit may still be powered: switch "
+                                  "the supply off at the stand."};
+        QTest::addRow("%s: a test's first step, then the switch-off after it", language)
+            << russian << int(FaultAt::CleanUp) << QList<int>{2, 2} << int(O::StandError) << QStringList{none, ""}
+            << overall << cut("Test 1") << QList<int>{0, 0} << cleanUp;
+    }
+}
+
+void TestAutotester::standFaultEnds()
+{
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    QFETCH(bool, russian);
+    QFETCH(int, at);
+    QFETCH(QStringList, results);
+    QFETCH(QString, overall);
+    QFETCH(QString, stand);
+    QFETCH(QStringList, cleanUp);
+
+    QTranslator translator;
+    if (russian) {
+        QVERIFY(translator.load(":/translations/main_ru.qm"));
+        QCoreApplication::installTranslator(&translator);
+    }
+    FakeTester tester(2);
+    const auto refuseNextVoltage = [] { StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 5, 1); };
+    for (int i = 0; i < 2; ++i) {
+        tester.step(i).body = [i, at, refuseNextVoltage](FakeTester& owner, FakeTester::Step& self) {
+            const FaultAt fault = FaultAt(at);
+            if (i == 0 && (fault == FaultAt::FirstStep || fault == FaultAt::CleanUp))
+                refuseNextVoltage();
+            if (i == 0 && fault == FaultAt::CleanUp)
+                StandSim_InjectFault(3, 0x21, StandSimFaultStatus, 5, -1);
+            owner.operation->SetVoltage(48);
+            const bool passed = owner.GetPowerConsumption() >= 0.0 && !(i == 1 && fault == FaultAt::SwitchOffOneFailed);
+            self.status = passed ? 0 : 1;
+            owner.ReportResult(passed, 48, true);
+            owner.AddTable({{"Reading"}, {"taken"}});
+            if (i == 0 && fault == FaultAt::LastStep)
+                refuseNextVoltage();
+            owner.operation->SetVoltage(50);
+            // The next voltage the supply is given is the next test's first, or the run's switch-off.
+            if ((i == 0 && fault == FaultAt::BetweenTests) || (i == 1 && fault >= FaultAt::SwitchOffAllPassed))
+                refuseNextVoltage();
+            return true;
+        };
+    }
+    Recorder recorder(&tester);
+    // The report's lines, each test's under its name, taken in the run's thread as the report's are
+    // (read once the run has ended).
+    QStringList report;
+    const auto direct = Qt::DirectConnection;
+    connect(&tester, &GenericAutotester::TestFactorChanged, &tester, [&report](const QString& name) { report << "# " + name; },
+            direct);
+    connect(&tester, &GenericAutotester::TestStringAdded, &tester, [&report](const QString& line) { report << line; }, direct);
+    connect(&tester, &GenericAutotester::TestTableAdded, &tester, [&report](const ORVTable&) { report << "<table>"; }, direct);
+    const bool ended = RunToEnd(tester, recorder);
+    QCoreApplication::removeTranslator(&translator);
+    StandSim_ClearFaults();
+    QVERIFY(ended);
+    qInfo().noquote() << QTest::currentDataTag() << "|" << report.join(" / ");
+
+    QCOMPARE(tester.GetTestStatuses(), Fetched<QList<int>>("statuses"));
+    QCOMPARE(int(tester.RunOutcome()), Fetched<int>("outcome"));
+    // Each test that ran has exactly one result line, in the report and in the window.
+    const QRegularExpression resultLine(russian ? "^Результат: " : "^Result: ");
+    const QStringList windowResults = recorder.events.filter(QRegularExpression(russian ? "^(red|green): Результат: "
+                                                                                        : "^(red|green): Result: "));
+    QStringList expectedWindow;
+    for (int i = 0; i < results.size(); ++i) {
+        const int from = report.indexOf("# Test " + QString::number(i + 1));
+        if (results.at(i).isEmpty()) {
+            QCOMPARE(from, -1);
+            continue;
+        }
+        QVERIFY2(from >= 0, qPrintable(report.join('\n')));
+        int to = from + 1;
+        while (to < report.size() && !report.at(to).startsWith("# "))
+            ++to;
+        QCOMPARE(report.mid(from + 1, to - from - 1).filter(resultLine), QStringList{results.at(i)});
+        expectedWindow << (tester.GetTestStatuses().at(i) == 0 ? "green: " : "red: ") + results.at(i);
+        // A test's readings stay shown, whatever became of its result.
+        QCOMPARE(report.mid(from + 1, to - from - 1).count("<table>"), Fetched<QList<int>>("tables").at(i));
+    }
+    QCOMPARE(windowResults, expectedWindow);
+    // The run's overall line, where the run has none the tests' verdicts stand.
+    const QStringList overallLines = report.filter(russian ? "Итоговый результат проверки: " : "Overall test result: ");
+    QCOMPARE(overallLines, overall.isEmpty() ? QStringList() : QStringList{overall});
+    // The stand's failure: one sentence with the step and the module, its numbers beside, in the report
+    // and red in the window; no line of bare numbers; "not judged" only where the unit was not.
+    QCOMPARE(report.filter(stand).size(), 1);
+    QCOMPARE(recorder.events.filter("red: " + stand).size(), 1);
+    for (const QString& line : report + recorder.events) {
+        QVERIFY2(!line.contains(QRegularExpression("^((red|green): )?(Error|Ошибка)")), qPrintable(line));
+        if (line.contains(russian ? "не оценён" : "not judged"))
+            QVERIFY2(line.endsWith(stand), qPrintable(line));
+    }
+    if (overall.isEmpty()) {
+        // Said beneath the last test's lines: the run's last line.
+        QCOMPARE(report.last(), stand);
+    } else {
+        const int standAt = report.indexOf(stand);
+        QStringList after{results.at(results.lastIndexOf(QRegularExpression(".+"))), overall};
+        after << cleanUp;
+        QCOMPARE(report.mid(standAt + 1), after);
+    }
+    if (!cleanUp.isEmpty()) {
+        QVERIFY(tester.UnitLeftPowered());
+        // The stand answers again: its channels off for the next test.
+        testsupport::ResetStand();
+        supplyrecord::ResetForTest();
+        return;
+    }
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
@@ -808,11 +1003,9 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning()
     StandSim_ClearFaults();
     StandClock::SetScale(scale);
 
-    // A run that watches the cancel ends its own way within the window's wait (a stand error where its
-    // switch-off failed); the other is stopped by force.
-    QCOMPARE(int(outcome), int(forced ? GenericAutotester::Outcome::ForcedStop
-                                      : told ? GenericAutotester::Outcome::StandError
-                                             : GenericAutotester::Outcome::Cancelled));
+    // A run that watches the cancel ends its own way within the window's wait, cancelled whether its
+    // switch-off failed or not; the other is stopped by force.
+    QCOMPARE(int(outcome), int(forced ? GenericAutotester::Outcome::ForcedStop : GenericAutotester::Outcome::Cancelled));
     // The record of the supply says what the run's end left, and the window says it.
     QCOMPARE(supplyrecord::LeftOn(), told);
     QCOMPARE(leftPowered, told);
@@ -822,9 +1015,14 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning()
     QCOMPARE(boxes, told ? QStringList{said} : QStringList());
     QCOMPARE(lines.contains(said), told);
     // A switch-off the supply refused judged nothing of the unit, whether the run ended on its own
-    // or was stopped by force: no verdict, never a failed run.
-    QVERIFY2(lines.filter("Overall test result: test").isEmpty(), qPrintable(lines.join('\n')));
-    QCOMPARE(lines.contains("Overall test result: no verdict."), told);
+    // or was stopped by force: never a failed run, and the cancel's end stays as it was (no overall
+    // line). What failed is said in words, with the step.
+    QVERIFY2(lines.filter("Overall test result: ").isEmpty(), qPrintable(lines.join('\n')));
+    const QString switchOff = "The stand failed in the switch-off at the run's end, not the unit: its module Power "
+                              "supply (M2) (address 3) did not complete the exchange (status 1). The unit's supply "
+                              "may still be on. Error status 1; address 3 (Power supply (M2)); error code ";
+    QCOMPARE(lines.filter(switchOff).size(), told ? 1 : 0);
+    QVERIFY2(lines.filter(QRegularExpression("^Error")).isEmpty(), qPrintable(lines.join('\n')));
     if (told)
         QVERIFY(QString::fromUtf8(ReadFile("logs/eventlog.txt")).contains(said));
     else

@@ -311,15 +311,17 @@ void TestTrova::standErrorDuringConnection()
     Window window;
     QVERIFY(window.WaitFinished());
     const QStringList lines = window.Lines();
-    QCOMPARE(lines.size(), 8);
+    QCOMPARE(lines.size(), 7);
     QCOMPARE(lines.mid(0, 1), QStringList{"Test started."});
-    // Said plainly first: which module failed, and that the unit was not judged (no test was running).
-    QCOMPARE(lines.at(1), QString("The stand failed, not the unit: its module Power supply (M2) (address 3) did not "
-                                  "complete the exchange (status 5). The unit was not judged."));
-    QCOMPARE(lines.at(2), QString("Error: status 5; address 3 (Power supply (M2)); error code 34, 3."));
-    QCOMPARE(lines.mid(3), (QStringList{"Overall test result: no verdict.", "Test finished.", "Saving report...",
+    // Said plainly: which module failed, and that the unit was not judged (no test was running), with
+    // the error's numbers beside.
+    const QString stand = "The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete "
+                          "the exchange (status 5). The unit was not judged. Error status 5; address 3 (Power supply "
+                          "(M2)); error code 34, 3.";
+    QCOMPARE(lines.at(1), stand);
+    QCOMPARE(lines.mid(2), (QStringList{"Overall test result: no verdict.", "Test finished.", "Saving report...",
                                         "Report saved.", SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.html")}));
-    QCOMPARE(window.Colours().mid(1, 3), (QStringList{"red", "red", "red"}));
+    QCOMPARE(window.Colours().mid(1, 2), (QStringList{"red", "red"}));
     QCOMPARE(window.dialog->Tester()->GetTestStatuses(), QList<int>{2});
     QVERIFY(!window.dialog->RunPassed());
 
@@ -332,7 +334,7 @@ void TestTrova::standErrorDuringConnection()
 
     const QStringList body = ReportBody("Reports/TROVA/TROVA1/TROVA1_1000.html");
     // The report says why the unit has no verdict, with the module that failed.
-    QVERIFY(body.contains("<p>&nbsp &nbsp &nbsp &nbsp Error: status 5; address 3 (Power supply (M2)); error code 34, 3.</p>"));
+    QVERIFY(body.contains("<p>&nbsp &nbsp &nbsp &nbsp " + stand + "</p>"));
     QVERIFY(body.contains("<p>&nbsp &nbsp &nbsp &nbsp Overall test result: no verdict.</p>"));
     QVERIFY(!body.contains("<h3>Power consumption test.</h3>"));
     QCOMPARE(window.Close(), QString());

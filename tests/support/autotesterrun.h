@@ -90,15 +90,22 @@ struct Report {
     }
 };
 
-// A run a stand module's error ended: the error's line with its module, red in the window and in the
-// report, the run's "no verdict" line in the window, no test judged, and the unit's supply off. A
-// failure is the caller's test's (QTest::currentTestFailed).
+// A run a stand module's error ended: the sentence that says so, with the error's numbers and module
+// at its end, red in the window and in the report, the run's "no verdict" line in the window, no test
+// judged, and the unit's supply off. A failure is the caller's test's (QTest::currentTestFailed).
 inline void VerifyStandEndedTheRun(const Report& report, const QString& error)
 {
-    QVERIFY2(report.status.contains("red: " + error), qPrintable(report.status.join('\n')));
+    const auto said = [&error](const QStringList& lines, const QString& prefix) {
+        for (const QString& line : lines) {
+            if (line.startsWith(prefix + QStringLiteral("The stand failed, not the unit: ")) && line.endsWith(" " + error))
+                return true;
+        }
+        return false;
+    };
+    QVERIFY2(said(report.status, QStringLiteral("red: ")), qPrintable(report.status.join('\n')));
     QVERIFY2(report.status.contains(QStringLiteral("red: Overall test result: no verdict.")),
              qPrintable(report.status.join('\n')));
-    QVERIFY2(report.lines.contains(error), qPrintable(report.lines.join('\n')));
+    QVERIFY2(said(report.lines, QString()), qPrintable(report.lines.join('\n')));
     for (int status : report.statuses)
         QCOMPARE(status, 2);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));

@@ -263,7 +263,7 @@ void TestBSOMARAutotester::standErrorEndsWithTheSupplyOff()
     QVERIFY(report.finished);
     QVERIFY(report.TablesOf(kCurrent).isEmpty());
     // The stand failed, not the unit: the test it cut and the run have no verdict, and the report says why.
-    VerifyStandEndedTheRun(report, "Error: status 4; address 3 (Power supply (M2)); error code 34, 3.");
+    VerifyStandEndedTheRun(report, "Error status 4; address 3 (Power supply (M2)); error code 34, 3.");
 }
 
 void TestBSOMARAutotester::throughTheRegistry()

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <QRegularExpression>
+
 #include <memory>
 
 using namespace unitrun;
@@ -86,6 +88,7 @@ private slots:
     void runs_data();
     void runs();
     void aConnectionHiccupIsTheStands();
+    void aFaultAfterTheResultLeavesOneResult();
     void theGatewaySilentInTheConnection_data();
     void theGatewaySilentInTheConnection();
     void aNodeAnswerWithoutDataFindsNoNode();
@@ -236,7 +239,7 @@ void TestHandlerStandErrors::runs_data()
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("count");       // how many of those exchanges fail
     QTest::addColumn<int>("status");      // the test's status after the run
-    QTest::addColumn<QString>("error");   // the stand error's line, or its start; empty when the unit failed
+    QTest::addColumn<QString>("error");   // the stand error's numbers, or their start; empty when the unit failed
     QTest::addColumn<QString>("overall"); // the run's last verdict line
 
     const QString keys = "Key check with UVS present and IN8A > 9V.";
@@ -250,46 +253,46 @@ void TestHandlerStandErrors::runs_data()
     // of the values routine as a failed reading.
     QTest::newRow("BSOMAR, the supply refuses in the parameter routine")
         << "BSOMAR1" << "1026" << keys << 3 << any << status << 1 << 2
-        << "Error: status 1; address 3 (Power supply (M2)); error code 34, 2." << kNoVerdict;
+        << "Error status 1; address 3 (Power supply (M2)); error code 34, 2." << kNoVerdict;
     QTest::newRow("BSOMAR, M4 refuses in the parameter routine")
         << "BSOMAR1" << "1026" << keys << 6 << any << status << 1 << 2
-        << "Error: status 1; address 6 (Rele supply (M4)); error code 17, 1." << kNoVerdict;
+        << "Error status 1; address 6 (Rele supply (M4)); error code 17, 1." << kNoVerdict;
     QTest::newRow("BSOMAR, M3 refuses in the parameter routine")
         << "BSOMAR1" << "1026" << keys << 5 << any << status << 1 << 2
-        << "Error: status 1; address 5 (BHUMRA supply (M3)); error code 5, 2." << kNoVerdict;
+        << "Error status 1; address 5 (BHUMRA supply (M3)); error code 5, 2." << kNoVerdict;
     QTest::newRow("BSOMAR, M1 refuses in the values routine")
         << "BSOMAR1" << "1026" << keys << 4 << any << status << 1 << 2
-        << "Error: status 1; address 4 (ARM Cortex (M1)); error code 6, 2." << kNoVerdict;
+        << "Error status 1; address 4 (ARM Cortex (M1)); error code 6, 2." << kNoVerdict;
     QTest::newRow("BSOMAR, the gateway silent in the parameter routine")
         << "BSOMAR1" << "1026" << keys << 1 << any << silent << 1 << 2
-        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 25, 34." << kNoVerdict;
+        << "Error status 7; address 1 (Gateway CAN (M2)); error code 25, 34." << kNoVerdict;
     QTest::newRow("BSOMAR, the unit silent on its bus")
         << "BSOMAR1" << "1026" << keys << 1 << any << int(Fault::UnitSilentOnCan) << 1 << 1 << "" << failed;
     // TIVEN reads the kept error of its parameter routine as a failed reading too.
     QTest::newRow("TIVEN, M1 refuses in the parameter routine")
         << "TIVEN1" << "1025" << "DPS input check." << 4 << any << status << 1 << 2
-        << "Error: status 1; address 4 (ARM Cortex (M1)); error code 2, 8." << kNoVerdict;
+        << "Error status 1; address 4 (ARM Cortex (M1)); error code 2, 8." << kNoVerdict;
     // Testers that never look at the kept error read the zeros or the empty answer the module left.
     QTest::newRow("BGARN, M1 refuses in the parameter routine")
         << "BGARN22" << "1001" << "RS-485 darrot interface check (X3)." << 4 << any << status << 1 << 2
-        << "Error: status 1; address 4 (ARM Cortex (M1)); error code 2, 8." << kNoVerdict;
+        << "Error status 1; address 4 (ARM Cortex (M1)); error code 2, 8." << kNoVerdict;
     QTest::newRow("BJURT, M3 refuses in the parameter routine")
         << "BJURT1" << "1012" << "Logic levels detection check." << 5 << any << status << 1 << 2
-        << "Error: status 1; address 5 (BHUMRA supply (M3)); error code 5, 0." << kNoVerdict;
+        << "Error status 1; address 5 (BHUMRA supply (M3)); error code 5, 0." << kNoVerdict;
     // BNESTO's USS check reads the unit's pulse counter in its values routine, with no catch of its own
     // (the pulse count that catches its counter reads is the manual window's request).
     QTest::newRow("BNESTO, the gateway silent on the USS counter's values read")
         << "BNESTO1" << "1020" << "USS impulse check." << 1 << 0x18 << silent << 1 << 2
-        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 24, " << kNoVerdict;
+        << "Error status 7; address 1 (Gateway CAN (M2)); error code 24, " << kNoVerdict;
 
     // Handler code that catches the stand's error itself: the record of the connection still judges
     // the test. The shared CAN test reads the unit's name through a catch of its own.
     QTest::newRow("CAN test, the gateway silent on the name read")
         << "BGARN22" << "1001" << "CAN bus exchange test." << 1 << 0x18 << silent << 1 << 2
-        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 24, 16." << kNoVerdict;
+        << "Error status 7; address 1 (Gateway CAN (M2)); error code 24, 16." << kNoVerdict;
     QTest::newRow("CAN test, the gateway does not know the name read")
         << "BGARN22" << "1001" << "CAN bus exchange test." << 1 << 0x18 << unknown << 1 << 2
-        << "Error: status 0; address 1 (Gateway CAN (M2)); error code 63, " << kNoVerdict;
+        << "Error status 0; address 1 (Gateway CAN (M2)); error code 63, " << kNoVerdict;
     QTest::newRow("CAN test, the unit silent on its bus (BGARN22)")
         << "BGARN22" << "1001" << "CAN bus exchange test." << 1 << any << int(Fault::UnitSilentOnCan) << 1 << 1 << ""
         << "Result: test failed.";
@@ -298,58 +301,58 @@ void TestHandlerStandErrors::runs_data()
         << "Result: test failed.";
     QTest::newRow("BNESTO, M1 refuses the RS-485 exchange")
         << "BNESTO1" << "1020" << "RS485 line check." << 4 << 0x05 << status << 1 << 2
-        << "Error: status 1; address 4 (ARM Cortex (M1)); error code 5, " << kNoVerdict;
+        << "Error status 1; address 4 (ARM Cortex (M1)); error code 5, " << kNoVerdict;
     // The line's rate, after the relay bit and the slave's release that the set-up sends first: the
     // fuel sensor's slave is never set up, and the sensor reads offline.
     QTest::newRow("BNESTO, M1 refuses the serial line set-up")
         << "BNESTO1" << "1020" << "Fuel sensor inputs check." << 4 << 0x04 << status << 1 << 2
-        << "Error: status 1; address 4 (ARM Cortex (M1)); error code 4, " << kNoVerdict;
+        << "Error status 1; address 4 (ARM Cortex (M1)); error code 4, " << kNoVerdict;
     // BRUSK's exchanges go on M1's own CAN line and UART, after a clear of the lines outside their
     // catch: the faults hit the first read of the CAN messages and the UART exchange. The next try
     // of the test's three would pass.
     QTest::newRow("BRUSK, M1 silent on the CAN2 exchange")
         << "BRUSK2" << "1008" << "CAN2 exchange test." << 4 << 0x0B << silent << 1 << 2
-        << "Error: status 7; address 4 (ARM Cortex (M1)); error code 11, " << kNoVerdict;
+        << "Error status 7; address 4 (ARM Cortex (M1)); error code 11, " << kNoVerdict;
     QTest::newRow("BRUSK, M1 refuses the RS-485 exchange")
         << "BRUSK2" << "1008" << "RS485-1 test." << 4 << 0x05 << status << 1 << 2
-        << "Error: status 1; address 4 (ARM Cortex (M1)); error code 5, " << kNoVerdict;
+        << "Error status 1; address 4 (ARM Cortex (M1)); error code 5, " << kNoVerdict;
     QTest::newRow("BRUSK, the gateway silent on the line status reads")
         << "BRUSK2" << "1008" << "RS485-1 test." << 1 << 0x18 << silent << -1 << 2
-        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 24, " << kNoVerdict;
+        << "Error status 7; address 1 (Gateway CAN (M2)); error code 24, " << kNoVerdict;
     QTest::newRow("SELTA, the gateway silent on the fuel sensor mode write")
         << "SELTA1" << "1017" << "Fuel sensor inputs check." << 1 << 0x19 << silent << 1 << 2
-        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 25, " << kNoVerdict;
+        << "Error status 7; address 1 (Gateway CAN (M2)); error code 25, " << kNoVerdict;
     QTest::newRow("TIVEN, the gateway silent on the fuel sensor mode write")
         << "TIVEN1" << "1025" << "Fuel sensor inputs check." << 1 << 0x19 << silent << 1 << 2
-        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 25, " << kNoVerdict;
+        << "Error status 7; address 1 (Gateway CAN (M2)); error code 25, " << kNoVerdict;
     QTest::newRow("BZEFT, the gateway silent on the interface type write")
         << "BZEFT1" << "1019" << "OLVANE interface check." << 1 << 0x19 << silent << 1 << 2
-        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 25, " << kNoVerdict;
+        << "Error status 7; address 1 (Gateway CAN (M2)); error code 25, " << kNoVerdict;
     QTest::newRow("GLIMD, the gateway silent on the 1-wire reads")
         << "GLIMD1" << "1024" << "1wire interface input check" << 1 << 0x18 << silent << -1 << 2
-        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 24, " << kNoVerdict;
+        << "Error status 7; address 1 (Gateway CAN (M2)); error code 24, " << kNoVerdict;
     QTest::newRow("BJURT, the gateway silent on the threshold writes")
         << "BJURT1" << "1012" << "Logic levels detection check." << 1 << 0x19 << silent << 2 << 2
-        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 25, " << kNoVerdict;
+        << "Error status 7; address 1 (Gateway CAN (M2)); error code 25, " << kNoVerdict;
     // Answers without their data, read as values before: the gateway's object reads (the name read
     // "no match"), the supply's readings of the power test (13 A and 13 W), M1's UART exchange of the
     // RS-485 check ("Offline").
     const int withoutData = int(Fault::AnswerWithoutData);
     QTest::newRow("CAN test, the gateway's object reads without data")
         << "BGARN22" << "1001" << "CAN bus exchange test." << 1 << 0x18 << withoutData << -1 << 2
-        << "Error: status 0; address 1 (Gateway CAN (M2)); error code 24, 13." << kNoVerdict;
+        << "Error status 0; address 1 (Gateway CAN (M2)); error code 24, 13." << kNoVerdict;
     QTest::newRow("power test, the supply's current readings without data")
         << "BGARN22" << "1001" << "Power consumption test." << 3 << 0x26 << withoutData << -1 << 2
-        << "Error: status 0; address 3 (Power supply (M2)); error code 38, 13." << kNoVerdict;
+        << "Error status 0; address 3 (Power supply (M2)); error code 38, 13." << kNoVerdict;
     QTest::newRow("power test, the supply's power readings without data")
         << "BGARN22" << "1001" << "Power consumption test." << 3 << 0x27 << withoutData << -1 << 2
-        << "Error: status 0; address 3 (Power supply (M2)); error code 39, 13." << kNoVerdict;
+        << "Error status 0; address 3 (Power supply (M2)); error code 39, 13." << kNoVerdict;
     QTest::newRow("BNESTO, M1's RS-485 exchange without data")
         << "BNESTO1" << "1020" << "RS485 line check." << 4 << 0x05 << withoutData << -1 << 2
-        << "Error: status 0; address 4 (ARM Cortex (M1)); error code 5, 13." << kNoVerdict;
+        << "Error status 0; address 4 (ARM Cortex (M1)); error code 5, 13." << kNoVerdict;
     QTest::newRow("BJURTEN, the gateway silent on the threshold writes")
         << "BJURTEN3" << "1011" << "Logic levels detection check." << 1 << 0x19 << silent << 2 << 2
-        << "Error: status 7; address 1 (Gateway CAN (M2)); error code 25, " << kNoVerdict;
+        << "Error status 7; address 1 (Gateway CAN (M2)); error code 25, " << kNoVerdict;
 }
 
 void TestHandlerStandErrors::runs()
@@ -410,27 +413,28 @@ void TestHandlerStandErrors::runs()
     QVERIFY2(report.lines.contains(overall), qPrintable(report.lines.join('\n')));
     if (!error.isEmpty()) {
         QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::StandError);
-        // Under the test it cut: what failed in plain words, the test's own "no verdict", the stand
-        // error's numbers, then the overall line, in the window and the report.
+        // Under the test it cut: what failed in plain words with the stand error's numbers beside, the
+        // test's own "no verdict", then the overall line, in the window and the report.
         const QStringList section = report.Section(test);
-        const int line = [&section, &error] {
+        const QString cut = QString("The test \"%1\" was cut short; the unit was not judged. ").arg(test);
+        const int line = [&section, &error, &cut] {
             for (int i = 0; i < section.size(); ++i) {
-                if (section.at(i).startsWith(error))
+                if (section.at(i).contains(cut + error))
                     return i;
             }
             return -1;
         }();
-        QVERIFY2(line >= 2, qPrintable(section.join('\n')));
-        QVERIFY2(section.at(line - 2).startsWith("The stand failed, not the unit: its module ")
-                     && section.at(line - 2).endsWith(QString("The test \"%1\" was cut short; the unit was not judged.").arg(test)),
-                 qPrintable(section.join('\n')));
+        QVERIFY2(line >= 0, qPrintable(section.join('\n')));
+        QVERIFY2(section.at(line).startsWith("The stand failed, not the unit: its module "), qPrintable(section.join('\n')));
+        QCOMPARE(section.value(line + 1), QString("Result: no verdict."));
+        QCOMPARE(section.value(line + 2), overall);
         if (Fault(fault) == Fault::AnswerWithoutData)
-            QVERIFY2(section.at(line - 2).contains("gave no whole answer to the command."), qPrintable(section.at(line - 2)));
-        QCOMPARE(section.at(line - 1), QString("Result: no verdict."));
-        QCOMPARE(section.value(line + 1), overall);
+            QVERIFY2(section.at(line).contains("gave no whole answer to the command."), qPrintable(section.at(line)));
         const int at = report.status.indexOf("red: " + section.at(line));
-        QVERIFY2(at >= 0 && report.status.value(at + 1) == "red: " + overall, qPrintable(window));
-        QVERIFY2(html.contains("The stand failed, not the unit: its module ") && html.contains(section.at(line)),
+        QVERIFY2(at >= 0 && report.status.value(at + 2) == "red: " + overall, qPrintable(window));
+        // One result for the test: no other line of its section says one.
+        QCOMPARE(section.filter(QRegularExpression("^Result: |^Overall test result: test")).size(), 1);
+        QVERIFY2(html.contains("The stand failed, not the unit: its module ") && html.contains(error),
                  qPrintable(html));
         // The stand could not judge the unit: nothing of the run says that it failed or passed.
         for (const QString& text : report.lines + report.status) {
@@ -444,7 +448,7 @@ void TestHandlerStandErrors::runs()
     } else {
         // The unit's own silence is the test's failure: no stand error, and the run completed.
         QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::Completed);
-        QVERIFY2(!window.contains("Error: status") && !window.contains(kNoVerdict), qPrintable(window));
+        QVERIFY2(!window.contains("Error status") && !window.contains(kNoVerdict), qPrintable(window));
         QVERIFY2(html.contains(overall), qPrintable(html));
     }
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
@@ -467,6 +471,74 @@ void TestHandlerStandErrors::aConnectionHiccupIsTheStands()
     VerifyStandEndedTheRun(report, "Error: status 1; address 1 (Gateway CAN (M2)); error code 33, 1.");
 }
 
+void TestHandlerStandErrors::aFaultAfterTheResultLeavesOneResult()
+{
+    // BKORD1's power test gives its result and table, then puts the unit's output back: stand work after
+    // its result. A clean run of the test alone names that work's first exchange, the first after the
+    // test's last supply reading, and how many of its kind the test made before it.
+    const QString power = "Power consumption test.";
+    const auto hookAtPower = [&power](GenericAutotester* tester, const std::function<void()>& act) {
+        QObject::connect(
+            tester, &GenericAutotester::TestFactorChanged, tester,
+            [power, act](const QString& name) {
+                if (name == power)
+                    act();
+            },
+            Qt::DirectConnection);
+    };
+    QString after;
+    int skip = 0;
+    {
+        const std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester("BKORD1", "1014", "0"));
+        QVERIFY(tester != nullptr);
+        Select(tester.get(), {power}, {});
+        hookAtPower(tester.get(), [] { StandSim_ClearTrace(); });
+        QStringList trace;
+        QObject::connect(tester.get(), &GenericAutotester::TestFinished, tester.get(),
+                         [&trace] { trace = testsupport::TraceLines(); }, Qt::DirectConnection);
+        const Report report = Run(tester.get());
+        QVERIFY(report.finished);
+        QCOMPARE(report.Section(power).filter(QRegularExpression("^Result: ")), QStringList{"Result: test passed."});
+        int lastReading = -1;
+        for (int i = 0; i < trace.size(); ++i) {
+            // The supply's current (0x26) and power (0x27) readings.
+            if (trace.at(i).startsWith("3:26") || trace.at(i).startsWith("3:27"))
+                lastReading = i;
+        }
+        QVERIFY2(lastReading >= 0 && lastReading + 1 < trace.size(), qPrintable(trace.join(' ')));
+        after = trace.at(lastReading + 1).left(trace.at(lastReading + 1).indexOf(':') + 3);
+        for (int i = 0; i <= lastReading; ++i)
+            skip += trace.at(i).startsWith(after) ? 1 : 0;
+    }
+    qInfo("the first exchange after the readings: %s, after %d of its kind", qPrintable(after), skip);
+    const int address = after.section(':', 0, 0).toInt();
+    const int command = after.section(':', 1).toInt(nullptr, 16);
+
+    testsupport::ResetStand();
+    QVERIFY(testsupport::OpenStand());
+    const std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester("BKORD1", "1014", "0"));
+    Select(tester.get(), {power}, {});
+    hookAtPower(tester.get(), [address, command, skip] {
+        StandSim_InjectFaultAfter(address, command, StandSimFaultStatus, 1, 1, skip);
+    });
+    const Report report = Run(tester.get());
+    StandSim_ClearFaults();
+    QVERIFY(report.finished);
+    const QStringList section = report.Section(power);
+    qInfo().noquote() << section.join(" / ");
+    QCOMPARE(StandSim_FaultHits(), 1);
+    QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::StandError);
+    QCOMPARE(report.statuses.at(tester->GetTestNames().indexOf(power)), 2);
+    // One result, the stand's: never "passed" and "no verdict" both; the readings' table stays.
+    QCOMPARE(section.filter(QRegularExpression("^Result: ")), QStringList{"Result: no verdict."});
+    QCOMPARE(report.status.filter(QRegularExpression("^(red|green): Result: ")), QStringList{"red: Result: no verdict."});
+    QCOMPARE(report.TablesOf(power).size(), 1);
+    const QStringList stand = section.filter("The test \"Power consumption test.\" was cut short; the unit was not judged. ");
+    QCOMPARE(stand.size(), 1);
+    QCOMPARE(section.value(section.indexOf(stand.first()) + 1), QString("Result: no verdict."));
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
 void TestHandlerStandErrors::theGatewaySilentInTheConnection_data()
 {
     QTest::addColumn<int>("command"); // the gateway's command that stays silent (-1: every one)
@@ -474,7 +546,8 @@ void TestHandlerStandErrors::theGatewaySilentInTheConnection_data()
     QTest::addColumn<QString>("first"); // the run's first line
 
     const QString stand = "The stand failed, not the unit: its module Gateway CAN (M2) (address 1) did not complete "
-                          "the exchange (status 7). The unit was not judged.";
+                          "the exchange (status 7). The unit was not judged. Error status 7; address 1 (Gateway CAN "
+                          "(M2)); error code ";
     // The gateway's LLS query unanswered: the gateway failed (a unit that takes no part in LLS is
     // answered 'T'), and the search asks nothing more.
     QTest::newRow("the search's query") << 0x16 << "stand" << stand;
@@ -494,16 +567,14 @@ void TestHandlerStandErrors::theGatewaySilentInTheConnection()
     StandSim_ClearFaults();
     QVERIFY(report.finished);
     qInfo().noquote() << QTest::currentDataTag() << "|" << report.lines.join(" / ");
-    QCOMPARE(report.lines.value(0), first);
+    QVERIFY2(report.lines.value(0).startsWith(first), qPrintable(report.lines.value(0)));
     if (outcome == "completed") {
         QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::Completed);
         for (int status : report.statuses)
             QCOMPARE(status, 0);
     } else {
         QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::StandError);
-        QVERIFY2(report.lines.value(1).startsWith("Error: status 7; address 1 (Gateway CAN (M2)); error code "),
-                 qPrintable(report.lines.value(1)));
-        QCOMPARE(report.lines.value(2), QString(kNoVerdict));
+        QCOMPARE(report.lines.value(1), QString(kNoVerdict));
         for (const QString& text : report.lines + report.status) {
             QVERIFY2(!text.contains("answered") && !text.contains("could not be read"), qPrintable(text));
             QVERIFY2(!text.contains("test passed") && !text.contains("test failed"), qPrintable(text));
@@ -531,8 +602,9 @@ void TestHandlerStandErrors::aNodeAnswerWithoutDataFindsNoNode()
     // The answer is the gateway's failure, said as the stand's.
     QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::StandError);
     QCOMPARE(report.lines.value(0), QString("The stand failed, not the unit: its module Gateway CAN (M2) (address 1) "
-                                            "gave no whole answer to the command. The unit was not judged."));
-    QCOMPARE(report.lines.value(1), QString("Error: status 0; address 1 (Gateway CAN (M2)); error code 22, 13."));
+                                            "gave no whole answer to the command. The unit was not judged. "
+                                            "Error status 0; address 1 (Gateway CAN (M2)); error code 22, 13."));
+    QCOMPARE(report.lines.value(1), QString(kNoVerdict));
     for (const QString& text : report.lines + report.status + report.html) {
         QVERIFY2(!text.contains("test passed") && !text.contains("Firmware version: 2.10"), qPrintable(text));
     }

@@ -355,8 +355,8 @@ bool BNESTO_autotester::TTestDISCRET::Run()
     if (!goOn)
         return false;
     status = result ? 0 : 1;
-    tester->AddResult(Tr("Overall test result: ") + (result ? Tr("test passed") : Tr("test failed")) + QStringLiteral("."),
-                      result);
+    tester->AddTestResult(
+        Tr("Overall test result: ") + (result ? Tr("test passed") : Tr("test failed")) + QStringLiteral("."), result);
     return true;
 }
 

@@ -115,8 +115,8 @@ bool InputLinesTestActivity::Run()
     if (!finished)
         return false;
     status = testPassed ? 0 : 1;
-    owner->AddResult(tr("Overall test result: ") + (testPassed ? tr("test passed") : tr("test failed"))
-                         + QStringLiteral("."),
-                     testPassed);
+    owner->AddTestResult(tr("Overall test result: ") + (testPassed ? tr("test passed") : tr("test failed"))
+                             + QStringLiteral("."),
+                         testPassed);
     return true;
 }
