@@ -287,7 +287,10 @@ void TestSupplyRecordEnds::RunEnd(End end)
     case End::SelfTest: {
         // The self test's own switch-off goes through the supply module, as this one does: channel 1
         // fed, then switched off with the supply refusing.
-        auto supply = std::make_shared<T_M2_PowerSupply>();
+        auto supply = [] {
+            windowthread::AllowWait allow("the test's own supply, made as another program's would be");
+            return std::make_shared<T_M2_PowerSupply>();
+        }();
         ModalWatch watch(QMessageBox::No, refuseInside(
                                               [supply](QWidget*) {
                                                   windowthread::AllowWait allow("the test's own supply, fed as another program would");
