@@ -468,7 +468,7 @@ void TestHandlerStandErrors::aConnectionHiccupIsTheStands()
     QCOMPARE(StandSim_FaultHits(), 1);
     QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::StandError);
     QCOMPARE(testsupport::IndexOf(testsupport::Sent({1}), QStringLiteral("1:1a")), -1);
-    VerifyStandEndedTheRun(report, "Error: status 1; address 1 (Gateway CAN (M2)); error code 33, 1.");
+    VerifyStandEndedTheRun(report, "Error status 1; address 1 (Gateway CAN (M2)); error code 33, 1.");
 }
 
 void TestHandlerStandErrors::aFaultAfterTheResultLeavesOneResult()
