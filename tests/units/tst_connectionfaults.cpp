@@ -80,17 +80,17 @@ QStringList FirmwareLines(const Report& report)
     return report.html.filter(QStringLiteral("Firmware version: "));
 }
 
-// A run the gateway's failure ended before its first test: the stand's sentence, the error's line
-// (beginning with error), the overall "no verdict", and nothing else; the supply off.
+// A run the gateway's failure ended before its first test: the stand's sentence with the error's
+// numbers beside it (beginning with error), the overall "no verdict", and nothing else; the supply off.
 void VerifyGatewayEndedTheConnection(const Report& report, const QString& error)
 {
     const QString lines = report.lines.join('\n');
-    QCOMPARE(report.lines.size(), 3);
-    QVERIFY2(report.lines.at(0).startsWith(kGatewayFailed) && report.lines.at(0).endsWith("The unit was not judged."),
-             qPrintable(lines));
-    QVERIFY2(report.lines.at(1).startsWith(error), qPrintable(lines));
-    QCOMPARE(report.lines.at(2), QString(kNoVerdict));
-    VerifyStandEndedTheRun(report, report.lines.at(1));
+    QCOMPARE(report.lines.size(), 2);
+    const QString judged = QStringLiteral("The unit was not judged. ");
+    const QString& first = report.lines.at(0);
+    QVERIFY2(first.startsWith(kGatewayFailed) && first.contains(judged + error), qPrintable(lines));
+    QCOMPARE(report.lines.at(1), QString(kNoVerdict));
+    VerifyStandEndedTheRun(report, first.mid(first.indexOf(judged) + judged.size()));
 }
 
 } // namespace
@@ -151,7 +151,7 @@ void TestConnectionFaults::search_data()
     for (int status : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11}) {
         QTest::addRow("0x1A, library status %d", status)
             << "1001" << int(StandSimFaultStatus) << status
-            << QString("Error: status %1; address 1 (Gateway CAN (M2)); error code 26, ").arg(status) << 1;
+            << QString("Error status %1; address 1 (Gateway CAN (M2)); error code 26, ").arg(status) << 1;
     }
 }
 
@@ -208,22 +208,22 @@ void TestConnectionFaults::identification_data()
     const int silent = int(StandSimFaultSilence);
     const int unknown = int(StandSimFaultUnknown);
     const int status = int(StandSimFaultStatus);
-    const QString nameRead = "Error: status %1; address 1 (Gateway CAN (M2)); error code 24, ";
+    const QString nameRead = "Error status %1; address 1 (Gateway CAN (M2)); error code 24, ";
     QTest::newRow("the name read, the gateway silent") << 0x18 << 0 << silent << 0 << nameRead.arg(7) << 1;
     QTest::newRow("the name read, the gateway does not know it")
-        << 0x18 << 0 << unknown << 0 << "Error: status 0; address 1 (Gateway CAN (M2)); error code 63, " << 1;
+        << 0x18 << 0 << unknown << 0 << "Error status 0; address 1 (Gateway CAN (M2)); error code 63, " << 1;
     QTest::newRow("the name read, a CRC error") << 0x18 << 0 << status << 9 << nameRead.arg(9) << 1;
     // The name is read; the version is not: no version is filed, "0" least of all.
     QTest::newRow("the version read, the gateway silent") << 0x18 << 1 << silent << 0 << nameRead.arg(7) << 2;
     QTest::newRow("the version read, the gateway does not know it")
-        << 0x18 << 1 << unknown << 0 << "Error: status 0; address 1 (Gateway CAN (M2)); error code 63, " << 2;
+        << 0x18 << 1 << unknown << 0 << "Error status 0; address 1 (Gateway CAN (M2)); error code 63, " << 2;
     QTest::newRow("the version read, the library's write error") << 0x18 << 1 << status << 6 << nameRead.arg(6) << 2;
     // The reads' set-up: the gateway's client for the unit's node, and its wait for the unit before it
     // (the search's own wait passes).
     QTest::newRow("the SDO client for the node") << 0x17 << 0 << status << 1
-                                                 << "Error: status 1; address 1 (Gateway CAN (M2)); error code 23, " << 0;
+                                                 << "Error status 1; address 1 (Gateway CAN (M2)); error code 23, " << 0;
     QTest::newRow("the wait before the reads, a CRC error")
-        << 0x1A << 1 << status << 9 << "Error: status 9; address 1 (Gateway CAN (M2)); error code 26, " << 0;
+        << 0x1A << 1 << status << 9 << "Error status 9; address 1 (Gateway CAN (M2)); error code 26, " << 0;
 }
 
 // The identification's reads that the stand failed: the stand's words, no verdict, no version filed,
@@ -360,7 +360,7 @@ void TestConnectionFaults::theRunNamesTheFirstFaultNotTheLastRaised()
     qInfo().noquote() << report.lines.join(" / ");
     QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::StandError);
     QVERIFY2(report.lines.value(0).startsWith(kGatewayFailed), qPrintable(report.lines.join('\n')));
-    QVERIFY2(report.lines.value(1).startsWith("Error: status 1; address 1 (Gateway CAN (M2)); error code 26, "),
+    QVERIFY2(report.lines.value(0).contains("Error status 1; address 1 (Gateway CAN (M2)); error code 26, "),
              qPrintable(report.lines.join('\n')));
     QVERIFY2(!report.lines.join('\n').contains("Power supply"), qPrintable(report.lines.join('\n')));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
