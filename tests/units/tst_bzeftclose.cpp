@@ -41,6 +41,25 @@ std::unique_ptr<DialogBZEFT> OpenConnected()
     return std::make_unique<DialogBZEFT>(1, kSerial, kNodeId);
 }
 
+// The fuel sensor type that the first poll of a new window, in the RONKU mode, reads from the unit: what
+// the window before it left the unit in. Empty when the window did not open or read nothing.
+QString TypeTheNextWindowReads()
+{
+    std::unique_ptr<DialogBZEFT> next = OpenConnected();
+    if (next == nullptr)
+        return QString();
+    WorkerAnswers nextAnswers;
+    QObject::connect(next->StandWorker(), SIGNAL(orv_out_data(QString)), &nextAnswers, SLOT(Take(QString)));
+    if (!SetWidget(next.get(), QStringLiteral("radio_turn_on=1")))
+        return QString();
+    next->findChild<QRadioButton*>(QStringLiteral("radio_ronku"))->click();
+    if (!SetWidget(next.get(), QStringLiteral("radio_turn_on_test=1")))
+        return QString();
+    if (!QTest::qWaitFor([&nextAnswers] { return !nextAnswers.Values().isEmpty(); }, 30000))
+        return QString();
+    return BzeftInterfaceType(nextAnswers.Values().first());
+}
+
 } // namespace
 
 class TestBZEFTClose : public QObject
@@ -194,15 +213,7 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
         return;
 
     // The next window, in the fuel sensor mode: its first poll reads what the unit was left in.
-    std::unique_ptr<DialogBZEFT> next = OpenConnected();
-    QVERIFY(next != nullptr);
-    WorkerAnswers nextAnswers;
-    QObject::connect(next->StandWorker(), SIGNAL(orv_out_data(QString)), &nextAnswers, SLOT(Take(QString)));
-    QVERIFY(SetWidget(next.get(), QStringLiteral("radio_turn_on=1")));
-    next->findChild<QRadioButton*>(QStringLiteral("radio_ronku"))->click();
-    QVERIFY(SetWidget(next.get(), QStringLiteral("radio_turn_on_test=1")));
-    QVERIFY(QTest::qWaitFor([&nextAnswers] { return !nextAnswers.Values().isEmpty(); }, 30000));
-    QCOMPARE(BzeftInterfaceType(nextAnswers.Values().first()), typeAfter);
+    QCOMPARE(TypeTheNextWindowReads(), typeAfter);
 }
 
 void TestBZEFTClose::closeWithTheTestOnAtTheStandsSpeed_data()
@@ -246,15 +257,7 @@ void TestBZEFTClose::closeWithTheTestOnAtTheStandsSpeed()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     window.reset();
 
-    std::unique_ptr<DialogBZEFT> next = OpenConnected();
-    QVERIFY(next != nullptr);
-    WorkerAnswers nextAnswers;
-    QObject::connect(next->StandWorker(), SIGNAL(orv_out_data(QString)), &nextAnswers, SLOT(Take(QString)));
-    QVERIFY(SetWidget(next.get(), QStringLiteral("radio_turn_on=1")));
-    next->findChild<QRadioButton*>(QStringLiteral("radio_ronku"))->click();
-    QVERIFY(SetWidget(next.get(), QStringLiteral("radio_turn_on_test=1")));
-    QVERIFY(QTest::qWaitFor([&nextAnswers] { return !nextAnswers.Values().isEmpty(); }, 30000));
-    QCOMPARE(BzeftInterfaceType(nextAnswers.Values().first()), QStringLiteral("0"));
+    QCOMPARE(TypeTheNextWindowReads(), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestBZEFTClose)
