@@ -204,8 +204,9 @@ private:
     // to a connection that confirms it for the serial number, or searches the serial number, as a run
     // does (StartAcquisition). The window then opens on the node the unit answered at; with the reason
     // in the messages and the connection ended, none opens when no unit answered as itself or the
-    // unit named another type.
-    void ConfirmNodeForManualWindow(const QString& unitName, const QString& serial, uint nodeId);
+    // unit named another type. onlyThere: the node was typed or given at the prompt, and the window
+    // opens only when the unit answers at that node (else the reason is said and none opens).
+    void ConfirmNodeForManualWindow(const QString& unitName, const QString& serial, uint nodeId, bool onlyThere);
     // Paints each test button's mark of its status (0 passed, 1 failed, else none); a button beyond the
     // list has none.
     void ShowTestMarks(const QList<int>& statuses);

@@ -180,12 +180,18 @@ void MainWindow::ActivateManualDialog()
         return;
     const uint acquired = AcquiredNodeId(serialText);
     if (acquired != 0) {
-        ConfirmNodeForManualWindow(unitName, serialText, acquired);
+        ConfirmNodeForManualWindow(unitName, serialText, acquired, false);
         return;
     }
     uint nodeId = 0;
     if (!ManualNodeId(unitName, serialText, &nodeId))
         return;
+    // A node typed or given at the prompt is the serial number's own unit only once that unit answers
+    // there: it may be no unit's node, or another serial number's.
+    if (nodeId != 0 && unitnames::NeedsNodeId(unitName)) {
+        ConfirmNodeForManualWindow(unitName, serialText, nodeId, true);
+        return;
+    }
     OpenManualWindow(unitName, serialText, nodeId);
 }
 
@@ -201,7 +207,8 @@ void MainWindow::OpenManualWindow(const QString& unitName, const QString& serial
     TakeSupplyRecordAfterWindow();
 }
 
-void MainWindow::ConfirmNodeForManualWindow(const QString& unitName, const QString& serial, uint nodeId)
+void MainWindow::ConfirmNodeForManualWindow(const QString& unitName, const QString& serial, uint nodeId,
+                                            bool onlyThere)
 {
     // The unit acquired at the node may have been replaced since, by another of its type (units of one
     // type share their node) or of another type: the window would drive that unit under this serial
@@ -215,10 +222,15 @@ void MainWindow::ConfirmNodeForManualWindow(const QString& unitName, const QStri
         return;
     windowthread::WaitPainted([this] { return !searching; });
     const UnitIdentity unit = searchAnswer ? *searchAnswer : UnitIdentity();
+    // A node the technician gave is the window's only while the serial number's unit answers there;
+    // the search may have found that unit at another node, which was not asked for.
+    const bool elsewhere = onlyThere && unit.Identified() && unit.nodeId != nodeId;
+    if (elsewhere)
+        LogMessage(tr("The unit with serial number %1 does not answer at NodeID %2.").arg(serial).arg(nodeId));
     // The answer said why when no unit answered as itself (a stand error, why there was none).
-    if (!unit.Identified())
+    if (!unit.Identified() || elsewhere)
         LogMessage(tr("The manual test window of %1 is not opened.").arg(unitName));
-    if (!unit.Identified() || RefuseContradictedLaunch(unitName, serial)) {
+    if (!unit.Identified() || elsewhere || RefuseContradictedLaunch(unitName, serial)) {
         // The connection was the launch's: it ends with it, as the window's close would end it.
         orv_thread_release();
         return;
@@ -259,7 +271,7 @@ bool MainWindow::ManualNodeId(const QString& unitName, const QString& serial, ui
     const QString text = ui->lineEdit_nodeID->text();
     const uint shown = NodeIdOfText(text);
     // A manual window has no search of its own: a node the technician gave (at the NodeID prompt) is
-    // addressed as given.
+    // the one the launch confirms for the serial number (ConfirmNodeForManualWindow).
     const bool typed = text != nodeOrigin.text;
     if ((typed && shown != 0) || !unitnames::NeedsNodeId(unitName)) {
         *node = typed ? shown : 0;

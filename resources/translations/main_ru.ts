@@ -200,6 +200,10 @@
         <translation>Окно ручной проверки %1 не открыто.</translation>
     </message>
     <message>
+        <source>The unit with serial number %1 does not answer at NodeID %2.</source>
+        <translation>Блок с серийным номером %1 не отвечает на NodeID %2.</translation>
+    </message>
+    <message>
         <source>The stand reported an error: %1</source>
         <translation>Стенд сообщил об ошибке: %1</translation>
     </message>

@@ -6,8 +6,9 @@
 // replaced by another of its type, which answers at the same node. The main window hands a manual
 // window the acquired node the same way: through a connection that confirms it for the serial number
 // or searches the serial number, and that opens no window when no unit answers as itself or the unit
-// names another type. A manual window (which has no search) addresses a node typed by hand, and asks
-// again for a node of another unit or of the settings; the prompt never offers a node acquired for
+// names another type. A node typed by hand, or given at the prompt, is confirmed the same way, and no
+// window opens unless the serial number's own unit answers at it. A manual window asks again for a node
+// of another unit or of the settings; the prompt never offers a node acquired for
 // another serial number. A NodeID outside 1 to 127 is refused where it is typed, never cut to a byte. One reply gets
 // one judgement: a node whose name cannot be read is said alike by the main window and the run, which
 // gives it no verdict. The automatic test window says that it searches, as the main window's search does.
@@ -22,6 +23,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QMap>
 #include <QSet>
 #include <QSettings>
 #include <QStatusBar>
@@ -130,6 +132,8 @@ enum class Setup {
     AcquiredPrompted,   // 1020 acquired, the serial field emptied, 4242 given at the prompt
     Restored,           // 1020, node 42 and BNESTO1 restored from the settings at start-up
     Typed100,           // 1020 acquired, then NodeID 100 typed (no node there)
+    Typed42,            // nothing acquired: serial number 1020 and its node 42 typed
+    Typed39,            // nothing acquired: serial number 1020 and the SELTA1's node 39 typed
     Node200,            // NodeID 200 in the field
     Node298,            // NodeID 298 in the field
 };
@@ -180,10 +184,12 @@ void TestLaunchedNode::Prepare(Setup setup, ModalChain* chain)
         Choose(QStringLiteral("BNESTO1"));
         return;
     }
-    if (setup == Setup::Node200 || setup == Setup::Node298) {
+    const QMap<Setup, QString> typedOnly = {
+        {Setup::Node200, "200"}, {Setup::Node298, "298"}, {Setup::Typed42, "42"}, {Setup::Typed39, "39"}};
+    if (typedOnly.contains(setup)) {
         Choose(QStringLiteral("BNESTO1"));
         Field("lineEdit_serialNumber")->setText(QStringLiteral("1020"));
-        Field("lineEdit_nodeID")->setText(setup == Setup::Node200 ? QStringLiteral("200") : QStringLiteral("298"));
+        Field("lineEdit_nodeID")->setText(typedOnly.value(setup));
         return;
     }
     Acquire(QStringLiteral("1020"));
@@ -299,7 +305,17 @@ void TestLaunchedNode::launchTable_data()
     // A node typed by hand, and fields that hold no node id.
     QTest::newRow("NodeID 100 typed: Start tests") << int(Setup::Typed100) << run
                                                    << "search | 42 | 1020 | 2 passed | Completed";
-    QTest::newRow("NodeID 100 typed: Manual mode") << int(Setup::Typed100) << manual << "given | " + window1020 + " | 100";
+    // A typed node is confirmed as an acquired one is: the window opens only on the serial number's
+    // own unit at that node, never on no unit's node or on another serial number's unit.
+    QTest::newRow("NodeID 100 typed: Manual mode")
+        << int(Setup::Typed100) << manual
+        << "search | not opened: The unit with serial number 1020 does not answer at NodeID 100. / "
+           "The manual test window of BNESTO1 is not opened. | 42";
+    QTest::newRow("NodeID 42 typed: Manual mode") << int(Setup::Typed42) << manual << "given | " + window1020 + " | 42";
+    QTest::newRow("NodeID 39 typed: Manual mode")
+        << int(Setup::Typed39) << manual
+        << "search | not opened: The unit with serial number 1020 does not answer at NodeID 39. / "
+           "The manual test window of BNESTO1 is not opened. | 42";
     QTest::newRow("NodeID 100 typed: CAN loader") << int(Setup::Typed100) << can << "NodeID  | 1020 | " + noNode;
     QTest::newRow("NodeID 200: Start tests") << int(Setup::Node200) << run << refused;
     QTest::newRow("NodeID 200: Manual mode") << int(Setup::Node200) << manual << refused;

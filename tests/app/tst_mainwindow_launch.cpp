@@ -46,6 +46,7 @@ private slots:
     {
         QTest::addColumn<QString>("deviceName");   // in the field before the launch
         QTest::addColumn<QString>("nodeId");       // in the field before the launch
+        QTest::addColumn<QString>("serial");       // in the field before the launch
         QTest::addColumn<QStringList>("answers");  // "text:..", "int:..", "cancel", "close"
         QTest::addColumn<QStringList>("titles");   // of the dialogs seen
         QTest::addColumn<QString>("finalDevice");
@@ -54,32 +55,40 @@ private slots:
         const QString deviceTitle = QStringLiteral("Device ID request");
         const QString nodeTitle = QStringLiteral("NodeID request");
         const QString notAvailable = QStringLiteral("Not available");
-        // The BGARN window itself, titled with the unit's display name and serial number.
-        const QString bgarnWindow = QStringLiteral("Окно проверки BGARN-22 # 4711");
-        QTest::newRow("name and node asked") << "" << "" << QStringList{"text:bgarn22", "int:7", "close"}
-                                             << QStringList{deviceTitle, nodeTitle, bgarnWindow} << "BGARN22" << "7";
-        QTest::newRow("name cancelled") << "" << "" << QStringList{"cancel"} << QStringList{deviceTitle} << "" << "";
-        QTest::newRow("name leaving the folder") << "" << "" << QStringList{"text:../bgarn22"}
+        // The BGARN window itself, titled with the unit's display name and serial number. A node given
+        // by hand opens it once the serial number's unit answers there (the built-in bench's BGARN22,
+        // 1001 at node 11).
+        const QString bgarnWindow = QStringLiteral("Окно проверки BGARN-22 # 1001");
+        QTest::newRow("name and node asked") << "" << "" << "1001" << QStringList{"text:bgarn22", "int:11", "close"}
+                                             << QStringList{deviceTitle, nodeTitle, bgarnWindow} << "BGARN22" << "11";
+        QTest::newRow("name cancelled") << "" << "" << "4711" << QStringList{"cancel"} << QStringList{deviceTitle} << ""
+                                        << "";
+        QTest::newRow("name leaving the folder") << "" << "" << "4711" << QStringList{"text:../bgarn22"}
                                                  << QStringList{deviceTitle} << "" << "";
-        QTest::newRow("node cancelled") << "BKORD11" << "" << QStringList{"cancel"} << QStringList{nodeTitle}
+        QTest::newRow("node cancelled") << "BKORD11" << "" << "4711" << QStringList{"cancel"} << QStringList{nodeTitle}
                                         << "BKORD11" << "";
-        QTest::newRow("RONKU needs no node") << "RONKU2" << "" << QStringList{"close"}
+        QTest::newRow("RONKU needs no node") << "RONKU2" << "" << "4711" << QStringList{"close"}
                                              << QStringList{"Окно проверки RONKU"} << "RONKU2" << "";
-        QTest::newRow("BKORD51 needs no node") << "BKORD51" << "" << QStringList{"close"}
+        QTest::newRow("BKORD51 needs no node") << "BKORD51" << "" << "4711" << QStringList{"close"}
                                                << QStringList{QStringLiteral("Окно проверки BKORD-51 # 4711")}
                                                << "BKORD51" << "";
-        QTest::newRow("node present") << "BGARN22" << "9" << QStringList{"close"} << QStringList{bgarnWindow}
-                                      << "BGARN22" << "9";
-        // The GLIM catalogue codes reach their windows, which give the stand the name with its "B".
-        for (const char* glim : {"GLIMA1", "GLIMB1", "GLIMC1", "GLIMD1"})
-            QTest::newRow(glim) << glim << "22" << QStringList{"close"}
-                                << QStringList{QStringLiteral("Окно проверки GLIM-1 # 4711")} << glim << "22";
+        QTest::newRow("node present") << "BGARN22" << "11" << "1001" << QStringList{"close"} << QStringList{bgarnWindow}
+                                      << "BGARN22" << "11";
+        // The GLIM catalogue codes reach their windows, which give the stand the name with its "B"; each
+        // at the node of its unit on the built-in bench (GLIMA needs none, and addresses none confirmed).
+        const QList<QPair<const char*, QPair<const char*, const char*>>> glims = {
+            {"GLIMA1", {"1021", "21"}}, {"GLIMB1", {"1022", "22"}}, {"GLIMC1", {"1023", "23"}}, {"GLIMD1", {"1024", "24"}}};
+        for (const auto& glim : glims)
+            QTest::newRow(glim.first) << glim.first << glim.second.second << glim.second.first << QStringList{"close"}
+                                      << QStringList{QStringLiteral("Окно проверки GLIM-1 # ") + glim.second.first}
+                                      << glim.first << glim.second.second;
     }
 
     void manualTestAsksForWhatIsMissing()
     {
         QFETCH(QString, deviceName);
         QFETCH(QString, nodeId);
+        QFETCH(QString, serial);
         QFETCH(QStringList, answers);
         QFETCH(QStringList, titles);
         QFETCH(QString, finalDevice);
@@ -87,7 +96,7 @@ private slots:
 
         Field("lineEdit_device_name")->setText(deviceName);
         Field("lineEdit_nodeID")->setText(nodeId);
-        Field("lineEdit_serialNumber")->setText(QStringLiteral("4711"));
+        Field("lineEdit_serialNumber")->setText(serial);
 
         ModalChain chain;
         for (const QString& answer : answers) {
@@ -100,7 +109,7 @@ private slots:
         }
         chain.Start();
         Find<QPushButton>(window.get(), "pushButton_manual")->click();
-        QTRY_COMPARE(chain.seen.size(), titles.size());
+        QTRY_COMPARE_WITH_TIMEOUT(chain.seen.size(), titles.size(), 30000);
 
         QStringList seenTitles;
         for (const ModalChain::Step& step : chain.seen)
@@ -121,33 +130,43 @@ private slots:
     {
         QTest::addColumn<QString>("deviceName");
         QTest::addColumn<QString>("nodeId");
-        QTest::addColumn<QString>("title");
-        QTest::newRow("BHESP") << "BHESP1" << "27" << "Окно проверки BHESP-1 # 4711";
-        QTest::newRow("TARP-4") << "BTARP41" << "" << "Окно проверки TARP-4 (PS/2 +5В) # 4711";
-        QTest::newRow("TARP-2") << "BTARP2" << "" << "Окно проверки TARP-2 # 4711";
-        QTest::newRow("BVINTA") << "BVINTA" << "" << "Окно проверки BHOLT DORVIK-М1(RS485 +10В)";
-        QTest::newRow("BMOVR, entered by hand") << "BMOVR1" << "30" << "Окно проверки BMOVR-1 # 4711";
-        QTest::newRow("RONKT") << "RONKT22" << "" << "Окно проверки RONKT";
-        QTest::newRow("LLS by hand") << "RONK3" << "1" << "Окно проверки LLS";
-        QTest::newRow("BNIRT") << "BNIRT" << "32" << "Окно проверки BNIRT";
-        QTest::newRow("VORKA") << "BVORKA1" << "" << "Окно проверки VORK-1 # 4711";
-        QTest::newRow("VORK") << "BVORK1" << "" << "Окно проверки VORK-1 # 4711";
-        QTest::newRow("BFOSK") << "BFOSK12" << "35" << "Окно проверки BFOSK-12 # 4711";
+        QTest::addColumn<QString>("serial");
+        QTest::addColumn<QString>("title"); // empty: no window opens
+        // A node entered by hand opens the window once the serial number's unit answers there: the
+        // built-in bench's units at their nodes.
+        QTest::newRow("BHESP") << "BHESP1" << "27" << "1027" << "Окно проверки BHESP-1 # 1027";
+        QTest::newRow("TARP-4") << "BTARP41" << "" << "4711" << "Окно проверки TARP-4 (PS/2 +5В) # 4711";
+        QTest::newRow("TARP-2") << "BTARP2" << "" << "4711" << "Окно проверки TARP-2 # 4711";
+        QTest::newRow("BVINTA") << "BVINTA" << "" << "4711" << "Окно проверки BHOLT DORVIK-М1(RS485 +10В)";
+        QTest::newRow("BMOVR, entered by hand") << "BMOVR1" << "30" << "1030" << "Окно проверки BMOVR-1 # 1030";
+        QTest::newRow("RONKT") << "RONKT22" << "" << "4711" << "Окно проверки RONKT";
+        // No unit of the serial number answers at the node (the bench has no RONK3): nothing opens.
+        QTest::newRow("LLS by hand, no unit there") << "RONK3" << "1" << "4711" << "";
+        QTest::newRow("BNIRT") << "BNIRT" << "32" << "1032" << "Окно проверки BNIRT";
+        QTest::newRow("VORKA") << "BVORKA1" << "" << "4711" << "Окно проверки VORK-1 # 4711";
+        QTest::newRow("VORK") << "BVORK1" << "" << "4711" << "Окно проверки VORK-1 # 4711";
+        QTest::newRow("BFOSK") << "BFOSK12" << "35" << "1035" << "Окно проверки BFOSK-12 # 1035";
     }
 
     void unitWindowsOpen()
     {
         QFETCH(QString, deviceName);
         QFETCH(QString, nodeId);
+        QFETCH(QString, serial);
         QFETCH(QString, title);
         Field("lineEdit_device_name")->setText(deviceName);
         Field("lineEdit_nodeID")->setText(nodeId);
-        Field("lineEdit_serialNumber")->setText(QStringLiteral("4711"));
+        Field("lineEdit_serialNumber")->setText(serial);
         ModalChain chain;
         chain.steps << Dismiss();
         chain.Start();
         Find<QPushButton>(window.get(), "pushButton_manual")->click();
-        QTRY_COMPARE(chain.seen.size(), 1);
+        if (title.isEmpty()) {
+            QTRY_VERIFY_WITH_TIMEOUT(Messages().contains(QLatin1String(" is not opened.")), 60000);
+            QVERIFY(chain.seen.isEmpty());
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!chain.seen.isEmpty(), 30000);
         QCOMPARE(chain.seen.first().title, title);
     }
 
@@ -170,8 +189,9 @@ private slots:
         QFETCH(QString, unit);
         QFETCH(bool, manual);
         QFETCH(QString, message);
-        Field("lineEdit_serialNumber")->setText(QStringLiteral("4711"));
-        Field("lineEdit_nodeID")->setText(QStringLiteral("5"));
+        // The bench's TROVA1 at its node: a manual launch confirms the node before it looks for a window.
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("1000"));
+        Field("lineEdit_nodeID")->setText(QStringLiteral("10"));
         if (manual) {
             Field("lineEdit_device_name")->setText(unit);
             Find<QPushButton>(window.get(), "pushButton_manual")->click();

@@ -347,6 +347,7 @@ void TestMainWindowTypeChoice::identificationOfTheSearchedSerial_data()
 {
     QTest::addColumn<int>("path");
     QTest::addColumn<QString>("prompted"); // the serial number given at the launch's prompt
+    QTest::addColumn<int>("node");         // the NodeID given at the launch's prompt
     // The first window the manual launch opened, "" when it opened none.
     QTest::addColumn<QString>("manual");
     QTest::addColumn<QString>("message"); // said in the messages pane
@@ -356,21 +357,27 @@ void TestMainWindowTypeChoice::identificationOfTheSearchedSerial_data()
 
     const QString refused = "Unit 1001 identified itself as BGARN22: acquire it again to test it as BHUMRA3.";
     QTest::newRow("serial emptied, the identified serial given at the prompt")
-        << int(SerialPath::EmptiedThenPrompted) << "1001" << "" << refused << QStringList{"1001"};
-    QTest::newRow("serial emptied, another serial given at the prompt")
-        << int(SerialPath::EmptiedThenPrompted) << "1002" << "Окно проверки BHUMRA-3 # 1002" << ""
+        << int(SerialPath::EmptiedThenPrompted) << "1001" << 11 << "" << refused << QStringList{"1001"};
+    // The window opens on a node given by hand once that serial number's unit answers there (the
+    // BHUMRA3 1002 at node 12); at the identified unit's node it does not.
+    QTest::newRow("serial emptied, another serial and its node given at the prompt")
+        << int(SerialPath::EmptiedThenPrompted) << "1002" << 12 << "Окно проверки BHUMRA-3 # 1002" << ""
         << QStringList{"1001"};
+    QTest::newRow("serial emptied, another serial given at the prompt, the identified unit's node")
+        << int(SerialPath::EmptiedThenPrompted) << "1002" << 11 << ""
+        << "The unit with serial number 1002 does not answer at NodeID 11." << QStringList{"1001"};
     QTest::newRow("a failed search of another serial")
-        << int(SerialPath::FailedSearchOfAnother) << "" << "" << "No unit with serial number 1999 answered."
+        << int(SerialPath::FailedSearchOfAnother) << "" << 0 << "" << "No unit with serial number 1999 answered."
         << QStringList{"1001"};
     QTest::newRow("a serial typed during the search")
-        << int(SerialPath::TypedDuringSearch) << "" << "" << "" << QStringList{"1001"};
+        << int(SerialPath::TypedDuringSearch) << "" << 0 << "" << "" << QStringList{"1001"};
 }
 
 void TestMainWindowTypeChoice::identificationOfTheSearchedSerial()
 {
     QFETCH(int, path);
     QFETCH(QString, prompted);
+    QFETCH(int, node);
     QFETCH(QString, manual);
     QFETCH(QString, message);
     QFETCH(QStringList, greyedFor);
@@ -386,7 +393,7 @@ void TestMainWindowTypeChoice::identificationOfTheSearchedSerial()
         // Nothing identified has no serial number: the launch is offered, and asks.
         QVERIFY(Button("pushButton_manual")->isEnabled());
         ModalChain chain;
-        chain.steps << AnswerInt(11) << AnswerText(prompted);
+        chain.steps << AnswerInt(node) << AnswerText(prompted);
         chain.Start();
         // Every other window the launch opens is recorded and closed at once.
         QString opened;
@@ -434,10 +441,12 @@ void TestMainWindowTypeChoice::identificationOfTheSearchedSerial()
         QVERIFY2(!Messages().contains(QLatin1String("acquire it again")), qPrintable(Messages()));
     else
         QVERIFY2(Messages().contains(message), qPrintable(Messages()));
-    // The settings keep the unit that answered, under its own serial number.
-    QCOMPARE(StoredValue(settingsscope::kLastSerialNumber).toString(), QStringLiteral("1001"));
-    QCOMPARE(StoredValue(settingsscope::kLastNodeID).toString(), QStringLiteral("11"));
-    QCOMPARE(StoredValue(settingsscope::kLastDeviceName).toString(), QStringLiteral("BGARN22"));
+    // The settings keep the unit that answered, under its own serial number: the BHUMRA3 1002 once the
+    // manual launch confirmed a node given for it.
+    const bool confirmed1002 = prompted == QLatin1String("1002");
+    QCOMPARE(StoredValue(settingsscope::kLastSerialNumber).toString(), confirmed1002 ? QStringLiteral("1002") : QStringLiteral("1001"));
+    QCOMPARE(StoredValue(settingsscope::kLastNodeID).toString(), confirmed1002 ? QStringLiteral("12") : QStringLiteral("11"));
+    QCOMPARE(StoredValue(settingsscope::kLastDeviceName).toString(), confirmed1002 ? QStringLiteral("BHUMRA3") : QStringLiteral("BGARN22"));
     // The fields show the unit that answered as one.
     if (!shown.isEmpty())
         QCOMPARE(shown, QStringLiteral("1001"));

@@ -277,6 +277,8 @@ private slots:
         // A stand error of the connection, and a manual window that its unit did not answer for.
         row("main", "MainWindow", "The stand reported an error: %1", "Стенд сообщил об ошибке: %1");
         row("main", "MainWindow", "The manual test window of %1 is not opened.", "Окно ручной проверки %1 не открыто.");
+        row("main", "MainWindow", "The unit with serial number %1 does not answer at NodeID %2.",
+            "Блок с серийным номером %1 не отвечает на NodeID %2.");
 
         // The self test's check dialogs: the verdicts and the readings they show.
         for (const char* dialog : {"ValueInputTestDialog", "ValueReadTestDialog", "ValueReadValueWriteTestDialog"}) {
