@@ -93,7 +93,7 @@ void TestRequestStop::stopInTheRoutinesWait()
                 });
         },
         Qt::DirectConnection);
-    bool finished = false;
+    std::atomic<bool> finished{false};
     QObject::connect(
         tester.get(), &GenericAutotester::TestFinished, &receiver,
         [seen, &finished] {
