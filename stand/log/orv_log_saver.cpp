@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -219,10 +220,13 @@ public:
     }
 
     // Under the logs' lock of the folder whose event log is eventLog: everything held for it, per log,
-    // oldest first, no longer held. Its files of its own are read back and removed. startAfresh tells
-    // whether the logs are to be started afresh when over their size before these are written.
-    LogBytes Take(const QString& eventLog, bool* startAfresh = nullptr)
+    // oldest first. Its files of its own are read back and removed. startAfresh tells whether the logs
+    // are to be started afresh when over their size before these are written. The lines still count as
+    // held (Lines) until the taker has written them and said so (Delivered with *lines): nobody reads
+    // "nothing held" while they are on their way into the files.
+    LogBytes Take(const QString& eventLog, bool* startAfresh, int64_t* lines)
     {
+        *lines = 0;
         std::lock_guard<std::mutex> lock(mutex);
         LogBytes bytes;
         const auto found = folders.find(eventLog);
@@ -241,10 +245,11 @@ public:
             }
             bytes[i] += folder.memory[i];
         }
-        held -= folder.lines;
+        *lines = folder.lines;
         folders.erase(found);
         return bytes;
     }
+    void Delivered(int64_t lines) { held -= lines; }
 
     int64_t Lines() const { return held; }
     int64_t LeftTotal() const { return leftTotal; }
@@ -387,7 +392,9 @@ private:
             paths = found->second.paths;
         }
         bool startAfresh = false;
-        const LogBytes bytes = Take(eventLog, &startAfresh);
+        int64_t lines = 0;
+        const LogBytes bytes = Take(eventLog, &startAfresh, &lines);
+        const auto written = qScopeGuard([this, lines] { Delivered(lines); });
         for (int i = 0; i < kLogs; ++i) {
             if (bytes[i].isEmpty() && !(startAfresh && kTurnsOver[i]))
                 continue;
@@ -569,13 +576,15 @@ void ORV_log_saver::WriteLine(QFile* file, const QString& line)
     }
     // Held lines of the folder go first (see Deliver), on their own line.
     bool startAfresh = false;
-    const LogBytes held = HeldLines::Instance().Take(paths.value(0), &startAfresh);
+    int64_t heldLines = 0;
+    const LogBytes held = HeldLines::Instance().Take(paths.value(0), &startAfresh, &heldLines);
     openingDue = openingDue || startAfresh;
     QFile* const files[kLogs] = {eventLog, errorLog, connErrLog};
     for (int i = 0; i < kLogs; ++i) {
         if (!held[i].isEmpty() && files[i]->isOpen())
             AppendLines(*files[i], held[i], true);
     }
+    HeldLines::Instance().Delivered(heldLines);
     // A spell of failures is ended by the hand-overs alone (Deliver), which know every file's state.
     QString reason;
     if (!WriteWhole(*file, Encoded(line), &reason))
@@ -668,7 +677,9 @@ void ORV_log_saver::Deliver()
     // What was held for the folder is older than these lines: it goes first, on a line of its own,
     // after the opening's start afresh when that came with it.
     bool startAfresh = false;
-    const LogBytes held = HeldLines::Instance().Take(paths.value(0), &startAfresh);
+    int64_t heldLines = 0;
+    const LogBytes held = HeldLines::Instance().Take(paths.value(0), &startAfresh, &heldLines);
+    const auto written = qScopeGuard([heldLines] { HeldLines::Instance().Delivered(heldLines); });
     openingDue = openingDue || startAfresh;
     for (int i = 0; i < kLogs; ++i) {
         if (held[i].isEmpty())

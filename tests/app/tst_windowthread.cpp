@@ -165,13 +165,16 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
         // The exit's question: the lock is taken again before it is answered, for the line the exit
         // then writes into the event log. The taking (a process started) is the test's, not the window's.
         QStringList exitBoxes;
+        // What the status bar had said when the exit's question came: the try's words before it.
+        int saidBeforeTheBox = -1;
         QTimer exitAnswer;
         if (row.act == Act::Exit) {
-            connect(&exitAnswer, &QTimer::timeout, [&exitBoxes, &hold, &turns] {
+            connect(&exitAnswer, &QTimer::timeout, [&exitBoxes, &said, &saidBeforeTheBox, &hold, &turns] {
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                 if (box == nullptr)
                     return;
                 exitBoxes << box->text();
+                saidBeforeTheBox = said.size();
                 turns.Stop();
                 const bool taken = hold();
                 turns.Start();
@@ -220,9 +223,14 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
                                 .arg(turns.LongestMs())
                                 .arg(turns.LongestOnTheClockMs())));
         if (row.act == Act::Exit) {
-            // The try, then the line of the exit: each waits for the lock, and says so.
-            QCOMPARE(said.count(QLatin1String(kWaitingForLog)), 2);
+            // The try, then the line of the exit: each waits for the lock, and says so (the try may say
+            // it more than once: its log's end and its supply's tries take turns with the lock's holder).
             QCOMPARE(boxes.size(), 1);
+            QVERIFY(saidBeforeTheBox >= 0);
+            QVERIFY2(said.mid(0, saidBeforeTheBox).contains(QLatin1String(kWaitingForLog)),
+                     qPrintable(said.join(QLatin1String(" / "))));
+            QVERIFY2(said.mid(saidBeforeTheBox).contains(QLatin1String(kWaitingForLog)),
+                     qPrintable(said.join(QLatin1String(" / "))));
             QVERIFY2(boxes.first().contains(QLatin1String(kExitQuestion)), qPrintable(boxes.first()));
             QVERIFY(!window->isVisible());
             QVERIFY2(EventLog().contains(QLatin1String("The program ends with the unit's supply not switched off")),
