@@ -6,7 +6,9 @@
 // tester's thread is watched on the stand clock: the waits it asks for (wait_ms, stand time at the run's
 // speed, in real milliseconds) against the run's real time (run_ms). What is left (program_ms: the
 // waits' late ends, the program's own work, the simulated stand's exchanges) is shown as a share of the
-// run (share_%); a tester may add at most 0.5% to its mandated waits.
+// run (share_%); cpu_ms is the tester thread's own processor time in it. The waits' late ends (each
+// whole wait's real end after its due end, the stand clock's own count: late_ms) are what the program
+// adds to its mandated waits, as a share of the run (late_%): at most 0.5% per tester.
 //
 // Slow (minutes a row at the default speed of 0.25, ORV_TIME_SCALE sets another): run it by hand, the
 // trees to compare one after the other on the same cores, e.g. every row side by side:
@@ -25,9 +27,18 @@
 #include <QElapsedTimer>
 
 #include <atomic>
+#include <ctime>
 #include <memory>
 
 namespace {
+
+// The calling thread's processor time so far, in nanoseconds.
+qint64 ThreadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 void TesterShare(benchmark::State& state, benchunits::BenchUnit unit)
 {
@@ -51,6 +62,9 @@ void TesterShare(benchmark::State& state, benchunits::BenchUnit unit)
             QElapsedTimer clock;
             std::atomic<qint64> runMs{-1};
             std::atomic<uint64_t> waitedMs{0};
+            std::atomic<uint64_t> lateUs{0};
+            std::atomic<qint64> cpuStartNs{0};
+            std::atomic<qint64> cpuNs{-1};
         };
         auto watched = std::make_shared<Watched>();
         QObject receiver;
@@ -60,6 +74,7 @@ void TesterShare(benchmark::State& state, benchunits::BenchUnit unit)
                 if (watched->watch != nullptr)
                     return;
                 watched->watch = std::make_unique<StandClock::WaitWatch>(nullptr);
+                watched->cpuStartNs = ThreadCpuNs();
                 watched->clock.start();
             },
             Qt::DirectConnection);
@@ -69,7 +84,9 @@ void TesterShare(benchmark::State& state, benchunits::BenchUnit unit)
                 if (watched->watch == nullptr)
                     return;
                 watched->runMs = watched->clock.elapsed();
+                watched->cpuNs = ThreadCpuNs() - watched->cpuStartNs;
                 watched->waitedMs = watched->watch->WaitedMs();
+                watched->lateUs = watched->watch->LateUs();
                 watched->watch.reset();
             },
             Qt::DirectConnection);
@@ -85,6 +102,11 @@ void TesterShare(benchmark::State& state, benchunits::BenchUnit unit)
         state.counters["wait_ms"] = waitMs;
         state.counters["program_ms"] = runMs - waitMs;
         state.counters["share_%"] = runMs > 0.0 ? (runMs - waitMs) * 100.0 / runMs : 0.0;
+        const double cpuMs = double(watched->cpuNs.load()) / 1.0e6;
+        const double lateMs = double(watched->lateUs.load()) / 1000.0;
+        state.counters["cpu_ms"] = cpuMs;
+        state.counters["late_ms"] = lateMs;
+        state.counters["late_%"] = runMs > 0.0 ? lateMs * 100.0 / runMs : 0.0;
     }
 }
 

@@ -194,8 +194,10 @@ void StandClock::SleepMs(uint32_t ms)
     const uint32_t real = ScaledMs(ms);
     if (real == 0)
         return;
+    const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(real);
     if (!waitHook) {
         QThread::msleep(real);
+        CountLate(watch, due);
         return;
     }
     QElapsedTimer timer;
@@ -203,10 +205,21 @@ void StandClock::SleepMs(uint32_t ms)
     for (;;) {
         waitHook();
         const qint64 elapsed = timer.elapsed();
-        if (elapsed >= real)
+        if (elapsed >= real) {
+            CountLate(watch, due);
             return;
+        }
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(kHookSliceMs, real - elapsed)));
     }
+}
+
+void StandClock::CountLate(WaitWatch* watch, std::chrono::steady_clock::time_point due)
+{
+    if (watch == nullptr)
+        return;
+    const auto late = std::chrono::steady_clock::now() - due;
+    if (late > std::chrono::steady_clock::duration::zero())
+        watch->lateUs += static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(late).count());
 }
 
 bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested)
@@ -281,6 +294,7 @@ bool StandClock::SleepAsking(uint32_t ms, const std::function<bool()>& stopReque
         if (now >= end) {
             if (watch != nullptr)
                 watch->waitedMs += ms;
+            CountLate(watch, end);
             return true;
         }
         // One piece to the wait's end; a window thread's hook and a stop nobody wakes for are called

@@ -2,6 +2,7 @@
 // The one clock through which every wait of the stand side passes, so that tests can run it fast.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -86,6 +87,9 @@ public:
 
         // Stand milliseconds waited so far; readable from any thread.
         uint64_t WaitedMs() const { return waitedMs.load(); }
+        // Real microseconds by which the whole waits so far ended after their due end (the machine's
+        // and the clock's lateness); readable from any thread.
+        uint64_t LateUs() const { return lateUs.load(); }
 
     private:
         friend class StandClock;
@@ -93,6 +97,7 @@ public:
         WaitWatch* previous;
         OnWait onWait;
         std::atomic<uint64_t> waitedMs{0};
+        std::atomic<uint64_t> lateUs{0};
     };
 
     // Thrown by a wait of a piece of work that RunCutByStop runs, once the work's stop is asked; caught
@@ -163,6 +168,8 @@ private:
     static const std::function<bool()>* CuttingStop();
     // The wait that asks stopRequested, woken by WakeWaits; also every sliceMs when it is not 0.
     static bool SleepAsking(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs);
+    // Tells a watch how late a whole wait due at due ended.
+    static void CountLate(WaitWatch* watch, std::chrono::steady_clock::time_point due);
     // Throws the stand's failure that ended this thread's work (EndWorkOnFault), outside WholeWaits.
     static void EndIfFaulted();
 };

@@ -5,6 +5,7 @@
 #include "stand/standclock.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QThread>
 #include <QtTest>
 
@@ -25,6 +26,7 @@ private slots:
     void aStopCutsTheWorkItRuns();
     void aCutSettlePauseIsOwed();
     void aCutWaitIsWokenNotPolled();
+    void aWatchCountsTheWaitsLateEnds();
 };
 
 void TestStandClock::nowFollowsTheScale_data()
@@ -263,6 +265,26 @@ void TestStandClock::aCutWaitIsWokenNotPolled()
     QVERIFY2(clock.elapsed() < 60000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(asked.load() <= 3, qPrintable(QString::number(asked.load())));
     StandClock::SetScale(0.01);
+}
+
+// A watch counts how late each whole wait ended: here a window thread's hook that keeps the thread 40 ms
+// past a wait of 1 ms, in a plain wait and in one that asks a stop; a wait its stop ended is not late.
+void TestStandClock::aWatchCountsTheWaitsLateEnds()
+{
+    StandClock::SetScale(1.0);
+    const auto back = qScopeGuard([] { StandClock::SetScale(0.01); });
+    const StandClock::WaitHook hook([] { QThread::msleep(40); });
+    for (const bool asking : {false, true}) {
+        StandClock::WaitWatch watch(nullptr);
+        if (asking)
+            QVERIFY(StandClock::SleepMs(1, [] { return false; }));
+        else
+            StandClock::SleepMs(1);
+        QVERIFY2(watch.LateUs() >= 30000, qPrintable(QString::number(watch.LateUs())));
+    }
+    StandClock::WaitWatch stopped(nullptr);
+    QVERIFY(!StandClock::SleepMs(1, [] { return true; }));
+    QCOMPARE(stopped.LateUs(), uint64_t{0});
 }
 
 QTEST_GUILESS_MAIN(TestStandClock)
