@@ -1,6 +1,6 @@
 // A parameter text's value reaches the stand whole or the text is refused: never wrapped into another
-// value by its byte or word, nor read as 0 when it is no number, negative or beyond 32 bits. Each text is checked against
-// the request frames the simulated stand received.
+// value by its byte or word, nor read as 0 when it is no number, negative or beyond 32 bits. Each text
+// is checked against the request frames the simulated stand received.
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
 #include "tests/support/standsim.h"
