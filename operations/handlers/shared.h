@@ -23,8 +23,10 @@ class OperationORV;
 constexpr M1Field kTextNumber{0, UINT32_MAX};
 
 // The fields of a unit parameter text: decimal fields separated by single blanks, read left to right.
-// A field that is missing, empty or not an unsigned 32-bit decimal number reads as 0, so a short
-// text such as a window's switch-off text reads as its zeros.
+// A field that is missing, empty or not an unsigned 32-bit decimal number reads as 0 (Field), so a
+// short text such as a window's switch-off text reads as its zeros; a field that a handler acts on is
+// taken first (Take, TakeSetting, Whole, TakeWhole, TakeDecimal), so that one that is there but no such
+// number refuses the text instead of reading as 0.
 class ParameterText
 {
 public:
@@ -82,9 +84,9 @@ public:
     // window's switch-off text ("1 ") changes nothing.
     std::optional<quint8> NodeId(OperationORV& op, int n, const char* what) const;
 
-    // Reads a decimal field as an unsigned 32-bit number (WholeNumber), 0 when it is not one. A field that reads as a
-    // larger number is no field a text may carry: OperationORV::SetParameters and RequestInfo refuse
-    // its text whole (TextNumbersRefusal) before a handler reads it.
+    // Reads a decimal field as an unsigned 32-bit number (WholeNumber), 0 when it is not one. A field
+    // that reads as a larger number is no field a text may carry: OperationORV::SetParameters and
+    // RequestInfo refuse its text whole (TextNumbersRefusal) before a handler reads it.
     static quint32 Number(const QString& field);
 
 private:

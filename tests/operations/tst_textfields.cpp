@@ -558,8 +558,9 @@ void TestTextFields::fieldOfEveryFamilyTakenWhole_data()
     for (const Family& f : families) {
         const QString text = QString::fromLatin1(f.text);
         const auto row = [&](const char* kind, const QString& value, const QString& refusal, const QString& sameAs) {
-            QTest::addRow("%s, %s", f.name, kind) << QString::fromLatin1(f.unit) << f.node << QString::fromLatin1(f.setup)
-                                                  << text.arg(value) << refusal << sameAs;
+            QTest::addRow("%s, %s", f.name, kind) << QString::fromLatin1(f.unit) << f.node
+                                                  << QString::fromLatin1(f.setup) << text.arg(value) << refusal
+                                                  << sameAs;
         };
         const QString what = QString::fromLatin1(f.what);
         row("good", QString::fromLatin1(f.good), QString(), QString());
