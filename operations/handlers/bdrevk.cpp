@@ -18,7 +18,8 @@ void BDREVK_SetParameters(OperationORV& op, const QString& text)
 {
     // Fields: supply volts, load (the rest of the text). No group field.
     const ParameterText fields(text);
-    ApplyLoadAndVoltage(op, fields.Rest(2), fields.Field(1), true);
+    if (fields.Whole(op, {{1, "Supply voltage"}, {2, "Load", kTextNumber, true}}))
+        ApplyLoadAndVoltage(op, fields.Rest(2), fields.Field(1), true);
 }
 
 void BDREVK_GetTestValues(OperationORV& op)

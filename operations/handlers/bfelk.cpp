@@ -26,14 +26,15 @@ void BFELK_ClearParameters(OperationORV& op)
 void BFELK_SetParameters(OperationORV& op, const QString& text)
 {
     const ParameterText fields(text);
-    const quint32 group = fields.Field(1);
+    const std::optional<quint32> group = fields.Group(op);
 
-    if (group == 0) {
-        // Fields: group, supply selector, test volts, supply index, threshold 1, threshold 2. Only a
-        // supply index outside M4's word table is refused, before anything goes to the stand, and a
-        // selector that is no flag.
+    if (group == 0u) {
+        // Fields: group, supply selector, test volts, supply index, threshold 1, threshold 2, each taken
+        // whole. Then a supply index outside M4's word table is refused, before anything goes to the
+        // stand, and a selector that is no flag.
         const std::optional<qint64> analogTest = fields.TakeSetting(op, 2, "Analog test flag", kBitField);
-        if (!analogTest)
+        if (!analogTest
+            || !fields.Whole(op, {{3, "Test voltage"}, {4, "Supply index"}, {5, "Threshold 1"}, {6, "Threshold 2"}}))
             return;
         const quint32 supplyIndex = fields.Field(4);
         if (supplyIndex > kMaxSupplyIndex) {
@@ -64,7 +65,7 @@ void BFELK_SetParameters(OperationORV& op, const QString& text)
         return;
     }
 
-    if (group == 1) {
+    if (group == 1u) {
         // Fields: group, test bit, contact mask, analog output 1 and 2 volts, outputs (the rest: two
         // relays in bits 0 and 1, eight keys above them). Each goes whole, or the text sends nothing.
         const auto taken = fields.TakeSettings(op, {{2, "Test bit", kBitField},

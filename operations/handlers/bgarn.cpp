@@ -67,18 +67,6 @@ QByteArray BuildMezzanineFrame(int command, int argument)
     return QByteArray();
 }
 
-// A decimal field of a parameter text in the system's number format (the C format also passes);
-// missing or unreadable, it reads as 0.
-double ReadDecimal(const QString& field)
-{
-    const QString trimmed = field.trimmed();
-    bool ok = false;
-    double number = QLocale::system().toDouble(trimmed, &ok);
-    if (!ok)
-        number = QLocale::c().toDouble(trimmed, &ok);
-    return ok && std::isfinite(number) ? number : 0.0;
-}
-
 uint16_t Word(const uint8_t* bytes)
 {
     return static_cast<uint16_t>(bytes[0] | bytes[1] << 8);
@@ -151,42 +139,60 @@ void BGARN_ConnectInterface(OperationORV& op, int kind)
 
 // The values of a text that go to M1 for a board kind, each whole: the pulse sensor's negated DPS
 // frequency and loop current code, an input's DAC code, the sine's frequency and amplitude code, the
-// resistance code.
+// resistance code; and the decimal the text gave for them (a current, millivolts, volts, percent).
 struct BoardValues {
     qint64 first = 0;
     qint64 second = 0;
+    double decimal = 0.0;
 };
 
 // The text's M1 values for the kind; false (with a debug line, and the text's refusal kept for its
-// sender) when one lies beyond the field of its command, so that the text is refused before the
-// socket or anything else changes.
+// sender) when a field is no number or one lies beyond the field of its command, so that the text is
+// refused before the socket or anything else changes. The loads and selections the kind reads later
+// are taken whole here too.
 bool ReadBoardValues(OperationORV& op, int kind, const ParameterText& fields, BoardValues& values)
 {
+    // The decimal of the kind (field n, or the rest of the text from n on), read into values.decimal.
+    const auto decimal = [&](int n, const char* what, bool rest) {
+        const std::optional<double> value = fields.TakeDecimal(op, n, what, rest);
+        values.decimal = value.value_or(0.0);
+        return value.has_value();
+    };
     switch (kind) {
     case Model::KindPulseSensor: {
-        const qint64 frequency = fields.Signed(4);
-        values.first = -frequency;
-        values.second = M1Whole(std::round(ReadDecimal(fields.RestText(5)) * 10.0));
-        return FitsM1Value(op, "DPS frequency", frequency, kM1DpsFrequency)
-               && FitsM1Value(op, "Loop current code", values.second, kM1Byte);
+        const auto taken =
+            fields.TakeSettings(op, {{2, "40 V load"}, {3, "24 V load"}, {4, "DPS frequency", kM1DpsFrequency}});
+        if (!taken || !decimal(5, "Loop current", true))
+            return false;
+        values.first = -(*taken)[2];
+        values.second = M1Whole(std::round(values.decimal * 10.0));
+        return FitsM1Value(op, "Loop current code", values.second, kM1Byte);
     }
     case Model::KindCurrentInput:
-        values.first = M1Whole(std::trunc(BgarnCurrentCodes(ReadDecimal(fields.RestText(2)))));
+        if (!decimal(2, "Input current", true))
+            return false;
+        values.first = M1Whole(std::trunc(BgarnCurrentCodes(values.decimal)));
         return FitsM1Value(op, "Input current code", values.first, kM1Byte);
     case Model::KindMillivoltInput:
-        values.first = M1Whole(std::round((992.5 - ReadDecimal(fields.RestText(2))) * 2.0));
+        if (!decimal(2, "Millivolts", true))
+            return false;
+        values.first = M1Whole(std::round((992.5 - values.decimal) * 2.0));
         return FitsM1Value(op, "Millivolt code", values.first, kM1Word);
     case Model::KindVoltageInput:
-        values.first = M1Whole(std::trunc(ReadDecimal(fields.RestText(2)) * 4095.0 / 5.5));
+        if (!decimal(2, "Input voltage", true))
+            return false;
+        values.first = M1Whole(std::trunc(values.decimal * 4095.0 / 5.5));
         return FitsM1Value(op, "Voltage code", values.first, kM1Word);
     case Model::KindSineInput: {
         const std::optional<qint64> frequency = fields.TakeSettingRest(op, 3, "Sine frequency", kM1Word);
-        if (!frequency)
+        if (!frequency || !decimal(2, "Sine amplitude", false))
             return false;
         values.first = *frequency;
-        values.second = M1Whole(std::round(ReadDecimal(fields.Text(2).toString()) * 255.0 / 100.0));
+        values.second = M1Whole(std::round(values.decimal * 255.0 / 100.0));
         return FitsM1Value(op, "Sine amplitude code", values.second, kM1Byte);
     }
+    case Model::KindRs485: return fields.Whole(op, {{2, "Load"}, {3, "Selection"}});
+    case Model::KindOneWire: return fields.Whole(op, {{2, "Load", kTextNumber, true}});
     case Model::KindResistanceInput: {
         const std::optional<qint64> resistance = fields.TakeSettingRest(op, 2, "Resistance", kM1Byte);
         if (!resistance)
@@ -206,7 +212,8 @@ void BGARN_SetParameters(OperationORV& op, const QString& text)
         return;
 
     // Field 1 is the socket; the further fields depend on the kind of that socket. A field that is
-    // missing or unreadable reads as 0, and a socket the model does not have reads as kind 0.
+    // missing reads as 0, one that is no number refuses the text (ReadBoardValues), and a socket the
+    // model does not have reads as kind 0.
     const ParameterText fields(text);
     const int p = text.indexOf(QLatin1Char(' '));
     const QString s = fields.Text(1).toString();
@@ -266,12 +273,12 @@ void BGARN_SetParameters(OperationORV& op, const QString& text)
     }
     case Model::KindCurrentInput: op.m1.SetDac(values.first); break;
     case Model::KindMillivoltInput:
-        qDebug() << ReadDecimal(fields.RestText(2)) << values.first;
+        qDebug() << values.decimal << values.first;
         op.m1.SetExternalDac(values.first);
         break;
     case Model::KindVoltageInput: op.m1.SetExternalDac(values.first); break;
     case Model::KindSineInput:
-        qDebug() << "Set SIN" << values.first << ReadDecimal(fields.Text(2).toString()) << values.second;
+        qDebug() << "Set SIN" << values.first << values.decimal << values.second;
         op.m1.SetSinewave(values.first, values.second);
         break;
     case Model::KindResistanceInput:

@@ -32,7 +32,8 @@ void BGLIMA_SetParameters(OperationORV& op, const QString& text)
 {
     // Fields: supply volts, load (the rest of the text): an M4 supply word or the 48RC short.
     const ParameterText fields(text);
-    if (!ApplyLoadAndVoltage(op, fields.Rest(2), fields.Field(1), false))
+    if (!fields.Whole(op, {{1, "Supply voltage"}, {2, "Load", kTextNumber, true}})
+        || !ApplyLoadAndVoltage(op, fields.Rest(2), fields.Field(1), false))
         return;
     op.m3.ClearContacts();
     op.m3.SendContacts();

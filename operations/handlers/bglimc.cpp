@@ -8,8 +8,10 @@ namespace {
 
 void BGLIMC_SetParameters(OperationORV& op, const QString& text)
 {
-    const quint32 group = ParameterText(text).Field(1);
-    if (group == 1 || group == 3) {
+    const std::optional<quint32> group = ParameterText(text).Group(op);
+    if (!group)
+        return;
+    if (*group == 1 || *group == 3) {
         BLORT_SetParameters(op, text);
         return;
     }

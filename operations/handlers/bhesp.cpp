@@ -30,25 +30,25 @@ void BHESP_ConnectLines(OperationORV& op)
     op.m3.SetGrounding(2);
 }
 
-// The duty ratio field as the PC's locale writes it, as a fraction of 65535 truncated toward zero and
-// whole (M1Whole); 0 for a text that does not read. The unit's object takes 16 bits: a ratio beyond 1
-// or below 0 is refused, where its low 16 bits would set another ratio ("1,5" about a half).
-qint64 DutyCode(const QString& field)
+// The duty ratio as a fraction of 65535 truncated toward zero and whole (M1Whole). The unit's object
+// takes 16 bits: a ratio beyond 1 or below 0 is refused, where its low 16 bits would set another ratio
+// ("1,5" about a half).
+qint64 DutyCode(double ratio)
 {
-    bool ok = false;
-    const double ratio = QLocale::system().toDouble(field, &ok);
-    if (!ok || !std::isfinite(ratio))
-        return 0;
     return M1Whole(std::trunc(ratio * 65535.0));
 }
 
 void BHESP_SetParameters(OperationORV& op, const QString& text)
 {
     const ParameterText fields(text);
-    // Fields: test volts, supply index, frequency byte, duty ratio, relay flag, UVS byte (the rest).
-    // An index outside M4's word table is refused before anything goes to the stand.
-    const auto taken = fields.TakeSettings(op, {{3, "Frequency byte", kM1Byte}, {6, "UVS byte", kM1Byte, true}});
-    if (!taken)
+    // Fields: test volts, supply index, frequency byte, duty ratio, relay flag, UVS byte (the rest),
+    // each taken whole. An index outside M4's word table is refused before anything goes to the stand.
+    const auto taken = fields.TakeSettings(op, {{1, "Test voltage"},
+                                                {2, "Supply index"},
+                                                {3, "Frequency byte", kM1Byte},
+                                                {6, "UVS byte", kM1Byte, true}});
+    const std::optional<double> ratio = taken ? fields.TakeDecimal(op, 4, "Duty ratio") : std::nullopt;
+    if (!ratio)
         return;
     const quint32 testVolts = fields.Field(1);
     const quint32 supplyIndex = fields.Field(2);
@@ -58,7 +58,7 @@ void BHESP_SetParameters(OperationORV& op, const QString& text)
     }
     // Test volts the supply would refuse, and a duty ratio its word does not carry, are refused
     // before the supply path changes.
-    const qint64 duty = DutyCode(fields.Text(4).toString());
+    const qint64 duty = DutyCode(*ratio);
     if (VoltsRefused("BHESP test voltage", testVolts) || !FitsM1Value("Duty ratio code", duty, kM1Word))
         return;
     // The relay flag too: a "2" is no flag, where its lowest bit would switch the relay off.
@@ -70,7 +70,7 @@ void BHESP_SetParameters(OperationORV& op, const QString& text)
     op.m4.SendSupplyWord(static_cast<int>(supplyIndex));
     op.powerSupply.SetChannelValues(PS::Voltage, 2, 0, volts, 1, volts, 0, 0);
 
-    WriteObjectByte(op, int(B::OutputObject(B::Frequency)), static_cast<quint8>((*taken)[0]));
+    WriteObjectByte(op, int(B::OutputObject(B::Frequency)), static_cast<quint8>((*taken)[2]));
 
     const int dutyObject = int(B::OutputObject(B::DutyRatio));
     const uint8_t dutyBytes[2] = {static_cast<uint8_t>(duty & 0xFF), static_cast<uint8_t>(duty >> 8)};
@@ -79,7 +79,7 @@ void BHESP_SetParameters(OperationORV& op, const QString& text)
     // The relay G8 is switched by M3's test line.
     SendTestLine(op, *relay != 0);
 
-    WriteObjectByte(op, int(B::OutputObject(B::Uvs)), static_cast<quint8>((*taken)[1]));
+    WriteObjectByte(op, int(B::OutputObject(B::Uvs)), static_cast<quint8>((*taken)[3]));
 }
 
 void BHESP_GetTestValues(OperationORV& op)

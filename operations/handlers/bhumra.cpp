@@ -27,14 +27,17 @@ void BHUMRA_SetParameters(OperationORV& op, const QString& text)
     qDebug() << text;
 
     const ParameterText fields(text);
-    const quint32 group = fields.Field(1);
+    const std::optional<quint32> group = fields.Group(op);
 
-    if (group == 0) {
+    if (group == 0u) {
         // Fields: group, test volts, supply index, threshold 1, threshold 2, and an input number that
-        // counts only with its closing blank. Only an index outside M4's word table or the unit's
-        // inputs is refused, before anything goes to the stand.
-        const quint32 supplyIndex = fields.Field(3);
+        // counts only with its closing blank. Each is taken whole; then an index outside M4's word table
+        // or the unit's inputs is refused, before anything goes to the stand.
         const bool oneInput = fields.Closed(6);
+        if (!fields.Whole(op, {{2, "Test voltage"}, {3, "Supply index"}, {4, "Threshold 1"}, {5, "Threshold 2"}})
+            || (oneInput && !fields.Whole(op, {{6, "Input"}})))
+            return;
+        const quint32 supplyIndex = fields.Field(3);
         const quint32 input = fields.Field(6);
         if (supplyIndex > kMaxSupplyIndex || (oneInput && (input < 1 || input > quint32(B::kInputs)))) {
             qDebug() << "BHUMRA: index outside its table, parameter text ignored";
@@ -65,7 +68,7 @@ void BHUMRA_SetParameters(OperationORV& op, const QString& text)
         return;
     }
 
-    if (group == 1) {
+    if (group == 1u) {
         // Fields: group, test bit, contacts of W1-W8, W9-W16, W17-W24 (16 bits each), outputs (the
         // rest of the text: three relays in bits 0-2, sixteen keys above them). Each goes whole, or
         // the text sends nothing.

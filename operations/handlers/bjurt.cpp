@@ -21,10 +21,10 @@ void BJURT_SetParameters(OperationORV& op, const QString& text)
     qDebug() << "--- Param set ---";
     qDebug() << text;
     const ParameterText fields(text);
-    const quint32 group = fields.Field(1);
-    if (group == 0)
+    const std::optional<quint32> group = fields.Group(op);
+    if (group == 0u)
         LogicInputSupplyAndThresholds(op, kRow, fields);
-    else if (group == 1)
+    else if (group == 1u && fields.Whole(op, {{2, "Contact mask"}}))
         SyncContacts(op, fields.Field(2), 0x00);
 }
 

@@ -19,13 +19,14 @@ void BJURTEN_ConnectLines(OperationORV& op)
 void BJURTEN_SetParameters(OperationORV& op, const QString& text)
 {
     const ParameterText fields(text);
-    const quint32 group = fields.Field(1);
-    if (group == 0)
+    const std::optional<quint32> group = fields.Group(op);
+    if (group == 0u)
         LogicInputSupplyAndThresholds(op, kRow, fields);
-    else if (group == 1) {
+    else if (group == 1u) {
         // The "-" flag is taken whole, as BPERVA's: a "2" is no flag.
-        if (const std::optional<qint64> minus = fields.TakeSetting(op, 3, "Common minus flag", kBitField))
-            SyncContacts(op, fields.Field(2), *minus != 0 ? 0x08 : 0x00);
+        const auto taken = fields.TakeSettings(op, {{2, "Contact mask"}, {3, "Common minus flag", kBitField}});
+        if (taken)
+            SyncContacts(op, quint32((*taken)[0]), (*taken)[1] != 0 ? 0x08 : 0x00);
     }
 }
 

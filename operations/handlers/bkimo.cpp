@@ -40,7 +40,9 @@ void BKIMO_ClearParameters(OperationORV& op)
 void BKIMO_SetParameters(OperationORV& op, const QString& text)
 {
     const ParameterText fields(text);
-    // The keyboard's 750-ohm load, then keyboard (line 17) or sound (line 30).
+    // The keyboard's 750-ohm load, then keyboard (line 17) or sound (line 30), each flag taken whole.
+    if (!fields.Whole(op, {{1, "Load flag"}, {2, "Keyboard flag", kTextNumber, true}}))
+        return;
     op.m1.SendSPI(T_M1_SPI::CodeWord, fields.Field(1) != 0 ? 512 : 0);
     op.m1.SendSPI(T_M1_SPI::CodeLines, fields.Rest(2) != 0 ? 17 : 30);
 }
@@ -74,7 +76,13 @@ void ShowPicture(OperationORV& op, quint32 mode)
 int BKIMO_Request(OperationORV& op, const QString& text)
 {
     const ParameterText fields(text);
-    const quint32 kind = fields.Field(1);
+    const std::optional<quint32> taken = fields.TakeWhole(op, 1, "Request kind");
+    if (!taken) {
+        // A refused request answers nothing.
+        op.answerText.clear();
+        return 0;
+    }
+    const quint32 kind = *taken;
     op.answerText = QString::number(kind) + QLatin1Char(' ');
     switch (kind) {
     case 0: {
@@ -84,7 +92,8 @@ int BKIMO_Request(OperationORV& op, const QString& text)
     }
     case 1:
         qDebug() << "BKIMO Req 1 (show)";
-        ShowPicture(op, fields.Rest(2));
+        if (const std::optional<quint32> picture = fields.TakeWhole(op, 2, "Picture", true))
+            ShowPicture(op, *picture);
         break;
     case 2: {
         qDebug() << "BKIMO Req 2 (key press)";

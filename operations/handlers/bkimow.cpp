@@ -58,15 +58,16 @@ void BKIMOW_ClearParameters(OperationORV& op)
 void BKIMOW_SetParameters(OperationORV& op, const QString& text)
 {
     const ParameterText fields(text);
-    if (fields.Field(1) != 1)
+    if (fields.TakeWhole(op, 1, "Group") != 1u)
         return;
     // A rate the serial port cannot take is refused before the load and the port change: it is named
-    // (no rate is 0 baud), whole and inside the port's range.
+    // (no rate is 0 baud), whole and inside the port's range. The load is taken whole too.
     const std::optional<qint64> rate = fields.Take(op, 3, "UART rate", kM1UartRate);
-    if (!rate)
+    const std::optional<quint32> load = rate ? fields.TakeWhole(op, 2, "Load") : std::nullopt;
+    if (!load)
         return;
     int word = 0;
-    switch (fields.Field(2)) {
+    switch (*load) {
     case 41: word = 64; break;
     case 65535: word = 128; break;
     case 27: word = 32; break;
@@ -120,11 +121,23 @@ void ShowPicture(OperationORV& op, quint32 picture)
 int BKIMOW_Request(OperationORV& op, const QString& text)
 {
     const ParameterText fields(text);
-    const quint32 group = fields.Field(1);
+    const std::optional<quint32> taken = fields.Group(op);
+    if (!taken) {
+        // A refused request answers nothing.
+        op.answerText.clear();
+        return 0;
+    }
+    const quint32 group = *taken;
     op.answerText = QString::number(group) + QLatin1Char(' ');
     B* unit = Unit(op);
     switch (group) {
-    case 0: ShowPicture(op, fields.Rest(2)); break;
+    case 0: {
+        const std::optional<quint32> picture = fields.TakeWhole(op, 2, "Picture", true);
+        if (!picture)
+            return 0;
+        ShowPicture(op, *picture);
+        break;
+    }
     case 1:
     case 2: {
         // A value message carries one byte: a larger value is refused, not cut into another level, and

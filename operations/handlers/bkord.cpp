@@ -192,9 +192,10 @@ void BKORD_ClearParameters(OperationORV& op)
 void BKORD_SetParameters(OperationORV& op, const QString& text)
 {
     qDebug() << "BKORD_SetParameters" << text;
-    // Fields: any number, supply volts, load.
+    // Fields: any number, supply volts, load; the two read are taken whole.
     const ParameterText fields(text);
-    if (!ApplyLoadAndVoltage(op, fields.Field(3), fields.Field(2), false))
+    if (!fields.Whole(op, {{2, "Supply voltage"}, {3, "Load"}})
+        || !ApplyLoadAndVoltage(op, fields.Field(3), fields.Field(2), false))
         return;
     if (LinkedModel(op) != nullptr)
         op.gateway.RequestCanMessages(); // empties the gateway's queue
@@ -218,7 +219,13 @@ int BKORD_Request(OperationORV& op, const QString& text)
 {
     qDebug() << "BKORD_Request" << text;
     const ParameterText fields(text);
-    const quint32 code = fields.Field(1);
+    const std::optional<quint32> taken = fields.TakeWhole(op, 1, "Request code");
+    if (!taken) {
+        // A refused request answers nothing.
+        op.answerText.clear();
+        return 0;
+    }
+    const quint32 code = *taken;
     op.answerText = QString::number(code) + QLatin1Char(' ');
     BlockBKORD* unit = Model(op);
     if (unit != nullptr) {

@@ -50,11 +50,15 @@ void BLORT_ClearParameters(OperationORV& op)
 void BLORT_SetParameters(OperationORV& op, const QString& text)
 {
     const ParameterText fields(text);
-    const quint32 group = fields.Field(1);
-    const quint64 value = fields.Field(2);
+    const std::optional<quint32> taken = fields.Group(op);
     // Any other group (the idle text "0 0" among them) leaves the last stimulus applied.
-    if (group != kTestVoltage && group != kShuntVoltage)
+    if (taken != kTestVoltage && taken != kShuntVoltage)
         return;
+    const quint32 group = *taken;
+    const std::optional<quint32> stimulus = fields.TakeWhole(op, 2, "Stimulus voltage");
+    if (!stimulus)
+        return;
+    const quint64 value = *stimulus;
     // A stimulus the supply would refuse is refused before the contacts or the supply change.
     const qint64 supply = SupplyHundredths(group, value);
     if (SupplyVoltageRefused(group == kTestVoltage ? "BLORT test voltage" : "BLORT shunt voltage", supply))

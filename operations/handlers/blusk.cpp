@@ -54,9 +54,11 @@ void BLUSK_ClearParameters(OperationORV& op)
 void BLUSK_SetParameters(OperationORV& op, const QString& text)
 {
     qDebug() << "BLUSK_SetParameters";
-    const quint32 mode = ParameterText(text).Field(1);
-    if (mode != 1) {
-        qDebug() << "BLUSK_SetParameters: unknown mode" << mode;
+    const std::optional<quint32> mode = ParameterText(text).TakeWhole(op, 1, "Mode");
+    if (!mode)
+        return;
+    if (*mode != 1) {
+        qDebug() << "BLUSK_SetParameters: unknown mode" << *mode;
         return;
     }
     qDebug() << "BLUSK_SetParameters: mode CAN2";

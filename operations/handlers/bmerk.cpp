@@ -38,9 +38,13 @@ void BMERK_SetParameters(OperationORV& op, const QString& text)
     qDebug() << "Set parameters:" << text;
     qDebug() << "index" << text.indexOf(QLatin1Char(' '));
     const ParameterText fields(text);
-    switch (fields.Field(1)) {
+    const std::optional<quint32> group = fields.Group(op);
+    if (!group)
+        return;
+    switch (*group) {
     case 0:
-        op.SetTextVoltage(fields.Field(2));
+        if (const std::optional<quint32> volts = fields.TakeWhole(op, 2, "Supply voltage"))
+            op.SetTextVoltage(*volts);
         break;
     case 1: {
         // Only a node id changes the node that the values read; any other number is refused.

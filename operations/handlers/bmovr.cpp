@@ -35,10 +35,12 @@ void BMOVR_ClearParameters(OperationORV& op)
 void BMOVR_SetParameters(OperationORV& op, const QString& text)
 {
     const ParameterText fields(text);
-    if (fields.Field(1) != 1 || op.unit == nullptr)
+    if (fields.Group(op) != 1u || op.unit == nullptr)
         return;
-    // Field 2 (the channel) is the technician's cabling; field 3 (the rest) is kept in the model.
-    op.unit->option = static_cast<int>(fields.Rest(3));
+    // Field 2 (the channel) is the technician's cabling; field 3 (the rest) is kept in the model,
+    // taken whole.
+    if (const std::optional<quint32> option = fields.TakeWhole(op, 3, "Option", true))
+        op.unit->option = static_cast<int>(*option);
 }
 
 void BMOVR_GetTestValues(OperationORV& op)

@@ -112,7 +112,7 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
         // A mask with a bit beyond the inputs, or test volts the supply would refuse, leave the
         // contacts as they are.
         const std::optional<qint64> mask = fields.TakeSetting(op, 6, "Input mask", M1Field{0, (1 << kLogicInputs) - 1});
-        if (!mask || !SetTestChannelVolts(op, fields.Field(3)))
+        if (!mask || !fields.Whole(op, {{3, "Test voltage"}}) || !SetTestChannelVolts(op, fields.Field(3)))
             break;
         op.m3.ClearContacts();
         op.m3.SendContacts();
@@ -126,7 +126,8 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     }
     case GroupFuel:
         qDebug() << "TEST_FUEL param set" << text;
-        SetFuelSensorLoad(op, fields.Field(3));
+        if (const std::optional<quint32> load = fields.TakeWhole(op, 3, "Load code"))
+            SetFuelSensorLoad(op, *load);
         break;
     case GroupSine: {
         qDebug() << "TEST_SIN param set" << text;
@@ -147,9 +148,10 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     case GroupUss1:
     case GroupUss2: {
         qDebug() << "TEST_USS param set" << text;
-        if (!FitsM1Value("USS frequency", fields.Signed(4), kM1DpsFrequency))
+        const auto taken = fields.TakeSettings(op, {{3, "Load"}, {4, "USS frequency", kM1DpsFrequency}});
+        if (!taken)
             break;
-        const quint32 load = fields.Field(3);
+        const auto load = quint32((*taken)[0]);
         qDebug() << "Set load =" << load;
         const bool first = model.connection == GroupUss1;
         int word = 0;
@@ -159,7 +161,7 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
             word = first ? 0x0400 : 0x2000;
         else if (load == 375)
             word = first ? 0x0100 : 0x1800;
-        const auto frequency = static_cast<qint16>(fields.Signed(4));
+        const auto frequency = static_cast<qint16>((*taken)[1]);
         op.m1.SetupDps(0, 0);
         op.m1.SendSPI(T_M1_SPI::CodeWord, word);
         StandClock::SleepMs(500);
@@ -169,7 +171,10 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     }
     case GroupUsb: {
         qDebug() << "TEST_USB param set" << text;
-        const quint32 code = fields.Field(3);
+        const std::optional<quint32> taken = fields.TakeWhole(op, 3, "Load code");
+        if (!taken)
+            break;
+        const quint32 code = *taken;
         qDebug() << "Set load =" << code;
         op.m1.SendSPI(T_M1_SPI::CodeWord, code == 2 ? 0x10 : code == 100 ? 0x08 : 0);
         break;

@@ -38,11 +38,13 @@ void BPALOR_ClearParameters(OperationORV& op)
 void BPALOR_SetParameters(OperationORV& op, const QString& text)
 {
     const ParameterText fields(text);
+    // Fields: input volts, shunt millivolts (a decimal number), each taken whole.
+    const std::optional<double> shunt =
+        fields.Whole(op, {{1, "Input voltage"}}) ? fields.TakeDecimal(op, 2, "Shunt voltage") : std::nullopt;
+    if (!shunt)
+        return;
     const quint32 volts = fields.Field(1);
-    bool ok = false;
-    double millivolts = fields.Text(2).toDouble(&ok);
-    if (!ok || !std::isfinite(millivolts))
-        millivolts = 0;
+    const double millivolts = *shunt;
 
     // The DAC code of the shunt voltage goes whole in M1's word: a shunt voltage beyond it (above
     // 1000 mV, or far below 0) refuses the text before the volts change.

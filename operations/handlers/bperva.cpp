@@ -16,22 +16,24 @@ constexpr M1Field kOutputs{0, 0x1FF};
 void BPERVA_SetParameters(OperationORV& op, const QString& text)
 {
     const ParameterText fields(text);
-    const quint32 group = fields.Field(1);
-    if (group == 0) {
+    const std::optional<quint32> group = fields.Group(op);
+    if (group == 0u) {
         LogicInputSupplyAndThresholds(op, kRow, fields);
         return;
     }
-    if (group != 1)
+    if (group != 1u)
         return;
     // Fields: group, test bit, contact mask (32 bits), the "-" flag, outputs (the rest of the text:
     // the relay in bit 0, the eight keys above it). Each goes whole, or the text sends nothing.
-    const auto taken = fields.TakeSettings(
-        op, {{2, "Test bit", kBitField}, {4, "Common minus flag", kBitField}, {5, "Outputs", kOutputs, true}});
+    const auto taken = fields.TakeSettings(op, {{2, "Test bit", kBitField},
+                                                {3, "Contact mask"},
+                                                {4, "Common minus flag", kBitField},
+                                                {5, "Outputs", kOutputs, true}});
     if (!taken)
         return;
-    const qint64 outputs = (*taken)[2];
+    const qint64 outputs = (*taken)[3];
     SendTestLine(op, (*taken)[0] != 0);
-    SyncContacts(op, fields.Field(3), (*taken)[1] != 0 ? 0x08 : 0x00);
+    SyncContacts(op, quint32((*taken)[1]), (*taken)[2] != 0 ? 0x08 : 0x00);
     const int object = B::ObjectIndex(logicinputs::Outputs, 0);
     WriteObjectByte(op, object + 1, static_cast<quint8>(outputs & 1));
     WriteObjectByte(op, object + 2, static_cast<quint8>(outputs >> 1));

@@ -143,7 +143,10 @@ void BRUSK_SetParameters(OperationORV& op, const QString& text)
     qDebug() << "Set parameters:" << text;
     qDebug() << "index" << text.indexOf(QLatin1Char(' '));
     const ParameterText fields(text);
-    const quint32 mode = fields.Field(1);
+    const std::optional<quint32> taken = fields.TakeWhole(op, 1, "Mode");
+    if (!taken)
+        return;
+    const quint32 mode = *taken;
     B* unit = Unit(op);
     switch (mode) {
     case 0:

@@ -21,18 +21,18 @@ void BSOMAR_SetParameters(OperationORV& op, const QString& text)
     qDebug() << "--- Param set ---";
     qDebug() << text;
     const ParameterText fields(text);
-    const quint32 group = fields.Field(1);
+    const std::optional<quint32> group = fields.Group(op);
 
-    if (group == 0) {
+    if (group == 0u) {
         ApplyTestSupplyAndThresholds(op, fields, op.handlerState[1],
                                      {{0x2250, 0x2251, 8, 198}, {0x2350, 0x2351, 6, 146}, {0x2450, 0x2451, 6, 146}});
         return;
     }
-    if (group != 1)
+    if (group != 1u)
         return;
 
-    const quint32 subgroup = fields.Field(2);
-    if (subgroup == 0) {
+    const std::optional<quint32> subgroup = fields.TakeWhole(op, 2, "Subgroup");
+    if (subgroup == 0u) {
         // The unit's two object bytes take the fields whole, or the text changes nothing; so do the
         // test bit, the key word and the two contact masks.
         const auto taken = fields.TakeSettings(op, {{3, "Test bit", kBitField},
@@ -53,10 +53,14 @@ void BSOMAR_SetParameters(OperationORV& op, const QString& text)
         SendContactMasks(op, quint32((*taken)[4]), quint32((*taken)[5]));
         return;
     }
-    if (subgroup != 1)
+    if (subgroup != 1u)
         return;
 
-    const double current = LoopCurrentField(fields.Text(3));
+    // Fields: loop current (decimal mA), load code, connection, each taken whole.
+    const std::optional<double> loopCurrent = fields.TakeDecimal(op, 3, "Loop current");
+    if (!loopCurrent || !fields.Whole(op, {{4, "Load code"}, {5, "Connection"}}))
+        return;
+    const double current = *loopCurrent;
     // The DAC takes tenths of a milliampere in a byte: a current beyond it is refused before the load
     // changes.
     const qint64 tenths = LoopCurrentCode(current);

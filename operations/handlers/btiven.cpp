@@ -106,7 +106,10 @@ void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QS
 {
     if (mode >= 0 && mode <= TestPressureLast) {
         qDebug() << "TEST_PRESSURE param set" << text;
-        const double current = LoopCurrentField(fields.Text(3));
+        const std::optional<double> loopCurrent = fields.TakeDecimal(op, 3, "Loop current");
+        if (!loopCurrent || !fields.Whole(op, {{4, "Load code"}}))
+            return;
+        const double current = *loopCurrent;
         const qint64 dac = LoopCurrentCode(current);
         if (!FitsM1Value("Loop current code", dac, kM1Byte))
             return;
@@ -117,10 +120,14 @@ void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QS
         qDebug() << "Current" << current;
     } else if (mode == TestDps) {
         qDebug() << "TEST_DPS param set" << text;
-        const qint64 frequency = fields.Signed(4);
-        if (fields.Field(3) != 0) {
-            if (!FitsM1Value("DPS frequency", frequency, kM1DpsFrequency))
+        const std::optional<quint32> on = fields.TakeWhole(op, 3, "DPS on flag");
+        if (!on)
+            return;
+        if (*on != 0) {
+            const std::optional<qint64> taken = fields.TakeSetting(op, 4, "DPS frequency", kM1DpsFrequency);
+            if (!taken)
                 return;
+            const qint64 frequency = *taken;
             op.m1.SetupDps(frequency, 0);
             qDebug() << "Frequency" << frequency;
         } else {
@@ -187,24 +194,29 @@ void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QS
         if (!taken)
             return;
         // The sine input takes whole percent; the inductive sensor's high range a number with a point.
-        const std::optional<qint64> percent =
-            mode == TestSin ? fields.TakeSetting(op, 4, "Sine amplitude", kTextNumber) : std::optional<qint64>(0);
-        if (!percent)
+        std::optional<double> amplitude;
+        if (mode == TestSin) {
+            if (const std::optional<qint64> percent = fields.TakeSetting(op, 4, "Sine amplitude", kTextNumber))
+                amplitude = double(*percent);
+        } else {
+            amplitude = fields.TakeDecimal(op, 4, "Sine amplitude");
+        }
+        if (!amplitude)
             return;
         const auto frequency = quint32(*taken);
-        const double amplitude = mode == TestSin ? double(*percent) : fields.Text(4).toDouble();
-        if (!FitsM1Value("Sine amplitude code", SineLevel(amplitude), kM1Byte))
+        if (!FitsM1Value("Sine amplitude code", SineLevel(*amplitude), kM1Byte))
             return;
-        op.m1.SetSinewave(frequency, SineLevel(amplitude));
+        op.m1.SetSinewave(frequency, SineLevel(*amplitude));
         qDebug() << "Frequency" << frequency;
-        qDebug() << "Amplitude" << amplitude;
+        qDebug() << "Amplitude" << *amplitude;
     } else if (mode == TestLdatLo) {
         qDebug() << "TEST_LDAT LO param set" << text;
         const std::optional<qint64> taken = fields.TakeSetting(op, 3, "5 V sine frequency", kTextNumber);
-        if (!taken)
+        const std::optional<double> amplitude = taken ? fields.TakeDecimal(op, 4, "5 V sine amplitude") : std::nullopt;
+        if (!amplitude)
             return;
         const auto frequency = quint32(*taken);
-        const double volts = fields.Text(4).toDouble();
+        const double volts = *amplitude;
         // The generator's step code, at most 40: a frequency of 0 has none.
         const qint64 step = frequency == 0 ? 0 : M1Whole(std::trunc(1000.0 / frequency / 25.0));
         const qint64 millivolts = M1Whole(std::trunc(volts * 1000.0));
@@ -215,7 +227,8 @@ void ApplyMode(OperationORV& op, int mode, const ParameterText& fields, const QS
         qDebug() << "Amplitude" << volts * 1000.0;
     } else if (mode == TestFuel1 || mode == TestFuel2) {
         qDebug() << "TEST_FUEL param set" << text;
-        SetFuelSensorLoad(op, fields.Field(3));
+        if (const std::optional<quint32> load = fields.TakeWhole(op, 3, "Load code"))
+            SetFuelSensorLoad(op, *load);
     }
 }
 
@@ -224,22 +237,27 @@ void TIVEN_SetParameters(OperationORV& op, const QString& text)
     qDebug() << "--- Param set ---";
     qDebug() << "index" << text.indexOf(QLatin1Char(' '));
     const ParameterText fields(text);
-    const quint32 group = fields.Field(1);
+    const std::optional<quint32> group = fields.Group(op);
+    if (!group)
+        return;
 
-    if (group == 0) {
+    if (*group == 0) {
         ApplyTestSupplyAndThresholds(op, fields, op.handlerState[1],
                                      {{0x2250, 0x2251, 24, 198}, {0x2550, 0x2551, 18, 198}, {0x2350, 0x2351, 8, 146},
                                       {0x2450, 0x2451, 6, 146}});
         return;
     }
-    if (group != 1) {
-        qDebug() << "Unknown parameter setup" << group;
+    if (*group != 1) {
+        qDebug() << "Unknown parameter setup" << *group;
         return;
     }
 
     qDebug() << "Parameter setup...";
     B* model = TivenModel(op);
-    const quint32 mode = fields.Field(2);
+    const std::optional<quint32> taken = fields.TakeWhole(op, 2, "Test mode");
+    if (!taken)
+        return;
+    const quint32 mode = *taken;
     // A mode outside the mode table would leave the stand lines switched for nothing.
     if (model == nullptr || mode > quint32(B::kLastMode)) {
         qDebug() << "TIVEN: no such test mode, parameter text ignored:" << mode;
@@ -345,7 +363,7 @@ int TIVEN_Request(OperationORV& op, const QString& text)
     op.answerText = QString::number(mode) + QLatin1Char(' ');
     qDebug() << "index" << text.indexOf(QLatin1Char(' '));
     const ParameterText fields(text);
-    if (fields.Field(1) != 0 || mode != TestDps || fields.Text(1).isEmpty())
+    if (fields.Text(1).isEmpty() || fields.TakeWhole(op, 1, "Request code") != 0u || mode != TestDps)
         return 0;
 
     // Both go to M1 whole: a frequency or count its word does not carry is refused, not cut, and so is

@@ -22,7 +22,7 @@ void BVINTA_ConnectLines(OperationORV& op)
 void BVINTA_SetParameters(OperationORV& op, const QString& text)
 {
     const ParameterText fields(text);
-    if (fields.Field(1) != 1)
+    if (fields.Group(op) != 1u)
         return;
     // The rate goes whole and inside the port's range, or the port is left as it is.
     const std::optional<qint64> rate = fields.TakeRest(op, 2, "UART rate", kM1UartRate);

@@ -47,7 +47,10 @@ void BZEFT_SetParameters(OperationORV& op, const QString& text)
     if (model == nullptr)
         return;
     const ParameterText fields(text);
-    model->mode = static_cast<int>(fields.Field(1));
+    const std::optional<quint32> mode = fields.TakeWhole(op, 1, "Mode");
+    if (!mode)
+        return;
+    model->mode = static_cast<int>(*mode);
     BZEFT_ClearParameters(op);
     switch (model->mode) {
     case 0: {

@@ -57,11 +57,17 @@ void SetParameters(OperationORV& op, const Twin& twin, const QString& text)
     qDebug() << text;
 
     const ParameterText fields(text);
-    const quint32 group = fields.Field(1);
-    const quint32 mode = fields.Field(2);
+    const std::optional<quint32> group = fields.Group(op);
+    const std::optional<quint32> taken = group ? fields.TakeWhole(op, 2, "Mode") : std::nullopt;
+    if (!taken)
+        return;
+    const quint32 mode = *taken;
     int& current = *ModeOf(op, twin);
 
-    if (group == 0) {
+    if (*group == 0) {
+        // Fields: group, mode, test volts, supply word, threshold 1, threshold 2, each taken whole.
+        if (!fields.Whole(op, {{3, "Test voltage"}, {4, "Supply index"}, {5, "Threshold 1"}, {6, "Threshold 2"}}))
+            return;
         const quint32 supply = fields.Field(3);
         const quint32 word = fields.Field(4);
         // M4's supply word table ends at its last index: a text beyond it sends nothing at all.
@@ -102,7 +108,7 @@ void SetParameters(OperationORV& op, const Twin& twin, const QString& text)
         return;
     }
 
-    if (group != 1)
+    if (*group != 1)
         return;
     if (int(mode) != current) {
         qDebug() << "Error! Power supply mode is not set" << mode << current;

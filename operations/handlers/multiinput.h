@@ -48,26 +48,33 @@ struct Entry {
 // A parameter text. Kind 0: fields 2 volts and 3 the load (the whole rest of the text), through
 // ApplyUnitLoad. Kind 1: field 2 the group; another group than the wired one is switched to and its
 // stand lines sent, then the group's fields are set. Any other kind changes nothing; so does kind 1
-// without a unit model of the family's class.
+// without a unit model of the family's class. The kind, the group, the volts and the load are taken
+// whole: "x" is refused, never kind, group or load 0.
 template <class Model>
 void SetParameters(OperationORV& op, const Entry<Model>& entry, const QString& text)
 {
     qDebug() << "--- Param set ---";
     const ParameterText fields(text);
-    const quint32 kind = fields.Field(1);
-    if (kind == 0) {
-        ApplyUnitLoad(op, fields.Field(2), fields.Rest(3), entry.shortCircuitLoad);
+    const std::optional<quint32> kind = fields.TakeWhole(op, 1, "Kind");
+    if (!kind)
+        return;
+    if (*kind == 0) {
+        if (fields.Whole(op, {{2, "Supply voltage"}, {3, "Load", kTextNumber, true}}))
+            ApplyUnitLoad(op, fields.Field(2), fields.Rest(3), entry.shortCircuitLoad);
         return;
     }
-    if (kind != 1) {
-        qDebug() << "Unknown parameter setup" << kind;
+    if (*kind != 1) {
+        qDebug() << "Unknown parameter setup" << *kind;
         return;
     }
     qDebug() << "Parameter setup...";
     auto* model = dynamic_cast<Model*>(op.unit);
     if (model == nullptr)
         return;
-    const quint32 group = fields.Field(2);
+    const std::optional<quint32> taken = fields.TakeWhole(op, 2, "Group");
+    if (!taken)
+        return;
+    const quint32 group = *taken;
     if (static_cast<qint64>(group) != model->connection) {
         entry.switchGroup(op, *model, group);
         model->connection = static_cast<int>(group);

@@ -24,6 +24,8 @@ using Model = BlockSELTA;
 constexpr quint32 kThresholdScale = 146;
 
 constexpr int kLogicInputs = 13;
+// The pulse frequency the unit's DPS input takes: a signed word.
+constexpr M1Field kDpsFrequency{INT16_MIN, INT16_MAX};
 
 constexpr int Code(int index, int sub)
 {
@@ -134,12 +136,16 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     switch (model.connection) {
     case 1:
         qDebug() << "TEST_FUEL param set" << text;
-        SetFuelSensorLoad(op, fields.Field(3));
+        if (const std::optional<quint32> load = fields.TakeWhole(op, 3, "Load code"))
+            SetFuelSensorLoad(op, *load);
         break;
     case 2: {
         qDebug() << "TEST_DISCRET param set" << text;
-        // Test volts the supply would refuse, or thresholds beyond the inputs' scale, leave the
-        // thresholds and contacts as they are.
+        // Fields: test volts, threshold 1, threshold 2, contact mask, each taken whole. Test volts the
+        // supply would refuse, or thresholds beyond the inputs' scale, leave the thresholds and
+        // contacts as they are.
+        if (!fields.Whole(op, {{3, "Test voltage"}, {4, "Threshold 1"}, {5, "Threshold 2"}, {6, "Contact mask"}}))
+            break;
         if (!ThresholdsFit(fields.Field(4), fields.Field(5), kThresholdScale) || !SetTestChannelVolts(op, fields.Field(3)))
             break;
         const quint8 t1 = VoltsCount(fields.Field(4), kThresholdScale);
@@ -159,12 +165,13 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     }
     case 3: {
         qDebug() << "TEST_DPS param set" << text;
-        if (!FitsM1Value("DPS frequency", fields.Signed(4), INT16_MIN, INT16_MAX))
+        const auto taken = fields.TakeSettings(op, {{3, "DPS on flag"}, {4, "DPS frequency", kDpsFrequency}});
+        if (!taken)
             break;
         op.m1.SetupDps(0, 0);
         StandClock::SleepMs(500);
-        const auto frequency = static_cast<qint16>(fields.Signed(4));
-        if (fields.Field(3) != 0) {
+        const auto frequency = static_cast<qint16>((*taken)[1]);
+        if ((*taken)[0] != 0) {
             op.m1.SetupDps(static_cast<uint16_t>(frequency), 0);
             qDebug() << "Frequency DPS" << frequency;
         } else {
@@ -175,11 +182,11 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     case 4: {
         qDebug() << "TEST_SIN param set" << text;
         // The frequency goes whole in M1's 16-bit word: 300 Hz is 300.
-        const std::optional<qint64> taken = fields.TakeSetting(op, 3, "Sine frequency", kM1Word);
+        const auto taken = fields.TakeSettings(op, {{3, "Sine frequency", kM1Word}, {4, "Low amplitude flag"}});
         if (!taken)
             break;
-        const auto frequency = quint32(*taken);
-        const bool low = fields.Field(4) != 0;
+        const auto frequency = quint32((*taken)[0]);
+        const bool low = (*taken)[1] != 0;
         op.m1.SendSPI(T_M1_SPI::CodeLines, 0);
         op.m1.SetSinewave(frequency, low ? 25 : 255);
         model.sinLine = low ? 1 : 0;
@@ -192,7 +199,10 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
         static const uint16_t kWords[3] = {2, 1, 4};
         static const char* const kNames[4] = {"1wire load: 82 Ohm", "1wire load: 1000 Ohm", "1wire load: short",
                                               "1wire load: disabled"};
-        const quint32 code = fields.Field(3);
+        const std::optional<quint32> taken = fields.TakeWhole(op, 3, "Load code");
+        if (!taken)
+            break;
+        const quint32 code = *taken;
         qDebug() << "Load index" << code;
         const uint16_t word = SensorLoadWord(code, kWords, kNames);
         qDebug() << "Load mode" << word;
@@ -211,11 +221,12 @@ void SetGroupFields(OperationORV& op, Model& model, const ParameterText& fields,
     }
     case 7: {
         qDebug() << "TEST_PRESSURE param set" << text;
-        // The current is read in the system's number format, as the windows write it.
-        bool ok = false;
-        double milliamps = QLocale::system().toDouble(fields.Text(3).toString(), &ok);
-        if (!ok)
-            milliamps = 0.0;
+        // The current is read in the system's number format, as the windows write it; the line flag
+        // and the load code whole.
+        const std::optional<double> current = fields.TakeDecimal(op, 3, "Loop current");
+        if (!current || !fields.Whole(op, {{4, "Pressure line flag"}, {5, "Load code"}}))
+            break;
+        const double milliamps = *current;
         const qint64 dac = LoopCurrentCode(milliamps);
         if (!FitsM1Value("Loop current code", dac, kM1Byte))
             break;
@@ -319,12 +330,12 @@ int SELTA_Request(OperationORV& op, const QString& text)
     op.answerText.clear();
     const Model* model = SeltaModel(op);
     const ParameterText fields(text);
-    if (fields.Field(1) != 0 || model == nullptr || model->connection != 3)
+    if (fields.TakeWhole(op, 1, "Request code") != 0u || model == nullptr || model->connection != 3)
         return 0;
     qDebug() << "DPS request processing" << text;
     // The module takes a 16-bit count, which also bounds the wait below to about 65 s. A frequency or
     // count that is missing or no number sends no burst either.
-    const std::optional<qint64> frequencyField = fields.Take(op, 2, "DPS frequency", M1Field{INT16_MIN, INT16_MAX});
+    const std::optional<qint64> frequencyField = fields.Take(op, 2, "DPS frequency", kDpsFrequency);
     const std::optional<qint64> countField = frequencyField ? fields.TakeRest(op, 3, "DPS count", kM1Word)
                                                             : std::nullopt;
     if (!countField)

@@ -104,6 +104,14 @@ bool SwitchTestSupply(OperationORV& op, const ParameterText& fields, quint32* re
     return true;
 }
 
+// The fields of a group-0 text that SwitchTestSupply reads (volts, supply index) and, with thresholds,
+// the two levels (fields 4 and 5), taken whole before any of them is judged or sent.
+bool TestSupplyFieldsWhole(OperationORV& op, const ParameterText& fields, bool thresholds)
+{
+    return fields.Whole(op, {{2, "Test voltage"}, {3, "Supply index"}})
+        && (!thresholds || fields.Whole(op, {{4, "Threshold 1"}, {5, "Threshold 2"}}));
+}
+
 } // namespace
 
 ParameterText::ParameterText(const QString& parameterText)
@@ -145,20 +153,9 @@ bool ParameterText::Closed(int n) const
 
 quint32 ParameterText::Number(const QString& field)
 {
-    // Digits only: no sign, no blanks, nothing but a plain unsigned decimal number.
-    if (field.isEmpty() || field.size() > 10)
-        return 0;
-    for (const QChar c : field) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return 0;
-    }
-    const qulonglong value = field.toULongLong(nullptr, 10);
-    return value > 0xFFFFFFFFull ? 0 : static_cast<quint32>(value);
-}
-
-qint64 ParameterText::Signed(int n) const
-{
-    return WholeNumber(Text(n)).value_or(0);
+    // The number that a field taken whole (kTextNumber) is taken as; any other text reads 0.
+    const std::optional<qint64> value = WholeNumber(QStringRef(&field));
+    return value && kTextNumber.Holds(*value) ? static_cast<quint32>(*value) : 0;
 }
 
 namespace {
@@ -168,6 +165,12 @@ void Refuse(OperationORV& op, const QString& refusal)
 {
     qDebug().noquote() << refusal;
     op.RefuseText(refusal);
+}
+
+// The words of a field refused for being no number: "USS count x is no number, not sent".
+QString NoNumberText(const char* what, const QString& field)
+{
+    return QStringLiteral("%1 %2 is no number, not sent").arg(QLatin1String(what), field);
 }
 
 // The node ids a refusal names as the range: those of IsNodeId.
@@ -189,7 +192,7 @@ std::optional<qint64> SentNumber(OperationORV& op, const char* what, const QStri
     else if (field.isEmpty())
         Refuse(op, QStringLiteral("%1 missing, not sent").arg(QLatin1String(what)));
     else
-        Refuse(op, QStringLiteral("%1 %2 is no number, not sent").arg(QLatin1String(what), field));
+        Refuse(op, NoNumberText(what, field));
     return std::nullopt;
 }
 
@@ -229,6 +232,36 @@ std::optional<std::vector<qint64>> ParameterText::TakeSettings(OperationORV& op,
         taken.push_back(*value);
     }
     return taken;
+}
+
+bool ParameterText::Whole(OperationORV& op, std::initializer_list<Setting> settings) const
+{
+    return TakeSettings(op, settings).has_value();
+}
+
+std::optional<double> ParameterText::TakeDecimal(OperationORV& op, int n, const char* what, bool rest) const
+{
+    const QString field = rest ? RestText(n).trimmed() : Text(n).toString();
+    if (field.isEmpty())
+        return 0.0;
+    bool ok = false;
+    double value = QLocale::system().toDouble(field, &ok);
+    if (!ok)
+        value = QLocale::c().toDouble(field, &ok);
+    // Both formats read "inf" and "nan" as numbers: they are no value a field stands for.
+    if (ok && std::isfinite(value))
+        return value;
+    Refuse(op, NoNumberText(what, field));
+    return std::nullopt;
+}
+
+std::optional<quint32> ParameterText::TakeWhole(OperationORV& op, int n, const char* what, bool rest) const
+{
+    const std::optional<qint64> value =
+        rest ? TakeSettingRest(op, n, what, kTextNumber) : TakeSetting(op, n, what, kTextNumber);
+    if (!value)
+        return std::nullopt;
+    return static_cast<quint32>(*value);
 }
 
 std::optional<quint8> ParameterText::NodeId(OperationORV& op, int n, const char* what) const
@@ -491,6 +524,8 @@ quint32 ObjectLong(const OperationORV& op)
 void ApplyTestSupplyAndThresholds(OperationORV& op, const ParameterText& fields, quint32& rememberedIndex,
                                   std::initializer_list<ThresholdTable> tables)
 {
+    if (!TestSupplyFieldsWhole(op, fields, HoldsThresholds(fields)))
+        return;
     if (HoldsThresholds(fields)) {
         for (const ThresholdTable& table : tables) {
             if (!ThresholdsFit(fields.Field(4), fields.Field(5), table.fullScale))
@@ -540,18 +575,6 @@ void SendContactMasks(OperationORV& op, quint32 on, quint32 off)
     op.m3.SendContacts();
 }
 
-double LoopCurrentField(const QStringRef& text)
-{
-    // Both formats read "inf" and "nan" as numbers: they are no current and read as 0, as an
-    // unreadable field does, before anyone converts them to a DAC code.
-    bool ok = false;
-    const double system = QLocale::system().toDouble(text, &ok);
-    if (ok)
-        return std::isfinite(system) ? system : 0.0;
-    const double plain = QLocale::c().toDouble(text, &ok);
-    return ok && std::isfinite(plain) ? plain : 0.0;
-}
-
 qint64 LoopCurrentCode(double milliamps)
 {
     return M1Whole(std::trunc(milliamps * 10.0));
@@ -593,7 +616,7 @@ void LogicInputConnectLines(OperationORV& op, const LogicInputRow& row)
 void LogicInputSupplyAndThresholds(OperationORV& op, const LogicInputRow& row, const ParameterText& fields)
 {
     quint32* remembered = row.supplyWord >= 0 ? &op.handlerState[row.supplyWord] : nullptr;
-    if (!ThresholdsFit(fields.Field(4), fields.Field(5), row.fullScale))
+    if (!TestSupplyFieldsWhole(op, fields, true) || !ThresholdsFit(fields.Field(4), fields.Field(5), row.fullScale))
         return;
     if (!SwitchTestSupply(op, fields, remembered, "supply index outside M4's table, parameter text ignored:", nullptr))
         return;

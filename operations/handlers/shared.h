@@ -16,9 +16,17 @@
 
 class OperationORV;
 
+// A field whose range a handler judges by a rule of its own (the level or percent a unit's or M1's byte
+// is made of, a key word, a contact mask, test volts, a supply index, a load): taken whole as an unsigned
+// 32-bit number (TakeSetting) before that rule reads it, so that "x", "-1" or "2.5" is refused with words
+// rather than judged, and sent, as the 0 that Field reads.
+constexpr M1Field kTextNumber{0, UINT32_MAX};
+
 // The fields of a unit parameter text: decimal fields separated by single blanks, read left to right.
-// A field that is missing, empty or not an unsigned 32-bit decimal number reads as 0, so a short
-// text such as a window's switch-off text reads as its zeros.
+// A field that is missing, empty or not an unsigned 32-bit decimal number reads as 0 (Field), so a
+// short text such as a window's switch-off text reads as its zeros; a field that a handler acts on is
+// taken first (Take, TakeSetting, Whole, TakeWhole, TakeDecimal), so that one that is there but no such
+// number refuses the text instead of reading as 0.
 class ParameterText
 {
 public:
@@ -34,9 +42,6 @@ public:
     QString RestText(int n) const;
     // True when a blank follows field n: senders close an optional field with one.
     bool Closed(int n) const;
-    // Field n as a signed decimal number (WholeNumber), read wide so that a range check sees it as
-    // written ("-99999999999" is far below every field, not 0); 0 when missing or unreadable.
-    qint64 Signed(int n) const;
 
     // Field n (TakeRest: the text from field n on) as a number that the handler sends: WholeNumber in
     // range, or nothing, refused as SentNumber refuses it. Unlike Field, a missing or unreadable number
@@ -54,19 +59,34 @@ public:
     struct Setting {
         int n;
         const char* what;
-        M1Field range;
+        M1Field range = kTextNumber;
         bool rest = false;
     };
     std::optional<std::vector<qint64>> TakeSettings(OperationORV& op, std::initializer_list<Setting> settings) const;
+    // Whether the settings are taken so (TakeSettings; a range left out is kTextNumber): a handler that
+    // then judges them by its own rules reads them with Field and Rest, which read a number taken so as
+    // it is. False, with the first refusal kept, when one is not: the text sends nothing.
+    bool Whole(OperationORV& op, std::initializer_list<Setting> settings) const;
+    // Field n (rest: the text from field n on, blanks around it left out) as a decimal number (a
+    // current, a ratio, millivolts) written with the system's or the C number format, which the handler
+    // then judges by its own rule; a missing or empty field reads 0, as TakeSetting's. Any other text
+    // that is no finite number ("x", "inf", "4 9") is refused as SentNumber refuses one ("Loop current x
+    // is no number, not sent") and nothing is returned.
+    std::optional<double> TakeDecimal(OperationORV& op, int n, const char* what, bool rest = false) const;
+    // Field n (rest: the text from field n on) taken whole (TakeSetting, kTextNumber): a field that picks
+    // what a text sets (a group, a mode, a picture, a load code); "x" picks no 0.
+    std::optional<quint32> TakeWhole(OperationORV& op, int n, const char* what, bool rest = false) const;
+    // Field 1, the group, taken so.
+    std::optional<quint32> Group(OperationORV& op) const { return TakeWhole(op, 1, "Group"); }
     // Field n as the CAN node a later exchange addresses: a node id (IsNodeId) taken whole, never a
     // byte's cut of a larger number ("298" is no node 42). Any other number, or no number, is refused
     // with a debug line and the text's refusal. A missing field names no node and is no refusal: a
     // window's switch-off text ("1 ") changes nothing.
     std::optional<quint8> NodeId(OperationORV& op, int n, const char* what) const;
 
-    // Reads a decimal field as an unsigned 32-bit number, 0 when it is not one. A field that reads as a
-    // larger number is no field a text may carry: OperationORV::SetParameters and RequestInfo refuse
-    // its text whole (TextNumbersRefusal) before a handler reads it.
+    // Reads a decimal field as an unsigned 32-bit number (WholeNumber), 0 when it is not one. A field
+    // that reads as a larger number is no field a text may carry: OperationORV::SetParameters and
+    // RequestInfo refuse its text whole (TextNumbersRefusal) before a handler reads it.
     static quint32 Number(const QString& field);
 
 private:
@@ -187,11 +207,6 @@ void ApplyTestSupplyAndThresholds(OperationORV& op, const ParameterText& fields,
 
 // A field of one bit: a test line, a relay, a flag. Taken whole (TakeSetting), never its lowest bit.
 constexpr M1Field kBitField{0, 1};
-// A field whose range a handler judges by a rule of its own (the level or percent a unit's or M1's byte
-// is made of, a key word, a contact mask): taken whole as an unsigned 32-bit number (TakeSetting) before
-// that rule reads it, so that "x", "-1" or "2.5" is refused with words rather than judged, and sent, as
-// the 0 that Field reads.
-constexpr M1Field kTextNumber{0, UINT32_MAX};
 // M3's test line (a unit's test input or relay) switched on or off: frame 0x00, then 0x80 or 0x00.
 void SendTestLine(OperationORV& op, bool on);
 // M3's contacts 1-24: to state 1 where bit n-1 of on is set, else to state 0 where it is set in off,
@@ -199,8 +214,6 @@ void SendTestLine(OperationORV& op, bool on);
 void SendContactMasks(OperationORV& op, quint32 on, quint32 off);
 // The masks SendContactMasks takes: a bit for each of the 24 contacts, none beyond.
 constexpr M1Field kContactMask24{0, 0xFFFFFF};
-// A loop current in milliamperes written with the system's or the C number format; 0 when neither reads.
-double LoopCurrentField(const QStringRef& text);
 // The DAC code of a loop current in mA: ten counts a milliampere, truncated, whole (M1Whole); M1's DAC
 // byte carries 0 to 25.5 mA.
 qint64 LoopCurrentCode(double milliamps);

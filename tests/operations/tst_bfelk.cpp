@@ -192,13 +192,13 @@ void TestBFELK::oddFieldsReadAsTheirValues_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("sameAs");
 
-    // A missing or unreadable field of group 0 reads as 0; volts beyond the unit's scale and numbers
-    // beyond 32 bits refuse the text: nothing is sent. Group 1's test bit and outputs go whole or
-    // refuse the text (a missing one reads as 0): never cut to the widths the stand takes.
+    // A missing field reads as 0; a field that is no whole number or negative, volts beyond the unit's
+    // scale and numbers beyond 32 bits refuse the text: nothing is sent. Group 1's test bit and outputs
+    // go whole or refuse the text (a missing one reads as 0): never cut to the widths the stand takes.
     const char* const rows[][2] = {
         {"", "0 0 0 0 0 0"},
         {" ", "0 0 0 0 0 0"},
-        {"x", "0 0 0 0 0 0"},
+        {"x", "refused"},
         {"0", "0 0 0 0 0 0"},
         {"0 0 10 26 25", "0 0 10 26 25 0"},
         {"0 0 10 26 25 ", "0 0 10 26 25 0"},
@@ -206,8 +206,10 @@ void TestBFELK::oddFieldsReadAsTheirValues_data()
         {"0 0 10 26 146 15", "0 0 10 26 146 15"},
         {"0 0 10 26 147 15", "refused"},
         {"0 0 10 26 25 147", "refused"},
-        {"0 0 10 26 25 1a", "0 0 10 26 25 0"},
-        {"0 0 10 -26 25 15", "0 0 10 0 25 15"},
+        {"0 0 10 26 25 1a", "refused"},
+        {"0 0 10 -26 25 15", "refused"},
+        {"0 0 x 26 25 15", "refused"},
+        {"0 0 10 2.5 25 15", "refused"},
         {"0 0 10 26 25  15", "0 0 10 26 25 0"},
         {"1 0 0 0 0", "1 0 0 0 0 0"},
         {"1 2 0 0 0 0", "refused"},

@@ -183,21 +183,24 @@ void TestBGARN::oddFieldsReadAsTheirValues_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("sameAs");
 
-    // A missing or unreadable field reads as 0, a double blank leaves an empty field, a last field
-    // is the rest of the text, and a number beyond the width the stand takes refuses the text (only the
-    // version is read); one beyond 32 bits refuses it before even that.
+    // A missing field reads as 0, a double blank leaves an empty field, a last field is the rest of
+    // the text; a field that is no number or negative, and a number beyond the width the stand takes,
+    // refuse the text (only the version is read); one beyond 32 bits refuses it before even that.
     QTest::newRow("empty: nothing") << 1 << "" << "";
     QTest::newRow("blanks: the version read only") << 1 << "   " << " ";
-    QTest::newRow("word for a number") << 1 << "X3 750 0 ten 4" << "X3 750 0 0 4";
+    QTest::newRow("word for a number") << 1 << "X3 750 0 ten 4" << " ";
     QTest::newRow("field missing") << 1 << "X3 750 0 10" << "X3 750 0 10 0";
-    QTest::newRow("rest of the text unreadable") << 1 << "X3 750 0 10 4 9" << "X3 750 0 10 0";
-    QTest::newRow("double blank") << 1 << "X3 750  0 10 4" << "X3 750 0 0 0";
+    QTest::newRow("rest of the text unreadable") << 1 << "X3 750 0 10 4 9" << " ";
+    QTest::newRow("double blank") << 1 << "X3 750  0 10 4" << " ";
+    QTest::newRow("double blank before the rest") << 1 << "X3 750 0 10  4" << "X3 750 0 10 4";
     QTest::newRow("frequency beyond 32 bits") << 1 << "X3 750 0 99999999999 4" << "";
     QTest::newRow("frequency beyond 16 bits") << 1 << "X3 750 0 65546 4" << " ";
     QTest::newRow("current beyond any scale") << 1 << "X3 750 0 10 1e300" << "";
     QTest::newRow("current beyond a byte") << 1 << "X3 750 0 10 300" << " ";
-    QTest::newRow("current not a number") << 1 << "X3 750 0 10 nan" << "X3 750 0 10 0";
-    QTest::newRow("negative load") << 1 << "X3 -750 0 10 4" << "X3 0 0 10 4";
+    QTest::newRow("current not a number") << 1 << "X3 750 0 10 nan" << " ";
+    QTest::newRow("negative load") << 1 << "X3 -750 0 10 4" << " ";
+    QTest::newRow("RS-485 load a word") << 6 << "X3 ten 2" << " ";
+    QTest::newRow("sine amplitude a word") << 7 << "X4 ten 300" << " ";
     QTest::newRow("RS-485 selection missing") << 6 << "X3 41" << "X3 41 0";
     // A field that is range-checked goes whole: a word there refuses the text as a number beyond it does.
     QTest::newRow("resistance word") << 13 << "X4 abc" << "X4 256";

@@ -106,8 +106,11 @@ void TestBGLIMA::texts_data()
     QTest::newRow("back from the short: off, then the load")
         << QStringList{"36 100500", "36 20"}
         << QStringList{kThreeOff, "4:1400", "6:1101", "6:1301028200", volts36} + kContacts;
-    QTest::newRow("no field reads 0: no load") << QStringList{"36 26", "36 x"}
-                                               << QStringList{kThreeOff, "6:1100", "6:1301020000", volts36} + kContacts;
+    // A missing load reads 0 (no load); one that is no number, or negative volts, refuse the text.
+    QTest::newRow("missing load reads 0: no load") << QStringList{"36 26", "36"}
+                                                   << QStringList{kThreeOff, "6:1100", "6:1301020000", volts36} + kContacts;
+    QTest::newRow("a load that is no number") << QStringList{"36 26", "36 x"} << QStringList{};
+    QTest::newRow("negative volts") << QStringList{"36 26", "-1 20"} << QStringList{};
 }
 
 void TestBGLIMA::texts()

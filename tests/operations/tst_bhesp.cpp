@@ -100,10 +100,11 @@ void TestBHESP::parameterFrames_data()
     // A frequency or UVS byte beyond 8 bits refuses the text: cut, 316 went out as 60 and 259 as 3.
     QTest::newRow("frequency beyond 8 bits") << "30 0 316 0.5 1 0" << QStringList{};
     QTest::newRow("UVS beyond 8 bits") << "30 0 60 0.5 1 259" << QStringList{};
-    QTest::newRow("a comma the locale does not read is 0")
-        << "30 26 60 0,5 1 0"
-        << QStringList{zero, "6:1101", "6:1301028002", "3:2202001e00011e00", "1:19240101013c000000",
-                       "1:196411010200000000", "5:0502020080", "1:196200010100000000"};
+    // A duty ratio that no number format reads refuses the text, where it went out as 0; so do test
+    // volts or a supply index that are no number.
+    QTest::newRow("a duty ratio that is no number") << "30 26 60 0,5x 1 0" << QStringList{};
+    QTest::newRow("negative test volts") << "-30 26 60 0.5 1 0" << QStringList{};
+    QTest::newRow("supply index x") << "30 x 60 0.5 1 0" << QStringList{};
 }
 
 void TestBHESP::parameterFrames()

@@ -258,13 +258,14 @@ void TestBHUMRA::oddFieldsReadAsTheirValues_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("sameAs");
 
-    // A missing or unreadable field of group 0 reads as 0; volts beyond the inputs' scale and numbers
-    // beyond 32 bits refuse the text: nothing is sent. Group 1's test bit, contact words and outputs go
+    // A missing field of group 0 reads as 0; a field that is no whole number or negative, volts beyond
+    // the inputs' scale and numbers beyond 32 bits refuse the text: nothing is sent. A "+" is a whole
+    // number's sign. Group 1's test bit, contact words and outputs go
     // whole or refuse the text (a missing one reads as 0): never cut to the widths the stand takes.
     const char* const rows[][2] = {
         {"", "0 0 0 0 0"},
         {" ", "0 0 0 0 0"},
-        {"x", "0 0 0 0 0"},
+        {"x", "refused"},
         {"0", "0 0 0 0 0"},
         {"-0 24 26 25 15 ", "0 24 26 25 15 "},
         {"0 24 26 25", "0 24 26 25 0"},
@@ -272,14 +273,17 @@ void TestBHUMRA::oddFieldsReadAsTheirValues_data()
         {"0 24 26 146 15 ", "0 24 26 146 15 "},
         {"0 24 26 147 15 ", "refused"},
         {"0 24 26 25 147 ", "refused"},
-        {"0 -1 26 25 15 ", "0 0 26 25 15 "},
-        {"0 +24 26 25 15 ", "0 0 26 25 15 "},
-        {"0 2.4 26 25 15 ", "0 0 26 25 15 "},
+        {"0 -1 26 25 15 ", "refused"},
+        {"0 +24 26 25 15 ", "0 24 26 25 15 "},
+        {"0 2.4 26 25 15 ", "refused"},
+        {"0 24 x 25 15 ", "refused"},
+        {"0 24 26 25 15 x ", "refused"},
+        {"0 24 26 25 15 x", "0 24 26 25 15"},
         {"0 99999999999 26 25 15 ", "refused"},
-        {"0 24 26 25 15x ", "0 24 26 25 0 "},
+        {"0 24 26 25 15x ", "refused"},
         {"0  24 26 25 15 ", "0 0 24 26 25 15 "},
-        {"0\t24 26 25 15 ", "0 26 25 15 0 "},
-        {"\xd9\xa3 24 26 25 15 ", "0 24 26 25 15 "},
+        {"0\t24 26 25 15 ", "refused"},
+        {"\xd9\xa3 24 26 25 15 ", "refused"},
         {"1 0 0 0 0", "1 0 0 0 0 0"},
         {"1 0 0 0 0 ", "1 0 0 0 0 0"},
         {"1 2 0 0 0 0", "refused"},

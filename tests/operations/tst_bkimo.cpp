@@ -145,7 +145,9 @@ void TestBKIMO::bkimoParameters_data()
     QTest::newRow("no load, keyboard") << "0 1" << QStringList{Spi(14, 0), Spi(13, 17)};
     // The empty switch-off text: load off, sound line.
     QTest::newRow("empty text") << "" << QStringList{Spi(14, 0), Spi(13, 30)};
-    QTest::newRow("unreadable fields") << "x y" << QStringList{Spi(14, 0), Spi(13, 30)};
+    // A flag that is no number refuses the text: no "off" is read into it.
+    QTest::newRow("unreadable fields") << "x y" << QStringList{};
+    QTest::newRow("negative keyboard flag") << "1 -1" << QStringList{};
     QTest::newRow("large numbers") << "4294967295 7" << QStringList{Spi(14, 512), Spi(13, 17)};
 }
 

@@ -118,10 +118,13 @@ void TestBPALOR::bpalorParameters_data()
     QTest::newRow("lowest shunt voltage") << "10 -31767.5" << QStringList{Supply({{0, 500}, {1, 500}}), Dac(65535)};
     QTest::newRow("large shunt voltage") << "10 -40000" << QStringList{};
     QTest::newRow("shunt above 1000 mV") << "10 5000" << QStringList{};
-    // The switch-off text and unreadable fields read as 0.
+    // The switch-off text and missing fields read as 0; a field that is no number refuses the text,
+    // never sent as 0 V or 0 mV.
     QTest::newRow("switch-off text") << "0 0" << QStringList{Supply({{0, 0}, {1, 0}}), Dac(2000)};
     QTest::newRow("empty text") << "" << QStringList{Supply({{0, 0}, {1, 0}}), Dac(2000)};
-    QTest::newRow("not numbers") << "x nan" << QStringList{Supply({{0, 0}, {1, 0}}), Dac(2000)};
+    QTest::newRow("volts not a number") << "x 0" << QStringList{};
+    QTest::newRow("negative volts") << "-1 0" << QStringList{};
+    QTest::newRow("millivolts not a number") << "24 nan" << QStringList{};
 }
 
 void TestBPALOR::bpalorParameters()

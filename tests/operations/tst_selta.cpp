@@ -176,9 +176,9 @@ void TestSELTA::groupFields_data()
     QTest::newRow("pressure: 12.5 mA, second line, 750 Ohm")
         << "1 7 5 0 0" << QString("1 7 %1 1 2").arg(QLocale::system().toString(12.5, 'f', 1))
         << QStringList{Lines("0000000028000000"), RelayWord(0x1200), "4:077d"};
-    QTest::newRow("pressure: a current in another number format reads 0")
-        << "1 7 5 0 0" << (QLocale::system().decimalPoint() == QLatin1Char('.') ? "1 7 12,5 0 9" : "1 7 12.5 0 9")
-        << QStringList{Lines("0000000018000000"), RelayWord(0), "4:0700"};
+    // A current that no number format reads is refused, never sent as 0 mA; so is a load that is no number.
+    QTest::newRow("pressure: a current that is no number") << "1 7 5 0 0" << "1 7 12.5x 0 9" << QStringList{};
+    QTest::newRow("pressure: a load that is no number") << "1 7 5 0 0" << "1 7 12 0 x" << QStringList{};
     QTest::newRow("DPS on at -700 Hz") << "1 3 0 0" << "1 3 1 -700"
                                        << QStringList{"4:0300000000", "4:03fd440000"};
     QTest::newRow("DPS off") << "1 3 0 0" << "1 3 0 480" << QStringList{"4:0300000000"};

@@ -124,7 +124,8 @@ void TestSupplyBounds::voltageSetOrRefused_data()
     const int highest = T_M2_PowerSupply::kHighestVolts;
     QCOMPARE(highest, 180);
     // What the program sets at most, one volt above it, a value that wrapped to 44.64 V, one whose
-    // hundredths overflowed an int, and a negative one: a text reads a sign as no number, 0.
+    // hundredths overflowed an int, and a negative one: refused on every way, a text's "-1" too (it is
+    // no 0 V).
     const qint64 values[] = {0, highest, highest + 1, 700, 42949762, -1};
 
     QTest::addColumn<QString>("unit");
@@ -139,7 +140,7 @@ void TestSupplyBounds::voltageSetOrRefused_data()
     for (const Way& way : kWays) {
         for (const qint64 volts : values) {
             QString channels;
-            if (volts == 0 || (volts < 0 && way.path == Path::Text))
+            if (volts == 0)
                 channels = QLatin1String(way.atZero);
             else if (volts == highest)
                 channels = QLatin1String(way.atHighest);
@@ -194,17 +195,15 @@ void TestSupplyBounds::textVoltsAtTheSupply_data()
     QTest::addColumn<int>("baseVolts");
     // The channels afterwards; empty: refused, nothing sent and the supply as it was.
     QTest::addColumn<QString>("channels");
-    // Each handler set's text with the volts written as the issue gives them: whole-volt fields read a
-    // number with a point as no number, 0 V.
+    // Each handler set's text with the volts written as the issue gives them: whole-volt fields refuse a
+    // number with a point as no whole number, never 0 V.
     const char* const written[] = {"180", "180.01", "200", "655.35"};
     for (const Way& way : kWays) {
         if (way.path != Path::Text)
             continue;
         for (const char* volts : written) {
             const QString value = QLatin1String(volts);
-            const QString channels = value == QLatin1String("180") ? QLatin1String(way.atHighest)
-                                     : value == QLatin1String("200") ? QString()
-                                                                     : QLatin1String(way.atZero);
+            const QString channels = value == QLatin1String("180") ? QLatin1String(way.atHighest) : QString();
             QTest::addRow("%s, %s V", way.name, volts) << QString::fromLatin1(way.unit) << way.nodeId
                                                        << QString::fromLatin1(way.text) << value << way.switchVolts
                                                        << way.baseVolts << channels;

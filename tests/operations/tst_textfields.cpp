@@ -1,6 +1,6 @@
 // A parameter text's value reaches the stand whole or the text is refused: never wrapped into another
-// value by its byte or word, nor read as 0 when it lies beyond 32 bits. Each text is checked against
-// the request frames the simulated stand received.
+// value by its byte or word, nor read as 0 when it is no number, negative or beyond 32 bits. Each text
+// is checked against the request frames the simulated stand received.
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
 #include "tests/support/standsim.h"
@@ -46,11 +46,16 @@ private slots:
     void numberTakenWholeOrRefused();
     void checkedFieldTakenWhole_data();
     void checkedFieldTakenWhole();
+    void fieldOfEveryFamilyTakenWhole_data();
+    void fieldOfEveryFamilyTakenWhole();
 
 private:
     // The row's unit made at its node and powered, its set-up text sent and taken without an error.
     void PrepareUnit(const QString& unit, int nodeId, const QString& setup);
     static QStringList SeenFrames(const QStringList& trace, const QString& frames);
+    // A new stand and operation, the row's unit prepared, then the text: what the stand received for
+    // the text alone, and the text's refusal in refusal.
+    QStringList SentFor(const QString& unit, int nodeId, const QString& setup, const QString& text, QString& refusal);
 
     std::unique_ptr<OperationORV> operation;
 };
@@ -474,6 +479,131 @@ void TestTextFields::checkedFieldTakenWhole()
     QCOMPARE(operation->TextRefusal(), refusal);
     QCOMPARE(testsupport::TraceLines(), QStringList());
     QVERIFY(operation->TakeHandlerError() == nullptr);
+}
+
+QStringList TestTextFields::SentFor(const QString& unit, int nodeId, const QString& setup, const QString& text,
+                                    QString& refusal)
+{
+    init();
+    PrepareUnit(unit, nodeId, setup);
+    StandSim_ClearTrace();
+    operation->SetParameters(text);
+    refusal = operation->TextRefusal();
+    return testsupport::TraceLines();
+}
+
+void TestTextFields::fieldOfEveryFamilyTakenWhole_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("nodeId");
+    // Sent first (empty: none).
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("text");
+    // The text's refusal; "range": refused by the field's own range rule, with its own words; empty: the
+    // text is carried out, as sameAs is (empty: it sends something).
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<QString>("sameAs");
+    constexpr qint64 k32 = 4294967295;
+    // A family's field: the text with the field as %1, its name in the refusal, a good value, a value
+    // beyond its range (null: none the field's own rule refuses) and whether it may be negative (a
+    // decimal or a signed frequency).
+    struct Family {
+        const char* name;
+        const char* unit;
+        int node;
+        const char* setup;
+        const char* text;
+        const char* what;
+        const char* good;
+        const char* outside;
+        bool signedField;
+    };
+    // clang-format off
+    const Family families[] = {
+        {"TIVEN test volts", "BTIVEN1", 25, "", "0 %1 26 25 10 ", "Test voltage", "24", "181", false},
+        {"TIVEN supply index", "BTIVEN1", 25, "", "0 24 %1 25 10 ", "Supply index", "20", "27", false},
+        {"BSOMAR threshold", "BSOMAR1", 36, "", "0 24 26 25 %1 ", "Threshold 2", "10", "147", false},
+        {"BJURTEN threshold", "BJURTEN3", 31, "", "0 48 26 20 %1", "Threshold 2", "40", "100", false},
+        {"BJURT supply index", "BJURT1", 37, "", "0 48 %1 20 40", "Supply index", "26", "27", false},
+        {"BJURT contact mask", "BJURT1", 37, "", "1 %1", "Contact mask", "5", nullptr, false},
+        {"BPERVA test volts", "BPERVA1", 33, "", "0 %1 26 20 40", "Test voltage", "48", "181", false},
+        {"BHUMRA test volts", "BHUMRA3", 12, "", "0 %1 26 25 15 ", "Test voltage", "24", "181", false},
+        {"BHUMRA input", "BHUMRA3", 12, "", "0 24 26 25 15 %1 ", "Input", "3", "25", false},
+        {"BHUMRA group", "BHUMRA3", 12, "", "%1 24 26 25 15 ", "Group", "0", nullptr, false},
+        {"BFELK supply index", "BFELK1", 13, "", "0 0 24 %1 25 15", "Supply index", "26", "27", false},
+        {"SELTA discrete threshold", "BSELTA2", 39, "1 2 24 0 0 0", "1 2 24 %1 10 0", "Threshold 1", "25", "147", false},
+        {"SELTA load", "BSELTA1", 39, "", "0 24 %1", "Load", "17", "27", false},
+        {"SELTA pressure current", "BSELTA2", 39, "1 7 5 0 0", "1 7 %1 0 0", "Loop current", "12", "30", true},
+        {"BNESTO discrete volts", "BNESTO1", 42, "1 1 0 0 0 0", "1 1 %1 25 10 0", "Test voltage", "24", "181", false},
+        {"BNESTO group", "BNESTO1", 42, "", "1 %1 0 0 0 0", "Group", "1", nullptr, false},
+        {"GLIM twin supply index", "BGLIMB1", 22, "", "0 4 24 %1  ", "Supply index", "13", "27", false},
+        {"BDREVK load", "BDREVK2", 38, "", "48 %1", "Load", "17", "27", false},
+        {"BKORD volts", "BKORD1", 34, "", "0 %1 17", "Supply voltage", "48", "181", false},
+        {"BGLIMA load", "BGLIMA1", 21, "", "36 %1", "Load", "20", "27", false},
+        {"BPALOR volts", "BPALOR1", 4, "", "%1 10", "Input voltage", "24", "181", false},
+        {"BPALOR shunt millivolts", "BPALOR1", 4, "", "24 %1", "Shunt voltage", "10", "1001", true},
+        {"BMERK volts", "BMERK12", 40, "", "0 %1", "Supply voltage", "9", "181", false},
+        {"BLORT test volts", "BLORT1", 15, "", "1 %1", "Stimulus voltage", "24", "180", false},
+        {"BHESP supply index", "BHESP1", 27, "", "24 %1 60 0.10 0 0", "Supply index", "26", "27", false},
+        {"BHESP test volts", "BHESP1", 27, "", "%1 26 60 0.10 0 0", "Test voltage", "24", "181", false},
+        {"BHESP duty ratio", "BHESP1", 27, "", "24 26 60 %1 0 0", "Duty ratio", "0.10", "1.5", true},
+        {"TIVEN loop current", "BTIVEN1", 25, "1 0 5 0", "1 0 %1 0", "Loop current", "12", "30", true},
+        {"TIVEN DPS frequency", "BTIVEN1", 25, "1 4 0 0", "1 4 1 %1", "DPS frequency", "-700", "40000", true},
+        {"TIVEN mode", "BTIVEN1", 25, "", "1 %1 5 0", "Test mode", "0", "99", false},
+        {"BSOMAR loop current", "BSOMAR1", 36, "", "1 1 %1 0 0", "Loop current", "12", "30", true},
+        {"BKIMO load flag", "BKIMO2", 19, "", "%1 1", "Load flag", "1", nullptr, false},
+        {"BRUSK mode", "BRUSK22", 18, "", "%1", "Mode", "0", nullptr, false},
+    };
+    // clang-format on
+    for (const Family& f : families) {
+        const QString text = QString::fromLatin1(f.text);
+        const auto row = [&](const char* kind, const QString& value, const QString& refusal, const QString& sameAs) {
+            QTest::addRow("%s, %s", f.name, kind) << QString::fromLatin1(f.unit) << f.node
+                                                  << QString::fromLatin1(f.setup) << text.arg(value) << refusal
+                                                  << sameAs;
+        };
+        const QString what = QString::fromLatin1(f.what);
+        row("good", QString::fromLatin1(f.good), QString(), QString());
+        row("no number", QStringLiteral("x"), QStringLiteral("%1 x is no number, not sent").arg(what), QString());
+        if (!f.signedField)
+            row("negative", QStringLiteral("-1"), QStringLiteral("%1 -1 outside 0 to %2, not sent").arg(what).arg(k32),
+                QString());
+        if (f.outside != nullptr)
+            row("outside", QString::fromLatin1(f.outside), QStringLiteral("range"), QString());
+        // A missing field reads 0: the text acts as the same text with a 0 there.
+        row("missing", QString(), QStringLiteral("as 0"), text.arg(0));
+    }
+}
+
+// Every family's checked field is a number taken whole: a text with no number there, or a negative one
+// where none is allowed, is refused with words and sends nothing; one beyond the field's range is refused
+// by that range's rule; a missing field still reads 0; a good one is carried out.
+void TestTextFields::fieldOfEveryFamilyTakenWhole()
+{
+    QFETCH(QString, unit);
+    QFETCH(int, nodeId);
+    QFETCH(QString, setup);
+    QFETCH(QString, text);
+    QFETCH(QString, refusal);
+    QFETCH(QString, sameAs);
+    QString refused;
+    const QStringList sent = SentFor(unit, nodeId, setup, text, refused);
+    if (QTest::currentTestFailed())
+        return;
+    if (!sameAs.isEmpty()) {
+        QString zeroRefused;
+        QCOMPARE(sent, SentFor(unit, nodeId, setup, sameAs, zeroRefused));
+        QCOMPARE(refused, zeroRefused);
+        return;
+    }
+    if (refusal.isEmpty()) {
+        QCOMPARE(refused, QString());
+        QVERIFY(!sent.isEmpty());
+        return;
+    }
+    QCOMPARE(sent, QStringList());
+    if (refusal != QLatin1String("range"))
+        QCOMPARE(refused, refusal);
 }
 
 QTEST_GUILESS_MAIN(TestTextFields)
