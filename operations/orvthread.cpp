@@ -221,7 +221,7 @@ void ORVThread::ProcessCommand(const QString& text)
         break;
     case CommandKind::SetVoltage: {
         // Volts beyond every field would read as 0 V: refused with a word, the supply as it was.
-        const QString refused = NumberRefusal("Voltage", command.rest);
+        const QString refused = FieldsRefusal(command.rest, {"Voltage"});
         if (!refused.isEmpty()) {
             emit orv_out_data(protocol::ErrorAnswer(refused));
             break;
@@ -262,7 +262,9 @@ void ORVThread::ProcessCommand(const QString& text)
 
 void ORVThread::ProcessUnit(const QString& rest)
 {
-    const QString refused = NumberRefusal("Node id", rest.section(QLatin1Char(' '), -1));
+    // The node id after the name's last blank; a name alone is a unit without a node.
+    const QString refused =
+        rest.contains(QLatin1Char(' ')) ? FieldsRefusal(rest.section(QLatin1Char(' '), -1), {"Node id"}) : QString();
     if (!refused.isEmpty()) {
         emit orv_out_data(protocol::ErrorAnswer(refused));
         return;
@@ -287,7 +289,10 @@ QString ORVThread::NodeIdRefusedText(uint nodeId)
 void ORVThread::ProcessConnect(const QString& rest, bool seriesSupply, bool viaM3, bool highPower)
 {
     // A serial number or volts beyond every field would read as 0: no unit is connected, with a word.
-    const QString refused = TextNumbersRefusal(rest);
+    // So would one that is no whole number ("x", "-1", "48.5"): each field is taken whole.
+    QString refused = TextNumbersRefusal(rest);
+    if (refused.isEmpty())
+        refused = FieldsRefusal(rest, {"Serial number", "Volts", "Node id"});
     if (!refused.isEmpty()) {
         emit orv_out_data(protocol::ErrorAnswer(refused));
         emit orv_out_data(protocol::ConnectAnswer(UnitIdentity()));

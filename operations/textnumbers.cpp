@@ -32,6 +32,23 @@ QString OutsideRangeText(const char* what, const QString& value, qint64 low, qin
     return QStringLiteral("%1 %2 outside %3 to %4, not sent").arg(QLatin1String(what), value).arg(low).arg(high);
 }
 
+QString NoNumberText(const char* what, const QString& field)
+{
+    return QStringLiteral("%1 %2 is no number, not sent").arg(QLatin1String(what), field);
+}
+
+QString WholeFieldRefusal(const char* what, const QString& field, qint64 low, qint64 high)
+{
+    if (field.isEmpty())
+        return QString();
+    const std::optional<qint64> value = WholeNumber(QStringRef(&field));
+    if (!value)
+        return NoNumberText(what, field);
+    if (*value < low || *value > high)
+        return OutsideRangeText(what, field, low, high);
+    return QString();
+}
+
 QString NumberRefusal(const char* what, const QString& field)
 {
     constexpr double kMost = 4294967295.0;
@@ -52,6 +69,21 @@ QString TextNumbersRefusal(const QString& text)
         const QString refusal = NumberRefusal("Field", field);
         if (!refusal.isEmpty())
             return refusal;
+    }
+    return QString();
+}
+
+QString FieldsRefusal(const QString& text, std::initializer_list<const char*> names)
+{
+    const QStringList parts = text.split(QLatin1Char(' '));
+    int at = 0;
+    for (const char* name : names) {
+        const QString field = parts.value(at++).trimmed();
+        QString refused = NumberRefusal(name, field);
+        if (refused.isEmpty())
+            refused = WholeFieldRefusal(name, field, 0, 4294967295LL);
+        if (!refused.isEmpty())
+            return refused;
     }
     return QString();
 }

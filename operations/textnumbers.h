@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringRef>
 
+#include <initializer_list>
 #include <optional>
 
 // A whole decimal number as a text writes it: digits after an optional sign, nothing else (no blanks).
@@ -16,6 +17,19 @@ std::optional<qint64> WholeNumber(const QStringRef& text);
 
 // The words of a number refused for its range: "USS count 65537 outside 0 to 65535, not sent".
 QString OutsideRangeText(const char* what, const QString& value, qint64 low, qint64 high);
+
+// The words of a field refused for being no number: "USS count x is no number, not sent".
+QString NoNumberText(const char* what, const QString& field);
+
+// Why a field that must be a whole number from low to high is refused: no such number
+// (NoNumberText) or outside the range (OutsideRangeText); empty when it is one, or missing (empty).
+QString WholeFieldRefusal(const char* what, const QString& field, qint64 low, qint64 high);
+
+// Why the blank-separated fields of a command's text, named in order, are refused: a number beyond the
+// 32 bits a field carries (NumberRefusal), or a field that is no whole number ("x", "-1", "48.5")
+// (WholeFieldRefusal); either would read as 0 and be acted on. Empty when each is a whole number or
+// missing.
+QString FieldsRefusal(const QString& text, std::initializer_list<const char*> names);
 
 // Why a field of a text is refused: it reads as a number above the 32 bits a field carries
 // ("4294967296", "1e20", "inf"), which would otherwise read as 0 and be sent as 0; empty when it does not

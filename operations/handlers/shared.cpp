@@ -167,12 +167,6 @@ void Refuse(OperationORV& op, const QString& refusal)
     op.RefuseText(refusal);
 }
 
-// The words of a field refused for being no number: "USS count x is no number, not sent".
-QString NoNumberText(const char* what, const QString& field)
-{
-    return QStringLiteral("%1 %2 is no number, not sent").arg(QLatin1String(what), field);
-}
-
 // The node ids a refusal names as the range: those of IsNodeId.
 constexpr qint64 kFirstNodeId = 1;
 constexpr qint64 kLastNodeId = 127;

@@ -220,10 +220,26 @@ void TestORVThread::numbersBeyondAFieldAreRefused_data()
     QTest::newRow("unit, node id beyond 32 bits")
         << "TEST BGARN22 4294967307" << QStringList{"ERROR Node id 4294967307 outside 0 to 4294967295, not sent"}
         << false;
+    // No whole number would read as 0 likewise: 0 V, serial 0, a unit without a node.
+    QTest::newRow("volts x, not 0 V") << "SET_VOLTAGE x" << QStringList{"ERROR Voltage x is no number, not sent"}
+                                      << false;
+    QTest::newRow("volts 24.5") << "SET_VOLTAGE 24.5" << QStringList{"ERROR Voltage 24.5 is no number, not sent"}
+                                << false;
+    QTest::newRow("connect, serial x")
+        << "CONNECT_BLOCK x 24" << QStringList{"ERROR Serial number x is no number, not sent", "CONNECT_BLOCK -- -- --"}
+        << false;
+    QTest::newRow("connect, volts -5")
+        << "CONNECT_BLOCK 1001 -5"
+        << QStringList{"ERROR Volts -5 outside 0 to 4294967295, not sent", "CONNECT_BLOCK -- -- --"} << false;
+    QTest::newRow("connect, node id x")
+        << "CONNECT_BLOCK 1001 24 x" << QStringList{"ERROR Node id x is no number, not sent", "CONNECT_BLOCK -- -- --"}
+        << false;
+    QTest::newRow("unit, node id x") << "TEST BGARN22 x" << QStringList{"ERROR Node id x is no number, not sent"}
+                                     << false;
 }
 
-// A number beyond 32 bits read as 0 would set 0 V or connect serial 0 without a word: the command is
-// refused with an error answer instead.
+// A number beyond 32 bits, or a field that is no whole number, read as 0 would set 0 V or connect
+// serial 0 without a word: the command is refused with an error answer instead.
 void TestORVThread::numbersBeyondAFieldAreRefused()
 {
     QFETCH(QString, command);
