@@ -50,6 +50,13 @@ public:
     // cut-short waits included: what a benchmark sets the program's own time against.
     static uint64_t RequestedMs();
 
+    // What a stop's or a close's time is on the stand, whatever the machine's load: from the latest
+    // MarkWaits(), the stand milliseconds that waits of this process (every thread) waited through to
+    // their end, each counted when it ends, only its part after the mark and at most its length. A wait
+    // that its stop ended counts nothing: on the stand it ends at once. Tests and benchmarks.
+    static void MarkWaits();
+    static uint64_t WaitedThroughMs();
+
     // While one lives, the waits of the thread that made it are taken in short slices with the
     // hook called between them: a window thread that waits for the stand stays painted. Other
     // threads are not affected; hooks nest, the innermost one is called.
