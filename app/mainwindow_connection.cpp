@@ -109,8 +109,10 @@ void MainWindow::DeleteEndedStandThread(ORVThread* thread)
 
 void MainWindow::SettleStand()
 {
-    StandClock::WaitHook painted([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    StandClock::SleepMs(kStandUserChangeMs);
+    // The stand's time, as every pause of the stand: a test's clock makes it as short as the stand's
+    // own waits.
+    const uint64_t settledMs = StandClock::NowMs() + kStandUserChangeMs;
+    windowthread::WaitPainted([settledMs] { return StandClock::NowMs() >= settledMs; });
 }
 
 void MainWindow::SwitchOffAfterForcedStop()

@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace apptest;
@@ -91,6 +92,7 @@ private slots:
     void aTryBeforeALoaderWritesIntoThePausedConnectionsLog();
     void aConnectionWithoutALogSaysSoInABox();
     void aLockNeverLetGoLeavesTheLinesHeldAndSaid();
+    void theStandsSettlingIsThePaintedWait();
 
 private:
     double testScale = 1;
@@ -341,6 +343,32 @@ void TestWindowThread::aConnectionWithoutALogSaysSoInABox()
     QTRY_COMPARE_WITH_TIMEOUT(watch.boxes, QStringList{QStringLiteral("Unable to create log.")}, 10000);
     // The connection works on without its log.
     QCOMPARE(CanPicture(), QStringLiteral(":/img/tick_32.png"));
+}
+
+// The pause that lets the stand settle once a connection has ended (a second of the stand's time) is the
+// window thread's one painted wait, as every other of its waits for the stand: at the stand's real
+// speed the thread keeps turning its event loop, and it sleeps on the stand clock not once.
+void TestWindowThread::theStandsSettlingIsThePaintedWait()
+{
+    Connect();
+    std::atomic<int> clockSleeps{0};
+    testsupport::EventLoopTurns turns;
+    StandClock::SetScale(1);
+    QElapsedTimer took;
+    {
+        const StandClock::WaitWatch watch([&clockSleeps](uint32_t, const std::function<bool()>*) { ++clockSleeps; });
+        took.start();
+        turns.Start();
+        Button("DisconnectButton")->click();
+        turns.Stop();
+    }
+    StandClock::SetScale(testScale);
+    qInfo("Disconnect: %lld ms, longest standstill %lld ms (%lld on the clock)", took.elapsed(), turns.LongestMs(),
+          turns.LongestOnTheClockMs());
+    QVERIFY2(took.elapsed() >= 1000, "the stand was given no time to settle");
+    QCOMPARE(clockSleeps.load(), 0);
+    QVERIFY2(turns.LongestMs() <= kBoundMs, qPrintable(QString::number(turns.LongestMs())));
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 ORV_APP_TEST_MAIN(TestWindowThread, "en_US.UTF-8")
