@@ -109,10 +109,7 @@ void MainWindow::DeleteEndedStandThread(ORVThread* thread)
 
 void MainWindow::SettleStand()
 {
-    // The stand's time, as every pause of the stand: a test's clock makes it as short as the stand's
-    // own waits.
-    const uint64_t settledMs = StandClock::NowMs() + kStandUserChangeMs;
-    windowthread::WaitPainted([settledMs] { return StandClock::NowMs() >= settledMs; });
+    StandClock::PausePainted(kStandUserChangeMs);
 }
 
 void MainWindow::SwitchOffAfterForcedStop()

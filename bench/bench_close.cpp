@@ -23,6 +23,7 @@
 #include "tests/support/closewindow.h"
 #include "tests/support/standsim.h"
 #include "tests/support/standthread.h"
+#include "tests/support/threadtermination.h"
 #include "tests/support/windowwork.h"
 #include "units/unitpackages.h"
 
@@ -39,18 +40,6 @@
 #include <memory>
 
 namespace {
-
-std::atomic<int> killedThreads{0};
-QtMessageHandler previousHandler = nullptr;
-
-void CountKills(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (text.contains(QLatin1String("termination forced")))
-        ++killedThreads;
-    static const bool debugLines = qEnvironmentVariableIsSet("ORV_BENCH_DEBUG");
-    if ((type != QtDebugMsg || debugLines) && previousHandler != nullptr)
-        previousHandler(type, context, text);
-}
 
 // A box that a failed switch-off shows would hold the close: it is answered at once.
 void AnswerBoxes()
@@ -95,7 +84,7 @@ void WindowClose(benchmark::State& state, benchunits::BenchUnit unit, QString pr
         }
         ORVThread* worker = window->StandWorker();
         const bool inTurnOn = worker->PassesEnded() == 0;
-        const int killedBefore = killedThreads.load();
+        const int killedBefore = testsupport::ForcedStops::Count();
         QElapsedTimer clock;
         clock.start();
         // The end (the switch-off) runs once the close event is over: the close's time is its end's.
@@ -103,7 +92,7 @@ void WindowClose(benchmark::State& state, benchunits::BenchUnit unit, QString pr
         const double ms = double(clock.elapsed());
         state.SetIterationTime(ms / 1000.0);
         state.counters["close_ms"] = ms;
-        state.counters["killed"] = killedThreads.load() - killedBefore;
+        state.counters["killed"] = testsupport::ForcedStops::Count() - killedBefore;
         state.counters["in_turn_on"] = inTurnOn ? 1 : 0;
         window.reset();
     }
@@ -182,7 +171,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    previousHandler = qInstallMessageHandler(CountKills);
+    testsupport::ForcedStops::Install(qEnvironmentVariableIsSet("ORV_BENCH_DEBUG"));
     RegisterUnitPackages();
     benchunits::KeepWindowPictures();
     if (!testsupport::OpenStand())

@@ -1,5 +1,6 @@
 #include "stand/standclock.h"
 
+#include "platform/paintedwait.h"
 #include "platform/windowthread.h"
 
 #include <QElapsedTimer>
@@ -234,6 +235,18 @@ void StandClock::SleepMs(uint32_t ms)
         }
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(kHookSliceMs, real - elapsed)));
     }
+}
+
+void StandClock::PausePainted(uint32_t ms)
+{
+    requestedMs.fetch_add(ms, std::memory_order_relaxed);
+    if (WaitWatch* const watch = waitWatch) {
+        if (watch->onWait)
+            watch->onWait(ms, nullptr);
+        watch->waitedMs += ms;
+    }
+    const uint64_t settledMs = NowMs() + ms;
+    windowthread::WaitPainted([settledMs] { return NowMs() >= settledMs; });
 }
 
 bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested)

@@ -23,6 +23,11 @@ public:
     // The same for a stop that nobody wakes the waits for: asked every sliceMs (scaled) as well.
     static bool SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs);
 
+    // A pause of the window thread on the stand's clock (a stand settling between two of its users):
+    // the one painted wait (windowthread::WaitPainted), which keeps the windows handling their events;
+    // a watch of this thread is told of it as of every wait (WaitWatch).
+    static void PausePainted(uint32_t ms);
+
     // Wakes every wait that asks a stop (above, and the waits of work that a stop cuts): each asks its
     // stop again and sleeps on for the rest of its time when it is not asked. Called from any thread
     // after a stop's state has changed.

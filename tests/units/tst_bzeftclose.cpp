@@ -246,14 +246,12 @@ void TestBZEFTClose::closeWithTheTestOnWithinHalfItsBound()
         30000));
     // Timed on the stand's clock, which the machine's load does not lengthen: the stand time the close
     // waited through is what it takes at the stand's real speed, but for the program's own work; the
-    // real time at the tests' fast clock is held against the same half, which only a pause of real
-    // time comes near.
-    StandClock::MarkWaits();
-    QElapsedTimer clock;
-    clock.start();
-    window->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click();
-    const qint64 closeMs = clock.elapsed();
-    const quint64 standMs = StandClock::WaitedThroughMs();
+    // real time at a quarter of the stand's speed is held against the same half, which only a pause of
+    // real time comes near.
+    const benchunits::CloseTime time = benchunits::CloseOnTheStand(
+        *window, [&window] { window->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click(); });
+    const quint64 standMs = time.standMs;
+    const qint64 closeMs = time.realMs;
     qInfo().noquote() << "BZEFT" << mode << "closed with its test on:" << standMs << "ms of the stand's waits," << closeMs
                       << "ms real at a time scale of" << StandClock::Scale();
     QVERIFY(!window->isVisible());

@@ -4,15 +4,16 @@
 // the supply on. The close ends within half of its bound, no thread is killed, the supply is off, the
 // window is gone, and a pulse count that puts the stand's pulses back has done so.
 //
-// Timed so that the machine's load cannot decide a row: the stand time that the close waited through
-// (StandClock::WaitedThroughMs, what the close takes at the stand's real speed but for the program's
-// own work) is held against half of the bound, and the real time at the tests' fast clock against the
-// same half, which only a wait of real time, or one that the close did not end, comes near.
+// Timed so that the machine's load cannot decide a row (benchunits::CloseOnTheStand): the stand time
+// that the close waited through (what the close takes at the stand's real speed but for the program's
+// own work) is held against half of the bound, and the real time at a quarter of the stand's speed
+// against the same half, which only a wait of real time, or one that the close did not end, comes near.
 #include "stand/standclock.h"
 #include "tests/support/benchwindows.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
+#include "tests/support/threadtermination.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowwork.h"
 #include "units/unitpackages.h"
@@ -22,23 +23,7 @@
 #include <QMessageBox>
 #include <QtTest>
 
-#include <atomic>
 #include <memory>
-
-namespace {
-
-std::atomic<int> killedThreads{0};
-QtMessageHandler previousHandler = nullptr;
-
-void CountKills(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (text.contains(QLatin1String("termination forced")))
-        ++killedThreads;
-    if (previousHandler != nullptr)
-        previousHandler(type, context, text);
-}
-
-} // namespace
 
 class TestWindowClose : public QObject
 {
@@ -49,9 +34,8 @@ private slots:
     {
         RegisterUnitPackages();
         benchunits::KeepWindowPictures();
-        previousHandler = qInstallMessageHandler(CountKills);
+        testsupport::ForcedStops::Install();
     }
-    void cleanupTestCase() { qInstallMessageHandler(previousHandler); }
     void init() { QVERIFY(testsupport::OpenStand()); }
 
     void closeWithItsWorkRunning_data();
@@ -85,13 +69,13 @@ void TestWindowClose::closeWithItsWorkRunning()
 
     // A box that the close opens would hold it: read and answered at once, and the row fails on it.
     BoxReader boxes;
-    const int killedBefore = killedThreads.load();
-    StandClock::MarkWaits();
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY(testsupport::CloseAndAwaitEnd(window.get()));
-    const qint64 realMs = clock.elapsed();
-    const quint64 standMs = StandClock::WaitedThroughMs();
+    const int killedBefore = testsupport::ForcedStops::Count();
+    bool gone = false;
+    const benchunits::CloseTime time =
+        benchunits::CloseOnTheStand(*window, [&window, &gone] { gone = testsupport::CloseAndAwaitEnd(window.get()); });
+    QVERIFY(gone);
+    const quint64 standMs = time.standMs;
+    const qint64 realMs = time.realMs;
     qInfo().noquote() << QStringLiteral("%1 closed with its work running: %2 ms of the stand's waits, %3 ms real at a "
                                         "time scale of %4")
                              .arg(QString::fromLatin1(QTest::currentDataTag()))
@@ -99,7 +83,7 @@ void TestWindowClose::closeWithItsWorkRunning()
                              .arg(realMs)
                              .arg(StandClock::Scale());
 
-    QCOMPARE(killedThreads.load() - killedBefore, 0);
+    QCOMPARE(testsupport::ForcedStops::Count() - killedBefore, 0);
     QVERIFY(!window->isVisible());
     QCOMPARE(boxes.texts, QStringList());
     // Known late: BZEFT closed while the unit restarts in its FENRIK interface type waits a little over
