@@ -253,7 +253,7 @@ void TestBZEFTClose::closeWithTheTestOnWithinHalfItsBound()
     const quint64 standMs = time.standMs;
     const qint64 closeMs = time.realMs;
     qInfo().noquote() << "BZEFT" << mode << "closed with its test on:" << standMs << "ms of the stand's waits," << closeMs
-                      << "ms real at a time scale of" << StandClock::Scale();
+                      << "ms real at a quarter of the stand's speed";
     QVERIFY(!window->isVisible());
     QVERIFY2(standMs < StandartInfoDialog::kCloseBoundMs / 2, qPrintable(QString::number(standMs)));
     QVERIFY2(closeMs < qint64(StandartInfoDialog::kCloseBoundMs / 2), qPrintable(QString::number(closeMs)));

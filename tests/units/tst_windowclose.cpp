@@ -77,11 +77,10 @@ void TestWindowClose::closeWithItsWorkRunning()
     const quint64 standMs = time.standMs;
     const qint64 realMs = time.realMs;
     qInfo().noquote() << QStringLiteral("%1 closed with its work running: %2 ms of the stand's waits, %3 ms real at a "
-                                        "time scale of %4")
+                                        "quarter of the stand's speed")
                              .arg(QString::fromLatin1(QTest::currentDataTag()))
                              .arg(standMs)
-                             .arg(realMs)
-                             .arg(StandClock::Scale());
+                             .arg(realMs);
 
     QCOMPARE(testsupport::ForcedStops::Count() - killedBefore, 0);
     QVERIFY(!window->isVisible());
