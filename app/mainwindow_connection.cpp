@@ -109,8 +109,7 @@ void MainWindow::DeleteEndedStandThread(ORVThread* thread)
 
 void MainWindow::SettleStand()
 {
-    StandClock::WaitHook painted([] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    StandClock::SleepMs(kStandUserChangeMs);
+    StandClock::PausePainted(kStandUserChangeMs);
 }
 
 void MainWindow::SwitchOffAfterForcedStop()

@@ -2,7 +2,8 @@
 //
 // BM_WindowClose/<unit>/<moment>: the close of every manual test window (one unit per registry row),
 // shown on the simulated stand, closed during its connection's turn-on (one second after it opened),
-// while idle, or with its supply on. close_ms is the close's real time (the close and its end), to
+// while idle, with its supply on, or with its own work running (its request routine with the longest
+// wait for the unit, or its values polled with the supply on: tests/support/windowwork.h). close_ms is the close's real time (the close and its end), to
 // be held against kCloseBoundMs; killed is 1 when the worker had to be terminated; in_turn_on is 1
 // when the worker was still on its first command (the unit's turn-on) as the close came.
 // BM_Disconnect/<supply>: the main window's Disconnect one second into a connection's turn-on: the
@@ -22,6 +23,8 @@
 #include "tests/support/closewindow.h"
 #include "tests/support/standsim.h"
 #include "tests/support/standthread.h"
+#include "tests/support/threadtermination.h"
+#include "tests/support/windowwork.h"
 #include "units/unitpackages.h"
 
 #include <benchmark/benchmark.h>
@@ -38,18 +41,6 @@
 
 namespace {
 
-std::atomic<int> killedThreads{0};
-QtMessageHandler previousHandler = nullptr;
-
-void CountKills(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    if (text.contains(QLatin1String("termination forced")))
-        ++killedThreads;
-    static const bool debugLines = qEnvironmentVariableIsSet("ORV_BENCH_DEBUG");
-    if ((type != QtDebugMsg || debugLines) && previousHandler != nullptr)
-        previousHandler(type, context, text);
-}
-
 // A box that a failed switch-off shows would hold the close: it is answered at once.
 void AnswerBoxes()
 {
@@ -57,9 +48,9 @@ void AnswerBoxes()
         box->accept();
 }
 
-enum class Moment { TurnOn, Idle, SupplyOn };
+enum class Moment { TurnOn, Idle, SupplyOn, Work };
 
-void WindowClose(benchmark::State& state, benchunits::BenchUnit unit, Moment moment)
+void WindowClose(benchmark::State& state, benchunits::BenchUnit unit, QString prefix, Moment moment)
 {
     for (auto _ : state) {
         testsupport::ResetStand();
@@ -79,6 +70,11 @@ void WindowClose(benchmark::State& state, benchunits::BenchUnit unit, Moment mom
         window->show();
         if (moment == Moment::TurnOn) {
             QTest::qWait(1000);
+        } else if (moment == Moment::Work) {
+            if (!benchunits::StartWork(*window, benchunits::WorkOf(prefix, *window))) {
+                state.SkipWithError("the window's work did not begin");
+                return;
+            }
         } else {
             if (moment == Moment::SupplyOn) {
                 if (auto* on = window->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on")))
@@ -88,7 +84,7 @@ void WindowClose(benchmark::State& state, benchunits::BenchUnit unit, Moment mom
         }
         ORVThread* worker = window->StandWorker();
         const bool inTurnOn = worker->PassesEnded() == 0;
-        const int killedBefore = killedThreads.load();
+        const int killedBefore = testsupport::ForcedStops::Count();
         QElapsedTimer clock;
         clock.start();
         // The end (the switch-off) runs once the close event is over: the close's time is its end's.
@@ -96,7 +92,7 @@ void WindowClose(benchmark::State& state, benchunits::BenchUnit unit, Moment mom
         const double ms = double(clock.elapsed());
         state.SetIterationTime(ms / 1000.0);
         state.counters["close_ms"] = ms;
-        state.counters["killed"] = killedThreads.load() - killedBefore;
+        state.counters["killed"] = testsupport::ForcedStops::Count() - killedBefore;
         state.counters["in_turn_on"] = inTurnOn ? 1 : 0;
         window.reset();
     }
@@ -175,7 +171,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    previousHandler = qInstallMessageHandler(CountKills);
+    testsupport::ForcedStops::Install(qEnvironmentVariableIsSet("ORV_BENCH_DEBUG"));
     RegisterUnitPackages();
     benchunits::KeepWindowPictures();
     if (!testsupport::OpenStand())
@@ -189,9 +185,10 @@ int main(int argc, char** argv)
         if (!unit)
             continue;
         for (const auto& [moment, name] : {std::pair{Moment::TurnOn, "in_turn_on"}, std::pair{Moment::Idle, "idle"},
-                                          std::pair{Moment::SupplyOn, "supply_on"}}) {
-            const std::string label = "BM_WindowClose/" + unit->name.toStdString() + "/" + name;
-            benchmark::RegisterBenchmark(label.c_str(), WindowClose, *unit, moment)
+                                          std::pair{Moment::SupplyOn, "supply_on"}, std::pair{Moment::Work, "work"}}) {
+            const benchunits::BenchUnit closed = moment == Moment::Work ? benchunits::WorkUnit(row, *unit) : *unit;
+            const std::string label = "BM_WindowClose/" + closed.name.toStdString() + "/" + name;
+            benchmark::RegisterBenchmark(label.c_str(), WindowClose, closed, QString::fromLatin1(row->prefix), moment)
                 ->Iterations(1)
                 ->UseManualTime()
                 ->Unit(benchmark::kMillisecond);

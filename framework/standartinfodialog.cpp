@@ -347,6 +347,10 @@ void StandartInfoDialog::StopWorker(bool painting)
         // standing frozen or showing the supply on with its controls live.
         ShowSwitchingOff();
     }
+    // A wait for the unit that runs (a pulse count, a unit restarting in a type it was given) would
+    // keep what the restore sends waiting behind it: it ends now, and its routine puts back what it
+    // changed.
+    thread.EndUnitWaits();
     // Before the stop, which drops whatever the worker has not taken yet and after which nothing
     // reaches the unit: closed by any way, the unit leaves the bench as the window's restore leaves it.
     const QString notRestored = RestoreBeforeSwitchOff();

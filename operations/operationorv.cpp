@@ -133,6 +133,12 @@ void OperationORV::AskStop()
     StandClock::WakeWaits();
 }
 
+void OperationORV::EndUnitWaits()
+{
+    unitWaitsEnded = true;
+    StandClock::WakeWaits();
+}
+
 bool OperationORV::ConnectionWait(uint32_t ms)
 {
     return StandClock::SleepMs(ms, [this] { return unitConnected.load() == 0; });

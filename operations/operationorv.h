@@ -186,6 +186,12 @@ public:
     // connection (unitConnected), cuts the turn-on and the handler routines (stopHandlers), and wakes
     // every wait that asks either, so each ends now rather than at its next look.
     void AskStop();
+    // Set from another thread once the connection's owner is going (a window's close, before it puts
+    // back what it changed in the unit): from then on every wait for the unit (HandlerWait) ends at once,
+    // the one running included, and its routine goes on, as under the stop; the commands still
+    // waiting are done. EndUnitWaits sets it and wakes the waits.
+    std::atomic<bool> unitWaitsEnded{false};
+    void EndUnitWaits();
     // How many waits for the unit the handler routines have begun (HandlerWait): a routine that waits
     // has sent what it changes in the unit, and waits for the unit to take it.
     std::atomic<quint64> unitWaitsBegun{0};

@@ -30,8 +30,17 @@ OperationORV& ORVThread::Operation()
         // see the operations yet is seen here.
         if (stopAsked.load())
             operation->AskStop();
+        if (unitWaitsEnd.load())
+            operation->EndUnitWaits();
     });
     return *operation;
+}
+
+void ORVThread::EndUnitWaits()
+{
+    unitWaitsEnd = true;
+    if (OperationORV* const made = madeOperation.load())
+        made->EndUnitWaits();
 }
 
 ORVThread::~ORVThread()

@@ -29,6 +29,9 @@ public:
     // for before that (a thread not started yet, or stopped by force before it made them), they are
     // made by the caller.
     OperationORV& Operation();
+    // Its owner is going: every wait for the unit ends at once from now on (OperationORV::EndUnitWaits),
+    // in operations made later too; the commands still waiting are done. Any thread; never waits.
+    void EndUnitWaits();
 
     static constexpr uint32_t kPassMs = 100;
     // The stop of the loop's own wait between passes: a type of its own, so that a watch of the stand
@@ -91,6 +94,8 @@ private:
     std::atomic<OperationORV*> madeOperation{nullptr};
     // A stop asked before the operations were made: they take it up when they are.
     std::atomic<bool> stopAsked{false};
+    // The same for the end of the unit's waits (EndUnitWaits).
+    std::atomic<bool> unitWaitsEnd{false};
     int powerCountdown = 20;
     int valuesCountdown = 10;
     QString unitName;

@@ -1,5 +1,6 @@
 #include "stand/standclock.h"
 
+#include "platform/paintedwait.h"
 #include "platform/windowthread.h"
 
 #include <QElapsedTimer>
@@ -37,6 +38,18 @@ thread_local StandClock::WaitWatch* waitWatch = nullptr;
 constexpr qint64 kHookSliceMs = 10;
 
 std::atomic<uint64_t> requestedMs{0};
+// The stand time of the latest StandClock::MarkWaits(), and what waits ended whole have added since.
+std::atomic<uint64_t> waitMarkMs{0};
+std::atomic<uint64_t> waitedThroughMs{0};
+
+// A wait begun at the stand time beginMs that waited ms through to its end: its part after the mark.
+void CountWaitedThrough(uint64_t beginMs, uint32_t ms)
+{
+    const uint64_t from = std::max(beginMs, waitMarkMs.load(std::memory_order_relaxed));
+    const uint64_t now = StandClock::NowMs();
+    if (now > from)
+        waitedThroughMs.fetch_add(std::min<uint64_t>(ms, now - from), std::memory_order_relaxed);
+}
 
 // The stop of the innermost work of RunCutByStop on this thread (null outside such work), and how deep
 // this thread is in WholeWaits scopes.
@@ -164,6 +177,17 @@ uint64_t StandClock::RequestedMs()
     return requestedMs.load(std::memory_order_relaxed);
 }
 
+void StandClock::MarkWaits()
+{
+    waitMarkMs = NowMs();
+    waitedThroughMs = 0;
+}
+
+uint64_t StandClock::WaitedThroughMs()
+{
+    return waitedThroughMs.load();
+}
+
 void StandClock::SleepMs(uint32_t ms)
 {
     EndIfFaulted();
@@ -195,9 +219,11 @@ void StandClock::SleepMs(uint32_t ms)
     if (real == 0)
         return;
     const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(real);
+    const uint64_t beginMs = NowMs();
     if (!waitHook) {
         QThread::msleep(real);
         CountLate(watch, due);
+        CountWaitedThrough(beginMs, ms);
         return;
     }
     QElapsedTimer timer;
@@ -207,6 +233,7 @@ void StandClock::SleepMs(uint32_t ms)
         const qint64 elapsed = timer.elapsed();
         if (elapsed >= real) {
             CountLate(watch, due);
+            CountWaitedThrough(beginMs, ms);
             return;
         }
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(kHookSliceMs, real - elapsed)));
@@ -220,6 +247,18 @@ void StandClock::CountLate(WaitWatch* watch, std::chrono::steady_clock::time_poi
     const auto late = std::chrono::steady_clock::now() - due;
     if (late > std::chrono::steady_clock::duration::zero())
         watch->lateUs += static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(late).count());
+}
+
+void StandClock::PausePainted(uint32_t ms)
+{
+    requestedMs.fetch_add(ms, std::memory_order_relaxed);
+    if (WaitWatch* const watch = waitWatch) {
+        if (watch->onWait)
+            watch->onWait(ms, nullptr);
+        watch->waitedMs += ms;
+    }
+    const uint64_t settledMs = NowMs() + ms;
+    windowthread::WaitPainted([settledMs] { return NowMs() >= settledMs; });
 }
 
 bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested)
@@ -267,6 +306,7 @@ bool StandClock::SleepAsking(uint32_t ms, const std::function<bool()>& stopReque
         }
     }
     using Clock = std::chrono::steady_clock;
+    const uint64_t beginMs = NowMs();
     const Clock::time_point start = Clock::now();
     const Clock::time_point end = start + std::chrono::milliseconds(ScaledMs(ms));
     // The part of the wait that passed, back on the stand's clock.
@@ -295,6 +335,7 @@ bool StandClock::SleepAsking(uint32_t ms, const std::function<bool()>& stopReque
             if (watch != nullptr)
                 watch->waitedMs += ms;
             CountLate(watch, end);
+            CountWaitedThrough(beginMs, ms);
             return true;
         }
         // One piece to the wait's end; a window thread's hook and a stop nobody wakes for are called

@@ -24,6 +24,11 @@ public:
     // The same for a stop that nobody wakes the waits for: asked every sliceMs (scaled) as well.
     static bool SleepMs(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs);
 
+    // A pause of the window thread on the stand's clock (a stand settling between two of its users):
+    // the one painted wait (windowthread::WaitPainted), which keeps the windows handling their events;
+    // a watch of this thread is told of it as of every wait (WaitWatch).
+    static void PausePainted(uint32_t ms);
+
     // Wakes every wait that asks a stop (above, and the waits of work that a stop cuts): each asks its
     // stop again and sleeps on for the rest of its time when it is not asked. Called from any thread
     // after a stop's state has changed.
@@ -50,6 +55,13 @@ public:
     // The stand time (unscaled milliseconds) that the waits of this process have asked for so far,
     // cut-short waits included: what a benchmark sets the program's own time against.
     static uint64_t RequestedMs();
+
+    // What a stop's or a close's time is on the stand, whatever the machine's load: from the latest
+    // MarkWaits(), the stand milliseconds that waits of this process (every thread) waited through to
+    // their end, each counted when it ends, only its part after the mark and at most its length. A wait
+    // that its stop ended counts nothing: on the stand it ends at once. Tests and benchmarks.
+    static void MarkWaits();
+    static uint64_t WaitedThroughMs();
 
     // While one lives, the waits of the thread that made it are taken in short slices with the
     // hook called between them: a window thread that waits for the stand stays painted. Other

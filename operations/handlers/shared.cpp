@@ -501,7 +501,7 @@ bool HandlerWait(OperationORV& op, uint32_t ms)
 
 bool HandlerStop::operator()() const
 {
-    return op->stopHandlers.load();
+    return op->stopHandlers.load() || op->unitWaitsEnded.load();
 }
 
 quint16 ObjectWord(const OperationORV& op)

@@ -166,7 +166,8 @@ void EnqueueSoundMessages(OperationORV& op, int numberId, int volumeId, const Pa
 constexpr quint32 kMaxSupplyIndex = 26;
 
 // A pause of a handler on the stand clock that the worker's stop (op.stopHandlers, OperationORV::AskStop)
-// ends at once, in a request routine too, which then puts back what it changed; false when it did.
+// and its owner's going (op.unitWaitsEnded) end at once, in a request routine too, which then puts back
+// what it changed; false when it did.
 bool HandlerWait(OperationORV& op, uint32_t ms);
 // The stop of that pause: a type of its own, so that a watch of the stand clock tells a handler's wait
 // for the unit from the connection's and the turn-on's.

@@ -40,6 +40,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace apptest;
@@ -91,6 +92,7 @@ private slots:
     void aTryBeforeALoaderWritesIntoThePausedConnectionsLog();
     void aConnectionWithoutALogSaysSoInABox();
     void aLockNeverLetGoLeavesTheLinesHeldAndSaid();
+    void theStandsSettlingIsThePaintedWait();
 
 private:
     double testScale = 1;
@@ -349,6 +351,38 @@ void TestWindowThread::aConnectionWithoutALogSaysSoInABox()
     QTRY_COMPARE_WITH_TIMEOUT(watch.boxes, QStringList{QStringLiteral("Unable to create log.")}, 10000);
     // The connection works on without its log.
     QCOMPARE(CanPicture(), QStringLiteral(":/img/tick_32.png"));
+}
+
+// The pause that lets the stand settle once a connection has ended (a second of the stand's time) is the
+// window thread's one painted wait, as every other of its waits for the stand: at the stand's real
+// speed the thread keeps turning its event loop, and none of its waits is a clock sleep kept painted
+// by a hook of its own.
+void TestWindowThread::theStandsSettlingIsThePaintedWait()
+{
+    Connect();
+    std::atomic<int> hookedSleeps{0};
+    std::atomic<int> pauses{0};
+    testsupport::EventLoopTurns turns;
+    StandClock::SetScale(1);
+    QElapsedTimer took;
+    {
+        const StandClock::WaitWatch watch([&hookedSleeps, &pauses](uint32_t ms, const std::function<bool()>*) {
+            hookedSleeps += StandClock::WaitHooked() ? 1 : 0;
+            pauses += ms == 1000 ? 1 : 0;
+        });
+        took.start();
+        turns.Start();
+        Button("DisconnectButton")->click();
+        turns.Stop();
+    }
+    StandClock::SetScale(testScale);
+    qInfo("Disconnect: %lld ms, longest standstill %lld ms (%lld on the clock)", took.elapsed(), turns.LongestMs(),
+          turns.LongestOnTheClockMs());
+    QVERIFY2(took.elapsed() >= 1000, "the stand was given no time to settle");
+    QCOMPARE(pauses.load(), 1);
+    QCOMPARE(hookedSleeps.load(), 0);
+    QVERIFY2(turns.LongestMs() <= kBoundMs, qPrintable(QString::number(turns.LongestMs())));
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 ORV_APP_TEST_MAIN(TestWindowThread, "en_US.UTF-8")

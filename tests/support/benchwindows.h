@@ -9,12 +9,14 @@
 #include "platform/windowthread.h"
 #include "tests/support/benchunits.h"
 #include "tests/support/standsim.h"
+#include "stand/standclock.h"
 #include "tests/support/standthread.h"
 
 #include <QElapsedTimer>
 #include <QPixmapCache>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -124,6 +126,43 @@ inline bool WorkerPassed(StandartInfoDialog& window, quint64 passes)
     // The pass that took the last command ends at the latest with the next one counted.
     const quint64 from = worker->PassesEnded() + 1;
     return QTest::qWaitFor([worker, from, passes] { return worker->PassesEnded() >= from + passes; }, 20000);
+}
+
+// The stand's clock while a close is timed on it (CloseOnTheStand): slow enough that the program's own
+// work between the worker's steps, which a loaded machine stretches, adds little stand time to the
+// close's, fast enough that a close of several seconds on the stand takes about one.
+inline constexpr double kCloseScale = 0.25;
+
+// A close timed on the stand's clock, whatever the machine's load: the stand time that the close's waits
+// waited through, counted from the close's first command to the worker (what the window does alone
+// before it, painting its "Switching the unit off...", is no stand time), and the close's real time at
+// kCloseScale.
+struct CloseTime {
+    quint64 standMs = 0;
+    qint64 realMs = 0;
+};
+
+// Runs close (which begins the window's close and returns at its end) and times it (CloseTime).
+inline CloseTime CloseOnTheStand(StandartInfoDialog& window, const std::function<void()>& close)
+{
+    const double scale = StandClock::Scale();
+    StandClock::SetScale(kCloseScale);
+    bool marked = false;
+    QObject listening;
+    QObject::connect(&window, &StandartInfoDialog::dialog_send_command, &listening, [&marked](const QString&) {
+        if (!marked)
+            StandClock::MarkWaits();
+        marked = true;
+    });
+    StandClock::MarkWaits();
+    QElapsedTimer clock;
+    clock.start();
+    close();
+    CloseTime time;
+    time.realMs = clock.elapsed();
+    time.standMs = StandClock::WaitedThroughMs();
+    StandClock::SetScale(scale);
+    return time;
 }
 
 } // namespace benchunits

@@ -1,7 +1,39 @@
 #pragma once
 // Whether a test may terminate a thread in this build.
 
+#include <QString>
+#include <QtGlobal>
+
+#include <atomic>
+
 namespace testsupport {
+
+// Counts the threads that a stop ended by force (their "... termination forced." warning) from Install
+// on, for a whole program; every message goes on to the handler before it, but debug lines where
+// debugLines is false.
+class ForcedStops
+{
+public:
+    static void Install(bool debugLines = true)
+    {
+        passDebugLines = debugLines;
+        previous = qInstallMessageHandler(&Take);
+    }
+    static int Count() { return counted.load(); }
+
+private:
+    static void Take(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (text.contains(QLatin1String("termination forced")))
+            ++counted;
+        if ((type != QtDebugMsg || passDebugLines) && previous != nullptr)
+            previous(type, context, text);
+    }
+    static inline std::atomic<int> counted{0};
+    static inline QtMessageHandler previous = nullptr;
+    static inline bool passDebugLines = true;
+};
+
 
 // Why this build cannot terminate a thread in a test; null when it can. Callers skip with it:
 // the plain build covers those paths.

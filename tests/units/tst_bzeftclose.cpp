@@ -72,8 +72,8 @@ private slots:
 
     void closeTellsWhatIsTrue_data();
     void closeTellsWhatIsTrue();
-    void closeWithTheTestOnAtTheStandsSpeed_data();
-    void closeWithTheTestOnAtTheStandsSpeed();
+    void closeWithTheTestOnWithinHalfItsBound_data();
+    void closeWithTheTestOnWithinHalfItsBound();
 };
 
 void TestBZEFTClose::closeTellsWhatIsTrue_data()
@@ -216,18 +216,18 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
     QCOMPARE(TypeTheNextWindowReads(), typeAfter);
 }
 
-void TestBZEFTClose::closeWithTheTestOnAtTheStandsSpeed_data()
+void TestBZEFTClose::closeWithTheTestOnWithinHalfItsBound_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::newRow("FENRIK") << "fenrik";
     QTest::newRow("RONKU") << "ronku";
 }
 
-void TestBZEFTClose::closeWithTheTestOnAtTheStandsSpeed()
+void TestBZEFTClose::closeWithTheTestOnWithinHalfItsBound()
 {
     // The close settles as long as the unit takes to be put back (its next poll has written the fuel
-    // sensor type, or found it), not a fixed time: at the stand's real speed it ends well within half
-    // of its bound, and the unit is in its fuel sensor mode for the next window.
+    // sensor type, or found it), not a fixed time: on the stand's clock it ends well within half of its
+    // bound, and the unit is in its fuel sensor mode for the next window.
     QFETCH(QString, mode);
     std::unique_ptr<DialogBZEFT> window = OpenConnected();
     QVERIFY(window != nullptr);
@@ -244,15 +244,18 @@ void TestBZEFTClose::closeWithTheTestOnAtTheStandsSpeed()
             return !values.isEmpty() && BzeftInterfaceType(values.last()) == type;
         },
         30000));
-    const double scale = StandClock::Scale();
-    StandClock::SetScale(1.0);
-    QElapsedTimer clock;
-    clock.start();
-    window->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click();
-    const qint64 closeMs = clock.elapsed();
-    StandClock::SetScale(scale);
-    qInfo().noquote() << "BZEFT" << mode << "closed with its test on in" << closeMs << "ms";
+    // Timed on the stand's clock, which the machine's load does not lengthen: the stand time the close
+    // waited through is what it takes at the stand's real speed, but for the program's own work; the
+    // real time at a quarter of the stand's speed is held against the same half, which only a pause of
+    // real time comes near.
+    const benchunits::CloseTime time = benchunits::CloseOnTheStand(
+        *window, [&window] { window->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click(); });
+    const quint64 standMs = time.standMs;
+    const qint64 closeMs = time.realMs;
+    qInfo().noquote() << "BZEFT" << mode << "closed with its test on:" << standMs << "ms of the stand's waits," << closeMs
+                      << "ms real at a quarter of the stand's speed";
     QVERIFY(!window->isVisible());
+    QVERIFY2(standMs < StandartInfoDialog::kCloseBoundMs / 2, qPrintable(QString::number(standMs)));
     QVERIFY2(closeMs < qint64(StandartInfoDialog::kCloseBoundMs / 2), qPrintable(QString::number(closeMs)));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     window.reset();
