@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -62,6 +63,24 @@ public:
     // or stand command outside a switch-off throws that error again instead of running
     // (StandClock::EndWorkOnFault), until the record is restarted. Set before the work begins.
     void EndWorkOnFault(bool on) { endsWork = on; }
+
+    // While one lives, the record's first fault ends the stand work of the thread that made it, as
+    // EndWorkOnFault(true) does: a manual window's handler routine, whose waits and commands end on the
+    // stand's failure as a test's do. At its end the record and the thread end work as they did
+    // before: the fault stays recorded for whoever says it, and the thread's next work goes on.
+    class EndingWork
+    {
+    public:
+        explicit EndingWork(StandFaultRecord& record);
+        ~EndingWork();
+        EndingWork(const EndingWork&) = delete;
+        EndingWork& operator=(const EndingWork&) = delete;
+
+    private:
+        StandFaultRecord& record;
+        bool wasOn;
+        std::function<void()> endBefore;
+    };
 
 private:
     struct Kept {
