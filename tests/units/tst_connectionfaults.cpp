@@ -24,6 +24,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 using namespace unitrun;
 
@@ -378,12 +379,18 @@ void TestConnectionFaults::aStandFaultEndsTheConnectionsWait_data()
     QTest::addColumn<int>("lls");         // the LLS queries (0x16) the run sent
     QTest::addColumn<int>("reads");       // the object reads (0x18) the run sent
     QTest::addColumn<QList<int>>("said"); // the search's and the identification's attempts told
-    // No unit of 9999 answers its LLS query nor the bus dialogue: the search pauses before its next
-    // attempt.
-    QTest::newRow("the search's pause") << QByteArray() << "9999" << 5000 << 1 << 0 << QList<int>{1};
-    // The unit refuses its version: the identification pauses before it reads again.
-    QTest::newRow("the identification's pause")
-        << BgarnWith(QStringLiteral("version"), QString()) << "1001" << 7000 << 1 << 2 << QList<int>{1, 2};
+    // Recorded by another thread once the wait sleeps, rather than by the waiting one as it begins.
+    QTest::addColumn<bool>("fromAnotherThread");
+    for (const bool other : {false, true}) {
+        const char* const by = other ? ", recorded by another thread" : "";
+        // No unit of 9999 answers its LLS query nor the bus dialogue: the search pauses before its
+        // next attempt.
+        QTest::addRow("the search's pause%s", by) << QByteArray() << "9999" << 5000 << 1 << 0 << QList<int>{1} << other;
+        // The unit refuses its version: the identification pauses before it reads again.
+        QTest::addRow("the identification's pause%s", by)
+            << BgarnWith(QStringLiteral("version"), QString()) << "1001" << 7000 << 1 << 2 << QList<int>{1, 2}
+            << other;
+    }
 }
 
 // A stand module's failure recorded while the connection waits (before another attempt of the search
@@ -397,6 +404,7 @@ void TestConnectionFaults::aStandFaultEndsTheConnectionsWait()
     QFETCH(int, lls);
     QFETCH(int, reads);
     QFETCH(QList<int>, said);
+    QFETCH(bool, fromAnotherThread);
     if (!scenario.isEmpty())
         QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
     const double scale = StandClock::Scale();
@@ -413,13 +421,14 @@ void TestConnectionFaults::aStandFaultEndsTheConnectionsWait()
         std::atomic<bool> faulted{false};
         uint64_t faultAtMs = 0;
         std::atomic<qint64> endedAfterMs{-1};
+        std::thread recorder;
     };
     auto seen = std::make_shared<Watch>();
     GenericAutotester* const run = tester.get();
     QObject receiver;
     QObject::connect(
         run, &GenericAutotester::SearchProgress, &receiver,
-        [seen, run, waitMs, scale](int attempt, int) {
+        [seen, run, waitMs, scale, fromAnotherThread](int attempt, int) {
             {
                 std::lock_guard<std::mutex> guard(seen->lock);
                 seen->said << attempt;
@@ -439,8 +448,20 @@ void TestConnectionFaults::aStandFaultEndsTheConnectionsWait()
                 StandClock::SetScale(1.0);
                 seen->faultAtMs = StandClock::NowMs();
                 seen->faulted = true;
-                const uint8_t supplyRead[2] = {0x25, 0x00};
-                run->operation->StandFaults().Record(ORV_Exception(1, 3, supplyRead));
+                StandFaultRecord* const record = &run->operation->StandFaults();
+                const auto recordFailure = [record] {
+                    const uint8_t supplyRead[2] = {0x25, 0x00};
+                    record->Record(ORV_Exception(1, 3, supplyRead));
+                };
+                if (!fromAnotherThread) {
+                    recordFailure();
+                    return;
+                }
+                // Once the wait sleeps: a wait that is not woken sleeps on to its end.
+                seen->recorder = std::thread([recordFailure] {
+                    QThread::msleep(50);
+                    recordFailure();
+                });
             });
         },
         Qt::DirectConnection);
@@ -454,6 +475,8 @@ void TestConnectionFaults::aStandFaultEndsTheConnectionsWait()
     QObject::connect(
         run, &GenericAutotester::TestFinished, &receiver, [seen] { seen->watch.reset(); }, Qt::DirectConnection);
     const Report report = Run(tester.get());
+    if (seen->recorder.joinable())
+        seen->recorder.join();
     StandClock::SetScale(scale);
     QVERIFY(report.finished);
     qInfo().noquote() << QTest::currentDataTag() << "| ended after" << seen->endedAfterMs.load() << "ms |"
