@@ -171,7 +171,7 @@ std::unique_ptr<ORV_Exception> StandFaultRecord::First() const
 
 StandFaultRecord::EndingWork::EndingWork(StandFaultRecord& ended)
     : record(ended)
-    , wasOn(ended.endsWork)
+    , wasOn(ended.endsWork.load())
     , endBefore(StandClock::WorkEndingFault())
 {
     record.endsWork = true;

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -89,5 +90,6 @@ private:
     };
     // Shared with the thread whose work the first error ended, which may outlive the record.
     std::shared_ptr<Kept> kept;
-    bool endsWork = false;
+    // Set on the worker's thread, read by whichever thread records a fault.
+    std::atomic<bool> endsWork{false};
 };
