@@ -59,11 +59,16 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
             TurnOnBlock(TURN_ON_STANDART, V, 70);
         }
 
+        // Nothing is asked any more once the connection ended: stopped, or a stand module failed in it
+        // (the switch-on of the CAN controller included): another attempt cannot help, and the stand,
+        // not the unit, failed.
+        const auto mayAsk = [this, &waited] { return waited && !ConnectionEnded(); };
+
         // The search needs the gateway's CAN controller on. The CAN firmware loader hands it back on
         // after its teardown, but only as far as the gateway answered then, and a unit's own bus set-up
         // (BNIRT's) switches it off for a while: the search switches it on itself instead of relying on
         // whoever ran before.
-        if (waited && unitConnected.load() != 0) {
+        if (mayAsk()) {
             try {
                 gateway.EnableCan(1);
             } catch (const ORV_Exception&) {
@@ -74,15 +79,14 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
         // One question to the stand, as each attempt of the search asks it: the gateway's LLS query for
         // the serial number, and once the bus dialogue for units that take no part in LLS. The node that
         // answered (0 for none, a byte of 0x80 or more is no node either); a failure waits as the search
-        // waits before its next attempt.
-        // A question the stand itself failed (StandFailed) is not asked again: no wait, no bus dialogue.
+        // waits before its next attempt, a wait that a stand failure ends at once (ConnectionWait).
+        // A question the stand itself failed (StandFailed) is not asked again: no bus dialogue.
         bool dialogueAsked = false;
         const auto askNodeOfSerial = [this, serial, &dialogueAsked]() -> int {
             try {
                 gateway.WaitCanResponse();
             } catch (const ORV_Exception&) {
-                if (!StandFailed())
-                    ConnectionWait(7000);
+                ConnectionWait(7000);
                 return 0;
             }
             if (!ConnectionWait(1000))
@@ -96,7 +100,7 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
                     return 0;
                 if (!dialogueAsked) {
                     uint8_t found = 0;
-                    gateway.QueryNodeId(serial, &found, [this] { return unitConnected.load() == 0; });
+                    gateway.QueryNodeId(serial, &found, [this] { return ConnectionEnded(); });
                     answered = found;
                 }
                 dialogueAsked = true;
@@ -106,9 +110,6 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
         };
 
         int node = 0;
-        // Nothing is asked any more once a stand module failed in the connection (the switch-on of the
-        // CAN controller included): another attempt cannot help, and the stand, not the unit, failed.
-        const auto mayAsk = [this, &waited] { return waited && unitConnected.load() != 0 && !StandFailed(); };
         // A given node (the one an acquisition found) may since belong to another unit: units of one type
         // share their node, so the name read there would pass for this serial number's. It is addressed
         // only when the stand says it is this serial number's node; otherwise the serial number is searched.
@@ -168,12 +169,13 @@ UnitIdentity OperationORV::ReadUnitIdentity(uint nodeId)
 
     QString name = identity.name;
     // A read that failed is tried again after a pause, while the unit may still come up: not once the
-    // stand failed, which no pause mends. The window is told of each further attempt as its pause begins.
+    // stand failed, which no pause mends: a failure that comes in the pause ends it at once. The window
+    // is told of each further attempt as its pause begins.
     const auto tryAgain = [this, nodeId](int attempt) {
         if (attempt + 1 >= kIdentifyAttempts || StandFailed())
             return false;
         emit identify_progress(static_cast<int>(nodeId), attempt + 2, kIdentifyAttempts);
-        return StandClock::SleepMs(7000, [this] { return unitConnected.load() == 0; });
+        return ConnectionWait(7000);
     };
     for (int attempt = 0; attempt < kIdentifyAttempts; ++attempt) {
         try {

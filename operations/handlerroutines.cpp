@@ -95,6 +95,10 @@ void OperationORV::RunRoutine(const char* name, const std::function<void()>& rou
 {
     RoutineScope running(handlerRoutines);
     try {
+        // A stand module that fails in the routine ends its waits and its stand commands, whoever
+        // catches the failure (what puts back the unit's state runs whole): in a manual window's routine
+        // as in a test's. The window's next routine goes on.
+        const StandFaultRecord::EndingWork ending(standFaults);
         routine();
     } catch (const ORV_Exception& error) {
         qDebug() << name << error.moduleName;

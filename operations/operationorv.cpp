@@ -139,9 +139,15 @@ void OperationORV::EndUnitWaits()
     StandClock::WakeWaits();
 }
 
+bool OperationORV::ConnectionEnded() const
+{
+    return unitConnected.load() == 0 || StandFailed();
+}
+
 bool OperationORV::ConnectionWait(uint32_t ms)
 {
-    return StandClock::SleepMs(ms, [this] { return unitConnected.load() == 0; });
+    // The record wakes the waits when it takes a stand failure: the wait ends then, not at its end.
+    return StandClock::SleepMs(ms, [this] { return ConnectionEnded(); });
 }
 
 // ---- module names and versions ----

@@ -261,7 +261,10 @@ private:
     // A pause of the stand's settle time that a cleared unitConnected does not cut short; the stop cuts
     // it inside a turn-on, never inside a switch-off.
     static void Pause(uint32_t ms);
-    // A wait of a connection that ends as soon as unitConnected is cleared; false when cut short.
+    // Whether the connection has ended: its stop cleared unitConnected, or a stand module failed in it
+    // (StandFailed), which no further wait or attempt mends.
+    bool ConnectionEnded() const;
+    // A wait of a connection that ends as soon as it has ended (ConnectionEnded); false when cut short.
     bool ConnectionWait(uint32_t ms);
     // Reads kind of channels 0-2 in one request, or of the one channel given.
     quint16 ReadSupplyValue(int kind, int channel);

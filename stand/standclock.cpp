@@ -320,6 +320,16 @@ bool StandClock::SleepAsking(uint32_t ms, const std::function<bool()>& stopReque
     for (;;) {
         // Taken before the question: a stop asked after it wakes the sleep below.
         const uint64_t seen = wakes.Generation();
+        // A stand failure that ended this thread's work since the wait began (told to a watch of it,
+        // or woken for) ends it as a stop does, with that failure.
+        if (faultEnd && wholeDepth == 0) {
+            try {
+                EndIfFaulted();
+            } catch (...) {
+                countPassed();
+                throw;
+            }
+        }
         if (otherCut && (*cutting)()) {
             countPassed();
             throw WaitCut();
@@ -386,6 +396,11 @@ void StandClock::CutPoint()
 void StandClock::EndWorkOnFault(std::function<void()> raiseFault)
 {
     faultEnd = std::move(raiseFault);
+}
+
+std::function<void()> StandClock::WorkEndingFault()
+{
+    return faultEnd;
 }
 
 void StandClock::EndIfFaulted()

@@ -136,6 +136,9 @@ public:
     // What a switch-off does runs whole, every step tried. Set on the thread where the failure came;
     // the latest call replaces the one before.
     static void EndWorkOnFault(std::function<void()> raiseFault);
+    // What ends this thread's stand work now (EndWorkOnFault), empty for nothing: for a scope that puts
+    // it back at its end.
+    static std::function<void()> WorkEndingFault();
 
     // While one lives, no wait or stand command of the thread that made it is cut by a stop, even inside
     // work of RunCutByStop: a switch-off's settle pauses protect the unit, and every step of it is

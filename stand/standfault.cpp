@@ -141,6 +141,8 @@ void StandFaultRecord::Record(const ORV_Exception& error)
         kept->first = std::make_unique<ORV_Exception>(error);
         kept->first->KeepData();
     }
+    // A wait that asks whether the stand failed (a connection's) ends now, on whichever thread it is.
+    StandClock::WakeWaits();
     if (!endsWork)
         return;
     StandClock::EndWorkOnFault([faults = kept] {
@@ -165,4 +167,20 @@ std::unique_ptr<ORV_Exception> StandFaultRecord::First() const
 {
     std::lock_guard<std::mutex> lock(kept->mutex);
     return kept->first != nullptr ? std::make_unique<ORV_Exception>(*kept->first) : nullptr;
+}
+
+StandFaultRecord::EndingWork::EndingWork(StandFaultRecord& ended)
+    : record(ended)
+    , wasOn(ended.endsWork.load())
+    , endBefore(StandClock::WorkEndingFault())
+{
+    record.endsWork = true;
+}
+
+StandFaultRecord::EndingWork::~EndingWork()
+{
+    if (wasOn)
+        return;
+    record.endsWork = false;
+    StandClock::EndWorkOnFault(std::move(endBefore));
 }

@@ -4,7 +4,9 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -63,6 +65,24 @@ public:
     // (StandClock::EndWorkOnFault), until the record is restarted. Set before the work begins.
     void EndWorkOnFault(bool on) { endsWork = on; }
 
+    // While one lives, the record's first fault ends the stand work of the thread that made it, as
+    // EndWorkOnFault(true) does: a manual window's handler routine, whose waits and commands end on the
+    // stand's failure as a test's do. At its end the record and the thread end work as they did
+    // before: the fault stays recorded for whoever says it, and the thread's next work goes on.
+    class EndingWork
+    {
+    public:
+        explicit EndingWork(StandFaultRecord& record);
+        ~EndingWork();
+        EndingWork(const EndingWork&) = delete;
+        EndingWork& operator=(const EndingWork&) = delete;
+
+    private:
+        StandFaultRecord& record;
+        bool wasOn;
+        std::function<void()> endBefore;
+    };
+
 private:
     struct Kept {
         std::mutex mutex;
@@ -70,5 +90,6 @@ private:
     };
     // Shared with the thread whose work the first error ended, which may outlive the record.
     std::shared_ptr<Kept> kept;
-    bool endsWork = false;
+    // Set on the worker's thread, read by whichever thread records a fault.
+    std::atomic<bool> endsWork{false};
 };

@@ -297,31 +297,39 @@ QString BGARN_ReadCanData(OperationORV& op)
     op.m1.SetUart4Rate(57600, 2, 2);
     const uint8_t mob[7] = {0x03, static_cast<uint8_t>(((0x200 + node) >> 8) & 0xFF), static_cast<uint8_t>(node & 0xFF),
                             0x00, 0x07, 0x00, 0x08};
-    op.gateway.SetupMob(mob);
-    op.gateway.RequestCanMessages();
+    bool packetAnswered = false;
+    QString dump;
+    // The socket's CAN object takes the unit's records; the node's SDO client has it back afterwards.
+    RunThenPutBack(
+        [&] {
+            op.gateway.SetupMob(mob);
+            op.gateway.RequestCanMessages();
 
-    const QByteArray query = BuildMezzanineFrame(17, 0);
-    op.m1.Uart4Exchange(1, reinterpret_cast<const uint8_t*>(query.constData()), static_cast<uint8_t>(query.size()), 0);
-    const QByteArray packet = BuildMezzanineFrame(26, 17);
-    op.m1.Uart4Exchange(1, reinterpret_cast<const uint8_t*>(packet.constData()), static_cast<uint8_t>(packet.size()), 3);
-    // The packet answer as the bytes received: three of them, 0xFF, a length and the 0x1A echo.
-    const uint8_t* packetAnswer = op.m1.UartData();
-    const bool packetAnswered = op.m1.UartDataLength() == 3 && packetAnswer[0] == 0xFF && packetAnswer[2] == 0x1A;
+            const QByteArray query = BuildMezzanineFrame(17, 0);
+            op.m1.Uart4Exchange(1, reinterpret_cast<const uint8_t*>(query.constData()),
+                                static_cast<uint8_t>(query.size()), 0);
+            const QByteArray packet = BuildMezzanineFrame(26, 17);
+            op.m1.Uart4Exchange(1, reinterpret_cast<const uint8_t*>(packet.constData()),
+                                static_cast<uint8_t>(packet.size()), 3);
+            // The packet answer as the bytes received: three of them, 0xFF, a length and the 0x1A echo.
+            const uint8_t* packetAnswer = op.m1.UartData();
+            packetAnswered = op.m1.UartDataLength() == 3 && packetAnswer[0] == 0xFF && packetAnswer[2] == 0x1A;
 
-    HandlerWait(op, 1000);
-    op.gateway.RequestCanMessages();
-    QStringList lines;
-    const CanRecordList records = op.gateway.ReceivedMessages();
-    for (int i = 0; i < records.Count(); ++i) {
-        const CanRecord record = records.At(i);
-        QString line = QStringLiteral("%1: ").arg(record.id, 4, 16, QLatin1Char('0'));
-        for (int b = 0; b < record.length && b < CanRecord::kMaxData; ++b)
-            line += QStringLiteral(" %1").arg(record.data[b], 2, 16, QLatin1Char('0'));
-        lines << line;
-    }
-    const QString dump = lines.join(QStringLiteral("\r\n"));
-    qDebug() << "BGARN22 candata:" << dump;
-    op.gateway.EnableClientSdo(static_cast<uint8_t>(node));
+            HandlerWait(op, 1000);
+            op.gateway.RequestCanMessages();
+            QStringList lines;
+            const CanRecordList records = op.gateway.ReceivedMessages();
+            for (int i = 0; i < records.Count(); ++i) {
+                const CanRecord record = records.At(i);
+                QString line = QStringLiteral("%1: ").arg(record.id, 4, 16, QLatin1Char('0'));
+                for (int b = 0; b < record.length && b < CanRecord::kMaxData; ++b)
+                    line += QStringLiteral(" %1").arg(record.data[b], 2, 16, QLatin1Char('0'));
+                lines << line;
+            }
+            dump = lines.join(QStringLiteral("\r\n"));
+            qDebug() << "BGARN22 candata:" << dump;
+        },
+        [&] { op.gateway.EnableClientSdo(static_cast<uint8_t>(node)); });
 
     QString result = packetAnswered ? QStringLiteral("OK ") : QStringLiteral("FALSE ");
     result += dump.isEmpty() ? QStringLiteral("FALSE ") : QStringLiteral("OK ") + dump;

@@ -333,18 +333,25 @@ int BNESTO_Request(OperationORV& op, const QString& text)
     StandClock::SleepMs(500);
     const quint32 before = readCounter();
     qDebug() << "Count USS save" << before;
-    op.m1.SetupDps(standFrequency, count);
-    if (frequency != 0) {
-        const auto pause = static_cast<uint32_t>((count / std::fabs(double(frequency)) + 1.0) * 1000.0 + 500.0);
-        qDebug() << "Pause=" << pause;
-        HandlerWait(op, pause);
-    }
-    const quint32 after = readCounter();
+    quint32 after = before;
+    RunThenPutBack(
+        [&] {
+            op.m1.SetupDps(standFrequency, count);
+            if (frequency != 0) {
+                const auto pause =
+                    static_cast<uint32_t>((count / std::fabs(double(frequency)) + 1.0) * 1000.0 + 500.0);
+                qDebug() << "Pause=" << pause;
+                HandlerWait(op, pause);
+            }
+            after = readCounter();
+        },
+        [&] {
+            op.m1.SetupDps(0, 0);
+            StandClock::SleepMs(500);
+            op.m1.SetupDps(standFrequency, 0);
+        });
     const qint64 difference = std::llabs(qint64(after) - qint64(before));
     qDebug() << "Count USS new" << after << "Count USS" << difference;
-    op.m1.SetupDps(0, 0);
-    StandClock::SleepMs(500);
-    op.m1.SetupDps(standFrequency, 0);
     op.answerText += QString::number(difference);
     return 0;
 }

@@ -348,16 +348,22 @@ int SELTA_Request(OperationORV& op, const QString& text)
     op.ReadUnitObject(Code(0x2500, 1));
     const qint16 before = static_cast<qint16>(ObjectWord(op));
     qDebug() << "Count DPS old=" << before << "Frequency=" << frequency << "Count DPS=" << count;
-    op.m1.SetupDps(static_cast<uint16_t>(frequency), count);
-    if (frequency != 0) {
-        const auto pause = static_cast<uint32_t>((count / std::fabs(double(frequency)) + 1.0) * 1000.0);
-        qDebug() << "Pause=" << pause;
-        HandlerWait(op, pause);
-    }
-    op.ReadUnitObject(Code(0x2500, 1));
-    op.m1.SetupDps(0, 0);
-    StandClock::SleepMs(500);
-    const qint16 after = static_cast<qint16>(ObjectWord(op));
+    qint16 after = before;
+    RunThenPutBack(
+        [&] {
+            op.m1.SetupDps(static_cast<uint16_t>(frequency), count);
+            if (frequency != 0) {
+                const auto pause = static_cast<uint32_t>((count / std::fabs(double(frequency)) + 1.0) * 1000.0);
+                qDebug() << "Pause=" << pause;
+                HandlerWait(op, pause);
+            }
+            op.ReadUnitObject(Code(0x2500, 1));
+            after = static_cast<qint16>(ObjectWord(op));
+        },
+        [&] {
+            op.m1.SetupDps(0, 0);
+            StandClock::SleepMs(500);
+        });
     qDebug() << "Count DPS new" << after;
     const int difference = std::abs(int(after) - int(before));
     op.answerText = QString::number(difference) + QLatin1Char(' ');

@@ -499,6 +499,18 @@ bool HandlerWait(OperationORV& op, uint32_t ms)
     return StandClock::SleepMs(ms, HandlerStop{&op});
 }
 
+void RunThenPutBack(const std::function<void()>& work, const std::function<void()>& putBack)
+{
+    FirstStandError first;
+    first.Try(work);
+    {
+        // The stand's failure that ended the work leaves what puts the unit back to run.
+        const StandClock::WholeWaits whole;
+        first.Try(putBack);
+    }
+    first.Rethrow();
+}
+
 bool HandlerStop::operator()() const
 {
     return op->stopHandlers.load() || op->unitWaitsEnded.load();

@@ -169,6 +169,11 @@ constexpr quint32 kMaxSupplyIndex = 26;
 // and its owner's going (op.unitWaitsEnded) end at once, in a request routine too, which then puts back
 // what it changed; false when it did.
 bool HandlerWait(OperationORV& op, uint32_t ms);
+// Runs the part of a routine that changes the unit's or the stand's state and waits for the unit (a
+// pulse burst and its count, a socket's CAN object), then putBack, which undoes the change, whole and
+// however the part ended: at its end, after a stop that ended its wait (HandlerWait), or on a stand
+// failure that ended its work (StandFaultRecord::EndingWork), which goes on to the caller afterwards.
+void RunThenPutBack(const std::function<void()>& work, const std::function<void()>& putBack);
 // The stop of that pause: a type of its own, so that a watch of the stand clock tells a handler's wait
 // for the unit from the connection's and the turn-on's.
 struct HandlerStop {

@@ -192,7 +192,9 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
 
     // The technician: answers the exit with the row's answer, lets a loader's job be cancelled, reads
     // every other box; and does what the moment needs in the windows the main window opens. A window
-    // left open longer than any row needs is closed, so that the row ends (and fails).
+    // left open longer than any step of a row needs, since the technician's last step (its launch, its
+    // supply switched on, a box read), is closed, so that the row ends (and fails): the steps before
+    // take longer on a slower machine, and say nothing of what this one takes.
     QStringList questions;
     bool answered = false;
     // One more close of the row's kind while the question is up: it changes nothing.
@@ -240,6 +242,8 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
                     return;
             }
             box->accept();
+            if (launched != nullptr)
+                launchedFor.start();
             return;
         }
         if (modal != launched) {
@@ -252,6 +256,7 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
                 static_cast<void>(QTest::qWaitFor([] { return !testsupport::SupplyHasNoVolts(); }, 20000));
                 RefuseEverySupplyCommand();
                 QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
+                launchedFor.start();
             }
             if (at == Moment::CanJob) {
                 // A job that waits for a late answer of the gateway.

@@ -309,10 +309,12 @@ void TestLogicInputs::thresholdErrorsPerInput_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<int>("node");
     QTest::addColumn<int>("writes");
-    // A stand error in one input's writes: BJURTEN and BJURT go on with the next input, BPERVA stops.
-    QTest::newRow("BJURTEN goes on") << "BJURTEN3" << 31 << 31;
-    QTest::newRow("BJURT goes on") << "BJURT1" << 37 << 25;
-    QTest::newRow("BPERVA stops") << "BPERVA1" << 33 << 1;
+    // A stand error in one input's writes ends the routine's stand work, in a manual window as in a
+    // test: no further input is written to the stand that failed. BJURTEN and BJURT catch the error per
+    // input (before, they went on to write 31 and 25 frames); BPERVA stops at it itself.
+    QTest::newRow("BJURTEN") << "BJURTEN3" << 31 << 1;
+    QTest::newRow("BJURT") << "BJURT1" << 37 << 1;
+    QTest::newRow("BPERVA") << "BPERVA1" << 33 << 1;
 }
 
 void TestLogicInputs::thresholdErrorsPerInput()

@@ -159,6 +159,7 @@ private slots:
     void aCutSettlePauseHoldsTheNextCommand();
     void noCommandOfCutWorkAfterTheStop();
     void aStandFaultEndsTheWorkOfItsThread();
+    void aRoutinesFaultEndsTheRoutineAlone();
     void aSwitchOffTheStopTakesOverEndsAtOnce_data();
     void aSwitchOffTheStopTakesOverEndsAtOnce();
     void aConnectionsTurnOnAndSearchAreCut_data();
@@ -246,7 +247,8 @@ void TestStopCuts::aStandFaultEndsTheWorkOfItsThread()
     // A module that failed (M1 silent once), its error caught by the work as a handler catches it: the
     // work's next command is not sent and its next wait not waited, each throws the stand's first
     // failure again, until the record restarts. A switch-off's steps (whole) are still sent. Without
-    // EndWorkOnFault (a manual window's record) the work goes on.
+    // EndWorkOnFault (a manual window's record outside its handler routines: the supply's readings, the
+    // window's voltage) the work goes on.
     constexpr int kM1 = 4;
     T_M1_Module m1;
     for (const bool endsWork : {true, false}) {
@@ -291,6 +293,49 @@ void TestStopCuts::aStandFaultEndsTheWorkOfItsThread()
         const int restarted = StandSim_TraceCount();
         m1.SetPowerConnection(0);
         QCOMPARE(StandSim_TraceCount(), restarted + 1);
+        m1.RecordFaultsIn(nullptr);
+    }
+}
+
+void TestStopCuts::aRoutinesFaultEndsTheRoutineAlone()
+{
+    // A manual window's handler routine (StandFaultRecord::EndingWork): M1 silent once inside it, the
+    // failure caught there; its next command is not sent. Once the routine is over the thread's work
+    // goes on, the failure still recorded for the window. Inside a record that ends work already (a
+    // run's test), the routine's end leaves the work ended.
+    constexpr int kM1 = 4;
+    T_M1_Module m1;
+    for (const bool runsTest : {false, true}) {
+        StandFaultRecord record;
+        record.EndWorkOnFault(runsTest);
+        m1.RecordFaultsIn(&record);
+        int sentInside = -1;
+        {
+            const StandFaultRecord::EndingWork routine(record);
+            StandSim_InjectFault(kM1, -1, StandSimFaultSilence, 0, 1);
+            try {
+                m1.SetPowerConnection(1);
+            } catch (const ORV_Exception&) {
+            }
+            const int traces = StandSim_TraceCount();
+            try {
+                m1.SetPowerConnection(0);
+            } catch (const ORV_Exception&) {
+            }
+            sentInside = StandSim_TraceCount() - traces;
+        }
+        QCOMPARE(sentInside, 0);
+        QVERIFY(record.First() != nullptr);
+        const int traces = StandSim_TraceCount();
+        bool ended = false;
+        try {
+            m1.SetPowerConnection(0);
+        } catch (const ORV_Exception&) {
+            ended = true;
+        }
+        QCOMPARE(ended, runsTest);
+        QCOMPARE(StandSim_TraceCount(), traces + (runsTest ? 0 : 1));
+        record.Restart();
         m1.RecordFaultsIn(nullptr);
     }
 }

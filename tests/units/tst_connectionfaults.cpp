@@ -8,6 +8,7 @@
 #include "framework/unitreply.h"
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
+#include "stand/standclock.h"
 #include "stand/standfault.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/benchunits.h"
@@ -20,8 +21,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 using namespace unitrun;
 
@@ -112,6 +115,8 @@ private slots:
     void theReportStartsWhenTheRunStarts();
     void theRecordKeepsTheFirstFault();
     void theRunNamesTheFirstFaultNotTheLastRaised();
+    void aStandFaultEndsTheConnectionsWait_data();
+    void aStandFaultEndsTheConnectionsWait();
 };
 
 void TestConnectionFaults::whoseWaitFailure_data()
@@ -363,6 +368,137 @@ void TestConnectionFaults::theRunNamesTheFirstFaultNotTheLastRaised()
     QVERIFY2(report.lines.value(0).contains("Error status 1; address 1 (Gateway CAN (M2)); error code 26, "),
              qPrintable(report.lines.join('\n')));
     QVERIFY2(!report.lines.join('\n').contains("Power supply"), qPrintable(report.lines.join('\n')));
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+void TestConnectionFaults::aStandFaultEndsTheConnectionsWait_data()
+{
+    QTest::addColumn<QByteArray>("scenario");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<int>("waitMs");      // the connection's wait the failure comes in
+    QTest::addColumn<int>("lls");         // the LLS queries (0x16) the run sent
+    QTest::addColumn<int>("reads");       // the object reads (0x18) the run sent
+    QTest::addColumn<QList<int>>("said"); // the search's and the identification's attempts told
+    // Recorded by another thread once the wait sleeps, rather than by the waiting one as it begins.
+    QTest::addColumn<bool>("fromAnotherThread");
+    for (const bool other : {false, true}) {
+        const char* const by = other ? ", recorded by another thread" : "";
+        // No unit of 9999 answers its LLS query nor the bus dialogue: the search pauses before its
+        // next attempt.
+        QTest::addRow("the search's pause%s", by) << QByteArray() << "9999" << 5000 << 1 << 0 << QList<int>{1} << other;
+        // The unit refuses its version: the identification pauses before it reads again.
+        QTest::addRow("the identification's pause%s", by)
+            << BgarnWith(QStringLiteral("version"), QString()) << "1001" << 7000 << 1 << 2 << QList<int>{1, 2}
+            << other;
+    }
+}
+
+// A stand module's failure recorded while the connection waits (before another attempt of the search
+// or of the identification's reads): the wait ends then, on the stand's clock, no attempt follows, and
+// the run says the stand's failure with no verdict.
+void TestConnectionFaults::aStandFaultEndsTheConnectionsWait()
+{
+    QFETCH(QByteArray, scenario);
+    QFETCH(QString, serial);
+    QFETCH(int, waitMs);
+    QFETCH(int, lls);
+    QFETCH(int, reads);
+    QFETCH(QList<int>, said);
+    QFETCH(bool, fromAnotherThread);
+    if (!scenario.isEmpty())
+        QVERIFY(StandSim_LoadScenario(scenario.constData()) == 1);
+    const double scale = StandClock::Scale();
+    const std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester("BGARN22", serial, QString()));
+    QVERIFY(tester != nullptr);
+    Select(tester.get(), {kCanTest}, {});
+    // On the run's thread, from the search's first attempt: at the row's wait the supply's failure is
+    // recorded, as a failed exchange records it, and the stand's clock runs at its real speed until
+    // the next wait begins.
+    struct Watch {
+        std::mutex lock;
+        QList<int> said;
+        std::unique_ptr<StandClock::WaitWatch> watch;
+        std::atomic<bool> faulted{false};
+        uint64_t faultAtMs = 0;
+        std::atomic<qint64> endedAfterMs{-1};
+        std::thread recorder;
+    };
+    auto seen = std::make_shared<Watch>();
+    GenericAutotester* const run = tester.get();
+    QObject receiver;
+    QObject::connect(
+        run, &GenericAutotester::SearchProgress, &receiver,
+        [seen, run, waitMs, scale, fromAnotherThread](int attempt, int) {
+            {
+                std::lock_guard<std::mutex> guard(seen->lock);
+                seen->said << attempt;
+            }
+            if (seen->watch != nullptr)
+                return;
+            seen->watch = std::make_unique<StandClock::WaitWatch>([=](uint32_t ms, const std::function<bool()>*) {
+                if (seen->faulted.load()) {
+                    if (seen->endedAfterMs.load() < 0) {
+                        seen->endedAfterMs = qint64(StandClock::NowMs() - seen->faultAtMs);
+                        StandClock::SetScale(scale);
+                    }
+                    return;
+                }
+                if (int(ms) != waitMs)
+                    return;
+                StandClock::SetScale(1.0);
+                seen->faultAtMs = StandClock::NowMs();
+                seen->faulted = true;
+                StandFaultRecord* const record = &run->operation->StandFaults();
+                const auto recordFailure = [record] {
+                    const uint8_t supplyRead[2] = {0x25, 0x00};
+                    record->Record(ORV_Exception(1, 3, supplyRead));
+                };
+                if (!fromAnotherThread) {
+                    recordFailure();
+                    return;
+                }
+                // Once the wait sleeps: a wait that is not woken sleeps on to its end.
+                seen->recorder = std::thread([recordFailure] {
+                    QThread::msleep(50);
+                    recordFailure();
+                });
+            });
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        run, &GenericAutotester::IdentifyProgress, &receiver,
+        [seen](int, int attempt, int) {
+            std::lock_guard<std::mutex> guard(seen->lock);
+            seen->said << attempt;
+        },
+        Qt::DirectConnection);
+    QObject::connect(
+        run, &GenericAutotester::TestFinished, &receiver, [seen] { seen->watch.reset(); }, Qt::DirectConnection);
+    const Report report = Run(tester.get());
+    if (seen->recorder.joinable())
+        seen->recorder.join();
+    StandClock::SetScale(scale);
+    QVERIFY(report.finished);
+    qInfo().noquote() << QTest::currentDataTag() << "| ended after" << seen->endedAfterMs.load() << "ms |"
+                      << report.lines.join(" / ");
+    QVERIFY(seen->faulted.load());
+    // The wait ended when the failure came: the stand's clock went on by no more than the commands
+    // that follow it take, at the stand's real speed, before the run's switch-off paused.
+    QVERIFY2(seen->endedAfterMs.load() >= 0 && seen->endedAfterMs.load() < waitMs / 2,
+             qPrintable(QString::number(seen->endedAfterMs.load())));
+    QCOMPARE(GatewaySent(0x16), lls);
+    QCOMPARE(GatewaySent(0x18), reads);
+    {
+        std::lock_guard<std::mutex> guard(seen->lock);
+        QCOMPARE(seen->said, said);
+    }
+    QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::StandError);
+    QVERIFY2(report.lines.value(0).startsWith(
+                 "The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete the "
+                 "exchange (status 1). The unit was not judged. Error status 1; address 3 (Power supply (M2)); "
+                 "error code 37, 0."),
+             qPrintable(report.lines.join('\n')));
+    QCOMPARE(report.lines.value(1), QString(kNoVerdict));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
