@@ -104,7 +104,9 @@ void TestRequestStop::stopInTheRoutinesWait()
     tester->start();
     QVERIFY(QTest::qWaitFor([&] { return seen->waitMs.load() != 0 || finished; }, 120000));
     if (seen->waitMs.load() == 0) {
-        QVERIFY(tester->wait(10000));
+        // The run's thread ends just after its last signal: looked at between events, never joined
+        // here (a join on the window thread is the check's fault).
+        QTRY_VERIFY_WITH_TIMEOUT(tester->isFinished(), 10000);
         QSKIP("no test of this model waits in the request routine");
     }
     // The wait's length was taken at the slow clock; what follows the stop goes fast again.
