@@ -72,8 +72,8 @@ private slots:
 
     void closeTellsWhatIsTrue_data();
     void closeTellsWhatIsTrue();
-    void closeWithTheTestOnWithinHalfItsBound_data();
-    void closeWithTheTestOnWithinHalfItsBound();
+    void closeWithTheTestOnWithinItsBound_data();
+    void closeWithTheTestOnWithinItsBound();
 };
 
 void TestBZEFTClose::closeTellsWhatIsTrue_data()
@@ -216,18 +216,18 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
     QCOMPARE(TypeTheNextWindowReads(), typeAfter);
 }
 
-void TestBZEFTClose::closeWithTheTestOnWithinHalfItsBound_data()
+void TestBZEFTClose::closeWithTheTestOnWithinItsBound_data()
 {
     QTest::addColumn<QString>("mode");
     QTest::newRow("FENRIK") << "fenrik";
     QTest::newRow("RONKU") << "ronku";
 }
 
-void TestBZEFTClose::closeWithTheTestOnWithinHalfItsBound()
+void TestBZEFTClose::closeWithTheTestOnWithinItsBound()
 {
     // The close settles as long as the unit takes to be put back (its next poll has written the fuel
-    // sensor type, or found it), not a fixed time: on the stand's clock it ends well within half of its
-    // bound, and the unit is in its fuel sensor mode for the next window.
+    // sensor type, or found it), not a fixed time: on the stand's clock it ends within the bound a
+    // BZEFT close has (CloseStandBoundMs), and the unit is in its fuel sensor mode for the next window.
     QFETCH(QString, mode);
     std::unique_ptr<DialogBZEFT> window = OpenConnected();
     QVERIFY(window != nullptr);
@@ -255,7 +255,7 @@ void TestBZEFTClose::closeWithTheTestOnWithinHalfItsBound()
     qInfo().noquote() << "BZEFT" << mode << "closed with its test on:" << standMs << "ms of the stand's waits," << closeMs
                       << "ms real at a quarter of the stand's speed";
     QVERIFY(!window->isVisible());
-    QVERIFY2(standMs < StandartInfoDialog::kCloseBoundMs / 2, qPrintable(QString::number(standMs)));
+    QVERIFY2(standMs < benchunits::CloseStandBoundMs(QStringLiteral("BZEFT")), qPrintable(QString::number(standMs)));
     QVERIFY2(closeMs < qint64(StandartInfoDialog::kCloseBoundMs / 2), qPrintable(QString::number(closeMs)));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     window.reset();

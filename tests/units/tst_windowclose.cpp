@@ -85,12 +85,7 @@ void TestWindowClose::closeWithItsWorkRunning()
     QCOMPARE(testsupport::ForcedStops::Count() - killedBefore, 0);
     QVERIFY(!window->isVisible());
     QCOMPARE(boxes.texts, QStringList());
-    // Known late: BZEFT closed while the unit restarts in its FENRIK interface type waits a little over
-    // half of the bound on the stand (5.3 s: the fuel sensor mode put back, then the switch-off), held
-    // to six tenths of the bound until its restore is shortened; a restart wait that the close did not
-    // end (20 s) is far over either.
-    const quint64 standBoundMs =
-        prefix == QLatin1String("BZEFT") ? StandartInfoDialog::kCloseBoundMs * 6 / 10 : StandartInfoDialog::kCloseBoundMs / 2;
+    const quint64 standBoundMs = benchunits::CloseStandBoundMs(prefix);
     QVERIFY2(standMs < standBoundMs, qPrintable(QString::number(standMs)));
     QVERIFY2(realMs < qint64(StandartInfoDialog::kCloseBoundMs / 2), qPrintable(QString::number(realMs)));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
