@@ -16,6 +16,7 @@
 #include "stand/log/orv_log_event.h"
 #include "stand/log/orv_log_saver.h"
 #include "stand/standclock.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/eventloopturns.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/standsim.h"
@@ -48,8 +49,9 @@ constexpr int kLongHoldMs = 10 * kBoundMs;
 // The longest the window thread may go without a turn of its event loop. A manual window's close
 // takes up to some 120 ms of its own on a loaded machine (the window's widgets deleted in one go, the
 // same with the lock held shortly, long or never); an end that waited for the lock on the window
-// thread would stand still for the bound, 300 ms, or more.
-constexpr qint64 kStillMs = 100;
+// thread would stand still for the bound, 300 ms, or more. Under a sanitizer the window's own work of
+// a Disconnect or the program's end took up to some 120 ms on a loaded machine: allowed 200 ms there.
+constexpr qint64 kStillMs = testsupport::kSanitized ? 200 : 100;
 constexpr qint64 kManualWindowStillMs = 250;
 
 // The request lines of the log's exchanges, in the order the log has them.
