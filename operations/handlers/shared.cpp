@@ -178,16 +178,14 @@ static_assert(IsNodeId(kFirstNodeId) && IsNodeId(kLastNodeId) && !IsNodeId(kFirs
 
 std::optional<qint64> SentNumber(OperationORV& op, const char* what, const QString& field, const M1Field& range)
 {
-    const std::optional<qint64> value = WholeNumber(QStringRef(&field));
-    if (value && range.Holds(*value))
-        return value;
-    if (value)
-        Refuse(op, OutsideRangeText(what, field, range.low, range.high));
-    else if (field.isEmpty())
-        Refuse(op, QStringLiteral("%1 missing, not sent").arg(QLatin1String(what)));
-    else
-        Refuse(op, NoNumberText(what, field));
-    return std::nullopt;
+    // A number the unit is sent must be there; a present field is judged as every command field is.
+    const QString refused = field.isEmpty() ? QStringLiteral("%1 missing, not sent").arg(QLatin1String(what))
+                                            : WholeFieldRefusal(what, field, range.low, range.high);
+    if (!refused.isEmpty()) {
+        Refuse(op, refused);
+        return std::nullopt;
+    }
+    return WholeNumber(QStringRef(&field));
 }
 
 std::optional<qint64> ParameterText::Take(OperationORV& op, int n, const char* what, const M1Field& range) const

@@ -180,8 +180,9 @@ Closed TestClosePaths::OpenAndClose(Path path, const std::function<bool(Standart
         30000);
     Button("pushButton_manual")->click();
     // A close of the main window while its launch runs is held until the launch is over.
+    // (Whether it went is read just below.)
     if (path == Path::MainWindowClosed)
-        QTest::qWaitFor([this] { return !window->isVisible(); }, 10000);
+        static_cast<void>(QTest::qWaitFor([this] { return !window->isVisible(); }, 10000));
     closed.mainWindowShown = window->isVisible();
     if (!closed.opened && closed.problem.isEmpty())
         closed.problem = QStringLiteral("no manual test window opened");

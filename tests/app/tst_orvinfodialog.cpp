@@ -45,8 +45,6 @@ const QString kNotWhole = QStringLiteral("gave no whole answer to the command");
 
 // The read status of a silent module.
 constexpr int kSilent = 7;
-// The power supply's command that switches the BDM controller, through which the BDM loader is read.
-constexpr int kBdmSwitch = 0x0D;
 
 } // namespace
 
