@@ -8,6 +8,7 @@
 #include "stand/standclock.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/logfilelines.h"
+#include "tests/support/sanitized.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -268,7 +269,9 @@ void TestLogLock::aRunningWriterHoldsItsLinesAsideInOrder()
     constexpr int kMessages = 6000;
     // Some 6 MB of lines: over the memory's bound for held lines (4 MB) and twenty queues.
     const QString filler(1000, QLatin1Char('x'));
-    constexpr qint64 kPushBoundMs = 1000;
+    // A queue's wait for the writer's pass, which may write 4 MB to the side file: far below the hold
+    // either way, under a sanitizer too (1.1 s seen under the thread sanitizer on a loaded machine).
+    constexpr qint64 kPushBoundMs = testsupport::kSanitized ? 5000 : 1000;
     QVERIFY(QDir().mkpath(QStringLiteral("logs")));
     testsupport::HeldFileLock held(kEventLog, 60000);
     if (!held.Held())
