@@ -24,6 +24,7 @@ private slots:
     void connectAnswers_data();
     void connectAnswers();
     void supplyInfoWhileVoltageOn();
+    void aGoingOwnerGetsValuesButNoSupplyReadings();
     void valuesAfterSetParam();
     void standErrorAnswer();
     void aStandFaultThatWasCaughtIsAnswered_data();
@@ -98,6 +99,27 @@ void TestORVThread::supplyInfoWhileVoltageOn()
     QTest::qWait(100);
     const int reports = worker.Starting(QStringLiteral("INFO_PS ")).size();
     QTest::qWait(300);
+    QCOMPARE(worker.Starting(QStringLiteral("INFO_PS ")).size(), reports);
+}
+
+void TestORVThread::aGoingOwnerGetsValuesButNoSupplyReadings()
+{
+    // Once the owner is going (EndUnitWaits, a window's close before it puts its unit back) the supply's
+    // readings, whose pauses would hold the put-back up, are nobody's: none comes in more than two of
+    // their rounds. A setting's values poll still runs: it may be what puts the setting into the unit.
+    StandThread worker;
+    worker.Send(QStringLiteral("SET_VOLTAGE 24"));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("INFO_PS ")).isEmpty(), 10000);
+    worker.thread.EndUnitWaits();
+    // A reading under way ends with its pass.
+    const quint64 going = worker.thread.PassesEnded() + 1;
+    QTRY_VERIFY_WITH_TIMEOUT(worker.thread.PassesEnded() >= going, 10000);
+    const int reports = worker.Starting(QStringLiteral("INFO_PS ")).size();
+    worker.Send(QStringLiteral("TEST SET_PARAM 1 2 3"));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.thread.CommandsWaiting(), 10000);
+    const quint64 taken = worker.thread.PassesEnded() + 1;
+    QTRY_VERIFY_WITH_TIMEOUT(worker.thread.PassesEnded() >= taken + 45, 20000);
+    QVERIFY(!worker.Starting(QStringLiteral("TEST VALUES ")).isEmpty());
     QCOMPARE(worker.Starting(QStringLiteral("INFO_PS ")).size(), reports);
 }
 
