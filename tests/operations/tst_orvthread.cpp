@@ -25,6 +25,7 @@ private slots:
     void connectAnswers();
     void supplyInfoWhileVoltageOn();
     void aGoingOwnerGetsValuesButNoSupplyReadings();
+    void aSupplyReadingUnderWayEndsAsTheOwnerGoes();
     void valuesAfterSetParam();
     void standErrorAnswer();
     void aStandFaultThatWasCaughtIsAnswered_data();
@@ -121,6 +122,48 @@ void TestORVThread::aGoingOwnerGetsValuesButNoSupplyReadings()
     QTRY_VERIFY_WITH_TIMEOUT(worker.thread.PassesEnded() >= taken + 45, 20000);
     QVERIFY(!worker.Starting(QStringLiteral("TEST VALUES ")).isEmpty());
     QCOMPARE(worker.Starting(QStringLiteral("INFO_PS ")).size(), reports);
+}
+
+namespace {
+
+// Ends the unit's waits of a worker in its own thread right after the supply has answered its first
+// request of a reading (the currents), before the reading's second request and its pause; counts the
+// supply reports then, every reading before this one said.
+struct GoingAtAReading {
+    static void AfterExchange(void* context)
+    {
+        auto* going = static_cast<GoingAtAReading*>(context);
+        uint8_t frame[512];
+        const int length = StandSim_TraceFrame(StandSim_TraceCount() - 1, frame, sizeof frame, nullptr);
+        if (going->ended.load() || length < 5 || frame[0] != 3 || frame[4] != 0x26)
+            return;
+        going->reports = going->worker->Starting(QStringLiteral("INFO_PS ")).size();
+        going->ended = true;
+        going->worker->thread.EndUnitWaits();
+    }
+    StandThread* worker = nullptr;
+    std::atomic<int> reports{-1};
+    std::atomic<bool> ended{false};
+};
+
+} // namespace
+
+void TestORVThread::aSupplyReadingUnderWayEndsAsTheOwnerGoes()
+{
+    // The owner goes in the middle of a supply reading: the reading ends there, and says nothing.
+    StandThread worker;
+    worker.Send(QStringLiteral("SET_VOLTAGE 24"));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("INFO_PS ")).isEmpty(), 10000);
+    GoingAtAReading going;
+    going.worker = &worker;
+    StandSim_SetExchangeHook(&GoingAtAReading::AfterExchange, &going);
+    const bool ended = QTest::qWaitFor([&going] { return going.ended.load(); }, 10000);
+    const quint64 passes = worker.thread.PassesEnded();
+    const bool passed = QTest::qWaitFor([&worker, passes] { return worker.thread.PassesEnded() >= passes + 2; }, 10000);
+    StandSim_SetExchangeHook(nullptr, nullptr);
+    QVERIFY(ended);
+    QVERIFY(passed);
+    QCOMPARE(worker.Starting(QStringLiteral("INFO_PS ")).size(), going.reports.load());
 }
 
 void TestORVThread::valuesAfterSetParam()
