@@ -335,9 +335,13 @@ void ORVThread::PollOnce()
         emit orv_out_data(protocol::TimerAnswer(Operation().GetAnswerText()));
         ReportHandlerError();
     }
-    if (powerInfoOn && --powerCountdown <= 0) {
+    // Once the owner is going, the supply's readings are nobody's, as after the stop: their pauses would
+    // only hold up what the owner still waits for (a setting put back at the next values poll). None
+    // begins, and one under way ends at its next pause or command, the rest of this pass's poll with it.
+    if (powerInfoOn && !unitWaitsEnd.load() && --powerCountdown <= 0) {
         powerCountdown = 20;
-        emit orv_out_data(protocol::SupplyAnswer(Operation().GetPowerSupplyInfo()));
+        StandClock::RunCutByStop([this] { return stopAsked.load() || unitWaitsEnd.load(); },
+                                 [this] { emit orv_out_data(protocol::SupplyAnswer(Operation().GetPowerSupplyInfo())); });
     }
     if (valuesOn && --valuesCountdown <= 0) {
         valuesCountdown = 10;

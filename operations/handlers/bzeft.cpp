@@ -151,7 +151,10 @@ QString BZEFT_BuildValues(OperationORV& op)
         frame[9] = static_cast<uint8_t>(crc & 0xFF);
         frame[10] = static_cast<uint8_t>(crc >> 8);
         op.m1.Uart4Exchange(1, frame, 11, 0);
-        StandClock::SleepMs(2000);
+        // The unit's answer to the frame: a wait for the unit, which the stop and a closing window end
+        // at once (a poll whose window is closing needs no values, and the window's put-back of the
+        // unit's fuel sensor mode waits behind it).
+        HandlerWait(op, 2000);
         quint32 values[5] = {};
         for (int k = 0; k < 5; ++k) {
             op.ReadUnitObject(model->ChannelObject(k));

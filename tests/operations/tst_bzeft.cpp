@@ -6,6 +6,7 @@
 #include "operations/operationorv.h"
 #include "operations/unitfactory.h"
 #include "stand/orv_exception.h"
+#include "stand/standclock.h"
 #include "tests/support/standsim.h"
 
 #include <QtTest>
@@ -29,6 +30,8 @@ private slots:
     void modeSetup();
     void fuelSensorValues();
     void fenrikValuesSwitchTheInterface();
+    void aGoingOwnerEndsTheFenrikPollsWaits_data();
+    void aGoingOwnerEndsTheFenrikPollsWaits();
     void olvaneValues();
     void olvaneAnswerOfAnotherMarkShowsDashes();
     void merkModels_data();
@@ -170,6 +173,34 @@ void TestBZEFT::fenrikValuesSwitchTheInterface()
     StandSim_ClearTrace();
     QCOMPARE(Values(), QStringLiteral("1 1 1019 7 11 306 97 0x0 "));
     QCOMPARE(testsupport::IndexOf(Sent({1}), "1:19101805"), -1);
+}
+
+void TestBZEFT::aGoingOwnerEndsTheFenrikPollsWaits_data()
+{
+    // The interface type the unit is in when the FENRIK poll begins: 0 has it wait for the unit's restart
+    // in type 1, then for the unit's answer to the frame; 1 only for the answer.
+    QTest::addColumn<QString>("typeFirst");
+    QTest::addColumn<QString>("values");
+    QTest::newRow("restart, then the answer") << "0" << "0 1 1019 7 11 306 97 0x0 ";
+    QTest::newRow("the answer") << "1" << "1 1 1019 7 11 306 97 0x0 ";
+}
+
+void TestBZEFT::aGoingOwnerEndsTheFenrikPollsWaits()
+{
+    // A closing window ends its worker's waits for the unit (EndUnitWaits) before it puts the unit back,
+    // and its put-back waits behind the poll under way: the poll waits through none of them, and still
+    // writes the interface type and reads what the unit has.
+    QFETCH(QString, typeFirst);
+    QFETCH(QString, values);
+    StartUnit(QStringLiteral("BZEFT1"), 41);
+    operation->SetParameters(QStringLiteral("1 "));
+    // The first poll switches the unit to type 1.
+    if (typeFirst == QLatin1String("1"))
+        QVERIFY(Values().startsWith(QLatin1String("0 1 ")));
+    operation->EndUnitWaits();
+    const StandClock::WaitWatch watch(nullptr);
+    QCOMPARE(Values(), values);
+    QVERIFY2(watch.WaitedMs() < 1000, qPrintable(QString::number(watch.WaitedMs())));
 }
 
 void TestBZEFT::olvaneValues()

@@ -24,6 +24,8 @@ private slots:
     void connectAnswers_data();
     void connectAnswers();
     void supplyInfoWhileVoltageOn();
+    void aGoingOwnerGetsValuesButNoSupplyReadings();
+    void aSupplyReadingUnderWayEndsAsTheOwnerGoes();
     void valuesAfterSetParam();
     void standErrorAnswer();
     void aStandFaultThatWasCaughtIsAnswered_data();
@@ -99,6 +101,69 @@ void TestORVThread::supplyInfoWhileVoltageOn()
     const int reports = worker.Starting(QStringLiteral("INFO_PS ")).size();
     QTest::qWait(300);
     QCOMPARE(worker.Starting(QStringLiteral("INFO_PS ")).size(), reports);
+}
+
+void TestORVThread::aGoingOwnerGetsValuesButNoSupplyReadings()
+{
+    // Once the owner is going (EndUnitWaits, a window's close before it puts its unit back) the supply's
+    // readings, whose pauses would hold the put-back up, are nobody's: none comes in more than two of
+    // their rounds. A setting's values poll still runs: it may be what puts the setting into the unit.
+    StandThread worker;
+    worker.Send(QStringLiteral("SET_VOLTAGE 24"));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("INFO_PS ")).isEmpty(), 10000);
+    worker.thread.EndUnitWaits();
+    // A reading under way ends with its pass.
+    const quint64 going = worker.thread.PassesEnded() + 1;
+    QTRY_VERIFY_WITH_TIMEOUT(worker.thread.PassesEnded() >= going, 10000);
+    const int reports = worker.Starting(QStringLiteral("INFO_PS ")).size();
+    worker.Send(QStringLiteral("TEST SET_PARAM 1 2 3"));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.thread.CommandsWaiting(), 10000);
+    const quint64 taken = worker.thread.PassesEnded() + 1;
+    QTRY_VERIFY_WITH_TIMEOUT(worker.thread.PassesEnded() >= taken + 45, 20000);
+    QVERIFY(!worker.Starting(QStringLiteral("TEST VALUES ")).isEmpty());
+    QCOMPARE(worker.Starting(QStringLiteral("INFO_PS ")).size(), reports);
+}
+
+namespace {
+
+// Ends the unit's waits of a worker in its own thread right after the supply has answered its first
+// request of a reading (the currents), before the reading's second request and its pause; counts the
+// supply reports then, every reading before this one said.
+struct GoingAtAReading {
+    static void AfterExchange(void* context)
+    {
+        auto* going = static_cast<GoingAtAReading*>(context);
+        uint8_t frame[512];
+        const int length = StandSim_TraceFrame(StandSim_TraceCount() - 1, frame, sizeof frame, nullptr);
+        if (going->ended.load() || length < 5 || frame[0] != 3 || frame[4] != 0x26)
+            return;
+        going->reports = going->worker->Starting(QStringLiteral("INFO_PS ")).size();
+        going->ended = true;
+        going->worker->thread.EndUnitWaits();
+    }
+    StandThread* worker = nullptr;
+    std::atomic<int> reports{-1};
+    std::atomic<bool> ended{false};
+};
+
+} // namespace
+
+void TestORVThread::aSupplyReadingUnderWayEndsAsTheOwnerGoes()
+{
+    // The owner goes in the middle of a supply reading: the reading ends there, and says nothing.
+    StandThread worker;
+    worker.Send(QStringLiteral("SET_VOLTAGE 24"));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("INFO_PS ")).isEmpty(), 10000);
+    GoingAtAReading going;
+    going.worker = &worker;
+    StandSim_SetExchangeHook(&GoingAtAReading::AfterExchange, &going);
+    const bool ended = QTest::qWaitFor([&going] { return going.ended.load(); }, 10000);
+    const quint64 passes = worker.thread.PassesEnded();
+    const bool passed = QTest::qWaitFor([&worker, passes] { return worker.thread.PassesEnded() >= passes + 2; }, 10000);
+    StandSim_SetExchangeHook(nullptr, nullptr);
+    QVERIFY(ended);
+    QVERIFY(passed);
+    QCOMPARE(worker.Starting(QStringLiteral("INFO_PS ")).size(), going.reports.load());
 }
 
 void TestORVThread::valuesAfterSetParam()

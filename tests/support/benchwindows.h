@@ -142,16 +142,8 @@ struct CloseTime {
     qint64 realMs = 0;
 };
 
-// The stand time a close of a window of the type unitPrefix may wait through: half of its bound. Known
-// late: BZEFT with its test on puts the unit back into its fuel sensor mode before the switch-off, which
-// takes 4.4-5.3 s of the stand's waits (its poll in the test's mode, then the one that writes the fuel
-// sensor type), held to six tenths of the bound until its restore is shortened; a restart wait that the
-// close did not end (20 s) or a fixed settle (7 s in all) is far over either.
-inline quint64 CloseStandBoundMs(const QString& unitPrefix)
-{
-    return unitPrefix.startsWith(QLatin1String("BZEFT")) ? StandartInfoDialog::kCloseBoundMs * 6 / 10
-                                                         : StandartInfoDialog::kCloseBoundMs / 2;
-}
+// The stand time a close of a manual window may wait through, of every type alike: half of its bound.
+inline constexpr quint64 kCloseStandBoundMs = StandartInfoDialog::kCloseBoundMs / 2;
 
 // Runs close (which begins the window's close and returns at its end) and times it (CloseTime).
 inline CloseTime CloseOnTheStand(StandartInfoDialog& window, const std::function<void()>& close)

@@ -219,43 +219,70 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
 void TestBZEFTClose::closeWithTheTestOnWithinItsBound_data()
 {
     QTest::addColumn<QString>("mode");
-    QTest::newRow("FENRIK") << "fenrik";
-    QTest::newRow("RONKU") << "ronku";
+    // When the close comes: "restart" while the unit restarts in the FENRIK type the test's first poll
+    // wrote, "pollStart" as a poll in the FENRIK type begins (its wait for the unit's answer ahead),
+    // "reported" once the unit reports the mode's type, wherever the polls are then.
+    QTest::addColumn<QString>("closeAt");
+    QTest::newRow("FENRIK, in the unit's restart") << "fenrik" << "restart";
+    QTest::newRow("FENRIK, at a poll's start") << "fenrik" << "pollStart";
+    QTest::newRow("FENRIK, between polls") << "fenrik" << "reported";
+    QTest::newRow("OLVANE, between polls") << "olvane" << "reported";
+    QTest::newRow("RONKU") << "ronku" << "reported";
 }
 
 void TestBZEFTClose::closeWithTheTestOnWithinItsBound()
 {
     // The close settles as long as the unit takes to be put back (its next poll has written the fuel
-    // sensor type, or found it), not a fixed time: on the stand's clock it ends within the bound a
-    // BZEFT close has (CloseStandBoundMs), and the unit is in its fuel sensor mode for the next window.
+    // sensor type, or found it), not a fixed time, and ends the poll's waits for the unit that would hold
+    // the put-back: on the stand's clock it ends within half of its bound, as every window's close, and
+    // the unit is in its fuel sensor mode for the next window.
     QFETCH(QString, mode);
+    QFETCH(QString, closeAt);
     std::unique_ptr<DialogBZEFT> window = OpenConnected();
     QVERIFY(window != nullptr);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    ORVThread* worker = window->StandWorker();
     WorkerAnswers answers;
-    QObject::connect(window->StandWorker(), SIGNAL(orv_out_data(QString)), &answers, SLOT(Take(QString)));
+    QObject::connect(worker, SIGNAL(orv_out_data(QString)), &answers, SLOT(Take(QString)));
+    QVERIFY(QTest::qWaitFor([worker] { return worker->PassesEnded() > 0; }, 30000));
+    const quint64 unitWaits = worker->Operation().unitWaitsBegun.load();
     for (const QString& step : {"click:radio_" + mode, QStringLiteral("radio_turn_on=1"), QStringLiteral("radio_turn_on_test=1")})
         QVERIFY2(DoStep(window.get(), step), qPrintable(step));
-    const QString type = mode == QLatin1String("fenrik") ? QStringLiteral("1") : QStringLiteral("0");
-    QVERIFY(QTest::qWaitFor(
-        [&answers, &type] {
-            const QStringList values = answers.Values();
-            return !values.isEmpty() && BzeftInterfaceType(values.last()) == type;
-        },
-        30000));
+    // From here on at the speed the close is timed at, so that the moment it waits for lasts long enough
+    // for this thread to see it however busy the machine is.
+    const double scale = StandClock::Scale();
+    StandClock::SetScale(benchunits::kCloseScale);
+    if (closeAt == QLatin1String("restart")) {
+        QVERIFY(QTest::qWaitFor(
+            [worker, unitWaits] { return worker->Operation().unitWaitsBegun.load() > unitWaits; }, 60000));
+    } else {
+        // FENRIK and OLVANE share the unit's serial interface type.
+        const QString type = mode == QLatin1String("ronku") ? QStringLiteral("0") : QStringLiteral("1");
+        QVERIFY(QTest::qWaitFor(
+            [&answers, &type] {
+                const QStringList values = answers.Values();
+                return !values.isEmpty() && BzeftInterfaceType(values.last()) == type;
+            },
+            120000));
+        if (closeAt == QLatin1String("pollStart")) {
+            const quint64 polls = worker->ValuesPollsBegun();
+            QVERIFY(QTest::qWaitFor([worker, polls] { return worker->ValuesPollsBegun() > polls; }, 30000));
+        }
+    }
     // Timed on the stand's clock, which the machine's load does not lengthen: the stand time the close
     // waited through is what it takes at the stand's real speed, but for the program's own work; the
     // real time at a quarter of the stand's speed is held against the same half, which only a pause of
     // real time comes near.
     const benchunits::CloseTime time = benchunits::CloseOnTheStand(
         *window, [&window] { window->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click(); });
+    StandClock::SetScale(scale);
     const quint64 standMs = time.standMs;
     const qint64 closeMs = time.realMs;
-    qInfo().noquote() << "BZEFT" << mode << "closed with its test on:" << standMs << "ms of the stand's waits," << closeMs
-                      << "ms real at a quarter of the stand's speed";
+    qInfo().noquote() << "BZEFT" << QTest::currentDataTag() << "closed with its test on:" << standMs
+                      << "ms of the stand's waits," << closeMs << "ms real at a quarter of the stand's speed";
     QVERIFY(!window->isVisible());
-    QVERIFY2(standMs < benchunits::CloseStandBoundMs(QStringLiteral("BZEFT")), qPrintable(QString::number(standMs)));
+    QVERIFY2(standMs < benchunits::kCloseStandBoundMs, qPrintable(QString::number(standMs)));
     QVERIFY2(closeMs < qint64(StandartInfoDialog::kCloseBoundMs / 2), qPrintable(QString::number(closeMs)));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     window.reset();

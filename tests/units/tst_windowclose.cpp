@@ -85,8 +85,7 @@ void TestWindowClose::closeWithItsWorkRunning()
     QCOMPARE(testsupport::ForcedStops::Count() - killedBefore, 0);
     QVERIFY(!window->isVisible());
     QCOMPARE(boxes.texts, QStringList());
-    const quint64 standBoundMs = benchunits::CloseStandBoundMs(prefix);
-    QVERIFY2(standMs < standBoundMs, qPrintable(QString::number(standMs)));
+    QVERIFY2(standMs < benchunits::kCloseStandBoundMs, qPrintable(QString::number(standMs)));
     QVERIFY2(realMs < qint64(StandartInfoDialog::kCloseBoundMs / 2), qPrintable(QString::number(realMs)));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     if (work.putsPulsesBack)

@@ -119,7 +119,9 @@ QString DialogBZEFT::RestoreBeforeSwitchOff()
         // writes the fuel sensor type where it differs, then waits for the unit to restart in it. The
         // settle lasts until the unit has done so much: the poll has ended, or it waits for the unit
         // (a wait the stop ends). Then the stop, which cuts a poll short, comes after the type was
-        // written.
+        // written. Nothing else holds it: a poll under way as the close began ends its waits for the unit
+        // (StopWorker ended them: the unit's restart, its answer to the FENRIK frame), and the worker reads
+        // no supply values for a closing window, so the next poll comes after the ten passes of a setting.
         const quint64 polls = worker->ValuesPollsBegun();
         const quint64 waits = worker->Operation().unitWaitsBegun.load();
         restored = PaintUntil([&] {
