@@ -80,6 +80,39 @@ private:
     const std::function<void()> shown;
 };
 
+// Sends a close of its kind: the window's title bar (the window system's close, delivered at once), the
+// desktop's close of the program (the main window's, left in the window system's queue) or Escape,
+// pressed in escapeTo.
+void SendClose(Kind how, QWidget* window, QWidget* mainWindow, QWidget* escapeTo)
+{
+    switch (how) {
+    case Kind::TitleBar:
+        QWindowSystemInterface::handleCloseEvent(window->windowHandle());
+        QWindowSystemInterface::flushWindowSystemEvents();
+        break;
+    case Kind::Desktop:
+        QWindowSystemInterface::handleCloseEvent(mainWindow->windowHandle());
+        break;
+    case Kind::Escape:
+        QWindowSystemInterface::handleKeyEvent(escapeTo->windowHandle(), QEvent::KeyPress, Qt::Key_Escape,
+                                               Qt::NoModifier);
+        QWindowSystemInterface::handleKeyEvent(escapeTo->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape,
+                                               Qt::NoModifier);
+        break;
+    }
+}
+
+// The technician's Yes to the program's exit question (a row that leaves the record of a supply left
+// on); true when the modal window was that question.
+bool AnswerExitQuestion(QWidget* modal)
+{
+    auto* question = qobject_cast<QMessageBox*>(modal);
+    if (question == nullptr || !question->text().contains(QLatin1String("Close the program anyway?")))
+        return false;
+    question->button(QMessageBox::Yes)->click();
+    return true;
+}
+
 } // namespace
 
 class TestSelfTestClose : public QObject, protected StuckConnectionFixture
@@ -188,21 +221,7 @@ void TestSelfTestClose::aCloseDuringACheckEndsItsBoxAndKeepsItsResult()
             return;
         sent = true;
         happened << QStringLiteral("close");
-        switch (how) {
-        case Kind::TitleBar:
-            QWindowSystemInterface::handleCloseEvent(selfTest->windowHandle());
-            QWindowSystemInterface::flushWindowSystemEvents();
-            break;
-        case Kind::Desktop:
-            QWindowSystemInterface::handleCloseEvent(mainWindow->windowHandle());
-            break;
-        case Kind::Escape:
-            QWindowSystemInterface::handleKeyEvent(selfTest->windowHandle(), QEvent::KeyPress, Qt::Key_Escape,
-                                                   Qt::NoModifier);
-            QWindowSystemInterface::handleKeyEvent(selfTest->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape,
-                                                   Qt::NoModifier);
-            break;
-        }
+        SendClose(how, selfTest, mainWindow, selfTest);
     };
     const bool atTheBox = at == Moment::VerdictBox || at == Moment::NodeIdPrompt || at == Moment::PoweredWarning;
     // The box's close comes once its loop runs.
@@ -227,11 +246,8 @@ void TestSelfTestClose::aCloseDuringACheckEndsItsBoxAndKeepsItsResult()
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr)
             return;
-        if (auto* question = qobject_cast<QMessageBox*>(modal);
-            question != nullptr && question->text().contains(QLatin1String("Close the program anyway?"))) {
-            question->button(QMessageBox::Yes)->click();
+        if (AnswerExitQuestion(modal))
             return;
-        }
         if (auto* dialog = qobject_cast<SelfTestDialog*>(modal); dialog != nullptr && selfTest == nullptr) {
             selfTest = dialog;
             connect(dialog, &SelfTestDialog::statusShown, &listening, [&](const QString& text) {
@@ -356,22 +372,8 @@ void TestSelfTestClose::aCloseDuringTheLogsRefusalEndsItsBox()
         sent = true;
         waiting.restart();
         happened << QStringLiteral("close");
-        switch (how) {
-        case Kind::TitleBar:
-            QWindowSystemInterface::handleCloseEvent(selfTest->windowHandle());
-            QWindowSystemInterface::flushWindowSystemEvents();
-            break;
-        case Kind::Desktop:
-            QWindowSystemInterface::handleCloseEvent(mainWindow->windowHandle());
-            break;
-        case Kind::Escape:
-            // The technician's key in the box, the window on top.
-            QWindowSystemInterface::handleKeyEvent(shownBox->windowHandle(), QEvent::KeyPress, Qt::Key_Escape,
-                                                   Qt::NoModifier);
-            QWindowSystemInterface::handleKeyEvent(shownBox->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape,
-                                                   Qt::NoModifier);
-            break;
-        }
+        // Escape is the technician's key in the box, the window on top.
+        SendClose(how, selfTest, mainWindow, shownBox);
     };
     const Showings boxes(QStringLiteral("QMessageBox"), QStringLiteral("box"), true, &happened, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -401,11 +403,8 @@ void TestSelfTestClose::aCloseDuringTheLogsRefusalEndsItsBox()
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr)
             return;
-        if (auto* question = qobject_cast<QMessageBox*>(modal);
-            question != nullptr && question->text().contains(QLatin1String("Close the program anyway?"))) {
-            question->button(QMessageBox::Yes)->click();
+        if (AnswerExitQuestion(modal))
             return;
-        }
         auto* dialog = qobject_cast<SelfTestDialog*>(modal);
         note(dialog);
         if (sent && dialog != nullptr && how == Kind::Escape && happened.endsWith(QStringLiteral("box gone"))) {
