@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -39,6 +40,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <atomic>
 #include <memory>
@@ -91,6 +93,8 @@ private slots:
     void aTryBeforeALoaderWritesIntoThePausedConnectionsLog_data();
     void aTryBeforeALoaderWritesIntoThePausedConnectionsLog();
     void aConnectionWithoutALogSaysSoInABox();
+    void aCloseDuringTheLogsRefusalEndsItsBox_data();
+    void aCloseDuringTheLogsRefusalEndsItsBox();
     void aLockNeverLetGoLeavesTheLinesHeldAndSaid();
     void theStandsSettlingIsThePaintedWait();
 
@@ -351,6 +355,84 @@ void TestWindowThread::aConnectionWithoutALogSaysSoInABox()
     QTRY_COMPARE_WITH_TIMEOUT(watch.boxes, QStringList{QStringLiteral("Unable to create log.")}, 10000);
     // The connection works on without its log.
     QCOMPARE(CanPicture(), QStringLiteral(":/img/tick_32.png"));
+}
+
+void TestWindowThread::aCloseDuringTheLogsRefusalEndsItsBox_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("its title bar") << "title bar";
+    // Left in the window system's queue until the box's loop takes user input.
+    QTest::newRow("the desktop's close of the program") << "desktop";
+    // The box's own: the box goes, the window stays and the connection works on without its log.
+    QTest::newRow("Escape") << "Escape";
+}
+
+// The box that says the connection has no log is the window's own, under its close rule: a close of the
+// program during it closes the box as its Ok does, and the program goes after it, the unit switched off,
+// its messages keeping what the box said.
+void TestWindowThread::aCloseDuringTheLogsRefusalEndsItsBox()
+{
+    QFETCH(QString, how);
+    const bool closes = how != QLatin1String("Escape");
+    QVERIFY(QDir(QStringLiteral("logs")).removeRecursively());
+    QFile blocking(QStringLiteral("logs"));
+    QVERIFY(blocking.open(QIODevice::WriteOnly));
+    blocking.close();
+    const auto back = qScopeGuard([] { QFile::remove(QStringLiteral("logs")); });
+    QWidget* const mainWindow = window.get();
+
+    // The technician, in the box's own loop: reads it, closes as the row does, and ends a box the close
+    // left open long after it, so that the row ends (and fails).
+    QString text;
+    QWidget* over = nullptr;
+    QPointer<QMessageBox> box;
+    bool leftOpen = false;
+    QElapsedTimer sinceSent;
+    QTimer technician;
+    connect(&technician, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (shown == nullptr)
+            return;
+        if (sinceSent.isValid()) {
+            if (sinceSent.elapsed() > 10000) {
+                leftOpen = true;
+                shown->reject();
+            }
+            return;
+        }
+        box = shown;
+        text = shown->text();
+        over = shown->parentWidget();
+        sinceSent.start();
+        if (how == QLatin1String("Escape")) {
+            QWindowSystemInterface::handleKeyEvent(shown->windowHandle(), QEvent::KeyPress, Qt::Key_Escape,
+                                                   Qt::NoModifier);
+            QWindowSystemInterface::handleKeyEvent(shown->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape,
+                                                   Qt::NoModifier);
+            return;
+        }
+        QWindowSystemInterface::handleCloseEvent(mainWindow->windowHandle());
+        if (how == QLatin1String("title bar"))
+            QWindowSystemInterface::flushWindowSystemEvents();
+    });
+    technician.start(5);
+    Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));
+    Button("butConnectBlock")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(sinceSent.isValid() && (box == nullptr || !box->isVisible()), 20000);
+    QVERIFY2(!leftOpen, "the box stayed open");
+    QCOMPARE(text, QStringLiteral("Unable to create log."));
+    QCOMPARE(over, mainWindow);
+    if (closes) {
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    } else {
+        // The connection works on without its log.
+        QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_amper")->text().isEmpty(), 20000);
+        QVERIFY(window->isVisible());
+    }
+    const QString messages = Messages();
+    QCOMPARE(messages.contains(QLatin1String("Unable to create log.")), closes);
+    QCOMPARE(messages.contains(QLatin1String("The program will close when the running work has ended.")), closes);
 }
 
 // The pause that lets the stand settle once a connection has ended (a second of the stand's time) is the
