@@ -14,14 +14,12 @@
 #include "selftest/selftestdialog.h"
 #include "stand/supplyrecord.h"
 #include "tests/selftest/selftestfixture.h"
+#include "tests/support/refusedlog.h"
 #include "tests/support/standsim.h"
 
-#include <QDir>
-#include <QFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -94,10 +92,7 @@ void SendClose(Kind how, QWidget* window, QWidget* mainWindow, QWidget* escapeTo
         QWindowSystemInterface::handleCloseEvent(mainWindow->windowHandle());
         break;
     case Kind::Escape:
-        QWindowSystemInterface::handleKeyEvent(escapeTo->windowHandle(), QEvent::KeyPress, Qt::Key_Escape,
-                                               Qt::NoModifier);
-        QWindowSystemInterface::handleKeyEvent(escapeTo->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape,
-                                               Qt::NoModifier);
+        testsupport::PressEscape(escapeTo);
         break;
     }
 }
@@ -338,12 +333,9 @@ void TestSelfTestClose::aCloseDuringTheLogsRefusalEndsItsBox()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QWidget* const mainWindow = window.get();
-    // A file where the logs' folder belongs: the self test's stand operations can have no log.
-    QVERIFY(QDir(QStringLiteral("logs")).removeRecursively());
-    QFile blocking(QStringLiteral("logs"));
-    QVERIFY(blocking.open(QIODevice::WriteOnly));
-    blocking.close();
-    const auto back = qScopeGuard([] { QFile::remove(QStringLiteral("logs")); });
+    // The self test's stand operations can have no log.
+    const testsupport::RefusedLog refused;
+    QVERIFY(refused.Made());
 
     QStringList happened;
     QStringList results;

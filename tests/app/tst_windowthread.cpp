@@ -24,6 +24,7 @@
 #include "stand/supplyrecord.h"
 #include "tests/support/eventloopturns.h"
 #include "tests/support/heldfilelock.h"
+#include "tests/support/refusedlog.h"
 #include "tests/support/standsim.h"
 
 #include <QAbstractButton>
@@ -32,7 +33,6 @@
 #include <QFile>
 #include <QInputDialog>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -40,7 +40,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <atomic>
 #include <memory>
@@ -344,12 +343,8 @@ void TestWindowThread::aTryBeforeALoaderWritesIntoThePausedConnectionsLog()
 
 void TestWindowThread::aConnectionWithoutALogSaysSoInABox()
 {
-    // A file where the logs' folder belongs: no log can be made.
-    QVERIFY(QDir(QStringLiteral("logs")).removeRecursively());
-    QFile blocking(QStringLiteral("logs"));
-    QVERIFY(blocking.open(QIODevice::WriteOnly));
-    blocking.close();
-    const auto back = qScopeGuard([] { QFile::remove(QStringLiteral("logs")); });
+    const testsupport::RefusedLog refused;
+    QVERIFY(refused.Made());
     ModalWatch watch;
     Connect();
     QTRY_COMPARE_WITH_TIMEOUT(watch.boxes, QStringList{QStringLiteral("Unable to create log.")}, 10000);
@@ -374,54 +369,24 @@ void TestWindowThread::aCloseDuringTheLogsRefusalEndsItsBox()
 {
     QFETCH(QString, how);
     const bool closes = how != QLatin1String("Escape");
-    QVERIFY(QDir(QStringLiteral("logs")).removeRecursively());
-    QFile blocking(QStringLiteral("logs"));
-    QVERIFY(blocking.open(QIODevice::WriteOnly));
-    blocking.close();
-    const auto back = qScopeGuard([] { QFile::remove(QStringLiteral("logs")); });
+    const testsupport::RefusedLog refused;
+    QVERIFY(refused.Made());
     QWidget* const mainWindow = window.get();
-
-    // The technician, in the box's own loop: reads it, closes as the row does, and ends a box the close
-    // left open long after it, so that the row ends (and fails).
-    QString text;
-    QWidget* over = nullptr;
-    QPointer<QMessageBox> box;
-    bool leftOpen = false;
-    QElapsedTimer sinceSent;
-    QTimer technician;
-    connect(&technician, &QTimer::timeout, [&] {
-        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (shown == nullptr)
-            return;
-        if (sinceSent.isValid()) {
-            if (sinceSent.elapsed() > 10000) {
-                leftOpen = true;
-                shown->reject();
-            }
-            return;
-        }
-        box = shown;
-        text = shown->text();
-        over = shown->parentWidget();
-        sinceSent.start();
+    const testsupport::FirstBox box([mainWindow, &how](QMessageBox* shown) {
         if (how == QLatin1String("Escape")) {
-            QWindowSystemInterface::handleKeyEvent(shown->windowHandle(), QEvent::KeyPress, Qt::Key_Escape,
-                                                   Qt::NoModifier);
-            QWindowSystemInterface::handleKeyEvent(shown->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape,
-                                                   Qt::NoModifier);
+            testsupport::PressEscape(shown);
             return;
         }
         QWindowSystemInterface::handleCloseEvent(mainWindow->windowHandle());
         if (how == QLatin1String("title bar"))
             QWindowSystemInterface::flushWindowSystemEvents();
     });
-    technician.start(5);
     Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));
     Button("butConnectBlock")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(sinceSent.isValid() && (box == nullptr || !box->isVisible()), 20000);
-    QVERIFY2(!leftOpen, "the box stayed open");
-    QCOMPARE(text, QStringLiteral("Unable to create log."));
-    QCOMPARE(over, mainWindow);
+    QTRY_VERIFY_WITH_TIMEOUT(box.Gone(), 20000);
+    QVERIFY2(!box.leftOpen, "the box stayed open");
+    QCOMPARE(box.text, QStringLiteral("Unable to create log."));
+    QCOMPARE(box.over, mainWindow);
     if (closes) {
         QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
         QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));

@@ -130,19 +130,18 @@ private:
 #include "tests/support/heldfilelock.h"
 #include "tests/support/standsim.h"
 #include "tests/support/closewindow.h"
+#include "tests/support/refusedlog.h"
 #include "tests/support/windowfixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <qpa/qwindowsysteminterface.h>
 
 #include <memory>
 
@@ -661,10 +660,8 @@ void TestStandartInfoDialog::aCloseDuringTheLogsRefusalEndsItsBox()
     const QString before = QDir::currentPath();
     QVERIFY(folder.isValid() && QDir::setCurrent(folder.path()));
     const auto back = qScopeGuard([&before] { QDir::setCurrent(before); });
-    // A file where the logs' folder belongs.
-    QFile blocking(QStringLiteral("logs"));
-    QVERIFY(blocking.open(QIODevice::WriteOnly));
-    blocking.close();
+    const testsupport::RefusedLog refused;
+    QVERIFY(refused.Made());
     // The box comes over the window, not before it: the window is shown only once the worker has made
     // its stand operations.
     QStringList early;
@@ -682,47 +679,22 @@ void TestStandartInfoDialog::aCloseDuringTheLogsRefusalEndsItsBox()
     QTRY_VERIFY_WITH_TIMEOUT(IndexOf(TraceLines(), kVoltage48) >= 0, 10000);
     look.stop();
     QCOMPARE(early, QStringList());
+
     dialog->show();
-    // The technician, in the box's own loop: reads it, closes as the row does, and ends a box the close
-    // left open long after it, so that the row ends (and fails).
-    QString text;
-    QWidget* over = nullptr;
-    QPointer<QMessageBox> box;
-    bool leftOpen = false;
-    QElapsedTimer sinceSent;
-    QTimer technician;
-    connect(&technician, &QTimer::timeout, [&] {
-        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (shown == nullptr)
-            return;
-        if (sinceSent.isValid()) {
-            if (sinceSent.elapsed() > 5000) {
-                leftOpen = true;
-                shown->reject();
-            }
-            return;
-        }
-        box = shown;
-        text = shown->text();
-        over = shown->parentWidget();
-        sinceSent.start();
+    const testsupport::FirstBox box([dialog, &how](QMessageBox* shown) {
         if (how == QLatin1String("title bar")) {
             QWindowSystemInterface::handleCloseEvent(dialog->windowHandle());
             QWindowSystemInterface::flushWindowSystemEvents();
         } else if (how == QLatin1String("close")) {
             dialog->close();
         } else {
-            QWindowSystemInterface::handleKeyEvent(shown->windowHandle(), QEvent::KeyPress, Qt::Key_Escape,
-                                                   Qt::NoModifier);
-            QWindowSystemInterface::handleKeyEvent(shown->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape,
-                                                   Qt::NoModifier);
+            testsupport::PressEscape(shown);
         }
     });
-    technician.start(5);
-    QTRY_VERIFY_WITH_TIMEOUT(sinceSent.isValid() && (box == nullptr || !box->isVisible()), 20000);
-    QVERIFY2(!leftOpen, "the box stayed open");
-    QCOMPARE(text, QStringLiteral("Unable to create log."));
-    QCOMPARE(over, dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(box.Gone(), 20000);
+    QVERIFY2(!box.leftOpen, "the box stayed open");
+    QCOMPARE(box.text, QStringLiteral("Unable to create log."));
+    QCOMPARE(box.over, dialog);
     if (closes) {
         QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 20000);
         QVERIFY(testsupport::AwaitEnd(dialog));
