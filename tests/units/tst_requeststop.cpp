@@ -10,6 +10,7 @@
 #include "standsim/defaultscenario.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/benchunits.h"
+#include "tests/support/windowwork.h"
 #include "units/unitpackages.h"
 
 #include <QElapsedTimer>
@@ -126,6 +127,8 @@ void TestRequestStop::stopInTheRoutinesWait()
     QVERIFY2(stopMs < qint64(GenericAutotester::kStopWaitMs / 2), qPrintable(QString::number(stopMs) + " ms"));
     QTRY_VERIFY(finished);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    // A pulse count's burst was stopped with its wait: none of it runs on after the run.
+    QCOMPARE(benchunits::StandPulses().count, 0);
 }
 
 QTEST_MAIN(TestRequestStop)
