@@ -1,7 +1,7 @@
 // The technician's stop of an automatic test while a handler routine that the stop does not cut waits
 // for the unit (a pulse count's pause: 100 pulses at 10 Hz wait 11 s, more than the stop's bound; a
 // unit restarting in the type its switch-off put back, 20 s): the stop ends that wait at once, the
-// routine puts back what it changed and the run ends, well within half of the bound and never by force. One row per tester model (the tests no model before it offers); the run
+// routine puts back what it changed (a pulse count stops its burst) and the run ends, well within half of the bound and never by force. One row per tester model (the tests no model before it offers); the run
 // goes through the model's tests until a request routine's first wait of a second or more, which is
 // taken at the stand's real speed or slower (at least one and a half times the stop's bound of real
 // time). A model whose tests send no such request passes its row by.
