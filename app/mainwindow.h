@@ -9,7 +9,9 @@
 #include <QList>
 #include <QMainWindow>
 #include <QMap>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -178,6 +180,10 @@ private:
     // launched are closed meanwhile (queued, so that no close event turns their event loops), and the
     // messages say once that the program closes when the wait is over.
     void TellCloseHeld(bool first);
+    // The connection's stand operations have no exchange log ("Unable to create log."): said in a box of
+    // this window under a hold of its close; a close meanwhile (its title bar, the desktop's) closes the
+    // box as its own button does, the messages keep what it said, and the program closes after it.
+    void SayLogRefused();
     // The exit, the window's end under its close rule: the connection ended, what it left on tried once
     // more and, when the unit's supply still cannot be switched off, the technician asked before the
     // program closes (the event log then says it was left powered). False when the answer was No.
@@ -307,6 +313,8 @@ private:
     bool releasing = false;
     // The window's close: the exit after the event, a close held by the window's waits (CloseHold).
     std::unique_ptr<platform::CloseRule> closeRule;
+    // SayLogRefused's box while it is up.
+    QPointer<QMessageBox> logRefusalBox;
     bool leftOnLogged = false;
     // The messages last said that the unit may still be powered: a switch-off that goes through is
     // said once after it.

@@ -55,6 +55,7 @@ bool MainWindow::EnsureStandThread()
     connect(standThread, &ORVThread::orv_out_data, this, &MainWindow::main_in_data);
     connect(standThread, &ORVThread::connect_progress, this, &MainWindow::ShowSearchProgress);
     connect(standThread, &ORVThread::identify_progress, this, &MainWindow::ShowIdentifyProgress);
+    connect(standThread, &ORVThread::logRefused, standThread, [this] { SayLogRefused(); });
     standThread->start(QThread::InheritPriority);
     return true;
 }

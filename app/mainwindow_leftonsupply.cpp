@@ -5,6 +5,7 @@
 #include "app/mainwindow.h"
 
 #include "framework/switchoffnotice.h"
+#include "framework/textlines.h"
 #include "operations/operationorv.h"
 #include "operations/orvthread.h"
 #include "platform/paintedwait.h"
@@ -28,8 +29,28 @@ void MainWindow::TellCloseHeld(bool first)
     if (first)
         LogMessage(tr("The program will close when the running work has ended."));
     // A window open meanwhile is closed as its own close closes it, out of the event that held the
-    // close: its switch-off, or its question, turns event loops of its own.
-    QMetaObject::invokeMethod(this, [this] { CloseLaunchedWindows(); }, Qt::QueuedConnection);
+    // close: its switch-off, or its question, turns event loops of its own. So is the box that says
+    // the connection has no log.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (logRefusalBox != nullptr)
+                logRefusalBox->reject();
+            CloseLaunchedWindows();
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::SayLogRefused()
+{
+    const CloseHold hold(this);
+    textlines::PlainMessageBox box(QMessageBox::Critical, QString(), OperationORV::LogRefusedText(), QMessageBox::Ok,
+                                   this);
+    logRefusalBox = &box;
+    box.exec();
+    // The program goes once the box has: the messages keep what it said.
+    if (closeRule->Held())
+        LogMessage(OperationORV::LogRefusedText(), QColor(Qt::red));
 }
 
 void MainWindow::CloseLaunchedWindows()

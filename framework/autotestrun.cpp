@@ -10,7 +10,6 @@
 #include "stand/standfault.h"
 #include "stand/supplyrecord.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
 
@@ -273,7 +272,7 @@ void GenericAutotester::run()
         operation->RaiseStandModuleErrors(true);
         ForwardSearchProgress();
         if (!operation->IsLogging())
-            AddStatus(QCoreApplication::translate("OperationORV", "Unable to create log."), false);
+            AddStatus(OperationORV::LogRefusedText(), false);
         Outcome refused = Outcome::Running;
         if (!IsCancelled()) {
             ConnectUnit(supplyVoltage);

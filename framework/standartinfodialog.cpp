@@ -109,6 +109,18 @@ StandartInfoDialog::StandartInfoDialog(const QString& displayName, uint devNumbe
     switchOffWatch.setInterval(10);
     connect(&switchOffWatch, &QTimer::timeout, this, &StandartInfoDialog::LookAtSwitchOff);
 
+    // Said once the window is up (showEvent), or at once when it is.
+    connect(&thread, &ORVThread::logRefused, this, [this] {
+        logRefusalUntold = true;
+        if (isVisible())
+            SayLogRefused();
+    });
+    // A close that the box holds closes the box: the window's end then comes.
+    closeRule.OnHeld([this](bool) {
+        if (logRefusalBox != nullptr)
+            QMetaObject::invokeMethod(logRefusalBox.data(), &QDialog::reject, Qt::QueuedConnection);
+    });
+
     thread.start(QThread::InheritPriority);
     Send(protocol::SetVoltage(0));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -169,6 +181,22 @@ void StandartInfoDialog::showEvent(QShowEvent* event)
     // as text in every label that shows no markup of the form's own.
     textlines::KeepLabelsPlain(this);
     QDialog::showEvent(event);
+    // Queued: the box's loop runs once the window's show is over, not inside it.
+    if (logRefusalUntold)
+        QMetaObject::invokeMethod(this, [this] { SayLogRefused(); }, Qt::QueuedConnection);
+}
+
+void StandartInfoDialog::SayLogRefused()
+{
+    // Not by a window on its way out: its end says what it has to.
+    if (!logRefusalUntold || !isVisible() || closeRule.Ending())
+        return;
+    logRefusalUntold = false;
+    const platform::CloseRule::Hold hold(closeRule);
+    textlines::PlainMessageBox box(QMessageBox::Critical, QString(), OperationORV::LogRefusedText(), QMessageBox::Ok,
+                                   this);
+    logRefusalBox = &box;
+    box.exec();
 }
 
 int StandartInfoDialog::LoadListSize(uint kind)

@@ -8,6 +8,8 @@
 
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -183,6 +185,13 @@ private:
     // What the restore could not do, in the status row and a message box of a window still shown,
     // and in the log.
     void TellNotRestored(const QString& text, bool painting);
+    // The worker said that its log was refused and the window has not said so yet; the box while it is up.
+    bool logRefusalUntold = false;
+    QPointer<QMessageBox> logRefusalBox;
+    // That the worker's stand operations have no exchange log ("Unable to create log."), once, in a box
+    // of this window once it is up, under a hold of its close: a close meanwhile (its title bar, the
+    // main window's) closes the box as its own button does, and the window goes once the box has gone.
+    void SayLogRefused();
     void ShowWarning(const QString& text, bool painting);
 
     bool threadStopped = false;

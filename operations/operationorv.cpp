@@ -75,10 +75,15 @@ bool OperationORV::OnWindowThread()
     return windowthread::OnWindowThread();
 }
 
+QString OperationORV::LogRefusedText()
+{
+    return tr("Unable to create log.");
+}
+
 void OperationORV::SayLogRefused()
 {
     if (OnWindowThread())
-        QMessageBox::critical(nullptr, QString(), tr("Unable to create log."));
+        QMessageBox::critical(nullptr, QString(), LogRefusedText());
     else
         // Only the window thread may show a message box; a tester's own instance says it here.
         qWarning() << "Unable to create log.";

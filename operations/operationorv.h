@@ -171,6 +171,8 @@ public:
     void GiveUpLog();
     // "Unable to create log.": a box on the window thread, a warning on any other (which may show no box).
     static void SayLogRefused();
+    // Its text, for a window that says it in a box or a line of its own.
+    static QString LogRefusedText();
     // Whether the calling thread is the one of the program's windows.
     static bool OnWindowThread();
 

@@ -84,11 +84,10 @@ void ORVThread::run()
 {
     // Made here, before the loop's priority is raised, so that its log writer keeps the ordinary one.
     const bool making = madeOperation.load() == nullptr;
-    if (!Operation().IsLogging() && making) {
-        // The technician is told as when the operations were made with the thread: only the window
-        // thread may show that box, so it goes there queued (to whichever thread made this object).
-        QMetaObject::invokeMethod(this, [] { OperationORV::SayLogRefused(); }, Qt::QueuedConnection);
-    }
+    // The technician is told as when the operations were made with the thread, by the owner, queued
+    // into its thread.
+    if (!Operation().IsLogging() && making)
+        emit logRefused();
     setPriority(QThread::TimeCriticalPriority);
     stopRequested = false;
     for (;;) {

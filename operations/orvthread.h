@@ -70,6 +70,9 @@ signals:
     void orv_out_data(QString answer);
     // The node-id search of a connection is at its attempt-th try of attempts.
     void connect_progress(int attempt, int attempts);
+    // The stand operations the loop made have no exchange log ("Unable to create log."): only the
+    // window thread may say so in a box, and its owner says it where its close rule holds the box.
+    void logRefused();
     // The identification of the connection's unit at nodeId is at its attempt-th try (from 2).
     void identify_progress(int nodeId, int attempt, int attempts);
 

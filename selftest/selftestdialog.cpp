@@ -101,7 +101,7 @@ SelfTestDialog::SelfTestDialog(QWidget* parent)
     closeRule.OnHeld([this](bool first) { TakeHeldClose(first); });
 
     // The stand operations are made at once, away from the window thread: the supply's making pauses
-    // for it.
+    // for it. A log they could not have is said once the window is up (showEvent).
     RunOnStand([] {});
 }
 
@@ -117,6 +117,32 @@ bool SelfTestDialog::End()
 {
     EndOperation();
     return true;
+}
+
+void SelfTestDialog::showEvent(QShowEvent* event)
+{
+    RuledDialog::showEvent(event);
+    // Queued: the box's loop runs once the window's show is over, not inside it.
+    if (logRefusalUntold)
+        QMetaObject::invokeMethod(this, [this] { SayLogRefused(); }, Qt::QueuedConnection);
+}
+
+void SelfTestDialog::SayLogRefused()
+{
+    // Said once: by the first of the window's show and a check; not by a window on its way out.
+    if (!logRefusalUntold || ending)
+        return;
+    logRefusalUntold = false;
+    const platform::CloseRule::Hold hold(closeRule);
+    // The controls are live until the box is up: none may start a check meanwhile.
+    HoldControls(true);
+    textlines::PlainMessageBox box(QMessageBox::Critical, windowTitle(), OperationORV::LogRefusedText(),
+                                   QMessageBox::Ok, this);
+    RunBox(box);
+    HoldControls(false);
+    // The window goes once the box has: the main window keeps what the box said.
+    if (closeRule.Held())
+        emit resultAtClose(LogRefusedLine());
 }
 
 void SelfTestDialog::EndOperation()
@@ -192,9 +218,9 @@ void SelfTestDialog::RunOnStand(const std::function<void()>& work)
             error = std::current_exception();
         }
     });
-    // Only the window thread shows that box; the making told the error output.
+    // The window says it in a box of its own (SayLogRefused); the making told the error output.
     if (logRefused)
-        OperationORV::SayLogRefused();
+        logRefusalUntold = true;
     if (error)
         std::rethrow_exception(error);
 }
@@ -274,6 +300,11 @@ QString SelfTestDialog::ResultLine(const QString& title, Outcome outcome)
     return tr("ORV self test: %1 ended without a result.").arg(title);
 }
 
+QString SelfTestDialog::LogRefusedLine()
+{
+    return tr("ORV self test: unable to create the exchange log.");
+}
+
 QString SelfTestDialog::LeftPoweredProblem()
 {
     const supplyrecord::State left = supplyrecord::Current();
@@ -304,8 +335,9 @@ int SelfTestDialog::RunBox(QDialog& box, const std::function<void()>& opening)
 
 void SelfTestDialog::TakeHeldClose(bool first)
 {
-    // A warning on the line stays: the close changes nothing of what it says.
-    if (first && ui->StatusLabel->styleSheet().isEmpty())
+    // A warning on the line stays: the close changes nothing of what it says. Outside a check (the
+    // box of the log's refusal) the window goes as soon as the box has gone: there is nothing to wait for.
+    if (first && checkRunning && ui->StatusLabel->styleSheet().isEmpty())
         ShowStatus(CloseWaitText());
     // Queued: the close may come inside a close event, or inside a box's own loop; a box closed
     // meanwhile is left alone.
@@ -409,6 +441,8 @@ void SelfTestDialog::RunHeldCheck(uint number, const std::function<Outcome()>& s
 {
     // A close meanwhile comes once the check has ended and the stand is left safe.
     const platform::CloseRule::Hold hold(closeRule);
+    // A check asked for before the window said that it has no log says it first, as a box of the check.
+    SayLogRefused();
     checkRunning = true;
     HoldControls(true);
     SetTestResult(number, -1);

@@ -22,6 +22,7 @@
 class QDialog;
 class QLabel;
 class QPushButton;
+class QShowEvent;
 class Ui_SelfTestDialog;
 
 class SelfTestDialog : public platform::RuledDialog
@@ -46,7 +47,8 @@ signals:
     // The status line's new text (empty: cleared), as it is shown.
     void statusShown(QString text);
     // The result of a check that a close of the window waited for, as a line for the main window's
-    // messages: the window goes as the check ends, before its row could be read.
+    // messages: the window goes as the check ends, before its row could be read. So is the log's
+    // refusal whose box the close ended.
     void resultAtClose(QString line);
 
 public slots:
@@ -96,6 +98,8 @@ protected:
     // the close), closing the check's box meanwhile. Its buttons, Escape and its close event then come
     // here, out of the close event.
     bool End() override;
+    // Once the window is up, the refusal of its exchange log is said (SayLogRefused).
+    void showEvent(QShowEvent* event) override;
 
 private:
     enum class Outcome { Failed, Passed, Undecided };
@@ -150,6 +154,12 @@ private:
     int RunBox(QDialog& box, const std::function<void()>& opening = nullptr);
     // A close that the running check holds: said on the status line, the check's open box closed.
     void TakeHeldClose(bool first);
+    // The exchange log that the window's stand operations could not have ("Unable to create log."),
+    // said once, in a box of the window's own (RunBox) under a hold of the close: once the window is up,
+    // or at the start of a check that came first. A close meanwhile closes the box as its own button
+    // does, and the window goes once the box has gone; the main window's messages keep what the box
+    // said. The checks run on without the log.
+    void SayLogRefused();
     // What the technician asked while the check's waits took no user input (they keep the windows
     // painted only), taken now while the check still holds a close: a close of the window system, of
     // the desktop or Escape among it is held as any other close meanwhile.
@@ -174,6 +184,8 @@ private:
     QString CheckTitle(uint number) const;
     // The line of a check's result for the main window's messages.
     static QString ResultLine(const QString& title, Outcome outcome);
+    // The line for the main window's messages when a close ended the box of the log's refusal.
+    static QString LogRefusedLine();
     // After a switch-off of the window's own: the problem of the record of a supply left on when it
     // says the unit may still be powered, else empty.
     static QString LeftPoweredProblem();
@@ -232,6 +244,8 @@ private:
     // The result the BDM worker reported for its job; -1 until it reports.
     int bdmResult = -1;
     bool checkRunning = false;
+    // The window's stand operations have no exchange log and the window has not said so yet.
+    bool logRefusalUntold = false;
     // While the stand operations are being ended.
     bool ending = false;
 };

@@ -509,6 +509,21 @@ void RunThenPutBack(const std::function<void()>& work, const std::function<void(
     first.Rethrow();
 }
 
+bool SendPulseBurst(OperationORV& op, int64_t standFrequency, int64_t count, uint32_t pauseMs)
+{
+    bool counted = false;
+    RunThenPutBack(
+        [&] {
+            op.m1.SetupDps(standFrequency, count);
+            counted = pauseMs == 0 || HandlerWait(op, pauseMs);
+        },
+        [&] {
+            if (!counted)
+                op.m1.SetupDps(0, 0);
+        });
+    return counted;
+}
+
 bool HandlerStop::operator()() const
 {
     return op->stopHandlers.load() || op->unitWaitsEnded.load();

@@ -174,6 +174,13 @@ bool HandlerWait(OperationORV& op, uint32_t ms);
 // however the part ended: at its end, after a stop that ended its wait (HandlerWait), or on a stand
 // failure that ended its work (StandFaultRecord::EndingWork), which goes on to the caller afterwards.
 void RunThenPutBack(const std::function<void()>& work, const std::function<void()>& putBack);
+// M1's pulse burst of a request routine and the wait for the unit to count it: the burst (SetupDps with
+// the stand's frequency word and the count), then pauseMs for the count (HandlerWait; no wait for 0, a
+// burst at 0 Hz sends no pulses). A burst whose wait a stop or the owner's going ended, or that a stand
+// failure cut short, is stopped (SetupDps(0, 0)), so that the rest of it, hours at the slowest rate,
+// does not run on after the routine and its window; a burst counted whole is left as the routine's
+// text set it. False when the wait was ended.
+bool SendPulseBurst(OperationORV& op, int64_t standFrequency, int64_t count, uint32_t pauseMs);
 // The stop of that pause: a type of its own, so that a watch of the stand clock tells a handler's wait
 // for the unit from the connection's and the turn-on's.
 struct HandlerStop {

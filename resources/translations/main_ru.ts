@@ -554,6 +554,13 @@
     </message>
 </context>
 <context>
+    <name>OperationORV</name>
+    <message>
+        <source>Unable to create log.</source>
+        <translation>Не удалось создать журнал обмена.</translation>
+    </message>
+</context>
+<context>
     <name>ORVThread</name>
     <message>
         <source>Error status </source>
@@ -1899,6 +1906,10 @@
     <message>
         <source>ORV self test: %1 ended without a result.</source>
         <translation>Проверка стенда ORV: %1 завершена без результата.</translation>
+    </message>
+    <message>
+        <source>ORV self test: unable to create the exchange log.</source>
+        <translation>Проверка стенда ORV: не удалось создать журнал обмена.</translation>
     </message>
     <message>
         <source>No answer from NodeID %1</source>

@@ -6,16 +6,20 @@
 // it, and a box that was about to open does not open. The window says that it closes once the check
 // has ended, and goes then; the check's result is written to the main window's messages, which the
 // program's close also says. Each row gives what happened, in order, and what the windows said.
+// The box that says that the window's stand operations have no exchange log comes once the window is
+// up and is one of its boxes: the same closes end it, and the main window keeps what it said.
 
 #include "tests/app/stuckconnection.h"
 
 #include "selftest/selftestdialog.h"
 #include "stand/supplyrecord.h"
 #include "tests/selftest/selftestfixture.h"
+#include "tests/support/refusedlog.h"
 #include "tests/support/standsim.h"
 
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -74,6 +78,36 @@ private:
     const std::function<void()> shown;
 };
 
+// Sends a close of its kind: the window's title bar (the window system's close, delivered at once), the
+// desktop's close of the program (the main window's, left in the window system's queue) or Escape,
+// pressed in escapeTo.
+void SendClose(Kind how, QWidget* window, QWidget* mainWindow, QWidget* escapeTo)
+{
+    switch (how) {
+    case Kind::TitleBar:
+        QWindowSystemInterface::handleCloseEvent(window->windowHandle());
+        QWindowSystemInterface::flushWindowSystemEvents();
+        break;
+    case Kind::Desktop:
+        QWindowSystemInterface::handleCloseEvent(mainWindow->windowHandle());
+        break;
+    case Kind::Escape:
+        testsupport::PressEscape(escapeTo);
+        break;
+    }
+}
+
+// The technician's Yes to the program's exit question (a row that leaves the record of a supply left
+// on); true when the modal window was that question.
+bool AnswerExitQuestion(QWidget* modal)
+{
+    auto* question = qobject_cast<QMessageBox*>(modal);
+    if (question == nullptr || !question->text().contains(QLatin1String("Close the program anyway?")))
+        return false;
+    question->button(QMessageBox::Yes)->click();
+    return true;
+}
+
 } // namespace
 
 class TestSelfTestClose : public QObject, protected StuckConnectionFixture
@@ -91,6 +125,8 @@ private slots:
 
     void aCloseDuringACheckEndsItsBoxAndKeepsItsResult_data();
     void aCloseDuringACheckEndsItsBoxAndKeepsItsResult();
+    void aCloseDuringTheLogsRefusalEndsItsBox_data();
+    void aCloseDuringTheLogsRefusalEndsItsBox();
 
 private:
     QTemporaryDir work;
@@ -180,21 +216,7 @@ void TestSelfTestClose::aCloseDuringACheckEndsItsBoxAndKeepsItsResult()
             return;
         sent = true;
         happened << QStringLiteral("close");
-        switch (how) {
-        case Kind::TitleBar:
-            QWindowSystemInterface::handleCloseEvent(selfTest->windowHandle());
-            QWindowSystemInterface::flushWindowSystemEvents();
-            break;
-        case Kind::Desktop:
-            QWindowSystemInterface::handleCloseEvent(mainWindow->windowHandle());
-            break;
-        case Kind::Escape:
-            QWindowSystemInterface::handleKeyEvent(selfTest->windowHandle(), QEvent::KeyPress, Qt::Key_Escape,
-                                                   Qt::NoModifier);
-            QWindowSystemInterface::handleKeyEvent(selfTest->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape,
-                                                   Qt::NoModifier);
-            break;
-        }
+        SendClose(how, selfTest, mainWindow, selfTest);
     };
     const bool atTheBox = at == Moment::VerdictBox || at == Moment::NodeIdPrompt || at == Moment::PoweredWarning;
     // The box's close comes once its loop runs.
@@ -219,11 +241,8 @@ void TestSelfTestClose::aCloseDuringACheckEndsItsBoxAndKeepsItsResult()
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr)
             return;
-        if (auto* question = qobject_cast<QMessageBox*>(modal);
-            question != nullptr && question->text().contains(QLatin1String("Close the program anyway?"))) {
-            question->button(QMessageBox::Yes)->click();
+        if (AnswerExitQuestion(modal))
             return;
-        }
         if (auto* dialog = qobject_cast<SelfTestDialog*>(modal); dialog != nullptr && selfTest == nullptr) {
             selfTest = dialog;
             connect(dialog, &SelfTestDialog::statusShown, &listening, [&](const QString& text) {
@@ -290,6 +309,131 @@ void TestSelfTestClose::aCloseDuringACheckEndsItsBoxAndKeepsItsResult()
     } else {
         QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     }
+}
+
+void TestSelfTestClose::aCloseDuringTheLogsRefusalEndsItsBox_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("events");
+    const QStringList closed{"window shown", "box shown", "close", "box gone", "result", "window gone"};
+    QTest::newRow("its title bar") << int(Kind::TitleBar) << closed;
+    QTest::newRow("the desktop's close of the program") << int(Kind::Desktop) << closed;
+    // Escape is the box's own: the box goes, the window stays and works on without a log.
+    QTest::newRow("Escape") << int(Kind::Escape)
+                            << QStringList{"window shown", "box shown", "close", "box gone", "window stays", "window gone"};
+}
+
+void TestSelfTestClose::aCloseDuringTheLogsRefusalEndsItsBox()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, events);
+    const Kind how = Kind(kind);
+    const QString line = QStringLiteral("ORV self test: unable to create the exchange log.");
+
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QWidget* const mainWindow = window.get();
+    // The self test's stand operations can have no log.
+    const testsupport::RefusedLog refused;
+    QVERIFY(refused.Made());
+
+    QStringList happened;
+    QStringList results;
+    QStringList said;
+    QStringList boxTexts;
+    QPointer<SelfTestDialog> selfTest;
+    QPointer<QMessageBox> shownBox;
+    bool sent = false;
+    // Since the launch, then since the close.
+    QElapsedTimer waiting;
+    QObject listening;
+    // The self test window, noted once: what its status line says, and what it hands the main window.
+    const auto note = [&](SelfTestDialog* dialog) {
+        if (dialog == nullptr || selfTest != nullptr)
+            return;
+        selfTest = dialog;
+        connect(dialog, &SelfTestDialog::statusShown, &listening, [&](const QString& text) { said << text; });
+        connect(dialog, &SelfTestDialog::resultAtClose, &listening, [&](const QString& text) {
+            happened << QStringLiteral("result");
+            results << text;
+        });
+    };
+    const auto sendClose = [&] {
+        if (sent || selfTest == nullptr || shownBox == nullptr)
+            return;
+        sent = true;
+        waiting.restart();
+        happened << QStringLiteral("close");
+        // Escape is the technician's key in the box, the window on top.
+        SendClose(how, selfTest, mainWindow, shownBox);
+    };
+    const Showings boxes(QStringLiteral("QMessageBox"), QStringLiteral("box"), true, &happened, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) {
+            // Shown before it is the active modal window: found among the top-level widgets.
+            for (QWidget* widget : QApplication::topLevelWidgets()) {
+                if (auto* message = qobject_cast<QMessageBox*>(widget); message != nullptr && message->isVisible())
+                    box = message;
+            }
+        }
+        if (box == nullptr)
+            return;
+        shownBox = box;
+        boxTexts << box->text();
+        note(qobject_cast<SelfTestDialog*>(box->parentWidget()));
+        QTimer::singleShot(0, sendClose);
+    });
+    const Showings windows(QStringLiteral("SelfTestDialog"), QStringLiteral("window"), true, &happened);
+
+    // The technician: notes the self test window once it is the modal one, answers the program's exit
+    // question, closes by its Close button a window that Escape left open, and ends whatever is left
+    // open long after the launch or the close, so that the row ends (and fails).
+    QStringList leftOpen;
+    QTimer technician;
+    technician.setInterval(5);
+    QObject::connect(&technician, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        if (AnswerExitQuestion(modal))
+            return;
+        auto* dialog = qobject_cast<SelfTestDialog*>(modal);
+        note(dialog);
+        if (sent && dialog != nullptr && how == Kind::Escape && happened.endsWith(QStringLiteral("box gone"))) {
+            happened << QStringLiteral("window stays");
+            dialog->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click();
+            return;
+        }
+        if (waiting.elapsed() > 15000) {
+            leftOpen << QLatin1String(modal->metaObject()->className());
+            if (auto* open = qobject_cast<QDialog*>(modal))
+                open->reject();
+        }
+    });
+    technician.start();
+    waiting.start();
+    Launch("actionORV_self_test");
+    if (how == Kind::Desktop)
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
+    else
+        QTest::qWait(300);
+    technician.stop();
+
+    qInfo("events: %s | said: %s", qPrintable(happened.join(QStringLiteral(", "))),
+          qPrintable(said.join(QStringLiteral(" / "))));
+    QVERIFY2(sent, "no box came over the self test window");
+    QVERIFY2(leftOpen.isEmpty(), qPrintable(QStringLiteral("left open by the close: ") + leftOpen.join(' ')));
+    QCOMPARE(boxTexts, QStringList{QStringLiteral("Unable to create log.")});
+    QCOMPARE(happened, events);
+    const bool closed = how != Kind::Escape;
+    QCOMPARE(results, closed ? QStringList{line} : QStringList());
+    // No check runs: the window does not say that it waits for one.
+    QVERIFY2(!said.contains(QLatin1String(kAnnouncement)), qPrintable(said.join(" / ")));
+    const QString messages = Messages();
+    QVERIFY2(messages.contains(line) == closed, qPrintable(messages));
+    QCOMPARE(messages.contains(QLatin1String(kProgramCloses)), how == Kind::Desktop);
+    QCOMPARE(window->isVisible(), how != Kind::Desktop);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 QTEST_MAIN(TestSelfTestClose)

@@ -24,6 +24,7 @@
 #include "stand/supplyrecord.h"
 #include "tests/support/eventloopturns.h"
 #include "tests/support/heldfilelock.h"
+#include "tests/support/refusedlog.h"
 #include "tests/support/standsim.h"
 
 #include <QAbstractButton>
@@ -91,6 +92,8 @@ private slots:
     void aTryBeforeALoaderWritesIntoThePausedConnectionsLog_data();
     void aTryBeforeALoaderWritesIntoThePausedConnectionsLog();
     void aConnectionWithoutALogSaysSoInABox();
+    void aCloseDuringTheLogsRefusalEndsItsBox_data();
+    void aCloseDuringTheLogsRefusalEndsItsBox();
     void aLockNeverLetGoLeavesTheLinesHeldAndSaid();
     void theStandsSettlingIsThePaintedWait();
 
@@ -340,17 +343,61 @@ void TestWindowThread::aTryBeforeALoaderWritesIntoThePausedConnectionsLog()
 
 void TestWindowThread::aConnectionWithoutALogSaysSoInABox()
 {
-    // A file where the logs' folder belongs: no log can be made.
-    QVERIFY(QDir(QStringLiteral("logs")).removeRecursively());
-    QFile blocking(QStringLiteral("logs"));
-    QVERIFY(blocking.open(QIODevice::WriteOnly));
-    blocking.close();
-    const auto back = qScopeGuard([] { QFile::remove(QStringLiteral("logs")); });
+    const testsupport::RefusedLog refused;
+    QVERIFY(refused.Made());
     ModalWatch watch;
     Connect();
     QTRY_COMPARE_WITH_TIMEOUT(watch.boxes, QStringList{QStringLiteral("Unable to create log.")}, 10000);
     // The connection works on without its log.
     QCOMPARE(CanPicture(), QStringLiteral(":/img/tick_32.png"));
+}
+
+void TestWindowThread::aCloseDuringTheLogsRefusalEndsItsBox_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("its title bar") << "title bar";
+    // Left in the window system's queue until the box's loop takes user input.
+    QTest::newRow("the desktop's close of the program") << "desktop";
+    // The box's own: the box goes, the window stays and the connection works on without its log.
+    QTest::newRow("Escape") << "Escape";
+}
+
+// The box that says the connection has no log is the window's own, under its close rule: a close of the
+// program during it closes the box as its Ok does, and the program goes after it, the unit switched off,
+// its messages keeping what the box said.
+void TestWindowThread::aCloseDuringTheLogsRefusalEndsItsBox()
+{
+    QFETCH(QString, how);
+    const bool closes = how != QLatin1String("Escape");
+    const testsupport::RefusedLog refused;
+    QVERIFY(refused.Made());
+    QWidget* const mainWindow = window.get();
+    const testsupport::FirstBox box([mainWindow, &how](QMessageBox* shown) {
+        if (how == QLatin1String("Escape")) {
+            testsupport::PressEscape(shown);
+            return;
+        }
+        QWindowSystemInterface::handleCloseEvent(mainWindow->windowHandle());
+        if (how == QLatin1String("title bar"))
+            QWindowSystemInterface::flushWindowSystemEvents();
+    });
+    Field("lineEdit_serialNumber")->setText(QLatin1String(kSerial));
+    Button("butConnectBlock")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(box.Gone(), 20000);
+    QVERIFY2(!box.leftOpen, "the box stayed open");
+    QCOMPARE(box.text, QStringLiteral("Unable to create log."));
+    QCOMPARE(box.over, mainWindow);
+    if (closes) {
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    } else {
+        // The connection works on without its log.
+        QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_amper")->text().isEmpty(), 20000);
+        QVERIFY(window->isVisible());
+    }
+    const QString messages = Messages();
+    QCOMPARE(messages.contains(QLatin1String("Unable to create log.")), closes);
+    QCOMPARE(messages.contains(QLatin1String("The program will close when the running work has ended.")), closes);
 }
 
 // The pause that lets the stand settle once a connection has ended (a second of the stand's time) is the

@@ -129,10 +129,13 @@ private:
 #include "tests/support/eventloopturns.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/standsim.h"
+#include "tests/support/closewindow.h"
+#include "tests/support/refusedlog.h"
 #include "tests/support/windowfixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QRegularExpression>
@@ -184,6 +187,8 @@ private slots:
     void aWindowDeletedUnseenWaitsPainted();
     void aLogEndBehindAnotherProgramSaysSoPainted_data();
     void aLogEndBehindAnotherProgramSaysSoPainted();
+    void aCloseDuringTheLogsRefusalEndsItsBox_data();
+    void aCloseDuringTheLogsRefusalEndsItsBox();
 
 private:
     ProbeDialog* Open(bool rangeBeforeBinding = false)
@@ -632,6 +637,74 @@ void TestStandartInfoDialog::aLogEndBehindAnotherProgramSaysSoPainted()
     QTRY_COMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
     QVERIFY(log.seek(0));
     QVERIFY(QString::fromLocal8Bit(log.readAll()).endsWith(QLatin1String("\r\n\r\n")));
+}
+
+void TestStandartInfoDialog::aCloseDuringTheLogsRefusalEndsItsBox_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("its title bar") << "title bar" << true;
+    // The desktop's close of the program reaches a launched window so (MainWindow::CloseLaunchedWindows).
+    QTest::newRow("the main window's close") << "close" << true;
+    // Escape is the box's own: the box goes, the window stays and works on without a log.
+    QTest::newRow("Escape") << "Escape" << false;
+}
+
+// A worker whose stand operations could have no exchange log: the window says so in a box of its own
+// once it is up, and a close meanwhile closes the box and then the window, the unit switched off.
+void TestStandartInfoDialog::aCloseDuringTheLogsRefusalEndsItsBox()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, closes);
+    QTemporaryDir folder;
+    const QString before = QDir::currentPath();
+    QVERIFY(folder.isValid() && QDir::setCurrent(folder.path()));
+    const auto back = qScopeGuard([&before] { QDir::setCurrent(before); });
+    const testsupport::RefusedLog refused;
+    QVERIFY(refused.Made());
+    // The box comes over the window, not before it: the window is shown only once the worker has made
+    // its stand operations.
+    QStringList early;
+    QTimer look;
+    connect(&look, &QTimer::timeout, [&early] {
+        if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            early << shown->text();
+            shown->reject();
+        }
+    });
+    look.start(5);
+    ProbeDialog* dialog = Open();
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->StandWorker()->PassesEnded() > 0, 10000);
+    dialog->turnOn->setChecked(true);
+    QTRY_VERIFY_WITH_TIMEOUT(IndexOf(TraceLines(), kVoltage48) >= 0, 10000);
+    look.stop();
+    QCOMPARE(early, QStringList());
+
+    dialog->show();
+    const testsupport::FirstBox box([dialog, &how](QMessageBox* shown) {
+        if (how == QLatin1String("title bar")) {
+            QWindowSystemInterface::handleCloseEvent(dialog->windowHandle());
+            QWindowSystemInterface::flushWindowSystemEvents();
+        } else if (how == QLatin1String("close")) {
+            dialog->close();
+        } else {
+            testsupport::PressEscape(shown);
+        }
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(box.Gone(), 20000);
+    QVERIFY2(!box.leftOpen, "the box stayed open");
+    QCOMPARE(box.text, QStringLiteral("Unable to create log."));
+    QCOMPARE(box.over, dialog);
+    if (closes) {
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 20000);
+        QVERIFY(testsupport::AwaitEnd(dialog));
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+        return;
+    }
+    QTest::qWait(100);
+    QVERIFY(dialog->isVisible());
+    QVERIFY(testsupport::CloseAndAwaitEnd(dialog));
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 QTEST_MAIN(TestStandartInfoDialog)

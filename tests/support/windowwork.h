@@ -64,8 +64,14 @@ inline WindowWork WorkOf(const QString& prefix, const QWidget& window)
          {{"radio_turn_on=1", "radio_turn_on_test=1", "radioButton_X3=1", "checkBox_freq_X3_group_1=0",
            "spinBox_frequency_X3_group_1=1", "spinBox_count_X3_group_1=2000", "await:polls",
            "click:pushButton_send_impulses_X3_group_1"},
-          Until::PulsesSent}},
+          Until::PulsesSent,
+          true}},
         {QStringLiteral("SELTA"),
+         {{"radio_turn_on=1", "radio_turn_on_test=1", "radio_dps=1", "checkBox_freq_dps=0", "spinBox_frequency_dps=1",
+           "spinBox_count_dps=2000", "click:pushButton_send_impulses_dps"},
+          Until::PulsesSent,
+          true}},
+        {QStringLiteral("TIVEN"),
          {{"radio_turn_on=1", "radio_turn_on_test=1", "radio_dps=1", "checkBox_freq_dps=0", "spinBox_frequency_dps=1",
            "spinBox_count_dps=2000", "click:pushButton_send_impulses_dps"},
           Until::PulsesSent,
@@ -113,6 +119,8 @@ inline bool StartWork(StandartInfoDialog& window, const WindowWork& work)
         return false;
     }
     const quint64 waitsBefore = worker->Operation().unitWaitsBegun.load();
+    // The technician answers the window's prompts on the way (TIVEN's socket for its DPS mode).
+    const BoxReader prompts;
     for (const QString& step : work.steps) {
         const bool done = step == QLatin1String("await:polls") ? WorkerPassed(window, 2) : DoStep(&window, step);
         if (!done) {

@@ -1,7 +1,7 @@
 // The technician's stop of an automatic test while a handler routine that the stop does not cut waits
 // for the unit (a pulse count's pause: 100 pulses at 10 Hz wait 11 s, more than the stop's bound; a
 // unit restarting in the type its switch-off put back, 20 s): the stop ends that wait at once, the
-// routine puts back what it changed and the run ends, well within half of the bound and never by force. One row per tester model (the tests no model before it offers); the run
+// routine puts back what it changed (a pulse count stops its burst) and the run ends, well within half of the bound and never by force. One row per tester model (the tests no model before it offers); the run
 // goes through the model's tests until a request routine's first wait of a second or more, which is
 // taken at the stand's real speed or slower (at least one and a half times the stop's bound of real
 // time). A model whose tests send no such request passes its row by.
@@ -10,6 +10,7 @@
 #include "standsim/defaultscenario.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/benchunits.h"
+#include "tests/support/windowwork.h"
 #include "units/unitpackages.h"
 
 #include <QElapsedTimer>
@@ -126,6 +127,8 @@ void TestRequestStop::stopInTheRoutinesWait()
     QVERIFY2(stopMs < qint64(GenericAutotester::kStopWaitMs / 2), qPrintable(QString::number(stopMs) + " ms"));
     QTRY_VERIFY(finished);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    // A pulse count's burst was stopped with its wait: none of it runs on after the run.
+    QCOMPARE(benchunits::StandPulses().count, 0);
 }
 
 QTEST_MAIN(TestRequestStop)
