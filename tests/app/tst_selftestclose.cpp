@@ -108,6 +108,17 @@ bool AnswerExitQuestion(QWidget* modal)
     return true;
 }
 
+// Ends a modal window that is still open longer after the row's moment than any close takes, noted in
+// leftOpen, so that the row ends (and fails).
+void EndLeftOpen(QWidget* modal, qint64 openMs, QStringList* leftOpen)
+{
+    if (openMs <= 15000)
+        return;
+    *leftOpen << QLatin1String(modal->metaObject()->className());
+    if (auto* dialog = qobject_cast<QDialog*>(modal))
+        dialog->reject();
+}
+
 } // namespace
 
 class TestSelfTestClose : public QObject, protected StuckConnectionFixture
@@ -129,6 +140,21 @@ private slots:
     void aCloseDuringTheLogsRefusalEndsItsBox();
 
 private:
+    // Launches the self test with the technician at work, until the row has ended: the program's close
+    // ends the main window once the self test has gone (a desktop close), the other closes end within a
+    // moment.
+    void RunSelfTest(Kind how, QTimer& technician)
+    {
+        technician.start();
+        Launch("actionORV_self_test");
+        if (how == Kind::Desktop)
+            static_cast<void>(QTest::qWaitFor([this] { return !window->isVisible(); }, 20000));
+        else
+            QTest::qWait(300);
+        technician.stop();
+        QVERIFY2(how != Kind::Desktop || !window->isVisible(), "the desktop's close did not end the main window");
+    }
+
     QTemporaryDir work;
 };
 
@@ -271,20 +297,11 @@ void TestSelfTestClose::aCloseDuringACheckEndsItsBoxAndKeepsItsResult()
             return;
         if (!sinceSent.isValid())
             sinceSent.start();
-        if (sinceSent.elapsed() > 15000) {
-            leftOpen << QLatin1String(modal->metaObject()->className());
-            if (auto* dialog = qobject_cast<QDialog*>(modal))
-                dialog->reject();
-        }
+        EndLeftOpen(modal, sinceSent.elapsed(), &leftOpen);
     });
-    technician.start();
-    Launch("actionORV_self_test");
-    // The program's close ends the main window once the self test has gone.
-    if (how == Kind::Desktop)
-        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
-    else
-        QTest::qWait(300);
-    technician.stop();
+    RunSelfTest(how, technician);
+    if (QTest::currentTestFailed())
+        return;
 
     qInfo("events: %s | said: %s", qPrintable(happened.join(QStringLiteral(", "))),
           qPrintable(said.join(QStringLiteral(" / "))));
@@ -404,20 +421,12 @@ void TestSelfTestClose::aCloseDuringTheLogsRefusalEndsItsBox()
             dialog->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click();
             return;
         }
-        if (waiting.elapsed() > 15000) {
-            leftOpen << QLatin1String(modal->metaObject()->className());
-            if (auto* open = qobject_cast<QDialog*>(modal))
-                open->reject();
-        }
+        EndLeftOpen(modal, waiting.elapsed(), &leftOpen);
     });
-    technician.start();
     waiting.start();
-    Launch("actionORV_self_test");
-    if (how == Kind::Desktop)
-        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
-    else
-        QTest::qWait(300);
-    technician.stop();
+    RunSelfTest(how, technician);
+    if (QTest::currentTestFailed())
+        return;
 
     qInfo("events: %s | said: %s", qPrintable(happened.join(QStringLiteral(", "))),
           qPrintable(said.join(QStringLiteral(" / "))));

@@ -497,7 +497,8 @@ bool BGARN_autotester::TTestIChan::Run()
             tester->ReadTestValues();
             const double m = tester->measuredLoopCurrent;
             // Against the 20 mA full scale of the loop.
-            return FedReading{G6(current), Fixed(m, 2), Fixed(m - current, 2), VerdictOf(std::fabs(m - current) / 20.0 <= 0.01)};
+            return FedReading{G6(current), Fixed(m, 2), Fixed(m - current, 2),
+                              VerdictOf(std::fabs(m - current) / 20.0 <= 0.01), {}};
         });
 }
 
@@ -528,7 +529,7 @@ bool BGARN_autotester::TTestIChanSpecial::Run()
             tester->ReadTestValues();
             const long m = static_cast<long>(tester->measuredCurrent);
             return FedReading{QString::number(current), QString::number(m), QString::number(m - current),
-                              VerdictOf(!testpieces::RelativeErrorAbove(double(m), current, 0.25))};
+                              VerdictOf(!testpieces::RelativeErrorAbove(double(m), current, 0.25)), {}};
         });
 }
 
@@ -560,7 +561,7 @@ bool BGARN_autotester::TTestUChan::Run()
                 m = std::lround(tester->measuredVoltage * 1000.0);
             }
             return FedReading{QString::number(level), QString::number(m), QString::number(m - level),
-                              VerdictOf(!testpieces::RelativeErrorAbove(double(m), level, 0.25))};
+                              VerdictOf(!testpieces::RelativeErrorAbove(double(m), level, 0.25)), {}};
         });
 }
 
@@ -580,7 +581,7 @@ bool BGARN_autotester::TTestRChan::Run()
             tester->ReadTestValues();
             const double m = tester->measuredResistance;
             return FedReading{G6(ohms), Fixed(m, 2), Fixed(std::trunc(m) - ohms, 2),
-                              VerdictOf(!testpieces::RelativeErrorAbove(m, ohms, 0.05))};
+                              VerdictOf(!testpieces::RelativeErrorAbove(m, ohms, 0.05)), {}};
         },
         [](BGARN_autotester* tester) {
             tester->resistance = 0;
