@@ -267,6 +267,9 @@ inline Report Run(GenericAutotester* tester, int timeoutMs, const StopAt& stopAt
             return finished;
         },
         timeoutMs);
+    // The run's thread still ends its work after its last signal: waited for with the window thread
+    // painting, as the test window does, then joined once it has ended (no wait on a running thread).
+    static_cast<void>(QTest::qWaitFor([tester] { return !tester->isRunning(); }, 10000));
     tester->wait(10000);
     QCoreApplication::processEvents();
     report.statuses = tester->GetTestStatuses();
