@@ -645,6 +645,8 @@ void TestAutotester::reportPiecesFollowTheCurrentWriter()
     QVERIFY(!handedOver.load());
     tester.SetReportSaver(&second);
     QTRY_VERIFY_WITH_TIMEOUT(handedOver.load(), 5000);
+    // Its last statement done, the thread is still on its way out: joined once it has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(!emitter->isRunning(), 5000);
     QVERIFY(emitter->wait(5000));
     QVERIFY(!has(first, "late line"));
     QVERIFY(!has(second, "late line"));
