@@ -27,6 +27,16 @@ std::optional<qint64> WholeNumber(const QStringRef& text)
     return negative ? -magnitude : magnitude;
 }
 
+std::optional<double> DecimalNumber(const QString& text)
+{
+    bool ok = false;
+    const double system = QLocale::system().toDouble(text, &ok);
+    if (ok)
+        return system;
+    const double plain = QLocale::c().toDouble(text, &ok);
+    return ok ? std::optional<double>(plain) : std::nullopt;
+}
+
 QString OutsideRangeText(const char* what, const QString& value, qint64 low, qint64 high)
 {
     return QStringLiteral("%1 %2 outside %3 to %4, not sent").arg(QLatin1String(what), value).arg(low).arg(high);
@@ -53,11 +63,8 @@ QString NumberRefusal(const char* what, const QString& field)
 {
     constexpr double kMost = 4294967295.0;
     const QString trimmed = field.trimmed();
-    bool ok = false;
-    double number = QLocale::c().toDouble(trimmed, &ok);
-    if (!ok)
-        number = QLocale::system().toDouble(trimmed, &ok);
-    if (!ok || std::isnan(number) || number <= kMost)
+    const std::optional<double> number = DecimalNumber(trimmed);
+    if (!number || std::isnan(*number) || *number <= kMost)
         return QString();
     return OutsideRangeText(what, trimmed, 0, qint64(kMost));
 }

@@ -15,6 +15,10 @@
 // Nothing when the text is empty or no such number.
 std::optional<qint64> WholeNumber(const QStringRef& text);
 
+// A decimal number as a text writes it in the system's number format or the C format ("2,5", "2.5",
+// "1e20"); "inf" and "nan" read as such. Nothing when neither format reads it.
+std::optional<double> DecimalNumber(const QString& text);
+
 // The words of a number refused for its range: "USS count 65537 outside 0 to 65535, not sent".
 QString OutsideRangeText(const char* what, const QString& value, qint64 low, qint64 high);
 

@@ -6,8 +6,6 @@
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 
-#include <QLocale>
-
 #include <QDebug>
 
 #include <cmath>
@@ -236,12 +234,9 @@ std::optional<double> ParameterText::TakeDecimal(OperationORV& op, int n, const 
     const QString field = rest ? RestText(n).trimmed() : Text(n).toString();
     if (field.isEmpty())
         return 0.0;
-    bool ok = false;
-    double value = QLocale::system().toDouble(field, &ok);
-    if (!ok)
-        value = QLocale::c().toDouble(field, &ok);
+    const std::optional<double> value = DecimalNumber(field);
     // Both formats read "inf" and "nan" as numbers: they are no value a field stands for.
-    if (ok && std::isfinite(value))
+    if (value && std::isfinite(*value))
         return value;
     Refuse(op, NoNumberText(what, field));
     return std::nullopt;
