@@ -460,13 +460,7 @@ int BGARN_Request(OperationORV& op, const QString& args)
     qDebug() << "Frequency=" << frequency;
     qDebug() << "Count DPS=" << count;
 
-    uint32_t pause = 0;
-    if (frequency != 0) {
-        const double seconds = double(count) / std::abs(frequency) + 1.0;
-        pause = static_cast<uint32_t>(std::trunc(seconds * 1000.0));
-        qDebug() << "Pause=" << pause;
-    }
-    SendPulseBurst(op, -frequency, count, pause);
+    SendPulseBurst(op, -frequency, count, PulseCountPauseMs(frequency, count));
     op.ReadUnitObject(model->ObjectIndex(0));
     const int16_t after = static_cast<int16_t>(Word(op.objectText));
     qDebug() << "Count DPS new" << after;

@@ -337,12 +337,8 @@ int BNESTO_Request(OperationORV& op, const QString& text)
     RunThenPutBack(
         [&] {
             op.m1.SetupDps(standFrequency, count);
-            if (frequency != 0) {
-                const auto pause =
-                    static_cast<uint32_t>((count / std::fabs(double(frequency)) + 1.0) * 1000.0 + 500.0);
-                qDebug() << "Pause=" << pause;
+            if (const uint32_t pause = PulseCountPauseMs(frequency, count, 500))
                 HandlerWait(op, pause);
-            }
             after = readCounter();
         },
         [&] {

@@ -392,14 +392,7 @@ int TIVEN_Request(OperationORV& op, const QString& text)
 
     qDebug() << "Frequency=" << frequency;
     qDebug() << "Count DPS=" << count;
-    // No pulses flow at 0 Hz: there is nothing to wait for (and nothing to divide by).
-    uint32_t pause = 0;
-    if (frequency != 0) {
-        const double seconds = double(count) / double(std::llabs(frequency)) + 1.0;
-        pause = static_cast<uint32_t>(std::trunc(seconds * 1000.0));
-        qDebug() << "Pause=" << pause;
-    }
-    SendPulseBurst(op, frequency, count, pause);
+    SendPulseBurst(op, frequency, count, PulseCountPauseMs(frequency, count));
     int16_t c1 = 0;
     int16_t d1 = 0;
     counters(&c1, &d1);

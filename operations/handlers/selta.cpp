@@ -352,11 +352,8 @@ int SELTA_Request(OperationORV& op, const QString& text)
     RunThenPutBack(
         [&] {
             op.m1.SetupDps(static_cast<uint16_t>(frequency), count);
-            if (frequency != 0) {
-                const auto pause = static_cast<uint32_t>((count / std::fabs(double(frequency)) + 1.0) * 1000.0);
-                qDebug() << "Pause=" << pause;
+            if (const uint32_t pause = PulseCountPauseMs(frequency, count))
                 HandlerWait(op, pause);
-            }
             op.ReadUnitObject(Code(0x2500, 1));
             after = static_cast<qint16>(ObjectWord(op));
         },

@@ -504,6 +504,16 @@ void RunThenPutBack(const std::function<void()>& work, const std::function<void(
     first.Rethrow();
 }
 
+uint32_t PulseCountPauseMs(qint64 frequency, qint64 count, uint32_t settleMs)
+{
+    if (frequency == 0)
+        return 0;
+    const double seconds = double(count) / std::fabs(double(frequency)) + 1.0;
+    const auto pause = static_cast<uint32_t>(std::trunc(seconds * 1000.0 + settleMs));
+    qDebug() << "Pause=" << pause;
+    return pause;
+}
+
 bool SendPulseBurst(OperationORV& op, int64_t standFrequency, int64_t count, uint32_t pauseMs)
 {
     bool counted = false;

@@ -174,6 +174,9 @@ bool HandlerWait(OperationORV& op, uint32_t ms);
 // however the part ended: at its end, after a stop that ended its wait (HandlerWait), or on a stand
 // failure that ended its work (StandFaultRecord::EndingWork), which goes on to the caller afterwards.
 void RunThenPutBack(const std::function<void()>& work, const std::function<void()>& putBack);
+// The wait for the unit to count a burst of count pulses at frequency (either sign) hertz: the burst's
+// time and a second, and settleMs more; 0 at 0 Hz, where no pulses flow (and nothing is divided by).
+uint32_t PulseCountPauseMs(qint64 frequency, qint64 count, uint32_t settleMs = 0);
 // M1's pulse burst of a request routine and the wait for the unit to count it: the burst (SetupDps with
 // the stand's frequency word and the count), then pauseMs for the count (HandlerWait; no wait for 0, a
 // burst at 0 Hz sends no pulses). A burst whose wait a stop or the owner's going ended, or that a stand
