@@ -222,8 +222,7 @@ void StandClock::SleepMs(uint32_t ms)
     const uint64_t beginMs = NowMs();
     if (!waitHook) {
         QThread::msleep(real);
-        CountLate(watch, due);
-        CountWaitedThrough(beginMs, ms);
+        CountWholeEnd(watch, due, beginMs, ms);
         return;
     }
     QElapsedTimer timer;
@@ -232,16 +231,17 @@ void StandClock::SleepMs(uint32_t ms)
         waitHook();
         const qint64 elapsed = timer.elapsed();
         if (elapsed >= real) {
-            CountLate(watch, due);
-            CountWaitedThrough(beginMs, ms);
+            CountWholeEnd(watch, due, beginMs, ms);
             return;
         }
         QThread::msleep(static_cast<unsigned long>(std::min<qint64>(kHookSliceMs, real - elapsed)));
     }
 }
 
-void StandClock::CountLate(WaitWatch* watch, std::chrono::steady_clock::time_point due)
+void StandClock::CountWholeEnd(WaitWatch* watch, std::chrono::steady_clock::time_point due, uint64_t beginMs,
+                               uint32_t ms)
 {
+    CountWaitedThrough(beginMs, ms);
     if (watch == nullptr)
         return;
     const auto late = std::chrono::steady_clock::now() - due;
@@ -344,8 +344,7 @@ bool StandClock::SleepAsking(uint32_t ms, const std::function<bool()>& stopReque
         if (now >= end) {
             if (watch != nullptr)
                 watch->waitedMs += ms;
-            CountLate(watch, end);
-            CountWaitedThrough(beginMs, ms);
+            CountWholeEnd(watch, end, beginMs, ms);
             return true;
         }
         // One piece to the wait's end; a window thread's hook and a stop nobody wakes for are called

@@ -183,8 +183,10 @@ private:
     static const std::function<bool()>* CuttingStop();
     // The wait that asks stopRequested, woken by WakeWaits; also every sliceMs when it is not 0.
     static bool SleepAsking(uint32_t ms, const std::function<bool()>& stopRequested, uint32_t sliceMs);
-    // Tells a watch how late a whole wait due at due ended.
-    static void CountLate(WaitWatch* watch, std::chrono::steady_clock::time_point due);
+    // A wait of ms begun at the stand time beginMs has ended whole: counted as waited through
+    // (WaitedThroughMs), and the watch told how late it ended after due.
+    static void CountWholeEnd(WaitWatch* watch, std::chrono::steady_clock::time_point due, uint64_t beginMs,
+                              uint32_t ms);
     // Throws the stand's failure that ended this thread's work (EndWorkOnFault), outside WholeWaits.
     static void EndIfFaulted();
 };
