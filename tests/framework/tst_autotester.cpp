@@ -964,8 +964,10 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning()
     auto window = std::make_unique<AutoTestDialog>("TROVA9", "1000", "", "fw", QList<bool>{}, QList<bool>{}, factory);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(!testsupport::SupplyIsOff(), 20000);
+    // The supply is looked at once the run is in its step, not as soon as a channel is on: the
+    // connection may switch a channel on and off again on its way.
     QTRY_VERIFY_WITH_TIMEOUT(entered.load(), 20000);
+    QVERIFY2(!testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     if (kind == StandSimFaultStatus)
         StandSim_InjectFault(3, -1, kind, 1, -1);
     else if (kind == StandSimFaultDelay)

@@ -316,7 +316,11 @@ void TestSupplySwitch::closedWindowShowsTheSwitchOff()
     auto* supplySwitch = window->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"));
     if (supplySwitch != nullptr) {
         QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on=1")));
-        QTRY_VERIFY2_WITH_TIMEOUT(!testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()), 10000);
+        // Looked at once the worker has done what the switch asked, not as soon as a channel is on:
+        // a serial line's turn-on first closes its short-circuit pulse with every channel on at 0 V for
+        // a moment, and the supply is off again after it.
+        QVERIFY2(benchunits::WorkerPassed(*window, 1), "the stand worker did not take the supply switch");
+        QVERIFY2(!testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     }
     auto* status = window->findChild<QLabel*>(QStringLiteral("ErrLabel"));
     QVERIFY(status != nullptr);
