@@ -13,6 +13,7 @@
 #include "framework/unitregistry.h"
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
+#include "operations/operationorv.h"
 #include "operations/unitidentity.h"
 #include "platform/paintedwait.h"
 #include "selftest/selftestdialog.h"
@@ -69,6 +70,10 @@ bool MainWindow::RunManualWindow(uint deviceNumber, uint serial, uint nodeId, co
     ui->statusBar->clearMessage();
     if (!dialog)
         return false;
+    // A close that ended the window's box of the log's refusal (this window's close among them) leaves
+    // its word in the messages, as this window's own box does.
+    connect(dialog.get(), &StandartInfoDialog::logRefusalClosed, this,
+            [this] { LogMessage(OperationORV::LogRefusedText(), QColor(Qt::red)); });
     dialog->exec();
     qDebug() << "Ready to delete";
     // Deleting the window stops its stand thread, which switches the unit off.

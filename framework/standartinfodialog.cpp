@@ -197,6 +197,9 @@ void StandartInfoDialog::SayLogRefused()
                                    this);
     logRefusalBox = &box;
     box.exec();
+    // The window goes once the box has: the launching window keeps what the box said.
+    if (closeRule.Held())
+        emit logRefusalClosed();
 }
 
 int StandartInfoDialog::LoadListSize(uint kind)

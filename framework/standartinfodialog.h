@@ -50,6 +50,9 @@ signals:
     // Every command to the window's stand worker; emitted by Send only, which sends nothing after the
     // stop.
     void dialog_send_command(QString command, QPrivateSignal);
+    // The box that said the exchange log was refused ended with a close of the window before the
+    // technician answered it: the window that launched this one keeps what it said.
+    void logRefusalClosed();
 
 protected slots:
     void UpdateParametersContact();

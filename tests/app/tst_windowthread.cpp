@@ -3,7 +3,8 @@
 // Connect, and the try of a supply left on that comes before each launch, Connect and the exit, with
 // another program holding the logs' lock; and it says what it waits for. The try before a loader
 // writes into the exchange log of the connection that the loader pauses, with no box. A connection
-// that can have no log says so in a box, from the window thread.
+// that can have no log says so in a box, from the window thread; a manual window's box of it that a close
+// ended leaves its words in the main window's messages.
 //
 // The first test runs the stand at its real speed (the stand clock's scale 1): its waits are real
 // seconds. Its bound is 450 ms without a turn of the window thread's event loop. The shortest of the
@@ -94,6 +95,8 @@ private slots:
     void aConnectionWithoutALogSaysSoInABox();
     void aCloseDuringTheLogsRefusalEndsItsBox_data();
     void aCloseDuringTheLogsRefusalEndsItsBox();
+    void aCloseDuringAManualWindowsLogBoxLeavesItsWord_data();
+    void aCloseDuringAManualWindowsLogBoxLeavesItsWord();
     void aLockNeverLetGoLeavesTheLinesHeldAndSaid();
     void theStandsSettlingIsThePaintedWait();
 
@@ -398,6 +401,86 @@ void TestWindowThread::aCloseDuringTheLogsRefusalEndsItsBox()
     const QString messages = Messages();
     QCOMPARE(messages.contains(QLatin1String("Unable to create log.")), closes);
     QCOMPARE(messages.contains(QLatin1String("The program will close when the running work has ended.")), closes);
+}
+
+void TestWindowThread::aCloseDuringAManualWindowsLogBoxLeavesItsWord_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the manual window's title bar") << "title bar";
+    // The main window closes the windows it launched (CloseLaunchedWindows), then itself.
+    QTest::newRow("the desktop's close of the program") << "desktop";
+    // The box's own: the technician has read it; the window is closed by its title bar after it.
+    QTest::newRow("Escape") << "Escape";
+}
+
+// A manual window whose stand operations have no exchange log says so in its own box; a close that ends
+// that box before the technician answered it leaves the box's words in the main window's messages, as
+// the main window's own box does.
+void TestWindowThread::aCloseDuringAManualWindowsLogBoxLeavesItsWord()
+{
+    QFETCH(QString, how);
+    const bool closes = how != QLatin1String("Escape");
+    // Acquired first, so that the launch asks for no node id.
+    Acquire(QLatin1String(kSerial));
+    const testsupport::RefusedLog refused;
+    QVERIFY(refused.Made());
+    QWidget* const mainWindow = window.get();
+    // The launch confirms the node with a connection of the main window, which has no log either: the
+    // technician answers the main window's box. The manual window's box is the row's: acted on once;
+    // after Escape the technician closes the window by its title bar.
+    QStringList mainBoxes;
+    QString text;
+    QPointer<QWidget> manual;
+    QString over;
+    bool leftOpen = false;
+    QElapsedTimer sinceActed;
+    QTimer technician;
+    connect(&technician, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (shown != nullptr && shown->parentWidget() == mainWindow) {
+            mainBoxes << shown->text();
+            shown->accept();
+            return;
+        }
+        if (sinceActed.isValid()) {
+            if (shown != nullptr && sinceActed.elapsed() > 10000) {
+                leftOpen = true;
+                shown->reject();
+            } else if (shown == nullptr && how == QLatin1String("Escape") && manual != nullptr && manual->isVisible()) {
+                QWindowSystemInterface::handleCloseEvent(manual->windowHandle());
+            }
+            return;
+        }
+        if (shown == nullptr)
+            return;
+        sinceActed.start();
+        text = shown->text();
+        manual = shown->parentWidget();
+        over = QString::fromLatin1(manual->metaObject()->className());
+        if (how == QLatin1String("Escape"))
+            testsupport::PressEscape(shown);
+        else
+            QWindowSystemInterface::handleCloseEvent((how == QLatin1String("desktop") ? mainWindow : manual.data())->windowHandle());
+        QWindowSystemInterface::flushWindowSystemEvents();
+    });
+    technician.start(5);
+    const int before = Messages().size();
+    // Returns once the manual window has gone.
+    Launch("pushButton_manual");
+    QTRY_VERIFY_WITH_TIMEOUT(manual == nullptr || !manual->isVisible(), 20000);
+    technician.stop();
+    QVERIFY2(!leftOpen, "the box stayed open");
+    QCOMPARE(text, QStringLiteral("Unable to create log."));
+    QCOMPARE(over, QStringLiteral("DialogBGARN"));
+    QCOMPARE(mainBoxes, QStringList{QStringLiteral("Unable to create log.")});
+    if (how == QLatin1String("desktop"))
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
+    else
+        QVERIFY(window->isVisible());
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    // The main window's own box was answered: only the manual window's closed box leaves a line.
+    const QString messages = Messages().mid(before);
+    QVERIFY2(messages.contains(QLatin1String("Unable to create log.")) == closes, qPrintable(messages));
 }
 
 // The pause that lets the stand settle once a connection has ended (a second of the stand's time) is the
