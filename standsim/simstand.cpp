@@ -710,13 +710,19 @@ void SetSimStandClock(uint64_t (*standNowMs)())
     standClock.store(standNowMs);
 }
 
-double SimStandSeconds()
+uint64_t SimStandMs()
 {
     if (uint64_t (*const clock)() = standClock.load())
-        return static_cast<double>(clock()) / 1000.0;
+        return clock();
     // Scaled as the program's own waits are, so a unit's clock runs at the pace the program expects.
     static const auto start = std::chrono::steady_clock::now();
-    const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double realMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     const double scale = SimTimeScale();
-    return scale > 0.0 ? real / scale : 0.0;
+    return scale > 0.0 ? static_cast<uint64_t>(realMs / scale) : 0;
+}
+
+double SimStandSecondsSince(uint64_t fromMs)
+{
+    const uint64_t now = SimStandMs();
+    return now > fromMs ? static_cast<double>(now - fromMs) / 1000.0 : 0.0;
 }

@@ -23,10 +23,14 @@ class SimPowerSupply;
 
 // The speed factor of every wait, from ORV_TIME_SCALE as the program reads it (default 1).
 double SimTimeScale();
-// Seconds of stand time, the time a unit's own clock counts: the clock handed over by
-// SetSimStandClock, else real time since the library was first used divided by the speed factor.
-double SimStandSeconds();
-// The clock SimStandSeconds reads (stand milliseconds); null for the library's own.
+// Milliseconds of stand time, the time a unit's own clock counts: the clock handed over by
+// SetSimStandClock, else real time since the library was first used divided by the speed factor. Whole
+// milliseconds, so that the span between two of them is exact: two times taken in seconds and
+// subtracted are not (35.306 - 25.306 is a little less than 10, and a clock's floor of it lost a second).
+uint64_t SimStandMs();
+// The stand seconds from fromMs (a SimStandMs) to now, exact to the millisecond; 0 before fromMs.
+double SimStandSecondsSince(uint64_t fromMs);
+// The clock SimStandMs reads (stand milliseconds); null for the library's own.
 void SetSimStandClock(uint64_t (*standNowMs)());
 
 class SimStand

@@ -52,7 +52,7 @@ SimBNESTO::SimBNESTO(SimStand& stand, const QJsonObject& description)
 
 double SimBNESTO::CounterNow() const
 {
-    return counter + rate * (SimStandSeconds() - counterTime);
+    return counter + rate * SimStandSecondsSince(counterTimeMs);
 }
 
 QByteArray SimBNESTO::ReadObject(uint16_t index, uint8_t sub) const
@@ -99,7 +99,7 @@ QByteArray SimBNESTO::ReadObject(uint16_t index, uint8_t sub) const
         if (clockSilent)
             return QByteArray();
         const QDateTime now = QDateTime(QDate(2024, 3, 5), QTime(9, 7, 3), Qt::UTC)
-                                  .addSecs(static_cast<qint64>(std::floor(SimStandSeconds())));
+                                  .addSecs(static_cast<qint64>(SimStandMs() / 1000));
         switch (sub) {
         case 1: return QByteArray(1, static_cast<char>(now.date().day()));
         case 2: return QByteArray(1, static_cast<char>(now.date().month()));
@@ -122,7 +122,7 @@ bool SimBNESTO::OnUart(const QByteArray& sent, QByteArray* reply)
 void SimBNESTO::OnPulses(int16_t frequency, uint16_t count)
 {
     counter = CounterNow();
-    counterTime = SimStandSeconds();
+    counterTimeMs = SimStandMs();
     rate = 0.0;
     if (ussDead || frequency == 0)
         return;

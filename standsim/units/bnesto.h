@@ -36,10 +36,10 @@ private:
     bool openStuck;
     bool clockSilent;
 
-    // The counter at counterTime (stand seconds) and the generator's rate then (pulses a second,
+    // The counter at counterTimeMs (stand milliseconds) and the generator's rate then (pulses a second,
     // signed: the stand drives the opposite sign of the frequency it is given).
     double counter;
-    double counterTime = 0.0;
+    uint64_t counterTimeMs = 0;
     double rate = 0.0;
     // Reads of the open sensor: the technician releases, presses and releases the switches.
     mutable int openReads = 0;

@@ -76,12 +76,12 @@ qint64 SimBWERN::ClockSeconds() const
 {
     if (clockStopped)
         return clockOffset;
-    const double now = SimStandSeconds();
-    if (clockStart < 0.0) {
-        clockStart = now;
-        clockAtStart = firstReading >= 0 ? firstReading : clockOffset + static_cast<qint64>(std::floor(now));
+    if (clockStartMs < 0) {
+        const uint64_t now = SimStandMs();
+        clockStartMs = static_cast<qint64>(now);
+        clockAtStart = firstReading >= 0 ? firstReading : clockOffset + static_cast<qint64>(now / 1000);
     }
-    return clockAtStart + static_cast<qint64>(std::floor(clockRate * (now - clockStart)));
+    return clockAtStart + static_cast<qint64>(std::floor(clockRate * SimStandSecondsSince(static_cast<uint64_t>(clockStartMs))));
 }
 
 QByteArray SimBWERN::ReadObject(uint16_t index, uint8_t sub) const

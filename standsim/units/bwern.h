@@ -32,11 +32,11 @@ private:
     // Seconds its clock counts per stand second ("clockRate", 1; 0.7 a clock that lags, 1.3 one
     // that runs ahead).
     double clockRate;
-    // The stand time (seconds) at which the clock began counting at its rate, from a whole second, and
-    // what it read then: its first read or setting (clockStart < 0: none yet). Counted from a whole
+    // The stand time (milliseconds) at which the clock began counting at its rate, from a whole second,
+    // and what it read then: its first read or setting (clockStartMs < 0: none yet). Counted from a whole
     // second there, what it moves over a wait of whole seconds from its first read is the rate times
     // the wait, not a second more or less by where its second happened to begin.
-    mutable double clockStart = -1.0;
+    mutable qint64 clockStartMs = -1;
     mutable qint64 clockAtStart = 0;
     // The time its registers hold since the seconds were last read (-1: none yet): like a real clock
     // chip, the unit takes one snapshot for a read of all six, so a reader that falls behind between

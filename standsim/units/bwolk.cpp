@@ -42,7 +42,7 @@ SimBWOLK::SimBWOLK(SimStand& stand, const QJsonObject& description)
 
 qint64 SimBWOLK::GpsSeconds() const
 {
-    return frozen ? startSeconds : startSeconds + static_cast<qint64>(std::floor(SimStandSeconds()));
+    return frozen ? startSeconds : startSeconds + static_cast<qint64>(SimStandMs() / 1000);
 }
 
 QByteArray SimBWOLK::ReadObject(uint16_t index, uint8_t sub) const
