@@ -2,8 +2,12 @@
 
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QSet>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -23,6 +27,114 @@ QString CheckKeys(const QJsonObject& object, std::initializer_list<Rule> rules, 
 }
 
 } // namespace
+
+namespace {
+
+// The JSON string that begins with the quote at text[at], its escapes taken; *end is the place after
+// its closing quote. False for a string the parser would refuse (unended, a bad escape).
+bool ReadJsonString(const QByteArray& text, int at, QString* value, int* end)
+{
+    QByteArray run;
+    for (int i = at + 1; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (c == '"') {
+            *value += QString::fromUtf8(run);
+            *end = i + 1;
+            return true;
+        }
+        if (c != '\\') {
+            run += c;
+            continue;
+        }
+        if (++i >= text.size())
+            return false;
+        *value += QString::fromUtf8(run);
+        run.clear();
+        static const char kShort[] = "\"\\/bfnrt";
+        static const char kMeant[] = "\"\\/\b\f\n\r\t";
+        const char* const shortForm = std::strchr(kShort, text.at(i));
+        if (text.at(i) != 'u') {
+            if (shortForm == nullptr || *shortForm == '\0')
+                return false;
+            *value += QLatin1Char(kMeant[shortForm - kShort]);
+            continue;
+        }
+        const QByteArray hex = text.mid(i + 1, 4);
+        if (hex.size() != 4 || !std::all_of(hex.begin(), hex.end(), [](char h) { return std::isxdigit(static_cast<unsigned char>(h)) != 0; }))
+            return false;
+        *value += QChar(static_cast<ushort>(hex.toUInt(nullptr, 16)));
+        i += 4;
+    }
+    return false;
+}
+
+} // namespace
+
+QString RepeatedScenarioKey(const QByteArray& text)
+{
+    // One level per object or list the scan is inside: the path of its value, and for an object the
+    // keys seen and whether a key comes next, for a list the place of the element under way.
+    struct Level {
+        bool object;
+        QString path;
+        QSet<QString> keys;
+        bool keyNext = true;
+        QString lastKey;
+        int index = 0;
+    };
+    std::vector<Level> levels;
+    const auto childPath = [&levels]() {
+        if (levels.empty())
+            return QString();
+        const Level& parent = levels.back();
+        if (!parent.object)
+            return parent.path + QStringLiteral("[%1]").arg(parent.index);
+        return parent.path.isEmpty() ? parent.lastKey : parent.path + QLatin1Char('.') + parent.lastKey;
+    };
+    for (int i = 0; i < text.size();) {
+        const char c = text.at(i);
+        if (c == '"') {
+            QString value;
+            if (!ReadJsonString(text, i, &value, &i))
+                return QString();
+            if (!levels.empty() && levels.back().object && levels.back().keyNext) {
+                Level& level = levels.back();
+                level.lastKey = value;
+                level.keyNext = false;
+                if (level.keys.contains(value))
+                    return childPath();
+                level.keys.insert(value);
+            }
+            continue;
+        }
+        switch (c) {
+        case '{':
+        case '[': {
+            Level level{c == '{', childPath(), {}, true, QString(), 0};
+            levels.push_back(std::move(level));
+            break;
+        }
+        case '}':
+        case ']':
+            if (levels.empty())
+                return QString();
+            levels.pop_back();
+            break;
+        case ',':
+            if (!levels.empty()) {
+                if (levels.back().object)
+                    levels.back().keyNext = true;
+                else
+                    ++levels.back().index;
+            }
+            break;
+        default:
+            break;
+        }
+        ++i;
+    }
+    return QString();
+}
 
 QString ScenarioTypeError(const QJsonObject& scenario)
 {

@@ -16,6 +16,13 @@
 // are not checked here.
 QString ScenarioTypeError(const QJsonObject& scenario);
 
+// The path of the first key that a JSON text gives twice in one object ("units[0].serial",
+// "modules.3.name"), the key as the parser reads it (escapes taken); empty when no object repeats a
+// key, or when the text is no JSON that the scan can follow (the parser then says why). The parser
+// would keep one of the two values unsaid, and loses track of the memory of the other: such a text is
+// refused before it is parsed.
+QString RepeatedScenarioKey(const QByteArray& text);
+
 // ---- numbers ----
 // A scenario text is outside input: every number in it is read with the range of the field that
 // holds it, before any conversion. A key that is missing gives the fallback. A value of another

@@ -401,6 +401,11 @@ bool SimStand::LoadScenario(const QByteArray& json, QString* problem)
 {
     std::lock_guard<std::mutex> lock(mutex);
     const QByteArray text = json.trimmed().isEmpty() ? QByteArray(kDefaultScenario) : json;
+    const QString repeated = RepeatedScenarioKey(text);
+    if (!repeated.isEmpty()) {
+        *problem = QStringLiteral("the key \"%1\" is given twice").arg(repeated);
+        return false;
+    }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError) {

@@ -208,8 +208,16 @@ void TestStandSim::scenarioNumbers_data()
     QTest::addColumn<QByteArray>("entries"); // the text's keys besides the supply's new name
     QTest::addColumn<QString>("named");      // what the message names; empty: the text is taken
 
+    // A unit with the row's keys; its own serial number and node id unless the row gives them (a key is
+    // given once).
     const auto unit = [](const char* keys) {
-        return QByteArray(R"("units": [{"type": "BGARN", "family": "bgarn", "serial": 1001, "nodeId": 11, )") + keys + "}]";
+        const QByteArray own(keys);
+        QByteArray text(R"("units": [{"type": "BGARN", "family": "bgarn", )");
+        if (!own.contains("\"serial\""))
+            text += R"("serial": 1001, )";
+        if (!own.contains("\"nodeId\""))
+            text += R"("nodeId": 11, )";
+        return text + own + "}]";
     };
     const auto bdm = [](const char* keys) { return QByteArray(R"("bdmTarget": {"cpu": "HCS12X", )") + keys + "}"; };
     const QString serial32 = QStringLiteral("a whole number from 0 to 4294967295");
@@ -278,6 +286,25 @@ void TestStandSim::scenarioNumbers_data()
     // JSON has no infinity or NaN: a number beyond a double is not a number at all to the parser.
     QTest::newRow("serial beyond a double") << unit(R"("serial": 1e400)") << QStringLiteral("illegal number");
     QTest::newRow("NaN") << unit(R"("powerW": NaN)") << QStringLiteral("not valid JSON");
+
+    // A key given twice in one object: the text says two things of one field (the fuzz finding: the
+    // parser kept one and lost track of the other's memory). Written with an escape, it is the same key;
+    // the same key in two objects, or a value that reads as a key, is no repeat.
+    QTest::newRow("a key twice at the top") << QByteArray(R"("lineSpeed": 9600, "lineSpeed": 115200)")
+                                            << QStringLiteral("the key \"lineSpeed\" is given twice");
+    QTest::newRow("a unit's key twice") << QByteArray(R"("units": [{"type": "BGARN", "serial": 1001, "serial": 1002}])")
+                                        << QStringLiteral("the key \"units[0].serial\" is given twice");
+    QTest::newRow("a key twice, once escaped")
+        << QByteArray(R"("units": [{"type": "BGARN", "serial": 1001, "\u0073erial": 1002}])")
+        << QStringLiteral("the key \"units[0].serial\" is given twice");
+    QTest::newRow("a second unit's key twice")
+        << QByteArray(R"("units": [{"type": "BGARN", "serial": 1}, {"type": "BGARN", "serial": 2, "type": "BGARN"}])")
+        << QStringLiteral("the key \"units[1].type\" is given twice");
+    QTest::newRow("a module's key twice") << QByteArray(R"("modules": {"3": {"name": "OTHER", "name": "TWICE"}})")
+                                          << QStringLiteral("the key \"modules.3.name\" is given twice");
+    QTest::newRow("one key in two objects")
+        << QByteArray(R"("units": [{"type": "BGARN", "serial": 1}, {"type": "BGARN", "serial": 2}], "modules": {"3": {"name": "OTHER"}, "5": {"name": "name"}})")
+        << QString();
 
     // The limits themselves are taken.
     QTest::newRow("limits") << unit(R"("serial": 4294967295, "nodeId": 127, "powerW": 1000)") + ", "

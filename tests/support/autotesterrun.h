@@ -9,6 +9,9 @@
 #include "tests/support/standsim.h"
 
 #include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QListWidget>
 #include <QThread>
 #include <QTimer>
@@ -319,19 +322,54 @@ inline QStringList Rows(const ORVTable& table)
     return rows;
 }
 
-// The scenario of one unit on the bench; extra holds further JSON members of the unit ("powerW": 8).
+// JSON members ("powerW": 8, "keys": [1, 2]) put into object, each in turn: a member whose key the
+// object has already replaces its value, so that a row's own value stands in for a family's default. The
+// stand refuses a text that gives a key twice. False when a member is no JSON member.
+inline bool PutMembers(QJsonObject& object, const QString& members)
+{
+    const QByteArray text = members.toUtf8();
+    int depth = 0;
+    bool inString = false;
+    int from = 0;
+    for (int i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text.at(i) : ',';
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '{' || c == '[')
+            ++depth;
+        else if (c == '}' || c == ']')
+            --depth;
+        if (c != ',' || depth != 0)
+            continue;
+        const QByteArray member = text.mid(from, i - from).trimmed();
+        from = i + 1;
+        if (member.isEmpty())
+            continue;
+        const QJsonObject one = QJsonDocument::fromJson("{" + member + "}").object();
+        if (one.size() != 1)
+            return false;
+        object.insert(one.begin().key(), one.begin().value());
+    }
+    return true;
+}
+
+// The scenario of one unit on the bench; extra holds further JSON members of the unit ("powerW": 8),
+// which stand in for the unit's own where they name the same key.
 inline QByteArray Scenario(const QString& type, const QString& family, int serial, const QString& deviceName,
                            const QString& extra = QString())
 {
-    QString unit = QString(R"({"type": "%1", "family": "%2", "serial": %3, "nodeId": 12, "deviceName": "%4",)"
-                           R"( "version": "1.20")")
-                       .arg(type, family)
-                       .arg(serial)
-                       .arg(deviceName);
-    if (!extra.isEmpty())
-        unit += ", " + extra;
-    unit += "}";
-    return QString(R"({"units": [%1]})").arg(unit).toUtf8();
+    QJsonObject unit{{"type", type},           {"family", family},       {"serial", serial},
+                     {"nodeId", 12},           {"deviceName", deviceName}, {"version", "1.20"}};
+    if (!PutMembers(unit, extra))
+        qWarning("not JSON members: %s", qPrintable(extra));
+    return QJsonDocument(QJsonObject{{"units", QJsonArray{unit}}}).toJson(QJsonDocument::Compact);
 }
 
 } // namespace unitrun
