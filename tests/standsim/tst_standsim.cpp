@@ -302,6 +302,9 @@ void TestStandSim::scenarioNumbers_data()
         << QStringLiteral("the key \"units[1].type\" is given twice");
     QTest::newRow("a module's key twice") << QByteArray(R"("modules": {"3": {"name": "OTHER", "name": "TWICE"}})")
                                           << QStringLiteral("the key \"modules.3.name\" is given twice");
+    QTest::newRow("a value that holds a key's text")
+        << QByteArray(R"("modules": {"3": {"name": "OTHER"}, "5": {"name": "a\", \"name\": {[,"}}, "lineSpeed": 9600)")
+        << QString();
     QTest::newRow("one key in two objects")
         << QByteArray(R"("units": [{"type": "BGARN", "serial": 1}, {"type": "BGARN", "serial": 2}], "modules": {"3": {"name": "OTHER"}, "5": {"name": "name"}})")
         << QString();
