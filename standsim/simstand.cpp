@@ -401,7 +401,9 @@ bool SimStand::LoadScenario(const QByteArray& json, QString* problem)
 {
     std::lock_guard<std::mutex> lock(mutex);
     const QByteArray text = json.trimmed().isEmpty() ? QByteArray(kDefaultScenario) : json;
-    const QString repeated = RepeatedScenarioKey(text);
+    // The built-in bench is this library's own text, whose keys a test holds to once each; a scenario
+    // from outside is scanned before the parser sees it.
+    const QString repeated = text == kDefaultScenario ? QString() : RepeatedScenarioKey(text);
     if (!repeated.isEmpty()) {
         *problem = QStringLiteral("the key \"%1\" is given twice").arg(repeated);
         return false;

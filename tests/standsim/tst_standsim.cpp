@@ -61,6 +61,7 @@ private slots:
     void scenarioSetsIdentity();
     void benchUnitsAreDistinct();
     void invalidScenarioKeepsStand();
+    void builtInScenarioGivesEachKeyOnce();
     void scenarioNumbers_data();
     void scenarioNumbers();
     void unknownPortIsRefused();
@@ -314,6 +315,17 @@ void TestStandSim::scenarioNumbers_data()
                                    + bdm(R"("serial": 0, "partId": "0xFFFF", "nodeId": 0)")
                                    + R"(, "supply": [0, 655.35, 0], "modules": {"3": {"name": "OTHER"}, "5": {"channels": [0, 255]}})"
                             << QString();
+}
+
+void TestStandSim::builtInScenarioGivesEachKeyOnce()
+{
+    // The stand takes its built-in bench without the scan of a text from outside: the same text given
+    // as one from outside (a line more) is scanned, and taken.
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(Collect);
+    const int loaded = StandSim_LoadScenario((QByteArray(kDefaultScenario) + "\n").constData());
+    qInstallMessageHandler(previous);
+    QVERIFY2(loaded == 1, qPrintable(warnings.join(QLatin1Char('\n'))));
 }
 
 void TestStandSim::scenarioNumbers()
