@@ -33,6 +33,11 @@ public:
     // The request payload (failed exchange) or the answer payload (incomplete answer); valid until the
     // module's next exchange, unless KeepData made the error hold its own copy.
     const uint8_t* data;
+    // For an incomplete answer (status 0): how many payload bytes of it came (-1: data is the request),
+    // and whether they are, by the whole frame's shape, a module's letter answer [code, letter] and
+    // nothing more (orvanswer::IsLetterAnswer): the only answer whose letter may be read.
+    int answerLength = -1;
+    bool letterAnswer = false;
 
     // Copies the first bytes of data into the error itself, so that it can be reported after the
     // module has made further exchanges (a switch-off that goes on after a failed step).

@@ -28,6 +28,8 @@ void ORVMessage::Send()
         // A library that was closed cleanly still has status 0; that must not pass for an exchange.
         if (status == ORV_Library::StatusOk)
             status = ORV_Library::StatusNotLoaded;
+        // Nothing came: nor does anything of the previous answer stay readable.
+        std::memset(answer, 0, answerCapacity);
         answerLength = 0;
         return;
     }

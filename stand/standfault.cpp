@@ -56,7 +56,7 @@ bool IsStandModuleError(const ORV_Exception& error)
     if (error.address != standframe::AddressGateway)
         return true;
     // Byte 0 is the command code: of the request when the library failed, of the answer when the
-    // gateway answered without closing it (its own error answer, [code, letter]).
+    // gateway's answer was not whole.
     const uint8_t code = error.data != nullptr ? error.data[0] : 0;
     const uint8_t letter = error.data != nullptr ? error.data[1] : 0;
     constexpr uint8_t kWaitForUnit = 0x1A;
@@ -70,6 +70,11 @@ bool IsStandModuleError(const ORV_Exception& error)
         // whose answer it could not take (a load, a write or a CRC error, ...), is the stand's.
         return code != kWaitForUnit || error.status != ORV_Library::StatusReadError;
     }
+    // An answer that came but was not whole: the unit's only when it is, by its whole shape, the
+    // gateway's letter answer [code, letter] (IsGatewayLetterAnswer); any other is the stand's, whatever
+    // its bytes: one cut short or over-counted may well hold a 'T' in byte 1.
+    if (!IsGatewayLetterAnswer(error))
+        return true;
     // A page load's answer letter is the status of the unit's boot loader.
     if (code == kUnitFlashPage || code == kUnitRamPage)
         return false;
@@ -79,10 +84,16 @@ bool IsStandModuleError(const ORV_Exception& error)
     case 'N': // the gateway's CAN controller is not active: a unit can take the bus off as well
         return false;
     default:
-        // The gateway did not know the command ('?'), found fault with the frame it was given (MOb,
-        // handle, identifier, length), or its answer came cut short.
+        // The gateway did not know the command, or found fault with the frame it was given (MOb,
+        // handle, identifier, length).
         return true;
     }
+}
+
+bool IsGatewayLetterAnswer(const ORV_Exception& error)
+{
+    return error.status == 0 && error.address == standframe::AddressGateway && error.data != nullptr
+           && error.answerLength == 2 && error.letterAnswer;
 }
 
 QString StandFailedSentence(const ORV_Exception& error)

@@ -19,6 +19,11 @@ namespace standfault {
 // says that the unit did not answer or refused.
 bool IsStandModuleError(const ORV_Exception& error);
 
+// Whether a stand error is the gateway's letter answer, recognised by its whole shape: exactly
+// [command, letter] as the frame counts it, nothing more (ORV_Exception::letterAnswer). The one rule of
+// every reader that judges the gateway's letter: an answer cut short or over-counted is none.
+bool IsGatewayLetterAnswer(const ORV_Exception& error);
+
 // "The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete the
 // exchange (status 1)." in the window's language.
 QString StandFailedSentence(const ORV_Exception& error);

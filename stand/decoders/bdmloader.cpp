@@ -8,29 +8,29 @@ namespace {
 #define BDM_TEXT(text) QT_TRANSLATE_NOOP("ORV_BDMLoad_response_parser", text)
 
 using C = ORV_command;
-using D = ORV_answer_data;
 // The two read commands answer with the data read, which the log shows as an unknown response.
 const ORV_command kBdmLoaderCommands[] = {
-    {'S', BDM_NAME("Device reset"), C::NoOperand, C::Always, C::ProgramName, nullptr, D::Unstated()},
-    {0x01, BDM_NAME("Supply voltage request"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(1)},
-    {0x02, BDM_NAME("Unit reset"), C::HexList, C::CrRule, C::Text, BDM_TEXT("Unit is reset"), D::Echo()},
-    {0x03, BDM_NAME("Unit FLASH read"), C::HexList, C::CrRule, C::UnknownResponse, nullptr, D::Unstated()},
-    {0x04, BDM_NAME("Unit FLASH write"), C::HexList, C::CrRule, C::Text, BDM_TEXT("Unit FLASH written"), D::Echo()},
-    {0x05, BDM_NAME("FLASH sector erase"), C::HexList, C::CrRule, C::Text, BDM_TEXT("FLASH sector is erased"), D::Echo()},
-    {0x06, BDM_NAME("Unit FLASH page load"), C::HexList, C::CrRule, C::Text, BDM_TEXT("Unit FLASH page loaded"), D::Echo()},
-    {0x07, BDM_NAME("Unit FLASH page read"), C::HexList, C::CrRule, C::UnknownResponse, nullptr, D::Unstated()},
+    {'S', BDM_NAME("Device reset"), C::NoOperand, C::Always, C::ProgramName, nullptr},
+    {0x01, BDM_NAME("Supply voltage request"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr},
+    {0x02, BDM_NAME("Unit reset"), C::HexList, C::CrRule, C::Text, BDM_TEXT("Unit is reset")},
+    {0x03, BDM_NAME("Unit FLASH read"), C::HexList, C::CrRule, C::UnknownResponse, nullptr},
+    {0x04, BDM_NAME("Unit FLASH write"), C::HexList, C::CrRule, C::Text, BDM_TEXT("Unit FLASH written")},
+    {0x05, BDM_NAME("FLASH sector erase"), C::HexList, C::CrRule, C::Text, BDM_TEXT("FLASH sector is erased")},
+    {0x06, BDM_NAME("Unit FLASH page load"), C::HexList, C::CrRule, C::Text, BDM_TEXT("Unit FLASH page loaded")},
+    {0x07, BDM_NAME("Unit FLASH page read"), C::HexList, C::CrRule, C::UnknownResponse, nullptr},
     {0x08, BDM_NAME("FLASH number and bank setup"), C::HexList, C::CrRule, C::Text,
-     BDM_TEXT("FLASH number and bank are set"), D::Echo()},
-    {0x0A, BDM_NAME("Unit EEPROM data setup"), C::HexList, C::CrRule, C::Text, BDM_TEXT("Unit EEPROM data is set"), D::Echo()},
-    {0x0B, BDM_NAME("Unit NodeID read"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(1)},
-    {0x0C, BDM_NAME("RAB bulb state setup"), C::HexList, C::CrRule, C::Text, BDM_TEXT("RAB bulb state is set"), D::Echo()},
-    {0x0D, BDM_NAME("OBM bulb state setup"), C::HexList, C::CrRule, C::Text, BDM_TEXT("OBM bulb state is set"), D::Echo()},
-    {'N', BDM_NAME("Program name request"), C::NoOperand, C::Always, C::ProgramName, nullptr, D::AnyBytes()},
-    {'V', BDM_NAME("Firmware version request"), C::NoOperand, C::Always, C::HexDump, nullptr, D::Bytes(2)},
-    {'s', BDM_NAME("Signature request"), C::NoOperand, C::Always, C::HexDump, nullptr, D::Unstated()},
+     BDM_TEXT("FLASH number and bank are set")},
+    {0x0A, BDM_NAME("Unit EEPROM data setup"), C::HexList, C::CrRule, C::Text, BDM_TEXT("Unit EEPROM data is set")},
+    {0x0B, BDM_NAME("Unit NodeID read"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr},
+    {0x0C, BDM_NAME("RAB bulb state setup"), C::HexList, C::CrRule, C::Text, BDM_TEXT("RAB bulb state is set")},
+    {0x0D, BDM_NAME("OBM bulb state setup"), C::HexList, C::CrRule, C::Text, BDM_TEXT("OBM bulb state is set")},
+    {'N', BDM_NAME("Program name request"), C::NoOperand, C::CrRule, C::ProgramName, nullptr},
+    {'V', BDM_NAME("Firmware version request"), C::NoOperand, C::CrRule, C::HexDump, nullptr},
+    {'s', BDM_NAME("Signature request"), C::NoOperand, C::Always, C::HexDump, nullptr},
 };
 
-const ORV_vocabulary kBdmLoaderVocabulary = {kBdmLoaderCommands, static_cast<uint8_t>(std::size(kBdmLoaderCommands))};
+const ORV_vocabulary kBdmLoaderVocabulary = {kBdmLoaderCommands, static_cast<uint8_t>(std::size(kBdmLoaderCommands)),
+                                              &orvanswer::kBdmLoader};
 
 // Byte 1 of a refused erase or page load is a reason number; the erase works on 0x100-byte
 // sectors, the page load on 0x80-byte pages, hence the two alignment texts.

@@ -31,50 +31,11 @@ QString WholeHundredths(uint8_t whole, uint8_t hundredths)
 
 } // namespace orvtext
 
-// ---- answer statements ----
-
-int ORV_answer_data::WholeLength(const uint8_t* request, uint16_t requestLength, const uint8_t* data,
-                                 uint16_t dataLength) const
-{
-    switch (form) {
-    case EchoOnly:
-        return 0;
-    case Fixed:
-        return size;
-    case Counted:
-        // Without its count byte the answer is one byte short at least.
-        return dataLength == 0 ? 1 : 1 + data[0] * size;
-    case PerRequestEntry:
-        if (request == nullptr)
-            return size;
-        return requestLength < 2 ? 0 : request[1] * size;
-    case NotStated:
-    case AnyLength:
-        break;
-    }
-    return -1;
-}
-
-bool ORV_answer_data::IsWhole(const uint8_t* request, uint16_t requestLength, const uint8_t* data,
-                              uint16_t dataLength) const
-{
-    const int whole = WholeLength(request, requestLength, data, dataLength);
-    if (whole < 0)
-        return true;
-    if (form == PerRequestEntry && request == nullptr)
-        return dataLength >= whole && dataLength % size == 0;
-    return dataLength == whole;
-}
-
 const ORV_command* ORV_vocabulary::Find(uint8_t code) const
 {
     for (uint8_t i = 0; i < count; ++i) {
         if (commands[i].code == code)
             return &commands[i];
-    }
-    for (uint8_t i = 0; i < unnamedCount; ++i) {
-        if (unnamed[i].code == code)
-            return &unnamed[i];
     }
     return nullptr;
 }
@@ -200,6 +161,7 @@ ORV_generic_response_parser::ORV_generic_response_parser(const uint8_t* frame, u
     commandCount = vocabulary.count;
     commands = vocabulary.commands;
     commandIndex = FindCommand(payload, vocabulary);
+    answers = vocabulary.answers;
 }
 
 ORV_generic_response_parser::~ORV_generic_response_parser() = default;
@@ -216,7 +178,9 @@ QString ORV_generic_response_parser::OwnTr(const char* text) const
 
 bool ORV_generic_response_parser::EndsWithCr() const
 {
-    return length > 0 && payload[length - 1] == 0x0D;
+    // After the echo: an echo of 0x0D alone (a page load's, a bulb's) is no closing byte, as the module
+    // command classes read it (standframe::AnswersRequest).
+    return length > 1 && payload[length - 1] == 0x0D;
 }
 
 bool ORV_generic_response_parser::IsLoneQuestionMark() const
@@ -231,13 +195,18 @@ uint16_t ORV_generic_response_parser::AnswerDataLength() const
     return static_cast<uint16_t>(length - 1 - (payload[length - 1] == 0x0D ? 1 : 0));
 }
 
+const ORV_answer_data* ORV_generic_response_parser::Statement() const
+{
+    return answers != nullptr && length > 0 ? answers->Find(payload[0]) : nullptr;
+}
+
 bool ORV_generic_response_parser::HoldsStatedData() const
 {
-    const ORV_command* command = Command();
-    if (command == nullptr)
+    const ORV_answer_data* statement = Command() != nullptr ? Statement() : nullptr;
+    if (statement == nullptr)
         return true;
     const uint16_t held = AnswerDataLength();
-    return held >= command->data.WholeLength(nullptr, 0, payload.data() + 1, held);
+    return held >= statement->WholeLength(nullptr, 0, payload.data() + 1, held);
 }
 
 QString ORV_generic_response_parser::HexDumpText() const
@@ -291,6 +260,12 @@ bool ORV_generic_response_parser::IsSuccess() const
 {
     if (commands == nullptr)
         return EndsWithCr();
+    // A stated answer is a success exactly when the module command classes take it: closed, and
+    // carrying the data its statement gives, whatever rule the row's texts follow (a command the log
+    // has no name for among them).
+    const ORV_answer_data* statement = Statement();
+    if (statement != nullptr && statement->IsStated())
+        return EndsWithCr() && statement->IsWhole(nullptr, 0, payload.data() + 1, AnswerDataLength());
     const ORV_command* command = Command();
     if (command == nullptr)
         return false;
@@ -298,9 +273,7 @@ bool ORV_generic_response_parser::IsSuccess() const
     case ORV_command::Always:
         return true;
     case ORV_command::CrRule:
-        // Closed, and carrying the data its statement gives: what the module command classes take.
-        return EndsWithCr()
-               && command->data.IsWhole(nullptr, 0, payload.data() + 1, AnswerDataLength());
+        return EndsWithCr();
     case ORV_command::OwnSuccess:
         break;
     }

@@ -1,48 +1,19 @@
 #pragma once
 // Frame decoders: the readable texts of one stand frame for the exchange log, and what all decoders share.
 
+#include "stand/answers/answerstatement.h"
+
 #include <QObject>
 #include <QString>
 
 #include <cstdint>
 #include <vector>
 
-// What the answer to one command carries between its echoed code and its closing 0x0D: the one
-// statement of that answer. The module command classes take only an answer that carries it whole
-// (T_ORV_Module::SendCommand), and the decoders read no more data than it states.
-struct ORV_answer_data
-{
-    enum Form : uint8_t {
-        NotStated,       // a command the program does not send: only its echo and closing byte are judged
-        EchoOnly,        // nothing: [code, 0x0D]
-        Fixed,           // size bytes
-        Counted,         // a count byte n, then n items of size bytes each
-        PerRequestEntry, // size bytes for each entry that the request's byte 1 counts
-        AnyLength,       // any number of bytes (a program name, data received for the stand)
-    };
-    Form form;
-    uint8_t size;
-
-    static constexpr ORV_answer_data Unstated() { return {NotStated, 0}; }
-    static constexpr ORV_answer_data Echo() { return {EchoOnly, 0}; }
-    static constexpr ORV_answer_data Bytes(uint8_t n) { return {Fixed, n}; }
-    static constexpr ORV_answer_data CountOf(uint8_t itemSize) { return {Counted, itemSize}; }
-    static constexpr ORV_answer_data PerEntry(uint8_t n) { return {PerRequestEntry, n}; }
-    static constexpr ORV_answer_data AnyBytes() { return {AnyLength, 0}; }
-
-    // The number of data bytes (after the echo, without the closing 0x0D) that the answer to the
-    // request must carry, read from the statement, the request's entry count (request[1]; requestLength
-    // bytes) and a Counted answer's own count byte; -1 when any number is whole (NotStated, AnyLength).
-    // Without a request (null), an answer per request entry must carry at least one entry.
-    int WholeLength(const uint8_t* request, uint16_t requestLength, const uint8_t* data, uint16_t dataLength) const;
-    // Whether data (dataLength bytes between the echo and the closing 0x0D) is the whole data of the
-    // answer to the request: exactly WholeLength bytes, or whole entries when the request is not known.
-    bool IsWhole(const uint8_t* request, uint16_t requestLength, const uint8_t* data, uint16_t dataLength) const;
-};
-
 // One command of a micro-controller's vocabulary, with the plain rules its log texts follow.
 // A rule marked Own is given by the decoder class itself (an override that switches on the command
 // index); the bases fall back to the operand hex list, "not a success" and the generic answer text.
+// The success rule serves only a command whose answer has no statement (its reset, its signature, a
+// relayed answer): a stated answer is a success exactly when it is whole (ORV_answer_data).
 struct ORV_command
 {
     enum Operand : uint8_t { NoOperand, HexList, OwnOperand };
@@ -55,20 +26,18 @@ struct ORV_command
     Success success;
     Answer answer;
     const char* text; // the Text answer, translated in the response decoder's context
-    ORV_answer_data data = ORV_answer_data::Unstated();
 };
 
 // A micro-controller's command table, shared by its request and response decoder; codes are distinct.
-// The unnamed commands are those the micro-controller takes but the log names no command for
-// ("Unknown command"): they are listed only for the statement of their answers.
+// Its answers are judged by the module's statements (stand/answers), which also hold the commands that
+// the log names none for ("Unknown command").
 struct ORV_vocabulary
 {
     const ORV_command* commands;
     uint8_t count;
-    const ORV_command* unnamed = nullptr;
-    uint8_t unnamedCount = 0;
+    const ORV_answer_table* answers = nullptr; // null: the boot loader's, whose answers are not stated
 
-    // The row of a code, named or unnamed; null for a code the micro-controller does not take.
+    // The row of a named code; null for a code the log has no name for.
     const ORV_command* Find(uint8_t code) const;
 };
 
@@ -161,12 +130,14 @@ protected:
     bool Has(uint16_t count) const { return length >= count; }
     QString OwnTr(const char* text) const;
 
-    // The answer ends with 0x0D; an empty answer never does.
+    // The answer ends with 0x0D after its echo; an empty answer or an echo alone never does.
     bool EndsWithCr() const;
     // The micro-controller's reply to a command it does not know: the single byte '?'.
     bool IsLoneQuestionMark() const;
     // The answer's data: the bytes after the echoed code, without a closing 0x0D.
     uint16_t AnswerDataLength() const;
+    // The statement of the answer's command (by its echoed code); null when it has none.
+    const ORV_answer_data* Statement() const;
     // Whether the answer holds the data its command's statement gives (the closing 0x0D is no data);
     // true for an unidentified command or a statement that states no length.
     bool HoldsStatedData() const;
@@ -191,6 +162,7 @@ private:
     uint8_t commandCount = 0;
     uint8_t commandIndex = kUnidentified;
     const ORV_command* commands = nullptr;
+    const ORV_answer_table* answers = nullptr;
 };
 
 // How the log makes the two decoders of one micro-controller (or of the boot loader). A module's pair

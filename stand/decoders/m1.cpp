@@ -10,55 +10,48 @@ namespace {
 #define M1_TEXT(text) QT_TRANSLATE_NOOP("ORV_ARMSupply_response_parser", text)
 
 using C = ORV_command;
-using D = ORV_answer_data;
-// M1 closes even its reset, name and version answers with 0x0D, so only the signature is taken as is.
+// M1 closes even its reset answer with 0x0D, so only the signature is taken as is.
 const ORV_command kM1Commands[] = {
-    {'S', M1_NAME("Device reset"), C::NoOperand, C::CrRule, C::ProgramName, nullptr, D::Unstated()},
-    {0x01, M1_NAME("Power connection setup"), C::OwnOperand, C::CrRule, C::Text, M1_TEXT("Power connection is set"), D::Echo()},
+    {'S', M1_NAME("Device reset"), C::NoOperand, C::CrRule, C::ProgramName, nullptr},
+    {0x01, M1_NAME("Power connection setup"), C::OwnOperand, C::CrRule, C::Text, M1_TEXT("Power connection is set")},
     {0x02, M1_NAME("Data transmittion through SPI with SYNC"), C::HexList, C::CrRule, C::Text,
-     M1_TEXT("SPI data packets are sent with SYNC set"), D::Echo()},
-    {0x03, M1_NAME("DPS setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("DPS setup accepted"), D::Echo()},
+     M1_TEXT("SPI data packets are sent with SYNC set")},
+    {0x03, M1_NAME("DPS setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("DPS setup accepted")},
     {0x04, M1_NAME("UART4 rate setup and statistics reset"), C::HexList, C::CrRule, C::Text,
-     M1_TEXT("UART4 rate is set and statistics is reset"), D::Echo()},
-    {0x05, M1_NAME("UART4 data reception/transmittion"), C::HexList, C::CrRule, C::HexDump, nullptr, D::CountOf(1)},
-    {0x06, M1_NAME("ADC channel value request"), C::HexList, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(2)},
-    {0x07, M1_NAME("DAC setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("DAC code is set"), D::Echo()},
-    {0x08, M1_NAME("CAN MailBox setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("CAN MailBox is set"), D::Echo()},
+     M1_TEXT("UART4 rate is set and statistics is reset")},
+    {0x05, M1_NAME("UART4 data reception/transmittion"), C::HexList, C::CrRule, C::HexDump, nullptr},
+    {0x06, M1_NAME("ADC channel value request"), C::HexList, C::CrRule, C::OwnAnswer, nullptr},
+    {0x07, M1_NAME("DAC setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("DAC code is set")},
+    {0x08, M1_NAME("CAN MailBox setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("CAN MailBox is set")},
     {0x09, M1_NAME("CAN controller enable/disable"), C::HexList, C::CrRule, C::Text,
-     M1_TEXT("CAN controller status is set"), D::Echo()},
-    {0x0A, M1_NAME("CAN message transmittion"), C::HexList, C::CrRule, C::Text, M1_TEXT("CAN messages are sent"), D::Echo()},
-    {0x0B, M1_NAME("CAN messages request"), C::NoOperand, C::CrRule, C::HexDump, nullptr, D::CountOf(CanRecord::kAnswerSize)},
-    {0x0C, M1_NAME("Output port setup"), C::OwnOperand, C::CrRule, C::Text, M1_TEXT("Output port is set"), D::Echo()},
-    {0x0D, M1_NAME("Channel cal values setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("Channel cal values are set"), D::Echo()},
+     M1_TEXT("CAN controller status is set")},
+    {0x0A, M1_NAME("CAN message transmittion"), C::HexList, C::CrRule, C::Text, M1_TEXT("CAN messages are sent")},
+    {0x0B, M1_NAME("CAN messages request"), C::NoOperand, C::CrRule, C::HexDump, nullptr},
+    {0x0C, M1_NAME("Output port setup"), C::OwnOperand, C::CrRule, C::Text, M1_TEXT("Output port is set")},
+    {0x0D, M1_NAME("Channel cal values setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("Channel cal values are set")},
     {0x0E, M1_NAME("CAN controller rate setup and enable"), C::HexList, C::CrRule, C::Text,
-     M1_TEXT("CAN controller is enabled and it rate is set"), D::Echo()},
+     M1_TEXT("CAN controller is enabled and it rate is set")},
     {0x0F, M1_NAME("Internal DAC sinewave mode setup"), C::HexList, C::CrRule, C::Text,
-     M1_TEXT("Internal DAC sinewave mode is set"), D::Echo()},
-    {0x10, M1_NAME("RS-485 slave mode setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("RS-485 slave mode is set"), D::Echo()},
+     M1_TEXT("Internal DAC sinewave mode is set")},
+    {0x10, M1_NAME("RS-485 slave mode setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("RS-485 slave mode is set")},
     // It sets M1's 1-Wire emulation up; its answer may carry what M1 received, which the program does not read.
-    {0x11, M1_NAME("BGARN data reception"), C::NoOperand, C::CrRule, C::HexDump, nullptr, D::AnyBytes()},
-    {0x12, M1_NAME("Resistance setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("Resistance is set"), D::Echo()},
-    {0x13, M1_NAME("External DAC setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("External DAC is set"), D::Echo()},
-    {0x14, M1_NAME("48RC short setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("48RC short is set"), D::Echo()},
+    {0x11, M1_NAME("BGARN data reception"), C::NoOperand, C::CrRule, C::HexDump, nullptr},
+    {0x12, M1_NAME("Resistance setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("Resistance is set")},
+    {0x13, M1_NAME("External DAC setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("External DAC is set")},
+    {0x14, M1_NAME("48RC short setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("48RC short is set")},
     {0x15, M1_NAME("Internal DAC 5V sinewave mode setup"), C::HexList, C::CrRule, C::Text,
-     M1_TEXT("Internal DAC 5V sinewave mode is set"), D::Echo()},
-    {'0', M1_NAME("LCD cal reset"), C::NoOperand, C::CrRule, C::Text, M1_TEXT("LCD cal is reset"), D::Echo()},
-    {'1', M1_NAME("LCD show message"), C::HexList, C::CrRule, C::Text, M1_TEXT("LCD message is added"), D::Echo()},
+     M1_TEXT("Internal DAC 5V sinewave mode is set")},
+    {'0', M1_NAME("LCD cal reset"), C::NoOperand, C::CrRule, C::Text, M1_TEXT("LCD cal is reset")},
+    {'1', M1_NAME("LCD show message"), C::HexList, C::CrRule, C::Text, M1_TEXT("LCD message is added")},
     {'2', M1_NAME("Show output system config to LCD"), C::HexList, C::CrRule, C::Text,
-     M1_TEXT("The config received is sent to LCD"), D::Echo()},
-    {'3', M1_NAME("Date/time setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("Date and time are set"), D::Echo()},
-    {'N', M1_NAME("Program name request"), C::NoOperand, C::CrRule, C::ProgramName, nullptr, D::AnyBytes()},
-    {'V', M1_NAME("Firmware version request"), C::NoOperand, C::CrRule, C::HexDump, nullptr, D::Bytes(2)},
-    {'s', M1_NAME("Signature request"), C::NoOperand, C::Always, C::HexDump, nullptr, D::Unstated()},
+     M1_TEXT("The config received is sent to LCD")},
+    {'3', M1_NAME("Date/time setup"), C::HexList, C::CrRule, C::Text, M1_TEXT("Date and time are set")},
+    {'N', M1_NAME("Program name request"), C::NoOperand, C::CrRule, C::ProgramName, nullptr},
+    {'V', M1_NAME("Firmware version request"), C::NoOperand, C::CrRule, C::HexDump, nullptr},
+    {'s', M1_NAME("Signature request"), C::NoOperand, C::Always, C::HexDump, nullptr},
 };
 
-// Taken by M1 but named by no log text (the log says "Unknown command"): the serial line's mode.
-const ORV_command kM1Unnamed[] = {
-    {0x16, nullptr, C::HexList, C::CrRule, C::HexDump, nullptr, D::Echo()},
-};
-
-const ORV_vocabulary kM1Vocabulary = {kM1Commands, static_cast<uint8_t>(std::size(kM1Commands)), kM1Unnamed,
-                                      static_cast<uint8_t>(std::size(kM1Unnamed))};
+const ORV_vocabulary kM1Vocabulary = {kM1Commands, static_cast<uint8_t>(std::size(kM1Commands)), &orvanswer::kM1};
 
 // The supply wirings that "Power connection setup" chooses by number; 0 disconnects them all.
 const char* const kConnections[] = {

@@ -8,27 +8,26 @@ namespace {
 #define M3_TEXT(text) QT_TRANSLATE_NOOP("ORV_BHUMRASupply_response_parser", text)
 
 using C = ORV_command;
-using D = ORV_answer_data;
 const ORV_command kM3Commands[] = {
-    {'S', M3_NAME("Device reset"), C::NoOperand, C::Always, C::ProgramName, nullptr, D::Unstated()},
+    {'S', M3_NAME("Device reset"), C::NoOperand, C::Always, C::ProgramName, nullptr},
     {0x01, M3_NAME("Channel voltage request with an optional load disconnection"), C::HexList, C::CrRule,
-     C::OwnAnswer, nullptr, D::Bytes(1)},
-    {0x02, M3_NAME("Fan enable/disable"), C::OwnOperand, C::CrRule, C::Text, M3_TEXT("Fan status is set"), D::Echo()},
+     C::OwnAnswer, nullptr},
+    {0x02, M3_NAME("Fan enable/disable"), C::OwnOperand, C::CrRule, C::Text, M3_TEXT("Fan status is set")},
     // The grounding is confirmed by the closing 0x0D alone; there is nothing to say about it.
-    {0x03, M3_NAME("GNDA/GND_BGLIM grounding through a 1.5kOhm resistor"), C::OwnOperand, C::CrRule, C::Text, "", D::Echo()},
+    {0x03, M3_NAME("GNDA/GND_BGLIM grounding through a 1.5kOhm resistor"), C::OwnOperand, C::CrRule, C::Text, ""},
     {0x04, M3_NAME("Reset devices under control"), C::NoOperand, C::CrRule, C::Text,
-     M3_TEXT("Devices under control are reset"), D::Echo()},
+     M3_TEXT("Devices under control are reset")},
     {0x05, M3_NAME("Data transmittion through SPI with CS provided"), C::HexList, C::CrRule, C::Text,
-     M3_TEXT("SPI data are sent"), D::Echo()},
-    {0x06, M3_NAME("PWM parameters request"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(3)},
+     M3_TEXT("SPI data are sent")},
+    {0x06, M3_NAME("PWM parameters request"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr},
     {0x07, M3_NAME("Average channel voltage request with an optional load disconnection"), C::OwnOperand, C::CrRule,
-     C::OwnAnswer, nullptr, D::Bytes(1)},
-    {'N', M3_NAME("Program name request"), C::NoOperand, C::Always, C::ProgramName, nullptr, D::AnyBytes()},
-    {'V', M3_NAME("Firmware version request"), C::NoOperand, C::Always, C::HexDump, nullptr, D::Bytes(2)},
-    {'s', M3_NAME("Signature request"), C::NoOperand, C::Always, C::HexDump, nullptr, D::Unstated()},
+     C::OwnAnswer, nullptr},
+    {'N', M3_NAME("Program name request"), C::NoOperand, C::CrRule, C::ProgramName, nullptr},
+    {'V', M3_NAME("Firmware version request"), C::NoOperand, C::CrRule, C::HexDump, nullptr},
+    {'s', M3_NAME("Signature request"), C::NoOperand, C::Always, C::HexDump, nullptr},
 };
 
-const ORV_vocabulary kM3Vocabulary = {kM3Commands, static_cast<uint8_t>(std::size(kM3Commands))};
+const ORV_vocabulary kM3Vocabulary = {kM3Commands, static_cast<uint8_t>(std::size(kM3Commands)), &orvanswer::kM3};
 
 // Grounding modes by number: bit 0 grounds GNDA, bit 1 adds GND_BHESP to it; without bit 0 only
 // GND_BHESP is grounded.

@@ -8,31 +8,30 @@ namespace {
 #define M4_TEXT(text) QT_TRANSLATE_NOOP("ORV_ReleSupply_response_parser", text)
 
 using C = ORV_command;
-using D = ORV_answer_data;
 const ORV_command kM4Commands[] = {
-    {'S', M4_NAME("Device reset"), C::NoOperand, C::Always, C::ProgramName, nullptr, D::Unstated()},
-    {0x01, M4_NAME("Channel 0 voltage request"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(1)},
-    {0x02, M4_NAME("Channel 1 voltage request"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(1)},
-    {0x03, M4_NAME("Fan enable"), C::NoOperand, C::CrRule, C::Text, M4_TEXT("Fan enabled"), D::Echo()},
-    {0x04, M4_NAME("Fan disable"), C::NoOperand, C::CrRule, C::Text, M4_TEXT("Fan disabled"), D::Echo()},
-    {0x05, M4_NAME("SYNC_LOAD setup"), C::NoOperand, C::CrRule, C::Text, M4_TEXT("SYNC_LOAD is set"), D::Echo()},
-    {0x06, M4_NAME("SYNC_PS setup"), C::NoOperand, C::CrRule, C::Text, M4_TEXT("SYNC_PS is set"), D::Echo()},
-    {0x07, M4_NAME("Data transmittion through SPI"), C::HexList, C::CrRule, C::Text, M4_TEXT("SPI data are sent"), D::Echo()},
+    {'S', M4_NAME("Device reset"), C::NoOperand, C::Always, C::ProgramName, nullptr},
+    {0x01, M4_NAME("Channel 0 voltage request"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr},
+    {0x02, M4_NAME("Channel 1 voltage request"), C::NoOperand, C::CrRule, C::OwnAnswer, nullptr},
+    {0x03, M4_NAME("Fan enable"), C::NoOperand, C::CrRule, C::Text, M4_TEXT("Fan enabled")},
+    {0x04, M4_NAME("Fan disable"), C::NoOperand, C::CrRule, C::Text, M4_TEXT("Fan disabled")},
+    {0x05, M4_NAME("SYNC_LOAD setup"), C::NoOperand, C::CrRule, C::Text, M4_TEXT("SYNC_LOAD is set")},
+    {0x06, M4_NAME("SYNC_PS setup"), C::NoOperand, C::CrRule, C::Text, M4_TEXT("SYNC_PS is set")},
+    {0x07, M4_NAME("Data transmittion through SPI"), C::HexList, C::CrRule, C::Text, M4_TEXT("SPI data are sent")},
     {0x08, M4_NAME("Data transmittion through SPI with SYNC_LOAD"), C::HexList, C::CrRule, C::Text,
-     M4_TEXT("SPI data are sent with SYNC_LOAD set"), D::Echo()},
+     M4_TEXT("SPI data are sent with SYNC_LOAD set")},
     {0x09, M4_NAME("Data transmittion through SPI with SYNC_PS"), C::HexList, C::CrRule, C::Text,
-     M4_TEXT("SPI data are sent with SYNC_PS set"), D::Echo()},
-    {0x10, M4_NAME("ADC channel value request"), C::HexList, C::CrRule, C::OwnAnswer, nullptr, D::Bytes(1)},
-    {0x11, M4_NAME("Fan enable/disable"), C::HexList, C::CrRule, C::Text, M4_TEXT("Fan status is set"), D::Echo()},
-    {0x12, M4_NAME("SYNC_LOAD or SYNC_PS setup"), C::HexList, C::CrRule, C::Text, M4_TEXT("SYNC_LOAD or SYNC_PS is set"), D::Echo()},
+     M4_TEXT("SPI data are sent with SYNC_PS set")},
+    {0x10, M4_NAME("ADC channel value request"), C::HexList, C::CrRule, C::OwnAnswer, nullptr},
+    {0x11, M4_NAME("Fan enable/disable"), C::HexList, C::CrRule, C::Text, M4_TEXT("Fan status is set")},
+    {0x12, M4_NAME("SYNC_LOAD or SYNC_PS setup"), C::HexList, C::CrRule, C::Text, M4_TEXT("SYNC_LOAD or SYNC_PS is set")},
     {0x13, M4_NAME("Data transmittion through SPI with SYNC_LOAD or SYNC_PS"), C::HexList, C::CrRule, C::Text,
-     M4_TEXT("SPI data are sent with SYNC_PS or SYNC_LOAD set"), D::Echo()},
-    {'N', M4_NAME("Program name request"), C::NoOperand, C::Always, C::ProgramName, nullptr, D::AnyBytes()},
-    {'V', M4_NAME("Firmware version request"), C::NoOperand, C::Always, C::HexDump, nullptr, D::Bytes(2)},
-    {'s', M4_NAME("Signature request"), C::NoOperand, C::Always, C::HexDump, nullptr, D::Unstated()},
+     M4_TEXT("SPI data are sent with SYNC_PS or SYNC_LOAD set")},
+    {'N', M4_NAME("Program name request"), C::NoOperand, C::CrRule, C::ProgramName, nullptr},
+    {'V', M4_NAME("Firmware version request"), C::NoOperand, C::CrRule, C::HexDump, nullptr},
+    {'s', M4_NAME("Signature request"), C::NoOperand, C::Always, C::HexDump, nullptr},
 };
 
-const ORV_vocabulary kM4Vocabulary = {kM4Commands, static_cast<uint8_t>(std::size(kM4Commands))};
+const ORV_vocabulary kM4Vocabulary = {kM4Commands, static_cast<uint8_t>(std::size(kM4Commands)), &orvanswer::kM4};
 
 // Volts per ADC step: the two measured channels sit behind different dividers.
 constexpr double kChannel0VoltsPerStep = 0.03;

@@ -38,14 +38,6 @@ const ORV_decoder_pair* ORV_DecodersFor(uint8_t address, uint8_t mode)
     return &kApplicationPairs[address];
 }
 
-bool ORV_AnswerCarriesStatedData(uint8_t address, const uint8_t* payload, uint16_t length, const uint8_t* data,
-                                 uint16_t dataLength)
-{
-    const ORV_vocabulary* vocabulary = ORV_VocabularyFor(address);
-    const ORV_command* command = vocabulary != nullptr && length > 0 ? vocabulary->Find(payload[0]) : nullptr;
-    return command == nullptr || command->data.IsWhole(payload, length, data, dataLength);
-}
-
 const ORV_vocabulary* ORV_VocabularyFor(uint8_t address)
 {
     switch (address) {

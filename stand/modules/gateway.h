@@ -1,6 +1,7 @@
 #pragma once
 // Commands of the CAN gateway micro-controller: the unit's CAN bus, node search and SDO object access.
 
+#include "stand/answers/answerstatement.h"
 #include "stand/modules/module.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 struct CanRecord {
     static constexpr uint8_t kMaxData = 8;
     // Every record of a "CAN messages request" answer takes this many bytes, whatever its length.
-    static constexpr uint16_t kAnswerSize = 13;
+    static constexpr uint16_t kAnswerSize = orvanswer::kCanRecordSize;
     static constexpr uint16_t kHeaderSize = 5;
 
     // Bytes 0 and 3 are the sender's marks (0, or 1 in the messages of some unit types); answers leave them unread.

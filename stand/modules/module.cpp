@@ -1,6 +1,6 @@
 #include "stand/modules/module.h"
 
-#include "stand/log/orv_decoder_map.h"
+#include "stand/answers/answerstatement.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 #include "stand/standfault.h"
@@ -57,10 +57,23 @@ void T_ORV_Module::SendCommand(const uint8_t* payload, uint16_t length)
                 return;
             }
         }
-        Raise(ORV_Exception(0, address, answerData));
+        RaiseIncompleteAnswer();
     }
     emit orv_errorresponse_data(message.GetRequest(), message.GetStatus());
     Raise(ORV_Exception(message.GetStatus(), address, message.GetRequestData()));
+}
+
+void T_ORV_Module::RaiseIncompleteAnswer()
+{
+    // The error names the answer by its first bytes, how many came and whether their shape is a
+    // letter answer; the answer area itself is cleared, so that no reader that catches the error takes
+    // a byte of an answer that was not whole (or of one before it) for data.
+    ORV_Exception error(0, address, failedAnswer);
+    error.answerLength = message.GetAnswerDataLength();
+    error.letterAnswer = orvanswer::IsLetterAnswer(message.GetAnswer(), message.GetAnswerLength(), message.GetRequest());
+    std::copy(answerData, answerData + ORV_Exception::kKeptBytes, failedAnswer);
+    std::fill(message.GetAnswer(), message.GetAnswer() + message.GetAnswerCapacity(), uint8_t(0));
+    Raise(error);
 }
 
 void T_ORV_Module::Refuse(const uint8_t* payload, uint16_t length)

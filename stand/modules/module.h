@@ -1,6 +1,7 @@
 #pragma once
 // Base of the stand module command classes: one framed exchange per command, answers checked, errors thrown.
 
+#include "stand/orv_exception.h"
 #include "stand/orvmessage.h"
 
 #include <QObject>
@@ -8,7 +9,6 @@
 #include <cstdint>
 #include <initializer_list>
 
-class ORV_Exception;
 class StandFaultRecord;
 
 class T_ORV_Module : public QObject
@@ -22,7 +22,7 @@ public:
     // Sends the payload (command code first) as one stand frame and checks the answer;
     // throws ORV_Exception when the library fails or the answer is not this command's whole answer:
     // its echo and closing 0x0D (standframe::AnswersRequest) around exactly the data that the
-    // command's statement gives (ORV_answer_data, in the module's command table of the decoders).
+    // command's statement gives (ORV_answer_data, in the module's table of stand/answers).
     void SendCommand(const uint8_t* payload, uint16_t length);
     void SendCommand(std::initializer_list<uint8_t> payload);
 
@@ -61,6 +61,8 @@ protected:
 
 private:
     [[noreturn]] void Raise(const ORV_Exception& error);
+    // Raises the stand error of an answer that came but is not this command's whole answer.
+    [[noreturn]] void RaiseIncompleteAnswer();
     // Whether an answer that echoes the request and is closed carries the data that the request's
     // command states: carried bytes lie between the echo and the closing 0x0D.
     bool CarriesStatedData(const uint8_t* payload, uint16_t length, uint16_t carried) const;
@@ -72,4 +74,6 @@ private:
     bool answerComplete = false;
     uint16_t dataLength = 0;
     const uint8_t* answerData;
+    // The first bytes of the last answer that was not whole, which its stand error shows.
+    uint8_t failedAnswer[ORV_Exception::kKeptBytes] = {};
 };

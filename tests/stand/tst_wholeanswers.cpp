@@ -2,9 +2,8 @@
 // the echo alone, one byte short, a count byte larger than the records or bytes that follow, a byte where
 // only the echo is due. Each is raised as the stand's, into the fault record, and nothing of it is read;
 // the whole answer, made from the same statement, is read as before. The statements are those of the
-// modules' command tables in the decoders, the ones the exchange log reads.
-#include "stand/decoders/generic.h"
-#include "stand/log/orv_decoder_map.h"
+// modules' tables of answer statements, the ones the exchange log reads too.
+#include "stand/answers/answerstatement.h"
 #include "stand/modules/bdmloader.h"
 #include "stand/modules/gateway.h"
 #include "stand/modules/m1.h"
@@ -93,11 +92,17 @@ const std::vector<SentCommand>& SentCommands()
          [](Modules& m) { m.powerSupply.ReadChannelValues(2, 2, 0, 1, 0); }},
         {"EnableBdmController", 3, T_M2_PowerSupply::BdmSupplySwitch, 0, [](Modules& m) { m.powerSupply.EnableBdmController(0); }},
         {"supply RequestFirmwareVersion", 3, 'V', 0, [](Modules& m) { m.powerSupply.RequestFirmwareVersion(); }},
+        {"supply RequestProgramName", 3, 'N', 0, [](Modules& m) { m.powerSupply.RequestProgramName(); }},
         // The BDM loader, read with its controller switched on.
         {"BDM loader RequestFirmwareVersion", 2, 'V', 0,
          [](Modules& m) {
              m.powerSupply.EnableBdmController(1);
              m.bdmLoader.RequestFirmwareVersion();
+         }},
+        {"BDM loader RequestProgramName", 2, 'N', 0,
+         [](Modules& m) {
+             m.powerSupply.EnableBdmController(1);
+             m.bdmLoader.RequestProgramName();
          }},
         // M1.
         {"SetPowerConnection", 4, 0x01, 0, [](Modules& m) { m.m1.SetPowerConnection(1); }},
@@ -126,6 +131,7 @@ const std::vector<SentCommand>& SentCommands()
         {"ShowOutputConfig", 4, 0x32, 0, [](Modules& m) { m.m1.ShowOutputConfig(0); }},
         {"SetDateTime", 4, 0x33, 0, [](Modules& m) { m.m1.SetDateTime(); }},
         {"M1 RequestFirmwareVersion", 4, 'V', 0, [](Modules& m) { m.m1.RequestFirmwareVersion(); }},
+        {"M1 RequestProgramName", 4, 'N', 0, [](Modules& m) { m.m1.RequestProgramName(); }},
         // M3.
         {"RequestChannelVoltage", 5, 0x01, 0, [](Modules& m) { m.m3.RequestChannelVoltage(0, 0); }},
         {"M3 EnableFan", 5, 0x02, 0, [](Modules& m) { m.m3.EnableFan(1); }},
@@ -135,11 +141,13 @@ const std::vector<SentCommand>& SentCommands()
         {"RequestPwm", 5, 0x06, 0, [](Modules& m) { m.m3.RequestPwm(); }},
         {"RequestAverageVoltage", 5, 0x07, 0, [](Modules& m) { m.m3.RequestAverageVoltage(1, 10, 0); }},
         {"M3 RequestFirmwareVersion", 5, 'V', 0, [](Modules& m) { m.m3.RequestFirmwareVersion(); }},
+        {"M3 RequestProgramName", 5, 'N', 0, [](Modules& m) { m.m3.RequestProgramName(); }},
         // M4.
         {"SendLoadWord", 6, 0x13, 0, [](Modules& m) { m.m4.SendLoadWord(1); }},
         {"SendSupplyWord's fan", 6, 0x11, 0, [](Modules& m) { m.m4.SendSupplyWord(1); }},
         {"M4 RequestAdcValue", 6, 0x10, 0, [](Modules& m) { m.m4.RequestAdcValue(0); }},
         {"M4 RequestFirmwareVersion", 6, 'V', 0, [](Modules& m) { m.m4.RequestFirmwareVersion(); }},
+        {"M4 RequestProgramName", 6, 'N', 0, [](Modules& m) { m.m4.RequestProgramName(); }},
     };
     return commands;
 }
@@ -180,10 +188,9 @@ private slots:
 void TestWholeAnswers::everySentCommandIsStated()
 {
     for (const SentCommand& command : SentCommands()) {
-        const ORV_vocabulary* vocabulary = ORV_VocabularyFor(static_cast<uint8_t>(command.address));
-        QVERIFY(vocabulary != nullptr);
-        const ORV_command* row = vocabulary->Find(static_cast<uint8_t>(command.code));
-        QVERIFY2(row != nullptr && row->data.form != ORV_answer_data::NotStated, command.operation);
+        const ORV_answer_data* statement =
+            orvanswer::StatementFor(static_cast<uint8_t>(command.address), static_cast<uint8_t>(command.code));
+        QVERIFY2(statement != nullptr && statement->IsStated(), command.operation);
     }
 }
 
@@ -196,8 +203,8 @@ void TestWholeAnswers::answers_data()
     const auto& commands = SentCommands();
     for (int i = 0; i < int(commands.size()); ++i) {
         const SentCommand& command = commands[size_t(i)];
-        const ORV_command* row = ORV_VocabularyFor(static_cast<uint8_t>(command.address))->Find(static_cast<uint8_t>(command.code));
-        const ORV_answer_data statement = row->data;
+        const ORV_answer_data statement =
+            *orvanswer::StatementFor(static_cast<uint8_t>(command.address), static_cast<uint8_t>(command.code));
         const QByteArray whole = WholeData(statement, command.entries);
         QTest::addRow("%s: whole", command.operation) << i << whole << true;
         if (statement.form == ORV_answer_data::AnyLength)
@@ -209,6 +216,8 @@ void TestWholeAnswers::answers_data()
         QTest::addRow("%s: echo only", command.operation) << i << QByteArray() << false;
         if (whole.size() > 1)
             QTest::addRow("%s: one byte short", command.operation) << i << whole.left(whole.size() - 1) << false;
+        if (statement.form == ORV_answer_data::Fixed)
+            QTest::addRow("%s: one byte over", command.operation) << i << whole + Bytes({0x10}) << false;
         if (statement.form == ORV_answer_data::Counted) {
             QByteArray larger = whole;
             larger[0] = static_cast<char>(larger[0] + 1);
@@ -258,9 +267,12 @@ void TestWholeAnswers::answers()
     QCOMPARE(recorded->address, command.address);
     const QString sentence = standfault::StandFailedSentence(*recorded);
     QVERIFY2(sentence.endsWith("gave no whole answer to the command."), qPrintable(sentence));
-    // Nothing of it is left for a reader.
+    QCOMPARE(raised->answerLength, data.size() + 2);
+    // Nothing of it, nor of an answer before it, is left for a reader: the answer area is cleared.
     QVERIFY(!module.IsAnswerComplete());
     QCOMPARE(int(module.AnswerDataLength()), 0);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(module.GetAnswer()), 2 + data.size()),
+             QByteArray(2 + data.size(), '\0'));
 }
 
 QTEST_GUILESS_MAIN(TestWholeAnswers)

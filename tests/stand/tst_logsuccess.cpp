@@ -1,0 +1,192 @@
+// The exchange log's "success" follows the answer's statement for every stated command of every module:
+// the whole answer is a success, and each answer that is not whole (the echo alone, a byte short, a
+// byte over, a count that claims more than follows, no closing 0x0D) is an error, whatever rule the
+// command's texts follow. Checked on the log's events, and on the lines the log writes in both languages.
+#include "stand/answers/answerstatement.h"
+#include "stand/log/orv_log_event.h"
+#include "stand/log/orv_log_saver.h"
+#include "stand/standframe.h"
+#include "tests/support/standsim.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QTranslator>
+#include <QtTest>
+
+#include <vector>
+
+using testsupport::Bytes;
+using testsupport::Data;
+using testsupport::FrameBuffer;
+
+namespace {
+
+// One exchange of the table: a module's command and an answer to it.
+struct Exchange {
+    QString name;
+    QByteArray request; // the frame
+    QByteArray answer;  // the frame
+    bool whole;
+};
+
+// The entries a request lists for an answer per request entry (the supply's channel readings).
+constexpr int kEntries = 2;
+
+QByteArray WholeData(const ORV_answer_data& statement)
+{
+    const uint8_t request[2] = {0, kEntries};
+    const uint8_t one = 1;
+    const int length = statement.WholeLength(request, 2, &one, 1);
+    QByteArray data;
+    for (int i = 0; i < std::max(0, length); ++i)
+        data.append(static_cast<char>(i == 0 && statement.form == ORV_answer_data::Counted ? 1 : 0x30 + i));
+    return data;
+}
+
+// Every stated command of every module, with its whole answer and each answer that is not whole.
+std::vector<Exchange> Exchanges()
+{
+    std::vector<Exchange> exchanges;
+    for (int address = 1; address <= 6; ++address) {
+        const ORV_answer_table* table = orvanswer::TableFor(static_cast<uint8_t>(address));
+        for (uint8_t i = 0; i < table->count; ++i) {
+            const ORV_answer_statement& row = table->rows[i];
+            if (!row.data.IsStated())
+                continue;
+            const int code = row.code;
+            const QByteArray request = FrameBuffer(address, 2, Bytes({code, kEntries, 0, 1}));
+            auto add = [&](const char* what, const QByteArray& data, bool closed, bool whole) {
+                QByteArray payload = Bytes({code}) + data;
+                if (closed)
+                    payload.append('\r');
+                exchanges.push_back({QStringLiteral("address %1, 0x%2: %3").arg(address).arg(code, 2, 16, QLatin1Char('0')).arg(QLatin1String(what)),
+                                     request, FrameBuffer(0, 2, payload), whole});
+            };
+            const QByteArray whole = WholeData(row.data);
+            add("whole", whole, true, true);
+            add("not closed", whole, false, false);
+            if (row.data.form == ORV_answer_data::AnyLength)
+                continue;
+            if (!whole.isEmpty())
+                add("echo only", QByteArray(), true, false);
+            if (whole.size() > 1)
+                add("one byte short", whole.left(whole.size() - 1), true, false);
+            add("one byte over", whole + Bytes({0x31}), true, false);
+            if (row.data.form == ORV_answer_data::Counted) {
+                QByteArray larger = whole;
+                larger[0] = static_cast<char>(larger[0] + 1);
+                add("count larger than what follows", larger, true, false);
+            }
+        }
+    }
+    return exchanges;
+}
+
+// The response line of every record in an event log, in order.
+QStringList ResponseLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList responses;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"))) {
+        if (line.startsWith(QStringLiteral("    Response")) || line.startsWith(QStringLiteral("    Ответ")))
+            responses << line;
+    }
+    return responses;
+}
+
+} // namespace
+
+class TestLogSuccess : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void events_data();
+    void events();
+    void lines_data();
+    void lines();
+
+private:
+    QTranslator russian;
+};
+
+void TestLogSuccess::initTestCase()
+{
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
+    QVERIFY(russian.load(QStringLiteral(":/translations/orv_logsaver_ru")));
+}
+
+void TestLogSuccess::cleanup()
+{
+    QCoreApplication::removeTranslator(&russian);
+}
+
+void TestLogSuccess::events_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<bool>("whole");
+    for (const Exchange& exchange : Exchanges())
+        QTest::newRow(qPrintable(exchange.name)) << exchange.request << exchange.answer << exchange.whole;
+}
+
+void TestLogSuccess::events()
+{
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, answer);
+    QFETCH(bool, whole);
+    const int received = standframe::kHeaderLength + standframe::PayloadLength(Data(answer));
+    const ORV_log_event event(Data(request), Data(answer), static_cast<uint16_t>(received));
+    QCOMPARE(event.IsSuccess(), whole);
+}
+
+void TestLogSuccess::lines_data()
+{
+    QTest::addColumn<bool>("inRussian");
+    QTest::newRow("English") << false;
+    QTest::newRow("Russian") << true;
+}
+
+// One log of every exchange of the table: each record's response says "Success" exactly for the
+// whole answers.
+void TestLogSuccess::lines()
+{
+    QFETCH(bool, inRussian);
+    if (inRussian)
+        QCoreApplication::installTranslator(&russian);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QVERIFY(QDir::setCurrent(folder.path()));
+
+    const std::vector<Exchange> exchanges = Exchanges();
+    {
+        ORV_log_saver saver;
+        QVERIFY(saver.OpenLogs());
+        saver.start();
+        for (const Exchange& exchange : exchanges) {
+            const int received = standframe::kHeaderLength + standframe::PayloadLength(Data(exchange.answer));
+            saver.append_data(Data(exchange.request), Data(exchange.answer), static_cast<uint16_t>(received));
+        }
+        saver.LogStop();
+    }
+    const QStringList responses = ResponseLines(QStringLiteral("logs/eventlog.txt"));
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    QCOMPARE(responses.size(), int(exchanges.size()));
+    const QString success = inRussian ? QStringLiteral("    Ответ: Успешно (") : QStringLiteral("    Response: Success (");
+    const QString error = inRussian ? QStringLiteral("    Ответ: Ошибка (") : QStringLiteral("    Response: Error (");
+    for (int i = 0; i < responses.size(); ++i) {
+        const Exchange& exchange = exchanges[size_t(i)];
+        const QString& line = responses[i];
+        QVERIFY2(line.startsWith(exchange.whole ? success : error),
+                 qPrintable(exchange.name + QStringLiteral(": ") + line));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestLogSuccess)
+#include "tst_logsuccess.moc"
