@@ -12,6 +12,14 @@ ORV_Exception::ORV_Exception(int status, uint8_t address, const uint8_t* data)
 {
 }
 
+ORV_Exception ORV_Exception::IncompleteAnswer(uint8_t address, const uint8_t* data, int answerLength, bool letterAnswer)
+{
+    ORV_Exception error(0, address, data);
+    error.answerLength = answerLength;
+    error.letterAnswer = letterAnswer;
+    return error;
+}
+
 void ORV_Exception::KeepData()
 {
     if (data == nullptr || (keptData && keptData.get() == data))

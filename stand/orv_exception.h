@@ -16,6 +16,9 @@ public:
     static constexpr int StatusRefused = 3;
 
     ORV_Exception(int status, uint8_t address, const uint8_t* data);
+    // The error of an answer that came but was not the command's whole answer (status 0): its first
+    // bytes, how many payload bytes of it came, and whether they are a letter answer by their shape.
+    static ORV_Exception IncompleteAnswer(uint8_t address, const uint8_t* data, int answerLength, bool letterAnswer);
 
     const char* what() const noexcept override;
     void raise() const override;

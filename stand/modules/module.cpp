@@ -68,10 +68,10 @@ void T_ORV_Module::RaiseIncompleteAnswer()
     // The error names the answer by its first bytes, how many came and whether their shape is a
     // letter answer; the answer area itself is cleared, so that no reader that catches the error takes
     // a byte of an answer that was not whole (or of one before it) for data.
-    ORV_Exception error(0, address, failedAnswer);
-    error.answerLength = message.GetAnswerDataLength();
-    error.letterAnswer = orvanswer::IsLetterAnswer(message.GetAnswer(), message.GetAnswerLength(), message.GetRequest());
     std::copy(answerData, answerData + ORV_Exception::kKeptBytes, failedAnswer);
+    const ORV_Exception error = ORV_Exception::IncompleteAnswer(
+        address, failedAnswer, message.GetAnswerDataLength(),
+        orvanswer::IsLetterAnswer(message.GetAnswer(), message.GetAnswerLength(), message.GetRequest()));
     std::fill(message.GetAnswer(), message.GetAnswer() + message.GetAnswerCapacity(), uint8_t(0));
     Raise(error);
 }

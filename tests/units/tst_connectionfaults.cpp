@@ -317,7 +317,7 @@ void TestConnectionFaults::theRecordKeepsTheFirstFault()
     const uint8_t supply[2] = {0x22, 1};
     StandFaultRecord record;
     // The unit's own silence is no stand fault.
-    record.Record(ORV_Exception(0, 1, unitSilent));
+    record.Record(ORV_Exception::IncompleteAnswer(1, unitSilent, 2, true));
     QVERIFY(record.First() == nullptr);
     record.Record(ORV_Exception(7, 1, read));
     record.Record(ORV_Exception(1, 3, supply));

@@ -31,13 +31,15 @@ enum class Fault { ModuleStatus, ModuleSilent, ModuleUnknown, UnitSilentOnCan, A
 
 // Stand errors as a module command throws them: byte 0 and 1 of the request (library status) or of the
 // answer (status 0: an answer without its closing 0x0D).
-ORV_Exception StandError(int status, int address, std::initializer_list<int> bytes)
+// With status 0, an answer of two bytes that has (letterShape) or lacks the whole shape of a letter answer.
+ORV_Exception StandError(int status, int address, std::initializer_list<int> bytes, bool letterShape = true)
 {
     static uint8_t data[2];
     int i = 0;
     for (int byte : bytes)
         data[i++] = static_cast<uint8_t>(byte);
-    ORV_Exception error(status, static_cast<uint8_t>(address), data);
+    ORV_Exception error = status == 0 ? ORV_Exception::IncompleteAnswer(static_cast<uint8_t>(address), data, 2, letterShape)
+                                      : ORV_Exception(status, static_cast<uint8_t>(address), data);
     error.KeepData();
     return error;
 }
@@ -81,6 +83,8 @@ private slots:
 
     void whoseError_data();
     void whoseError();
+    void whoseErrorByShape_data();
+    void whoseErrorByShape();
     void whoseGatewayAnswer_data();
     void whoseGatewayAnswer();
     void wrappers_data();
@@ -126,6 +130,29 @@ void TestHandlerStandErrors::whoseError_data()
     QTest::newRow("gateway, CAN controller not active") << 0 << 1 << QList<int>{0x05, 'N'} << false;
     QTest::newRow("gateway, page refused by the unit") << 0 << 1 << QList<int>{0x0D, 'V'} << false;
     QTest::newRow("gateway, no unit spoke") << 7 << 1 << QList<int>{0x1A, 0} << false;
+}
+
+// The same letters in an answer that is not, by its shape, the gateway's letter answer (cut short,
+// over-counted, in another frame): the stand's, whatever its bytes.
+void TestHandlerStandErrors::whoseErrorByShape_data()
+{
+    QTest::addColumn<QList<int>>("bytes");
+    QTest::addColumn<bool>("letterShape");
+    QTest::addColumn<bool>("stands");
+    for (const QList<int>& bytes : {QList<int>{0x18, 'T'}, QList<int>{0x18, 'A'}, QList<int>{0x18, 'N'},
+                                    QList<int>{0x19, 'A'}, QList<int>{0x05, 'N'}, QList<int>{0x0D, 'V'}}) {
+        QTest::addRow("[0x%02x, '%c'], whole", bytes.at(0), bytes.at(1)) << bytes << true << false;
+        QTest::addRow("[0x%02x, '%c'], not whole", bytes.at(0), bytes.at(1)) << bytes << false << true;
+    }
+}
+
+void TestHandlerStandErrors::whoseErrorByShape()
+{
+    QFETCH(QList<int>, bytes);
+    QFETCH(bool, letterShape);
+    QFETCH(bool, stands);
+    const ORV_Exception error = StandError(0, 1, {bytes.at(0), bytes.at(1)}, letterShape);
+    QCOMPARE(OperationORV::IsStandModuleError(error), stands);
 }
 
 void TestHandlerStandErrors::whoseError()
