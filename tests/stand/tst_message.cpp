@@ -18,6 +18,7 @@ private slots:
     void oversizedPayloadIsCut();
     void sendWithoutOpenedLibraryFails();
     void sendExchangesThroughLibrary();
+    void aClosedLibraryLeavesNoPreviousAnswer();
 };
 
 static QByteArray RequestOf(const NetworkMessage& message)
@@ -118,6 +119,26 @@ void TestMessage::sendExchangesThroughLibrary()
              Bytes({0, 2, 0, 4, 'V', 1, 2, 0x0D}));
     QCOMPARE(int(message.GetAnswerDataLength()), 4);
     QCOMPARE(testsupport::Trace().value(0), Bytes({6, 2, 0, 1, 'V'}));
+}
+
+// An exchange that the closed library could not make leaves nothing of the answer before it.
+void TestMessage::aClosedLibraryLeavesNoPreviousAnswer()
+{
+    QVERIFY(testsupport::OpenStand());
+    NetworkMessage message(255, 255);
+    const char channel = 'B';
+    message.SetChannel(&channel);
+    const uint8_t address = 6;
+    message.SetAddress(&address);
+    const uint8_t payload[] = {'V'};
+    const uint16_t length = 1;
+    message.SetPayload(payload, &length);
+    message.Send();
+    QVERIFY(message.IsStatusOk());
+    ORV_Library::Instance().CloseLibrary();
+    message.Send();
+    QVERIFY(!message.IsStatusOk());
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(message.GetAnswer()), 8), QByteArray(8, '\0'));
 }
 
 QTEST_GUILESS_MAIN(TestMessage)

@@ -182,6 +182,8 @@ private slots:
     void everySentCommandIsStated();
     void answers_data();
     void answers();
+    void programName_data();
+    void programName();
 };
 
 // No command the program sends goes unchecked: each has a statement that gives its data.
@@ -273,6 +275,48 @@ void TestWholeAnswers::answers()
     QCOMPARE(int(module.AnswerDataLength()), 0);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(module.GetAnswer()), 2 + data.size()),
              QByteArray(2 + data.size(), '\0'));
+}
+
+// The program reads a module's name from bytes 1 to 7 of its answer: each simulated module answers
+// them, and an answer with fewer (or more) is no name but the stand's failure.
+void TestWholeAnswers::programName_data()
+{
+    QTest::addColumn<int>("index");      // in SentCommands()
+    QTest::addColumn<QByteArray>("name"); // injected; null: the module's own answer
+    QTest::addColumn<bool>("whole");
+    const auto& commands = SentCommands();
+    for (int i = 0; i < int(commands.size()); ++i) {
+        const SentCommand& command = commands[size_t(i)];
+        if (command.code != 'N')
+            continue;
+        QTest::addRow("%s: the module's own", command.operation) << i << QByteArray() << true;
+        QTest::addRow("%s: seven bytes", command.operation) << i << QByteArray("ABCDEFG") << true;
+        QTest::addRow("%s: echo only", command.operation) << i << QByteArray("") << false;
+        QTest::addRow("%s: one byte", command.operation) << i << QByteArray("A") << false;
+        QTest::addRow("%s: six bytes", command.operation) << i << QByteArray("ABCDEF") << false;
+        QTest::addRow("%s: eight bytes", command.operation) << i << QByteArray("ABCDEFGH") << false;
+    }
+}
+
+void TestWholeAnswers::programName()
+{
+    QFETCH(int, index);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, whole);
+    const SentCommand& command = SentCommands()[size_t(index)];
+    Modules modules;
+    T_ORV_Module& module = modules.At(command.address);
+    if (!name.isNull())
+        StandSim_InjectAnswer(command.address, 'N', Data(name), name.size(), 1);
+    bool raised = false;
+    try {
+        command.send(modules);
+    } catch (const ORV_Exception& error) {
+        raised = true;
+        QVERIFY(standfault::IsStandModuleError(error));
+    }
+    QCOMPARE(raised, !whole);
+    QCOMPARE(int(module.AnswerDataLength()), whole ? 7 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestWholeAnswers)

@@ -6,9 +6,13 @@
 #include "framework/unitregistry.h"
 #include "stand/orv_exception.h"
 #include "tests/support/autotesterrun.h"
+#include "tests/support/benchunits.h"
 #include "tests/support/standsim.h"
 #include "units/unitpackages.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 #include <atomic>
@@ -61,6 +65,19 @@ int ObjectReads()
     return reads;
 }
 
+// The built-in BGARN22 (serial 1001) alone on the bench, at another node id.
+QByteArray BgarnAtNode(int node)
+{
+    for (const QJsonValue& value : benchunits::BuiltInUnits()) {
+        QJsonObject unit = value.toObject();
+        if (unit.value(QStringLiteral("serial")).toInt() != 1001)
+            continue;
+        unit.insert(QStringLiteral("nodeId"), node);
+        return QJsonDocument(QJsonObject{{QStringLiteral("units"), QJsonArray{unit}}}).toJson(QJsonDocument::Compact);
+    }
+    return {};
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Read)
@@ -76,6 +93,8 @@ private slots:
     void notWholeIsTheStands_data();
     void notWholeIsTheStands();
     void theGatewaysOwnLetterIsTheUnits();
+    void aNodeAnswerCutShortIsTheStands_data();
+    void aNodeAnswerCutShortIsTheStands();
 };
 
 void TestGatewayLetterRuns::notWholeIsTheStands_data()
@@ -184,6 +203,49 @@ void TestGatewayLetterRuns::theGatewaysOwnLetterIsTheUnits()
     QVERIFY2(report.Section(test).contains(QStringLiteral("Result: test failed.")), qPrintable(report.lines.join('\n')));
     QVERIFY2(!report.status.join('\n').contains(QStringLiteral("The stand failed")), qPrintable(report.status.join('\n')));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+void TestGatewayLetterRuns::aNodeAnswerCutShortIsTheStands_data()
+{
+    QTest::addColumn<int>("node");
+    QTest::addColumn<bool>("cut");
+    for (const char letter : {'T', 'A', 'N'}) {
+        QTest::addRow("unit at node %d ('%c'), node answer whole", letter, letter) << int(letter) << false;
+        QTest::addRow("unit at node %d ('%c'), node answer cut before its 0x0D", letter, letter) << int(letter) << true;
+    }
+}
+
+// The unit at node 84, 65 or 78: its node answer [0x16, node, 0x0D] arrives without its last byte, so
+// that what came, [0x16, node], looks like the gateway's letter answer while the frame counts three
+// bytes. The search does not go on to the bus dialogue as after the unit's silence: the stand failed.
+void TestGatewayLetterRuns::aNodeAnswerCutShortIsTheStands()
+{
+    QFETCH(int, node);
+    QFETCH(bool, cut);
+    QVERIFY(StandSim_LoadScenario(BgarnAtNode(node).constData()) == 1);
+    const std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester("BGARN22", "1001", QString()));
+    QVERIFY(tester != nullptr);
+    QString test = QStringLiteral("CAN bus exchange test.");
+    for (const QString& name : tester->GetTestNames()) {
+        if (name.contains(test))
+            test = name;
+    }
+    Select(tester.get(), {test}, {});
+    if (cut)
+        StandSim_InjectFault(1, 0x16, StandSimFaultTruncate, 4 + 2, 1);
+    autotestfixture::Technician technician;
+    const Report report = Run(tester.get());
+    QVERIFY(report.finished);
+    if (!cut) {
+        QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::Completed);
+        QVERIFY2(report.Section(test).contains(QStringLiteral("Result: test passed.")), qPrintable(report.lines.join('\n')));
+        return;
+    }
+    QCOMPARE(StandSim_FaultHits(), 1);
+    QCOMPARE(tester->RunOutcome(), GenericAutotester::Outcome::StandError);
+    VerifyStandEndedTheRun(report, QStringLiteral("Error status 0; address 1 (Gateway CAN (M2)); error code 22, %1.").arg(node));
+    // No dialogue on the bus after it (the 0x07E0 search's messages).
+    QCOMPARE(testsupport::IndexOf(testsupport::Sent({1}), QStringLiteral("1:05010007e0")), -1);
 }
 
 QTEST_MAIN(TestGatewayLetterRuns)
