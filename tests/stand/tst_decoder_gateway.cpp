@@ -234,6 +234,17 @@ void TestDecoderGateway::refusals()
     QVERIFY(!response->IsSuccess());
     QCOMPARE(response->GetErrorText(), QString::fromUtf8(refusal.english));
     catalogue.InRussian([&] { QCOMPARE(response->GetErrorText(), QString::fromUtf8(refusal.russian)); });
+    // The same letter in an answer that is not the letter answer (closed, or with more after it) names
+    // no reason: it is shown as it came.
+    const bool pageLoad = refusal.code == 0x0D || refusal.code == 0x10;
+    const bool refusable = pageLoad || refusal.code == 0x02 || refusal.code == 0x05 || refusal.code == 0x0F;
+    if (!refusable)
+        return;
+    for (const QByteArray& longer : {Bytes({refusal.code, refusal.mark, 0x0D}), Bytes({refusal.code, refusal.mark, 1, 0x0D})}) {
+        const auto other = kGateway.Response(longer);
+        QCOMPARE(other->GetErrorText(), (pageLoad ? QStringLiteral("Data load error: ") : QStringLiteral("unknown error: "))
+                                            + golden::Dump(longer));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDecoderGateway)
