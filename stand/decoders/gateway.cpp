@@ -137,8 +137,12 @@ QString ORV_gateway_response_parser::GetErrorText() const
     if (!Has(2))
         return GenericAnswerText();
 
+    // The reason letter is read from the gateway's letter answer alone, [code, letter] and nothing more
+    // (orvanswer::IsLetterAnswer): the same letter in an answer with more after it names no reason.
+    const bool letterAnswer = GetLength() == 2 && Byte(1) != 0x0D;
     const uint8_t mark = Byte(1);
-    const char* refusal = code == 0x02 ? FindRefusal(kMobSetupRefusals, mark)
+    const char* refusal = !letterAnswer ? nullptr
+                          : code == 0x02 ? FindRefusal(kMobSetupRefusals, mark)
                           : code == 0x05 ? FindRefusal(kQueueRefusals, mark)
                           : code == 0x0F ? FindRefusal(kTransmitRefusals, mark)
                                          : FindRefusal(kPageLoadRefusals, mark);
