@@ -162,6 +162,8 @@ void AutoTestDialog::StartTest(const TesterFactory& factory)
         tester->SetReportSaver(reportSaver);
         connect(tester, &GenericAutotester::ProgressChanged, ui->ProgressBar, &QProgressBar::setValue);
         connect(tester, &GenericAutotester::TestFinished, this, &AutoTestDialog::TestResultCheck);
+        // A stop that outlasts its bound waits on for the switch-off, and the list says so.
+        connect(tester, &GenericAutotester::StopOutlastsBound, this, &AutoTestDialog::AppendEventList);
         connect(tester, &GenericAutotester::TestFactorChanged, this, &AutoTestDialog::AppendEventList);
         connect(tester, &GenericAutotester::TestFactorStatusAdded, this, &AutoTestDialog::AppendTestFactorStatus);
         connect(tester, &GenericAutotester::SearchProgress, this, &AutoTestDialog::ShowSearchProgress);
