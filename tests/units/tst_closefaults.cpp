@@ -296,6 +296,7 @@ void TestCloseFaults::aWorkerStuckPastTheBoundIsWaitedForPainted()
     autotestfixture::WorkingFolder folder;
     QVERIFY(folder.ok);
     Closed closed;
+    const int forcedBefore = testsupport::ForcedStops::Count();
     CloseUnder(Fault::StuckPastTheBoundThenLate, &closed);
     if (QTest::currentTestFailed())
         return;
@@ -305,7 +306,7 @@ void TestCloseFaults::aWorkerStuckPastTheBoundIsWaitedForPainted()
     QCOMPARE(closed.boxes, QStringList());
     QVERIFY2(closed.supplyOff, qPrintable(closed.supply));
     QVERIFY2(closed.closeMs >= qint64(StandartInfoDialog::kCloseBoundMs), "the worker was not stuck past the bound");
-    QCOMPARE(testsupport::ForcedStops::Count(), 0);
+    QCOMPARE(testsupport::ForcedStops::Count(), forcedBefore);
     QVERIFY2(closed.statusesShown.contains(
                  QStringLiteral("The unit's switch-off is still under way; the window waits for it to end.")),
              qPrintable(closed.statusesShown.join('\n')));
