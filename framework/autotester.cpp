@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -322,13 +323,15 @@ void GenericAutotester::SwitchOffAfterForcedStop()
     // Qt cannot pull an object out of a dead thread, and nothing here needs its event delivery: the
     // switch-off is made of direct, blocking stand calls, none of which the stop cuts.
     const StandClock::WholeWaits switchOff;
+    const uint64_t beganMs = StandClock::NowMs();
     try {
         PowerOff();
         operation->SwitchOffPoweredChannels();
         TellIfLeftPowered();
     } catch (const ORV_Exception& error) {
-        // The stop's own switch-off failed: said in words once it has been tried again.
-        SwitchOffAfterStandError(&error);
+        // The stop's own switch-off failed: said in words once it has been tried again, within what is
+        // left of the stop's time (it counts as the first attempt).
+        SwitchOffAfterStandError(&error, std::max<uint64_t>(1, StandClock::NowMs() - beganMs));
     }
     DeleteOperation();
 }
