@@ -201,8 +201,7 @@ void TestTestStop::stopOnAFailingStand()
 
     const QString leftOn = switchoffnotice::SwitchOffFailedText(QString());
     if (Fault(fault) == Fault::GatewaySilent) {
-        // The supply answered: the unit is off, and said to be; the stand's failure is said as the
-        // stand's.
+        // The supply answered: the unit is off, and no line says it may be powered.
         QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
         QVERIFY(!supplyrecord::LeftOn());
         QVERIFY(!tester->UnitLeftPowered());
@@ -213,8 +212,8 @@ void TestTestStop::stopOnAFailingStand()
         QVERIFY(tester->UnitLeftPowered());
         QVERIFY2(lines.contains(leftOn), qPrintable(lines.join('\n')));
     }
-    QVERIFY2(lines.filter(QStringLiteral("The stand failed, not the unit")).size() >= 1 || holdAtFirstTest,
-             qPrintable(lines.join('\n')));
+    // Whichever step the stand failed, it is said as the stand's failure, not the unit's.
+    QVERIFY2(!lines.filter(QStringLiteral("The stand failed")).isEmpty(), qPrintable(lines.join('\n')));
 }
 
 QTEST_MAIN(TestTestStop)
