@@ -291,8 +291,6 @@ void TestCloseFaults::aWorkerStuckPastTheBoundIsWaitedForPainted()
 {
     if (QTest::currentDataTag() == nullptr)
         QSKIP("no row in this share");
-    if (const char* why = testsupport::ThreadTerminationUnsupported())
-        QSKIP(why);
     autotestfixture::WorkingFolder folder;
     QVERIFY(folder.ok);
     Closed closed;
