@@ -359,13 +359,10 @@ void AutoTestDialog::StopRunPainted()
     stoppedRunAtClose = true;
     AppendEventList(tr("Switching the unit off..."));
     setCursor(Qt::WaitCursor);
-    // The run switches the unit off on its way out, which a slow stand makes seconds: the window
-    // stays painted meanwhile, input held off, and the stop below only ends a run that did not end.
-    tester->RequestStop();
-    GenericAutotester* const run = tester;
-    windowthread::WaitPainted([run] { return !run->isRunning(); },
-                              QDeadlineTimer(qint64(GenericAutotester::kStopWaitMs)));
-    tester->Stop(0);
+    // The run switches the unit off on its way out, which a slow stand makes seconds: the stop waits
+    // for it with the window painted, input held off; past its bound it waits on, and the list says
+    // so (StopOutlastsBound).
+    tester->Stop();
     unsetCursor();
     if (tester->UnitLeftPowered()) {
         // Its line is in the list; the box holds the window until the technician has read it.
