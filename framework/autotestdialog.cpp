@@ -162,6 +162,8 @@ void AutoTestDialog::StartTest(const TesterFactory& factory)
         tester->SetReportSaver(reportSaver);
         connect(tester, &GenericAutotester::ProgressChanged, ui->ProgressBar, &QProgressBar::setValue);
         connect(tester, &GenericAutotester::TestFinished, this, &AutoTestDialog::TestResultCheck);
+        // A stop that outlasts its bound waits on for the switch-off, and the list says so.
+        connect(tester, &GenericAutotester::StopOutlastsBound, this, &AutoTestDialog::AppendEventList);
         connect(tester, &GenericAutotester::TestFactorChanged, this, &AutoTestDialog::AppendEventList);
         connect(tester, &GenericAutotester::TestFactorStatusAdded, this, &AutoTestDialog::AppendTestFactorStatus);
         connect(tester, &GenericAutotester::SearchProgress, this, &AutoTestDialog::ShowSearchProgress);
@@ -357,13 +359,10 @@ void AutoTestDialog::StopRunPainted()
     stoppedRunAtClose = true;
     AppendEventList(tr("Switching the unit off..."));
     setCursor(Qt::WaitCursor);
-    // The run switches the unit off on its way out, which a slow stand makes seconds: the window
-    // stays painted meanwhile, input held off, and the stop below only ends a run that did not end.
-    tester->RequestStop();
-    GenericAutotester* const run = tester;
-    windowthread::WaitPainted([run] { return !run->isRunning(); },
-                              QDeadlineTimer(qint64(GenericAutotester::kStopWaitMs)));
-    tester->Stop(0);
+    // The run switches the unit off on its way out, which a slow stand makes seconds: the stop waits
+    // for it with the window painted, input held off; past its bound it waits on, and the list says
+    // so (StopOutlastsBound).
+    tester->Stop();
     unsetCursor();
     if (tester->UnitLeftPowered()) {
         // Its line is in the list; the box holds the window until the technician has read it.

@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -235,6 +236,9 @@ void GenericAutotester::RequestStop()
         cancel = true;
         stopRequested = true;
     }
+    // The switch-off's attempts from now on are counted against the stop's time (BestEffortPowerOff).
+    int64_t none = -1;
+    stopAskedMs.compare_exchange_strong(none, int64_t(StandClock::NowMs()));
     AnswerPendingQuestionsNo();
     // Ends a node id search in progress after its current attempt, and the waits of a turn-on or a
     // handler routine at once: the run goes on to its switch-off without them. Reached without a
@@ -250,29 +254,43 @@ void GenericAutotester::RequestStop()
     StandClock::WakeWaits();
 }
 
-void GenericAutotester::Stop(unsigned long waitMs)
+bool GenericAutotester::AwaitRunEnd(unsigned long ms)
 {
-    RequestStop();
     // A run blocked on handing a report piece to the writer waits for this thread: deliver those
-    // pieces while waiting, or the run could not end and would have to be terminated.
+    // pieces while waiting, or the run could not end.
     // On the window thread the pieces come with the other events, which the window takes meanwhile
     // (all but user input), looking at the run's end instead of blocking in it.
-    if (windowthread::OnWindowThread()) {
-        windowthread::WaitPainted([this] { return isFinished(); }, QDeadlineTimer(qint64(waitMs)));
-    } else {
-        QElapsedTimer clock;
-        clock.start();
-        while (!wait(20)) {
-            if (clock.elapsed() >= qint64(waitMs))
-                break;
-            if (reportCourier->thread() == QThread::currentThread())
-                QCoreApplication::sendPostedEvents(reportCourier.get(), QEvent::MetaCall);
-        }
+    if (windowthread::OnWindowThread())
+        return windowthread::WaitPainted([this] { return isFinished(); }, QDeadlineTimer(qint64(ms)));
+    QElapsedTimer clock;
+    clock.start();
+    while (!wait(20)) {
+        if (clock.elapsed() >= qint64(ms))
+            break;
+        if (reportCourier->thread() == QThread::currentThread())
+            QCoreApplication::sendPostedEvents(reportCourier.get(), QEvent::MetaCall);
     }
-    if (isFinished())
+    return isFinished();
+}
+
+void GenericAutotester::Stop(unsigned long waitMs, unsigned long lastResortMs)
+{
+    RequestStop();
+    if (AwaitRunEnd(waitMs))
+        return;
+    // Past the bound the run is in a step that the stop does not cut, its switch-off as a rule, whose
+    // attempts the stop already counts: it is waited for, never ended by force in the middle of an
+    // exchange (which could leave the stand library's lock held and the supply on).
+    qWarning() << "AUTOTESTER: the run has not ended" << waitMs << "ms after the stop - waiting for its switch-off.";
+    emit StopOutlastsBound(tr("The unit's switch-off is still under way; the window waits for it to end."));
+    if (AwaitRunEnd(lastResortMs))
         return;
 
+    // The last resort: a thread stuck inside the stand library, far beyond anything a stand that
+    // refuses or answers late takes.
     qWarning() << "AUTOTESTER: thread stop error - termination forced.";
+    emit StopOutlastsBound(tr("The test did not end %1 s after the stop: its thread was ended by force.")
+                               .arg((waitMs + lastResortMs) / 1000));
     terminate();
     {
         const windowthread::AllowWait allow("a terminated thread, which the system ends at once");
@@ -305,13 +323,15 @@ void GenericAutotester::SwitchOffAfterForcedStop()
     // Qt cannot pull an object out of a dead thread, and nothing here needs its event delivery: the
     // switch-off is made of direct, blocking stand calls, none of which the stop cuts.
     const StandClock::WholeWaits switchOff;
+    const uint64_t beganMs = StandClock::NowMs();
     try {
         PowerOff();
         operation->SwitchOffPoweredChannels();
         TellIfLeftPowered();
     } catch (const ORV_Exception& error) {
-        // The stop's own switch-off failed: said in words once it has been tried again.
-        SwitchOffAfterStandError(&error);
+        // The stop's own switch-off failed: said in words once it has been tried again, within what is
+        // left of the stop's time (it counts as the first attempt).
+        SwitchOffAfterStandError(&error, std::max<uint64_t>(1, StandClock::NowMs() - beganMs));
     }
     DeleteOperation();
 }

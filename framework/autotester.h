@@ -107,9 +107,12 @@ public:
     // Asks a running tester to end: the cancel request, pending questions answered "no", the
     // connection search cut short. The run then switches the unit off on its way out.
     void RequestStop();
-    // Ends a running tester: RequestStop, then a wait of waitMs at most; a thread that does not end
-    // is terminated and the unit switched off from here.
-    void Stop(unsigned long waitMs = kStopWaitMs);
+    // Ends a running tester: RequestStop, then a wait of waitMs at most for the run's end (its
+    // switch-off included). A run still going then is not ended: the wait goes on, painted on the
+    // window thread, and StopOutlastsBound says so; only a run that has not ended lastResortMs later
+    // still (a thread stuck in the stand library) is terminated, said in the window and the log, and
+    // the unit switched off from here.
+    void Stop(unsigned long waitMs = kStopWaitMs, unsigned long lastResortMs = StopLastResortMs());
     // Once the run has ended (its own end or the stop's): the record of the supply says that the unit
     // may still be powered after the run's switch-off.
     bool UnitLeftPowered() const;
@@ -159,13 +162,28 @@ public:
     bool WaitKeysTestParams(QString& params);
     virtual void PowerOff();
 
-    // The fixed wait for the thread in Stop, in real milliseconds.
+    // The fixed wait for the thread in Stop, in real milliseconds: the stop's bound.
     static constexpr unsigned long kStopWaitMs = 10000;
     // How long (stand clock) and how often at least a failed switch-off is tried again, and the
-    // pause between the attempts.
+    // pause between the attempts. An attempt is begun only when, as long as the longest one so far,
+    // it ends within that time.
     static constexpr uint32_t kSwitchOffRetryMs = 6000;
     static constexpr int kSwitchOffMinAttempts = 3;
     static constexpr uint32_t kSwitchOffRetryPauseMs = 250;
+    // Once a stop is asked, the switch-off's attempts are counted against the stop alone: an attempt
+    // is begun only when it ends within this much stand time from the stop (no minimum number), so
+    // that the stop ends well within half of its bound whatever the stand refuses.
+    static constexpr uint32_t kStopSwitchOffMs = 4000;
+    // What a retry of the supply's part alone is expected to take before one was timed: three of the
+    // supply's commands, each after its pause of 500 ms.
+    static constexpr uint32_t kSupplyRetryMs = 1500;
+    // How long after the bound a run that has still not ended is waited for before its thread is ended
+    // by force: the last resort for a thread stuck inside the stand library, far beyond anything the
+    // stand's own refusals and late answers take.
+    static constexpr unsigned long kStopLastResortMs = 60000;
+    static unsigned long StopLastResortMs() { return stopLastResortMs.load(); }
+    // Tests of the last resort shorten it.
+    static void SetStopLastResortMs(unsigned long ms) { stopLastResortMs = ms; }
 
     OperationORV* operation = nullptr;
     bool selfPower = false;
@@ -197,6 +215,9 @@ signals:
     // The identification of the unit at nodeId is at its attempt-th try of attempts (from 2).
     void IdentifyProgress(int nodeId, int attempt, int attempts);
     void TestFinished();
+    // Emitted by Stop on the thread that stops the run (the window's): the run has not ended within
+    // the stop's bound and is waited for, or (at the last resort) was ended by force; text says which.
+    void StopOutlastsBound(QString text);
     // Every test's status (GetTestStatuses), each time a test has ended and once more at the run's end.
     void TestStatusesChanged(QList<int> statuses);
     void TestFactorChanged(QString factor);
@@ -278,14 +299,23 @@ private:
     // to do at the end and whether the unit's supply is off. switchOffError: the error of the run's own
     // switch-off after its tests, which the tests' verdicts outlive (null when the error came before
     // or in a test).
-    void SwitchOffAfterStandError(const ORV_Exception* switchOffError);
+    // triedMs: the stand time the run's own switch-off, just tried, took (0 when none was tried).
+    void SwitchOffAfterStandError(const ORV_Exception* switchOffError, uint64_t triedMs = 0);
     // Raises the first stand module error recorded since the tests began, while a test runs on this
     // thread.
     void EndTestIfStandErred();
     // Switches the unit off after a run that did not end its own way, trying again with short
-    // pauses while a module fails; every error is caught. The last attempt's error when none
-    // succeeded, null when one did.
-    std::unique_ptr<ORV_Exception> BestEffortPowerOff();
+    // pauses while a module fails; every error is caught. triedMs: how long a switch-off just tried
+    // took (0: none was), which makes the first attempt a retry as well. The last attempt's error when
+    // one was made and none succeeded, null otherwise.
+    std::unique_ptr<ORV_Exception> BestEffortPowerOff(uint64_t triedMs = 0);
+    // Whether another attempt of the switch-off, as long as longestMs and after its pause, ends within
+    // its time: the stop's (kStopSwitchOffMs from the stop) once one is asked, else the retries' own
+    // (at least kSwitchOffMinAttempts, then within kSwitchOffRetryMs from beginMs). Stand clock.
+    bool SwitchOffAttemptFits(int attempt, uint64_t beginMs, uint64_t longestMs) const;
+    // Waits up to ms for the run's end (painted on the window thread, handing report pieces over
+    // meanwhile elsewhere); whether it ended.
+    bool AwaitRunEnd(unsigned long ms);
     // After the run's switch-off: when the record of the supply holds a part left on, says that the
     // unit may still be powered (the window, the report and the event log); whether it did.
     bool TellIfLeftPowered();
@@ -315,6 +345,9 @@ private:
     std::unique_ptr<QObject> reportCourier;
     bool cancel = false;
     bool stopRequested = false;
+    // The stand time of the first stop request (StandClock::NowMs), -1 before one.
+    std::atomic<int64_t> stopAskedMs{-1};
+    static inline std::atomic<unsigned long> stopLastResortMs{kStopLastResortMs};
     mutable std::mutex cancelMutex;
     // The run's operations as a stop reaches them (RequestStop): published by the run once made, taken
     // back before they are deleted; stopsReaching counts the stops reaching them just now.

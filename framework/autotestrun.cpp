@@ -13,6 +13,8 @@
 #include <QDebug>
 #include <QElapsedTimer>
 
+#include <algorithm>
+
 // The run of an automatic test and its judgement: the connection, the tests in order, the verdict of
 // each test against what the stand did meanwhile, and the switch-off at the end.
 
@@ -257,8 +259,10 @@ void GenericAutotester::run()
     outcome = Outcome::Running;
     heldPieces.clear();
     holdingTestOutput = false;
-    // Set once the tests are over and judged: a stand error from here on is the switch-off's.
+    // Set once the tests are over and judged: a stand error from here on is the switch-off's, begun at
+    // that stand time.
     bool switchingOff = false;
+    uint64_t switchOffBeganMs = 0;
     try {
         // The waits of the run itself judge nothing: a cancel that cuts one short is seen before the
         // next test starts.
@@ -355,6 +359,7 @@ void GenericAutotester::run()
         // The switch-off (and what a tester puts back before it) is never cut by the stop.
         const StandClock::WholeWaits switchOff;
         switchingOff = true;
+        switchOffBeganMs = StandClock::NowMs();
         PowerOff();
         // Channels that the tester's own switch-off does not cover (the connection's supply
         // switch, a test supply) go to 0 V and off as well.
@@ -367,8 +372,9 @@ void GenericAutotester::run()
         const std::unique_ptr<ORV_Exception> fault = operation->StandFaults().First();
         const ORV_Exception& first = fault != nullptr ? *fault : error;
         if (switchingOff) {
-            // The tests were over and judged: their verdicts and the run's outcome stay.
-            SwitchOffAfterStandError(&first);
+            // The tests were over and judged: their verdicts and the run's outcome stay. The switch-off
+            // just tried counts as an attempt of its retries.
+            SwitchOffAfterStandError(&first, std::max<uint64_t>(1, StandClock::NowMs() - switchOffBeganMs));
         } else {
             outcome = Outcome::StandError;
             // The stand failed, not the unit: the test it cut short has no verdict, whatever the test
@@ -406,9 +412,9 @@ void GenericAutotester::ReportStandFailure(const ORV_Exception& error, int cut)
     ReportNoOverallVerdict();
 }
 
-void GenericAutotester::SwitchOffAfterStandError(const ORV_Exception* switchOffError)
+void GenericAutotester::SwitchOffAfterStandError(const ORV_Exception* switchOffError, uint64_t triedMs)
 {
-    const std::unique_ptr<ORV_Exception> cleanUpError = BestEffortPowerOff();
+    const std::unique_ptr<ORV_Exception> cleanUpError = BestEffortPowerOff(triedMs);
     // Said once the switch-off is over, with what the record of the supply then holds. The run's own
     // switch-off is the step that failed even when the attempts after it failed as well.
     if (switchOffError != nullptr)
@@ -418,35 +424,65 @@ void GenericAutotester::SwitchOffAfterStandError(const ORV_Exception* switchOffE
     TellIfLeftPowered();
 }
 
-std::unique_ptr<ORV_Exception> GenericAutotester::BestEffortPowerOff()
+std::unique_ptr<ORV_Exception> GenericAutotester::BestEffortPowerOff(uint64_t triedMs)
 {
     if (operation == nullptr)
         return nullptr;
     // The supply must not stay on after a failed run. A module that failed once often answers the
-    // next time, so the whole switch-off is tried again with short pauses, for a bounded time and a
-    // few attempts at least; a cancel does not cut it short, nor does the stop cut a wait of it.
+    // next time, so the switch-off is tried again with short pauses, a few attempts at least, each
+    // begun only when it ends within the retries' time on the stand's clock; once a stop is asked,
+    // within the stop's. A cancel does not cut an attempt short, nor does the stop cut a wait of it.
     const StandClock::WholeWaits switchOff;
-    QElapsedTimer clock;
-    clock.start();
-    const qint64 budgetMs = StandClock::ScaledMs(kSwitchOffRetryMs);
+    const uint64_t beginMs = StandClock::NowMs();
+    // What the attempts took so far (the switch-off just tried counts as a whole one): the longest is
+    // what the next of its kind is expected to take.
+    uint64_t wholeMs = triedMs;
+    uint64_t supplyMs = kSupplyRetryMs;
     FirstStandError last;
-    for (int attempt = 1;; ++attempt) {
+    const int tried = triedMs > 0 ? 1 : 0;
+    for (int attempt = 1 + tried;; ++attempt) {
+        // The first attempt is the whole switch-off. A retry is the whole one again as long as a stop
+        // that came as it began would still end within its time; else the supply's part alone (0 V
+        // and every channel the connection powered off), which the whole one has tried already.
+        const bool retry = attempt > 1;
+        const bool whole = !retry || wholeMs + kSwitchOffRetryPauseMs <= kStopSwitchOffMs;
+        if (retry) {
+            if (!SwitchOffAttemptFits(attempt, beginMs, whole ? wholeMs : supplyMs))
+                break;
+            StandClock::SleepMs(kSwitchOffRetryPauseMs);
+        }
+        const uint64_t attemptBeganMs = StandClock::NowMs();
         FirstStandError first;
-        first.Try([this] { PowerOff(); });
+        if (whole)
+            first.Try([this] { PowerOff(); });
         // The voltage once more, in case the tester's own switch-off stopped before it.
         first.Try([this] { operation->SetVoltage(0); });
         first.Try([this] { operation->SwitchOffPoweredChannels(); });
         if (!first.Failed()) {
-            if (attempt > 1)
-                qDebug() << "Unit switched off at attempt" << attempt;
+            if (retry)
+                qDebug() << "Unit switched off at attempt" << attempt << (whole ? "(whole)" : "(the supply's part)");
             return nullptr;
         }
+        const uint64_t tookMs = StandClock::NowMs() - attemptBeganMs;
+        (whole ? wholeMs : supplyMs) = std::max(whole ? wholeMs : supplyMs, tookMs);
         last = std::move(first);
-        if (attempt >= kSwitchOffMinAttempts && clock.elapsed() >= budgetMs)
-            break;
-        StandClock::SleepMs(kSwitchOffRetryPauseMs);
     }
+    if (!last.Failed())
+        return nullptr;
     return std::make_unique<ORV_Exception>(*last.Error());
+}
+
+bool GenericAutotester::SwitchOffAttemptFits(int attempt, uint64_t beginMs, uint64_t longestMs) const
+{
+    const uint64_t endsAtMs = StandClock::NowMs() + kSwitchOffRetryPauseMs + longestMs;
+    const int64_t stopMs = stopAskedMs.load();
+    if (stopMs >= 0) {
+        const bool fits = endsAtMs <= uint64_t(stopMs) + kStopSwitchOffMs;
+        if (!fits)
+            qDebug() << "Switch-off attempt" << attempt << "left out: it would end after the stop's time";
+        return fits;
+    }
+    return attempt <= kSwitchOffMinAttempts || endsAtMs <= beginMs + kSwitchOffRetryMs;
 }
 
 bool GenericAutotester::TellIfLeftPowered()

@@ -4,9 +4,12 @@
 #include "framework/look.h"
 #include "framework/switchoffnotice.h"
 #include "framework/textlines.h"
+#include "operations/operationorv.h"
 #include "operations/standprotocol.h"
 #include "platform/paintedwait.h"
 #include "platform/windowthread.h"
+#include "stand/orv_exception.h"
+#include "stand/standclock.h"
 #include "stand/supplyrecord.h"
 
 #include <QAbstractButton>
@@ -101,8 +104,17 @@ StandartInfoDialog::StandartInfoDialog(const QString& displayName, uint devNumbe
     connect(
         &thread, &ORVThread::orv_out_data, this,
         [this](const QString& answer) {
-            if (stopping.load() && protocol::ReadAnswer(answer).kind == protocol::AnswerKind::Error)
-                errorWhileStopping = true;
+            if (!stopping.load())
+                return;
+            const protocol::Answer read = protocol::ReadAnswer(answer);
+            if (read.kind != protocol::AnswerKind::Error)
+                return;
+            {
+                std::lock_guard<std::mutex> lock(stopErrorMutex);
+                if (stopError.isEmpty())
+                    stopError = read.payload;
+            }
+            errorWhileStopping = true;
         },
         Qt::DirectConnection);
 
@@ -372,6 +384,7 @@ void StandartInfoDialog::StopWorker(bool painting)
     // keep the window for the restore's waits and then for the stop's.
     closeDeadline.setRemainingTime(qint64(kCloseBoundMs));
     restoreDeadline.setRemainingTime(qint64(kCloseBoundMs - kSwitchOffShareMs));
+    closeBeganMs = StandClock::NowMs();
     if (painting) {
         // The close can take seconds (a unit settling in the mode it is put back in, a unit being
         // rewired, a slow module): from its start the window shows what it waits for instead of
@@ -394,30 +407,74 @@ void StandartInfoDialog::StopWorker(bool painting)
     bool forced = false;
     // Painted, whether this window is shown or not (one deleted unseen): the program's other windows
     // are.
-    if (!windowthread::WaitPainted([this] { return thread.isFinished(); }, closeDeadline)) {
-        qWarning() << "ORVTHREAD: thread stop error - termination forced.";
-        thread.terminate();
-        const windowthread::AllowWait allow("a terminated thread, which the system ends at once");
-        thread.wait();
-        forced = true;
+    const auto ended = [this] { return thread.isFinished(); };
+    if (!windowthread::WaitPainted(ended, closeDeadline)) {
+        // Past the bound the worker is in its switch-off, or stuck in an exchange: it is waited for, and
+        // the window says so, rather than ended by force in the middle of an exchange (which could keep
+        // the stand library's lock and leave the supply on).
+        qWarning() << "ORVTHREAD: the worker has not ended" << kCloseBoundMs << "ms after the close - waiting for its switch-off.";
+        if (painting)
+            SetStatus(tr("The unit's switch-off is still under way; the window waits for it to end."), false);
+        if (!windowthread::WaitPainted(ended, QDeadlineTimer(qint64(CloseLastResortMs())))) {
+            // The last resort: a worker stuck inside the stand library, far beyond anything a stand that
+            // refuses or answers late takes.
+            qWarning() << "ORVTHREAD: thread stop error - termination forced.";
+            if (painting) {
+                SetStatus(tr("The stand worker did not end %1 s after the close: it was ended by force.")
+                              .arg((kCloseBoundMs + CloseLastResortMs()) / 1000),
+                          false);
+            }
+            thread.terminate();
+            const windowthread::AllowWait allow("a terminated thread, which the system ends at once");
+            thread.wait();
+            forced = true;
+        }
     }
     // The record may hold a part that a failed switch-off of the supply switch left on: the close
-    // tries that too, with the worker's own switch-off.
+    // tries that too, after the worker's own switch-off.
     QString problem;
-    if (forced || errorWhileStopping.load() || supplyrecord::LeftOn())
-        problem = SwitchSupplyOffHere();
+    if (forced || supplyrecord::LeftOn())
+        problem = SwitchSupplyOffHere(forced);
+    if (problem.isEmpty() && errorWhileStopping.load()) {
+        // What failed in the worker's own switch-off, as it said.
+        std::lock_guard<std::mutex> lock(stopErrorMutex);
+        problem = stopError;
+    }
     TellSwitchOffOutcome(problem, painting);
     if (!notRestored.isEmpty())
         TellNotRestored(notRestored, painting);
 }
 
-QString StandartInfoDialog::SwitchSupplyOffHere()
+QString StandartInfoDialog::SwitchSupplyOffHere(bool forced)
 {
-    // The worker has finished: 0 V, the unit type's clear routine and every channel the connection
-    // powered, each step tried, with the worker's stand operations. A slow stand makes that seconds a
-    // step, so it runs in a thread of its own while a window still shown goes on painting.
+    // The worker has finished, with the worker's stand operations; a slow stand makes each step
+    // seconds, so it runs in a thread of its own while a window still shown goes on painting.
     ORVThread* const worker = &thread;
-    return windowthread::RunPainted([worker] { return worker->SwitchOffAfterStop(false); });
+    if (forced) {
+        // A worker ended by force made no switch-off of its own: 0 V, the unit type's clear routine
+        // and every channel the connection powered, each step tried.
+        return windowthread::RunPainted([worker] { return worker->SwitchOffAfterStop(false); });
+    }
+    // The worker's own switch-off was tried whole and left parts on: a second chance for them alone (0 V
+    // and off for each channel the record holds, the BDM supply), begun only when it ends within the
+    // close's time on the stand's clock, so that the close ends within half of its bound.
+    const uint64_t nowMs = StandClock::NowMs();
+    if (nowMs + kSupplyRetryMs > closeBeganMs + kCloseSwitchOffMs) {
+        qDebug() << "The close's second switch-off left out: it would end after the close's time";
+        return QString();
+    }
+    return windowthread::RunPainted([worker] {
+        OperationORV& operation = worker->Operation();
+        operation.TakeLog();
+        QString problem;
+        try {
+            operation.SwitchOffLeftOnParts();
+        } catch (const ORV_Exception& error) {
+            problem = error.Description();
+        }
+        operation.GiveUpLog();
+        return problem;
+    });
 }
 
 void StandartInfoDialog::TellSwitchOffOutcome(const QString& ownProblem, bool painting)

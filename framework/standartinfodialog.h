@@ -16,6 +16,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 
 class QAbstractButton;
 class QComboBox;
@@ -43,6 +44,16 @@ public:
     static constexpr unsigned long kCloseBoundMs = 10000;
     // The last part of that bound, kept for the switch-off: a restore still waiting then gives up.
     static constexpr unsigned long kSwitchOffShareMs = 3000;
+    // The stand time from the close's start within which its second switch-off (of the parts the
+    // worker's left on) ends, or it is left out; and what that switch-off is expected to take (three
+    // of the supply's commands, each after its pause of 500 ms).
+    static constexpr uint64_t kCloseSwitchOffMs = 4000;
+    static constexpr uint64_t kSupplyRetryMs = 1500;
+    // How long after the bound a worker that has still not ended is waited for before it is ended by
+    // force: the last resort for a worker stuck inside the stand library. Tests shorten it.
+    static constexpr unsigned long kCloseLastResortMs = 60000;
+    static unsigned long CloseLastResortMs() { return closeLastResortMs.load(); }
+    static void SetCloseLastResortMs(unsigned long ms) { closeLastResortMs = ms; }
     // The window's stand worker: its answers (orv_out_data) can be watched from outside.
     ORVThread* StandWorker() { return &thread; }
 
@@ -162,7 +173,7 @@ private:
     // Switches the supply off when the worker could not do it itself (or the record still holds a
     // part it left on), with the worker's stand operations but off the window thread, shown or not;
     // the first stand error's text, empty when every step went through.
-    QString SwitchSupplyOffHere();
+    QString SwitchSupplyOffHere(bool forced);
     // What the close's switch-off left, as the record of the supply has it: that the unit may still
     // be powered (with the record's problem, or ownProblem when the record has none), or, when the
     // record holds nothing left on, ownProblem as an ordinary stand error.
@@ -207,6 +218,12 @@ private:
     // switch-off may not have happened.
     std::atomic<bool> stopping{false};
     std::atomic<bool> errorWhileStopping{false};
+    // The first error the worker reported once the stop was under way (its switch-off's), as it said it.
+    std::mutex stopErrorMutex;
+    QString stopError;
+    // The stand time when the close began (StandClock::NowMs).
+    uint64_t closeBeganMs = 0;
+    static inline std::atomic<unsigned long> closeLastResortMs{kCloseLastResortMs};
     // The watch of a switch-off sent from the supply switch: the worker's pass count to wait for
     // (0 while its commands still wait).
     QTimer switchOffWatch;

@@ -448,6 +448,14 @@
         <translation>Выключение блока...</translation>
     </message>
     <message>
+        <source>The unit&apos;s switch-off is still under way; the window waits for it to end.</source>
+        <translation>Выключение блока ещё идёт; окно ждёт его завершения.</translation>
+    </message>
+    <message>
+        <source>The stand worker did not end %1 s after the close: it was ended by force.</source>
+        <translation>Поток работы со стендом не завершился за %1 с после закрытия: он остановлен принудительно.</translation>
+    </message>
+    <message>
         <source>Waiting for another program to release the exchange log...</source>
         <translation>Ожидание, пока другая программа освободит журнал обмена...</translation>
     </message>
@@ -610,6 +618,14 @@
     <message>
         <source>Connected to the unit. </source>
         <translation>Подключение блока выполнено. </translation>
+    </message>
+    <message>
+        <source>The unit&apos;s switch-off is still under way; the window waits for it to end.</source>
+        <translation>Выключение блока ещё идёт; окно ждёт его завершения.</translation>
+    </message>
+    <message>
+        <source>The test did not end %1 s after the stop: its thread was ended by force.</source>
+        <translation>Проверка не завершилась за %1 с после остановки: её поток остановлен принудительно.</translation>
     </message>
     <message>
         <source> V.</source>

@@ -25,6 +25,7 @@
 #include "tests/support/threadtermination.h"
 
 #include <QAction>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -276,6 +277,11 @@ void TestSupplyRecordEnds::RunEnd(End end)
             turns.Start();
         });
         QTest::ignoreMessage(QtWarningMsg, "AUTOTESTER: thread stop error - termination forced.");
+        // The window waits on past the stop's bound for a run still going; its last resort, which
+        // this run's held exchange reaches, shortened.
+        const unsigned long lastResort = GenericAutotester::StopLastResortMs();
+        GenericAutotester::SetStopLastResortMs(1000);
+        const auto restore = qScopeGuard([lastResort] { GenericAutotester::SetStopLastResortMs(lastResort); });
         Button("AutotestButton")->click();
         turns.Stop();
         QCOMPARE(watch.windows, QStringList{QStringLiteral("AutoTestDialog")});

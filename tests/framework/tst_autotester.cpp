@@ -886,10 +886,19 @@ void TestAutotester::stopForcesABodyThatIgnoresIt()
         return true;
     };
     Recorder recorder(&tester);
+    QStringList said;
+    QObject::connect(&tester, &GenericAutotester::StopOutlastsBound, &recorder, [&said](const QString& text) { said << text; });
     tester.start(QThread::InheritPriority);
     QTRY_VERIFY_WITH_TIMEOUT(entered.load(), 20000);
     QTest::ignoreMessage(QtWarningMsg, "AUTOTESTER: thread stop error - termination forced.");
-    tester.Stop();
+    // Past the bound the run is waited for, painted, and only at the last resort (shortened here)
+    // ended by force; both are said.
+    QElapsedTimer clock;
+    clock.start();
+    tester.Stop(1000, 1000);
+    QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(said, (QStringList{"The unit's switch-off is still under way; the window waits for it to end.",
+                                "The test did not end 2 s after the stop: its thread was ended by force."}));
     QVERIFY(tester.isFinished());
     QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::ForcedStop);
     QCOMPARE(tester.GetTestStatuses(), (QList<int>{2, 2}));
@@ -930,11 +939,16 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning_data()
     // The run's body never looks at the cancel: the window waits for it, then stops it by force and
     // switches the unit off itself, its retries seconds of real time while the supply refuses.
     QTest::addColumn<bool>("forced");
-    QTest::newRow("supply answers") << 0 << 0 << false << false;
-    QTest::newRow("supply refuses every command") << int(StandSimFaultStatus) << 0 << true << false;
+    // The run's switch-off outlasts the stop's bound: the window waits on for it, painted, and says so.
+    QTest::addColumn<bool>("outlasts");
+    QTest::newRow("supply answers") << 0 << 0 << false << false << false;
+    QTest::newRow("supply refuses every command") << int(StandSimFaultStatus) << 0 << true << false << false;
     // Each of the run's switch-off steps some hundred real milliseconds late: seconds in all.
-    QTest::newRow("supply late") << int(StandSimFaultDelay) << 1200 << false << false;
-    QTest::newRow("stopped by force, supply refuses every command") << int(StandSimFaultStatus) << 0 << true << true;
+    QTest::newRow("supply late") << int(StandSimFaultDelay) << 1200 << false << false << false;
+    // Each of them six seconds late: more than the stop's bound in all, and no end by force.
+    QTest::newRow("supply late beyond the stop's bound") << int(StandSimFaultDelay) << 6000 << false << false << true;
+    QTest::newRow("stopped by force, supply refuses every command")
+        << int(StandSimFaultStatus) << 0 << true << true << true;
 }
 
 void TestAutotester::closingMidRunTellsAndKeepsTurning()
@@ -943,10 +957,16 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning()
     QFETCH(int, lateMs);
     QFETCH(bool, told);
     QFETCH(bool, forced);
+    QFETCH(bool, outlasts);
     if (forced) {
         if (const char* why = testsupport::ThreadTerminationUnsupported())
             QSKIP(why);
     }
+    // The last resort after the bound, shortened for the row that reaches it.
+    const unsigned long lastResort = GenericAutotester::StopLastResortMs();
+    if (forced)
+        GenericAutotester::SetStopLastResortMs(1000);
+    const auto restoreLastResort = qScopeGuard([lastResort] { GenericAutotester::SetStopLastResortMs(lastResort); });
     WorkingFolder folder;
     QVERIFY(folder.ok);
     std::atomic<bool> entered{false};
@@ -1018,6 +1038,8 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning()
                          "supply off at the stand.";
     QCOMPARE(boxes, told ? QStringList{said} : QStringList());
     QCOMPARE(lines.contains(said), told);
+    QCOMPARE(lines.contains("The unit's switch-off is still under way; the window waits for it to end."), outlasts);
+    QCOMPARE(lines.filter("its thread was ended by force").size(), forced ? 1 : 0);
     // A switch-off the supply refused judged nothing of the unit, whether the run ended on its own
     // or was stopped by force: never a failed run, and the cancel's end stays as it was (no overall
     // line). What failed is said in words, with the step.

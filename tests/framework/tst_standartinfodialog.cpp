@@ -489,14 +489,15 @@ void TestStandartInfoDialog::supplyOffAfterClose()
     QCOMPARE(voltages.last(), kVoltage0);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     // A failed 0 V does not stop the worker: its clear routine still runs and the powered channel
-    // gets its 0 V once more; the error it reports makes the window repeat the whole switch-off.
-    QCOMPARE(voltages.size(), failFirstSwitchOff ? 3 : 1);
+    // gets its 0 V once more. The supply confirmed it off: the error the worker reports is said, and
+    // the close makes no second switch-off.
+    QCOMPARE(voltages.size(), failFirstSwitchOff ? 2 : 1);
     // The unit's clear routine: every stand line open.
     const T_M1_SPI linesOpen(T_M1_SPI::CodeLines, 0);
     uint8_t frame[16] = {};
     const QString openFrame = QStringLiteral("4:02")
                               + QString::fromLatin1(QByteArray(reinterpret_cast<char*>(frame), linesOpen.CopyFrame(frame)).toHex());
-    QCOMPARE(lines.count(openFrame), failFirstSwitchOff ? 2 : 1);
+    QCOMPARE(lines.count(openFrame), 1);
 }
 
 // A worker without a unit (its node id refused) switches nothing off when it stops, and reports no

@@ -103,9 +103,9 @@ void TestBZEFTClose::closeTellsWhatIsTrue_data()
     // A unit never supplied heard no FENRIK mode: nothing to tell.
     QTest::newRow("FENRIK asked for, supply never on")
         << QStringList{"click:radio_fenrik", "radio_turn_on_test=1"} << 0 << restoreAndStop << false << "0";
-    // Stuck longer than the close's bound, but not as long as a restore's wait followed by a whole
-    // stop's wait: a close that waited twice would see the worker come back.
-    QTest::newRow("stand worker stuck: bounded, and said")
+    // Stuck longer than the close's bound: the restore gives up within its share, and the close waits
+    // on for the worker past the bound (never ending it by force), which then switches the unit off.
+    QTest::newRow("stand worker stuck: restore given up, and said")
         << inFenrik << int(StandartInfoDialog::kCloseBoundMs + 3500) << restoreAndStop << true << "";
 }
 
@@ -116,16 +116,6 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
     QFETCH(QStringList, sent);
     QFETCH(bool, told);
     QFETCH(QString, typeAfter);
-    if (stuckMs > 0) {
-#if defined(__SANITIZE_ADDRESS__)
-        QSKIP("the stop terminates the stuck worker: not supported under AddressSanitizer");
-#endif
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-        QSKIP("the stop terminates the stuck worker: not supported under ThreadSanitizer");
-#endif
-#endif
-    }
 
     std::unique_ptr<DialogBZEFT> window = OpenConnected();
     QVERIFY(window != nullptr);
@@ -154,7 +144,6 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
         StandSim_InjectFault(kM1, kM1SerialExchange, StandSimFaultDelay, testsupport::StandDelayLasting(stuckMs), 1);
         QVERIFY(QTest::qWaitFor([hits] { return StandSim_FaultHits() > hits; }, 30000));
         passesWhenStuck = worker->PassesEnded();
-        QTest::ignoreMessage(QtWarningMsg, "ORVTHREAD: thread stop error - termination forced.");
     }
 
     // What the window shows whenever the close sends the stand a command, and the boxes it opens.
@@ -196,12 +185,11 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
     QCOMPARE(shownAtSend, signs);
     QCOMPARE(boxes, told ? QStringList{kNotRestored + " | status row: " + kNotRestored} : QStringList());
     if (stuckMs > 0) {
-        // Counted, not timed: the worker never came back from the exchange it was stuck on while the
-        // window closed, which it would have within a restore's wait and a stop's wait in a row.
-        QCOMPARE(worker->PassesEnded(), passesWhenStuck);
+        // Counted, not timed: the worker came back from the exchange it was stuck on and ended its
+        // pass, rather than being ended by force in it.
+        QVERIFY(worker->PassesEnded() > passesWhenStuck);
         // The restore gave up with the switch-off's share of the bound still ahead: the stop went out
-        // then, and the window gave the worker that share to end by itself before it stopped it by
-        // force. A restore that took the whole bound leaves the stop no time at all.
+        // then. A restore that took the whole bound leaves the stop no time at all.
         QVERIFY(stopSentMs >= 0);
         QVERIFY2(closeMs - stopSentMs >= qint64(StandartInfoDialog::kSwitchOffShareMs / 2),
                  qPrintable(QStringLiteral("the stop went out %1 ms before the close's end")

@@ -46,8 +46,9 @@ constexpr FaultRow kFaults[] = {{Fault::SupplyRefuses, "supply refuses every com
 
 // How long (real time) the worker stays stuck on its supply reading in the stuck rows.
 constexpr int kStuckMs = 1000;
-// The worker stuck past the close's bound, so that it is stopped by force; then every module answers
-// this late (real time), so that the switch-off that follows takes seconds.
+// The worker stuck past the close's bound, which the close waits out (painted, saying so) rather than
+// ending the worker by force; then every module answers this late (real time), so that the worker's
+// switch-off that follows takes seconds.
 constexpr int kLateAfterForcedMs = 1000;
 // The longest the window thread may go without an event loop turn: far above what a loaded machine
 // makes of a 10 ms timer, far below a switch-off of several exchanges at the stand's pace.
@@ -96,6 +97,8 @@ struct Closed {
     // The record of the supply after the close, and the window's status row.
     bool recordLeftOn = false;
     QString status;
+    // Each text the status row showed during the close, in order.
+    QStringList statusesShown;
 
     // The row of the table as the test prints it.
     QString Row() const
@@ -127,6 +130,7 @@ private slots:
     {
         RegisterUnitPackages();
         benchunits::KeepWindowPictures();
+        testsupport::ForcedStops::Install();
         // The first box of a process loads the style's icons and fonts, which a loaded machine makes a
         // second of the window thread's time: not the close's.
         QMessageBox warmUp(QMessageBox::Warning, QString(), QStringLiteral("-"), QMessageBox::Ok);
@@ -137,8 +141,8 @@ private slots:
 
     void everyWindowTellsAndKeepsTurning_data();
     void everyWindowTellsAndKeepsTurning();
-    void aForcedStopSwitchesOffPainted_data();
-    void aForcedStopSwitchesOffPainted();
+    void aWorkerStuckPastTheBoundIsWaitedForPainted_data();
+    void aWorkerStuckPastTheBoundIsWaitedForPainted();
     void aRefusedSwitchOffStaysSaidUntilTheSupplyAnswers_data();
     void aRefusedSwitchOffStaysSaidUntilTheSupplyAnswers();
 
@@ -177,12 +181,14 @@ void TestCloseFaults::CloseUnder(Fault fault, Closed* closed)
         for (int address = 1; address <= 6; ++address)
             StandSim_InjectFault(address, -1, StandSimFaultDelay, testsupport::StandDelayLasting(kLateAfterForcedMs),
                                  -1);
-        QTest::ignoreMessage(QtWarningMsg, "ORVTHREAD: thread stop error - termination forced.");
     }
 
     // The window thread's turns, seen by a timer of its own; a box is read and closed as the
     // technician would.
-    testsupport::EventLoopTurns turns([closed] {
+    const QLabel* statusRow = window->findChild<QLabel*>(QStringLiteral("ErrLabel"));
+    testsupport::EventLoopTurns turns([closed, statusRow] {
+        if (statusRow != nullptr && (closed->statusesShown.isEmpty() || closed->statusesShown.last() != statusRow->text()))
+            closed->statusesShown << statusRow->text();
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             closed->boxes << box->text();
             box->accept();
@@ -268,7 +274,7 @@ void TestCloseFaults::everyWindowTellsAndKeepsTurning()
              qPrintable(QStringLiteral("the close took %1 ms").arg(closed.closeMs)));
 }
 
-void TestCloseFaults::aForcedStopSwitchesOffPainted_data()
+void TestCloseFaults::aWorkerStuckPastTheBoundIsWaitedForPainted_data()
 {
     benchunits::AddUnitColumns();
     // The windows the stand's fault report named; each row waits out the close's bound.
@@ -281,23 +287,27 @@ void TestCloseFaults::aForcedStopSwitchesOffPainted_data()
     }
 }
 
-void TestCloseFaults::aForcedStopSwitchesOffPainted()
+void TestCloseFaults::aWorkerStuckPastTheBoundIsWaitedForPainted()
 {
     if (QTest::currentDataTag() == nullptr)
         QSKIP("no row in this share");
-    if (const char* why = testsupport::ThreadTerminationUnsupported())
-        QSKIP(why);
     autotestfixture::WorkingFolder folder;
     QVERIFY(folder.ok);
     Closed closed;
+    const int forcedBefore = testsupport::ForcedStops::Count();
     CloseUnder(Fault::StuckPastTheBoundThenLate, &closed);
     if (QTest::currentTestFailed())
         return;
     qInfo().noquote() << closed.Row();
-    // Every step went through, each some hundred milliseconds late, while the window kept turning.
+    // The worker was waited for past the bound, never ended by force, and said to be; every step of
+    // its switch-off went through, each some hundred milliseconds late, while the window kept turning.
     QCOMPARE(closed.boxes, QStringList());
     QVERIFY2(closed.supplyOff, qPrintable(closed.supply));
-    QVERIFY2(closed.closeMs >= qint64(StandartInfoDialog::kCloseBoundMs), "the worker was not stopped by force");
+    QVERIFY2(closed.closeMs >= qint64(StandartInfoDialog::kCloseBoundMs), "the worker was not stuck past the bound");
+    QCOMPARE(testsupport::ForcedStops::Count(), forcedBefore);
+    QVERIFY2(closed.statusesShown.contains(
+                 QStringLiteral("The unit's switch-off is still under way; the window waits for it to end.")),
+             qPrintable(closed.statusesShown.join('\n')));
     QVERIFY2(closed.longestUnpaintedMs < kUnpaintedBoundMs,
              qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(closed.longestUnpaintedMs)));
 }

@@ -4,7 +4,10 @@
 // routine puts back what it changed (a pulse count stops its burst) and the run ends, well within half of the bound and never by force. One row per tester model (the tests no model before it offers); the run
 // goes through the model's tests until a request routine's first wait of a second or more, which is
 // taken at the stand's real speed or slower (at least one and a half times the stop's bound of real
-// time). A model whose tests send no such request passes its row by.
+// time). The models whose tests wait so are listed (kWaitingModels): a listed model whose run never
+// reaches that wait, or reaches it with a wait the stop does not end (HandlerWait's stop, HandlerStop),
+// fails its row, and so does an unlisted model whose run reaches it; an unlisted model's run goes to
+// its end.
 #include "operations/handlers/shared.h"
 #include "stand/standclock.h"
 #include "standsim/defaultscenario.h"
@@ -24,6 +27,19 @@ namespace {
 
 // The clock of the run up to the routine's wait: a thousand times the stand's speed.
 constexpr double kFastScale = 0.001;
+
+// The tester models whose tests wait a second or more in a request routine (a pulse count's pause, a
+// unit restarting in the type its switch-off put back).
+const char* const kWaitingModels[] = {"SELTA1", "BZEFT1", "TIVEN1", "BGARN1"};
+
+bool WaitsInARequest(const QString& unitName)
+{
+    for (const char* model : kWaitingModels) {
+        if (unitName == QLatin1String(model))
+            return true;
+    }
+    return false;
+}
 
 } // namespace
 
@@ -75,6 +91,8 @@ void TestRequestStop::stopInTheRoutinesWait()
     struct Watch {
         std::unique_ptr<StandClock::WaitWatch> watch;
         std::atomic<uint32_t> waitMs{0};
+        // Whether that wait asks the handlers' stop.
+        std::atomic<bool> asksTheStop{false};
     };
     auto seen = std::make_shared<Watch>();
     QObject receiver;
@@ -85,9 +103,15 @@ void TestRequestStop::stopInTheRoutinesWait()
                 return;
             seen->watch = std::make_unique<StandClock::WaitWatch>(
                 [seen](uint32_t ms, const std::function<bool()>* stopRequested) {
-                    if (seen->waitMs.load() != 0 || ms < 1000 || stopRequested == nullptr
-                        || stopRequested->target<HandlerStop>() == nullptr)
+                    // Every wait of a routine is taken by HandlerWait, whose stop is HandlerStop: a wait
+                    // of a second or more without it is the routine's too, one the stop cannot end (a
+                    // plain sleep), and it is taken as the row's wait all the same.
+                    if (seen->waitMs.load() != 0 || ms < 1000)
                         return;
+                    const bool handlers = stopRequested != nullptr && stopRequested->target<HandlerStop>() != nullptr;
+                    if (!handlers && stopRequested != nullptr)
+                        return;
+                    seen->asksTheStop = handlers;
                     const double realScale = 1.5 * double(GenericAutotester::kStopWaitMs) / double(ms);
                     StandClock::SetScale(std::max(1.0, realScale));
                     seen->waitMs = ms;
@@ -104,11 +128,20 @@ void TestRequestStop::stopInTheRoutinesWait()
         Qt::DirectConnection);
     tester->start();
     QVERIFY(QTest::qWaitFor([&] { return seen->waitMs.load() != 0 || finished; }, 120000));
+    const bool waits = WaitsInARequest(unitName);
     if (seen->waitMs.load() == 0) {
         // The run's thread ends just after its last signal: looked at between events, never joined
         // here (a join on the window thread is the check's fault).
         QTRY_VERIFY_WITH_TIMEOUT(tester->isFinished(), 10000);
-        QSKIP("no test of this model waits in the request routine");
+        StandClock::SetScale(kFastScale);
+        QVERIFY2(!waits, "the run never reached its request routine's wait");
+        return;
+    }
+    if (!waits || !seen->asksTheStop.load()) {
+        // The run is stopped at the fast clock as the row fails.
+        StandClock::SetScale(kFastScale);
+        QVERIFY2(waits, "a model not listed as waiting in a request routine waits in one: list it");
+        QFAIL("the request routine's wait does not ask the stop (HandlerWait)");
     }
     // The wait's length was taken at the slow clock; what follows the stop goes fast again.
     QTest::qWait(100);

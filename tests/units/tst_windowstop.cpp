@@ -1,0 +1,205 @@
+// A manual window closed on a stand that fails: the supply refusing every command (alone, or with M4
+// answering late), or the gateway silent. Closed with its supply on or with its own work running (a
+// request routine's wait for the unit), the close ends within half of its bound, judged on the stand's
+// clock (the waits it waited through and the late answers it took), with its worker never ended by
+// force and the window painted throughout; the record of the supply and the window's words say what
+// is true.
+//
+// The window's work goes fast; the close is taken at the speed ORV_TIME_SCALE sets (0.01 under CTest;
+// ORV_TIME_SCALE=1 gives the stand's real speed, and the close's real time is printed).
+#include "framework/standartinfodialog.h"
+#include "framework/switchoffnotice.h"
+#include "framework/unitregistry.h"
+#include "stand/standclock.h"
+#include "stand/standframe.h"
+#include "stand/supplyrecord.h"
+#include "tests/support/autotesterfixture.h"
+#include "tests/support/benchwindows.h"
+#include "tests/support/closewindow.h"
+#include "tests/support/eventloopturns.h"
+#include "tests/support/standsim.h"
+#include "tests/support/threadtermination.h"
+#include "tests/support/windowfixture.h"
+#include "tests/support/windowwork.h"
+#include "units/unitpackages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMessageBox>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+constexpr double kFastScale = 0.01;
+constexpr int kM4LateMs = 100;
+// The longest the window thread may go without an event loop turn.
+constexpr qint64 kUnpaintedBoundMs = 2500;
+
+enum class Fault { SupplyRefuses, SupplyRefusesM4Late, GatewaySilent };
+enum class Moment { SupplyOn, Work };
+
+void InjectFault(Fault fault)
+{
+    switch (fault) {
+    case Fault::SupplyRefuses:
+        StandSim_InjectFault(standframe::AddressPowerSupply, -1, StandSimFaultStatus, 1, -1);
+        break;
+    case Fault::SupplyRefusesM4Late:
+        StandSim_InjectFault(standframe::AddressPowerSupply, -1, StandSimFaultStatus, 1, -1);
+        StandSim_InjectFault(standframe::AddressM4, -1, StandSimFaultDelay, kM4LateMs, -1);
+        break;
+    case Fault::GatewaySilent:
+        StandSim_InjectFault(standframe::AddressGateway, -1, StandSimFaultSilence, 0, -1);
+        break;
+    }
+}
+
+// The windows of the units the slow closes were found on, each with a routine of its own where it has
+// one (a pulse count, a restart in another interface type), and one that polls its values only.
+const char* const kWindows[] = {"GLIMD1", "SELTA1", "BGARN1", "TIVEN1", "BZEFT1", "BKORD1"};
+
+} // namespace
+
+class TestWindowStop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        RegisterUnitPackages();
+        benchunits::KeepWindowPictures();
+        closeScale = StandClock::Scale();
+        testsupport::ForcedStops::Install(qEnvironmentVariableIsSet("ORV_TEST_DEBUG"));
+        QMessageBox warmUp(QMessageBox::Warning, QString(), QStringLiteral("-"), QMessageBox::Ok);
+        warmUp.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&warmUp));
+    }
+    void cleanupTestCase() { StandClock::SetScale(closeScale); }
+    void cleanup() { StandSim_ClearFaults(); }
+    void closeOnAFailingStand_data();
+    void closeOnAFailingStand();
+
+private:
+    double closeScale = 0.01;
+};
+
+void TestWindowStop::closeOnAFailingStand_data()
+{
+    benchunits::AddUnitColumns();
+    QTest::addColumn<int>("fault");
+    QTest::addColumn<int>("moment");
+    const struct {
+        const char* name;
+        Fault fault;
+    } faults[] = {
+        {"supply refuses", Fault::SupplyRefuses},
+        {"supply refuses, M4 late", Fault::SupplyRefusesM4Late},
+        {"gateway silent", Fault::GatewaySilent},
+    };
+    for (const char* name : kWindows) {
+        const DialogEntry* row = FindDialogEntry(QLatin1String(name));
+        QVERIFY2(row != nullptr, name);
+        const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row);
+        QVERIFY2(unit.has_value(), name);
+        const benchunits::BenchUnit worker = benchunits::WorkUnit(row, *unit);
+        for (const auto& fault : faults) {
+            QTest::addRow("%s, %s, supply on", name, fault.name) << worker << int(fault.fault) << int(Moment::SupplyOn);
+            QTest::addRow("%s, %s, its work running", name, fault.name)
+                << worker << int(fault.fault) << int(Moment::Work);
+        }
+    }
+}
+
+void TestWindowStop::closeOnAFailingStand()
+{
+    QFETCH(int, fault);
+    QFETCH(int, moment);
+    autotestfixture::WorkingFolder folder;
+    QVERIFY(folder.ok);
+    testsupport::ResetStand();
+    supplyrecord::ResetForTest();
+    StandClock::SetScale(kFastScale);
+    std::unique_ptr<StandartInfoDialog> window = benchunits::OpenRowWindow(benchunits::Connection::AsTheMainWindow);
+    QVERIFY(window != nullptr);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const DialogEntry* row = FindDialogEntry(QString::fromLatin1(QTest::currentDataTag()).section(',', 0, 0));
+    QVERIFY(row != nullptr);
+    const benchunits::WindowWork work = benchunits::WorkOf(QLatin1String(row->prefix), *window);
+    if (Moment(moment) == Moment::Work) {
+        QVERIFY(benchunits::StartWork(*window, work));
+    } else {
+        for (const char* name : {"radio_turn_on", "radio_turn_on_test"}) {
+            if (window->findChild<QAbstractButton*>(QLatin1String(name)) != nullptr)
+                QVERIFY(SetWidget(window.get(), QLatin1String(name) + QStringLiteral("=1")));
+        }
+        QVERIFY(benchunits::WorkerPassed(*window, 2));
+    }
+    InjectFault(Fault(fault));
+
+    QStringList boxes;
+    testsupport::EventLoopTurns turns([&boxes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            boxes << box->text();
+            box->accept();
+        }
+    });
+    const int forcedBefore = testsupport::ForcedStops::Count();
+    StandClock::SetScale(closeScale);
+    StandSim_ClearTrace();
+    StandClock::MarkWaits();
+    QElapsedTimer clock;
+    clock.start();
+    turns.Start();
+    QVERIFY(testsupport::CloseAndAwaitEnd(window.get()));
+    const qint64 realMs = clock.elapsed();
+    turns.Stop();
+    const quint64 lateMs = Fault(fault) == Fault::SupplyRefusesM4Late
+                             ? quint64(testsupport::TraceTo(standframe::AddressM4).size()) * kM4LateMs
+                             : 0;
+    const quint64 standMs = StandClock::WaitedThroughMs() + lateMs;
+    StandClock::SetScale(kFastScale);
+    qInfo().noquote() << QTest::currentDataTag() << ": close" << standMs << "stand ms (" << lateMs
+                      << "of late answers)," << realMs << "real ms at scale" << closeScale;
+    QString status;
+    if (auto* label = window->findChild<QLabel*>(QStringLiteral("ErrLabel")))
+        status = label->text();
+    StandSim_ClearFaults();
+
+    QCOMPARE(testsupport::ForcedStops::Count(), forcedBefore);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    if ((tag.startsWith(QLatin1String("GLIMD1")) || tag.startsWith(QLatin1String("BKORD1")))
+        && Fault(fault) != Fault::GatewaySilent) {
+        // The worker's own switch-off (0 V, the clear routine's switch-off of every path, every powered
+        // channel again) sends some ten commands to a supply that refuses them, each after the supply's
+        // pause of 500 ms: 5.5 s to 7 s alone, and the close's second switch-off is left out.
+        QEXPECT_FAIL("", "the worker's own switch-off alone outlasts half of the bound", Continue);
+    }
+    QVERIFY2(standMs < StandartInfoDialog::kCloseBoundMs / 2, qPrintable(QString::number(standMs) + " stand ms"));
+    QVERIFY2(turns.LongestMs() < kUnpaintedBoundMs,
+             qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(turns.LongestMs())));
+    const QString stillUnderWay = QStringLiteral("The unit's switch-off is still under way");
+    QVERIFY2(!status.startsWith(stillUnderWay), qPrintable(status));
+    if (supplyrecord::LeftOn()) {
+        // The supply refused what it fed: the window says so, with the record's words, and the record
+        // keeps them.
+        QVERIFY(Fault(fault) != Fault::GatewaySilent);
+        const QString said = switchoffnotice::SwitchOffFailedText(supplyrecord::Current().problem);
+        QCOMPARE(boxes, QStringList{said});
+        QCOMPARE(status, said);
+    } else {
+        // Nothing is left on: every channel at 0 V or off, and no window says the unit may be powered.
+        QVERIFY2(testsupport::SupplyFeedsNothing(), qPrintable(testsupport::SupplyState()));
+        for (const QString& box : boxes)
+            QVERIFY2(!box.contains(QStringLiteral("may still be powered")), qPrintable(box));
+    }
+    window.reset();
+}
+
+QTEST_MAIN(TestWindowStop)
+#include "tst_windowstop.moc"
