@@ -24,6 +24,9 @@ public:
     static QString ReadingText(const moduleinfo::Reading& reading);
 
 private:
+    // Sets the columns where the widest text of each ends and sizes the dialog to show every line whole.
+    void FitToRows();
+
     // Built in code: the dialog has no form description.
     struct Widgets {
         QVBoxLayout* verticalLayout = nullptr;
