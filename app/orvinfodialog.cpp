@@ -4,6 +4,8 @@
 #include "stand/standfault.h"
 
 #include <QFontMetrics>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -81,11 +83,13 @@ void ORVInfoDialog::FitToRows()
             cells.removeAt(2);
         return cells;
     };
+    // A line's last text ends the line: only a text with another after it sets where that one starts
+    // (a module's failure, the longest text, stands at the end of its line).
     QList<int> widths;
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         bool spaced = false;
         const QStringList cells = columnsOf(block, &spaced);
-        for (int i = 0; i < cells.size(); ++i) {
+        for (int i = 0; i + 1 < cells.size(); ++i) {
             if (i == widths.size())
                 widths << 0;
             widths[i] = qMax(widths.at(i), metrics.horizontalAdvance(cells.at(i)));
@@ -94,8 +98,8 @@ void ORVInfoDialog::FitToRows()
     const int gap = metrics.horizontalAdvance(QStringLiteral("MM"));
     QList<qreal> stops;
     qreal at = 0;
-    for (int i = 0; i + 1 < widths.size(); ++i) {
-        at += widths.at(i) + gap;
+    for (const int width : widths) {
+        at += width + gap;
         stops << at;
     }
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
@@ -113,15 +117,27 @@ void ORVInfoDialog::FitToRows()
         format.setTabPositions(tabs);
         QTextCursor(block).setBlockFormat(format);
     }
-    // The whole table in view, no larger than the room of the screen it shows on (where it would not
-    // fit, it scrolls rather than wraps).
-    const QSizeF table = document->size();
-    const int frame = 2 * text->frameWidth();
-    const QMargins margins = ui->verticalLayout->contentsMargins();
-    const QSize need(static_cast<int>(std::ceil(qMax(table.width(), document->idealWidth()))) + frame + 2
-                         + margins.left() + margins.right(),
-                     static_cast<int>(std::ceil(table.height())) + frame + 2 + margins.top() + margins.bottom());
-    resize(need.boundedTo(look::WindowRoom(this)));
+}
+
+void ORVInfoDialog::showEvent(QShowEvent* event)
+{
+    // At the first show the text's view has its real size and the window its frame: the dialog grows
+    // by what the view lacks to show the whole table, no larger than the room of the screen it shows
+    // on (where it would not fit, it scrolls rather than wraps), before it centres itself.
+    if (!event->spontaneous() && !fitted) {
+        fitted = true;
+        QTextEdit* const text = ui->textEdit;
+        const QSizeF table = text->document()->size();
+        const QSize view = text->viewport()->size();
+        const QSize room = look::WindowRoom(this);
+        QSize grown = size() + QSize(qMax(0, static_cast<int>(std::ceil(table.width())) - view.width()),
+                                     qMax(0, static_cast<int>(std::ceil(table.height())) - view.height()));
+        // Where the room is too narrow, the scroll bar below the text takes height of its own.
+        if (grown.width() > room.width())
+            grown.rheight() += text->horizontalScrollBar()->sizeHint().height();
+        resize(grown.boundedTo(room));
+    }
+    RuledDialog::showEvent(event);
 }
 
 ORVInfoDialog::~ORVInfoDialog()
