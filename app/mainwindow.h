@@ -344,6 +344,9 @@ private:
     // The name of the acquisition answer whose NodeID and firmware the fields show ("--" when no
     // unit answered); empty when the fields show none.
     QString shownIdentification;
+    // The serial number whose acquisition the NodeID, firmware and type fields show (the searched one
+    // of the last answer); empty when they show none, or once the serial number was changed.
+    QString acquiredSerial;
     // The type field's text as the acquisition's answer put it there (what the unit said of itself,
     // "--" unread); empty once a type was chosen in the menu or the fields were cleared.
     QString acquiredName;

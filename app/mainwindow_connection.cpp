@@ -129,9 +129,10 @@ void MainWindow::SwitchOffAfterForcedStop()
         return;
     delete forcedThread;
     forcedThread = nullptr;
-    // The supply is off, but another module failed on the way: an ordinary stand error.
+    // The supply is off, but another module failed on the way: an ordinary stand error, said as every
+    // stand error of this window is.
     if (!problem.isEmpty())
-        LogMessage(problem);
+        LogMessage(standerrortext::Line(problem), QColor(Qt::red));
 }
 
 bool MainWindow::SuspendForLoader()
@@ -153,7 +154,8 @@ void MainWindow::LogSupplyLeftOn()
     if (!left.LeftOn() || leftOnLogged)
         return;
     leftOnLogged = true;
-    const QString line = tr("The program ends with the unit's supply not switched off (%1).").arg(left.problem)
+    const QString line = tr("The program ends with the unit's supply not switched off (%1).")
+                             .arg(standerrortext::Line(left.problem))
                          + QLatin1Char(' ') + switchoffnotice::SwitchOffAdvice();
     LogMessage(line, QColor(Qt::red));
     // The line waits for the log's writer, which may wait for another program that holds the logs'
@@ -389,6 +391,7 @@ void MainWindow::main_in_data(QString text)
         ui->butConnectBlock->setEnabled(true);
         ui->DisconnectButton->setEnabled(true);
         shownIdentification = unit.Identified() ? unit.name : QStringLiteral("--");
+        acquiredSerial = searchedSerial;
         if (unit.Identified()) {
             ShowStatusPicture(QStringLiteral(":/img/tick_32.png"));
             QAction action(this);
@@ -415,9 +418,14 @@ void MainWindow::main_in_data(QString text)
         // Who failed, in the one sentence of the stand's failure with its numbers beside it; a command
         // the thread refused in its own words as it wrote them.
         LogMessage(standerrortext::Line(answer.payload), QColor(Qt::red));
-        // The search's reply that follows it says nothing of the unit.
-        if (searching && standerrortext::IsStandFailure(answer.payload))
-            searchStandFailed = true;
+        if (standerrortext::IsStandFailure(answer.payload)) {
+            // The search's reply that follows it says nothing of the unit.
+            if (searching)
+                searchStandFailed = true;
+            // The last supply reading is no current one once a module failed (the supply's own reading
+            // among them): the next reading that goes through shows again.
+            ui->lineEdit_amper->clear();
+        }
         // A stand error ends a search as an answer does; Disconnect then stops nothing.
         EndSearch();
         busyTimer.stop();

@@ -193,7 +193,9 @@ void TestForcedStop::aRefusedSwitchOffShowsTheUnitLeftOn()
     Button("DisconnectButton")->click();
 
     QVERIFY2(SuppliedOnChannel1(), qPrintable(testsupport::SupplyState()));
-    const QString said = QStringLiteral("The unit's supply could not be switched off. Error status 1; address 3");
+    const QString said = QStringLiteral("The unit's supply could not be switched off. The stand failed, not the unit: its "
+                                        "module Power supply (M2) (address 3) did not complete the exchange (status 1). "
+                                        "Error status 1; address 3");
     QVERIFY2(Messages().contains(said), qPrintable(Messages()));
     QVERIFY2(Messages().contains(QLatin1String("The unit may still be powered: switch the supply off at the stand. "
                                                "Press Disconnect to try again.")),
