@@ -418,14 +418,9 @@ void MainWindow::main_in_data(QString text)
         // Who failed, in the one sentence of the stand's failure with its numbers beside it; a command
         // the thread refused in its own words as it wrote them.
         LogMessage(standerrortext::Line(answer.payload), QColor(Qt::red));
-        if (standerrortext::IsStandFailure(answer.payload)) {
-            // The search's reply that follows it says nothing of the unit.
-            if (searching)
-                searchStandFailed = true;
-            // The last supply reading is no current one once a module failed (the supply's own reading
-            // among them): the next reading that goes through shows again.
-            ui->lineEdit_amper->clear();
-        }
+        // The search's reply that follows it says nothing of the unit.
+        if (searching && standerrortext::IsStandFailure(answer.payload))
+            searchStandFailed = true;
         // A stand error ends a search as an answer does; Disconnect then stops nothing.
         EndSearch();
         busyTimer.stop();
