@@ -406,8 +406,12 @@ void TestSupplyRecordEnds::everyEndLeavesTheRecordToTheMainWindow()
         QVERIFY(CloseAndAwaitExit(window.get(), watch));
         QVERIFY2(watch.boxes.size() == 1 && watch.boxes.first().contains(QLatin1String(kExitQuestion)),
                  qPrintable(watch.boxes.join(" / ")));
+        // The question and the event log's line say the stand's failure in its sentence.
+        const QString who = QStringLiteral("The stand failed, not the unit: its module Power supply (M2) (address 3)");
+        QVERIFY2(watch.boxes.first().contains(who), qPrintable(watch.boxes.first()));
         window.reset();
-        QVERIFY2(EventLog().contains(QLatin1String(kLeftOnAtExit)), qPrintable(EventLog().right(2000)));
+        QVERIFY2(EventLog().contains(QLatin1String(kLeftOnAtExit) + QStringLiteral(" (") + who),
+                 qPrintable(EventLog().right(2000)));
         return;
     }
     // Declined, the exit stays.
