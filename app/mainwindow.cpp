@@ -69,6 +69,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     ReadSettings();
     connect(ui->lineEdit_device_name, &QLineEdit::textChanged, this, &MainWindow::UpdateLaunchButtons);
+    connect(ui->lineEdit_serialNumber, &QLineEdit::textChanged, this, &MainWindow::SerialNumberChanged);
     connect(ui->lineEdit_serialNumber, &QLineEdit::textChanged, this, &MainWindow::UpdateLaunchButtons);
     UpdateLaunchButtons();
     // A library that cannot be opened shows nothing here: the first connection check reports it.
@@ -221,9 +222,31 @@ void MainWindow::ClearUnitFields()
     ui->lineEdit_softVersion->clear();
     ui->lineEdit_amper->clear();
     shownIdentification.clear();
+    acquiredSerial.clear();
+    acquiredName.clear();
     // The unit's identification stays until a new one answers: a search stopped or cancelled before
     // then has learnt nothing that would let the unit be tested as another type.
     ClearTestList();
+}
+
+void MainWindow::SerialNumberChanged(const QString& serial)
+{
+    // The NodeID, firmware and type that an acquisition showed are its serial number's unit's: beside
+    // another serial number they would be taken for that unit's (the manual launch's question, a run).
+    // A running search clears them itself and brings its serial number back with its answer.
+    // The connection itself stays, its identification with it (a type chosen then is judged against
+    // it, as ever): only Disconnect, a launch or such a choice ends it.
+    if (searching || acquiredSerial.isEmpty() || unitnames::SameSerialNumber(acquiredSerial, serial))
+        return;
+    acquiredSerial.clear();
+    ShowNodeId(QString(), QString());
+    ui->lineEdit_softVersion->clear();
+    // A type the technician chose since stays: it names no unit.
+    if (ui->lineEdit_device_name->text() == acquiredName) {
+        ui->lineEdit_device_name->clear();
+        ClearTestList();
+    }
+    acquiredName.clear();
 }
 
 void MainWindow::EndIdentification(const QString& chosenName)
@@ -236,6 +259,7 @@ void MainWindow::EndIdentification(const QString& chosenName)
         ReleaseStandThread(tr("%1 was chosen: switching unit %2 off and ending its acquisition...")
                                .arg(chosenName, searchedSerial));
     shownIdentification.clear();
+    acquiredSerial.clear();
     ShowNodeId(QString(), QString());
     ui->lineEdit_softVersion->clear();
     if (!supplyrecord::LeftOn())

@@ -85,6 +85,9 @@ private slots:
     void on_SettingsAction_triggered();
     void ShowSearchProgress(int attempt, int attempts);
     void ShowIdentifyProgress(int nodeId, int attempt, int attempts);
+    // A serial number other than the acquired one clears the NodeID, firmware and type (when the
+    // acquisition gave it) that the acquisition showed.
+    void SerialNumberChanged(const QString& serial);
 
     // Unit catalogue and test selection (mainwindow_catalogue.cpp).
     void PaintTestList(QAction* action);
@@ -302,6 +305,9 @@ private:
     bool openingSizeSet = false;
     // True from Connect until the thread answers the connection.
     bool searching = false;
+    // A stand module failed during the running or last search (its error answer came before the
+    // reply): the reply's "no unit" or "name unread" is not the unit's, and is not said.
+    bool searchStandFailed = false;
     // The serial number the running or last search looks for; the field may be edited meanwhile,
     // and the search's answer belongs to this one. The shown identification (shownIdentification)
     // is this serial number's.
@@ -338,6 +344,12 @@ private:
     // The name of the acquisition answer whose NodeID and firmware the fields show ("--" when no
     // unit answered); empty when the fields show none.
     QString shownIdentification;
+    // The serial number whose acquisition the NodeID, firmware and type fields show (the searched one
+    // of the last answer); empty when they show none, or once the serial number was changed.
+    QString acquiredSerial;
+    // The type field's text as the acquisition's answer put it there (what the unit said of itself,
+    // "--" unread); empty once a type was chosen in the menu or the fields were cleared.
+    QString acquiredName;
     ORVThread* standThread = nullptr;
     // The ended stand thread of a stop that had to be forced, kept while the supply record says the
     // unit may still be powered: its fuller switch-off is tried again at each later end.

@@ -133,6 +133,8 @@ void MainWindow::PaintTestList(QAction* action)
 {
     const QString unitName = action->data().toString();
     HoldTestColumnSize();
+    // A type chosen in the menu is the technician's (an acquisition sets its own after this).
+    acquiredName.clear();
     // The NodeID and firmware shown belong to the unit that gave its name; under another type
     // they would let a test certify that unit as what it is not.
     const bool noUnit = shownIdentification == QLatin1String("--");

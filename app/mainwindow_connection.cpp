@@ -6,6 +6,7 @@
 #include "framework/switchoffnotice.h"
 #include "framework/settingsscope.h"
 #include "framework/unitreply.h"
+#include "app/standerrortext.h"
 #include "app/unitnames.h"
 #include "operations/operationorv.h"
 #include "operations/orvthread.h"
@@ -128,9 +129,10 @@ void MainWindow::SwitchOffAfterForcedStop()
         return;
     delete forcedThread;
     forcedThread = nullptr;
-    // The supply is off, but another module failed on the way: an ordinary stand error.
+    // The supply is off, but another module failed on the way: an ordinary stand error, said as every
+    // stand error of this window is.
     if (!problem.isEmpty())
-        LogMessage(problem);
+        LogMessage(standerrortext::Line(problem), QColor(Qt::red));
 }
 
 bool MainWindow::SuspendForLoader()
@@ -152,7 +154,8 @@ void MainWindow::LogSupplyLeftOn()
     if (!left.LeftOn() || leftOnLogged)
         return;
     leftOnLogged = true;
-    const QString line = tr("The program ends with the unit's supply not switched off (%1).").arg(left.problem)
+    const QString line = tr("The program ends with the unit's supply not switched off (%1).")
+                             .arg(standerrortext::Line(left.problem))
                          + QLatin1Char(' ') + switchoffnotice::SwitchOffAdvice();
     LogMessage(line, QColor(Qt::red));
     // The line waits for the log's writer, which may wait for another program that holds the logs'
@@ -301,6 +304,7 @@ bool MainWindow::StartAcquisition(uint nodeId)
         return false;
     ClearUnitFields();
     searching = true;
+    searchStandFailed = false;
     searchedSerial = ui->lineEdit_serialNumber->text();
     UpdateLaunchButtons();
     ui->statusBar->showMessage(tr("Connecting the unit with serial number %1...").arg(searchedSerial));
@@ -387,24 +391,36 @@ void MainWindow::main_in_data(QString text)
         ui->butConnectBlock->setEnabled(true);
         ui->DisconnectButton->setEnabled(true);
         shownIdentification = unit.Identified() ? unit.name : QStringLiteral("--");
+        acquiredSerial = searchedSerial;
         if (unit.Identified()) {
             ShowStatusPicture(QStringLiteral(":/img/tick_32.png"));
             QAction action(this);
             action.setData(QVariant(ui->lineEdit_device_name->text()));
             PaintTestList(&action);
             WriteSettings();
+            acquiredName = unit.name;
         } else {
             ShowStatusPicture(QStringLiteral(":/img/Close.png"));
-            LogMessage(unitreply::ProblemText(unit.Kind(), searchedSerial));
+            // After the stand's failure the unit is not blamed: no unit answered, or its name went
+            // unread, because a module of the stand failed (said just before).
+            if (!searchStandFailed)
+                LogMessage(unitreply::ProblemText(unit.Kind(), searchedSerial));
         }
+        // The type field shows what the unit said of itself ("--" unread): the acquisition's, not a choice.
+        if (!unit.Identified())
+            acquiredName = unit.name;
         UpdateLaunchButtons();
         return;
     }
 
     if (answer.kind == AnswerKind::Error) {
         ReportLibraryProblem();
-        // What failed, in the technician's words: the protocol's word says nothing to the technician.
-        LogMessage(tr("The stand reported an error: %1").arg(answer.payload), QColor(Qt::red));
+        // Who failed, in the one sentence of the stand's failure with its numbers beside it; a command
+        // the thread refused in its own words as it wrote them.
+        LogMessage(standerrortext::Line(answer.payload), QColor(Qt::red));
+        // The search's reply that follows it says nothing of the unit.
+        if (searching && standerrortext::IsStandFailure(answer.payload))
+            searchStandFailed = true;
         // A stand error ends a search as an answer does; Disconnect then stops nothing.
         EndSearch();
         busyTimer.stop();

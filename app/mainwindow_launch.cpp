@@ -284,8 +284,9 @@ bool MainWindow::ManualNodeId(const QString& unitName, const QString& serial, ui
     }
     // The node shown was found for another unit or restored from the settings (under this serial
     // number it could address another unit), or no node answered. The prompt offers no node that an
-    // acquisition found for another serial number: one Enter would take it.
-    const QString question = shown != 0 ? tr("NodeID %1 was not found for unit %2. Enter NodeID:").arg(text, serial)
+    // acquisition found for another serial number: one Enter would take it. It says what was done: no
+    // acquisition of this serial number found the node shown (no search may have been made at all).
+    const QString question = shown != 0 ? tr("NodeID %1 was not acquired for unit %2. Enter NodeID:").arg(text, serial)
                                         : tr("No NodeID selected. Enter NodeID:");
     const bool othersNode = !nodeOrigin.acquiredSerial.isEmpty();
     if (!AskNodeId(question, shown != 0 && !othersNode ? static_cast<int>(shown) : kOfferedNodeId))

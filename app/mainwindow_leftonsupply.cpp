@@ -4,6 +4,7 @@
 
 #include "app/mainwindow.h"
 
+#include "app/standerrortext.h"
 #include "framework/switchoffnotice.h"
 #include "framework/textlines.h"
 #include "operations/operationorv.h"
@@ -128,7 +129,7 @@ void MainWindow::SwitchOffLeftOn()
             try {
                 operation.SwitchOffLeftOnParts();
             } catch (const ORV_Exception& error) {
-                return error.Description();
+                return standerrortext::Line(error.Description());
             }
             return QString();
         };
@@ -170,7 +171,9 @@ void MainWindow::SayRecordAfterSwitchOff()
 
 void MainWindow::SayLeftOn()
 {
-    LogMessage(switchoffnotice::SwitchOffFailedText(supplyrecord::Current().problem) + QLatin1Char(' ')
+    // The record keeps the stand error's numbers: the sentence of who failed goes before them.
+    LogMessage(switchoffnotice::SwitchOffFailedText(standerrortext::Line(supplyrecord::Current().problem))
+                   + QLatin1Char(' ')
                    + tr("Press Disconnect to try again."),
                QColor(Qt::red));
     leftOnSaid = true;
@@ -216,7 +219,8 @@ bool MainWindow::ConfirmExitLeftOn()
     if (!supplyrecord::LeftOn())
         return true;
     QMessageBox question(QMessageBox::Warning, tr("Exit"),
-                         switchoffnotice::SwitchOffFailedText(supplyrecord::Current().problem) + QStringLiteral("\n\n")
+                         switchoffnotice::SwitchOffFailedText(standerrortext::Line(supplyrecord::Current().problem))
+                             + QStringLiteral("\n\n")
                              + tr("Close the program anyway?"),
                          QMessageBox::Yes | QMessageBox::No, this);
     question.setDefaultButton(QMessageBox::No);

@@ -1,10 +1,19 @@
 #include "app/orvinfodialog.h"
 
+#include "framework/look.h"
 #include "stand/standfault.h"
 
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QShowEvent>
 #include <QStringList>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -53,6 +62,82 @@ ORVInfoDialog::ORVInfoDialog(QWidget* parent)
     // one is read.
     for (const ModuleRow& row : kModuleRows)
         AppendModuleInfo(row.address, QLatin1String(row.module), QLatin1String(row.protocol));
+    FitToRows();
+}
+
+void ORVInfoDialog::FitToRows()
+{
+    // A line is one row of the table: it never wraps, and the columns stand where the widest text of
+    // each (in the window's language, a module's failure in the name column) ends. A fixed tab stop
+    // puts a long module name or header a column further, and a fixed size cut the first row and
+    // wrapped the others.
+    QTextEdit* const text = ui->textEdit;
+    text->setLineWrapMode(QTextEdit::NoWrap);
+    QTextDocument* const document = text->document();
+    const QFontMetrics metrics(document->defaultFont());
+    // A line's columns; a module line has an empty one after the module (its two tabs).
+    const auto columnsOf = [](const QTextBlock& block, bool* spaced) {
+        QStringList cells = block.text().remove(QLatin1Char('\r')).split(QLatin1Char('\t'));
+        *spaced = cells.size() > 2 && cells.at(2).isEmpty();
+        if (*spaced)
+            cells.removeAt(2);
+        return cells;
+    };
+    // A line's last text ends the line: only a text with another after it sets where that one starts
+    // (a module's failure, the longest text, stands at the end of its line).
+    QList<int> widths;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        bool spaced = false;
+        const QStringList cells = columnsOf(block, &spaced);
+        for (int i = 0; i + 1 < cells.size(); ++i) {
+            if (i == widths.size())
+                widths << 0;
+            widths[i] = qMax(widths.at(i), metrics.horizontalAdvance(cells.at(i)));
+        }
+    }
+    const int gap = metrics.horizontalAdvance(QStringLiteral("MM"));
+    QList<qreal> stops;
+    qreal at = 0;
+    for (const int width : widths) {
+        at += width + gap;
+        stops << at;
+    }
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        bool spaced = false;
+        columnsOf(block, &spaced);
+        QList<QTextOption::Tab> tabs;
+        for (int i = 0; i < stops.size(); ++i) {
+            // The module line's first tab ends its module name short of the protocol column, the
+            // second reaches it.
+            if (spaced && i == 1)
+                tabs << QTextOption::Tab(stops.at(i) - 1, QTextOption::LeftTab);
+            tabs << QTextOption::Tab(stops.at(i), QTextOption::LeftTab);
+        }
+        QTextBlockFormat format = block.blockFormat();
+        format.setTabPositions(tabs);
+        QTextCursor(block).setBlockFormat(format);
+    }
+}
+
+void ORVInfoDialog::showEvent(QShowEvent* event)
+{
+    // At the first show the text's view has its real size and the window its frame: the dialog grows
+    // by what the view lacks to show the whole table, no larger than the room of the screen it shows
+    // on (where it would not fit, it scrolls rather than wraps), before it centres itself.
+    if (!event->spontaneous() && !fitted) {
+        fitted = true;
+        QTextEdit* const text = ui->textEdit;
+        const QSizeF table = text->document()->size();
+        const QSize view = text->viewport()->size();
+        const QSize room = look::WindowRoom(this);
+        QSize grown = size() + QSize(qMax(0, static_cast<int>(std::ceil(table.width())) - view.width()),
+                                     qMax(0, static_cast<int>(std::ceil(table.height())) - view.height()));
+        // Where the room is too narrow, the scroll bar below the text takes height of its own.
+        if (grown.width() > room.width())
+            grown.rheight() += text->horizontalScrollBar()->sizeHint().height();
+        resize(grown.boundedTo(room));
+    }
+    RuledDialog::showEvent(event);
 }
 
 ORVInfoDialog::~ORVInfoDialog()

@@ -23,7 +23,15 @@ public:
     // A line's name and version columns, or why they were not answered.
     static QString ReadingText(const moduleinfo::Reading& reading);
 
+protected:
+    // The first show sizes the dialog to show every line whole (see FitToRows).
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Sets the columns where the widest text of each ends; no line wraps.
+    void FitToRows();
+    bool fitted = false;
+
     // Built in code: the dialog has no form description.
     struct Widgets {
         QVBoxLayout* verticalLayout = nullptr;

@@ -204,10 +204,6 @@
         <translation>Блок с серийным номером %1 не отвечает на NodeID %2.</translation>
     </message>
     <message>
-        <source>The stand reported an error: %1</source>
-        <translation>Стенд сообщил об ошибке: %1</translation>
-    </message>
-    <message>
         <source>There is no automatic test for %1.</source>
         <translation>Для %1 нет автоматической проверки.</translation>
     </message>
@@ -240,8 +236,8 @@
         <translation>NodeID не выбран. Введите NodeID:</translation>
     </message>
     <message>
-        <source>NodeID %1 was not found for unit %2. Enter NodeID:</source>
-        <translation>NodeID %1 не найден для блока %2. Введите NodeID:</translation>
+        <source>NodeID %1 was not acquired for unit %2. Enter NodeID:</source>
+        <translation>NodeID %1 не получен опросом блока %2. Введите NodeID:</translation>
     </message>
     <message>
         <source>NodeID %1 is no CAN node id: enter a number from 1 to 127, or leave the field empty.</source>

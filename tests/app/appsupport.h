@@ -7,14 +7,17 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace apptest {
 
@@ -81,6 +84,26 @@ inline std::shared_ptr<SeenDialog> CloseNextModal(int timeoutMs = 10000)
         timeoutMs);
     return seen;
 }
+
+// Every Russian catalogue of the program, installed while it lives: a test of an English process
+// that has rows in both languages makes its windows after this.
+class RussianCatalogues
+{
+public:
+    RussianCatalogues()
+    {
+        const QDir folder(QStringLiteral(":/translations"));
+        for (const QString& name : folder.entryList({QStringLiteral("*_ru.qm")})) {
+            auto catalogue = std::make_unique<QTranslator>();
+            if (catalogue->load(folder.filePath(name)) && QCoreApplication::installTranslator(catalogue.get()))
+                catalogues.push_back(std::move(catalogue));
+        }
+    }
+    int Count() const { return static_cast<int>(catalogues.size()); }
+
+private:
+    std::vector<std::unique_ptr<QTranslator>> catalogues;
+};
 
 // The program's start-up, for one test process: settings in a folder of their own, the given
 // locale, resources, type names, translators, names and look.

@@ -10,6 +10,7 @@
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/threadtermination.h"
+#include "stand/supplyrecord.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -48,6 +49,7 @@ private slots:
     void everyEndSwitchesTheStuckConnectionOff_data();
     void everyEndSwitchesTheStuckConnectionOff();
     void aRefusedSwitchOffShowsTheUnitLeftOn();
+    void anotherModulesFailureInTheSwitchOffIsTheStands();
     void aSecondLoaderWaitsForItsOwnPause();
 
 private:
@@ -193,7 +195,9 @@ void TestForcedStop::aRefusedSwitchOffShowsTheUnitLeftOn()
     Button("DisconnectButton")->click();
 
     QVERIFY2(SuppliedOnChannel1(), qPrintable(testsupport::SupplyState()));
-    const QString said = QStringLiteral("The unit's supply could not be switched off. Error status 1; address 3");
+    const QString said = QStringLiteral("The unit's supply could not be switched off. The stand failed, not the unit: its "
+                                        "module Power supply (M2) (address 3) did not complete the exchange (status 1). "
+                                        "Error status 1; address 3");
     QVERIFY2(Messages().contains(said), qPrintable(Messages()));
     QVERIFY2(Messages().contains(QLatin1String("The unit may still be powered: switch the supply off at the stand. "
                                                "Press Disconnect to try again.")),
@@ -211,6 +215,34 @@ void TestForcedStop::aRefusedSwitchOffShowsTheUnitLeftOn()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     VerifyShownOff();
     QVERIFY2(Messages().endsWith(QLatin1String("The unit's supply is switched off now.")), qPrintable(Messages().right(300)));
+}
+
+// The forced stop's switch-off gets the supply off, but another module of the stand fails on the way:
+// the messages say it in the stand's sentence, its numbers beside it, in red.
+void TestForcedStop::anotherModulesFailureInTheSwitchOffIsTheStands()
+{
+    if (!testsupport::InThisShard(kEnds + 2))
+        QSKIP("another share's");
+    window->show();
+    Connect();
+    QVERIFY2(StickAtTheNextReading(), qPrintable(testsupport::SupplyState()));
+    // From now on M4 refuses every command.
+    constexpr int kM4 = 6;
+    StandSim_InjectFault(kM4, -1, StandSimFaultStatus, 1, -1);
+
+    QTest::ignoreMessage(QtWarningMsg, "ORVTHREAD: thread stop error - termination forced.");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Supply switch-off after the forced stop failed: "));
+    Button("DisconnectButton")->click();
+
+    QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
+    QVERIFY(!supplyrecord::LeftOn());
+    const QString said = QStringLiteral("The stand failed, not the unit: its module Rele supply (M4) (address 6) did not "
+                                        "complete the exchange (status 1). Error status 1; address 6 (Rele supply (M4)); "
+                                        "error code ");
+    QVERIFY2(Messages().contains(said), qPrintable(Messages()));
+    QCOMPARE(LineColour(said), QColor(Qt::red));
+    QVERIFY2(!Messages().contains(QRegularExpression(QStringLiteral("(^|\\n)Error status"))), qPrintable(Messages()));
+    StandSim_ClearFaults();
 }
 
 void TestForcedStop::aSecondLoaderWaitsForItsOwnPause()

@@ -211,12 +211,16 @@ void TestLaunchedNode::Prepare(Setup setup, ModalChain* chain)
         QVERIFY(!bench.isEmpty());
         QVERIFY(StandSim_LoadScenario(bench.constData()) == 1);
     }
-    if (setup == Setup::AcquiredOther)
+    // Another serial number takes the acquired NodeID, firmware and type away: the type is chosen for it.
+    if (setup == Setup::AcquiredOther) {
         Field("lineEdit_serialNumber")->setText(QStringLiteral("4242"));
+        Choose(QStringLiteral("BNESTO1"));
+    }
     if (setup == Setup::AcquiredSelta)
         Field("lineEdit_serialNumber")->setText(QStringLiteral("1017"));
     if (setup == Setup::AcquiredPrompted) {
         Field("lineEdit_serialNumber")->clear();
+        Choose(QStringLiteral("BNESTO1"));
         chain->steps << AnswerText(QStringLiteral("4242"));
     }
     if (setup == Setup::Typed100)
@@ -299,8 +303,10 @@ void TestLaunchedNode::launchTable_data()
     QTest::newRow("1020 acquired, 4242 at the prompt: Start tests")
         << int(Setup::AcquiredPrompted) << run
         << "Device serial number request | search | none | 4242 | 0 passed | NoUnitAnswered";
+    // The acquired node went with the serial number: the launch asks for a node (its offer taken)
+    // before the serial number.
     QTest::newRow("1020 acquired, 4242 at the prompt: Manual mode")
-        << int(Setup::AcquiredPrompted) << manual << "Device serial number request | " + nodeAsked;
+        << int(Setup::AcquiredPrompted) << manual << "NodeID request | Device serial number request | none";
 
     // A node typed by hand, and fields that hold no node id.
     QTest::newRow("NodeID 100 typed: Start tests") << int(Setup::Typed100) << run
@@ -525,10 +531,12 @@ void TestLaunchedNode::replyTable_data()
     QTest::addColumn<QString>("verdicts");   // power and CAN test statuses
 
     QTest::newRow("name read") << "1001" << false << "" << "# Power consumption test." << "Completed" << "0 0";
-    const QString unread = "The unit with serial number 1001 answered, but its name could not be read.";
-    // The gateway silent on the name read is the stand's failure, not the unit's: the run says so.
+    // The gateway silent on the name read is the stand's failure, not the unit's: the run says so, and
+    // the main window says it in the same sentence, with nothing after it that blames the unit.
     QTest::newRow("name unread, the gateway silent")
-        << "1001" << true << unread
+        << "1001" << true
+        << "The stand failed, not the unit: its module Gateway CAN (M2) (address 1) did not complete the exchange "
+           "(status 7). Error status 7; address 1 (Gateway CAN (M2)); error code 24, 16."
         << "The stand failed, not the unit: its module Gateway CAN (M2) (address 1) did not complete the exchange "
            "(status 7). The unit was not judged. Error status 7; address 1 (Gateway CAN (M2)); error code 24, 16."
         << "StandError" << "2 2";
@@ -553,7 +561,10 @@ void TestLaunchedNode::replyTable()
     Button("DisconnectButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
     const QStringList messages = Messages().split('\n');
-    const QString said = messages.last().contains(QLatin1String("serial number")) ? messages.last() : QString();
+    const QString said = messages.last().contains(QLatin1String("serial number"))
+                                 || messages.last().startsWith(QLatin1String("The stand failed"))
+                             ? messages.last()
+                             : QString();
 
     std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(QStringLiteral("BGARN22"), serial, QString()));
     QVERIFY(tester != nullptr);
@@ -612,13 +623,15 @@ void TestLaunchedNode::automaticWindowSaysItSearches()
     QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
 }
 
-// 1020 acquired at node 42, then serial number 4242 typed: the NodeID prompt offers no node of the
-// acquisition (one Enter took 42 and drove the BNESTO1 1020 as 4242).
+// 1020 acquired at node 42, then serial number 4242 typed: the NodeID field no longer shows the
+// acquisition's node, and the prompt offers none of it (one Enter took 42 and drove the BNESTO1 1020
+// as 4242).
 void TestLaunchedNode::promptOffersNoOtherSerialsNode()
 {
     ModalChain chain;
     Prepare(Setup::AcquiredOther, &chain);
-    QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("42"));
+    // The acquired node went with its serial number.
+    QCOMPARE(Field("lineEdit_nodeID")->text(), QString());
     chain.steps << Dismiss();
     chain.Start();
     Button("pushButton_manual")->click();

@@ -76,9 +76,15 @@ private slots:
                                        << "The unit with serial number 4711 answered, but its name could not be read.";
         QTest::newRow("answer cut short") << "CONNECT_BLOCK 7 BGARN22" << "--" << "--" << "--" << ":/img/Close.png"
                                           << false << "No unit with serial number 4711 answered.";
-        // What failed, without the protocol's word.
-        QTest::newRow("stand error") << "ERROR 7 3 PowerSupply 0x22 0x01" << "" << "" << "" << ":/img/Close.png" << false
-                                     << "The stand reported an error: 7 3 PowerSupply 0x22 0x01";
+        // What failed, without the protocol's word: a stand error in the one sentence of the stand's
+        // failure with its numbers beside it; the thread's own words as it wrote them.
+        QTest::newRow("stand error") << "ERROR Error status 7; address 3 (Power supply (M2)); error code 34, 1." << ""
+                                     << "" << "" << ":/img/Close.png" << false
+                                     << "The stand failed, not the unit: its module Power supply (M2) (address 3) did "
+                                        "not complete the exchange (status 7). Error status 7; address 3 (Power supply "
+                                        "(M2)); error code 34, 1.";
+        QTest::newRow("refused command") << "ERROR 7 3 PowerSupply 0x22 0x01" << "" << "" << "" << ":/img/Close.png"
+                                         << false << "7 3 PowerSupply 0x22 0x01";
         QTest::newRow("other answer") << "TEST VALUES 1 2" << "" << "" << "" << ":/img/info_32.png" << false << "";
         // What a unit says is shown as it is, not taken for markup.
         QTest::newRow("a name like a tag") << "CONNECT_BLOCK 5 <b>GA 1.07" << "5" << "<b>GA" << "1.07" << ":/img/tick_32.png"
@@ -249,7 +255,10 @@ private slots:
         if (end == QLatin1String("answer")) {
             QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_nodeID")->text().isEmpty(), 20000);
         } else if (end == QLatin1String("stand error")) {
-            QTRY_VERIFY_WITH_TIMEOUT(Messages().contains(QLatin1String("The stand reported an error: Error status 9; address 3")), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(Messages().contains(QLatin1String("The stand failed, not the unit: its module Power "
+                                                                       "supply (M2) (address 3) did not complete the "
+                                                                       "exchange (status 9). Error status 9; address 3")),
+                                     20000);
             // The failed search holds the launches no longer.
             QVERIFY(Button("pushButton_manual")->isEnabled());
         } else {

@@ -82,12 +82,14 @@ private slots:
 
     void aStandErrorIsSaidInRussian()
     {
-        // What failed, in the stand thread's own words and in red, never the protocol's word.
+        // Who failed, in the one sentence of the stand's failure with its numbers beside it, in red,
+        // never the protocol's word.
         MainWindow window(nullptr);
         const uint8_t data[2] = {0x22, 0x01};
         window.main_in_data(ORVThread::ErrorAnswer(ORV_Exception(9, 3, data)));
         auto* pane = window.findChild<QTextEdit*>(QStringLiteral("textEdit_log"));
-        const QString said = QStringLiteral("Стенд сообщил об ошибке: Ошибка: статус 9; адрес 3 (Блок питания (M2)); "
+        const QString said = QStringLiteral("Отказал стенд, а не блок: его модуль Блок питания (M2) (адрес 3) не завершил "
+                                            "обмен (статус 9). Ошибка: статус 9; адрес 3 (Блок питания (M2)); "
                                             "код ошибки 34, 1.");
         QCOMPARE(pane->document()->lastBlock().text(), said);
         QVERIFY2(!pane->toPlainText().contains(QLatin1String("ERROR")), qPrintable(pane->toPlainText()));

@@ -454,6 +454,9 @@ void TestMainWindowTypeChoice::identificationOfTheSearchedSerial()
     QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BHUMRA3"));
     for (const QString serial : {"1001", "1002", "1999"}) {
         Field("lineEdit_serialNumber")->setText(serial);
+        // A type an acquisition of another serial number gave goes with it: BHUMRA3 is chosen again.
+        if (Field("lineEdit_device_name")->text().isEmpty())
+            Choose("BHUMRA3");
         QVERIFY2(Button("AutotestButton")->isEnabled() != greyedFor.contains(serial), qPrintable(serial));
         QVERIFY2(Button("pushButton_manual")->isEnabled() != greyedFor.contains(serial), qPrintable(serial));
     }

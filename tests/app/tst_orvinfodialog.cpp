@@ -5,16 +5,24 @@
 
 #include "app/moduleinfo.h"
 #include "app/orvinfodialog.h"
+#include "framework/look.h"
 #include "standsim/defaultscenario.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/standsim.h"
+#include "tests/support/windowfit.h"
 
 #include <QDir>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTranslator>
+
+#include <memory>
 
 namespace {
 
@@ -90,7 +98,6 @@ private slots:
         ORVInfoDialog dialog(nullptr);
         QCOMPARE(dialog.objectName(), QStringLiteral("ORVInfoDialog"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("ORV module info"));
-        QCOMPARE(dialog.size(), QSize(450, 182));
         QVERIFY(dialog.isModal());
         QVERIFY(dialog.findChild<QTextEdit*>(QStringLiteral("textEdit"))->isReadOnly());
         QCOMPARE(Lines(dialog), (QStringList{
@@ -205,6 +212,107 @@ private slots:
         // No line is a bare stand error.
         for (const QString& line : shown)
             QVERIFY2(!line.contains(QLatin1String("Error status")), qPrintable(line));
+    }
+
+    // Every line of the table shown whole, on one line, its columns under the header's, in either
+    // language: with every module answering, and with the longest lines, the failures of modules
+    // that do not answer. The dialog fits the bench's screen.
+    void rowsAreShownWhole_data()
+    {
+        QTest::addColumn<bool>("russian");
+        QTest::addColumn<QList<int>>("silent");
+        QTest::addColumn<bool>("mixed");
+        for (bool russian : {false, true}) {
+            const char* language = russian ? ", ru" : ", en";
+            QTest::newRow(qPrintable(QStringLiteral("every module answers") + language))
+                << russian << QList<int>() << false;
+            QTest::newRow(qPrintable(QStringLiteral("every module silent") + language))
+                << russian << QList<int>{1, 2, 3, 4, 5, 6} << false;
+            QTest::newRow(qPrintable(QStringLiteral("failed name and version reads") + language))
+                << russian << QList<int>{4} << true;
+        }
+    }
+
+    void rowsAreShownWhole()
+    {
+        QFETCH(bool, russian);
+        QFETCH(QList<int>, silent);
+        QFETCH(bool, mixed);
+        std::unique_ptr<apptest::RussianCatalogues> language;
+        if (russian)
+            language = std::make_unique<apptest::RussianCatalogues>();
+        for (int address : silent)
+            StandSim_InjectFault(address, -1, StandSimFaultSilence, 0, -1);
+        if (mixed) {
+            StandSim_InjectFault(5, 'V', StandSimFaultNoTerminator, 0, -1);
+            StandSim_InjectFault(6, -1, StandSimFaultUnknown, 0, -1);
+        }
+        ORVInfoDialog dialog(nullptr);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QCoreApplication::processEvents();
+        auto* text = dialog.findChild<QTextEdit*>(QStringLiteral("textEdit"));
+        QTextDocument* document = text->document();
+        const QStringList lines = Lines(dialog);
+        qInfo().noquote() << QTest::currentDataTag() << "| dialog" << dialog.size() << "| table" << document->size()
+                          << "| view" << text->viewport()->size();
+
+        // No line wraps.
+        for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+            QVERIFY2(block.layout()->lineCount() <= 1, qPrintable(block.text()));
+        // Within the bench's screen, and within the room of the screen it shows on.
+        const QString outside = testsupport::OutsideArea(&dialog, testsupport::BenchScreen());
+        QVERIFY2(outside.isEmpty(), qPrintable(outside));
+        const QSize room = look::WindowRoom(&dialog);
+        QVERIFY2(dialog.width() <= room.width() && dialog.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1x%2 in a room of %3x%4")
+                                .arg(dialog.width())
+                                .arg(dialog.height())
+                                .arg(room.width())
+                                .arg(room.height())));
+        // Nothing is cut: the whole table in view, no scroll bar. Only a screen narrower than the
+        // bench's (the offscreen platform's 800 px) may leave a module's failure to the scroll bar
+        // below the text, with every line still in view; on the bench's screen (the benchscreen run)
+        // every table is whole.
+        const bool benchScreen = room.width() >= testsupport::BenchRoom(&dialog).width();
+        const bool narrowRoom = !benchScreen && dialog.width() == room.width();
+        QVERIFY2(!(benchScreen || silent.isEmpty()) || !narrowRoom, "the table does not fit the bench's screen");
+        if (!narrowRoom) {
+            QVERIFY2(document->size().width() <= text->viewport()->width(), qPrintable(lines.join('\n')));
+            QVERIFY(!text->horizontalScrollBar()->isVisible());
+        }
+        QVERIFY2(document->size().height() <= text->viewport()->height(), qPrintable(lines.join('\n')));
+        QVERIFY(!text->verticalScrollBar()->isVisible());
+        QVERIFY2(text->verticalScrollBar()->value() == 0, "the first row is scrolled away");
+
+        // Each column starts where the header's does (a module line's two tabs are one column's).
+        const auto starts = [](const QTextBlock& block) {
+            QList<qreal> x;
+            const QString line = block.text();
+            const QTextLine shown = block.layout()->lineAt(0);
+            for (int i = 0; i < line.size(); ++i) {
+                if (line.at(i) == QLatin1Char('\t') && i + 1 < line.size() && line.at(i + 1) != QLatin1Char('\t'))
+                    x << shown.cursorToX(i + 1);
+            }
+            return x;
+        };
+        const QList<qreal> header = starts(document->begin());
+        QCOMPARE(header.size(), 4);
+        int rows = 0;
+        for (QTextBlock block = document->begin().next(); block.isValid(); block = block.next()) {
+            if (block.text().trimmed().isEmpty())
+                continue;
+            ++rows;
+            const QList<qreal> row = starts(block);
+            QVERIFY2(row.size() >= 3, qPrintable(block.text()));
+            for (int i = 0; i < row.size(); ++i)
+                QVERIFY2(qAbs(row.at(i) - header.at(i)) <= 1, qPrintable(QStringLiteral("%1: column %2 at %3, header's at %4")
+                                                                              .arg(block.text())
+                                                                              .arg(i + 1)
+                                                                              .arg(row.at(i))
+                                                                              .arg(header.at(i))));
+        }
+        QCOMPARE(rows, 6);
     }
 
     // In the window's language: the header and what each module did are Russian, the run's words.

@@ -214,6 +214,8 @@ void TestRunEnds::endsTable()
         Acquire(QStringLiteral("1020"));
         QCOMPARE(Field("lineEdit_device_name")->text(), unit);
         Button("DisconnectButton")->click();
+        // Chosen, the type stays beside another serial number (the acquired one goes with its serial).
+        Choose(unit);
         break;
     case End::NameUnread:
     case End::EmptyName: {

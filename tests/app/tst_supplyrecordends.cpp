@@ -332,7 +332,12 @@ void TestSupplyRecordEnds::VerifyRecordTaken(const char* row)
     // One red line: the switch-off failed, with the record's problem, and how to try again.
     const QString problem = supplyrecord::Current().problem;
     QVERIFY2(!problem.isEmpty(), row);
-    QVERIFY2(Messages().contains(QLatin1String(kRefused) + QLatin1Char(' ') + problem), qPrintable(Messages()));
+    // A stand error's numbers come after the stand's sentence of who failed.
+    const QString who = problem.startsWith(QLatin1String("Error status"))
+                            ? QStringLiteral("The stand failed, not the unit: its module Power supply (M2) (address 3) ")
+                            : QString();
+    QVERIFY2(Messages().contains(QLatin1String(kRefused) + QLatin1Char(' ') + who), qPrintable(Messages()));
+    QVERIFY2(Messages().contains(problem), qPrintable(Messages()));
     QVERIFY2(Messages().contains(QLatin1String(kTryAgain)), qPrintable(Messages()));
     QCOMPARE(LineColour(QLatin1String(kRefused)), QColor(Qt::red));
     QVERIFY2(CanPicture() != QStringLiteral(":/img/Close.png"), row);
@@ -407,8 +412,12 @@ void TestSupplyRecordEnds::everyEndLeavesTheRecordToTheMainWindow()
         QVERIFY(CloseAndAwaitExit(window.get(), watch));
         QVERIFY2(watch.boxes.size() == 1 && watch.boxes.first().contains(QLatin1String(kExitQuestion)),
                  qPrintable(watch.boxes.join(" / ")));
+        // The question and the event log's line say the stand's failure in its sentence.
+        const QString who = QStringLiteral("The stand failed, not the unit: its module Power supply (M2) (address 3)");
+        QVERIFY2(watch.boxes.first().contains(who), qPrintable(watch.boxes.first()));
         window.reset();
-        QVERIFY2(EventLog().contains(QLatin1String(kLeftOnAtExit)), qPrintable(EventLog().right(2000)));
+        QVERIFY2(EventLog().contains(QLatin1String(kLeftOnAtExit) + QStringLiteral(" (") + who),
+                 qPrintable(EventLog().right(2000)));
         return;
     }
     // Declined, the exit stays.

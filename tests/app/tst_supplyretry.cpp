@@ -293,8 +293,8 @@ void TestSupplyRetry::theBdmLoadersCloseNamesTheSupply_data()
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("value");
     // What the loader says after "…при закрытии окна: ", and what the main window's line says
-    // happened: the stand error of a library status that failed; with its success (0), what the
-    // supply did.
+    // happened: the stand error of a library status that failed (in the stand's sentence, its numbers
+    // beside it); with its success (0), what the supply did.
     QTest::addColumn<QString>("loaderSays");
     QTest::addColumn<QString>("recorded");
     const int bdmSwitch = 0x0D;
@@ -307,7 +307,9 @@ void TestSupplyRetry::theBdmLoadersCloseNamesTheSupply_data()
     QTest::newRow("the switch not taken") << bdmSwitch << int(StandSimFaultWriteStatus) << 6
                                           << "Ошибка выключения питания BDM Блока (блок питания, адрес 3: данные не "
                                              "посланы (статус 6))"
-                                          << "Error status 6; address 3 (Power supply (M2)); error code 13, 0.";
+                                          << "The stand failed, not the unit: its module Power supply (M2) (address 3) "
+                                             "did not complete the exchange (status 6). Error status 6; address 3 "
+                                             "(Power supply (M2)); error code 13, 0.";
     QTest::newRow("the switch answered as another command")
         << bdmSwitch << int(StandSimFaultWrongEcho) << 0
         << "Ошибка выключения питания BDM Блока (блок питания, адрес 3: ответ на другую команду)"

@@ -274,8 +274,9 @@ private slots:
         // The main window's word that a unit search was cut short.
         row("main", "MainWindow", "The search for the unit with serial number %1 was stopped.",
             "Поиск блока с серийным номером %1 остановлен.");
-        // A stand error of the connection, and a manual window that its unit did not answer for.
-        row("main", "MainWindow", "The stand reported an error: %1", "Стенд сообщил об ошибке: %1");
+        // A manual window that its unit did not answer for, and the NodeID no acquisition gave it.
+        row("main", "MainWindow", "NodeID %1 was not acquired for unit %2. Enter NodeID:",
+            "NodeID %1 не получен опросом блока %2. Введите NodeID:");
         row("main", "MainWindow", "The manual test window of %1 is not opened.", "Окно ручной проверки %1 не открыто.");
         row("main", "MainWindow", "The unit with serial number %1 does not answer at NodeID %2.",
             "Блок с серийным номером %1 не отвечает на NodeID %2.");
