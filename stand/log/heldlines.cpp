@@ -1,10 +1,10 @@
 #include "stand/log/heldlines.h"
 
+#include "platform/windowthread.h"
 #include "stand/log/logslock.h"
 #include "stand/log/logturnover.h"
 #include "stand/log/logwritenotice.h"
 #include "stand/log/orv_log_saver.h"
-#include "platform/windowthread.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -12,65 +12,38 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
+#include <QRegularExpression>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <numeric>
+#include <tuple>
+
+#include <signal.h>
 
 namespace logwriting {
 
 namespace {
 
-// Whether the file is empty or ends with a whole line.
-bool EndsOnFreshLine(const QFile& log)
+// "<log>-unwritten-<yyyyMMdd-hhmmss-zzz>-<pid>[-<n>].txt" (SideName).
+const QRegularExpression& SideNamePattern()
 {
-    QFile reader(log.fileName());
-    if (!reader.open(QIODevice::ReadOnly) || reader.size() == 0)
-        return true;
-    char last = '\n';
-    return !reader.seek(reader.size() - 1) || !reader.getChar(&last) || last == '\n';
+    static const QRegularExpression pattern(
+        QStringLiteral("-unwritten-(\\d{8}-\\d{6}-\\d{3})-(\\d+)(?:-(\\d+))?\\.txt$"));
+    return pattern;
+}
+
+// Whether the process of that id runs (the id of a program that ended may be another's by now: then
+// its file waits for that one's end).
+bool ProcessRuns(qint64 pid)
+{
+    if (pid <= 0 || pid > 0x7fffffff)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 } // namespace
-
-// Writes all of bytes, or says why not: a full disk takes part of a write without a word, and the rest
-// asked for again fails with the reason.
-bool WriteWhole(QFile& file, const QByteArray& bytes, QString* reason)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const qint64 now = file.write(bytes.constData() + done, bytes.size() - done);
-        if (now <= 0) {
-            *reason = file.errorString();
-            file.unsetError();
-            return false;
-        }
-        done += now;
-    }
-    return true;
-}
-
-// Appends lines to a log, on a line of their own when unsure (the file may end in the middle of a
-// line: another program's, or a write that failed); whether they were all written. A write that fails
-// is told (LogWriteNotice).
-bool AppendLines(QFile& file, QByteArray bytes, bool unsure)
-{
-    // A line torn by a full disk, or by a program that ended in the middle of a write, is ended
-    // first: the lines that come after it are not glued to it.
-    if (unsure && !EndsOnFreshLine(file))
-        bytes.prepend("\r\n", 2);
-    QString reason;
-    if (WriteWhole(file, bytes, &reason))
-        return true;
-    LogWriteNotice::Instance().Failed(file.fileName(), reason);
-    return false;
-}
-
-int64_t LineCount(const QByteArray& bytes)
-{
-    return bytes.count("\r\n");
-}
-
 
 HeldLines& HeldLines::Instance()
 {
@@ -78,10 +51,26 @@ HeldLines& HeldLines::Instance()
     return held;
 }
 
-void HeldLines::Add(const QStringList& paths, LogBytes& bytes, bool startAfresh)
+HeldLines::HeldLines()
+{
+    // Made first, so that they are still there when the process's end writes what is held.
+    LogWriteNotice::Instance();
+    LockWaitSetting();
+}
+
+HeldLines::~HeldLines()
+{
+    End(LockWaitSetting().load());
+}
+
+void HeldLines::Add(const QStringList& paths, LogBytes& bytes, bool startAfresh, bool refused)
 {
     std::lock_guard<std::mutex> lock(mutex);
     Folder& folder = folders[paths.value(0)];
+    if (refused) {
+        folder.failedAt = LogsLock::SteadyMs();
+        failing = true;
+    }
     folder.startAfresh = folder.startAfresh || startAfresh;
     int64_t lines = 0;
     for (int i = 0; i < kLogs; ++i) {
@@ -93,39 +82,231 @@ void HeldLines::Add(const QStringList& paths, LogBytes& bytes, bool startAfresh)
     folder.lines += lines;
     held += lines;
     leftTotal += lines;
-    if (std::accumulate(folder.memory.begin(), folder.memory.end(), 0,
-                        [](int sum, const QByteArray& part) { return sum + part.size(); })
-        > kMemoryBytes)
+    if (!folder.writing
+        && std::accumulate(folder.memory.begin(), folder.memory.end(), 0,
+                           [](int sum, const QByteArray& part) { return sum + part.size(); })
+               > kMemoryBytes)
         Spill(folder);
     if (!keeper.joinable() && !ending)
         keeper = std::thread([this] { Keep(); });
     wake.notify_all();
 }
 
-LogBytes HeldLines::Take(const QString& eventLog, bool* startAfresh, int64_t* lines)
+int HeldLines::TakeEarlierRuns(const QStringList& paths, const std::function<QByteArray(const QString&)>& head,
+                               const QByteArray& tail)
 {
-    *lines = 0;
     std::lock_guard<std::mutex> lock(mutex);
-    LogBytes bytes;
-    const auto found = folders.find(eventLog);
-    if (found == folders.end())
-        return bytes;
-    Folder& folder = found->second;
-    if (startAfresh != nullptr)
-        *startAfresh = folder.startAfresh;
-    for (int i = 0; i < kLogs; ++i) {
-        if (!folder.sides[i].isEmpty()) {
-            QFile side(folder.sides[i]);
-            if (side.open(QIODevice::ReadOnly))
-                bytes[i] = side.readAll();
-            side.close();
-            side.remove();
+    QStringList known;
+    for (const auto& entry : folders) {
+        for (const auto& sides : entry.second.sides) {
+            for (const Side& side : sides)
+                known << side.path;
         }
-        bytes[i] += folder.memory[i];
     }
-    *lines = folder.lines;
-    folders.erase(found);
-    return bytes;
+    Folder& folder = folders[paths.value(0)];
+    int taken = 0;
+    for (int i = 0; i < kLogs; ++i) {
+        folder.paths[i] = paths.value(i);
+        const QFileInfo log(paths.value(i));
+        // Oldest first: by the time in the name, then by the number a second file of that time has.
+        using Key = std::tuple<QString, qint64, int, QString>;
+        std::vector<Key> found;
+        const QStringList names = log.absoluteDir().entryList({log.completeBaseName() + QStringLiteral("-unwritten-*.txt")},
+                                                              QDir::Files);
+        for (const QString& name : names) {
+            const QRegularExpressionMatch match = SideNamePattern().match(name);
+            if (!match.hasMatch() || !name.startsWith(log.completeBaseName() + QStringLiteral("-unwritten-")))
+                continue;
+            const QString path = log.absoluteDir().absoluteFilePath(name);
+            const qint64 pid = match.captured(2).toLongLong();
+            if (known.contains(path) || (pid != QCoreApplication::applicationPid() && ProcessRuns(pid)))
+                continue;
+            found.emplace_back(match.captured(1), pid, match.captured(3).isEmpty() ? 1 : match.captured(3).toInt(), path);
+        }
+        std::sort(found.begin(), found.end());
+        // They come before what this run holds: they are older.
+        std::vector<Side> earlier;
+        for (const Key& key : found) {
+            const QString& path = std::get<3>(key);
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            Side side;
+            side.path = path;
+            side.earlier = true;
+            side.head = head(QDir::toNativeSeparators(path));
+            side.tail = tail;
+            side.lines = LineCount(file.readAll()) + LineCount(side.head) + LineCount(side.tail);
+            folder.lines += side.lines;
+            held += side.lines;
+            earlier.push_back(side);
+            ++taken;
+        }
+        folder.sides[i].insert(folder.sides[i].begin(), earlier.begin(), earlier.end());
+    }
+    if (folder.lines == 0) {
+        folders.erase(paths.value(0));
+        return 0;
+    }
+    if (!keeper.joinable() && !ending)
+        keeper = std::thread([this] { Keep(); });
+    wake.notify_all();
+    return taken;
+}
+
+bool HeldLines::Take(Folder& folder, bool* startAfresh, bool evenAfterFailure, Parts* parts)
+{
+    const bool waits = folder.failedAt >= 0 && !evenAfterFailure
+                       && LogsLock::SteadyMs() - folder.failedAt < kRetryAfterFailureMs;
+    if (folder.writing || waits) {
+        folder.startAfresh = folder.startAfresh || *startAfresh;
+        *startAfresh = false;
+        return false;
+    }
+    folder.writing = true;
+    *startAfresh = *startAfresh || folder.startAfresh;
+    folder.startAfresh = false;
+    for (int i = 0; i < kLogs; ++i) {
+        for (const Side& side : folder.sides[i]) {
+            Part part;
+            QFile file(side.path);
+            // A file that is gone (taken away by hand) has nothing left to write.
+            QByteArray lines = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            if (!lines.isEmpty() && !lines.endsWith("\r\n"))
+                lines.append("\r\n", 2);
+            part.bytes = side.head + lines + side.tail;
+            part.lines = side.lines;
+            part.side = true;
+            part.earlier = side.earlier;
+            part.path = side.path;
+            (*parts)[i].push_back(part);
+        }
+        if (!folder.memory[i].isEmpty()) {
+            Part part;
+            part.bytes = folder.memory[i];
+            part.lines = LineCount(part.bytes);
+            (*parts)[i].push_back(part);
+        }
+    }
+    return true;
+}
+
+void HeldLines::Delivered(Folder& folder, const Parts& parts, const std::array<std::vector<qint64>, kLogs>& written)
+{
+    bool whole = true;
+    for (int i = 0; i < kLogs; ++i) {
+        for (size_t n = 0; n < parts[i].size(); ++n) {
+            const Part& part = parts[i][n];
+            const qint64 went = n < written[i].size() ? written[i][n] : 0;
+            if (part.side) {
+                if (went < part.bytes.size()) {
+                    whole = false;
+                    break;
+                }
+                // In the log: its file is given up now, and only now.
+                QFile::remove(part.path);
+                std::vector<Side>& sides = folder.sides[i];
+                sides.erase(std::remove_if(sides.begin(), sides.end(),
+                                           [&part](const Side& side) { return side.path == part.path; }),
+                            sides.end());
+                folder.lines -= part.lines;
+                held -= part.lines;
+                continue;
+            }
+            const int64_t lines = LineCount(part.bytes.left(static_cast<int>(went)));
+            folder.memory[i].remove(0, static_cast<int>(went));
+            folder.lines -= lines;
+            held -= lines;
+            whole = whole && went == part.bytes.size();
+        }
+    }
+    folder.writing = false;
+    folder.failedAt = whole ? -1 : LogsLock::SteadyMs();
+}
+
+HeldLines::Outcome HeldLines::WriteHeld(const QString& eventLog, QFile* const files[kLogs], bool startAfresh,
+                                        bool evenAfterFailure)
+{
+    Parts parts;
+    std::array<QString, kLogs> paths;
+    bool hadFailed = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto found = folders.find(eventLog);
+        if (found != folders.end()) {
+            hadFailed = found->second.failedAt >= 0;
+            if (!Take(found->second, &startAfresh, evenAfterFailure, &parts))
+                return Outcome::SomeLeft;
+            paths = found->second.paths;
+        }
+    }
+    // The logs opened here when the caller has none; the event log's opening holds the lock already.
+    std::array<QFile, kLogs> opened;
+    std::array<QFile*, kLogs> logs{};
+    for (int i = 0; i < kLogs; ++i) {
+        logs[i] = files != nullptr ? files[i] : nullptr;
+        const bool needed = !parts[i].empty() || (startAfresh && kTurnsOver[i]);
+        if (!needed || (logs[i] != nullptr && logs[i]->isOpen()))
+            continue;
+        logs[i] = nullptr;
+        if (paths[i].isEmpty())
+            continue;
+        opened[i].setFileName(paths[i]);
+        if (opened[i].open(QIODevice::Append | QIODevice::Unbuffered))
+            logs[i] = &opened[i];
+        else
+            LogWriteNotice::Instance().Failed(opened[i].fileName(), opened[i].errorString());
+    }
+    if (startAfresh) {
+        for (int i = 0; i < kLogs; ++i) {
+            if (kTurnsOver[i] && logs[i] != nullptr)
+                logturnover::StartAfreshWhenOver(*logs[i]);
+        }
+    }
+    std::array<std::vector<qint64>, kLogs> written;
+    QStringList earlierLeft;
+    bool whole = true;
+    for (int i = 0; i < kLogs; ++i) {
+        for (const Part& part : parts[i]) {
+            // A file of held lines goes in whole or not at all, so that it can be given up or kept as it is.
+            const qint64 went = logs[i] == nullptr ? 0 : AppendLines(*logs[i], part.bytes, true, part.side);
+            written[i].push_back(went);
+            if (went < part.bytes.size()) {
+                whole = false;
+                break;
+            }
+        }
+        size_t firstLeft = written[i].size();
+        if (!written[i].empty() && written[i].back() < parts[i][written[i].size() - 1].bytes.size())
+            firstLeft = written[i].size() - 1;
+        for (size_t n = firstLeft; n < parts[i].size(); ++n) {
+            if (parts[i][n].earlier)
+                earlierLeft << QDir::toNativeSeparators(parts[i][n].path);
+        }
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const auto found = folders.find(eventLog);
+        if (found != folders.end() && found->second.writing) {
+            Folder& folder = found->second;
+            Delivered(folder, parts, written);
+            if (folder.lines == 0 && !folder.startAfresh)
+                folders.erase(found);
+        }
+        failing = !whole;
+        // Named once: they wait where they are, and are written, marked as late, as soon as the log can be.
+        earlierLeft.erase(std::remove_if(earlierLeft.begin(), earlierLeft.end(),
+                                         [this](const QString& file) { return toldEarlier.contains(file); }),
+                          earlierLeft.end());
+        toldEarlier << earlierLeft;
+    }
+    if (!earlierLeft.isEmpty())
+        LogWriteNotice::Instance().Tell(ORV_log_saver::EarlierWaitText(earlierLeft));
+    if (!whole)
+        return Outcome::SomeLeft;
+    if (hadFailed)
+        LogWriteNotice::Instance().WrittenAgain();
+    return Outcome::AllWritten;
 }
 
 QString HeldLines::End(unsigned long boundMs)
@@ -142,12 +323,13 @@ QString HeldLines::End(unsigned long boundMs)
         ended.join();
     if (boundMs > 0 && held > 0)
         windowthread::WaitOnThisThread("the program's end's wait for the logs' lock (ORV_log_saver::EndHeldLines)");
-    // A folder whose event log cannot be opened (gone) is not waited for: nothing is written there.
+    // A folder whose event log cannot be opened (gone) is not waited for: nothing is written there, nor
+    // to a disk that refuses the lines.
     const int64_t until = LogsLock::SteadyMs() + static_cast<int64_t>(boundMs);
     for (;;) {
         bool locked = false;
         for (const QString& folder : Folders())
-            locked = WriteFolder(folder) == Written::Locked || locked;
+            locked = WriteFolder(folder, true) == Written::Locked || locked;
         if (!locked || LogsLock::SteadyMs() >= until)
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(kKeeperTryMs));
@@ -155,34 +337,35 @@ QString HeldLines::End(unsigned long boundMs)
     std::lock_guard<std::mutex> lock(mutex);
     ending = false;
     int64_t lines = 0;
+    int64_t lost = 0;
     QStringList files;
     for (auto& entry : folders) {
         Folder& folder = entry.second;
         Spill(folder);
-        // What could not go to a file of its own either is lost: LogWriteNotice has said so.
-        int64_t lost = 0;
+        // What could not go to a file of its own either is lost: said below.
+        int64_t left = 0;
         for (const QByteArray& part : folder.memory)
-            lost += LineCount(part);
-        lines += folder.lines - lost;
-        for (const QString& side : folder.sides) {
-            if (!side.isEmpty() && QFileInfo::exists(side))
-                files << QDir::toNativeSeparators(side);
+            left += LineCount(part);
+        lost += left;
+        lines += folder.lines - left;
+        for (const auto& sides : folder.sides) {
+            for (const Side& side : sides) {
+                if (QFileInfo::exists(side.path))
+                    files << QDir::toNativeSeparators(side.path);
+            }
         }
     }
     folders.clear();
     held = 0;
-    if (lines == 0)
-        return QString();
-    const QString text = ORV_log_saver::SideFilesText(lines, files);
-    qWarning().noquote() << "LOGSAVER:" << text;
+    QStringList said;
+    if (lines > 0)
+        said << ORV_log_saver::SideFilesText(lines, files);
+    if (lost > 0)
+        said << ORV_log_saver::LostText(lost);
+    const QString text = said.join(QLatin1Char(' '));
+    if (!text.isEmpty())
+        qWarning().noquote() << "LOGSAVER:" << text;
     return text;
-}
-
-HeldLines::HeldLines()
-{
-    // Made first, so that they are still there when the process's end writes what is held.
-    LogWriteNotice::Instance();
-    LockWaitSetting();
 }
 
 QStringList HeldLines::Folders() const
@@ -196,18 +379,32 @@ QStringList HeldLines::Folders() const
 
 void HeldLines::Spill(Folder& folder)
 {
+    if (folder.writing)
+        return;
     for (int i = 0; i < kLogs; ++i) {
         if (folder.memory[i].isEmpty())
             continue;
-        if (folder.sides[i].isEmpty())
-            folder.sides[i] = SideName(folder.paths[i]);
-        QFile side(folder.sides[i]);
-        QString reason;
-        if (!side.open(QIODevice::Append) || !WriteWhole(side, folder.memory[i], &reason)) {
-            // Kept in memory, and tried again with the next lines.
-            LogWriteNotice::Instance().Failed(side.fileName(), side.errorString());
+        std::vector<Side>& sides = folder.sides[i];
+        const bool made = sides.empty() || sides.back().earlier;
+        const QString path = made ? SideName(folder.paths[i]) : sides.back().path;
+        QFile side(path);
+        // Kept in memory when the file refuses them (told), and tried again with the next lines.
+        const bool whole = side.open(QIODevice::Append)
+                           && AppendLines(side, folder.memory[i], false, true) == folder.memory[i].size();
+        if (!whole) {
+            if (!side.isOpen())
+                LogWriteNotice::Instance().Failed(side.fileName(), side.errorString());
+            side.close();
+            if (made)
+                QFile::remove(path);
             continue;
         }
+        if (made) {
+            Side fresh;
+            fresh.path = path;
+            sides.push_back(fresh);
+        }
+        sides.back().lines += LineCount(folder.memory[i]);
         folder.memory[i].clear();
     }
 }
@@ -225,7 +422,7 @@ QString HeldLines::SideName(const QString& log)
     return name;
 }
 
-HeldLines::Written HeldLines::WriteFolder(const QString& eventLog)
+HeldLines::Written HeldLines::WriteFolder(const QString& eventLog, bool evenAfterFailure)
 {
     QFile event(eventLog);
     if (!event.open(QIODevice::Append | QIODevice::Unbuffered))
@@ -233,33 +430,8 @@ HeldLines::Written HeldLines::WriteFolder(const QString& eventLog)
     const LogsLock lock(event.handle(), nullptr, 0);
     if (!lock.Given())
         return Written::Locked;
-    std::array<QString, kLogs> paths;
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        const auto found = folders.find(eventLog);
-        if (found == folders.end())
-            return Written::Done;
-        paths = found->second.paths;
-    }
-    bool startAfresh = false;
-    int64_t lines = 0;
-    const LogBytes bytes = Take(eventLog, &startAfresh, &lines);
-    const auto written = qScopeGuard([this, lines] { Delivered(lines); });
-    for (int i = 0; i < kLogs; ++i) {
-        if (bytes[i].isEmpty() && !(startAfresh && kTurnsOver[i]))
-            continue;
-        QFile other(paths[i]);
-        QFile& file = i == 0 ? event : other;
-        if (i != 0 && !other.open(QIODevice::Append | QIODevice::Unbuffered)) {
-            LogWriteNotice::Instance().Failed(other.fileName(), other.errorString());
-            continue;
-        }
-        if (startAfresh && kTurnsOver[i])
-            logturnover::StartAfreshWhenOver(file);
-        if (!bytes[i].isEmpty())
-            AppendLines(file, bytes[i], true);
-    }
-    return Written::Done;
+    QFile* const files[kLogs] = {&event, nullptr, nullptr};
+    return WriteHeld(eventLog, files, false, evenAfterFailure) == Outcome::AllWritten ? Written::Done : Written::Failed;
 }
 
 void HeldLines::Keep()
@@ -275,15 +447,9 @@ void HeldLines::Keep()
             break;
         lock.unlock();
         for (const QString& folder : Folders())
-            WriteFolder(folder);
+            WriteFolder(folder, false);
         lock.lock();
     }
-}
-
-
-HeldLines::~HeldLines()
-{
-    End(LockWaitSetting().load());
 }
 
 } // namespace logwriting

@@ -153,6 +153,9 @@ bool ORV_log_saver::OpenLogs()
     }
     openingDue = true;
     lockWaitUntil = 0;
+    // Lines that an earlier run could not write before it ended are older than this session's: they
+    // go first, marked as late (or stay where they are, named, while the log refuses them).
+    TakeEarlierRuns(paths, codec);
     queue.Open();
     return true;
 }
@@ -170,24 +173,21 @@ void ORV_log_saver::WriteLine(QFile* file, const QString& line)
         return;
     const LogsLock lock(eventLog->isOpen() ? eventLog->handle() : -1, &waitingForLock, lockWaitUntil);
     if (!lock.Given()) {
-        Hold(file, Encoded(line));
+        Hold(file, Encoded(line), false);
         return;
     }
-    // Held lines of the folder go first (see Deliver), on their own line.
-    bool startAfresh = false;
-    int64_t heldLines = 0;
-    const LogBytes held = HeldLines::Instance().Take(paths.value(0), &startAfresh, &heldLines);
-    openingDue = openingDue || startAfresh;
+    // Held lines of the folder go first (see Deliver), on their own line; while any stay held, this
+    // one waits behind them. A spell of failures is ended by the hand-overs alone (Deliver), which
+    // know every file's state.
     QFile* const files[kLogs] = {eventLog, errorLog, connErrLog};
-    for (int i = 0; i < kLogs; ++i) {
-        if (!held[i].isEmpty() && files[i]->isOpen())
-            AppendLines(*files[i], held[i], true);
+    if (HeldLines::Instance().WriteHeld(paths.value(0), files, false, false) != HeldLines::Outcome::AllWritten) {
+        Hold(file, Encoded(line), false);
+        return;
     }
-    HeldLines::Instance().Delivered(heldLines);
-    // A spell of failures is ended by the hand-overs alone (Deliver), which know every file's state.
-    QString reason;
-    if (!WriteWhole(*file, Encoded(line), &reason))
-        LogWriteNotice::Instance().Failed(file->fileName(), reason);
+    const QByteArray bytes = Encoded(line);
+    const qint64 went = AppendLines(*file, bytes, false);
+    if (went < bytes.size())
+        Hold(file, bytes.mid(static_cast<int>(went)), true);
 }
 
 void ORV_log_saver::WriteEventLine(const QString& line)
@@ -274,43 +274,39 @@ void ORV_log_saver::Deliver()
         return;
     }
     // What was held for the folder is older than these lines: it goes first, on a line of its own,
-    // after the opening's start afresh when that came with it.
-    bool startAfresh = false;
-    int64_t heldLines = 0;
-    const LogBytes held = HeldLines::Instance().Take(paths.value(0), &startAfresh, &heldLines);
-    const auto written = qScopeGuard([heldLines] { HeldLines::Instance().Delivered(heldLines); });
-    openingDue = openingDue || startAfresh;
+    // after the opening's start afresh (one writer at a time finds a log over its size and starts it
+    // afresh; the next one finds it started already). While some of it stays held (the disk refuses
+    // it), these lines wait behind it, held too.
+    QFile* const files[kLogs] = {eventLog, errorLog, connErrLog};
+    const bool startAfresh = openingDue;
+    openingDue = false;
+    if (HeldLines::Instance().WriteHeld(paths.value(0), files, startAfresh, false) != HeldLines::Outcome::AllWritten) {
+        Hold();
+        return;
+    }
+    LogBytes refused;
     for (int i = 0; i < kLogs; ++i) {
-        if (held[i].isEmpty())
+        Pending& pending = *all[i];
+        if (pending.bytes.isEmpty())
             continue;
-        all[i]->bytes.prepend(held[i]);
-        all[i]->unsure = true;
-    }
-    // One writer at a time finds a log over its size and starts it afresh; the next one finds it
-    // started already.
-    if (openingDue) {
-        openingDue = false;
-        for (Pending* pending : all) {
-            if (pending->turnsOver && pending->file != nullptr && pending->file->isOpen())
-                logturnover::StartAfreshWhenOver(*pending->file);
+        if (pending.file != nullptr && pending.file->isOpen()) {
+            const qint64 went = AppendLines(*pending.file, pending.bytes, pending.unsure);
+            pending.unsure = went < pending.bytes.size();
+            // Given up only once written: the rest is held, and written as soon as the file takes it.
+            refused[i] = pending.bytes.mid(static_cast<int>(went));
         }
+        pending.bytes.clear();
     }
-    for (Pending* pending : all) {
-        if (pending->bytes.isEmpty())
-            continue;
-        if (pending->file != nullptr && pending->file->isOpen())
-            Append(*pending);
-        pending->bytes.clear();
+    if (std::any_of(refused.begin(), refused.end(), [](const QByteArray& part) { return !part.isEmpty(); })) {
+        for (const QByteArray& part : refused)
+            leftHeld += LineCount(part);
+        HeldLines::Instance().Add(paths, refused, false, true);
+        return;
     }
     // A spell of failures ends once every file has been written again: a small line that still fits
-    // into one file's last block does not end it while another's lines are lost.
+    // into one file's last block does not end it while another's lines are held.
     if (std::none_of(std::begin(all), std::end(all), [](const Pending* pending) { return pending->unsure; }))
-        LogWriteNotice::Instance().Written();
-}
-
-void ORV_log_saver::Append(Pending& pending)
-{
-    pending.unsure = !AppendLines(*pending.file, pending.bytes, pending.unsure);
+        LogWriteNotice::Instance().WrittenAgain();
 }
 
 void ORV_log_saver::Hold()
@@ -326,12 +322,12 @@ void ORV_log_saver::Hold()
     openingDue = false;
 }
 
-void ORV_log_saver::Hold(QFile* file, const QByteArray& line)
+void ORV_log_saver::Hold(QFile* file, const QByteArray& line, bool refused)
 {
     LogBytes bytes;
     bytes[file == eventLog ? 0 : file == errorLog ? 1 : 2] = line;
     leftHeld += 1;
-    HeldLines::Instance().Add(paths, bytes, openingDue);
+    HeldLines::Instance().Add(paths, bytes, openingDue, refused);
     openingDue = false;
 }
 
@@ -496,6 +492,10 @@ int64_t ORV_log_saver::LinesLeftHeld()
 
 QString ORV_log_saver::HeldText(int64_t lines)
 {
+    if (HeldLines::Instance().WriteFailing())
+        return tr("%1 lines of the exchange log wait until it can be written again: they are written to it as "
+                  "soon as it can.")
+            .arg(lines);
     return tr("%1 lines wait for another program to release the exchange log: they are written to it as soon "
               "as it does.")
         .arg(lines);
@@ -503,10 +503,56 @@ QString ORV_log_saver::HeldText(int64_t lines)
 
 QString ORV_log_saver::SideFilesText(int64_t lines, const QStringList& files)
 {
-    return tr("%1 lines of the exchange log were written to %2: another program held the log's lock until this "
-              "program ended.")
+    return tr("%1 lines of the exchange log were written to %2: they could not be written to the log before this "
+              "program ended. Its next start writes them into the log, marked as late.")
         .arg(lines)
         .arg(files.join(QLatin1String(", ")));
+}
+
+QString ORV_log_saver::LostText(int64_t lines)
+{
+    return tr("%1 lines of the exchange log are lost: neither the log nor a file of their own could be written "
+              "before this program ended.")
+        .arg(lines);
+}
+
+QString ORV_log_saver::EarlierWaitText(const QStringList& files)
+{
+    return tr("Lines of the exchange log that an earlier run of the program could not write wait in %1: they are "
+              "written into the log, marked as late, as soon as it can be written.")
+        .arg(files.join(QLatin1String(", ")));
+}
+
+void ORV_log_saver::TakeEarlierRuns(const QStringList& paths, QTextCodec* codec)
+{
+    const auto encoded = [codec](const QString& line) { return codec->fromUnicode(line) + QByteArray("\r\n"); };
+    HeldLines::Instance().TakeEarlierRuns(
+        paths,
+        [&encoded](const QString& file) {
+            return encoded(tr("Lines that an earlier run of the program could not write, written late from %1:")
+                               .arg(file));
+        },
+        encoded(tr("End of the lines written late.")));
+}
+
+void ORV_log_saver::WriteEarlierRuns()
+{
+    // Only where a log is kept already: a log made here would have no header. The first opening of
+    // the logs takes them otherwise.
+    if (!QFileInfo::exists(QStringLiteral("logs/eventlog.txt")))
+        return;
+    QStringList paths;
+    for (const char* name : {"logs/eventlog.txt", "logs/erroreventlog.txt", "logs/connerrlog.txt"})
+        paths << QFileInfo(QLatin1String(name)).absoluteFilePath();
+    SharedLogs& shared = Shared();
+    QTextCodec* codec = nullptr;
+    {
+        std::lock_guard<std::mutex> sharedLock(shared.mutex);
+        if (shared.codec == nullptr)
+            shared.codec = QTextCodec::codecForLocale();
+        codec = shared.codec;
+    }
+    TakeEarlierRuns(paths, codec);
 }
 
 QString ORV_log_saver::EndHeldLines(unsigned long boundMs)
