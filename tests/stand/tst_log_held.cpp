@@ -10,6 +10,7 @@
 #include "stand/log/logappend.h"
 #include "stand/log/logwritenotice.h"
 #include "stand/log/orv_log_saver.h"
+#include "stand/standclock.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/logfilelines.h"
 
@@ -87,6 +88,8 @@ private slots:
 
     void everyHeldLineReachesTheLog_data();
     void everyHeldLineReachesTheLog();
+    void aWritersOwnLinesWaitForTheDisk_data();
+    void aWritersOwnLinesWaitForTheDisk();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -259,6 +262,59 @@ void TestLogHeld::everyHeldLineReachesTheLog()
         QVERIFY2(Matches(after.at(after.size() - own.size() + i), own.at(i)), qPrintable(after.at(after.size() - own.size() + i)));
     if (!inSides)
         QCOMPARE(after.size(), written.size() + own.size());
+}
+
+void TestLogHeld::aWritersOwnLinesWaitForTheDisk_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("endsFirst");
+    QTest::newRow("the disk full, room again") << int(Kind::DiskFull) << false;
+    QTest::newRow("the folder unwritable, writable again") << int(Kind::Unwritable) << false;
+    QTest::newRow("the disk full until the program's end: the lines said lost") << int(Kind::DiskFull) << true;
+}
+
+// No other program holds the lock: a running writer's own lines meet a disk that refuses them. They are
+// held (behind the lines that went in whole), written once the disk takes them again, in order; a
+// program that ends before that, its files of their own refused as well, says how many it lost.
+void TestLogHeld::aWritersOwnLinesWaitForTheDisk()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, endsFirst);
+    constexpr int kLines = 300;
+    QSignalSpy told(&LogWriteNotice::Instance(), &LogWriteNotice::unwritable);
+    ORV_log_saver::SetLockWaitMs(100);
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    saver.start();
+    QTRY_COMPARE(Lines(kEventLog).size(), 2);
+    logwriting::writefault::Set(Kind(kind), 40 * 62 + 20);
+    for (int i = 0; i < kLines; ++i)
+        saver.append_message(Message(i, 60));
+    QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty() && saver.QueuedCount() == 0, 10000);
+    StandClock::SleepMs(2 * ORV_log_saver::kFlushAfterMs);
+    const int whole = Lines(kEventLog).size() - 2;
+    QVERIFY(whole < kLines);
+    QVERIFY(ReadAll(kEventLog).endsWith("\r\n"));
+    QVERIFY(ORV_log_saver::LinesHeld() >= kLines - whole);
+    QVERIFY(ORV_log_saver::HeldText(1).contains(QLatin1String("wait until it can be written again")));
+    if (endsFirst) {
+        saver.LogStop();
+        const int64_t lines = ORV_log_saver::LinesHeld();
+        const QString said = ORV_log_saver::EndHeldLines(0);
+        QCOMPARE(said, ORV_log_saver::LostText(lines));
+        QVERIFY(SideFiles().isEmpty());
+        return;
+    }
+    logwriting::writefault::Set(Kind::None);
+    QTRY_COMPARE_WITH_TIMEOUT(ORV_log_saver::LinesHeld(), int64_t(0), 10000);
+    saver.LogStop();
+    QCOMPARE(Texts(told).size(), 2);
+    QCOMPARE(Texts(told).last(), LogWriteNotice::WrittenAgainText());
+    const QStringList lines = Lines(kEventLog);
+    QCOMPARE(lines.size(), 2 + kLines + 2);
+    for (int i = 0; i < kLines; ++i)
+        QCOMPARE(lines.at(2 + i), Message(i, 60));
+    QVERIFY(Matches(lines.at(2 + kLines), QStringLiteral("Program terminated, ") + kDate + "\\."));
 }
 
 QTEST_GUILESS_MAIN(TestLogHeld)
