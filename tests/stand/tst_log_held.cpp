@@ -90,6 +90,7 @@ private slots:
     void everyHeldLineReachesTheLog();
     void aWritersOwnLinesWaitForTheDisk_data();
     void aWritersOwnLinesWaitForTheDisk();
+    void aLineWrittenDirectlyWaitsForTheDisk();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -305,16 +306,37 @@ void TestLogHeld::aWritersOwnLinesWaitForTheDisk()
         QVERIFY(SideFiles().isEmpty());
         return;
     }
+    // A line written directly, not through the queue, waits behind them as well.
+    saver.WriteEventLine(QStringLiteral("written directly"));
     logwriting::writefault::Set(Kind::None);
     QTRY_COMPARE_WITH_TIMEOUT(ORV_log_saver::LinesHeld(), int64_t(0), 10000);
     saver.LogStop();
     QCOMPARE(Texts(told).size(), 2);
     QCOMPARE(Texts(told).last(), LogWriteNotice::WrittenAgainText());
     const QStringList lines = Lines(kEventLog);
-    QCOMPARE(lines.size(), 2 + kLines + 2);
+    QCOMPARE(lines.size(), 2 + kLines + 3);
     for (int i = 0; i < kLines; ++i)
         QCOMPARE(lines.at(2 + i), Message(i, 60));
-    QVERIFY(Matches(lines.at(2 + kLines), QStringLiteral("Program terminated, ") + kDate + "\\."));
+    QCOMPARE(lines.at(2 + kLines), QStringLiteral("written directly"));
+    QVERIFY(Matches(lines.at(3 + kLines), QStringLiteral("Program terminated, ") + kDate + "\\."));
+}
+
+// A line written directly (not queued) with nothing held before it meets a disk that refuses it: held,
+// and written once the disk takes it.
+void TestLogHeld::aLineWrittenDirectlyWaitsForTheDisk()
+{
+    ORV_log_saver saver;
+    QVERIFY(saver.OpenLogs());
+    saver.start();
+    QTRY_COMPARE(Lines(kEventLog).size(), 2);
+    QCOMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
+    logwriting::writefault::Set(Kind::Unwritable);
+    saver.WriteEventLine(QStringLiteral("written directly"));
+    QCOMPARE(ORV_log_saver::LinesHeld(), int64_t(1));
+    logwriting::writefault::Set(Kind::None);
+    QTRY_COMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
+    QCOMPARE(Lines(kEventLog).value(2), QStringLiteral("written directly"));
+    saver.LogStop();
 }
 
 QTEST_GUILESS_MAIN(TestLogHeld)
