@@ -174,7 +174,7 @@ bool HeldLines::Take(Folder& folder, bool* startAfresh, bool evenAfterFailure, P
             QByteArray lines = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
             if (!lines.isEmpty() && !lines.endsWith("\r\n"))
                 lines.append("\r\n", 2);
-            part.bytes = side.head + lines + side.tail;
+            part.bytes = lines.isEmpty() ? QByteArray() : side.head + lines + side.tail;
             part.lines = side.lines;
             part.side = true;
             part.earlier = side.earlier;

@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QTextCodec>
 
 #include <algorithm>
@@ -32,7 +31,6 @@ using logwriting::LineCount;
 using logwriting::LockWaitSetting;
 using logwriting::LogBytes;
 using logwriting::LogsLock;
-using logwriting::WriteWhole;
 
 namespace {
 

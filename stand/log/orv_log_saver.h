@@ -148,10 +148,12 @@ private:
     void PutError(const QString& line);
     void PutConnError(const QString& line);
     void WriteLine(QFile* file, const QString& line);
-    // Leaves the pending lines, or one line for a file, held behind another program's lock.
+    // Leaves the pending lines, or one line for a file, held (HeldLines): behind another program's
+    // lock, or behind lines held before them. refused: a write of it failed, it waits for the disk.
     void Hold();
-    // refused: a write of it failed, it waits for the disk.
     void Hold(QFile* file, const QByteArray& line, bool refused);
+    // Holds the files of their own that an earlier run left beside the logs at paths, marked as late
+    // in the codec's words.
     static void TakeEarlierRuns(const QStringList& paths, QTextCodec* codec);
     void CloseLogs();
 
