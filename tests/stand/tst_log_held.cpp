@@ -13,6 +13,7 @@
 #include "stand/standclock.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/logfilelines.h"
+#include "tests/support/smallfilesystem.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -91,6 +92,7 @@ private slots:
     void aWritersOwnLinesWaitForTheDisk_data();
     void aWritersOwnLinesWaitForTheDisk();
     void aLineWrittenDirectlyWaitsForTheDisk();
+    void aRealFullDiskKeepsTheHeldFiles();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -337,6 +339,54 @@ void TestLogHeld::aLineWrittenDirectlyWaitsForTheDisk()
     QTRY_COMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
     QCOMPARE(Lines(kEventLog).value(2), QStringLiteral("written directly"));
     saver.LogStop();
+}
+
+// The table's first case on a real full disk (where a small file system can be mounted): 4,600 lines of
+// 1 kB held behind another program's lock, most in files of their own, and the disk full when the lock
+// is let go. The files stay until their lines are in the log; once there is room, every line is.
+void TestLogHeld::aRealFullDiskKeepsTheHeldFiles()
+{
+    constexpr int kCount = 4600;
+    testsupport::SmallFileSystem disk(16 * 1024);
+    if (!disk.Mounted())
+        QSKIP(qPrintable(disk.Why()));
+    QVERIFY(QDir::setCurrent(disk.Path()));
+    QSignalSpy told(&LogWriteNotice::Instance(), &LogWriteNotice::unwritable);
+    ORV_log_saver::SetLockWaitMs(100);
+    QVERIFY(QDir().mkpath(QStringLiteral("logs")));
+    HeldFileLock held(kEventLog, 120000);
+    if (!held.Held())
+        QSKIP(qPrintable(held.Why()));
+    {
+        ORV_log_saver saver;
+        QVERIFY(saver.OpenLogs());
+        saver.start();
+        for (int i = 0; i < kCount; ++i)
+            saver.append_message(Message(i, 1000));
+        QTRY_VERIFY_WITH_TIMEOUT(saver.QueuedCount() == 0 && ORV_log_saver::LinesHeld() >= kCount + 1, 30000);
+        QCOMPARE(SideFiles().filter(QRegularExpression(QStringLiteral("^eventlog-"))).size(), 1);
+
+        QVERIFY(disk.FillBut(0));
+        held.Release();
+        QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 10000);
+        QTest::qWait(3 * logwriting::HeldLines::kRetryAfterFailureMs);
+        QVERIFY(ORV_log_saver::LinesHeld() > 0);
+        QCOMPARE(SideFiles().filter(QRegularExpression(QStringLiteral("^eventlog-"))).size(), 1);
+        QVERIFY(ReadAll(kEventLog).isEmpty() || ReadAll(kEventLog).endsWith("\r\n"));
+
+        QVERIFY(disk.Free());
+        QTRY_COMPARE_WITH_TIMEOUT(ORV_log_saver::LinesHeld(), int64_t(0), 20000);
+        saver.LogStop();
+    }
+    QCOMPARE(Texts(told).last(), LogWriteNotice::WrittenAgainText());
+    const QStringList lines = Lines(kEventLog);
+    QCOMPARE(lines.size(), 1 + kCount + 2);
+    for (int i = 0; i < kCount; ++i) {
+        if (lines.at(1 + i) != Message(i, 1000))
+            QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(1 + i).arg(lines.at(1 + i).left(40))));
+    }
+    QVERIFY(SideFiles().isEmpty());
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
 }
 
 QTEST_GUILESS_MAIN(TestLogHeld)
