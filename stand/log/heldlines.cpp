@@ -95,27 +95,29 @@ void HeldLines::Add(const QStringList& paths, LogBytes& bytes, bool startAfresh,
 int HeldLines::TakeEarlierRuns(const QStringList& paths, const std::function<QByteArray(const QString&)>& head,
                                const QByteArray& tail)
 {
-    std::lock_guard<std::mutex> lock(mutex);
     QStringList known;
-    for (const auto& entry : folders) {
-        for (const auto& sides : entry.second.sides) {
-            for (const Side& side : sides)
-                known << side.path;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        for (const auto& entry : folders) {
+            for (const auto& sides : entry.second.sides) {
+                for (const Side& side : sides)
+                    known << side.path;
+            }
         }
     }
-    Folder& folder = folders[paths.value(0)];
+    // Found and counted without the lock held: a hand-over that reads its own files meanwhile (the
+    // keeper's) does not keep the opening, on the window's thread, waiting.
+    std::array<std::vector<Side>, kLogs> earlier;
     int taken = 0;
     for (int i = 0; i < kLogs; ++i) {
-        folder.paths[i] = paths.value(i);
         const QFileInfo log(paths.value(i));
+        const QString stem = log.completeBaseName() + QStringLiteral("-unwritten-");
         // Oldest first: by the time in the name, then by the number a second file of that time has.
         using Key = std::tuple<QString, qint64, int, QString>;
         std::vector<Key> found;
-        const QStringList names = log.absoluteDir().entryList({log.completeBaseName() + QStringLiteral("-unwritten-*.txt")},
-                                                              QDir::Files);
-        for (const QString& name : names) {
+        for (const QString& name : log.absoluteDir().entryList({stem + QStringLiteral("*.txt")}, QDir::Files)) {
             const QRegularExpressionMatch match = SideNamePattern().match(name);
-            if (!match.hasMatch() || !name.startsWith(log.completeBaseName() + QStringLiteral("-unwritten-")))
+            if (!match.hasMatch() || !name.startsWith(stem))
                 continue;
             const QString path = log.absoluteDir().absoluteFilePath(name);
             const qint64 pid = match.captured(2).toLongLong();
@@ -124,8 +126,6 @@ int HeldLines::TakeEarlierRuns(const QStringList& paths, const std::function<QBy
             found.emplace_back(match.captured(1), pid, match.captured(3).isEmpty() ? 1 : match.captured(3).toInt(), path);
         }
         std::sort(found.begin(), found.end());
-        // They come before what this run holds: they are older.
-        std::vector<Side> earlier;
         for (const Key& key : found) {
             const QString& path = std::get<3>(key);
             QFile file(path);
@@ -137,16 +137,34 @@ int HeldLines::TakeEarlierRuns(const QStringList& paths, const std::function<QBy
             side.head = head(QDir::toNativeSeparators(path));
             side.tail = tail;
             side.lines = LineCount(file.readAll()) + LineCount(side.head) + LineCount(side.tail);
-            folder.lines += side.lines;
-            held += side.lines;
-            earlier.push_back(side);
+            earlier[i].push_back(side);
             ++taken;
         }
-        folder.sides[i].insert(folder.sides[i].begin(), earlier.begin(), earlier.end());
     }
-    if (folder.lines == 0) {
-        folders.erase(paths.value(0));
+    if (taken == 0)
         return 0;
+    std::lock_guard<std::mutex> lock(mutex);
+    // Another opening of this process may have taken them meanwhile.
+    known.clear();
+    for (const auto& entry : folders) {
+        for (const auto& sides : entry.second.sides) {
+            for (const Side& side : sides)
+                known << side.path;
+        }
+    }
+    Folder& folder = folders[paths.value(0)];
+    for (int i = 0; i < kLogs; ++i) {
+        folder.paths[i] = paths.value(i);
+        std::vector<Side> fresh;
+        for (const Side& side : earlier[i]) {
+            if (known.contains(side.path))
+                continue;
+            folder.lines += side.lines;
+            held += side.lines;
+            fresh.push_back(side);
+        }
+        // They come before what this run holds: they are older.
+        folder.sides[i].insert(folder.sides[i].begin(), fresh.begin(), fresh.end());
     }
     if (!keeper.joinable() && !ending)
         keeper = std::thread([this] { Keep(); });
