@@ -92,9 +92,11 @@ void HeldLines::Add(const QStringList& paths, LogBytes& bytes, bool startAfresh,
     wake.notify_all();
 }
 
-int HeldLines::TakeEarlierRuns(const QStringList& paths, const std::function<QByteArray(const QString&)>& head,
-                               const QByteArray& tail)
+std::array<int, kLogs> HeldLines::TakeEarlierRuns(const QStringList& paths,
+                                                  const std::function<QByteArray(const QString&)>& head,
+                                                  const QByteArray& tail, const LogBytes& first)
 {
+    std::array<int, kLogs> taken{};
     QStringList known;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -108,7 +110,7 @@ int HeldLines::TakeEarlierRuns(const QStringList& paths, const std::function<QBy
     // Found and counted without the lock held: a hand-over that reads its own files meanwhile (the
     // keeper's) does not keep the opening, on the window's thread, waiting.
     std::array<std::vector<Side>, kLogs> earlier;
-    int taken = 0;
+    int count = 0;
     for (int i = 0; i < kLogs; ++i) {
         const QFileInfo log(paths.value(i));
         const QString stem = log.completeBaseName() + QStringLiteral("-unwritten-");
@@ -138,11 +140,11 @@ int HeldLines::TakeEarlierRuns(const QStringList& paths, const std::function<QBy
             side.tail = tail;
             side.lines = LineCount(file.readAll()) + LineCount(side.head) + LineCount(side.tail);
             earlier[i].push_back(side);
-            ++taken;
+            ++count;
         }
     }
-    if (taken == 0)
-        return 0;
+    if (count == 0)
+        return taken;
     std::lock_guard<std::mutex> lock(mutex);
     // Another opening of this process may have taken them meanwhile.
     known.clear();
@@ -159,10 +161,15 @@ int HeldLines::TakeEarlierRuns(const QStringList& paths, const std::function<QBy
         for (const Side& side : earlier[i]) {
             if (known.contains(side.path))
                 continue;
-            folder.lines += side.lines;
-            held += side.lines;
             fresh.push_back(side);
+            if (fresh.size() == 1 && !first[i].isEmpty()) {
+                fresh.back().head.prepend(first[i]);
+                fresh.back().lines += LineCount(first[i]);
+            }
+            folder.lines += fresh.back().lines;
+            held += fresh.back().lines;
         }
+        taken[i] = static_cast<int>(fresh.size());
         // They come before what this run holds: they are older.
         folder.sides[i].insert(folder.sides[i].begin(), fresh.begin(), fresh.end());
     }

@@ -43,9 +43,10 @@ public:
     // Files of their own that an earlier run left beside the logs at paths (its lines that it could
     // not write before it ended) are held from now on, before any line held later, oldest first, each
     // between the lines head(file) and tail that say that they come late (encoded by the caller). The
-    // files of a program that still runs are left to it. How many files were taken.
-    int TakeEarlierRuns(const QStringList& paths, const std::function<QByteArray(const QString&)>& head,
-                        const QByteArray& tail);
+    // files of a program that still runs are left to it. first: lines that go before a log's first
+    // such file (the header of a log made new). How many files were taken for each log.
+    std::array<int, kLogs> TakeEarlierRuns(const QStringList& paths, const std::function<QByteArray(const QString&)>& head,
+                                           const QByteArray& tail, const LogBytes& first = LogBytes());
 
     enum class Outcome { AllWritten, SomeLeft };
     // Under the logs' lock of the folder whose event log is eventLog: starts the logs that turn over

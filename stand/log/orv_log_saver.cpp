@@ -136,24 +136,30 @@ bool ORV_log_saver::OpenLogs()
     // another program may hold the logs' lock for as long as it likes. Its lines wait for the first
     // hand-over (Deliver), which starts a log over its size afresh first; the writer thread makes it
     // as soon as it runs, so the start of a session is on the disk before its first exchange.
+    // Lines that an earlier run could not write before it ended are older than this session's: they
+    // go first, marked as late (or stay where they are, named, while the log refuses them), after the
+    // header of a log made new.
     const QString date = Now("dd.MM.yyyy hh:mm:ss");
+    LogBytes headers;
+    for (int i = 0; i < kLogs; ++i) {
+        if (!openings[i].existed)
+            headers[i] = Encoded(openings[i].header + date + QLatin1Char('.'));
+    }
+    const std::array<int, kLogs> late = TakeEarlierRuns(paths, codec, headers);
     Pending* const pendings[] = {&pendingEvents, &pendingErrors, &pendingConnErrors};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < kLogs; ++i) {
         Pending& pending = *pendings[i];
         pending.file = openings[i].file;
         pending.turnsOver = openings[i].turnsOver;
         // Another program, or this one on a full disk, may have left it in the middle of a line.
         pending.unsure = true;
         pending.bytes.clear();
-        if (!openings[i].existed)
-            pending.bytes += Encoded(openings[i].header + date + QLatin1Char('.'));
+        if (late[i] == 0)
+            pending.bytes += headers[i];
         pending.bytes += Encoded(tr("Program started, ") + date + QLatin1Char('.'));
     }
     openingDue = true;
     lockWaitUntil = 0;
-    // Lines that an earlier run could not write before it ended are older than this session's: they
-    // go first, marked as late (or stay where they are, named, while the log refuses them).
-    TakeEarlierRuns(paths, codec);
     queue.Open();
     return true;
 }
@@ -521,16 +527,17 @@ QString ORV_log_saver::EarlierWaitText(const QStringList& files)
         .arg(files.join(QLatin1String(", ")));
 }
 
-void ORV_log_saver::TakeEarlierRuns(const QStringList& paths, QTextCodec* codec)
+std::array<int, kLogs> ORV_log_saver::TakeEarlierRuns(const QStringList& paths, QTextCodec* codec,
+                                                      const LogBytes& first)
 {
     const auto encoded = [codec](const QString& line) { return codec->fromUnicode(line) + QByteArray("\r\n"); };
-    HeldLines::Instance().TakeEarlierRuns(
+    return HeldLines::Instance().TakeEarlierRuns(
         paths,
         [&encoded](const QString& file) {
             return encoded(tr("Lines that an earlier run of the program could not write, written late from %1:")
                                .arg(file));
         },
-        encoded(tr("End of the lines written late.")));
+        encoded(tr("End of the lines written late.")), first);
 }
 
 void ORV_log_saver::WriteEarlierRuns()

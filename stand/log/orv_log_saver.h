@@ -2,6 +2,7 @@
 // The exchange log writer: a thread that turns queued log events into lines of the three log files.
 
 #include "platform/syncedthread.h"
+#include "stand/log/logappend.h"
 #include "stand/log/orv_log_clock.h"
 #include "stand/log/orv_log_queue.h"
 
@@ -153,8 +154,9 @@ private:
     void Hold();
     void Hold(QFile* file, const QByteArray& line, bool refused);
     // Holds the files of their own that an earlier run left beside the logs at paths, marked as late
-    // in the codec's words.
-    static void TakeEarlierRuns(const QStringList& paths, QTextCodec* codec);
+    // in the codec's words (first: see HeldLines::TakeEarlierRuns); how many for each log.
+    static std::array<int, logwriting::kLogs> TakeEarlierRuns(const QStringList& paths, QTextCodec* codec,
+                                                              const logwriting::LogBytes& first = logwriting::LogBytes());
     void CloseLogs();
 
     int suppress;

@@ -23,6 +23,8 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -93,6 +95,7 @@ private slots:
     void aWritersOwnLinesWaitForTheDisk();
     void aLineWrittenDirectlyWaitsForTheDisk();
     void aRealFullDiskKeepsTheHeldFiles();
+    void anOpeningTakesAnEarlierRunsFiles();
 
 private:
     std::unique_ptr<QTemporaryDir> folder;
@@ -387,6 +390,48 @@ void TestLogHeld::aRealFullDiskKeepsTheHeldFiles()
     }
     QVERIFY(SideFiles().isEmpty());
     QDir::setCurrent(QCoreApplication::applicationDirPath());
+}
+
+// The logs' first opening takes the files an earlier run left (as the program's start does): their
+// lines go first, marked as late, then the session's own; a file of a program that still runs is left
+// to it.
+void TestLogHeld::anOpeningTakesAnEarlierRunsFiles()
+{
+    QVERIFY(QDir().mkpath(QStringLiteral("logs")));
+    // Ids no process has (above the system's largest), the older first; and this test's parent's, which runs.
+    const QString older = QDir::current().absoluteFilePath(QStringLiteral("logs/eventlog-unwritten-20260101-120000-000-2147483646.txt"));
+    const QString newer = QDir::current().absoluteFilePath(QStringLiteral("logs/eventlog-unwritten-20260101-120000-000-2147483646-2.txt"));
+    const QString running = QDir::current().absoluteFilePath(
+        QStringLiteral("logs/eventlog-unwritten-20260101-110000-000-%1.txt").arg(::getppid()));
+    for (const QString& path : {older, newer, running}) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QFileInfo(path).fileName().toUtf8() + "\r\n");
+    }
+    {
+        ORV_log_saver saver;
+        QVERIFY(saver.OpenLogs());
+        saver.start();
+        saver.append_message(QStringLiteral("the session's own"));
+        saver.LogStop();
+    }
+    const QString late = QStringLiteral("Lines that an earlier run of the program could not write, written late from %1:");
+    const QStringList expected{QStringLiteral("Log file created, ") + kDate + "\\.",
+                               QRegularExpression::escape(late.arg(QDir::toNativeSeparators(older))),
+                               QRegularExpression::escape(QFileInfo(older).fileName()),
+                               QStringLiteral("End of the lines written late\\."),
+                               QRegularExpression::escape(late.arg(QDir::toNativeSeparators(newer))),
+                               QRegularExpression::escape(QFileInfo(newer).fileName()),
+                               QStringLiteral("End of the lines written late\\."),
+                               QStringLiteral("Program started, ") + kDate + "\\.",
+                               QStringLiteral("the session's own"),
+                               QStringLiteral("Program terminated, ") + kDate + "\\.",
+                               QString()};
+    const QStringList lines = Lines(kEventLog);
+    QCOMPARE(lines.size(), expected.size());
+    for (int i = 0; i < lines.size(); ++i)
+        QVERIFY2(Matches(lines.at(i), expected.at(i)), qPrintable(lines.at(i)));
+    QCOMPARE(SideFiles(), QStringList{QFileInfo(running).fileName()});
 }
 
 QTEST_GUILESS_MAIN(TestLogHeld)
