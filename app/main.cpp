@@ -38,6 +38,8 @@ int main(int argc, char* argv[])
     {
         MainWindow window(nullptr);
         window.show();
+        // Lines an earlier run left in files of their own go into the logs, late; the window names them while they cannot.
+        ORV_log_saver::WriteEarlierRuns();
         startupprobe::ReportWhenShown(window);
         code = app.exec();
     }

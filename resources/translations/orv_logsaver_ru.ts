@@ -28,8 +28,32 @@
         <translation>Строк, ожидающих, пока другая программа освободит журнал обмена: %1; они будут записаны в него, как только она это сделает.</translation>
     </message>
     <message>
-        <source>%1 lines of the exchange log were written to %2: another program held the log&apos;s lock until this program ended.</source>
-        <translation>Строки журнала обмена (%1) записаны в %2: другая программа удерживала блокировку журнала до завершения этой программы.</translation>
+        <source>%1 lines of the exchange log were written to %2: they could not be written to the log before this program ended. Its next start writes them into the log, marked as late.</source>
+        <translation>Строки журнала обмена (%1) записаны в %2: до завершения этой программы их не удалось записать в журнал. При следующем запуске программа запишет их в журнал с пометкой о позднем добавлении.</translation>
+    </message>
+    <message>
+        <source>%1 lines of the exchange log wait until it can be written again: they are written to it as soon as it can.</source>
+        <translation>Строк журнала обмена, ожидающих, пока запись в него снова станет возможной: %1; они будут записаны в него, как только это станет возможно.</translation>
+    </message>
+    <message>
+        <source>%1 lines of the exchange log are lost: neither the log nor a file of their own could be written before this program ended.</source>
+        <translation>Строки журнала обмена (%1) потеряны: до завершения этой программы не удалось записать ни журнал, ни отдельный файл для них.</translation>
+    </message>
+    <message>
+        <source>Lines of the exchange log that an earlier run of the program could not write wait in %1: they are written into the log, marked as late, as soon as it can be written.</source>
+        <translation>Строки журнала обмена, которые не удалось записать при прошлом запуске программы, ожидают в %1: они будут записаны в журнал с пометкой о позднем добавлении, как только запись станет возможной.</translation>
+    </message>
+    <message>
+        <source>Lines that an earlier run of the program could not write, written late from %1:</source>
+        <translation>Строки, которые не удалось записать при прошлом запуске программы, записаны позднее из %1:</translation>
+    </message>
+    <message>
+        <source>End of the lines written late.</source>
+        <translation>Конец строк, записанных позднее.</translation>
+    </message>
+    <message>
+        <source>The exchange log is written again: the lines kept meanwhile are in it.</source>
+        <translation>Журнал обмена снова ведётся: сохранённые за это время строки записаны в него.</translation>
     </message>
     <message>
         <source>Device type: </source>
@@ -52,8 +76,8 @@
         <translation>Ответ: Ошибка (</translation>
     </message>
     <message>
-        <source>The exchange log is not being written: %1 could not be written (%2). Its lines are lost until it can be written again.</source>
-        <translation>Журнал обмена не ведётся: не удалось записать %1 (%2). Его строки теряются, пока запись снова не станет возможной.</translation>
+        <source>The exchange log is not being written: %1 could not be written (%2). Its lines are kept and written to it as soon as it can be written again.</source>
+        <translation>Журнал обмена не ведётся: не удалось записать %1 (%2). Его строки сохраняются и будут записаны в него, как только запись снова станет возможной.</translation>
     </message>
 </context>
 <context>

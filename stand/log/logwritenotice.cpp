@@ -15,9 +15,7 @@ void LogWriteNotice::Failed(const QString& fileName, const QString& reason)
     // A full disk fails every write that follows: one word for all of them.
     if (failing.exchange(true))
         return;
-    const QString text = Text(fileName, reason);
-    qWarning().noquote() << text;
-    emit unwritable(text);
+    Tell(Text(fileName, reason));
 }
 
 void LogWriteNotice::Written()
@@ -25,10 +23,30 @@ void LogWriteNotice::Written()
     failing.store(false);
 }
 
+void LogWriteNotice::WrittenAgain()
+{
+    // What the failure's word promised has come true.
+    if (failing.exchange(false))
+        Tell(WrittenAgainText());
+}
+
+void LogWriteNotice::Tell(const QString& text)
+{
+    qWarning().noquote() << text;
+    emit unwritable(text);
+}
+
 QString LogWriteNotice::Text(const QString& fileName, const QString& reason)
 {
     // The writer's own catalogue, installed with the log's texts.
     return QCoreApplication::translate("ORV_log_saver", "The exchange log is not being written: %1 could not be "
-                                                        "written (%2). Its lines are lost until it can be written again.")
+                                                        "written (%2). Its lines are kept and written to it as soon "
+                                                        "as it can be written again.")
         .arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+QString LogWriteNotice::WrittenAgainText()
+{
+    return QCoreApplication::translate("ORV_log_saver",
+                                       "The exchange log is written again: the lines kept meanwhile are in it.");
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The process's one word that its exchange log is not being written, for whoever shows it: the log
-// writers report their writes here, and the technician is told once per spell of failures.
+// The process's one word on its exchange log not being written, for whoever shows it: the log writers
+// report their writes here, and the technician is told once per spell of failures, and again when the
+// log is written again with the lines kept meanwhile.
 
 #include <QObject>
 #include <QString>
@@ -19,12 +20,20 @@ public:
     void Failed(const QString& fileName, const QString& reason);
     // Every log file has been written again: a later failure is a new spell, told again.
     void Written();
+    // Every log file has been written again, the lines kept meanwhile with them: said (unwritable,
+    // WrittenAgainText) when a failure was told, so that its word does not stand alone; the spell ends.
+    void WrittenAgain();
+    // Any other word on the log's lines (unwritable), from any thread.
+    void Tell(const QString& text);
 
     // The text told for a failure, in the catalogue's language.
     static QString Text(const QString& fileName, const QString& reason);
+    // The text told when the log is written again after a failure.
+    static QString WrittenAgainText();
 
 signals:
-    // The log is not being written, and why; emitted in the writer's thread.
+    // A word on the log's writing: that it is not being written and why, where its lines wait, and
+    // that it is written again; emitted in the writer's thread.
     void unwritable(QString text);
 
 private:

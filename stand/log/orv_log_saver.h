@@ -2,6 +2,7 @@
 // The exchange log writer: a thread that turns queued log events into lines of the three log files.
 
 #include "platform/syncedthread.h"
+#include "stand/log/logappend.h"
 #include "stand/log/orv_log_clock.h"
 #include "stand/log/orv_log_queue.h"
 
@@ -52,19 +53,31 @@ public:
     // it cannot reach (made and ended on another thread); any thread.
     static bool AnyWaitingForLock();
 
-    // Lines that a hand-over could not write because another program held the logs' lock are kept
-    // for the process, never dropped: the next hand-over of their folder that gets the lock, this
-    // writer's, a later writer's, or the process's keeper thread that tries it every few
-    // milliseconds, writes them before any later line, in order. Kept in memory up to a bound, then
-    // in files of their own beside the logs, which are read back into the logs. What is held when
-    // the program ends (EndHeldLines) stays in those files. No producer waits for the lock.
+    // Lines that a hand-over could not write, because another program held the logs' lock or the disk
+    // refused them (full, or the folder not writable), are kept for the process, never dropped: the
+    // next hand-over of their folder that gets the lock and can write, this writer's, a later
+    // writer's, or the process's keeper thread that tries it every few milliseconds (a while after a
+    // refusal), writes them before any later line, in order. Kept in memory up to a bound, then in
+    // files of their own beside the logs, which are read back into the logs and removed once their
+    // lines are there. What is held when the program ends (EndHeldLines) stays in those files, which
+    // the next start writes into the logs, marked as late (see OpenLogs, WriteEarlierRuns). No
+    // producer waits for the lock.
     // The lines held now, and the lines that hand-overs left held so far (it never goes down); any thread.
     static int64_t LinesHeld();
     static int64_t LinesLeftHeld();
-    // What the windows and the program's warnings say of lines held, and of lines that the program's
-    // end left in files of their own (their paths in files).
+    // What the windows and the program's warnings say of lines held (for the lock, or for the disk
+    // that refused the last try), of lines that the program's end left in files of their own (their
+    // paths in files), of lines it could write nowhere, and of an earlier run's files whose lines wait.
     static QString HeldText(int64_t lines);
     static QString SideFilesText(int64_t lines, const QStringList& files);
+    static QString LostText(int64_t lines);
+    static QString EarlierWaitText(const QStringList& files);
+    // The program's start: the files of their own that an earlier run left beside the logs of the
+    // working folder are written into the logs from now on (the keeper thread does), before any other
+    // line, each between lines that say they come late; while the logs refuse them they stay where
+    // they are, named in LogWriteNotice's word. The first opening of the logs (OpenLogs) does the same
+    // for its folder; a folder without an event log yet is left to it.
+    static void WriteEarlierRuns();
     // The program's end: waits up to boundMs (real time) for another program's lock on the logs
     // to write what is held, then writes what is left to files of its own beside the logs, which
     // the warning and the returned text name (empty when nothing was left). The process's end calls
@@ -126,11 +139,9 @@ private:
     // an error line was written.
     void FlushIfDue(bool idle);
     // Every file's pending lines to the system, all under the logs' lock (see OpenLogs), after the
-    // opening's start afresh when that is still due. A write that fails is told (LogWriteNotice).
+    // opening's start afresh when that is still due and the lines held before them. A write that
+    // fails is told (LogWriteNotice), and what it left unwritten is held (HeldLines).
     void Deliver();
-    // One file's pending lines, on a line of their own; the file stays unsure when they could not all
-    // be written.
-    void Append(Pending& pending);
     QByteArray Encoded(const QString& line) const;
     // Lines wait in memory until they are delivered, or until they pass kPendingBytes.
     void Put(Pending& pending, const QString& line);
@@ -138,9 +149,14 @@ private:
     void PutError(const QString& line);
     void PutConnError(const QString& line);
     void WriteLine(QFile* file, const QString& line);
-    // Leaves the pending lines, or one line for a file, held behind another program's lock.
+    // Leaves the pending lines, or one line for a file, held (HeldLines): behind another program's
+    // lock, or behind lines held before them. refused: a write of it failed, it waits for the disk.
     void Hold();
-    void Hold(QFile* file, const QByteArray& line);
+    void Hold(QFile* file, const QByteArray& line, bool refused);
+    // Holds the files of their own that an earlier run left beside the logs at paths, marked as late
+    // in the codec's words (first: see HeldLines::TakeEarlierRuns); how many for each log.
+    static std::array<int, logwriting::kLogs> TakeEarlierRuns(const QStringList& paths, QTextCodec* codec,
+                                                              const logwriting::LogBytes& first = logwriting::LogBytes());
     void CloseLogs();
 
     int suppress;

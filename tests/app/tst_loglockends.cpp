@@ -13,6 +13,8 @@
 
 #include "framework/standartinfodialog.h"
 #include "platform/windowthread.h"
+#include "stand/log/logappend.h"
+#include "stand/log/logwritenotice.h"
 #include "stand/log/orv_log_event.h"
 #include "stand/log/orv_log_saver.h"
 #include "stand/standclock.h"
@@ -102,6 +104,7 @@ private slots:
     void cleanup()
     {
         ORV_log_saver::SetLockWaitMs(ORV_log_saver::kLockWaitMs);
+        logwriting::writefault::Set(logwriting::writefault::Kind::None);
         CloseAndSwitchOff();
         windowthread::AllowWait allow("the test's own end of what a failed row left held");
         ORV_log_saver::EndHeldLines(0);
@@ -110,6 +113,8 @@ private slots:
 
     void noExchangeIsLostBehindTheLock_data();
     void noExchangeIsLostBehindTheLock();
+    void theNextStartWritesAnEarlierRunsLines_data();
+    void theNextStartWritesAnEarlierRunsLines();
 
 private:
     std::unique_ptr<QTemporaryDir> work;
@@ -249,6 +254,55 @@ void TestLogLockEnds::noExchangeIsLostBehindTheLock()
              qPrintable(all.right(500)));
     if (held)
         held->Release();
+}
+
+void TestLogLockEnds::theNextStartWritesAnEarlierRunsLines_data()
+{
+    QTest::addColumn<bool>("diskFull");
+    QTest::newRow("the log writable: written at the start, marked as late") << false;
+    QTest::newRow("the disk full at the start: named in the messages, written once there is room") << true;
+}
+
+// An earlier run ended while its lines waited (another program's lock, a full disk): they are in files
+// of their own beside the logs. The program's start (as its entry does once the main window shows)
+// writes them into the log, before any line of its own, marked as late, and removes the files; while
+// the log refuses them, the main window's messages name the files, and say when the log is written again.
+void TestLogLockEnds::theNextStartWritesAnEarlierRunsLines()
+{
+    QFETCH(bool, diskFull);
+    window->show();
+    LogWriteNotice::Instance().Written();
+    const QString logs = QDir::current().absoluteFilePath(QStringLiteral("logs"));
+    QVERIFY(QFile(logs + QStringLiteral("/eventlog.txt")).open(QIODevice::WriteOnly));
+    // An id no process has (above the system's largest): the run that left the file has ended.
+    const QString side = logs + QStringLiteral("/eventlog-unwritten-20260101-120000-000-2147483646.txt");
+    {
+        QFile file(side);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("Program started, 01.01.2026 12:00:00.\r\n    an exchange of the earlier run\r\n");
+    }
+    if (diskFull)
+        logwriting::writefault::Set(logwriting::writefault::Kind::DiskFull, 0);
+    ORV_log_saver::WriteEarlierRuns();
+    if (diskFull) {
+        const QString named = ORV_log_saver::EarlierWaitText({QDir::toNativeSeparators(side)});
+        QTRY_VERIFY_WITH_TIMEOUT(Messages().contains(named), 10000);
+        QVERIFY(QFile::exists(side));
+        QVERIFY(FileText(logs + QStringLiteral("/eventlog.txt")).isEmpty());
+        logwriting::writefault::Set(logwriting::writefault::Kind::None);
+        QTRY_VERIFY_WITH_TIMEOUT(Messages().contains(LogWriteNotice::WrittenAgainText()), 10000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ORV_log_saver::LinesHeld(), int64_t(0), 10000);
+    QVERIFY(!QFile::exists(side));
+    QCOMPARE(FileText(logs + QStringLiteral("/eventlog.txt")),
+             QStringLiteral("Lines that an earlier run of the program could not write, written late from %1:\r\n"
+                            "Program started, 01.01.2026 12:00:00.\r\n    an exchange of the earlier run\r\n"
+                            "End of the lines written late.\r\n")
+                 .arg(QDir::toNativeSeparators(side)));
+    // A connection's lines come after them.
+    Connect();
+    QTRY_VERIFY_WITH_TIMEOUT(RequestLines(EventLog()).size() > 0, 10000);
+    QVERIFY(EventLog().indexOf(QLatin1String("End of the lines written late.")) < EventLog().lastIndexOf(QLatin1String("Program started, ")));
 }
 
 ORV_APP_TEST_MAIN(TestLogLockEnds, "en_US.UTF-8")

@@ -973,8 +973,9 @@ void TestLogFiles::twoProgramsLoseAndCutNothing()
     QCOMPARE(turnovers, kRounds);
 }
 
-// A full disk: the lines that fit are written whole, the one the disk cuts stays torn, the rest are
-// lost, and the technician is told once; the next opening, with room again, starts on a line of its own.
+// A full disk (a real one, where a small file system can be made): the lines that fit are written
+// whole, the one the disk cuts is taken off again, the rest are held and the technician is told once;
+// once there is room again every line is in the log, in order, and the technician is told that too.
 void TestLogFiles::fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine()
 {
     testsupport::SmallFileSystem disk(64);
@@ -1009,19 +1010,19 @@ void TestLogFiles::fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine()
     const QString text = told.first().first().toString();
     QVERIFY2(text.contains(QLatin1String("logs/")) && text.contains(QLatin1String("No space left on device")), qPrintable(text));
 
+    // Whole lines only: the cut one was taken off, it and the rest are held.
     const QStringList full = Lines(kEventLog);
-    QVERIFY2(full.size() > 3, qPrintable(full.join('\n')));
+    QVERIFY2(full.size() >= 2, qPrintable(full.join('\n')));
     QVERIFY(full.at(0).startsWith(QStringLiteral("Log file created, ")));
     QVERIFY(full.at(1).startsWith(QStringLiteral("Program started, ")));
-    const int whole = full.size() - 3;
+    const int whole = full.size() - 2;
+    QVERIFY(whole < kLines);
     for (int i = 0; i < whole; ++i)
         QCOMPARE(full.at(2 + i), line(i));
-    // The last line is cut short, without its line end.
-    const QString torn = full.last();
-    QVERIFY2(!torn.isEmpty() && torn != line(whole) && line(whole).startsWith(torn), qPrintable(torn));
-    QVERIFY(!ReadAll(kEventLog).endsWith("\n"));
+    QVERIFY(ReadAll(kEventLog).endsWith("\r\n"));
+    QVERIFY(ORV_log_saver::LinesHeld() >= kLines - whole);
 
-    // Room again: the next opening's lines stand on lines of their own, and the log is written again.
+    // Room again: the held lines go in first, in order, then the next opening's.
     QVERIFY(disk.Free());
     {
         ORV_log_saver saver;
@@ -1030,12 +1031,18 @@ void TestLogFiles::fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine()
         saver.append_message(QStringLiteral("room again"));
         saver.LogStop();
     }
-    QCOMPARE(told.count(), 1);
+    QTRY_COMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
+    QCOMPARE(told.count(), 2);
+    QCOMPARE(told.last().first().toString(), LogWriteNotice::WrittenAgainText());
     const QStringList after = Lines(kEventLog);
     QCOMPARE(after.mid(0, full.size()), full);
-    QVERIFY2(Matches(after.value(full.size()), QStringLiteral("Program started, ") + kDate + "\\."), qPrintable(after.value(full.size())));
-    QCOMPARE(after.value(full.size() + 1), QStringLiteral("room again"));
-    QVERIFY(Matches(after.value(full.size() + 2), QStringLiteral("Program terminated, ") + kDate + "\\."));
+    for (int i = whole; i < kLines; ++i)
+        QCOMPARE(after.value(2 + i), line(i));
+    QVERIFY(Matches(after.value(2 + kLines), QStringLiteral("Program terminated, ") + kDate + "\\."));
+    QCOMPARE(after.value(3 + kLines), QString());
+    QVERIFY2(Matches(after.value(4 + kLines), QStringLiteral("Program started, ") + kDate + "\\."), qPrintable(after.value(4 + kLines)));
+    QCOMPARE(after.value(5 + kLines), QStringLiteral("room again"));
+    QVERIFY(Matches(after.value(6 + kLines), QStringLiteral("Program terminated, ") + kDate + "\\."));
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 }
 

@@ -1,0 +1,158 @@
+#include "stand/log/logappend.h"
+
+#include "stand/log/logwritenotice.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
+namespace logwriting {
+
+namespace {
+
+struct Fault
+{
+    std::atomic<bool> set{false};
+    std::mutex mutex;
+    writefault::Kind kind = writefault::Kind::None;
+    qint64 bytesLeft = 0;
+    std::function<void(const QString&)> watch;
+};
+
+Fault& TheFault()
+{
+    static Fault fault;
+    return fault;
+}
+
+// How many of want bytes the tests' stand-in lets through to the file (all when none is set), and why
+// not when none.
+qint64 Allowed(const QFile& file, qint64 want, QString* why)
+{
+    Fault& fault = TheFault();
+    if (!fault.set)
+        return want;
+    std::function<void(const QString&)> watch;
+    qint64 allowed = want;
+    {
+        std::lock_guard<std::mutex> lock(fault.mutex);
+        watch = fault.watch;
+        switch (fault.kind) {
+        case writefault::Kind::None:
+            break;
+        case writefault::Kind::DiskFull:
+            allowed = std::min(want, fault.bytesLeft);
+            fault.bytesLeft -= allowed;
+            *why = QStringLiteral("No space left on device");
+            break;
+        case writefault::Kind::Unwritable:
+            allowed = 0;
+            *why = QStringLiteral("Permission denied");
+            break;
+        }
+    }
+    if (watch)
+        watch(file.fileName());
+    return allowed;
+}
+
+// Whether the file is empty or ends with a whole line.
+bool EndsOnFreshLine(const QFile& log)
+{
+    QFile reader(log.fileName());
+    if (!reader.open(QIODevice::ReadOnly) || reader.size() == 0)
+        return true;
+    char last = '\n';
+    return !reader.seek(reader.size() - 1) || !reader.getChar(&last) || last == '\n';
+}
+
+} // namespace
+
+bool WriteWhole(QFile& file, const QByteArray& bytes, QString* reason, qint64* done)
+{
+    qint64 written = 0;
+    const auto tell = [&done, &written] {
+        if (done != nullptr)
+            *done = written;
+    };
+    while (written < bytes.size()) {
+        QString refused;
+        const qint64 allowed = Allowed(file, bytes.size() - written, &refused);
+        if (allowed == 0) {
+            *reason = refused;
+            tell();
+            return false;
+        }
+        const qint64 now = file.write(bytes.constData() + written, allowed);
+        if (now <= 0) {
+            *reason = file.errorString();
+            file.unsetError();
+            tell();
+            return false;
+        }
+        written += now;
+    }
+    tell();
+    return true;
+}
+
+qint64 AppendLines(QFile& file, const QByteArray& bytes, bool unsure, bool allOrNothing)
+{
+    // A line torn by a program that ended in the middle of a write, or one whose cut could not be
+    // taken off, is ended first: the lines that come after it are not glued to it.
+    QByteArray all = bytes;
+    int lead = 0;
+    if (unsure && !EndsOnFreshLine(file)) {
+        all.prepend("\r\n", 2);
+        lead = 2;
+    }
+    const qint64 before = file.size();
+    QString reason;
+    qint64 done = 0;
+    if (WriteWhole(file, all, &reason, &done))
+        return bytes.size();
+    LogWriteNotice::Instance().Failed(file.fileName(), reason);
+    // The whole lines that went in stay; the rest is held and written again, whole.
+    qint64 kept = 0;
+    if (!allOrNothing && done >= 2) {
+        const int end = all.lastIndexOf("\r\n", static_cast<int>(done - 2));
+        kept = end < 0 ? 0 : end + 2;
+    }
+    if (kept < done && !file.resize(before + kept)) {
+        // The cut stays: the lines written again are ended off from it (unsure), and none of this
+        // call's counts as written when they must go in whole.
+        if (allOrNothing)
+            return 0;
+    }
+    return std::max<qint64>(0, kept - lead);
+}
+
+int64_t LineCount(const QByteArray& bytes)
+{
+    return bytes.count("\r\n");
+}
+
+namespace writefault {
+
+void Set(Kind kind, qint64 bytesLeft)
+{
+    Fault& fault = TheFault();
+    std::lock_guard<std::mutex> lock(fault.mutex);
+    fault.kind = kind;
+    fault.bytesLeft = bytesLeft;
+    fault.set = kind != Kind::None || fault.watch;
+}
+
+void Watch(std::function<void(const QString& fileName)> watch)
+{
+    Fault& fault = TheFault();
+    std::lock_guard<std::mutex> lock(fault.mutex);
+    fault.watch = std::move(watch);
+    fault.set = fault.kind != Kind::None || fault.watch;
+}
+
+} // namespace writefault
+
+} // namespace logwriting

@@ -1,0 +1,47 @@
+#pragma once
+// How the exchange log's writers put lines into a file: whole lines or none, every failure told; and
+// the tests' stand-in for a disk that refuses them.
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class QFile;
+
+namespace logwriting {
+
+// The three logs, in this order everywhere: the event log, the error log and the connection error
+// log. Whether each is started afresh once it has outgrown its bound: the connection error log is
+// kept whole, it is small and its history is what a stand fault is traced by.
+constexpr int kLogs = 3;
+constexpr bool kTurnsOver[kLogs] = {true, true, false};
+using LogBytes = std::array<QByteArray, kLogs>;
+
+// Writes all of bytes, or says why not: a full disk takes part of a write without a word, and the rest
+// asked for again fails with the reason. done (may be null): the bytes that went to the file.
+bool WriteWhole(QFile& file, const QByteArray& bytes, QString* reason, qint64* done = nullptr);
+
+// Appends lines to a log, on a line of their own when unsure (the file may end in the middle of a
+// line: another program's, or a write that failed). Returns how many bytes of bytes are in the file:
+// all of them, or, when a write failed (told, LogWriteNotice), the whole lines before it; a line that
+// the failure cut short is taken off the file again, so that it goes in whole later. allOrNothing: a
+// failure takes off everything this call wrote (a file of held lines is in the log whole or not at all).
+qint64 AppendLines(QFile& file, const QByteArray& bytes, bool unsure, bool allOrNothing = false);
+
+int64_t LineCount(const QByteArray& bytes);
+
+// For tests: a disk that refuses the logs' writes, and those of their files of their own, as a full
+// disk or a folder this program may not write do. Every write of the exchange log passes WriteWhole.
+namespace writefault {
+enum class Kind { None, DiskFull, Unwritable };
+// DiskFull lets bytesLeft more bytes through, then refuses every write ("No space left on device");
+// Unwritable refuses every write ("Permission denied"); None ends it.
+void Set(Kind kind, qint64 bytesLeft = 0);
+// Called with the file's name before each write (null: none), on the writing thread.
+void Watch(std::function<void(const QString& fileName)> watch);
+} // namespace writefault
+
+} // namespace logwriting
