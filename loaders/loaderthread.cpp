@@ -1,13 +1,16 @@
 #include "loaders/loaderthread.h"
 
 #include "loaders/loglinerelay.h"
+#include "stand/log/orv_decoder_map.h"
 #include "stand/modules/powersupply.h"
 #include "stand/orv_exception.h"
 #include "stand/orv_library.h"
+#include "stand/standfault.h"
 #include "stand/standframe.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
 
+#include <QCoreApplication>
 #include <QMetaMethod>
 #include <QStringBuilder>
 
@@ -103,8 +106,20 @@ bool LoaderThread::Fail(const QString& redLine, const QString& reason)
 {
     Log(redLine, Qt::red);
     emit logTrans(QStringLiteral("FALSE"), 1);
-    emit logTrans(reason, 3);
+    Reason(reason);
     return false;
+}
+
+void LoaderThread::Reason(const QString& own)
+{
+    emit logTrans(standError != nullptr ? StandFailureText() : own, 3);
+}
+
+QString LoaderThread::StandFailureText() const
+{
+    if (standError == nullptr)
+        return QString();
+    return standfault::StandFailedSentence(*standError) + QLatin1Char(' ') + standError->Description();
 }
 
 void LoaderThread::RequestStop()
@@ -143,6 +158,9 @@ void LoaderThread::ReportFailure()
         const QString text = QString::fromUtf8(kStoppedText);
         emit logTrans(text, 3);
         emit jobStopped(text);
+    } else if (standError != nullptr) {
+        // Whichever step gave up on it, the job failed because the stand did.
+        Reason(QString());
     }
     emit resultProg(0);
 }
@@ -221,10 +239,16 @@ bool LoaderThread::SendCommand(const uint8_t* frame)
     ORV_Library& library = ORV_Library::Instance();
     answeredAsRequested = false;
     answerCame = false;
+    // Whatever this command brings is its own answer's or nothing.
+    answerData.fill(0);
+    answerDataLength = 0;
     if (!library.IsOpened())
         return FaultOf(0, QStringLiteral("стенд не открыт"));
     if (Refused())
         return FaultOf(0, QString::fromUtf8(kStoppedText));
+    // After the stand's failure only the commands that put the stand back go out.
+    if (HaltedByStand())
+        return FaultOf(0, QStringLiteral("стенд отказал"));
     const uint16_t total = static_cast<uint16_t>(frame[2] * 256 + frame[3] + 4);
     requestBuffer.assign(frame, frame + total);
     if (const uint8_t status = library.Write(channel.data(), requestBuffer.data(), &total); status != 0) {
@@ -281,9 +305,55 @@ bool LoaderThread::Exchange()
         Log(QStringLiteral("Не верная команда"), Qt::red);
         return FaultOf(0, QStringLiteral("ответ в режиме %1").arg(buffer[1]));
     }
+    if (ShapeOf(requestBuffer.data(), buffer, received) == Shape::NotWhole)
+        return StandFailed(requestBuffer.data(), buffer);
     if (!TakeAnswer(buffer, received))
         return FaultOf(0, QStringLiteral("команда не выполнена"));
     return true;
+}
+
+ORV_answer_data LoaderThread::TakenData(uint8_t code) const
+{
+    // Every module names its program in seven bytes, all of which the module info shows.
+    constexpr uint8_t kProgramNameLength = 7;
+    return code == 'N' ? ORV_answer_data::Bytes(kProgramNameLength) : ORV_answer_data::Unstated();
+}
+
+LoaderThread::Shape LoaderThread::ShapeOf(const uint8_t* request, const uint8_t* answer, uint32_t received) const
+{
+    constexpr uint32_t kDataIndex = standframe::kEchoIndex + 1;
+    const uint8_t code = request[standframe::kEchoIndex];
+    if (received < kDataIndex || answer[standframe::kEchoIndex] != code)
+        return Shape::NotWhole;
+    const bool closed = received > kDataIndex && answer[received - 1] == standframe::kTerminator;
+    if (!closed && !MayComeUnclosed(code))
+        return received == kDataIndex + 1 ? Shape::Refusal : Shape::NotWhole;
+    if (closed && received == kDataIndex + 2 && CarriesUnitStatus(request[0], code))
+        return Shape::Refusal;
+    const auto dataLength = static_cast<uint16_t>(received - kDataIndex - (closed ? 1 : 0));
+    const uint8_t* data = answer + kDataIndex;
+    const uint8_t* payload = request + standframe::kHeaderLength;
+    const uint16_t length = standframe::PayloadLength(request);
+    // The module's statement of its answer, the one the module command classes judge by, and what the
+    // loader reads of it.
+    if (!ORV_AnswerCarriesStatedData(request[0], payload, length, data, dataLength)
+        || !TakenData(code).IsWhole(payload, length, data, dataLength))
+        return Shape::NotWhole;
+    return Shape::Whole;
+}
+
+bool LoaderThread::StandFailed(const uint8_t* request, const uint8_t* answer)
+{
+    if (standError == nullptr) {
+        standError = std::make_unique<ORV_Exception>(0, request[0], answer + standframe::kEchoIndex);
+        standError->KeepData();
+        // The stand error names the modules the program's own commands reach; the BDM loader only the
+        // loaders reach, by the name the catalogue gives it.
+        if (request[0] == standframe::AddressBdmLoader)
+            standError->moduleName = QCoreApplication::translate("ORV_Exception", "BDM loader (M2)");
+    }
+    Log(StandFailureText(), Qt::red);
+    return FaultOf(0, QStringLiteral("ответ не целый"));
 }
 
 bool LoaderThread::FaultOf(int status, const QString& fault)

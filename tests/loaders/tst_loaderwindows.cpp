@@ -819,7 +819,7 @@ private slots:
         QStringList shown;
         Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
         shown << info->text();
-        StandSim_InjectFault(1, 0x06, StandSimFaultNoTerminator, 0, 1);
+        StandSim_InjectFault(1, 0x06, StandSimFaultWrongMode, 0, 1);
         Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
         shown << info->text() + "|" + info->styleSheet();
         Find<QLineEdit>(&window, "lineEdit_Serial")->setText("4711");
