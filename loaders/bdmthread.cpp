@@ -65,7 +65,7 @@ bool BdmThread::TakeAnswer(const uint8_t* buffer, uint32_t received)
     Log(QStringLiteral("Успешное выполнение команды"), Qt::black);
     // The answer was found whole (ShapeOf): its data is exactly what the reads take.
     if (echo == 0x03 || echo == 0x07 || echo == 0x0B) {
-        answerDataLength = static_cast<int>(TakenData(echo).size);
+        answerDataLength = static_cast<int>(DataLength(buffer, received));
         std::copy(buffer + 5, buffer + 5 + answerDataLength, answerData.begin());
     }
     return true;
@@ -77,7 +77,6 @@ ORV_answer_data BdmThread::TakenData(uint8_t code) const
     switch (code) {
     case 0x03: return ORV_answer_data::Bytes(2);
     case 0x07: return ORV_answer_data::Bytes(firmware::kPageSize);
-    case 0x0B: return ORV_answer_data::Bytes(1);
     default: return LoaderThread::TakenData(code);
     }
 }

@@ -325,12 +325,12 @@ LoaderThread::Shape LoaderThread::ShapeOf(const uint8_t* request, const uint8_t*
     const uint8_t code = request[standframe::kEchoIndex];
     if (received < kDataIndex || answer[standframe::kEchoIndex] != code)
         return Shape::NotWhole;
-    const bool closed = received > kDataIndex && answer[received - 1] == standframe::kTerminator;
+    const auto dataLength = static_cast<uint16_t>(DataLength(answer, received));
+    const bool closed = dataLength + kDataIndex < received;
     if (!closed && !MayComeUnclosed(code))
         return received == kDataIndex + 1 ? Shape::Refusal : Shape::NotWhole;
-    if (closed && received == kDataIndex + 2 && CarriesUnitStatus(request[0], code))
+    if (closed && dataLength == 1 && CarriesUnitStatus(request[0], code))
         return Shape::Refusal;
-    const auto dataLength = static_cast<uint16_t>(received - kDataIndex - (closed ? 1 : 0));
     const uint8_t* data = answer + kDataIndex;
     const uint8_t* payload = request + standframe::kHeaderLength;
     const uint16_t length = standframe::PayloadLength(request);
@@ -340,6 +340,14 @@ LoaderThread::Shape LoaderThread::ShapeOf(const uint8_t* request, const uint8_t*
         || !TakenData(code).IsWhole(payload, length, data, dataLength))
         return Shape::NotWhole;
     return Shape::Whole;
+}
+
+uint32_t LoaderThread::DataLength(const uint8_t* answer, uint32_t received)
+{
+    constexpr uint32_t kDataIndex = standframe::kEchoIndex + 1;
+    if (received <= kDataIndex)
+        return 0;
+    return received - kDataIndex - (answer[received - 1] == standframe::kTerminator ? 1 : 0);
 }
 
 bool LoaderThread::StandFailed(const uint8_t* request, const uint8_t* answer)

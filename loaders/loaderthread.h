@@ -141,6 +141,9 @@ protected:
     // did not carry the command out), or not whole. Every answer a loader takes bytes from is judged
     // here first, the supply's among them.
     enum class Shape { Whole, Refusal, NotWhole };
+    // The number of data bytes of an answer of received bytes: those after the echo, without the
+    // closing 0x0D when it has one.
+    static uint32_t DataLength(const uint8_t* answer, uint32_t received);
     Shape ShapeOf(const uint8_t* request, const uint8_t* answer, uint32_t received) const;
     // The answer of the request was not whole: the job's stand failure is kept (the first), said in a
     // red line, and no command but those that put the stand back goes out any more. Always false.

@@ -77,6 +77,10 @@ QList<Frame> Frames()
          "BDM loader (M2)"},
         {"BDM word read, second word", Bdm, BdmThread::JobReadSerial, 2, 0x03, Bytes({0x01, 0xE2}), {}, {},
          "Послали команду: Чтение слова из FLASH Блока", 1, "BDM loader (M2)"},
+        // The byte read that picks the unit's EEPROM settings once the NodeID is written: the job
+        // goes on after a read that only failed, but not after the stand's failure.
+        {"BDM byte read after the NodeID write", Bdm, BdmThread::JobWriteNodeId, 2, 0x03, Bytes({0x25, 0x00}), {}, {},
+         "Запись в EEPROM выполнена", 2, "BDM loader (M2)"},
         {"BDM page read", Bdm, BdmThread::JobProgram, 2, 0x07, QByteArray(), page.left(127), page + '\x5A', "", 0,
          "BDM loader (M2)"},
         {"BDM NodeID read", Bdm, BdmThread::JobReadSerial, 2, 0x0B, Bytes({7}), {}, {}, "", 0, "BDM loader (M2)"},
@@ -117,13 +121,13 @@ LoaderJobReport RunFrame(const Frame& frame, const std::function<bool(const Load
     return RunLoaderJob<CanThread>(BlockOf(frame), frame.job, false, onLine);
 }
 
-// The trace index of the n-th request (from 0) of command to address; -1 when there is none.
-int RequestIndex(int address, int command, int n)
+// The trace index of the first request of command to address from index from on; -1 when there is none.
+int RequestIndex(int address, int command, int from)
 {
     const QList<QByteArray> frames = Trace();
-    for (int i = 0; i < frames.size(); ++i) {
+    for (int i = from; i < frames.size(); ++i) {
         const QByteArray& f = frames[i];
-        if (f.size() > 4 && static_cast<uint8_t>(f[0]) == address && static_cast<uint8_t>(f[4]) == command && n-- == 0)
+        if (f.size() > 4 && static_cast<uint8_t>(f[0]) == address && static_cast<uint8_t>(f[4]) == command)
             return i;
     }
     return -1;
@@ -151,6 +155,15 @@ void BdmSupplyOnQuietly()
     BdmSupplyOn();
     StandSim_ClearTrace();
 }
+
+// The BDM worker with its answer data area in view.
+class PeekingBdmThread : public BdmThread
+{
+public:
+    using BdmThread::BdmThread;
+    using LoaderThread::answerData;
+    using LoaderThread::answerDataLength;
+};
 
 } // namespace
 
@@ -211,7 +224,9 @@ private slots:
         const QByteArray data = DataOf(row, Shape(shape));
         // The stand's own answer is the whole one where the row gives none.
         const bool inject = !(shape == Whole && row.whole.isEmpty());
+        int tracedBefore = 0;
         const auto injectNow = [&] {
+            tracedBefore = StandSim_TraceCount();
             StandSim_InjectAnswer(row.address, row.command, Data(data), data.size(), 1);
         };
         const QString after = QString::fromUtf8(row.after);
@@ -224,13 +239,13 @@ private slots:
             return false;
         });
         StandSim_ClearFaults();
-        const int occurrence = row.afterCount;
-        const int at = RequestIndex(row.address, row.command, occurrence);
+        // The row's request: the first of its command after the shape was let in.
+        const int at = RequestIndex(row.address, row.command, tracedBefore);
         QVERIFY2(at >= 0, qPrintable(TraceLines().join('\n')));
 
         if (shape == Whole) {
-            const QList<int> success = row.loader == Bdm ? QList<int>{row.job == BdmThread::JobProgram ? 3 : 2}
-                                                         : QList<int>{2};
+            const int bdmSuccess = row.job == BdmThread::JobProgram ? 3 : row.job == BdmThread::JobWriteNodeId ? 6 : 2;
+            const QList<int> success{row.loader == Bdm ? bdmSuccess : 2};
             QVERIFY2(report.results == success, qPrintable(report.Reason() + '\n' + report.Dump()));
             QVERIFY(!report.Reason().startsWith("The stand failed"));
             if (row.job == BdmThread::JobReadSerial && row.loader == Bdm) {
@@ -246,7 +261,11 @@ private slots:
         QCOMPARE(report.results, QList<int>{0});
         QVERIFY2(report.Reason().startsWith(SentenceStart(row)), qPrintable(report.Reason()));
         QVERIFY2(report.HasLine(report.Reason(), Qt::red), qPrintable(report.Dump()));
-        QVERIFY(!report.Reason().contains("Error status") || report.Reason().startsWith("The stand failed"));
+        // Every reason the job gave is the stand's: no step blames the unit in its own words.
+        for (const auto& [text, flag] : report.trans) {
+            if (flag == 3)
+                QCOMPARE(text, report.Reason());
+        }
 
         // Nothing from the answer reached a field: no serial but the unit's, no NodeID or type name
         // from a broken answer, and none after it.
@@ -297,6 +316,29 @@ private slots:
         QCOMPARE(worker.StandFailureText(),
                  QString("The stand failed, not the unit: its module BDM loader (M2) (address 2) gave no whole answer "
                          "to the command. Error status 0; address 2 (BDM loader (M2)); error code 11, 13."));
+    }
+
+    // A command whose answer brought nothing (the module refused it) leaves nothing in the data area:
+    // never the bytes of the read before it.
+    void theDataAreaHoldsOnlyItsOwnAnswer()
+    {
+        Prepare();
+        const QStringList block{"123456", "B", "2", "7", QString(), "1", QString()};
+        PeekingBdmThread worker(&block, BdmThread::JobReadSerial, nullptr);
+        windowthread::AllowWait allow("the test sends the worker's commands itself");
+        QVERIFY(worker.ResetUnit(2, 1));
+        QVERIFY(worker.ReadMemoryWord(2, 0xF016));
+        QCOMPARE(worker.answerDataLength, 2);
+        QCOMPARE(worker.answerData[0], uint8_t(0x01));
+        QCOMPARE(worker.answerData[1], uint8_t(0xE2));
+        // Nothing behind the plug any more: the module refuses the next read ([0x03, 'T']).
+        QVERIFY(StandSim_LoadScenario(R"({"modules": {}, "bdmTarget": {"present": false}, "units": []})"));
+        BdmSupplyOn();
+        QVERIFY(!worker.ReadMemoryWord(2, 0xF016));
+        QVERIFY(worker.StandError() == nullptr);
+        QCOMPARE(worker.answerDataLength, 0);
+        QCOMPARE(worker.answerData[0], uint8_t(0));
+        QCOMPARE(worker.answerData[1], uint8_t(0));
     }
 
     // The windows say it in their language, the numbers beside it, and keep their fields as they were.
