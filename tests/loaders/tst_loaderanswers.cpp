@@ -294,6 +294,43 @@ private slots:
         QVERIFY(report.stops.isEmpty());
     }
 
+    // An answer that repeats another command, or says '?', is no answer to the command, whatever its
+    // data would be worth for the command sent.
+    void anotherCommandsAnswerIsTheStands_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("what");
+        const QList<Frame> frames = Frames();
+        for (int f = 0; f < frames.size(); ++f) {
+            const QString name = QString::fromLatin1(frames[f].name);
+            if (name != "BDM NodeID read" && name != "CAN type name read" && name != "CAN supply reading")
+                continue;
+            QTest::addRow("%s, another echo", frames[f].name) << f << int(StandSimFaultWrongEcho)
+                                                              << "gave no whole answer to the command";
+            QTest::addRow("%s, '?'", frames[f].name) << f << int(StandSimFaultUnknown) << "did not know the command";
+        }
+    }
+    void anotherCommandsAnswerIsTheStands()
+    {
+        QFETCH(int, frame);
+        QFETCH(int, fault);
+        QFETCH(QString, what);
+        const Frame row = Frames().at(frame);
+        Prepare();
+        StandSim_InjectFault(row.address, row.command, fault, 0, 1);
+        const LoaderJobReport report = RunFrame(row, {});
+        StandSim_ClearFaults();
+        QCOMPARE(report.results, QList<int>{0});
+        const QString start = QStringLiteral("The stand failed, not the unit: its module %1 (address %2) %3.")
+                                  .arg(QString::fromLatin1(row.module))
+                                  .arg(row.address)
+                                  .arg(what);
+        QVERIFY2(report.Reason().startsWith(start), qPrintable(report.Reason()));
+        QVERIFY(report.nodeIds.isEmpty() || (row.loader == Can && report.nodeIds == QList<int>{21}));
+        QVERIFY(report.unitTypes.isEmpty());
+    }
+
     // The worker's stand failure is what a caller that runs the job judges the stand by: the self test
     // among them. Kept with its own bytes, whatever the job sent after it.
     void theJobKeepsItsStandFailure()
