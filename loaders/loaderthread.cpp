@@ -305,8 +305,16 @@ bool LoaderThread::Exchange()
         Log(QStringLiteral("Не верная команда"), Qt::red);
         return FaultOf(0, QStringLiteral("ответ в режиме %1").arg(buffer[1]));
     }
-    if (ShapeOf(requestBuffer.data(), buffer, received) == Shape::NotWhole)
+    switch (ShapeOf(requestBuffer.data(), buffer, received)) {
+    case Shape::NotWhole:
         return StandFailed(requestBuffer.data(), buffer);
+    case Shape::OtherCommand:
+        Log(QStringLiteral("Ответ на другую команду"), Qt::red);
+        return FaultOf(0, QStringLiteral("ответ на другую команду"));
+    case Shape::Whole:
+    case Shape::Refusal:
+        break;
+    }
     if (!TakeAnswer(buffer, received))
         return FaultOf(0, QStringLiteral("команда не выполнена"));
     return true;
@@ -323,8 +331,11 @@ LoaderThread::Shape LoaderThread::ShapeOf(const uint8_t* request, const uint8_t*
 {
     constexpr uint32_t kDataIndex = standframe::kEchoIndex + 1;
     const uint8_t code = request[standframe::kEchoIndex];
-    if (received < kDataIndex || answer[standframe::kEchoIndex] != code)
+    constexpr uint8_t kUnknownCommand = '?';
+    if (received < kDataIndex || answer[standframe::kEchoIndex] == kUnknownCommand)
         return Shape::NotWhole;
+    if (answer[standframe::kEchoIndex] != code)
+        return Shape::OtherCommand;
     const auto dataLength = static_cast<uint16_t>(DataLength(answer, received));
     const bool closed = dataLength + kDataIndex < received;
     if (!closed && !MayComeUnclosed(code))

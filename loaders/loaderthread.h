@@ -138,9 +138,11 @@ protected:
     // How an answer whose header was checked stands against its request: whole (its echo, closed by
     // 0x0D unless the command may come unclosed, and the data its command's statement and the
     // loader's reading give, no byte more or less), a refusal ([code, letter], unclosed: the module
-    // did not carry the command out), or not whole. Every answer a loader takes bytes from is judged
-    // here first, the supply's among them.
-    enum class Shape { Whole, Refusal, NotWhole };
+    // did not carry the command out), another command's answer (its echo is another code: the command
+    // is not confirmed, and nothing of it is taken), or not whole ('?' among them: the module did not
+    // know the command). Every answer a loader takes bytes from is judged here first, the supply's
+    // among them.
+    enum class Shape { Whole, Refusal, OtherCommand, NotWhole };
     // The number of data bytes of an answer of received bytes: those after the echo, without the
     // closing 0x0D when it has one.
     static uint32_t DataLength(const uint8_t* answer, uint32_t received);
