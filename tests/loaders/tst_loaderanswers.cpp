@@ -17,6 +17,7 @@
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/loaderjob.h"
 #include "tests/support/standsim.h"
+#include "tests/support/windowfit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -434,6 +435,11 @@ private slots:
         window->findChild<QPushButton*>("pushButton_ReadSerial")->click();
         StandSim_ClearFaults();
         const QString shown = window->findChild<QLabel*>("label_Info")->text();
+        // The sentence wraps in the result area: the window still fits the bench's screen.
+        const QSize size = window->sizeHint().expandedTo(window->minimumSizeHint());
+        const QSize room = BenchRoom(window.get());
+        QVERIFY2(size.width() <= room.width() && size.height() <= room.height(),
+                 qPrintable(QString("%1x%2").arg(size.width()).arg(size.height())));
         if (russian) {
             QApplication::removeTranslator(&loader);
             QApplication::removeTranslator(&main);
