@@ -298,8 +298,9 @@ bool CanThread::LoadFlashPage(uint8_t address, uint32_t target, const uint8_t* p
 bool CanThread::SupplyCommand(const uint8_t* payload, int length, uint8_t* data, bool* sent)
 {
     ORV_Library& library = ORV_Library::Instance();
-    // A command a stop refused, or a closed stand, switched nothing: the record stays as it is.
-    if (!library.IsOpened() || Refused())
+    // A command a stop refused, or a closed stand, switched nothing: the record stays as it is. After
+    // the stand's failure only the commands that put the stand back go out.
+    if (!library.IsOpened() || Refused() || HaltedByStand())
         return false;
     int status = 0;
     const bool ok = SupplyExchange(payload, length, data, sent, &status);
@@ -319,28 +320,28 @@ bool CanThread::SupplyExchange(const uint8_t* payload, int length, uint8_t* data
     std::vector<uint8_t> frame{kPowerSupplyAddress, 2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
     frame.insert(frame.end(), payload, payload + length);
     const uint16_t total = static_cast<uint16_t>(frame.size());
-    if (const uint8_t written = library.Write(kSupplyChannel, frame.data(), &total); written != 0)
+    if (const uint8_t written = library.Write(kSupplyChannel, frame.data(), &total); written != 0) {
+        StandFailed(written, frame.data(), nullptr, 0);
         return failed(QStringLiteral("Не удалось послать данные"), written);
+    }
     if (sent != nullptr)
         *sent = true;
     Log(QStringLiteral("Послали запрос напряжения ист. питания"), Qt::red);
     uint8_t buffer[256] = {};
     uint32_t received = sizeof buffer;
-    if (const uint8_t read = library.Read(kSupplyChannel, buffer, &received); read != 0)
+    if (const uint8_t read = library.Read(kSupplyChannel, buffer, &received); read != 0) {
+        StandFailed(read, frame.data(), nullptr, 0);
         return failed(QStringLiteral("Не удалось прочитать данные"), read);
+    }
     received = std::min<uint32_t>(received, sizeof buffer);
     answerCame = received >= 5 && static_cast<uint32_t>(buffer[2] * 256 + buffer[3] + 4) == received;
     // Only the command's own answer confirms it: its header, and closed, carrying the data its
-    // command states (two bytes for every channel read), none missing and none over. An answer that
-    // is not whole is the stand's failure, which ends the job; a refusal only fails the command.
-    if (!answerCame || !standframe::AnswersRequest(buffer, static_cast<uint16_t>(received), frame.data())) {
-        if (answerCame && buffer[0] == 0 && buffer[1] == frame[1]
-            && ShapeOf(frame.data(), buffer, received) == Shape::NotWhole)
-            StandFailed(frame.data(), buffer);
-        return failed(QStringLiteral("Ошибка выполнения команды"), 0);
-    }
-    if (ShapeOf(frame.data(), buffer, received) != Shape::Whole) {
-        StandFailed(frame.data(), buffer);
+    // command states (two bytes for every channel read), none missing and none over. The supply is
+    // never the unit: whatever else came (nothing, a cut answer, another address, mode or command, a
+    // refusal) is the stand's failure, which ends the job.
+    if (!answerCame || !standframe::AnswersRequest(buffer, static_cast<uint16_t>(received), frame.data())
+        || ShapeOf(frame.data(), buffer, received) != Shape::Whole) {
+        StandFailed(0, frame.data(), buffer, received);
         return failed(QStringLiteral("Ошибка выполнения команды"), 0);
     }
     Log(QStringLiteral("Успешное выполнение команды"), Qt::black);

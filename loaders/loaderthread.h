@@ -56,9 +56,11 @@ public:
     // command's own answer.
     static QString SupplyProblem(const uint8_t* payload, int length, int status, bool answered);
 
-    // The stand's failure that ended the job: the first answer of a stand module that was not whole
-    // (an echo alone where data was due, data short or over-counted, another command's echo); null
-    // while none came. Whoever runs a job judges the stand by it, as by a module command's stand error.
+    // The stand's failure that ended the job: the first exchange of its steps that failed at the stand
+    // (the library's status, silence, an answer cut, from another address or mode, another command's
+    // echo, an echo alone where data was due, data short or over-counted, a refusal that is not the
+    // unit's); null while none came. Whoever runs a job judges the stand by it, as by a module
+    // command's stand error.
     const ORV_Exception* StandError() const { return standError.get(); }
     // That failure in the one sentence of a stand failure, in the program's language, with its numbers:
     // "The stand failed, not the unit: its module … gave no whole answer to the command. Error status
@@ -147,9 +149,17 @@ protected:
     // closing 0x0D when it has one.
     static uint32_t DataLength(const uint8_t* answer, uint32_t received);
     Shape ShapeOf(const uint8_t* request, const uint8_t* answer, uint32_t received) const;
-    // The answer of the request was not whole: the job's stand failure is kept (the first), said in a
-    // red line, and no command but those that put the stand back goes out any more. Always false.
-    bool StandFailed(const uint8_t* request, const uint8_t* answer);
+    // The exchange of request failed at the stand: the library's status (not 0), or with status 0 no
+    // answer, or one that was not the request's whole answer (cut, another address, mode or command,
+    // data short or over, a refusal that is not the unit's). The job's stand failure is kept (the
+    // first), said in a red line in the one sentence, and no command but those that put the stand back
+    // goes out any more; one while the stand is put back is said, but is not the job's. answer and
+    // received: what came, if anything. Always false.
+    bool StandFailed(int status, const uint8_t* request, const uint8_t* answer, uint32_t received);
+    // Whether a module's refusal [code, letter] says what the unit did: the gateway's 'T', 'A', 'N'
+    // (the unit did not answer, aborted the transfer, the bus is off), the BDM loader's 'T' (nothing
+    // answered behind its plug). Any other letter, and any refusal of another module, is the stand's.
+    static bool UnitRefused(uint8_t address, uint8_t letter);
     // A stand failure came and the job is not putting the stand back: every command is refused.
     bool HaltedByStand() const { return standError != nullptr && !finishing; }
 

@@ -308,9 +308,10 @@ private slots:
         QTest::addColumn<int>("fault");
         QTest::addColumn<int>("parts");
         QTest::addColumn<QString>("problem");
-        // The record's words are the program's: the switch-off's stand error with the library's
-        // failure status; with its success (0), what the supply did.
-        const QString problem = "Error status %1; address 3 (Power supply (M2)); error code 33, 1.";
+        // The record's words are the program's: the stand's sentence of the switch-off with the library's
+        // failure status, its numbers beside it; with its success (0), what the supply did.
+        const QString problem = "The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete "
+                                "the exchange (status %1). Error status %1; address 3 (Power supply (M2)); error code 33, 1.";
         const QString noAnswer = "Power supply (M2), address 3: no answer to command 33, 1.";
         const QString notItsOwn = "Power supply (M2), address 3: command 33, 1 not confirmed (the answer was not its own).";
         QTest::newRow("completed") << -1 << 0 << 0 << QString();

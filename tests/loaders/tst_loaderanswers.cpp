@@ -296,19 +296,21 @@ private slots:
     }
 
     // An answer that says '?' is the stand's failure: the module did not know the command. One that
-    // repeats another command is not this command's answer: the command is not confirmed and nothing of
-    // the answer is taken, whatever its data would be worth for the command sent.
+    // repeats another command is not this command's answer: the stand's failure as well, as the module
+    // classes take it, and nothing of the answer is taken, whatever its data would be worth for the
+    // command sent.
     void anotherCommandsAnswerIsNoAnswer_data()
     {
         QTest::addColumn<int>("frame");
         QTest::addColumn<int>("fault");
-        QTest::addColumn<QString>("standSays"); // empty: the job fails in its own words
+        QTest::addColumn<QString>("standSays");
         const QList<Frame> frames = Frames();
         for (int f = 0; f < frames.size(); ++f) {
             const QString name = QString::fromLatin1(frames[f].name);
             if (name != "BDM NodeID read" && name != "CAN type name read" && name != "CAN supply reading")
                 continue;
-            QTest::addRow("%s, another echo", frames[f].name) << f << int(StandSimFaultWrongEcho) << QString();
+            QTest::addRow("%s, another echo", frames[f].name)
+                << f << int(StandSimFaultWrongEcho) << "gave no whole answer to the command";
             QTest::addRow("%s, '?'", frames[f].name) << f << int(StandSimFaultUnknown) << "did not know the command";
         }
     }
@@ -323,18 +325,12 @@ private slots:
         const LoaderJobReport report = RunFrame(row, {});
         StandSim_ClearFaults();
         QCOMPARE(report.results, QList<int>{0});
-        if (standSays.isEmpty()) {
-            QVERIFY2(!report.Reason().startsWith("The stand failed"), qPrintable(report.Reason()));
-            // The supply's commands say that their command was not carried out.
-            const QString line = row.address == 3 ? "Ошибка выполнения команды" : "Ответ на другую команду";
-            QVERIFY2(report.HasLine(line, Qt::red), qPrintable(report.Dump()));
-        } else {
-            const QString start = QStringLiteral("The stand failed, not the unit: its module %1 (address %2) %3.")
-                                      .arg(QString::fromLatin1(row.module))
-                                      .arg(row.address)
-                                      .arg(standSays);
-            QVERIFY2(report.Reason().startsWith(start), qPrintable(report.Reason()));
-        }
+        const QString start = QStringLiteral("The stand failed, not the unit: its module %1 (address %2) %3.")
+                                  .arg(QString::fromLatin1(row.module))
+                                  .arg(row.address)
+                                  .arg(standSays);
+        QVERIFY2(report.Reason().startsWith(start), qPrintable(report.Reason()));
+        QVERIFY2(report.HasLine(report.Reason(), Qt::red), qPrintable(report.Dump()));
         QVERIFY(report.nodeIds.isEmpty() || (row.loader == Can && report.nodeIds == QList<int>{21}));
         QVERIFY(report.unitTypes.isEmpty());
         // The stand put back, nothing sent after the answer but what does that.
