@@ -338,6 +338,162 @@ private slots:
         QCOMPARE(rest, (row.loader == Bdm ? QStringList{"2:0202"} : QStringList{"1:08", "1:07", "1:06"}));
     }
 
+    // Every way a loader's exchange fails is judged once, in the exchange every command passes: the
+    // library's status, silence, a cut length, another mode, another command's echo and a refusal whose
+    // letter is not the unit's are the stand's, said in the one sentence with its numbers as the job's
+    // words, its red line and the window's line, in the window's language; a refusal in which the module
+    // says what the unit did (the gateway's 'T', 'A', 'N', the BDM loader's 'T') stays the unit's, in the
+    // loaders' words. Either way nothing from the answer reaches a field, and the job puts the stand back.
+    // The faulted exchange is the NodeID read of each loader (BDM 0x0B; the gateway's 0x16, the first
+    // that reaches the unit); a refusal [code, letter] is its whole answer without the 0x0D, the unit's
+    // NodeID being the letter.
+    void standFailuresAreSaidInTheSentence_data()
+    {
+        QTest::addColumn<bool>("can");
+        QTest::addColumn<int>("view"); // the job itself, the window in English, the window in Russian
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("nodeId");
+        QTest::addColumn<QString>("unitWords"); // empty: the stand's
+        QTest::addColumn<QString>("what");      // what the stand's module did (WhatFailed)
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("numbers");   // the error code's two bytes
+        struct Case {
+            const char* name;
+            int fault;
+            int value;
+            int nodeId;
+            bool unitsOnBdm;
+            bool unitsOnCan;
+            // The bytes: the request's code and operand (r), or the answer's echo and first byte (a).
+            bool fromAnswer;
+            int echoXor;
+        };
+        const Case cases[] = {
+            {"library status", StandSimFaultActedStatus, 7, 7, false, false, false, 0},
+            {"silence", StandSimFaultSilence, 0, 7, false, false, false, 0},
+            {"cut length", StandSimFaultTruncate, 6, 7, false, false, true, 0},
+            {"wrong mode", StandSimFaultWrongMode, 0, 7, false, false, true, 0},
+            {"another command's echo", StandSimFaultWrongEcho, 0, 7, false, false, true, 0xFF},
+            {"whole [code, 'T'] refusal", StandSimFaultNoTerminator, 0, 'T', true, true, true, 0},
+            {"whole [code, 'A'] refusal", StandSimFaultNoTerminator, 0, 'A', false, true, true, 0},
+            {"whole [code, 'N'] refusal", StandSimFaultNoTerminator, 0, 'N', false, true, true, 0},
+            {"whole [code, 'X'] refusal", StandSimFaultNoTerminator, 0, 'X', false, false, true, 0},
+        };
+        for (bool can : {false, true}) {
+            const int code = can ? 0x16 : 0x0B;
+            // The CAN loader's NodeID read carries the serial number's low byte (4711).
+            const int operand = can ? 0x67 : 0;
+            for (const Case& c : cases) {
+                for (int view : {0, 1, 2}) {
+                    const bool units = can ? c.unitsOnCan : c.unitsOnBdm;
+                    const QString unitWords = !units ? QString() : can ? "Ошибка чтения NodeID" : "Ошибка чтения параметров блока";
+                    const QString what = c.fault == StandSimFaultActedStatus ? "did not complete the exchange (status %1)"
+                                                                             : "gave no whole answer to the command";
+                    const QString numbers = c.fromAnswer ? QStringLiteral("%1, %2").arg(code ^ c.echoXor).arg(c.nodeId)
+                                                         : QStringLiteral("%1, %2").arg(code).arg(operand);
+                    const char* const views[] = {"job", "window, English", "window, Russian"};
+                    QTest::addRow("%s, %s, %s", can ? "CAN" : "BDM", c.name, views[view])
+                        << can << view << c.fault << c.value << c.nodeId << unitWords << what
+                        << (c.fault == StandSimFaultActedStatus ? c.value : 0) << numbers;
+                }
+            }
+        }
+    }
+    void standFailuresAreSaidInTheSentence()
+    {
+        QFETCH(bool, can);
+        QFETCH(int, view);
+        QFETCH(int, fault);
+        QFETCH(int, value);
+        QFETCH(int, nodeId);
+        QFETCH(QString, unitWords);
+        QFETCH(QString, what);
+        QFETCH(int, status);
+        QFETCH(QString, numbers);
+        const int address = can ? 1 : 2;
+        const int command = can ? 0x16 : 0x0B;
+        QVERIFY(OpenStand());
+        QVERIFY(StandSim_LoadScenario(qPrintable(QString(R"({"modules": {}, "supply": [0, 24, 0],
+            "bdmTarget": {"cpu": "HCS12X", "serial": 123456, "nodeId": %1},
+            "units": [{"type": "BGARN", "family": "bgarn", "serial": 4711, "nodeId": %1, "deviceName": "BGARN22"}]})")
+                                                         .arg(nodeId))));
+        BdmSupplyOnQuietly();
+        const QString supplyBefore = SupplyState();
+        const auto sentence = [&](bool inRussian) {
+            const QString module = can ? (inRussian ? "Шлюз CAN (M2)" : "Gateway CAN (M2)")
+                                       : (inRussian ? "Загрузчик BDM (M2)" : "BDM loader (M2)");
+            QString did = what.arg(status);
+            if (inRussian)
+                did = status != 0 ? QString("не завершил обмен (статус %1)").arg(status) : "не дал полного ответа на команду";
+            const QString text = inRussian ? "Отказал стенд, а не блок: его модуль %1 (адрес %2) %3. Ошибка: статус %4; адрес "
+                                             "%2 (%1); код ошибки %5."
+                                           : "The stand failed, not the unit: its module %1 (address %2) %3. Error status %4; "
+                                             "address %2 (%1); error code %5.";
+            return text.arg(module).arg(address).arg(did).arg(status).arg(numbers);
+        };
+        const QString words = unitWords.isEmpty() ? sentence(false) : unitWords;
+
+        if (view == 0) {
+            // The job's words, its red line, and the stand put back: nothing after the faulted request but
+            // what does that.
+            StandSim_InjectFault(address, command, fault, value, 1);
+            const Frame row{"", can ? Can : Bdm, can ? int(CanThread::JobReadUnit) : int(BdmThread::JobReadSerial),
+                            address, command, {}, {}, {}, "", 0, ""};
+            const LoaderJobReport report = RunFrame(row, {});
+            StandSim_ClearFaults();
+            QCOMPARE(report.results, QList<int>{0});
+            QCOMPARE(report.Reason(), words);
+            for (const auto& [text, flag] : report.trans) {
+                if (flag == 3)
+                    QCOMPARE(text, words);
+            }
+            if (unitWords.isEmpty())
+                QVERIFY2(report.HasLine(words, Qt::red), qPrintable(report.Dump()));
+            else
+                QVERIFY2(!report.Dump().contains("The stand failed"), qPrintable(report.Dump()));
+            QVERIFY(report.nodeIds.isEmpty());
+            QVERIFY(report.serials.isEmpty() || report.serials == QList<uint>{123456});
+            QVERIFY(report.unitTypes.isEmpty());
+            const int at = RequestIndex(address, command, 0);
+            QVERIFY(at >= 0);
+            QCOMPARE(SentAfter(at), (can ? QStringList{"1:08", "1:07", "1:06"} : QStringList{"2:0202"}));
+            if (can)
+                QCOMPARE(ModuleState(1, "can"), Bytes({1}));
+            QCOMPARE(ModuleState(3, "bdm"), Bytes({1}));
+            QCOMPARE(SupplyState(), supplyBefore);
+            return;
+        }
+
+        // The window's line, in the window's language; the NodeID field keeps nothing of the answer.
+        const bool russian = view == 2;
+        QTranslator main;
+        QTranslator loader;
+        if (russian) {
+            QVERIFY(main.load(":/translations/main_ru"));
+            QVERIFY(loader.load(can ? ":/translations/orv_can_loader_ru" : ":/translations/orv_bdm_loader_ru"));
+            QApplication::installTranslator(&main);
+            QApplication::installTranslator(&loader);
+        }
+        std::unique_ptr<LoaderWindow> window;
+        if (can)
+            window = std::make_unique<DialogCAN>("4711", "", nullptr);
+        else
+            window = std::make_unique<DialogBDM>("", "", nullptr);
+        StandSim_InjectFault(address, command, fault, value, 1);
+        window->findChild<QPushButton*>("pushButton_ReadSerial")->click();
+        StandSim_ClearFaults();
+        const QString shown = window->findChild<QLabel*>("label_Info")->text();
+        const QString nodeField = window->findChild<QLineEdit*>("lineEdit_NodeID")->text();
+        window.reset();
+        if (russian) {
+            QApplication::removeTranslator(&loader);
+            QApplication::removeTranslator(&main);
+        }
+        QCOMPARE(shown, unitWords.isEmpty() ? sentence(russian) : unitWords);
+        QCOMPARE(nodeField, QString());
+    }
+
     // The worker's stand failure is what a caller that runs the job judges the stand by: the self test
     // among them. Kept with its own bytes, whatever the job sent after it.
     void theJobKeepsItsStandFailure()
