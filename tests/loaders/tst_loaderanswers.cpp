@@ -494,6 +494,52 @@ private slots:
         QCOMPARE(nodeField, QString());
     }
 
+    // The CAN loader's supply commands go out on an exchange of their own: the supply is never the unit,
+    // so every way its reading fails is the stand's, in the one sentence with its numbers, and the job
+    // switches nothing after it.
+    void supplyFailuresAreTheStands_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("numbers");
+        const QString noWholeAnswer = "gave no whole answer to the command";
+        // The reading's request: 0x25 for three channels.
+        QTest::newRow("not sent") << int(StandSimFaultWriteStatus) << 6 << "did not complete the exchange (status 6)" << 6
+                                  << "37, 3";
+        QTest::newRow("not read") << int(StandSimFaultActedStatus) << 7 << "did not complete the exchange (status 7)" << 7
+                                  << "37, 3";
+        QTest::newRow("silence") << int(StandSimFaultSilence) << 0 << noWholeAnswer << 0 << "37, 3";
+        QTest::newRow("wrong mode") << int(StandSimFaultWrongMode) << 0 << noWholeAnswer << 0 << "37, 0";
+        QTest::newRow("from another address") << int(StandSimFaultWrongAddress) << 0 << noWholeAnswer << 0 << "37, 0";
+        QTest::newRow("refused") << int(StandSimFaultNoTerminator) << 0 << noWholeAnswer << 0 << "37, 0";
+    }
+    void supplyFailuresAreTheStands()
+    {
+        QFETCH(int, fault);
+        QFETCH(int, value);
+        QFETCH(QString, what);
+        QFETCH(int, status);
+        QFETCH(QString, numbers);
+        Prepare();
+        const QString supplyBefore = SupplyState();
+        StandSim_InjectFault(3, 0x25, fault, value, 1);
+        const Frame row{"", Can, CanThread::JobReadUnit, 3, 0x25, {}, {}, {}, "", 0, ""};
+        const LoaderJobReport report = RunFrame(row, {});
+        StandSim_ClearFaults();
+        const QString sentence = QStringLiteral("The stand failed, not the unit: its module Power supply (M2) (address 3) %1. "
+                                                "Error status %2; address 3 (Power supply (M2)); error code %3.")
+                                     .arg(what)
+                                     .arg(status)
+                                     .arg(numbers);
+        QCOMPARE(report.results, QList<int>{0});
+        QCOMPARE(report.Reason(), sentence);
+        QVERIFY2(report.HasLine(sentence, Qt::red), qPrintable(report.Dump()));
+        QCOMPARE(SentAfter(RequestIndex(3, 0x25, 0)), (QStringList{"1:08", "1:07", "1:06"}));
+        QCOMPARE(SupplyState(), supplyBefore);
+    }
+
     // The worker's stand failure is what a caller that runs the job judges the stand by: the self test
     // among them. Kept with its own bytes, whatever the job sent after it.
     void theJobKeepsItsStandFailure()
