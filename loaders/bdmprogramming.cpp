@@ -82,7 +82,7 @@ bool BdmThread::ProgramUnit(uint8_t address)
         Log(refused, Qt::red);
         emit logTrans(QStringLiteral("FALSE"), 1);
         stepReason = refused;
-        emit logTrans(refused, 3);
+        Reason(refused);
         return false;
     }
     if (!LoadBootImage()) {
@@ -90,14 +90,14 @@ bool BdmThread::ProgramUnit(uint8_t address)
         Log(bootImageError, Qt::red);
         emit logTrans(QStringLiteral("FALSE"), 1);
         stepReason = bootImageError;
-        emit logTrans(bootImageError, 3);
+        Reason(bootImageError);
         return false;
     }
     Log(QStringLiteral("Считан файл BootROM прошивки"), Qt::green);
     if (!reader.CountPages()) {
         Log(QStringLiteral("Ошибка чтения файла прошивки"), Qt::red);
         emit logTrans(QStringLiteral("FALSE"), 1);
-        emit logTrans(QStringLiteral("Ошибка подготовки Блока"), 3);
+        Reason(QStringLiteral("Ошибка подготовки Блока"));
         return false;
     }
     Log(QStringLiteral("Прочитали количество страниц для записи"), Qt::green);
@@ -108,7 +108,7 @@ bool BdmThread::ProgramUnit(uint8_t address)
     if (!EraseFlashAndEeprom(address)) {
         Log(QStringLiteral("Ошибка стирания FLASH и EEPROM"), Qt::red);
         emit logTrans(QStringLiteral("FALSE"), 1);
-        emit logTrans(QStringLiteral("Ошибка стирания FLASH и EEPROM"), 3);
+        Reason(QStringLiteral("Ошибка стирания FLASH и EEPROM"));
         return false;
     }
     Log(QStringLiteral("Стерли содержимое FLASH и EEPROM"), Qt::green);
@@ -117,7 +117,7 @@ bool BdmThread::ProgramUnit(uint8_t address)
     if (!SetProgrammingMode(address)) {
         Log(QStringLiteral("Ошибка установки режима программирования"), Qt::red);
         emit logTrans(QStringLiteral("FALSE"), 1);
-        emit logTrans(QStringLiteral("Ошибка установки режима программирования"), 3);
+        Reason(QStringLiteral("Ошибка установки режима программирования"));
         return false;
     }
     Log(QStringLiteral("Установили режим программирования"), Qt::green);
@@ -177,7 +177,7 @@ bool BdmThread::WriteMainFirmware(uint8_t address)
     if (!WriteFirmwareFile(address)) {
         Log(QStringLiteral("Ошибка записи основной прошивки"), Qt::red);
         emit logTrans(QStringLiteral("FALSE"), 1);
-        emit logTrans(QStringLiteral("Ошибка программирования"), 3);
+        Reason(QStringLiteral("Ошибка программирования"));
         return false;
     }
     Log(QStringLiteral("Основная прошивка записана"), Qt::green);

@@ -58,23 +58,27 @@ bool BdmThread::TakeAnswer(const uint8_t* buffer, uint32_t received)
     Log(QStringLiteral("Команда работы подтверждена"), Qt::black);
     Log(QStringLiteral("Длина пакета верная"), Qt::black);
     const uint8_t echo = buffer[4];
-    if (echo != 0x07 && echo != 'N' && buffer[received - 1] != 0x0D) {
+    if (!MayComeUnclosed(echo) && buffer[received - 1] != 0x0D) {
         Log(QStringLiteral("Ошибка выполнения команды"), Qt::red);
         return false;
     }
     Log(QStringLiteral("Успешное выполнение команды"), Qt::black);
-    if (echo == 0x03 && received >= 7) {
-        answerData[0] = buffer[5];
-        answerData[1] = buffer[6];
-        answerDataLength = 2;
-    } else if (echo == 0x07) {
-        answerDataLength = static_cast<int>(received - 5);
-        std::copy(buffer + 5, buffer + received, answerData.begin());
-    } else if (echo == 0x0B && received >= 6) {
-        answerData[0] = buffer[5];
-        answerDataLength = 1;
+    // The answer was found whole (ShapeOf): its data is exactly what the reads take.
+    if (echo == 0x03 || echo == 0x07 || echo == 0x0B) {
+        answerDataLength = static_cast<int>(DataLength(buffer, received));
+        std::copy(buffer + 5, buffer + 5 + answerDataLength, answerData.begin());
     }
     return true;
+}
+
+ORV_answer_data BdmThread::TakenData(uint8_t code) const
+{
+    // A word read brings the word, a page read the page; the module's statement leaves both open.
+    switch (code) {
+    case 0x03: return ORV_answer_data::Bytes(2);
+    case 0x07: return ORV_answer_data::Bytes(firmware::kPageSize);
+    default: return LoaderThread::TakenData(code);
+    }
 }
 
 // ---- commands ----
@@ -398,7 +402,7 @@ bool BdmThread::ReadUnitData(uint8_t address)
     if (!ReadMemoryWord(address, 0x001A)) {
         Log(QStringLiteral("Ошибка считывания типа МК"), Qt::red);
         emit logTrans(QStringLiteral("FALSE"), 1);
-        emit logTrans(QStringLiteral("Ошибка считывания типа МК"), 3);
+        Reason(QStringLiteral("Ошибка считывания типа МК"));
         Log(QStringLiteral("Тип МК не известен"), Qt::red);
         emit sendTypeCPU(0);
         return false;

@@ -62,6 +62,8 @@ private:
     using LoaderThread::Field;
     QString CommandName(uint8_t code) const override;
     bool TakeAnswer(const uint8_t* answer, uint32_t length) override;
+    ORV_answer_data TakenData(uint8_t code) const override;
+    bool MayComeUnclosed(uint8_t code) const override { return code == 0x07 || code == 'N'; }
 
     bool RunJob();
     // The request that every job starts with; false with the job's failure, and problem its reason.
@@ -116,7 +118,6 @@ private:
     bool WriteSequence(uint8_t address, std::initializer_list<RegisterStep> steps);
     bool WriteWindow(uint8_t address, int row, qint64 fileOffset, bool anyByte);
 
-    int answerDataLength = 0;
     std::array<uint8_t, 4096> bootImage{};
     bool bootImageLoaded = false;
     // Why LoadBootImage failed, naming the file or the folders searched.

@@ -128,23 +128,23 @@ bool CanThread::TakeAnswer(const uint8_t* buffer, uint32_t received)
         Log(QStringLiteral("Ошибка выполнения команды"), Qt::red);
         return false;
     }
+    // The answer was found whole (ShapeOf): a count byte counts exactly the bytes that follow it.
     switch (echo) {
     case 0x0D:
     case 0x10:
         // The page load's status: 0x0D when the unit took the page.
-        answerData[0] = received > 5 ? buffer[5] : 0xFF;
+        answerData[0] = buffer[5];
+        answerDataLength = 1;
         break;
     case 0x16:
-        answerData[0] = received > 6 ? buffer[5] : 0xFF;
+        answerData[0] = buffer[5];
+        answerDataLength = 1;
         break;
-    case 0x18: {
-        const uint32_t k = received > 6 ? buffer[5] : 0;
-        // Only the bytes that arrived before the closing 0x0D.
-        const uint32_t n = std::min<uint32_t>(k, received > 7 ? received - 7 : 0);
-        std::copy(buffer + 6, buffer + 6 + n, answerData.begin());
-        answerData[n] = 0;
+    case 0x18:
+        answerDataLength = buffer[5];
+        std::copy(buffer + 6, buffer + 6 + answerDataLength, answerData.begin());
+        answerData[static_cast<size_t>(answerDataLength)] = 0;
         break;
-    }
     default:
         break;
     }
@@ -298,8 +298,9 @@ bool CanThread::LoadFlashPage(uint8_t address, uint32_t target, const uint8_t* p
 bool CanThread::SupplyCommand(const uint8_t* payload, int length, uint8_t* data, bool* sent)
 {
     ORV_Library& library = ORV_Library::Instance();
-    // A command a stop refused, or a closed stand, switched nothing: the record stays as it is.
-    if (!library.IsOpened() || Refused())
+    // A command a stop refused, or a closed stand, switched nothing: the record stays as it is. After
+    // the stand's failure only the commands that put the stand back go out.
+    if (!library.IsOpened() || Refused() || HaltedByStand())
         return false;
     int status = 0;
     const bool ok = SupplyExchange(payload, length, data, sent, &status);
@@ -319,28 +320,35 @@ bool CanThread::SupplyExchange(const uint8_t* payload, int length, uint8_t* data
     std::vector<uint8_t> frame{kPowerSupplyAddress, 2, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
     frame.insert(frame.end(), payload, payload + length);
     const uint16_t total = static_cast<uint16_t>(frame.size());
-    if (const uint8_t written = library.Write(kSupplyChannel, frame.data(), &total); written != 0)
+    if (const uint8_t written = library.Write(kSupplyChannel, frame.data(), &total); written != 0) {
+        StandFailed(written, frame.data(), nullptr, 0);
         return failed(QStringLiteral("Не удалось послать данные"), written);
+    }
     if (sent != nullptr)
         *sent = true;
     Log(QStringLiteral("Послали запрос напряжения ист. питания"), Qt::red);
     uint8_t buffer[256] = {};
     uint32_t received = sizeof buffer;
-    if (const uint8_t read = library.Read(kSupplyChannel, buffer, &received); read != 0)
+    if (const uint8_t read = library.Read(kSupplyChannel, buffer, &received); read != 0) {
+        StandFailed(read, frame.data(), nullptr, 0);
         return failed(QStringLiteral("Не удалось прочитать данные"), read);
+    }
     received = std::min<uint32_t>(received, sizeof buffer);
     answerCame = received >= 5 && static_cast<uint32_t>(buffer[2] * 256 + buffer[3] + 4) == received;
-    const int k = received >= 4 ? buffer[2] * 256 + buffer[3] - 2 : -1;
-    // The readings must lie within what arrived, and only the command's own answer confirms it: closed,
-    // and carrying the data its command states (two bytes for every channel read), none missing.
-    if (received < 6 || buffer[received - 1] != 0x0D || k < 0 || k > 6 || static_cast<uint32_t>(k) + 6 > received
-        || !standframe::AnswersRequest(buffer, static_cast<uint16_t>(received), frame.data())
-        || !ORV_AnswerCarriesStatedData(kPowerSupplyAddress, payload, static_cast<uint16_t>(length), buffer + 5,
-                                        static_cast<uint16_t>(k)))
+    // Only the command's own answer confirms it: its header, and closed, carrying the data its
+    // command states (two bytes for every channel read), none missing and none over. The supply is
+    // never the unit: whatever else came (nothing, a cut answer, another address, mode or command, a
+    // refusal) is the stand's failure, which ends the job.
+    if (!answerCame || !standframe::AnswersRequest(buffer, static_cast<uint16_t>(received), frame.data())
+        || ShapeOf(frame.data(), buffer, received) != Shape::Whole) {
+        StandFailed(0, frame.data(), buffer, received);
         return failed(QStringLiteral("Ошибка выполнения команды"), 0);
+    }
     Log(QStringLiteral("Успешное выполнение команды"), Qt::black);
+    // A supply reading is the three channels' two bytes each, as the statement of the read found it.
+    constexpr uint32_t kReadingsLength = 6;
     if (data != nullptr)
-        std::copy(buffer + 5, buffer + 5 + k, data);
+        std::copy(buffer + 5, buffer + 5 + std::min<uint32_t>(received - 6, kReadingsLength), data);
     return true;
 }
 
@@ -361,7 +369,7 @@ bool CanThread::CheckSupply(bool powerCycle)
     emit logTrans(QStringLiteral("Проверка питания..."), 0);
     const auto fail = [this](const QString& text) {
         Log(text, Qt::red);
-        emit logTrans(text, 3);
+        Reason(text);
         return false;
     };
     const QString unread = QStringLiteral("Не удалось получить напряжения источников питания");
@@ -369,7 +377,7 @@ bool CanThread::CheckSupply(bool powerCycle)
     if (!ReadSupplyVoltages(readings))
         return fail(unread);
     if (!Delivers(readings, 0) && !Delivers(readings, 1) && !Delivers(readings, 2)) {
-        emit logTrans(QStringLiteral("Отсутствует питание на блоке!!!"), 3);
+        Reason(QStringLiteral("Отсутствует питание на блоке!!!"));
         return false;
     }
     if (!powerCycle)
@@ -407,7 +415,7 @@ bool CanThread::CheckSupply(bool powerCycle)
         deliveredReadings[static_cast<size_t>(2 * channel + 1)] = confirmed[2 * channel + 1];
     }
     if (live == 0) {
-        emit logTrans(QStringLiteral("Отсутствует питание на блоке!!!"), 3);
+        Reason(QStringLiteral("Отсутствует питание на блоке!!!"));
         return false;
     }
     emit logTrans(QStringLiteral("Сброс питания..."), 0);

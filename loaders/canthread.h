@@ -46,6 +46,12 @@ private:
     using LoaderThread::Field;
     QString CommandName(uint8_t code) const override;
     bool TakeAnswer(const uint8_t* answer, uint32_t length) override;
+    // The gateway's page loads' answers carry the unit's boot loader status when it refused the page.
+    bool CarriesUnitStatus(uint8_t address, uint8_t code) const override
+    {
+        return address != kSupplyAddress && (code == 0x0D || code == 0x10);
+    }
+    static constexpr uint8_t kSupplyAddress = 3;
 
     bool RunJob();
     bool ProgramUnit();

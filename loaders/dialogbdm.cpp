@@ -13,6 +13,12 @@ namespace {
 
 const char kFilter[] = "TSK&BNK&GLO Files(*.tsk *.bnk *.glo);;TSK Files(*.tsk);;BNK Files(*.bnk);;GLO Files(*.glo)";
 
+// A reason closed by its full stop once: the stand's sentence brings its own.
+QString Closed(const QString& reason)
+{
+    return reason.endsWith(QLatin1Char('.')) ? reason : reason + QLatin1Char('.');
+}
+
 } // namespace
 
 DialogBDM::DialogBDM(const QString& serial, const QString& nodeId, QWidget* parent)
@@ -166,14 +172,15 @@ void DialogBDM::on_checkBox_OnBDM_stateChanged(int state)
     // The box shows the supply as it is: still on.
     const QSignalBlocker quiet(ui->checkBox_OnBDM);
     ui->checkBox_OnBDM->setChecked(true);
-    TellBdmSupplyLeftOn(QStringLiteral("Питание Блока от BDM не выключено: %1.").arg(reason), false);
+    TellBdmSupplyLeftOn(QStringLiteral("Питание Блока от BDM не выключено: %1").arg(Closed(reason)), false);
 }
 
 void DialogBDM::RunCloseJob()
 {
     const QString reason = SwitchBdmSupplyOff();
     if (!reason.isEmpty())
-        TellBdmSupplyLeftOn(QStringLiteral("Питание Блока от BDM не выключено при закрытии окна: %1.").arg(reason), true);
+        TellBdmSupplyLeftOn(QStringLiteral("Питание Блока от BDM не выключено при закрытии окна: %1").arg(Closed(reason)),
+                            true);
 }
 
 QString DialogBDM::SwitchBdmSupplyOff()

@@ -1,13 +1,16 @@
 #include "loaders/loaderthread.h"
 
 #include "loaders/loglinerelay.h"
+#include "stand/log/orv_decoder_map.h"
 #include "stand/modules/powersupply.h"
 #include "stand/orv_exception.h"
 #include "stand/orv_library.h"
+#include "stand/standfault.h"
 #include "stand/standframe.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
 
+#include <QCoreApplication>
 #include <QMetaMethod>
 #include <QStringBuilder>
 
@@ -103,8 +106,20 @@ bool LoaderThread::Fail(const QString& redLine, const QString& reason)
 {
     Log(redLine, Qt::red);
     emit logTrans(QStringLiteral("FALSE"), 1);
-    emit logTrans(reason, 3);
+    Reason(reason);
     return false;
+}
+
+void LoaderThread::Reason(const QString& own)
+{
+    emit logTrans(standError != nullptr ? StandFailureText() : own, 3);
+}
+
+QString LoaderThread::StandFailureText() const
+{
+    if (standError == nullptr)
+        return QString();
+    return standfault::StandFailedSentence(*standError) + QLatin1Char(' ') + standError->Description();
 }
 
 void LoaderThread::RequestStop()
@@ -143,6 +158,9 @@ void LoaderThread::ReportFailure()
         const QString text = QString::fromUtf8(kStoppedText);
         emit logTrans(text, 3);
         emit jobStopped(text);
+    } else if (standError != nullptr) {
+        // Whichever step gave up on it, the job failed because the stand did.
+        Reason(QString());
     }
     emit resultProg(0);
 }
@@ -183,19 +201,22 @@ void LoaderThread::RecordSupplyCommand(const uint8_t* payload, int length, bool 
 
 QString LoaderThread::SupplyProblem(const uint8_t* payload, int length, int status, bool answered)
 {
-    // A lowering command holds its code and count.
-    if (status != 0)
-        return ORV_Exception(status, standframe::AddressPowerSupply, payload).Description();
+    // The numbers name the command and its first operand; a command of one byte has no operand.
+    std::array<uint8_t, ORV_Exception::kKeptBytes> bytes{};
+    std::copy(payload, payload + std::min<int>(std::max(length, 0), ORV_Exception::kKeptBytes), bytes.begin());
+    if (status != 0) {
+        // The library's failure is the stand's, said as every stand failure is, its numbers beside it.
+        ORV_Exception error(status, standframe::AddressPowerSupply, bytes.data());
+        return standfault::StandFailedSentence(error) + QLatin1Char(' ') + error.Description();
+    }
     // Status 0 is the library's success: the exchange went through and the supply's answer is what
     // failed, so a stand error "Error status 0" would name no error at all.
-    const int code = length > 0 ? payload[0] : 0;
-    const int operand = length > 1 ? payload[1] : 0;
     const QString text = answered ? tr("%1, address %2: command %3, %4 not confirmed (the answer was not its own).")
                                   : tr("%1, address %2: no answer to command %3, %4.");
     return text.arg(ORV_Exception::ModuleName(standframe::AddressPowerSupply))
         .arg(standframe::AddressPowerSupply)
-        .arg(code)
-        .arg(operand);
+        .arg(bytes[0])
+        .arg(bytes[1]);
 }
 
 // ---- exchange ----
@@ -221,15 +242,21 @@ bool LoaderThread::SendCommand(const uint8_t* frame)
     ORV_Library& library = ORV_Library::Instance();
     answeredAsRequested = false;
     answerCame = false;
+    // Whatever this command brings is its own answer's or nothing.
+    answerData.fill(0);
+    answerDataLength = 0;
     if (!library.IsOpened())
         return FaultOf(0, QStringLiteral("стенд не открыт"));
     if (Refused())
         return FaultOf(0, QString::fromUtf8(kStoppedText));
+    // After the stand's failure only the commands that put the stand back go out.
+    if (HaltedByStand())
+        return FaultOf(0, QStringLiteral("стенд отказал"));
     const uint16_t total = static_cast<uint16_t>(frame[2] * 256 + frame[3] + 4);
     requestBuffer.assign(frame, frame + total);
     if (const uint8_t status = library.Write(channel.data(), requestBuffer.data(), &total); status != 0) {
         Log(QStringLiteral("Не удалось послать данные"), Qt::red);
-        return FaultOf(status, QStringLiteral("данные не посланы (статус %1)").arg(status));
+        return StandFailed(status, requestBuffer.data(), nullptr, 0);
     }
     if (LinesTaken()) {
         // Made once per command and job, and shared by its frames' lines (a long job keeps tens of
@@ -255,13 +282,14 @@ bool LoaderThread::Exchange()
     uint32_t received = sizeof buffer;
     if (const uint8_t status = library.Read(channel.data(), buffer, &received); status != 0) {
         Log(QStringLiteral("Не удалось прочитать данные"), Qt::red);
-        return FaultOf(status, QStringLiteral("ответ не прочитан (статус %1)").arg(status));
+        return StandFailed(status, requestBuffer.data(), nullptr, 0);
     }
     received = std::min<uint32_t>(received, sizeof buffer);
+    // Silence, or an answer whose length is not the one its frame gives, is the stand's: no module
+    // answered the command whole.
     if (received < 5 || static_cast<uint32_t>(buffer[2] * 256 + buffer[3] + 4) != received) {
         Log(QStringLiteral("Ответ не пришел"), Qt::red);
-        return FaultOf(0, received == 0 ? QStringLiteral("ответ не пришел")
-                                        : QStringLiteral("ответ неполный (%1 байт)").arg(received));
+        return StandFailed(0, requestBuffer.data(), buffer, received);
     }
     answerCame = true;
     answeredAsRequested = standframe::AnswersRequest(buffer, static_cast<uint16_t>(received), requestBuffer.data());
@@ -274,16 +302,115 @@ bool LoaderThread::Exchange()
     }
     if (buffer[0] != 0) {
         Log(QStringLiteral("Не совпадает адрес"), Qt::red);
-        return FaultOf(0, QStringLiteral("ответ с адреса %1").arg(buffer[0]));
+        return StandFailed(0, requestBuffer.data(), buffer, received);
     }
     Log(QStringLiteral("Адрес верен"), Qt::black);
     if (buffer[1] != 2) {
         Log(QStringLiteral("Не верная команда"), Qt::red);
-        return FaultOf(0, QStringLiteral("ответ в режиме %1").arg(buffer[1]));
+        return StandFailed(0, requestBuffer.data(), buffer, received);
+    }
+    switch (ShapeOf(requestBuffer.data(), buffer, received)) {
+    case Shape::NotWhole:
+        return StandFailed(0, requestBuffer.data(), buffer, received);
+    case Shape::OtherCommand:
+        // The module classes take it as the stand's failure too: the module answered, but not this.
+        Log(QStringLiteral("Ответ на другую команду"), Qt::red);
+        return StandFailed(0, requestBuffer.data(), buffer, received);
+    case Shape::Refusal:
+        // A refusal is the unit's only where the module said what the unit did (the unit's boot loader's
+        // page status; the gateway's or BDM loader's letter for the unit); any other is the stand's.
+        if (!CarriesUnitStatus(requestBuffer[0], requestBuffer[standframe::kEchoIndex])
+            && !UnitRefused(requestBuffer[0], buffer[standframe::kEchoIndex + 1]))
+            return StandFailed(0, requestBuffer.data(), buffer, received);
+        break;
+    case Shape::Whole:
+        break;
     }
     if (!TakeAnswer(buffer, received))
         return FaultOf(0, QStringLiteral("команда не выполнена"));
     return true;
+}
+
+ORV_answer_data LoaderThread::TakenData(uint8_t code) const
+{
+    // Every module names its program in seven bytes, all of which the module info shows.
+    constexpr uint8_t kProgramNameLength = 7;
+    return code == 'N' ? ORV_answer_data::Bytes(kProgramNameLength) : ORV_answer_data::Unstated();
+}
+
+LoaderThread::Shape LoaderThread::ShapeOf(const uint8_t* request, const uint8_t* answer, uint32_t received) const
+{
+    constexpr uint32_t kDataIndex = standframe::kEchoIndex + 1;
+    const uint8_t code = request[standframe::kEchoIndex];
+    constexpr uint8_t kUnknownCommand = '?';
+    if (received < kDataIndex || answer[standframe::kEchoIndex] == kUnknownCommand)
+        return Shape::NotWhole;
+    if (answer[standframe::kEchoIndex] != code)
+        return Shape::OtherCommand;
+    const auto dataLength = static_cast<uint16_t>(DataLength(answer, received));
+    const bool closed = dataLength + kDataIndex < received;
+    if (!closed && !MayComeUnclosed(code))
+        return received == kDataIndex + 1 ? Shape::Refusal : Shape::NotWhole;
+    if (closed && dataLength == 1 && CarriesUnitStatus(request[0], code))
+        return Shape::Refusal;
+    const uint8_t* data = answer + kDataIndex;
+    const uint8_t* payload = request + standframe::kHeaderLength;
+    const uint16_t length = standframe::PayloadLength(request);
+    // The module's statement of its answer, the one the module command classes judge by, and what the
+    // loader reads of it.
+    if (!ORV_AnswerCarriesStatedData(request[0], payload, length, data, dataLength)
+        || !TakenData(code).IsWhole(payload, length, data, dataLength))
+        return Shape::NotWhole;
+    return Shape::Whole;
+}
+
+uint32_t LoaderThread::DataLength(const uint8_t* answer, uint32_t received)
+{
+    constexpr uint32_t kDataIndex = standframe::kEchoIndex + 1;
+    if (received <= kDataIndex)
+        return 0;
+    return received - kDataIndex - (answer[received - 1] == standframe::kTerminator ? 1 : 0);
+}
+
+bool LoaderThread::UnitRefused(uint8_t address, uint8_t letter)
+{
+    switch (address) {
+    case standframe::AddressGateway:
+        // The unit did not answer in time, aborted the transfer, or the bus is off.
+        return letter == 'T' || letter == 'A' || letter == 'N';
+    case standframe::AddressBdmLoader:
+        // Nothing answered behind the BDM plug.
+        return letter == 'T';
+    default:
+        return false;
+    }
+}
+
+bool LoaderThread::StandFailed(int status, const uint8_t* request, const uint8_t* answer, uint32_t received)
+{
+    // The numbers, as the module classes give them: the request's code and first operand when the
+    // library failed or nothing came, the answer's first bytes when one came; none read past either.
+    std::array<uint8_t, ORV_Exception::kKeptBytes> bytes{};
+    const uint8_t* from = request + standframe::kHeaderLength;
+    uint32_t available = standframe::PayloadLength(request);
+    if (status == 0 && answer != nullptr && received > standframe::kEchoIndex) {
+        from = answer + standframe::kEchoIndex;
+        available = received - standframe::kEchoIndex;
+    }
+    std::copy(from, from + std::min<uint32_t>(available, ORV_Exception::kKeptBytes), bytes.begin());
+    ORV_Exception error(status, request[0], bytes.data());
+    error.KeepData();
+    // The stand error names the modules the program's own commands reach; the BDM loader only the
+    // loaders reach, by the name the catalogue gives it.
+    if (request[0] == standframe::AddressBdmLoader)
+        error.moduleName = QCoreApplication::translate("ORV_Exception", "BDM loader (M2)");
+    // The job keeps the first of its own steps; each failure's line says what this exchange did. A
+    // failure while the stand is put back after the job ended is said in its line and in the warning
+    // of what was not put back, and leaves the job's result and reason as its steps gave them.
+    if (standError == nullptr && !finishing)
+        standError = std::make_unique<ORV_Exception>(error);
+    Log(standfault::StandFailedSentence(error) + QLatin1Char(' ') + error.Description(), Qt::red);
+    return FaultOf(status, QStringLiteral("стенд отказал"));
 }
 
 bool LoaderThread::FaultOf(int status, const QString& fault)

@@ -5,6 +5,7 @@
 
 #include "loaders/firmware.h"
 #include "platform/syncedthread.h"
+#include "stand/decoders/generic.h"
 #include "stand/standclock.h"
 
 #include <QColor>
@@ -14,9 +15,11 @@
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 class LogLineRelay;
+class ORV_Exception;
 
 class LoaderThread : public SyncedThread
 {
@@ -53,6 +56,17 @@ public:
     // command's own answer.
     static QString SupplyProblem(const uint8_t* payload, int length, int status, bool answered);
 
+    // The stand's failure that ended the job: the first exchange of its steps that failed at the stand
+    // (the library's status, silence, an answer cut, from another address or mode, another command's
+    // echo, an echo alone where data was due, data short or over-counted, a refusal that is not the
+    // unit's); null while none came. Whoever runs a job judges the stand by it, as by a module
+    // command's stand error.
+    const ORV_Exception* StandError() const { return standError.get(); }
+    // That failure in the one sentence of a stand failure, in the program's language, with its numbers:
+    // "The stand failed, not the unit: its module … gave no whole answer to the command. Error status
+    // 0; address 2 (…); error code 3, 13."; empty while none came.
+    QString StandFailureText() const;
+
 signals:
     void sendData(QString text, QColor color);
     void resultProg(int code);
@@ -79,6 +93,9 @@ protected:
     bool LinesTaken();
     // The red line and the job's "FALSE" with its reason; always false.
     bool Fail(const QString& redLine, const QString& reason);
+    // The job's reason: its own words, or the stand's failure (StandFailureText) once one came, since
+    // a step that failed on it failed because of the stand.
+    void Reason(const QString& own);
     // Waits on the stand clock; false when a stop cuts it short (never while finishing).
     bool Pause(uint32_t ms);
     // True when a stop was asked and the job is not putting the stand back; the first
@@ -104,14 +121,55 @@ protected:
 
     // The loader's name of a command code, for the line of each frame sent.
     virtual QString CommandName(uint8_t code) const = 0;
-    // An answer whose length, address and mode were checked: the loader's confirmation lines, the
-    // check that the command was carried out, and what the answer carries. False on a failed command.
+    // An answer whose length, address and mode were checked and that TakeWholeAnswer found whole: the
+    // loader's confirmation lines and what the answer carries into the data area. False on a failed
+    // command.
     virtual bool TakeAnswer(const uint8_t* answer, uint32_t length) = 0;
+    // What the loader itself takes from the answer to a command, where the module's own statement of
+    // the answer leaves its length open (a word or a page read, the program name); Unstated where it
+    // takes nothing more than the statement gives.
+    virtual ORV_answer_data TakenData(uint8_t code) const;
+    // Whether the answer to code may come without its closing 0x0D (the loader's page read, the
+    // program name): its data then runs to its last byte.
+    virtual bool MayComeUnclosed(uint8_t code) const { return code == 'N'; }
+    // Whether the answer to code may carry one byte of the unit's own status before its closing 0x0D in
+    // place of the stated data (a page the unit's boot loader refused): the unit's refusal, not a
+    // broken answer.
+    virtual bool CarriesUnitStatus(uint8_t /*address*/, uint8_t /*code*/) const { return false; }
+
+    // How an answer whose header was checked stands against its request: whole (its echo, closed by
+    // 0x0D unless the command may come unclosed, and the data its command's statement and the
+    // loader's reading give, no byte more or less), a refusal ([code, letter], unclosed: the module
+    // did not carry the command out), another command's answer (its echo is another code: the command
+    // is not confirmed, and nothing of it is taken), or not whole ('?' among them: the module did not
+    // know the command). Every answer a loader takes bytes from is judged here first, the supply's
+    // among them.
+    enum class Shape { Whole, Refusal, OtherCommand, NotWhole };
+    // The number of data bytes of an answer of received bytes: those after the echo, without the
+    // closing 0x0D when it has one.
+    static uint32_t DataLength(const uint8_t* answer, uint32_t received);
+    Shape ShapeOf(const uint8_t* request, const uint8_t* answer, uint32_t received) const;
+    // The exchange of request failed at the stand: the library's status (not 0), or with status 0 no
+    // answer, or one that was not the request's whole answer (cut, another address, mode or command,
+    // data short or over, a refusal that is not the unit's). The job's stand failure is kept (the
+    // first), said in a red line in the one sentence, and no command but those that put the stand back
+    // goes out any more; one while the stand is put back is said, but is not the job's. answer and
+    // received: what came, if anything. Always false.
+    bool StandFailed(int status, const uint8_t* request, const uint8_t* answer, uint32_t received);
+    // Whether a module's refusal [code, letter] says what the unit did: the gateway's 'T', 'A', 'N'
+    // (the unit did not answer, aborted the transfer, the bus is off), the BDM loader's 'T' (nothing
+    // answered behind its plug). Any other letter, and any refusal of another module, is the stand's.
+    static bool UnitRefused(uint8_t address, uint8_t letter);
+    // A stand failure came and the job is not putting the stand back: every command is refused.
+    bool HaltedByStand() const { return standError != nullptr && !finishing; }
 
     const QStringList* block;
     int job;
     firmware::Reader reader;
+    // The data of the last answer that was taken; emptied (zeros, length 0) before every command, so
+    // that no answer's bytes are ever read as a later one's.
     std::array<uint8_t, 512> answerData{};
+    int answerDataLength = 0;
     std::atomic<bool> stopRequested{false};
     // Wakes a pause when a stop is asked.
     StandClock::Wake stopWake;
@@ -154,4 +212,6 @@ private:
     QByteArray lastAnswer;
     // The line of an answer's bytes.
     void LogAnswer(const QByteArray& answer);
+    // The first stand failure of the job, with its own copy of the answer's first bytes.
+    std::unique_ptr<ORV_Exception> standError;
 };

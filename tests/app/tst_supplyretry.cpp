@@ -293,26 +293,26 @@ void TestSupplyRetry::theBdmLoadersCloseNamesTheSupply_data()
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("value");
     // What the loader says after "…при закрытии окна: ", and what the main window's line says
-    // happened: the stand error of a library status that failed (in the stand's sentence, its numbers
-    // beside it); with its success (0), what the supply did.
+    // happened: the stand error of a library status that failed; with its success (0), what the
+    // supply did.
     QTest::addColumn<QString>("loaderSays");
     QTest::addColumn<QString>("recorded");
     const int bdmSwitch = 0x0D;
     const QString noAnswer = QStringLiteral("Power supply (M2), address 3: no answer to command 13, 0.");
+    // The supply's failure is the stand's, said in the one sentence with its numbers.
+    const QString stand = QStringLiteral("The stand failed, not the unit: its module Power supply (M2) (address 3) %1. "
+                                         "Error status %2; address 3 (Power supply (M2)); error code %3.");
+    const QString noWholeAnswer = QStringLiteral("gave no whole answer to the command");
     QTest::newRow("every command refused") << -1 << int(StandSimFaultStatus) << 1
-                                           << "Нет связи с модулем стенда (блок питания, адрес 3: ответ не пришел)" << noAnswer;
+                                           << stand.arg(noWholeAnswer).arg(0).arg("78, 0") << noAnswer;
     QTest::newRow("the switch refused") << bdmSwitch << int(StandSimFaultStatus) << 1
-                                        << "Ошибка выключения питания BDM Блока (блок питания, адрес 3: ответ не пришел)"
-                                        << noAnswer;
-    QTest::newRow("the switch not taken") << bdmSwitch << int(StandSimFaultWriteStatus) << 6
-                                          << "Ошибка выключения питания BDM Блока (блок питания, адрес 3: данные не "
-                                             "посланы (статус 6))"
-                                          << "The stand failed, not the unit: its module Power supply (M2) (address 3) "
-                                             "did not complete the exchange (status 6). Error status 6; address 3 "
-                                             "(Power supply (M2)); error code 13, 0.";
+                                        << stand.arg(noWholeAnswer).arg(0).arg("13, 0") << noAnswer;
+    QTest::newRow("the switch not taken")
+        << bdmSwitch << int(StandSimFaultWriteStatus) << 6
+        << stand.arg("did not complete the exchange (status 6)").arg(6).arg("13, 0")
+        << stand.arg("did not complete the exchange (status 6)").arg(6).arg("13, 0");
     QTest::newRow("the switch answered as another command")
-        << bdmSwitch << int(StandSimFaultWrongEcho) << 0
-        << "Ошибка выключения питания BDM Блока (блок питания, адрес 3: ответ на другую команду)"
+        << bdmSwitch << int(StandSimFaultWrongEcho) << 0 << stand.arg(noWholeAnswer).arg(0).arg("242, 13")
         << "Power supply (M2), address 3: command 13, 0 not confirmed (the answer was not its own).";
 }
 
@@ -337,7 +337,7 @@ void TestSupplyRetry::theBdmLoadersCloseNamesTheSupply()
         Action("actionBDMLoader")->trigger();
         QCOMPARE(watch.windows, QStringList{QStringLiteral("DialogBDM")});
         const QString box = QStringLiteral("Не удалось отключить питание блока. Питание Блока от BDM не выключено при "
-                                           "закрытии окна: %1. Блок может оставаться под напряжением: отключите "
+                                           "закрытии окна: %1 Блок может оставаться под напряжением: отключите "
                                            "питание на стенде.")
                                 .arg(loaderSays);
         QCOMPARE(watch.boxes, QStringList{box});

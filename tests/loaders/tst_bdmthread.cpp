@@ -246,8 +246,12 @@ private slots:
                                                 << "FLASH verify error" << "Ошибка прошивки Блока" << true;
         QTest::newRow("silent unit") << R"({"present": false})" << true << 1 << "" << QStringList()
                                      << "Ошибка чтения параметров блока" << "Ошибка чтения параметров блока" << false;
+        // The loader module itself does not answer: the stand's failure.
         QTest::newRow("no BDM supply") << "{}" << false << 1 << "" << QStringList() << "Ошибка соединения с блоком BDMLoader"
-                                       << "Нет связи с блоком BDMLoader" << false;
+                                       << "The stand failed, not the unit: its module BDM loader (M2) (address 2) gave no "
+                                          "whole answer to the command. Error status 0; address 2 (BDM loader (M2)); error "
+                                          "code 78, 0."
+                                       << false;
         QTest::newRow("wrong file ending") << "{}" << true << 2 << "fw.s19" << good << "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): fw.s19"
                                            << "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): fw.s19" << false;
         QStringList broken = good;

@@ -308,9 +308,10 @@ private slots:
         QTest::addColumn<int>("fault");
         QTest::addColumn<int>("parts");
         QTest::addColumn<QString>("problem");
-        // The record's words are the program's: the switch-off's stand error with the library's
-        // failure status; with its success (0), what the supply did.
-        const QString problem = "Error status %1; address 3 (Power supply (M2)); error code 33, 1.";
+        // The record's words are the program's: the stand's sentence of the switch-off with the library's
+        // failure status, its numbers beside it; with its success (0), what the supply did.
+        const QString problem = "The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete "
+                                "the exchange (status %1). Error status %1; address 3 (Power supply (M2)); error code 33, 1.";
         const QString noAnswer = "Power supply (M2), address 3: no answer to command 33, 1.";
         const QString notItsOwn = "Power supply (M2), address 3: command 33, 1 not confirmed (the answer was not its own).";
         QTest::newRow("completed") << -1 << 0 << 0 << QString();
@@ -367,7 +368,7 @@ private slots:
     }
 
     // A reading without the two bytes of every channel it asked for is no reading: no missing channel
-    // reads 0 V, nothing is switched, and the job says that the voltages could not be read.
+    // reads 0 V, nothing is switched, and the job says that the stand failed.
     void supplyReadingWithoutItsDataFails_data()
     {
         QTest::addColumn<QByteArray>("answer"); // between the echo and the 0x0D
@@ -384,7 +385,9 @@ private slots:
         const LoaderJobReport report = RunLoaderJob<CanThread>(Block(QString(), "1"), CanThread::JobReadUnit);
         StandSim_ClearFaults();
         QCOMPARE(report.results, QList<int>{0});
-        QCOMPARE(report.Reason(), QString("Не удалось получить напряжения источников питания"));
+        QVERIFY2(report.Reason().startsWith("The stand failed, not the unit: its module Power supply (M2) (address 3) "
+                                            "gave no whole answer to the command. Error status 0; address 3"),
+                 qPrintable(report.Reason()));
         QVERIFY2(report.HasLine("Ошибка выполнения команды", Qt::red), qPrintable(report.Dump()));
         QCOMPARE(PayloadsTo(3).size(), 1);
         QCOMPARE(SupplyState(), supplyBefore);
@@ -462,16 +465,19 @@ private slots:
         QCOMPARE(Number("can"), 1);
     }
 
+    // An answer cut before its closing byte is no refusal of the gateway ([code, letter]) but the
+    // stand's failure: the set-up adds its red line, and the job's reason is the stand's.
     void answerWithoutTerminatorFails()
     {
         Prepare(Scenario(QString()));
         StandSim_InjectFault(1, 0x06, StandSimFaultNoTerminator, 0, 1);
         const LoaderJobReport report = RunLoaderJob<CanThread>(Block(), CanThread::JobReadUnit);
         QCOMPARE(report.results, QList<int>{0});
-        QVERIFY(report.HasLine("Ошибка выполнения команды", Qt::red));
+        const QString sentence = "The stand failed, not the unit: its module Gateway CAN (M2) (address 1) gave no whole "
+                                 "answer to the command. Error status 0; address 1 (Gateway CAN (M2)); error code 6, 0.";
+        QVERIFY2(report.HasLine(sentence, Qt::red), qPrintable(report.Dump()));
         QVERIFY(report.HasLine("Ошибка настройки CAN-контроллера", Qt::red));
-        // The set-up's red line is all it adds: no result or reason of its own.
-        QCOMPARE(report.Reason(), QString());
+        QCOMPARE(report.Reason(), sentence);
         QVERIFY(!report.trans.contains(qMakePair(QString("FALSE"), 1)));
     }
 

@@ -167,6 +167,10 @@ private slots:
         testsupport::CloseStand();
     }
 
+    // Every way the loader's first exchange can fail at the stand (the library's status, silence, a cut
+    // length, another address or mode) is the stand's failure: the job says it in the one sentence, its
+    // numbers beside it (the request's when the library failed or nothing whole came, else the
+    // answer's echo and first byte), as its red line and as its reason.
     void failedFirstExchange_data()
     {
         QTest::addColumn<int>("loader");
@@ -181,17 +185,34 @@ private slots:
             int value;
             const char* redLine;
             bool answered;
+            // What the module did, and the numbers' status and bytes.
+            const char* what;
+            int status;
+            int second;
         } faults[] = {
-            {"frame not sent", StandSimFaultWriteStatus, 7, "Не удалось послать данные", false},
-            {"answer not read", StandSimFaultActedStatus, 7, "Не удалось прочитать данные", true},
-            {"answer under five bytes", StandSimFaultTruncate, 4, "Ответ не пришел", true},
-            {"answer shorter than its length", StandSimFaultTruncate, 6, "Ответ не пришел", true},
-            {"answer from another address", StandSimFaultWrongAddress, 0, "Не совпадает адрес", true},
-            {"answer in another mode", StandSimFaultWrongMode, 0, "Не верная команда", true},
+            {"frame not sent", StandSimFaultWriteStatus, 7, "Не удалось послать данные", false,
+             "did not complete the exchange (status 7)", 7, 0},
+            {"answer not read", StandSimFaultActedStatus, 7, "Не удалось прочитать данные", true,
+             "did not complete the exchange (status 7)", 7, 0},
+            {"answer under five bytes", StandSimFaultTruncate, 4, "Ответ не пришел", true,
+             "gave no whole answer to the command", 0, 0},
+            {"answer shorter than its length", StandSimFaultTruncate, 6, "Ответ не пришел", true,
+             "gave no whole answer to the command", 0, 'M'},
+            {"answer from another address", StandSimFaultWrongAddress, 0, "Не совпадает адрес", true,
+             "gave no whole answer to the command", 0, 'M'},
+            {"answer in another mode", StandSimFaultWrongMode, 0, "Не верная команда", true,
+             "gave no whole answer to the command", 0, 'M'},
         };
         for (Loader loader : {Bdm, Can}) {
-            const QString reason = loader == Bdm ? "Нет связи с блоком BDMLoader" : "Нет связи с ORV";
+            const QString module = loader == Bdm ? "BDM loader (M2)" : "Gateway CAN (M2)";
             for (const auto& f : faults) {
+                const QString reason = QStringLiteral("The stand failed, not the unit: its module %1 (address %2) %3. "
+                                                      "Error status %4; address %2 (%1); error code 78, %5.")
+                                           .arg(module)
+                                           .arg(ModuleOf(loader))
+                                           .arg(QString::fromLatin1(f.what))
+                                           .arg(f.status)
+                                           .arg(f.second);
                 QTest::addRow("%s, %s", loader == Bdm ? "BDM" : "CAN", f.name)
                     << int(loader) << f.fault << f.value << QString::fromUtf8(f.redLine) << f.answered << reason;
             }
@@ -211,10 +232,18 @@ private slots:
         const LoaderJobReport report = Run(which);
         QCOMPARE(report.results, QList<int>{0});
         QCOMPARE(report.Reason(), reason);
-        // The check's line, then the exchange's own (a frame that never went out has no answer to judge).
+        // Every reason the job gave is the stand's.
+        for (const auto& [text, flag] : report.trans) {
+            if (flag == 3)
+                QCOMPARE(text, reason);
+        }
+        // The check's line, the stand's sentence, then the exchange's own (a frame that never went out
+        // has no answer to judge).
         const int at = LineIndex(report, redLine);
         QVERIFY2(at >= 0 && report.lines[at].second == QColor(Qt::red), qPrintable(report.Dump()));
         int next = at + 1;
+        QCOMPARE(report.lines.value(next), (QPair<QString, QColor>{reason, QColor(Qt::red)}));
+        ++next;
         if (answered) {
             QCOMPARE(report.lines.value(next).first, QString("Ответ не верен или отсутствует"));
             ++next;
@@ -354,7 +383,7 @@ private slots:
     }
 
     // A stop asked while an exchange is under way that then fails: the fault ended the job, and it
-    // keeps its own reason.
+    // keeps its own reason: the module's silence is the stand's.
     void aFaultBeforeTheStopKeepsItsReason_data()
     {
         QTest::addColumn<int>("loader");
@@ -363,9 +392,15 @@ private slots:
         QTest::addColumn<QString>("sentLine");
         QTest::addColumn<QString>("reason");
         QTest::newRow("CAN unit search") << int(Can) << int(CanThread::JobProgram) << 0x16
-                                         << "Послали команду: Чтение NodeID из EEPROM" << "Блок не найден";
+                                         << "Послали команду: Чтение NodeID из EEPROM"
+                                         << "The stand failed, not the unit: its module Gateway CAN (M2) (address 1) gave no "
+                                            "whole answer to the command. Error status 0; address 1 (Gateway CAN (M2)); error "
+                                            "code 22, 103.";
         QTest::newRow("BDM entry into BDM mode") << int(Bdm) << int(BdmThread::JobReadSerial) << 0x02
-                                                 << "Послали команду: Перезапуск Блока" << "Ошибка чтения параметров блока";
+                                                 << "Послали команду: Перезапуск Блока"
+                                                 << "The stand failed, not the unit: its module BDM loader (M2) (address 2) "
+                                                    "gave no whole answer to the command. Error status 0; address 2 (BDM "
+                                                    "loader (M2)); error code 2, 1.";
     }
     void aFaultBeforeTheStopKeepsItsReason()
     {

@@ -819,13 +819,16 @@ private slots:
         QStringList shown;
         Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
         shown << info->text();
-        StandSim_InjectFault(1, 0x06, StandSimFaultNoTerminator, 0, 1);
+        StandSim_InjectFault(1, 0x06, StandSimFaultWrongMode, 0, 1);
         Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
         shown << info->text() + "|" + info->styleSheet();
         Find<QLineEdit>(&window, "lineEdit_Serial")->setText("4711");
         Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
         shown << info->text();
-        QCOMPARE(shown, (QStringList{"Ошибка чтения NodeID", "ОШИБКА ПРИ РАБОТЕ С БЛОКОМ|color: rgb(255, 0, 0)",
+        // The gateway's answer in another mode is the stand's failure, said in the one sentence.
+        const QString stand = "The stand failed, not the unit: its module Gateway CAN (M2) (address 1) gave no whole "
+                              "answer to the command. Error status 0; address 1 (Gateway CAN (M2)); error code 6, 13.";
+        QCOMPARE(shown, (QStringList{"Ошибка чтения NodeID", stand + "|color: rgb(255, 0, 0)",
                                      "Серийный номер и NodeID считаны!"}));
     }
 
@@ -1032,8 +1035,11 @@ private slots:
         const QString can = "CAN-контроллер не удалось включить снова: стенду нужен новый поиск блоков";
         QTest::newRow("final enable refused, job done") << "4711" << false << 0x06 << 1 << "Серийный номер и NodeID считаны!" << can;
         QTest::newRow("final enable refused, job failed") << "4712" << false << 0x06 << 1 << "Ошибка чтения NodeID" << can;
+        // The supply is never the unit: its silence is the stand's failure.
         QTest::newRow("supply not switched back")
-            << "4711" << true << 0x20 << 0 << "Не удалось установить напряжения источников питания"
+            << "4711" << true << 0x20 << 0
+            << "The stand failed, not the unit: its module Power supply (M2) (address 3) gave no whole answer to the "
+               "command. Error status 0; address 3 (Power supply (M2)); error code 32, 1."
             << "Питание Блока не восстановлено после сброса питания (каналы 1): проверьте источник питания, стенду нужен "
                "новый поиск блоков";
     }
@@ -1107,15 +1113,18 @@ private slots:
         QTest::addColumn<QString>("recorded");
         const QString atClose = "Питание Блока от BDM не выключено при закрытии окна: ";
         const QString atUntick = "Питание Блока от BDM не выключено: ";
-        // The supply (address 3), not the BDM loader, is what refused, and it gave no answer.
-        const QString refused = "Ошибка выключения питания BDM Блока (блок питания, адрес 3: ответ не пришел)";
-        const QString silent = "Нет связи с модулем стенда (блок питания, адрес 3: ответ не пришел)";
+        // The supply (address 3), not the BDM loader, is what refused, and it gave no answer: the stand's
+        // failure, in the one sentence with the numbers of the command it did not answer.
+        const QString sentence = "The stand failed, not the unit: its module Power supply (M2) (address 3) gave no whole "
+                                 "answer to the command. Error status 0; address 3 (Power supply (M2)); error code %1.";
+        const QString refused = sentence.arg("13, 0");
+        const QString silent = sentence.arg("78, 0");
         // The record's words are the program's: the supply gave no answer to the switch-off.
         const QString recorded = "Power supply (M2), address 3: no answer to command 13, 0.";
-        QTest::newRow("close, the switch refused") << true << 0x0D << atClose + refused + "." << recorded;
-        QTest::newRow("close, every command refused") << true << -1 << atClose + silent + "." << recorded;
-        QTest::newRow("box unticked, the switch refused") << false << 0x0D << atUntick + refused + "." << recorded;
-        QTest::newRow("box unticked, every command refused") << false << -1 << atUntick + silent + "." << recorded;
+        QTest::newRow("close, the switch refused") << true << 0x0D << atClose + refused << recorded;
+        QTest::newRow("close, every command refused") << true << -1 << atClose + silent << recorded;
+        QTest::newRow("box unticked, the switch refused") << false << 0x0D << atUntick + refused << recorded;
+        QTest::newRow("box unticked, every command refused") << false << -1 << atUntick + silent << recorded;
     }
 
     void bdmSupplyNotSwitchedOffIsSaid()

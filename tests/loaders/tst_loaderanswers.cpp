@@ -1,0 +1,699 @@
+// Every answer a loader takes bytes from is judged by its command's statement before a byte is taken:
+// the loaders' own frames (the BDM loader's word, page, NodeID and name reads; the CAN loader's type
+// name read and its supply readings) answered whole, with their echo alone, one byte short or
+// over-counted. An answer that is not whole ends the job with the stand's failure in the one sentence,
+// feeds no window field, lets no write or program command out after it, and the job leaves the stand
+// as it found it. The loader windows say it in the window's language, and the self test's BDM check,
+// which runs the same job, fails on it.
+
+#include "framework/look.h"
+#include "loaders/bdmthread.h"
+#include "loaders/canthread.h"
+#include "loaders/dialogbdm.h"
+#include "loaders/dialogcan.h"
+#include "stand/orv_exception.h"
+#include "tests/selftest/selftestfixture.h"
+#include "tests/support/autotesterfixture.h"
+#include "tests/support/firmwarefiles.h"
+#include "tests/support/loaderjob.h"
+#include "tests/support/standsim.h"
+#include "tests/support/windowfit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
+
+using namespace testsupport;
+
+namespace {
+
+enum Loader { Bdm, Can };
+enum Shape { Whole, EchoOnly, OneByteShort, OverCounted };
+
+const char* const kShapeNames[] = {"whole", "echo only", "one byte short", "over-counted"};
+
+// The BDM loader module (2) with a processor behind its plug, the gateway (1) with a supplied unit.
+const char kScenario[] = R"({"modules": {}, "supply": [0, 24, 0], "bdmTarget": {"cpu": "HCS12X", "serial": 123456, "nodeId": 7},
+    "units": [{"type": "BGARN", "family": "bgarn", "serial": 4711, "nodeId": 21, "deviceName": "BGARN22"}]})";
+
+// One loader frame whose answer the row shapes.
+struct Frame {
+    const char* name;
+    Loader loader;
+    int job;
+    int address;
+    int command;
+    // The whole answer's data (between the echo and the 0x0D); empty: the stand's own answer stays
+    // the whole one (a page read, which must match the page written).
+    QByteArray whole;
+    // The data one byte short and over-counted, where cutting or adding a byte is not what it says
+    // (a count byte); empty: worked out from the whole data.
+    QByteArray oneShort;
+    QByteArray overCounted;
+    // The shape is injected once this line has been logged so often (the request before the frame
+    // has gone out, so the next answer of the command is the row's); empty: from the start.
+    const char* after;
+    int afterCount;
+    // The module name of the stand's sentence.
+    const char* module;
+};
+
+QByteArray Text(const char* text)
+{
+    return QByteArray(text);
+}
+
+QList<Frame> Frames()
+{
+    const QByteArray page(firmware::kPageSize, '\x5A');
+    return {
+        {"BDM word read, first word", Bdm, BdmThread::JobReadSerial, 2, 0x03, Bytes({0x5A, 0x00}), {}, {}, "", 0,
+         "BDM loader (M2)"},
+        {"BDM word read, second word", Bdm, BdmThread::JobReadSerial, 2, 0x03, Bytes({0x01, 0xE2}), {}, {},
+         "Послали команду: Чтение слова из FLASH Блока", 1, "BDM loader (M2)"},
+        // The byte read that picks the unit's EEPROM settings once the NodeID is written: the job
+        // goes on after a read that only failed, but not after the stand's failure.
+        {"BDM byte read after the NodeID write", Bdm, BdmThread::JobWriteNodeId, 2, 0x03, Bytes({0x25, 0x00}), {}, {},
+         "Запись в EEPROM выполнена", 2, "BDM loader (M2)"},
+        {"BDM page read", Bdm, BdmThread::JobProgram, 2, 0x07, QByteArray(), page.left(127), page + '\x5A', "", 0,
+         "BDM loader (M2)"},
+        {"BDM NodeID read", Bdm, BdmThread::JobReadSerial, 2, 0x0B, Bytes({7}), {}, {}, "", 0, "BDM loader (M2)"},
+        {"BDM program name", Bdm, BdmThread::JobReadSerial, 2, 'N', Text("BDMLOAD"), {}, {}, "", 0, "BDM loader (M2)"},
+        {"CAN type name read", Can, CanThread::JobReadUnit, 1, 0x18, Bytes({7}) + "BGARN22", Bytes({7}) + "BGARN2",
+         Bytes({9}) + "BGARN22", "", 0, "Gateway CAN (M2)"},
+        {"CAN supply reading", Can, CanThread::JobReadUnit, 3, 0x25, Bytes({0, 0, 24, 0, 0, 0}), {}, {}, "", 0,
+         "Power supply (M2)"},
+        {"CAN supply reading that confirms", Can, CanThread::JobReadUnit, 3, 0x25, Bytes({0, 0, 24, 0, 0, 0}), {}, {},
+         "Послали запрос напряжения ист. питания", 1, "Power supply (M2)"},
+    };
+}
+
+QByteArray DataOf(const Frame& frame, Shape shape)
+{
+    switch (shape) {
+    case Whole: return frame.whole;
+    case EchoOnly: return QByteArray();
+    case OneByteShort:
+        return !frame.oneShort.isEmpty() ? frame.oneShort : frame.whole.left(frame.whole.size() - 1);
+    case OverCounted: return !frame.overCounted.isEmpty() ? frame.overCounted : frame.whole + '\0';
+    }
+    return QByteArray();
+}
+
+QStringList BlockOf(const Frame& frame)
+{
+    if (frame.loader == Bdm)
+        return {"123456", "B", "2", "7", "fw.glo", "1", QString()};
+    // The power cycle reads the supply before anything else is asked of the unit.
+    return {"4711", "A", "1", "21", QString(), frame.address == 3 ? "1" : "0"};
+}
+
+LoaderJobReport RunFrame(const Frame& frame, const std::function<bool(const LoaderJobReport&)>& onLine)
+{
+    if (frame.loader == Bdm)
+        return RunLoaderJob<BdmThread>(BlockOf(frame), frame.job, false, onLine);
+    return RunLoaderJob<CanThread>(BlockOf(frame), frame.job, false, onLine);
+}
+
+// The trace index of the first request of command to address from index from on; -1 when there is none.
+int RequestIndex(int address, int command, int from)
+{
+    const QList<QByteArray> frames = Trace();
+    for (int i = from; i < frames.size(); ++i) {
+        const QByteArray& f = frames[i];
+        if (f.size() > 4 && static_cast<uint8_t>(f[0]) == address && static_cast<uint8_t>(f[4]) == command)
+            return i;
+    }
+    return -1;
+}
+
+// "address:payload hex" of every request after index.
+QStringList SentAfter(int index)
+{
+    return TraceLines().mid(index + 1);
+}
+
+// What the stand's sentence begins with for an answer of the module at address to command.
+QString SentenceStart(const Frame& frame)
+{
+    return QStringLiteral("The stand failed, not the unit: its module %1 (address %2) gave no whole answer to the "
+                          "command. Error status 0; address %2 (%1); error code %3,")
+        .arg(QString::fromLatin1(frame.module))
+        .arg(frame.address)
+        .arg(frame.command);
+}
+
+// The BDM supply on, as the window's check box leaves it for a job.
+void BdmSupplyOnQuietly()
+{
+    BdmSupplyOn();
+    StandSim_ClearTrace();
+}
+
+// The BDM worker with its answer data area in view.
+class PeekingBdmThread : public BdmThread
+{
+public:
+    using BdmThread::BdmThread;
+    using LoaderThread::answerData;
+    using LoaderThread::answerDataLength;
+};
+
+} // namespace
+
+class TestLoaderAnswers : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString oldCurrent;
+
+    void Prepare()
+    {
+        QVERIFY(OpenStand());
+        QVERIFY(StandSim_LoadScenario(kScenario));
+        BdmSupplyOnQuietly();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Q_INIT_RESOURCE(img);
+        Q_INIT_RESOURCE(translations);
+        look::ApplyBenchLook();
+        QCoreApplication::setOrganizationName("NORDEL Technology test");
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        autotestfixture::IsolateSettings();
+        oldCurrent = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        // The boot loader image beside the firmware file; one page of firmware.
+        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/fix_boot.tsk"),
+                            QStringLiteral("fix_boot.tsk")));
+        QVERIFY(WriteLines("fw.glo", {S2(0x7F4000, Counting(8)), S9()}));
+    }
+    void cleanupTestCase()
+    {
+        QDir::setCurrent(oldCurrent);
+        testsupport::CloseStand();
+    }
+    void cleanup() { StandSim_ClearFaults(); }
+
+    void loaderFrames_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<int>("shape");
+        const QList<Frame> frames = Frames();
+        for (int f = 0; f < frames.size(); ++f) {
+            for (int shape : {Whole, EchoOnly, OneByteShort, OverCounted})
+                QTest::addRow("%s, %s", frames[f].name, kShapeNames[shape]) << f << shape;
+        }
+    }
+    void loaderFrames()
+    {
+        QFETCH(int, frame);
+        QFETCH(int, shape);
+        const Frame row = Frames().at(frame);
+        Prepare();
+        const QString supplyBefore = SupplyState();
+        const QByteArray data = DataOf(row, Shape(shape));
+        // The stand's own answer is the whole one where the row gives none.
+        const bool inject = !(shape == Whole && row.whole.isEmpty());
+        int tracedBefore = 0;
+        const auto injectNow = [&] {
+            tracedBefore = StandSim_TraceCount();
+            StandSim_InjectAnswer(row.address, row.command, Data(data), data.size(), 1);
+        };
+        const QString after = QString::fromUtf8(row.after);
+        if (inject && after.isEmpty())
+            injectNow();
+        int seen = 0;
+        const LoaderJobReport report = RunFrame(row, [&](const LoaderJobReport& sofar) {
+            if (inject && !after.isEmpty() && sofar.lines.last().first == after && ++seen == row.afterCount)
+                injectNow();
+            return false;
+        });
+        StandSim_ClearFaults();
+        // The row's request: the first of its command after the shape was let in.
+        const int at = RequestIndex(row.address, row.command, tracedBefore);
+        QVERIFY2(at >= 0, qPrintable(TraceLines().join('\n')));
+
+        if (shape == Whole) {
+            const int bdmSuccess = row.job == BdmThread::JobProgram ? 3 : row.job == BdmThread::JobWriteNodeId ? 6 : 2;
+            const QList<int> success{row.loader == Bdm ? bdmSuccess : 2};
+            QVERIFY2(report.results == success, qPrintable(report.Reason() + '\n' + report.Dump()));
+            QVERIFY(!report.Reason().startsWith("The stand failed"));
+            if (row.job == BdmThread::JobReadSerial && row.loader == Bdm) {
+                QCOMPARE(report.serials, QList<uint>{123456});
+                QCOMPARE(report.nodeIds, QList<int>{7});
+            }
+            if (row.loader == Can)
+                QCOMPARE(report.unitTypes, QStringList{"BGARN22"});
+            return;
+        }
+
+        // The job's words: the stand's failure, in its red line and as the job's reason.
+        QCOMPARE(report.results, QList<int>{0});
+        QVERIFY2(report.Reason().startsWith(SentenceStart(row)), qPrintable(report.Reason()));
+        QVERIFY2(report.HasLine(report.Reason(), Qt::red), qPrintable(report.Dump()));
+        // Every reason the job gave is the stand's: no step blames the unit in its own words.
+        for (const auto& [text, flag] : report.trans) {
+            if (flag == 3)
+                QCOMPARE(text, report.Reason());
+        }
+
+        // Nothing from the answer reached a field: no serial but the unit's, no NodeID or type name
+        // from a broken answer, and none after it.
+        for (uint serial : report.serials)
+            QCOMPARE(serial, 123456u);
+        QVERIFY2(report.nodeIds.isEmpty() || (row.loader == Can && report.nodeIds == QList<int>{21}),
+                 qPrintable(QString::number(report.nodeIds.value(0))));
+        QVERIFY(report.cpuTypes.isEmpty());
+        QVERIFY(report.unitTypes.isEmpty());
+        if (row.command == 0x03)
+            QVERIFY(report.serials.isEmpty());
+
+        // Nothing written or programmed after it: only what puts the stand back.
+        const QStringList rest = SentAfter(at);
+        if (row.loader == Bdm) {
+            // The unit leaves BDM mode once it was in it; a job that failed at its first request sent
+            // nothing more.
+            const QStringList putBack = row.command == 'N' ? QStringList() : QStringList{"2:0202"};
+            QCOMPARE(rest, putBack);
+            QCOMPARE(ModuleState(3, "bdm"), Bytes({1}));
+        } else {
+            QCOMPARE(rest, (QStringList{"1:08", "1:07", "1:06"}));
+            QCOMPARE(ModuleState(1, "can"), Bytes({1}));
+        }
+        QCOMPARE(SupplyState(), supplyBefore);
+        QVERIFY(report.stops.isEmpty());
+    }
+
+    // An answer that says '?' is the stand's failure: the module did not know the command. One that
+    // repeats another command is not this command's answer: the stand's failure as well, as the module
+    // classes take it, and nothing of the answer is taken, whatever its data would be worth for the
+    // command sent.
+    void anotherCommandsAnswerIsNoAnswer_data()
+    {
+        QTest::addColumn<int>("frame");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("standSays");
+        const QList<Frame> frames = Frames();
+        for (int f = 0; f < frames.size(); ++f) {
+            const QString name = QString::fromLatin1(frames[f].name);
+            if (name != "BDM NodeID read" && name != "CAN type name read" && name != "CAN supply reading")
+                continue;
+            QTest::addRow("%s, another echo", frames[f].name)
+                << f << int(StandSimFaultWrongEcho) << "gave no whole answer to the command";
+            QTest::addRow("%s, '?'", frames[f].name) << f << int(StandSimFaultUnknown) << "did not know the command";
+        }
+    }
+    void anotherCommandsAnswerIsNoAnswer()
+    {
+        QFETCH(int, frame);
+        QFETCH(int, fault);
+        QFETCH(QString, standSays);
+        const Frame row = Frames().at(frame);
+        Prepare();
+        StandSim_InjectFault(row.address, row.command, fault, 0, 1);
+        const LoaderJobReport report = RunFrame(row, {});
+        StandSim_ClearFaults();
+        QCOMPARE(report.results, QList<int>{0});
+        const QString start = QStringLiteral("The stand failed, not the unit: its module %1 (address %2) %3.")
+                                  .arg(QString::fromLatin1(row.module))
+                                  .arg(row.address)
+                                  .arg(standSays);
+        QVERIFY2(report.Reason().startsWith(start), qPrintable(report.Reason()));
+        QVERIFY2(report.HasLine(report.Reason(), Qt::red), qPrintable(report.Dump()));
+        QVERIFY(report.nodeIds.isEmpty() || (row.loader == Can && report.nodeIds == QList<int>{21}));
+        QVERIFY(report.unitTypes.isEmpty());
+        // The stand put back, nothing sent after the answer but what does that.
+        const QStringList rest = SentAfter(RequestIndex(row.address, row.command, 0));
+        QCOMPARE(rest, (row.loader == Bdm ? QStringList{"2:0202"} : QStringList{"1:08", "1:07", "1:06"}));
+    }
+
+    // Every way a loader's exchange fails is judged once, in the exchange every command passes: the
+    // library's status, silence, a cut length, another mode, another command's echo and a refusal whose
+    // letter is not the unit's are the stand's, said in the one sentence with its numbers as the job's
+    // words, its red line and the window's line, in the window's language; a refusal in which the module
+    // says what the unit did (the gateway's 'T', 'A', 'N', the BDM loader's 'T') stays the unit's, in the
+    // loaders' words. Either way nothing from the answer reaches a field, and the job puts the stand back.
+    // The faulted exchange is the NodeID read of each loader (BDM 0x0B; the gateway's 0x16, the first
+    // that reaches the unit); a refusal [code, letter] is its whole answer without the 0x0D, the unit's
+    // NodeID being the letter.
+    void standFailuresAreSaidInTheSentence_data()
+    {
+        QTest::addColumn<bool>("can");
+        QTest::addColumn<int>("view"); // the job itself, the window in English, the window in Russian
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<int>("nodeId");
+        QTest::addColumn<QString>("unitWords"); // empty: the stand's
+        QTest::addColumn<QString>("what");      // what the stand's module did (WhatFailed)
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("numbers");   // the error code's two bytes
+        struct Case {
+            const char* name;
+            int fault;
+            int value;
+            int nodeId;
+            bool unitsOnBdm;
+            bool unitsOnCan;
+            // The bytes: the request's code and operand (r), or the answer's echo and first byte (a).
+            bool fromAnswer;
+            int echoXor;
+        };
+        const Case cases[] = {
+            {"library status", StandSimFaultActedStatus, 7, 7, false, false, false, 0},
+            {"silence", StandSimFaultSilence, 0, 7, false, false, false, 0},
+            {"cut length", StandSimFaultTruncate, 6, 7, false, false, true, 0},
+            {"wrong mode", StandSimFaultWrongMode, 0, 7, false, false, true, 0},
+            {"another command's echo", StandSimFaultWrongEcho, 0, 7, false, false, true, 0xFF},
+            {"whole [code, 'T'] refusal", StandSimFaultNoTerminator, 0, 'T', true, true, true, 0},
+            {"whole [code, 'A'] refusal", StandSimFaultNoTerminator, 0, 'A', false, true, true, 0},
+            {"whole [code, 'N'] refusal", StandSimFaultNoTerminator, 0, 'N', false, true, true, 0},
+            {"whole [code, 'X'] refusal", StandSimFaultNoTerminator, 0, 'X', false, false, true, 0},
+        };
+        for (bool can : {false, true}) {
+            const int code = can ? 0x16 : 0x0B;
+            // The CAN loader's NodeID read carries the serial number's low byte (4711).
+            const int operand = can ? 0x67 : 0;
+            for (const Case& c : cases) {
+                for (int view : {0, 1, 2}) {
+                    const bool units = can ? c.unitsOnCan : c.unitsOnBdm;
+                    const QString unitWords = !units ? QString() : can ? "Ошибка чтения NodeID" : "Ошибка чтения параметров блока";
+                    const QString what = c.fault == StandSimFaultActedStatus ? "did not complete the exchange (status %1)"
+                                                                             : "gave no whole answer to the command";
+                    const QString numbers = c.fromAnswer ? QStringLiteral("%1, %2").arg(code ^ c.echoXor).arg(c.nodeId)
+                                                         : QStringLiteral("%1, %2").arg(code).arg(operand);
+                    const char* const views[] = {"job", "window, English", "window, Russian"};
+                    QTest::addRow("%s, %s, %s", can ? "CAN" : "BDM", c.name, views[view])
+                        << can << view << c.fault << c.value << c.nodeId << unitWords << what
+                        << (c.fault == StandSimFaultActedStatus ? c.value : 0) << numbers;
+                }
+            }
+        }
+    }
+    void standFailuresAreSaidInTheSentence()
+    {
+        QFETCH(bool, can);
+        QFETCH(int, view);
+        QFETCH(int, fault);
+        QFETCH(int, value);
+        QFETCH(int, nodeId);
+        QFETCH(QString, unitWords);
+        QFETCH(QString, what);
+        QFETCH(int, status);
+        QFETCH(QString, numbers);
+        const int address = can ? 1 : 2;
+        const int command = can ? 0x16 : 0x0B;
+        QVERIFY(OpenStand());
+        QVERIFY(StandSim_LoadScenario(qPrintable(QString(R"({"modules": {}, "supply": [0, 24, 0],
+            "bdmTarget": {"cpu": "HCS12X", "serial": 123456, "nodeId": %1},
+            "units": [{"type": "BGARN", "family": "bgarn", "serial": 4711, "nodeId": %1, "deviceName": "BGARN22"}]})")
+                                                         .arg(nodeId))));
+        BdmSupplyOnQuietly();
+        const QString supplyBefore = SupplyState();
+        const auto sentence = [&](bool inRussian) {
+            const QString module = can ? (inRussian ? "Шлюз CAN (M2)" : "Gateway CAN (M2)")
+                                       : (inRussian ? "Загрузчик BDM (M2)" : "BDM loader (M2)");
+            QString did = what.arg(status);
+            if (inRussian)
+                did = status != 0 ? QString("не завершил обмен (статус %1)").arg(status) : "не дал полного ответа на команду";
+            const QString text = inRussian ? "Отказал стенд, а не блок: его модуль %1 (адрес %2) %3. Ошибка: статус %4; адрес "
+                                             "%2 (%1); код ошибки %5."
+                                           : "The stand failed, not the unit: its module %1 (address %2) %3. Error status %4; "
+                                             "address %2 (%1); error code %5.";
+            return text.arg(module).arg(address).arg(did).arg(status).arg(numbers);
+        };
+        const QString words = unitWords.isEmpty() ? sentence(false) : unitWords;
+
+        if (view == 0) {
+            // The job's words, its red line, and the stand put back: nothing after the faulted request but
+            // what does that.
+            StandSim_InjectFault(address, command, fault, value, 1);
+            const Frame row{"", can ? Can : Bdm, can ? int(CanThread::JobReadUnit) : int(BdmThread::JobReadSerial),
+                            address, command, {}, {}, {}, "", 0, ""};
+            const LoaderJobReport report = RunFrame(row, {});
+            StandSim_ClearFaults();
+            QCOMPARE(report.results, QList<int>{0});
+            QCOMPARE(report.Reason(), words);
+            for (const auto& [text, flag] : report.trans) {
+                if (flag == 3)
+                    QCOMPARE(text, words);
+            }
+            if (unitWords.isEmpty())
+                QVERIFY2(report.HasLine(words, Qt::red), qPrintable(report.Dump()));
+            else
+                QVERIFY2(!report.Dump().contains("The stand failed"), qPrintable(report.Dump()));
+            QVERIFY(report.nodeIds.isEmpty());
+            QVERIFY(report.serials.isEmpty() || report.serials == QList<uint>{123456});
+            QVERIFY(report.unitTypes.isEmpty());
+            const int at = RequestIndex(address, command, 0);
+            QVERIFY(at >= 0);
+            QCOMPARE(SentAfter(at), (can ? QStringList{"1:08", "1:07", "1:06"} : QStringList{"2:0202"}));
+            if (can)
+                QCOMPARE(ModuleState(1, "can"), Bytes({1}));
+            QCOMPARE(ModuleState(3, "bdm"), Bytes({1}));
+            QCOMPARE(SupplyState(), supplyBefore);
+            return;
+        }
+
+        // The window's line, in the window's language; the NodeID field keeps nothing of the answer.
+        const bool russian = view == 2;
+        QTranslator main;
+        QTranslator loader;
+        if (russian) {
+            QVERIFY(main.load(":/translations/main_ru"));
+            QVERIFY(loader.load(can ? ":/translations/orv_can_loader_ru" : ":/translations/orv_bdm_loader_ru"));
+            QApplication::installTranslator(&main);
+            QApplication::installTranslator(&loader);
+        }
+        std::unique_ptr<LoaderWindow> window;
+        if (can)
+            window = std::make_unique<DialogCAN>("4711", "", nullptr);
+        else
+            window = std::make_unique<DialogBDM>("", "", nullptr);
+        StandSim_InjectFault(address, command, fault, value, 1);
+        window->findChild<QPushButton*>("pushButton_ReadSerial")->click();
+        StandSim_ClearFaults();
+        const QString shown = window->findChild<QLabel*>("label_Info")->text();
+        const QString nodeField = window->findChild<QLineEdit*>("lineEdit_NodeID")->text();
+        window.reset();
+        if (russian) {
+            QApplication::removeTranslator(&loader);
+            QApplication::removeTranslator(&main);
+        }
+        QCOMPARE(shown, unitWords.isEmpty() ? sentence(russian) : unitWords);
+        QCOMPARE(nodeField, QString());
+    }
+
+    // The CAN loader's supply commands go out on an exchange of their own: the supply is never the unit,
+    // so every way its reading fails is the stand's, in the one sentence with its numbers, and the job
+    // switches nothing after it.
+    void supplyFailuresAreTheStands_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("numbers");
+        const QString noWholeAnswer = "gave no whole answer to the command";
+        // The reading's request: 0x25 for three channels.
+        QTest::newRow("not sent") << int(StandSimFaultWriteStatus) << 6 << "did not complete the exchange (status 6)" << 6
+                                  << "37, 3";
+        QTest::newRow("not read") << int(StandSimFaultActedStatus) << 7 << "did not complete the exchange (status 7)" << 7
+                                  << "37, 3";
+        QTest::newRow("silence") << int(StandSimFaultSilence) << 0 << noWholeAnswer << 0 << "37, 3";
+        QTest::newRow("wrong mode") << int(StandSimFaultWrongMode) << 0 << noWholeAnswer << 0 << "37, 0";
+        QTest::newRow("from another address") << int(StandSimFaultWrongAddress) << 0 << noWholeAnswer << 0 << "37, 0";
+        QTest::newRow("refused") << int(StandSimFaultNoTerminator) << 0 << noWholeAnswer << 0 << "37, 0";
+    }
+    void supplyFailuresAreTheStands()
+    {
+        QFETCH(int, fault);
+        QFETCH(int, value);
+        QFETCH(QString, what);
+        QFETCH(int, status);
+        QFETCH(QString, numbers);
+        Prepare();
+        const QString supplyBefore = SupplyState();
+        StandSim_InjectFault(3, 0x25, fault, value, 1);
+        const Frame row{"", Can, CanThread::JobReadUnit, 3, 0x25, {}, {}, {}, "", 0, ""};
+        const LoaderJobReport report = RunFrame(row, {});
+        StandSim_ClearFaults();
+        const QString sentence = QStringLiteral("The stand failed, not the unit: its module Power supply (M2) (address 3) %1. "
+                                                "Error status %2; address 3 (Power supply (M2)); error code %3.")
+                                     .arg(what)
+                                     .arg(status)
+                                     .arg(numbers);
+        QCOMPARE(report.results, QList<int>{0});
+        QCOMPARE(report.Reason(), sentence);
+        QVERIFY2(report.HasLine(sentence, Qt::red), qPrintable(report.Dump()));
+        QCOMPARE(SentAfter(RequestIndex(3, 0x25, 0)), (QStringList{"1:08", "1:07", "1:06"}));
+        QCOMPARE(SupplyState(), supplyBefore);
+    }
+
+    // The worker's stand failure is what a caller that runs the job judges the stand by: the self test
+    // among them. Kept with its own bytes, whatever the job sent after it.
+    void theJobKeepsItsStandFailure()
+    {
+        Prepare();
+        StandSim_InjectAnswer(2, 0x0B, nullptr, 0, 1);
+        const QStringList block{QString(), "B", "2", QString(), QString(), QString(), QString()};
+        BdmThread worker(&block, BdmThread::JobReadSerial, nullptr);
+        QVERIFY(worker.StandError() == nullptr);
+        worker.start();
+        {
+            windowthread::AllowWait allow("the test waits for the job it runs");
+            worker.wait();
+        }
+        QVERIFY(worker.StandError() != nullptr);
+        QCOMPARE(worker.StandError()->address, 2);
+        QCOMPARE(worker.StandError()->status, 0);
+        QCOMPARE(worker.StandError()->Description(),
+                 QString("Error status 0; address 2 (BDM loader (M2)); error code 11, 13."));
+        QCOMPARE(worker.StandFailureText(),
+                 QString("The stand failed, not the unit: its module BDM loader (M2) (address 2) gave no whole answer "
+                         "to the command. Error status 0; address 2 (BDM loader (M2)); error code 11, 13."));
+    }
+
+    // A command whose answer brought nothing (the module refused it) leaves nothing in the data area:
+    // never the bytes of the read before it.
+    void theDataAreaHoldsOnlyItsOwnAnswer()
+    {
+        Prepare();
+        const QStringList block{"123456", "B", "2", "7", QString(), "1", QString()};
+        PeekingBdmThread worker(&block, BdmThread::JobReadSerial, nullptr);
+        windowthread::AllowWait allow("the test sends the worker's commands itself");
+        QVERIFY(worker.ResetUnit(2, 1));
+        QVERIFY(worker.ReadMemoryWord(2, 0xF016));
+        QCOMPARE(worker.answerDataLength, 2);
+        QCOMPARE(worker.answerData[0], uint8_t(0x01));
+        QCOMPARE(worker.answerData[1], uint8_t(0xE2));
+        // Nothing behind the plug any more: the module refuses the next read ([0x03, 'T']).
+        QVERIFY(StandSim_LoadScenario(R"({"modules": {}, "bdmTarget": {"present": false}, "units": []})"));
+        BdmSupplyOn();
+        QVERIFY(!worker.ReadMemoryWord(2, 0xF016));
+        QVERIFY(worker.StandError() == nullptr);
+        QCOMPARE(worker.answerDataLength, 0);
+        QCOMPARE(worker.answerData[0], uint8_t(0));
+        QCOMPARE(worker.answerData[1], uint8_t(0));
+    }
+
+    // The windows say it in their language, the numbers beside it, and keep their fields as they were.
+    void windowsSayTheStandFailure_data()
+    {
+        QTest::addColumn<bool>("can");
+        QTest::addColumn<bool>("russian");
+        QTest::addColumn<QString>("said");
+        const QString englishBdm = "The stand failed, not the unit: its module BDM loader (M2) (address 2) gave no whole "
+                                   "answer to the command. Error status 0; address 2 (BDM loader (M2)); error code 3, 1.";
+        const QString englishCan = "The stand failed, not the unit: its module Gateway CAN (M2) (address 1) gave no whole "
+                                   "answer to the command. Error status 0; address 1 (Gateway CAN (M2)); error code 24, 7.";
+        QTest::newRow("BDM, English") << false << false << englishBdm;
+        QTest::newRow("CAN, English") << true << false << englishCan;
+        QTest::newRow("BDM, Russian") << false << true << QString();
+        QTest::newRow("CAN, Russian") << true << true << QString();
+    }
+    void windowsSayTheStandFailure()
+    {
+        QFETCH(bool, can);
+        QFETCH(bool, russian);
+        QFETCH(QString, said);
+        QTranslator main;
+        QTranslator loader;
+        if (russian) {
+            QVERIFY(main.load(":/translations/main_ru"));
+            QVERIFY(loader.load(can ? ":/translations/orv_can_loader_ru" : ":/translations/orv_bdm_loader_ru"));
+            QApplication::installTranslator(&main);
+            QApplication::installTranslator(&loader);
+        }
+        Prepare();
+        std::unique_ptr<LoaderWindow> window;
+        if (can) {
+            // The type name cut one byte short.
+            const QByteArray cut = Bytes({7}) + "BGARN2";
+            StandSim_InjectAnswer(1, 0x18, Data(cut), cut.size(), 1);
+            window = std::make_unique<DialogCAN>("4711", "", nullptr);
+        } else {
+            // The serial number's second word one byte short.
+            const QByteArray cut = Bytes({0x01});
+            StandSim_InjectAnswer(2, 0x03, Data(cut), cut.size(), 1);
+            window = std::make_unique<DialogBDM>("", "", nullptr);
+        }
+        auto* combo = window->findChild<QComboBox*>(can ? "comboBox_TypeBlock" : "comboBoxCPUType");
+        const int comboBefore = combo->currentIndex();
+        window->findChild<QPushButton*>("pushButton_ReadSerial")->click();
+        StandSim_ClearFaults();
+        const QString shown = window->findChild<QLabel*>("label_Info")->text();
+        // The sentence wraps in the result area: the window still fits the bench's screen.
+        const QSize size = window->sizeHint().expandedTo(window->minimumSizeHint());
+        const QSize room = BenchRoom(window.get());
+        QVERIFY2(size.width() <= room.width() && size.height() <= room.height(),
+                 qPrintable(QString("%1x%2").arg(size.width()).arg(size.height())));
+        if (russian) {
+            QApplication::removeTranslator(&loader);
+            QApplication::removeTranslator(&main);
+            const QString module = can ? "Шлюз CAN (M2) (адрес 1)" : "Загрузчик BDM (M2) (адрес 2)";
+            QVERIFY2(shown.startsWith("Отказал стенд, а не блок: его модуль " + module + " не дал полного ответа на команду."),
+                     qPrintable(shown));
+            QVERIFY2(shown.contains("Ошибка: статус 0; адрес "), qPrintable(shown));
+            QVERIFY2(!shown.contains("The stand") && !shown.contains("Error"), qPrintable(shown));
+        } else {
+            QCOMPARE(shown, said);
+        }
+        // Nothing from the broken answer in the fields: no serial, no type picked.
+        QCOMPARE(window->findChild<QLineEdit*>("lineEdit_Serial")->text(), QString(can ? "4711" : ""));
+        QCOMPARE(combo->currentIndex(), comboBefore);
+        if (can)
+            QCOMPARE(window->findChild<QLineEdit*>("lineEdit_NodeID")->text(), QString("21"));
+        else
+            QCOMPARE(window->findChild<QLineEdit*>("lineEdit_NodeID")->text(), QString());
+        // The window's log says it as well.
+        window.reset();
+        if (russian)
+            return;
+        const QString log = QString::fromLocal8Bit([&] {
+            QFile file(can ? "logs/LogLoaderCAN.html" : "logs/LogLoaderBDM.html");
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }());
+        QVERIFY(log.contains(shown.toHtmlEscaped()));
+    }
+
+    // The self test's BDM check runs the same job: an answer that is not whole fails its row, and
+    // feeds it no NodeID; the unit's supply is off afterwards.
+    void selfTestBdmCheckFailsOnABrokenAnswer()
+    {
+        QVERIFY(OpenStand());
+        QVERIFY(StandSim_LoadScenario(R"({"bdmTarget": {"nodeId": 50},
+            "units": [{"type": "BWERN", "family": "cartridge", "serial": 1900, "nodeId": 50}]})"));
+        auto window = std::make_unique<SelfTestDialog>();
+        StandSim_ClearTrace();
+        StandSim_InjectAnswer(2, 0x0B, nullptr, 0, -1);
+        selftest::RunCheck(window.get(), 7);
+        StandSim_ClearFaults();
+        QCOMPARE(selftest::RowOutcome(window.get(), 7), QString("failed"));
+        QCOMPARE(int(window->NodeId()), 0);
+        // Nothing after the broken answer but the way out of BDM mode.
+        const int at = RequestIndex(2, 0x0B, 0);
+        QVERIFY(at >= 0);
+        QStringList toLoader;
+        for (const QString& line : SentAfter(at)) {
+            if (line.startsWith("2:"))
+                toLoader << line;
+        }
+        QCOMPARE(toLoader, QStringList{"2:0202"});
+        QString why;
+        QVERIFY2(selftest::SupplyLeftOff(&why), qPrintable(why));
+    }
+};
+
+QTEST_MAIN(TestLoaderAnswers)
+#include "tst_loaderanswers.moc"
