@@ -501,8 +501,14 @@ private slots:
         StandSim_ClearFaults();
         QVERIFY(!*dialogOpened);
         QCOMPARE(RowOutcome(window.get(), check), QStringLiteral("failed"));
-        // The set-up that failed is no longer said to be going on.
-        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("StatusLabel"))->text(), QString());
+        // The set-up that failed is no longer said to be going on: the stand's failure is, in its one
+        // sentence with the numbers beside it, in red.
+        const QLabel* status = window->findChild<QLabel*>(QStringLiteral("StatusLabel"));
+        QVERIFY2(status->text().startsWith(QStringLiteral("The stand failed, not the unit: its module "))
+                     && status->text().contains(QStringLiteral("(address %1)").arg(address))
+                     && status->text().contains(QStringLiteral(". Error status 4; address %1 (").arg(address)),
+                 qPrintable(status->text()));
+        QCOMPARE(status->styleSheet(), QStringLiteral("color: rgb(255, 0, 0)"));
         QString why;
         QVERIFY2(SupplyLeftOff(&why), qPrintable(why));
         QCOMPARE(window->CheckRunning(), false);
