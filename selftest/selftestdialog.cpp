@@ -193,12 +193,18 @@ void SelfTestDialog::RunAway(const std::function<void()>& work, const std::funct
         [this, &work, &error] {
             const std::lock_guard<std::mutex> standing(standLock);
             const StandClock::WaitWatch watch([](uint32_t, const std::function<bool()>*) {});
+            {
+                const std::lock_guard<std::mutex> watching(watchLock);
+                runningWatch = &watch;
+            }
             try {
                 work();
             } catch (...) {
                 error = std::current_exception();
             }
+            const std::lock_guard<std::mutex> watching(watchLock);
             standWaitedMs += watch.WaitedMs();
+            runningWatch = nullptr;
             return QString();
         },
         [this, &meanwhile] {
@@ -210,6 +216,12 @@ void SelfTestDialog::RunAway(const std::function<void()>& work, const std::funct
         });
     if (error)
         std::rethrow_exception(error);
+}
+
+uint64_t SelfTestDialog::StandWaitedMs() const
+{
+    const std::lock_guard<std::mutex> watching(watchLock);
+    return standWaitedMs + (runningWatch != nullptr ? runningWatch->WaitedMs() : 0);
 }
 
 SelfTestDialog::WholeWork::WholeWork(SelfTestDialog& dialog)

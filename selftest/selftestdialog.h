@@ -49,7 +49,7 @@ public:
     uint8_t NodeId() const { return nodeId; }
     // The stand milliseconds that the window's stand work has waited through so far (a wait cut short
     // counts the part that passed): what a close's time is on the stand, whatever the machine's load.
-    uint64_t StandWaitedMs() const { return standWaitedMs.load(); }
+    uint64_t StandWaitedMs() const;
 
 signals:
     void set_value(QString value);
@@ -298,7 +298,11 @@ private:
     std::atomic<bool> closeAsked{false};
     // Live WholeWork scopes.
     int wholeWork = 0;
-    std::atomic<uint64_t> standWaitedMs{0};
+    // What the ended stand works waited through, and the watch of the one that runs (counted as it
+    // goes), under their lock: read from the window thread while the work runs.
+    mutable std::mutex watchLock;
+    uint64_t standWaitedMs = 0;
+    const StandClock::WaitWatch* runningWatch = nullptr;
     // While the undo of a check that a close cut runs (stand work only): TurnOff leaves its switch-off
     // to the one that follows.
     bool switchOffFollows = false;

@@ -16,6 +16,7 @@
 #include "tests/selftest/selftestfixture.h"
 #include "tests/support/refusedlog.h"
 #include "tests/support/shard.h"
+#include "stand/standclock.h"
 #include "tests/support/standsim.h"
 
 #include <QMessageBox>
@@ -36,7 +37,7 @@ namespace {
 enum class Kind { TitleBar, Desktop, Escape };
 // The close comes while the check's stand work runs (an exchange of it answered late, its waits still
 // to come), while its box is open, or while the box that says the unit may still be powered is open.
-enum class Moment { Running, BoxOpen, PoweredWarning };
+enum class Moment { Running, BoxOpen, PoweredWarning, LongWait };
 
 const char kAnnouncement[] = "The window will close when the running check has ended.";
 const char kProgramCloses[] = "The program will close when the running work has ended.";
@@ -73,6 +74,10 @@ constexpr quint64 kCloseStandMs = SelfTestDialog::kCloseBoundMs / 2;
 constexpr quint64 kAtOnceStandMs = 300;
 // How late the check's running exchange answers (real time): the close comes while it is under way.
 constexpr int kLateAnswerMs = 500;
+// The RS-485 check's wait of 14 s for the sensor, begun right after the supply feeds it 9 V; at this
+// speed it lasts 1.4 s, in which the close surely comes.
+const QByteArray kSensorFed = testsupport::Bytes({0x22, 1, 0, 9, 0});
+constexpr double kLongWaitScale = 0.1;
 
 // Notes the hiding of the windows of a class, and their showing when asked, in the row's order of
 // events; shown (may be null) is called as one shows.
@@ -250,6 +255,13 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt_data()
     }
     // The warning stays on the status line: the close says nothing over it, and the check's verdict
     // came before it.
+    // The close comes in the middle of the RS-485 check's longest wait: the wait ends at once.
+    for (const auto& kind : kinds) {
+        if (ours())
+            QTest::newRow(qPrintable(QStringLiteral("%1, check 3 in its wait of 14 s").arg(QLatin1String(kind.name))))
+                << int(kind.kind) << int(Moment::LongWait) << 3 << QString()
+                << QStringList{"close", "announced", "result", "window gone"} << "none" << none;
+    }
     if (ours())
         QTest::newRow("its title bar, the CAN check's warning that the unit may still be powered")
         << int(Kind::TitleBar) << int(Moment::PoweredWarning) << 6 << QStringLiteral("QMessageBox")
@@ -276,6 +288,12 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QWidget* const mainWindow = window.get();
+    struct Speed {
+        const double before = StandClock::Scale();
+        ~Speed() { StandClock::SetScale(before); }
+    } speed;
+    if (at == Moment::LongWait)
+        StandClock::SetScale(kLongWaitScale);
 
     QStringList happened;
     QStringList results;
@@ -324,12 +342,15 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
     // open, and ends a box or a window that the close left open long after it, so that the row ends
     // (and fails).
     QStringList leftOpen;
+    bool started = false;
     QElapsedTimer sinceSent;
     QObject listening;
     QTimer technician;
     technician.setInterval(5);
     QObject::connect(&technician, &QTimer::timeout, [&] {
         if (at == Moment::Running && !sent && selfTest != nullptr && selfTest->CheckRunning() && StandSim_FaultHits() >= 1)
+            sendClose();
+        if (at == Moment::LongWait && !sent && selfTest != nullptr && testsupport::PayloadsTo(kSupply).contains(kSensorFed))
             sendClose();
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr)
@@ -365,6 +386,12 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
             QMetaObject::invokeMethod(dialog, qPrintable(QStringLiteral("Test%1").arg(check)), Qt::QueuedConnection);
             return;
         }
+        // A check that ended before the row's moment came: the window is ended, and the row fails.
+        if (!sent && dialog != nullptr && started && !dialog->CheckRunning()) {
+            dialog->reject();
+            return;
+        }
+        started = started || (dialog != nullptr && dialog->CheckRunning());
         if (!sent)
             return;
         // Escape in the box left the window open, the check ended: the technician closes it.
