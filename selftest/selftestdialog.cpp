@@ -268,9 +268,6 @@ void SelfTestDialog::RunOnStand(const std::function<void()>& work)
     // A check's work ends at a close of the window; what puts the stand back does not.
     const bool cuttable = checkRunning && wholeWork == 0;
     bool cut = false;
-    // A close already in the window system's queue is taken before the work begins (none is then begun).
-    if (cuttable)
-        TakeClosesOfTheWait();
     RunAway([this, &work, &logRefused, &error, cuttable, &cut] {
         if (operation == nullptr) {
             operation = std::make_unique<OperationORV>();
