@@ -37,7 +37,7 @@ namespace {
 enum class Kind { TitleBar, Desktop, Escape };
 // The close comes while the check's stand work runs (an exchange of it answered late, its waits still
 // to come), while its box is open, or while the box that says the unit may still be powered is open.
-enum class Moment { Running, BoxOpen, PoweredWarning, LongWait };
+enum class Moment { Running, BoxOpen, PoweredWarning, LongWait, BdmJob };
 
 const char kAnnouncement[] = "The window will close when the running check has ended.";
 const char kProgramCloses[] = "The program will close when the running work has ended.";
@@ -78,6 +78,8 @@ constexpr int kLateAnswerMs = 500;
 // speed it lasts 1.4 s, in which the close surely comes.
 const QByteArray kSensorFed = testsupport::Bytes({0x22, 1, 0, 9, 0});
 constexpr double kLongWaitScale = 0.1;
+// The BDM loader module's address: the BDM check's job talks to it in frames of its own.
+constexpr int kBdmLoader = 2;
 
 // Notes the hiding of the windows of a class, and their showing when asked, in the row's order of
 // events; shown (may be null) is called as one shows.
@@ -262,6 +264,13 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt_data()
                 << int(kind.kind) << int(Moment::LongWait) << 3 << QString()
                 << QStringList{"close", "announced", "result", "window gone"} << "none" << none;
     }
+    // The close comes while the BDM check's job waits for the loader module's answer: the job stops.
+    for (const auto& kind : kinds) {
+        if (ours())
+            QTest::newRow(qPrintable(QStringLiteral("%1, check 7 in its BDM job").arg(QLatin1String(kind.name))))
+                << int(kind.kind) << int(Moment::BdmJob) << 7 << QString()
+                << QStringList{"close", "announced", "result", "window gone"} << "none" << none;
+    }
     if (ours())
         QTest::newRow("its title bar, the CAN check's warning that the unit may still be powered")
         << int(Kind::TitleBar) << int(Moment::PoweredWarning) << 6 << QStringLiteral("QMessageBox")
@@ -350,6 +359,8 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
     QObject::connect(&technician, &QTimer::timeout, [&] {
         if (at == Moment::Running && !sent && selfTest != nullptr && selfTest->CheckRunning() && StandSim_FaultHits() >= 1)
             sendClose();
+        if (at == Moment::BdmJob && !sent && selfTest != nullptr && StandSim_FaultHits() >= 1)
+            sendClose();
         if (at == Moment::LongWait && !sent && selfTest != nullptr && testsupport::PayloadsTo(kSupply).contains(kSensorFed))
             sendClose();
         QWidget* modal = QApplication::activeModalWidget();
@@ -383,6 +394,8 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
                     dialog->readNodeID(50);
                 StandSim_InjectFault(-1, -1, StandSimFaultDelay, testsupport::StandDelayLasting(kLateAnswerMs), 1);
             }
+            if (at == Moment::BdmJob)
+                StandSim_InjectFault(kBdmLoader, -1, StandSimFaultDelay, testsupport::StandDelayLasting(kLateAnswerMs), 1);
             QMetaObject::invokeMethod(dialog, qPrintable(QStringLiteral("Test%1").arg(check)), Qt::QueuedConnection);
             return;
         }
@@ -411,6 +424,12 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
     qInfo("events: %s | said: %s | stand ms at the word %llu, at the end %llu", qPrintable(happened.join(QStringLiteral(", "))),
           qPrintable(said.join(QStringLiteral(" / "))), standAtTheWord, standAtTheEnd);
     QVERIFY2(sent, "the row's moment never came");
+    if (at == Moment::BdmJob) {
+        // The job stopped at its first answer: it read no serial word (0x03) and no NodeID (0x0B).
+        const QList<QByteArray> frames = testsupport::PayloadsTo(kBdmLoader);
+        for (const QByteArray& frame : frames)
+            QVERIFY2(!frame.startsWith('\x03') && !frame.startsWith('\x0b'), qPrintable(selftest::HexList(frames)));
+    }
     QVERIFY2(leftOpen.isEmpty(), qPrintable(QStringLiteral("left open by the close: ") + leftOpen.join(' ')));
     QCOMPARE(happened, events);
     QCOMPARE(outcomeAtTheEnd, outcome);
