@@ -132,8 +132,9 @@ private:
     };
 
     // The frame of every check: no outcome while it runs, the other checks and closing held off,
-    // the window painted during its stand work. An error ends it failed; whatever ended it, the undo
-    // steps are tried one by one and the supply is switched off, so the stand is left safe.
+    // the window painted during its stand work. An error ends it failed (a stand failure said in the
+    // stand's sentence), a close of the window without a result; whatever ended it, the undo steps are
+    // tried one by one and the supply is switched off, so the stand is left safe.
     void RunCheck(uint number, const std::function<Outcome()>& steps, const Steps& undo);
     // The check itself, under its hold of a close.
     void RunHeldCheck(uint number, const std::function<Outcome()>& steps, const Steps& undo);
@@ -181,8 +182,8 @@ private:
     void ShowStatus(const QString& text, bool warning = false);
     // Every box a check opens (its verdict dialogs, the NodeID prompt, the warning that the unit may
     // still be powered) is run here. A close of the window (its title bar, the desktop's, Escape, the
-    // main window's) waits for the check, and meanwhile ends its box as the box's own cancel does: the
-    // open box is closed, and one asked for after the close does not open. The box's result comes back
+    // main window's) ends the check, and its box as the box's own cancel does: the open box is closed,
+    // and one asked for after the close does not open. The box's result comes back
     // (its cancel's when the close ended it); opening is called just before the box opens.
     int RunBox(QDialog& box, const std::function<void()>& opening = nullptr);
     // A close that the running check holds: said on the status line, the check's open box closed,
