@@ -149,7 +149,7 @@ bool SelfTestDialog::RonkAttempt()
 void SelfTestDialog::Test3()
 {
     Steps cleanUp = SerialPortOff(true);
-    cleanUp.push_back([this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); });
+    cleanUp.push_back([this] { TurnOff(); });
     cleanUp.push_back([this] { m1->SendSPI(13, 0); });
     cleanUp.push_back([this] { m1->SendSPI(10, 0); });
     RunCheck(3, [this, cleanUp] {
@@ -230,7 +230,7 @@ void SelfTestDialog::Test6()
         // The gateway answers once a unit speaks on the bus; a silent bus is a stand error.
         RunOnStand([this] { gateway->WaitCanResponse(); });
         ShowStatus(RestoringText());
-        RunOnStand([this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); });
+        RunOnStand([this] { TurnOff(); });
         AdvanceProgress(33);
         return Outcome::Passed;
     }, {});
@@ -254,20 +254,28 @@ void SelfTestDialog::Test7()
         const JobParameterBlock block{QString(), QStringLiteral("B"), QStringLiteral("2"), QString(), QString(),
                                       QString(), QString()};
         bdmResult = -1;
+        if (CloseCuts())
+            throw CheckCut{};
         {
             BdmThread worker(&block, BdmThread::JobReadSerial, nullptr);
             connect(&worker, &BdmThread::resultProg, this, &SelfTestDialog::answerProg);
             connect(&worker, &BdmThread::sendPercent, this, &SelfTestDialog::readPercent);
             connect(&worker, &BdmThread::sendNodeID, this, &SelfTestDialog::readNodeID);
-            // The job runs in the worker's thread while the window stays painted and takes no input;
-            // its other checks and closing are held off. Its signals come queued before its end and
-            // are taken after it.
+            // The job runs in the worker's thread while the window stays painted and takes no input
+            // but a close, which stops the job (TakeHeldClose); its other checks are held off. Its
+            // signals come queued before its end and are taken after it.
+            bdmWorker = &worker;
             worker.start();
-            windowthread::WaitPainted([&worker] { return worker.isFinished(); });
+            windowthread::WaitPainted([&worker] { return worker.isFinished(); },
+                                      QDeadlineTimer(QDeadlineTimer::Forever), [] { TakeClosesOfTheWait(); });
             worker.wait();
+            bdmWorker = nullptr;
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
-        RunOnStand([this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); });
+        // A job the close stopped has no result; the stand is put back as after any cut check.
+        if (CloseCuts())
+            throw CheckCut{};
+        RunOnStand([this] { TurnOff(); });
         return bdmResult == 2 ? Outcome::Passed : Outcome::Failed;
     }, {});
 }
@@ -275,7 +283,7 @@ void SelfTestDialog::Test7()
 void SelfTestDialog::Test8()
 {
     const Steps cleanUp{[this] { gateway->EnableClientSdo(0); },
-                        [this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
+                        [this] { TurnOff(); },
                         [this] { m1->SetRs485SlaveMode(0, 0, 0, nullptr, nullptr); },
                         [this] { m1->SendSPI(10, 0); },
                         [this] { m1->SendSPI(13, 0); }};
@@ -356,5 +364,7 @@ void SelfTestDialog::answerProg(int ans)
 {
     // 2 is the worker's success of its job that reads the serial number.
     bdmResult = ans;
-    SetTestResult(7, ans == 2 ? 1 : 0);
+    // A job that a close of the window stopped has no result.
+    if (!CloseCuts())
+        SetTestResult(7, ans == 2 ? 1 : 0);
 }

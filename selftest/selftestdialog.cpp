@@ -6,9 +6,11 @@
 #include "framework/textlines.h"
 #include "platform/paintedwait.h"
 
+#include "loaders/bdmthread.h"
 #include "stand/log/orv_log_saver.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
+#include "stand/standfault.h"
 #include "stand/supplyrecord.h"
 #include "ui_selftestdialog.h"
 
@@ -17,6 +19,10 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QtDebug>
+
+// Qt's own window-system queue: a painted wait leaves user input in it, and a close with it.
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qwindowsysteminterface_p.h>
 
 #include <exception>
 
@@ -186,23 +192,83 @@ void SelfTestDialog::RunAway(const std::function<void()>& work, const std::funct
     windowthread::RunPainted(
         [this, &work, &error] {
             const std::lock_guard<std::mutex> standing(standLock);
+            const StandClock::WaitWatch watch([](uint32_t, const std::function<bool()>*) {});
+            {
+                const std::lock_guard<std::mutex> watching(watchLock);
+                runningWatch = &watch;
+            }
             try {
                 work();
             } catch (...) {
                 error = std::current_exception();
             }
+            const std::lock_guard<std::mutex> watching(watchLock);
+            standWaitedMs += watch.WaitedMs();
+            runningWatch = nullptr;
             return QString();
         },
-        meanwhile);
+        [this, &meanwhile] {
+            // A close during a check is taken at once: it ends the check.
+            if (checkRunning)
+                TakeClosesOfTheWait();
+            if (meanwhile)
+                meanwhile();
+        });
     if (error)
         std::rethrow_exception(error);
+}
+
+uint64_t SelfTestDialog::StandWaitedMs() const
+{
+    const std::lock_guard<std::mutex> watching(watchLock);
+    return standWaitedMs + (runningWatch != nullptr ? runningWatch->WaitedMs() : 0);
+}
+
+SelfTestDialog::WholeWork::WholeWork(SelfTestDialog& dialog)
+    : dialog(dialog)
+{
+    ++dialog.wholeWork;
+}
+
+SelfTestDialog::WholeWork::~WholeWork()
+{
+    --dialog.wholeWork;
+}
+
+void SelfTestDialog::TakeClosesOfTheWait()
+{
+    using Queue = QWindowSystemInterfacePrivate;
+    if (Queue::windowSystemEventsQueued() == 0)
+        return;
+    // The whole queue is taken out at once and what stays is put back in front, in its order: events
+    // the window system adds meanwhile come after it, as they would have.
+    std::vector<Queue::WindowSystemEvent*> taken;
+    std::vector<Queue::WindowSystemEvent*> left;
+    while (Queue::WindowSystemEvent* event = Queue::windowSystemEventQueue.takeFirstOrReturnNull()) {
+        const bool close = event->type == Queue::Close;
+        const bool escape = event->type == Queue::Key && static_cast<Queue::KeyEvent*>(event)->key == Qt::Key_Escape;
+        (close || escape ? taken : left).push_back(event);
+    }
+    for (auto event = left.rbegin(); event != left.rend(); ++event)
+        Queue::windowSystemEventQueue.prepend(*event);
+    // Handed on as Qt's own loop hands them (through the handler that sees the closes Qt drops).
+    for (Queue::WindowSystemEvent* event : taken) {
+        if (Queue::eventHandler != nullptr)
+            Queue::eventHandler->sendEvent(event);
+        else
+            QGuiApplicationPrivate::processWindowSystemEvent(event);
+        delete event;
+    }
 }
 
 void SelfTestDialog::RunOnStand(const std::function<void()>& work)
 {
     bool logRefused = false;
     std::exception_ptr error;
-    RunAway([this, &work, &logRefused, &error] {
+    // A check's work ends at a close of the window; what puts the stand back does not.
+    const bool cuttable = checkRunning && wholeWork == 0;
+    bool cut = false;
+    RunAway([this, &work, &logRefused, &error, cuttable, &cut] {
         if (operation == nullptr) {
             operation = std::make_unique<OperationORV>();
             powerSupply = &operation->powerSupply;
@@ -213,7 +279,10 @@ void SelfTestDialog::RunOnStand(const std::function<void()>& work)
             logRefused = !operation->IsLogging();
         }
         try {
-            work();
+            if (cuttable)
+                cut = !StandClock::RunCutByStop([this] { return CloseCuts(); }, work);
+            else
+                work();
         } catch (...) {
             error = std::current_exception();
         }
@@ -223,6 +292,8 @@ void SelfTestDialog::RunOnStand(const std::function<void()>& work)
         logRefusalUntold = true;
     if (error)
         std::rethrow_exception(error);
+    if (cut)
+        throw CheckCut{};
 }
 
 void SelfTestDialog::SetTestResult(uint check, int result)
@@ -339,6 +410,13 @@ void SelfTestDialog::TakeHeldClose(bool first)
     // box of the log's refusal) the window goes as soon as the box has gone: there is nothing to wait for.
     if (first && checkRunning && ui->StatusLabel->styleSheet().isEmpty())
         ShowStatus(CloseWaitText());
+    // The window goes once the held close is made: a check's waits and stand work end now (the stand is
+    // put back whole after them), and a check asked for meanwhile begins none.
+    if (!closeAsked.exchange(true)) {
+        StandClock::WakeWaits();
+        if (bdmWorker != nullptr)
+            bdmWorker->RequestStop();
+    }
     // Queued: the close may come inside a close event, or inside a box's own loop; a box closed
     // meanwhile is left alone.
     QMetaObject::invokeMethod(
@@ -396,6 +474,12 @@ void SelfTestDialog::RunSteps(const Steps& steps)
         step();
 }
 
+void SelfTestDialog::TurnOff()
+{
+    if (!switchOffFollows)
+        operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+}
+
 QString SelfTestDialog::SwitchSupplyOff()
 {
     // Stand work: the caller runs it away from the window thread.
@@ -420,11 +504,17 @@ QString SelfTestDialog::SwitchSupplyOff()
 void SelfTestDialog::TellLeftPowered(const QString& problem)
 {
     const QString text = switchoffnotice::SwitchOffFailedText(problem);
-    // The exchange log is the operations' and is written from stand work only.
+    // The exchange log is the operations' and is written from stand work only; a close does not cut it.
+    const WholeWork whole(*this);
     RunOnStand([this, &text] { switchoffnotice::LogSwitchOffFailure(operation.get(), text); });
     ShowStatus(text, true);
     textlines::PlainMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
     RunBox(box);
+}
+
+void SelfTestDialog::TellStandFailed(const ORV_Exception& error)
+{
+    ShowStatus(standfault::StandFailedSentence(error) + QLatin1Char(' ') + error.Description(), true);
 }
 
 void SelfTestDialog::RunCheck(uint number, const std::function<Outcome()>& steps, const Steps& undo)
@@ -451,21 +541,38 @@ void SelfTestDialog::RunHeldCheck(uint number, const std::function<Outcome()>& s
     Outcome outcome = Outcome::Failed;
     QString leftPowered;
     bool interrupted = false;
+    std::unique_ptr<ORV_Exception> standFailure;
     try {
         outcome = steps();
+    } catch (const CheckCut&) {
+        // A close of the window cut the check short: it has no result.
+        qDebug() << "Self test" << number << "ended by the window's close";
+        outcome = Outcome::Undecided;
+        interrupted = true;
     } catch (const ORV_Exception& error) {
         qDebug() << "Self test" << number << "stand error: status" << error.status << "address" << error.address
                  << error.moduleName;
+        if (standfault::IsStandModuleError(error)) {
+            // The undo's exchanges come before it is said.
+            standFailure = std::make_unique<ORV_Exception>(error);
+            standFailure->KeepData();
+        }
+        outcome = Outcome::Failed;
         interrupted = true;
     } catch (const std::exception& error) {
         qWarning() << "Self test" << number << "ended by an error:" << error.what();
+        outcome = Outcome::Failed;
         interrupted = true;
     }
+    // From here on the stand is put back whole, whatever a close asks.
+    const WholeWork whole(*this);
     if (interrupted) {
-        outcome = Outcome::Failed;
         ShowStatus(RestoringText());
-        leftPowered = OnStand([this, &undo] {
+        const bool closing = outcome == Outcome::Undecided;
+        leftPowered = OnStand([this, &undo, closing] {
+            switchOffFollows = closing;
             BestEffort(undo);
+            switchOffFollows = false;
             return SwitchSupplyOff();
         });
     }
@@ -473,6 +580,8 @@ void SelfTestDialog::RunHeldCheck(uint number, const std::function<Outcome()>& s
     ShowStatus(QString());
     if (outcome != Outcome::Undecided)
         SetTestResult(number, outcome == Outcome::Passed ? 1 : 0);
+    if (standFailure != nullptr)
+        TellStandFailed(*standFailure);
     if (!leftPowered.isEmpty())
         TellLeftPowered(leftPowered);
     // A close asked for during the check's last wait is taken while the check still holds it. The

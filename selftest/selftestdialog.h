@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +20,8 @@
 #include <type_traits>
 #include <vector>
 
+class BdmThread;
+class ORV_Exception;
 class QDialog;
 class QLabel;
 class QPushButton;
@@ -34,6 +37,9 @@ public:
     ~SelfTestDialog() override;
 
     static constexpr int kChecks = 21;
+    // The stand time within which a close during a check has the window gone: the check's waits end
+    // at once, and only the stand's putting back (its switch-off's settle pauses) is waited for.
+    static constexpr unsigned long kCloseBoundMs = 10000;
     static constexpr int kLabelledChecks = 8;
 
     // Shows a check's outcome: below 0 none (running or undecided), 0 failed, above 0 passed.
@@ -41,6 +47,9 @@ public:
     // True while a check runs (its row's button and the window's other controls are held off).
     bool CheckRunning() const { return checkRunning; }
     uint8_t NodeId() const { return nodeId; }
+    // The stand milliseconds that the window's stand work has waited through so far (a wait cut short
+    // counts the part that passed): what a close's time is on the stand, whatever the machine's load.
+    uint64_t StandWaitedMs() const;
 
 signals:
     void set_value(QString value);
@@ -94,9 +103,9 @@ public slots:
     void getPSCurrentSlot();
 
 protected:
-    // A check may not be interrupted: closing waits until the running check has ended (a check holds
-    // the close), closing the check's box meanwhile. Its buttons, Escape and its close event then come
-    // here, out of the close event.
+    // A close during a check ends the check: its box closes, its waits and stand work end, the stand
+    // is put back whole, and the window goes then (a check holds the close until the stand is back).
+    // Its buttons, Escape and its close event then come here, out of the close event.
     bool End() override;
     // Once the window is up, the refusal of its exchange log is said (SayLogRefused).
     void showEvent(QShowEvent* event) override;
@@ -104,16 +113,37 @@ protected:
 private:
     enum class Outcome { Failed, Passed, Undecided };
     using Steps = std::vector<std::function<void()>>;
+    // Thrown on the window thread by a check's stand work that a close of the window cut short (or
+    // did not begin): the check ends without a result and the stand is put back.
+    struct CheckCut {
+    };
+    // While one lives, the window's stand work is not cut by a close: what puts the stand back, and
+    // what says a switch-off that failed.
+    class WholeWork
+    {
+    public:
+        explicit WholeWork(SelfTestDialog& dialog);
+        ~WholeWork();
+        WholeWork(const WholeWork&) = delete;
+        WholeWork& operator=(const WholeWork&) = delete;
+
+    private:
+        SelfTestDialog& dialog;
+    };
 
     // The frame of every check: no outcome while it runs, the other checks and closing held off,
-    // the window painted during its stand work. An error ends it failed; whatever ended it, the undo
-    // steps are tried one by one and the supply is switched off, so the stand is left safe.
+    // the window painted during its stand work. An error ends it failed (a stand failure said in the
+    // stand's sentence), a close of the window without a result; whatever ended it, the undo steps are
+    // tried one by one and the supply is switched off, so the stand is left safe.
     void RunCheck(uint number, const std::function<Outcome()>& steps, const Steps& undo);
     // The check itself, under its hold of a close.
     void RunHeldCheck(uint number, const std::function<Outcome()>& steps, const Steps& undo);
     // Runs work (stand exchanges, the stand's pauses) in a thread of its own, with the window's
     // stand operations made first when there are none, while the window thread handles all but user
-    // input: the window stays painted and takes no input meanwhile but what a check asks for. One
+    // input: the window stays painted and takes no input meanwhile but what a check asks for, and the
+    // window system's closes and Escape, which end a running check (TakeClosesOfTheWait). During a
+    // check, outside WholeWork, a close of the window cuts the work's waits and stand commands short
+    // (StandClock::RunCutByStop) and CheckCut is raised here; work asked after it is not begun. One
     // work at a time: one asked for while another runs (a reading's tick, a value set meanwhile)
     // follows it. A stand error or any other exception of work is raised here. Window thread only:
     // stand work calls the modules itself.
@@ -137,6 +167,10 @@ private:
     void BestEffort(const Steps& steps);
     // The steps in order; a stand error ends them.
     static void RunSteps(const Steps& steps);
+    // The switch-off of every path, as a check's steps and its undo take it. In the putting back after
+    // a close it is left to the switch-off that ends it (SwitchSupplyOff): the stand's settle pauses
+    // are taken once, and the window goes within its bound.
+    void TurnOff();
     // Every supply channel to 0 V and off, then the supply paths opened, each step tried. Empty when
     // the supply's channels went to 0 V and off, else what failed.
     QString SwitchSupplyOff();
@@ -148,12 +182,23 @@ private:
     void ShowStatus(const QString& text, bool warning = false);
     // Every box a check opens (its verdict dialogs, the NodeID prompt, the warning that the unit may
     // still be powered) is run here. A close of the window (its title bar, the desktop's, Escape, the
-    // main window's) waits for the check, and meanwhile ends its box as the box's own cancel does: the
-    // open box is closed, and one asked for after the close does not open. The box's result comes back
+    // main window's) ends the check, and its box as the box's own cancel does: the open box is closed,
+    // and one asked for after the close does not open. The box's result comes back
     // (its cancel's when the close ended it); opening is called just before the box opens.
     int RunBox(QDialog& box, const std::function<void()>& opening = nullptr);
-    // A close that the running check holds: said on the status line, the check's open box closed.
+    // A close that the running check holds: said on the status line, the check's open box closed,
+    // its waits woken and its stand work cut short (the BDM job stopped).
     void TakeHeldClose(bool first);
+    // From a check's waits (every few milliseconds): the window system's queue holds user input back
+    // while the window thread waits painted, and with it a close of any window (title bar, the
+    // desktop's) and Escape. Those are taken out of the queue now, in their order, and handed to Qt as
+    // any event loop would; all other input stays queued for later, as before.
+    static void TakeClosesOfTheWait();
+    // The stop of the running check's stand work: a close of the window has been held.
+    bool CloseCuts() const { return closeAsked.load(); }
+    // The stand failure that ended a check, said in the stand's own sentence with its numbers, on the
+    // status line as a warning.
+    void TellStandFailed(const ORV_Exception& error);
     // The exchange log that the window's stand operations could not have ("Unable to create log."),
     // said once, in a box of the window's own (RunBox) under a hold of the close: once the window is up,
     // or at the start of a check that came first. A close meanwhile closes the box as its own button
@@ -202,7 +247,11 @@ private:
     void RunDialogCheck(uint number, const Steps& prepare, const DialogCheck& dialog, const Steps& restore);
     // A set slot's stand work; a stand error is dropped.
     void SetOnStand(const std::function<void()>& setting);
-    bool RunValueDialog(uint number, const DialogCheck& check);
+    // A get slot's stand work; false when a close of the window cut it (nothing is shown then).
+    bool ReadOnStand(const std::function<void()>& reading);
+    // The technician's verdict: a box answered yes passes, no fails; closed without an answer (its
+    // title bar, the desktop's close, Escape, the window's close) it gives no result.
+    Outcome RunValueDialog(uint number, const DialogCheck& check);
     // The widest readings a get slot can show (in the program's language), for its dialog to make
     // room for before it opens.
     static QStringList LongestReadings(void (SelfTestDialog::*getSlot)());
@@ -243,6 +292,21 @@ private:
     std::vector<QPointer<QDialog>> openBoxes;
     // The result the BDM worker reported for its job; -1 until it reports.
     int bdmResult = -1;
+    // The BDM check's worker while it runs: a close stops its job.
+    BdmThread* bdmWorker = nullptr;
+    // A close of the window has been held during a check: its stand work is cut (read by the work's
+    // threads, set on the window thread before the waits are woken).
+    std::atomic<bool> closeAsked{false};
+    // Live WholeWork scopes.
+    int wholeWork = 0;
+    // What the ended stand works waited through, and the watch of the one that runs (counted as it
+    // goes), under their lock: read from the window thread while the work runs.
+    mutable std::mutex watchLock;
+    uint64_t standWaitedMs = 0;
+    const StandClock::WaitWatch* runningWatch = nullptr;
+    // While the undo of a check that a close cut runs (stand work only): TurnOff leaves its switch-off
+    // to the one that follows.
+    bool switchOffFollows = false;
     bool checkRunning = false;
     // The window's stand operations have no exchange log and the window has not said so yet.
     bool logRefusalUntold = false;

@@ -115,7 +115,7 @@ PwmMemory& LastPwm()
 
 // ---- the frame of a dialog check ----
 
-bool SelfTestDialog::RunValueDialog(uint number, const DialogCheck& check)
+SelfTestDialog::Outcome SelfTestDialog::RunValueDialog(uint number, const DialogCheck& check)
 {
     // The dialog's own event loop keeps the windows painted; its slots set and read the stand away
     // from the window thread, one at a time.
@@ -125,8 +125,9 @@ bool SelfTestDialog::RunValueDialog(uint number, const DialogCheck& check)
     for (const QString& value : check.values)
         values << value + tr(check.unit);
 
-    // Runs the dialog with the readings ticking, if the check reads; the verdict comes back.
-    auto run = [&](QDialog& dialog, bool passed(const QDialog&)) {
+    // Runs the dialog with the readings ticking, if the check reads; the verdict comes back. Only an
+    // answer is a verdict: a box closed any other way gives none.
+    auto run = [&](auto& dialog) {
         dialog.setWindowTitle(title);
         QTimer timer;
         if (check.getSlot != nullptr) {
@@ -140,7 +141,9 @@ bool SelfTestDialog::RunValueDialog(uint number, const DialogCheck& check)
                 timer.start(static_cast<int>(StandClock::ScaledMs(1000)));
         });
         timer.stop();
-        return passed(dialog);
+        if (!dialog.Answered())
+            return Outcome::Undecided;
+        return dialog.Passed() ? Outcome::Passed : Outcome::Failed;
     };
 
     switch (check.kind) {
@@ -148,13 +151,13 @@ bool SelfTestDialog::RunValueDialog(uint number, const DialogCheck& check)
         ValueInputTestDialog dialog(this);
         dialog.SetValues(values);
         connect(&dialog, &ValueInputTestDialog::set_command, this, check.setSlot);
-        return run(dialog, [](const QDialog& d) { return static_cast<const ValueInputTestDialog&>(d).Passed(); });
+        return run(dialog);
     }
     case DialogKind::Read: {
         ValueReadTestDialog dialog(this);
         dialog.ReserveReadings(LongestReadings(check.getSlot));
         connect(this, &SelfTestDialog::set_value, &dialog, &ValueReadTestDialog::SetSlot);
-        return run(dialog, [](const QDialog& d) { return static_cast<const ValueReadTestDialog&>(d).Passed(); });
+        return run(dialog);
     }
     case DialogKind::ReadWrite: {
         ValueReadValueWriteTestDialog dialog(this);
@@ -162,11 +165,10 @@ bool SelfTestDialog::RunValueDialog(uint number, const DialogCheck& check)
         dialog.ReserveReadings(LongestReadings(check.getSlot));
         connect(&dialog, &ValueReadValueWriteTestDialog::set_command, this, check.setSlot);
         connect(this, &SelfTestDialog::set_value, &dialog, &ValueReadValueWriteTestDialog::SetSlot);
-        return run(dialog,
-                   [](const QDialog& d) { return static_cast<const ValueReadValueWriteTestDialog&>(d).Passed(); });
+        return run(dialog);
     }
     }
-    return false;
+    return Outcome::Undecided;
 }
 
 QStringList SelfTestDialog::LongestReadings(void (SelfTestDialog::*getSlot)())
@@ -188,10 +190,10 @@ void SelfTestDialog::RunDialogCheck(uint number, const Steps& prepare, const Dia
         ShowStatus(PreparingText());
         RunOnStand([&prepare] { RunSteps(prepare); });
         ShowStatus(QString());
-        const bool passed = RunValueDialog(number, dialog);
+        const Outcome verdict = RunValueDialog(number, dialog);
         ShowStatus(RestoringText());
         RunOnStand([&restore] { RunSteps(restore); });
-        return passed ? Outcome::Passed : Outcome::Failed;
+        return verdict;
     }, restore);
 }
 
@@ -200,7 +202,7 @@ void SelfTestDialog::RunDialogCheck(uint number, const Steps& prepare, const Dia
 void SelfTestDialog::Test9()
 {
     RunDialogCheck(9,
-                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 8); }},
+                   {[this] { TurnOff(); }, [this] { m1->SendSPI(13, 8); }},
                    {DialogKind::Input, {"0", "4", "8", "12", "16", "20"}, kMilliamperes, &SelfTestDialog::maSetSlot, nullptr},
                    {[this] { m1->SetDac(0); }, [this] { m1->SendSPI(13, 0); }});
 }
@@ -208,7 +210,7 @@ void SelfTestDialog::Test9()
 void SelfTestDialog::Test10()
 {
     RunDialogCheck(10,
-                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 36); }},
+                   {[this] { TurnOff(); }, [this] { m1->SendSPI(13, 36); }},
                    {DialogKind::Input, {"-1", "-0.5", "0", "0.5", "1"}, kVolts, &SelfTestDialog::dac1vSetSlot, nullptr},
                    {[this] { m1->SendSPI(13, 0); }});
 }
@@ -216,7 +218,7 @@ void SelfTestDialog::Test10()
 void SelfTestDialog::Test11()
 {
     RunDialogCheck(11,
-                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 40); }},
+                   {[this] { TurnOff(); }, [this] { m1->SendSPI(13, 40); }},
                    {DialogKind::Input, {"0", "1", "2", "3", "4", "5"}, kVolts, &SelfTestDialog::dac5vSetSlot, nullptr},
                    {[this] { m1->SendSPI(13, 0); }});
 }
@@ -224,7 +226,7 @@ void SelfTestDialog::Test11()
 void SelfTestDialog::Test12()
 {
     RunDialogCheck(12,
-                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 1); }},
+                   {[this] { TurnOff(); }, [this] { m1->SendSPI(13, 1); }},
                    {DialogKind::Input, {"0", "300", "900", "1200", "1500"}, kHertz, &SelfTestDialog::pwmSetSlot, nullptr},
                    {[this] { m1->SetupDps(0, 0); }, [this] { m1->SendSPI(13, 0); }});
 }
@@ -232,7 +234,7 @@ void SelfTestDialog::Test12()
 void SelfTestDialog::Test13()
 {
     RunDialogCheck(13,
-                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 23); }},
+                   {[this] { TurnOff(); }, [this] { m1->SendSPI(13, 23); }},
                    {DialogKind::Input, {"20", "50", "100", "150", "170"}, kHertz, &SelfTestDialog::sinSetSlot, nullptr},
                    {[this] { m1->SetSinewave(0, 0); }, [this] { m1->SendSPI(13, 0); }});
 }
@@ -240,14 +242,14 @@ void SelfTestDialog::Test13()
 void SelfTestDialog::Test14()
 {
     RunDialogCheck(14,
-                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
+                   {[this] { TurnOff(); },
                     [this] {
                         supplyWiring = 3;
                         operation->TurnOnBlock(OperationORV::TURN_ON_BKORD_60V, 0, 1000);
                     }},
                    {DialogKind::ReadWrite, {"10", "20", "30", "45", "60"}, kVolts, &SelfTestDialog::voltageSetSlot,
                     &SelfTestDialog::getPSCurrentSlot},
-                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { supplyWiring = 0; }});
+                   {[this] { TurnOff(); }, [this] { supplyWiring = 0; }});
 }
 
 void SelfTestDialog::Test15()
@@ -257,7 +259,7 @@ void SelfTestDialog::Test15()
 void SelfTestDialog::Test16()
 {
     RunDialogCheck(16,
-                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
+                   {[this] { TurnOff(); },
                     [this] {
                         supplyWiring = 4;
                         operation->TurnOnBlock(OperationORV::TURN_ON_BKORD_180V, 0, 350);
@@ -265,13 +267,13 @@ void SelfTestDialog::Test16()
                    {DialogKind::ReadWrite, {"10", "45", "90", "135", "180"}, kVolts, &SelfTestDialog::voltageSetSlot,
                     &SelfTestDialog::getPSCurrentSlot},
                    {[this] { operation->SetVoltage(0); },
-                    [this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { supplyWiring = 0; }});
+                    [this] { TurnOff(); }, [this] { supplyWiring = 0; }});
 }
 
 void SelfTestDialog::Test17()
 {
     RunDialogCheck(17,
-                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [] { Wait(250); },
+                   {[this] { TurnOff(); }, [] { Wait(250); },
                     [this] { m4->SendSupplyWord(26); }, [] { Wait(150); },
                     [this] {
                         uint8_t word[2] = {0x03, 0x00};
@@ -287,7 +289,7 @@ void SelfTestDialog::Test17()
                         uint8_t word[2] = {0x00, 0x00};
                         m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, word);
                     },
-                    [this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }});
+                    [this] { TurnOff(); }});
 }
 
 void SelfTestDialog::Test18()
@@ -320,21 +322,21 @@ void SelfTestDialog::Test20()
                         uint8_t word[2] = {0x00, 0x00};
                         m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, word);
                     },
-                    [this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }});
+                    [this] { TurnOff(); }});
 }
 
 void SelfTestDialog::Test21()
 {
     RunDialogCheck(21,
-                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SendSPI(13, 44); }},
+                   {[this] { TurnOff(); }, [this] { m1->SendSPI(13, 44); }},
                    {DialogKind::Input, {"0", "300", "900", "1500", "2100"}, kHertz, &SelfTestDialog::sndSetSlot, nullptr},
-                   {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }, [this] { m1->SetSinewave(0, 0); },
-                    [this] { m1->SendSPI(13, 0); }, [this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }});
+                   {[this] { TurnOff(); }, [this] { m1->SetSinewave(0, 0); },
+                    [this] { m1->SendSPI(13, 0); }, [this] { TurnOff(); }});
 }
 
 SelfTestDialog::Steps SelfTestDialog::MeterWiring()
 {
-    return {[this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); },
+    return {[this] { TurnOff(); },
             [this] {
                 uint8_t word[2] = {0x18, 0x08};
                 m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, word);
@@ -354,7 +356,7 @@ SelfTestDialog::Steps SelfTestDialog::MeterRelease()
                 uint8_t word[2] = {0x00, 0x00};
                 m3->Sync(OperationORV::SYNC_POWER_LOAD, 2, word);
             },
-            [this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); }};
+            [this] { TurnOff(); }};
 }
 
 // ---- set slots ----
@@ -364,6 +366,8 @@ void SelfTestDialog::SetOnStand(const std::function<void()>& setting)
     try {
         RunOnStand(setting);
     } catch (const ORV_Exception&) {
+    } catch (const CheckCut&) {
+        // The window's close ends the check: its box goes, and the stand is put back after it.
     }
 }
 
@@ -462,14 +466,29 @@ double SelfTestDialog::MeterVoltage(bool verbose)
 
 void SelfTestDialog::adcGetSlot()
 {
-    const double volts = OnStand([this] { return MeterVoltage(false); });
+    double volts = 0.0;
+    if (!ReadOnStand([this, &volts] { volts = MeterVoltage(false); }))
+        return;
     qDebug() << volts;
     emit set_value(VoltsReading(volts));
 }
 
 void SelfTestDialog::resGetSlot()
 {
-    emit set_value(VoltsReading(OnStand([this] { return MeterVoltage(true); })));
+    double volts = 0.0;
+    if (ReadOnStand([this, &volts] { volts = MeterVoltage(true); }))
+        emit set_value(VoltsReading(volts));
+}
+
+bool SelfTestDialog::ReadOnStand(const std::function<void()>& reading)
+{
+    try {
+        RunOnStand(reading);
+        return true;
+    } catch (const CheckCut&) {
+        // The window's close ends the check: no reading is shown any more.
+        return false;
+    }
 }
 
 namespace {
@@ -485,17 +504,18 @@ struct Reading {
 
 void SelfTestDialog::pwmGetSlot()
 {
-    const Reading answer = OnStand([this] {
-        Reading reading;
+    Reading answer;
+    const bool read = ReadOnStand([this, &answer] {
         try {
             m3->RequestPwm();
-            reading.first = m3->AnswerData()[0];
-            reading.second = m3->AnswerData()[2];
-            reading.answered = true;
+            answer.first = m3->AnswerData()[0];
+            answer.second = m3->AnswerData()[2];
+            answer.answered = true;
         } catch (const ORV_Exception&) {
         }
-        return reading;
     });
+    if (!read)
+        return;
     if (!answer.answered) {
         emit set_value(ExchangeError());
         return;
@@ -528,19 +548,20 @@ void SelfTestDialog::pwmGetSlot()
 void SelfTestDialog::getPSCurrentSlot()
 {
     // The sum of the three channels' readings and the wiring they were read in.
-    const Reading answer = OnStand([this] {
-        Reading reading;
+    Reading answer;
+    const bool read = ReadOnStand([this, &answer] {
         try {
             for (uint8_t channel = 0; channel < 3; ++channel) {
                 powerSupply->ReadChannelValues(T_M2_PowerSupply::CurrentLimit, 1, channel, 0, 0);
-                reading.first += powerSupply->Reading(T_M2_PowerSupply::CurrentLimit, 0);
+                answer.first += powerSupply->Reading(T_M2_PowerSupply::CurrentLimit, 0);
             }
-            reading.second = supplyWiring;
-            reading.answered = true;
+            answer.second = supplyWiring;
+            answer.answered = true;
         } catch (const ORV_Exception&) {
         }
-        return reading;
     });
+    if (!read)
+        return;
     if (!answer.answered) {
         // Shown like a failed PWM reading: a partial sum would look like a real, lower current.
         emit set_value(ExchangeError());

@@ -73,12 +73,14 @@ void ValueInputTestDialog::on_SetButton_clicked()
 void ValueInputTestDialog::on_pushButton_yes_clicked()
 {
     passed = true;
+    answered = true;
     close();
 }
 
 void ValueInputTestDialog::on_pushButton_no_clicked()
 {
     passed = false;
+    answered = true;
     close();
 }
 
@@ -110,12 +112,14 @@ void ValueReadTestDialog::SetSlot(QString value)
 void ValueReadTestDialog::on_pushButton_yes_clicked()
 {
     passed = true;
+    answered = true;
     close();
 }
 
 void ValueReadTestDialog::on_pushButton_no_clicked()
 {
     passed = false;
+    answered = true;
     close();
 }
 
@@ -157,11 +161,13 @@ void ValueReadValueWriteTestDialog::on_SetButton_clicked()
 void ValueReadValueWriteTestDialog::on_pushButton_yes_clicked()
 {
     passed = true;
+    answered = true;
     close();
 }
 
 void ValueReadValueWriteTestDialog::on_pushButton_no_clicked()
 {
     passed = false;
+    answered = true;
     close();
 }

@@ -11,7 +11,8 @@ class Ui_ValueReadTestDialog;
 class Ui_ValueReadValueWriteTestDialog;
 
 // Neither verdict button is a default button: Enter never passes a check, the technician must
-// press one of them. Closing the dialog any other way leaves the check failed.
+// press one of them. Closing the dialog any other way (its title bar, the desktop's close, Escape)
+// answers nothing: the check has no result.
 
 class ValueInputTestDialog : public QDialog
 {
@@ -24,6 +25,8 @@ public:
     // Appends the values to the list; the first one is picked when the list was empty.
     void SetValues(const QStringList& values);
     bool Passed() const { return passed; }
+    // Whether the technician gave a verdict (a button), not closed the dialog otherwise.
+    bool Answered() const { return answered; }
 
 signals:
     void set_command(QString value);
@@ -36,6 +39,7 @@ private slots:
 private:
     Ui_ValueInputTestDialog* ui;
     bool passed = false;
+    bool answered = false;
 };
 
 class ValueReadTestDialog : public QDialog
@@ -47,6 +51,8 @@ public:
     ~ValueReadTestDialog() override;
 
     bool Passed() const { return passed; }
+    // Whether the technician gave a verdict (a button), not closed the dialog otherwise.
+    bool Answered() const { return answered; }
 
     // Makes room for the widest of the readings the check can show, before the dialog shows, so
     // that every reading is shown whole without the dialog changing its width.
@@ -63,6 +69,7 @@ private slots:
 private:
     Ui_ValueReadTestDialog* ui;
     bool passed = false;
+    bool answered = false;
 };
 
 class ValueReadValueWriteTestDialog : public QDialog
@@ -75,6 +82,8 @@ public:
 
     void SetValues(const QStringList& values);
     bool Passed() const { return passed; }
+    // Whether the technician gave a verdict (a button), not closed the dialog otherwise.
+    bool Answered() const { return answered; }
     void ReserveReadings(const QStringList& readings);
 
 signals:
@@ -91,4 +100,5 @@ private slots:
 private:
     Ui_ValueReadValueWriteTestDialog* ui;
     bool passed = false;
+    bool answered = false;
 };

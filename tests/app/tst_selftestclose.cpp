@@ -1,11 +1,11 @@
-// The self test window closed while one of its checks runs: by its own title bar (the window system's
-// close, delivered at once), by the desktop's close of the program (left in the window system's queue,
-// which the check's waits do not take, until an event loop takes user input) and by Escape (a key,
-// queued the same way). The close waits for the check; meanwhile the check's box (its verdict dialog,
-// the NodeID prompt, the warning that the unit may still be powered) closes as its own cancel closes
-// it, and a box that was about to open does not open. The window says that it closes once the check
-// has ended, and goes then; the check's result is written to the main window's messages, which the
-// program's close also says. Each row gives what happened, in order, and what the windows said.
+// The self test window closed while one of its checks runs, every close sent as a desktop sends it,
+// through the window system's queue (which the check's painted waits hold user input in): its title
+// bar, the desktop's close of the program (the main window's) and Escape. The close ends the check at
+// once: the window says so, the check's box closes (Escape in a box is the box's own: the box goes
+// without an answer and the window stays), the check's waits and stand work end, the stand is put
+// back, and the window goes well within its bound, judged on the stand's clock: the check has no
+// result, which the main window's messages keep. Each row gives what happened, in order, and what the
+// windows said.
 // The box that says that the window's stand operations have no exchange log comes once the window is
 // up and is one of its boxes: the same closes end it, and the main window keeps what it said.
 
@@ -15,6 +15,8 @@
 #include "stand/supplyrecord.h"
 #include "tests/selftest/selftestfixture.h"
 #include "tests/support/refusedlog.h"
+#include "tests/support/shard.h"
+#include "stand/standclock.h"
 #include "tests/support/standsim.h"
 
 #include <QMessageBox>
@@ -25,6 +27,7 @@
 #include <QtTest>
 #include <qpa/qwindowsysteminterface.h>
 
+
 #include <functional>
 
 using namespace mainwindowtest;
@@ -32,13 +35,51 @@ using namespace mainwindowtest;
 namespace {
 
 enum class Kind { TitleBar, Desktop, Escape };
-enum class Moment { VerdictBox, BeforeTheBox, NodeIdPrompt, PoweredWarning, CanCheck };
+// The close comes while the check's stand work runs (an exchange of it answered late, its waits still
+// to come), while its box is open, or while the box that says the unit may still be powered is open.
+enum class Moment { Running, BoxOpen, PoweredWarning, LongWait, BdmJob };
 
 const char kAnnouncement[] = "The window will close when the running check has ended.";
 const char kProgramCloses[] = "The program will close when the running work has ended.";
-const char kPreparing[] = "Preparing the stand for the check...";
 const char kCanWait[] = "Waiting for an answer on the CAN bus...";
 const char kLeftPowered[] = "The unit's supply could not be switched off.";
+
+// Every check the window offers, with the class of its box ("" for a check that opens none; the
+// cartridge check's NodeID prompt opens while no NodeID is known).
+const struct {
+    int check;
+    const char* box;
+} kChecks[] = {{2, ""},
+               {3, ""},
+               {5, ""},
+               {6, ""},
+               {7, ""},
+               {8, "QInputDialog"},
+               {9, "ValueInputTestDialog"},
+               {10, "ValueInputTestDialog"},
+               {11, "ValueInputTestDialog"},
+               {12, "ValueInputTestDialog"},
+               {13, "ValueInputTestDialog"},
+               {14, "ValueReadValueWriteTestDialog"},
+               {16, "ValueReadValueWriteTestDialog"},
+               {17, "ValueInputTestDialog"},
+               {18, "ValueReadTestDialog"},
+               {20, "ValueReadTestDialog"},
+               {21, "ValueInputTestDialog"}};
+
+// The stand time a close may wait through until the window has gone: half of its bound.
+constexpr quint64 kCloseStandMs = SelfTestDialog::kCloseBoundMs / 2;
+// The stand time the close may wait through before the window says it: none but what a look of the
+// window thread's wait takes, far below any check's wait.
+constexpr quint64 kAtOnceStandMs = 300;
+// How late the check's running exchange answers (real time): the close comes while it is under way.
+constexpr int kLateAnswerMs = 500;
+// The RS-485 check's wait of 14 s for the sensor, begun right after the supply feeds it 9 V; at this
+// speed it lasts 1.4 s, in which the close surely comes.
+const QByteArray kSensorFed = testsupport::Bytes({0x22, 1, 0, 9, 0});
+constexpr double kLongWaitScale = 0.1;
+// The BDM loader module's address: the BDM check's job talks to it in frames of its own.
+constexpr int kBdmLoader = 2;
 
 // Notes the hiding of the windows of a class, and their showing when asked, in the row's order of
 // events; shown (may be null) is called as one shows.
@@ -78,23 +119,36 @@ private:
     const std::function<void()> shown;
 };
 
-// Sends a close of its kind: the window's title bar (the window system's close, delivered at once), the
-// desktop's close of the program (the main window's, left in the window system's queue) or Escape,
-// pressed in escapeTo.
+// Sends a close of its kind as a desktop does, into the window system's queue: the window's title bar,
+// the desktop's close of the program (the main window's) or Escape, pressed in escapeTo.
 void SendClose(Kind how, QWidget* window, QWidget* mainWindow, QWidget* escapeTo)
 {
+    using Queue = QWindowSystemInterface;
     switch (how) {
     case Kind::TitleBar:
-        QWindowSystemInterface::handleCloseEvent(window->windowHandle());
-        QWindowSystemInterface::flushWindowSystemEvents();
+        Queue::handleCloseEvent<Queue::AsynchronousDelivery>(window->windowHandle());
         break;
     case Kind::Desktop:
-        QWindowSystemInterface::handleCloseEvent(mainWindow->windowHandle());
+        Queue::handleCloseEvent<Queue::AsynchronousDelivery>(mainWindow->windowHandle());
         break;
     case Kind::Escape:
-        testsupport::PressEscape(escapeTo);
+        Queue::handleKeyEvent<Queue::AsynchronousDelivery>(escapeTo->windowHandle(), QEvent::KeyPress, Qt::Key_Escape,
+                                                           Qt::NoModifier);
+        Queue::handleKeyEvent<Queue::AsynchronousDelivery>(escapeTo->windowHandle(), QEvent::KeyRelease,
+                                                           Qt::Key_Escape, Qt::NoModifier);
         break;
     }
+}
+
+// M1's last line mask (SPI code 13), empty when none was sent: a check puts its lines back to none.
+QByteArray LastLineMask()
+{
+    QByteArray last;
+    for (const QByteArray& payload : selftest::Payloads(selftest::kM1)) {
+        if (payload.size() == 11 && payload[0] == 0x02 && payload[10] == 13)
+            last = payload;
+    }
+    return last;
 }
 
 // The technician's Yes to the program's exit question (a row that leaves the record of a supply left
@@ -134,8 +188,8 @@ private slots:
         supplyrecord::ResetForTest();
     }
 
-    void aCloseDuringACheckEndsItsBoxAndKeepsItsResult_data();
-    void aCloseDuringACheckEndsItsBoxAndKeepsItsResult();
+    void aCloseDuringACheckEndsIt_data();
+    void aCloseDuringACheckEndsIt();
     void aCloseDuringTheLogsRefusalEndsItsBox_data();
     void aCloseDuringTheLogsRefusalEndsItsBox();
 
@@ -158,62 +212,76 @@ private:
     QTemporaryDir work;
 };
 
-void TestSelfTestClose::aCloseDuringACheckEndsItsBoxAndKeepsItsResult_data()
+void TestSelfTestClose::aCloseDuringACheckEndsIt_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("moment");
     QTest::addColumn<int>("check");
-    // The class of the check's box ("" for a check without one), and the events the row expects in
-    // their order: the close, the window's word, the box's end, the check's result, the window's end.
+    // The class of the check's box ("" for a row without one), and the events the row expects in their
+    // order: the close, the window's word, the box's end, the check's result handed to the main window,
+    // the window's end.
     QTest::addColumn<QString>("box");
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QString>("outcome");
+    // The result line the main window keeps ("" for none: the window stays, closed by its button).
     QTest::addColumn<QString>("line");
 
-    const QString verdictBox = QStringLiteral("ValueReadValueWriteTestDialog");
-    const QString supply180 = QStringLiteral("ORV self test: 0...+180V voltage source test failed.");
-    const QString canPassed = QStringLiteral("ORV self test: CAN interface test passed.");
-    const struct {
-        Moment moment;
-        const char* name;
-        int check;
-        QString box;
-        QStringList events;
-        QString outcome;
-        QString line;
-    } moments[] = {
-        {Moment::VerdictBox, "the 0...+180 V check's box open", 16, verdictBox,
-         {"box shown", "close", "announced", "box gone", "result", "window gone"}, "failed", supply180},
-        {Moment::BeforeTheBox, "the 0...+180 V check preparing its box", 16, verdictBox,
-         {"close", "announced", "result", "window gone"}, "failed", supply180},
-        {Moment::NodeIdPrompt, "the cartridge check's NodeID prompt open", 8, QStringLiteral("QInputDialog"),
-         {"box shown", "close", "announced", "box gone", "result", "window gone"}, "none",
-         QStringLiteral("ORV self test: Cartridge interface test ended without a result.")},
-        // The warning stays on the status line: the close says nothing over it.
-        {Moment::PoweredWarning, "the CAN check's warning that the unit may still be powered", 6,
-         QStringLiteral("QMessageBox"), {"box shown", "close", "box gone", "result", "window gone"}, "failed",
-         QStringLiteral("ORV self test: CAN interface test failed.")},
-        {Moment::CanCheck, "the CAN check waiting for the bus", 6, QString(),
-         {"close", "announced", "result", "window gone"}, "passed", canPassed},
-    };
+    const QString none = QStringLiteral("ended without a result");
     const struct {
         Kind kind;
         const char* name;
     } kinds[] = {{Kind::TitleBar, "its title bar"}, {Kind::Desktop, "the desktop's close of the program"},
                  {Kind::Escape, "Escape"}};
+    // The rows are shared out in turn among the test's shares (ORV_TEST_SHARD).
+    int rowNumber = 0;
+    const auto ours = [&rowNumber] { return testsupport::InThisShard(rowNumber++); };
     for (const auto& kind : kinds) {
-        for (const auto& moment : moments) {
-            // With a box open, Escape is the box's own (the technician's cancel), not the window's.
-            if (kind.kind == Kind::Escape && moment.moment != Moment::CanCheck)
+        const QString how = QLatin1String(kind.name);
+        for (const auto& row : kChecks) {
+            if (ours())
+                QTest::newRow(qPrintable(QStringLiteral("%1, check %2 running").arg(how).arg(row.check)))
+                << int(kind.kind) << int(Moment::Running) << row.check << QString()
+                << QStringList{"close", "announced", "result", "window gone"} << "none" << none;
+            if (*row.box == '\0')
                 continue;
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(kind.name), QLatin1String(moment.name))))
-                << int(kind.kind) << int(moment.moment) << moment.check << moment.box << moment.events
-                << moment.outcome << moment.line;
+            // Escape in the box is the box's own cancel: no answer, the window stays.
+            const QStringList closed = kind.kind == Kind::Escape
+                                           ? QStringList{"box shown", "close", "box gone", "window gone"}
+                                           : QStringList{"box shown", "close", "announced", "box gone", "result",
+                                                         "window gone"};
+            if (ours())
+                QTest::newRow(qPrintable(QStringLiteral("%1, check %2, its box open").arg(how).arg(row.check)))
+                << int(kind.kind) << int(Moment::BoxOpen) << row.check << QString::fromLatin1(row.box) << closed
+                << "none" << (kind.kind == Kind::Escape ? QString() : none);
         }
     }
+    // The warning stays on the status line: the close says nothing over it, and the check's verdict
+    // came before it.
+    // The close comes in the middle of the RS-485 check's longest wait: the wait ends at once.
+    for (const auto& kind : kinds) {
+        if (ours())
+            QTest::newRow(qPrintable(QStringLiteral("%1, check 3 in its wait of 14 s").arg(QLatin1String(kind.name))))
+                << int(kind.kind) << int(Moment::LongWait) << 3 << QString()
+                << QStringList{"close", "announced", "result", "window gone"} << "none" << none;
+    }
+    // The close comes while the BDM check's job waits for the loader module's answer: the job stops.
+    for (const auto& kind : kinds) {
+        if (ours())
+            QTest::newRow(qPrintable(QStringLiteral("%1, check 7 in its BDM job").arg(QLatin1String(kind.name))))
+                << int(kind.kind) << int(Moment::BdmJob) << 7 << QString()
+                << QStringList{"close", "announced", "result", "window gone"} << "none" << none;
+    }
+    if (ours())
+        QTest::newRow("its title bar, the CAN check's warning that the unit may still be powered")
+        << int(Kind::TitleBar) << int(Moment::PoweredWarning) << 6 << QStringLiteral("QMessageBox")
+        << QStringList{"box shown", "close", "box gone", "result", "window gone"} << "failed" << "failed";
+    if (ours())
+        QTest::newRow("the desktop's close, the CAN check's warning that the unit may still be powered")
+        << int(Kind::Desktop) << int(Moment::PoweredWarning) << 6 << QStringLiteral("QMessageBox")
+        << QStringList{"box shown", "close", "box gone", "result", "window gone"} << "failed" << "failed";
 }
 
-void TestSelfTestClose::aCloseDuringACheckEndsItsBoxAndKeepsItsResult()
+void TestSelfTestClose::aCloseDuringACheckEndsIt()
 {
     QFETCH(int, kind);
     QFETCH(int, moment);
@@ -224,65 +292,94 @@ void TestSelfTestClose::aCloseDuringACheckEndsItsBoxAndKeepsItsResult()
     QFETCH(QString, line);
     const Kind how = Kind(kind);
     const Moment at = Moment(moment);
+    const bool windowGoes = !line.isEmpty();
 
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QWidget* const mainWindow = window.get();
+    struct Speed {
+        const double before = StandClock::Scale();
+        ~Speed() { StandClock::SetScale(before); }
+    } speed;
+    if (at == Moment::LongWait)
+        StandClock::SetScale(kLongWaitScale);
 
     QStringList happened;
     QStringList results;
     QStringList said;
     QString outcomeAtTheEnd;
-    int saidAtTheResult = 0;
+    QString title;
+    int saidAtTheResult = -1;
+    // The stand milliseconds the window's stand work waited through after the close: when the window
+    // said it, when it had gone.
+    quint64 standAtTheClose = 0;
+    quint64 standAtTheWord = 0;
+    quint64 standAtTheEnd = 0;
     QPointer<SelfTestDialog> selfTest;
+    QPointer<QWidget> shownBox;
     bool sent = false;
-    // The close of the row's kind, sent once.
+    // The close of the row's kind, sent once; Escape goes to the box when one is open.
     const auto sendClose = [&] {
         if (sent || selfTest == nullptr)
             return;
         sent = true;
         happened << QStringLiteral("close");
-        SendClose(how, selfTest, mainWindow, selfTest);
+        standAtTheClose = selfTest->StandWaitedMs();
+        SendClose(how, selfTest, mainWindow, shownBox != nullptr ? shownBox.data() : selfTest.data());
     };
-    const bool atTheBox = at == Moment::VerdictBox || at == Moment::NodeIdPrompt || at == Moment::PoweredWarning;
     // The box's close comes once its loop runs.
     const Showings boxes(box, QStringLiteral("box"), true, &happened, [&] {
-        if (!atTheBox)
+        if (at == Moment::Running)
             return;
         if (at == Moment::PoweredWarning)
             StandSim_ClearFaults();
+        shownBox = QApplication::activeModalWidget();
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && QLatin1String(widget->metaObject()->className()) == box)
+                shownBox = widget;
+        }
         QTimer::singleShot(0, sendClose);
     });
-    const Showings windows(QStringLiteral("SelfTestDialog"), QStringLiteral("window"), false, &happened);
+    const Showings windows(QStringLiteral("SelfTestDialog"), QStringLiteral("window"), false, &happened, nullptr);
+    QObject ends;
+    // The window's end, on the stand's clock.
+    const auto noteEnd = [&] { standAtTheEnd = selfTest->StandWaitedMs() - standAtTheClose; };
 
-    // The technician: starts the row's check once the window is open, answers the program's exit
-    // question (the warning's row leaves the record of a supply left on), and ends a box or a window
-    // that the close left open long after it, so that the row ends (and fails).
+    // The technician: starts the row's check once the window is open (its first exchange answered
+    // late, for a close while it runs), answers the program's exit question (the warning's row leaves
+    // the record of a supply left on), closes by its Close button a window that Escape in the box left
+    // open, and ends a box or a window that the close left open long after it, so that the row ends
+    // (and fails).
     QStringList leftOpen;
+    bool started = false;
     QElapsedTimer sinceSent;
     QObject listening;
     QTimer technician;
     technician.setInterval(5);
     QObject::connect(&technician, &QTimer::timeout, [&] {
+        if (at == Moment::Running && !sent && selfTest != nullptr && selfTest->CheckRunning() && StandSim_FaultHits() >= 1)
+            sendClose();
+        if (at == Moment::BdmJob && !sent && selfTest != nullptr && StandSim_FaultHits() >= 1)
+            sendClose();
+        if (at == Moment::LongWait && !sent && selfTest != nullptr && testsupport::PayloadsTo(kSupply).contains(kSensorFed))
+            sendClose();
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr)
             return;
         if (AnswerExitQuestion(modal))
             return;
-        if (auto* dialog = qobject_cast<SelfTestDialog*>(modal); dialog != nullptr && selfTest == nullptr) {
+        auto* dialog = qobject_cast<SelfTestDialog*>(modal);
+        if (dialog != nullptr && selfTest == nullptr) {
             selfTest = dialog;
+            title = dialog->findChild<QLabel*>(QStringLiteral("TestNameLabel%1").arg(check))->text();
             connect(dialog, &SelfTestDialog::statusShown, &listening, [&](const QString& text) {
                 said << text;
-                if (text == QLatin1String(kAnnouncement) && !happened.contains(QStringLiteral("announced")))
+                if (text == QLatin1String(kAnnouncement) && !happened.contains(QStringLiteral("announced"))) {
                     happened << QStringLiteral("announced");
-                if (at == Moment::BeforeTheBox && text == QLatin1String(kPreparing))
-                    sendClose();
-                if (text == QLatin1String(kCanWait)) {
-                    if (at == Moment::CanCheck)
-                        sendClose();
-                    if (at == Moment::PoweredWarning)
-                        StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 4, -1);
+                    standAtTheWord = selfTest->StandWaitedMs() - standAtTheClose;
                 }
+                if (at == Moment::PoweredWarning && text == QLatin1String(kCanWait))
+                    StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 4, -1);
             });
             connect(dialog, &SelfTestDialog::resultAtClose, &listening, [&](const QString& text) {
                 happened << QStringLiteral("result");
@@ -290,11 +387,32 @@ void TestSelfTestClose::aCloseDuringACheckEndsItsBoxAndKeepsItsResult()
                 results << text;
                 outcomeAtTheEnd = selftest::RowOutcome(selfTest.data(), check);
             });
+            connect(dialog, &QDialog::finished, &ends, noteEnd);
+            if (at == Moment::Running) {
+                // A NodeID known: the cartridge check opens no prompt and goes straight to the stand.
+                if (check == 8)
+                    dialog->readNodeID(50);
+                StandSim_InjectFault(-1, -1, StandSimFaultDelay, testsupport::StandDelayLasting(kLateAnswerMs), 1);
+            }
+            if (at == Moment::BdmJob)
+                StandSim_InjectFault(kBdmLoader, -1, StandSimFaultDelay, testsupport::StandDelayLasting(kLateAnswerMs), 1);
             QMetaObject::invokeMethod(dialog, qPrintable(QStringLiteral("Test%1").arg(check)), Qt::QueuedConnection);
             return;
         }
+        // A check that ended before the row's moment came: the window is ended, and the row fails.
+        if (!sent && dialog != nullptr && started && !dialog->CheckRunning()) {
+            dialog->reject();
+            return;
+        }
+        started = started || (dialog != nullptr && dialog->CheckRunning());
         if (!sent)
             return;
+        // Escape in the box left the window open, the check ended: the technician closes it.
+        if (dialog != nullptr && !windowGoes && !dialog->CheckRunning() && happened.endsWith(QStringLiteral("box gone"))) {
+            outcomeAtTheEnd = selftest::RowOutcome(dialog, check);
+            dialog->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click();
+            return;
+        }
         if (!sinceSent.isValid())
             sinceSent.start();
         EndLeftOpen(modal, sinceSent.elapsed(), &leftOpen);
@@ -303,16 +421,34 @@ void TestSelfTestClose::aCloseDuringACheckEndsItsBoxAndKeepsItsResult()
     if (QTest::currentTestFailed())
         return;
 
-    qInfo("events: %s | said: %s", qPrintable(happened.join(QStringLiteral(", "))),
-          qPrintable(said.join(QStringLiteral(" / "))));
+    qInfo("events: %s | said: %s | stand ms at the word %llu, at the end %llu", qPrintable(happened.join(QStringLiteral(", "))),
+          qPrintable(said.join(QStringLiteral(" / "))), standAtTheWord, standAtTheEnd);
     QVERIFY2(sent, "the row's moment never came");
+    if (at == Moment::BdmJob) {
+        // The job stopped at its first answer: it read no serial word (0x03) and no NodeID (0x0B).
+        const QList<QByteArray> frames = testsupport::PayloadsTo(kBdmLoader);
+        for (const QByteArray& frame : frames)
+            QVERIFY2(!frame.startsWith('\x03') && !frame.startsWith('\x0b'), qPrintable(selftest::HexList(frames)));
+    }
     QVERIFY2(leftOpen.isEmpty(), qPrintable(QStringLiteral("left open by the close: ") + leftOpen.join(' ')));
     QCOMPARE(happened, events);
     QCOMPARE(outcomeAtTheEnd, outcome);
-    QCOMPARE(results, QStringList{line});
+    // The window goes within half of its bound on the stand's clock: the check's waits ended at once,
+    // and the stand was put back with one switch-off. (Escape in the box ends the box alone: the check
+    // puts the stand back as after any verdict.)
+    if (windowGoes)
+        QVERIFY2(standAtTheEnd <= kCloseStandMs, qPrintable(QString::number(standAtTheEnd)));
+    if (events.contains(QStringLiteral("announced")))
+        QVERIFY2(standAtTheWord <= kAtOnceStandMs, qPrintable(QString::number(standAtTheWord)));
     // The main window keeps the check's result; the program's close says that it waits, and goes.
     const QString messages = Messages();
-    QVERIFY2(messages.contains(line), qPrintable(messages));
+    if (windowGoes) {
+        const QString kept = QStringLiteral("ORV self test: %1 %2.").arg(title, line);
+        QCOMPARE(results, QStringList{kept});
+        QVERIFY2(messages.contains(kept), qPrintable(messages));
+    } else {
+        QCOMPARE(results, QStringList());
+    }
     QCOMPARE(messages.contains(QLatin1String(kProgramCloses)), how == Kind::Desktop);
     QCOMPARE(window->isVisible(), how != Kind::Desktop);
     // Once said, the window's word stays until the check has ended: its stages do not take its place.
@@ -323,9 +459,12 @@ void TestSelfTestClose::aCloseDuringACheckEndsItsBoxAndKeepsItsResult()
         // What the status line said last is the warning.
         QVERIFY2(!said.isEmpty() && said.last().startsWith(QLatin1String(kLeftPowered)), qPrintable(said.join(" / ")));
         QVERIFY(!said.contains(QLatin1String(kAnnouncement)));
-    } else {
-        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+        return;
     }
+    // The stand is put back: the supply off, M1's lines at none.
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    const QByteArray mask = LastLineMask();
+    QVERIFY2(mask.isEmpty() || mask == selftest::Lines({}), qPrintable(testsupport::Hex(mask)));
 }
 
 void TestSelfTestClose::aCloseDuringTheLogsRefusalEndsItsBox_data()
@@ -333,11 +472,15 @@ void TestSelfTestClose::aCloseDuringTheLogsRefusalEndsItsBox_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("events");
     const QStringList closed{"window shown", "box shown", "close", "box gone", "result", "window gone"};
-    QTest::newRow("its title bar") << int(Kind::TitleBar) << closed;
-    QTest::newRow("the desktop's close of the program") << int(Kind::Desktop) << closed;
+    // One row per share of the test (ORV_TEST_SHARD).
+    if (testsupport::InThisShard(0))
+        QTest::newRow("its title bar") << int(Kind::TitleBar) << closed;
+    if (testsupport::InThisShard(1))
+        QTest::newRow("the desktop's close of the program") << int(Kind::Desktop) << closed;
     // Escape is the box's own: the box goes, the window stays and works on without a log.
-    QTest::newRow("Escape") << int(Kind::Escape)
-                            << QStringList{"window shown", "box shown", "close", "box gone", "window stays", "window gone"};
+    if (testsupport::InThisShard(2))
+        QTest::newRow("Escape") << int(Kind::Escape)
+                                << QStringList{"window shown", "box shown", "close", "box gone", "window stays", "window gone"};
 }
 
 void TestSelfTestClose::aCloseDuringTheLogsRefusalEndsItsBox()

@@ -245,8 +245,9 @@ private slots:
         QVERIFY(!otherButtonEnabled);
         QVERIFY(!closeButtonEnabled);
         QVERIFY2(counter.paints > paintsAtStart + 2, qPrintable(QString::number(counter.paints - paintsAtStart)));
-        // The check ran to its end alone, then the window closed with the first way asked (Escape).
-        QCOMPARE(RowOutcome(window.get(), 3), QStringLiteral("passed"));
+        // The first way asked (Escape) ended the check alone, without a result, and the window closed
+        // once the stand was put back.
+        QCOMPARE(RowOutcome(window.get(), 3), QStringLiteral("none"));
         QCOMPARE(RowOutcome(window.get(), 2), QStringLiteral("none"));
         QVERIFY(!Payloads(kM1).contains(Lines({{2, 0xC0}})));
         QCOMPARE(result, 0);
@@ -254,7 +255,8 @@ private slots:
         QVERIFY(Widget<QPushButton>(QStringLiteral("TestButton2"))->isEnabled());
         QVERIFY2(said.contains(QStringLiteral("The window will close when the running check has ended.")),
                  qPrintable(said.join(QStringLiteral(" / "))));
-        QCOMPARE(lines, QStringList{QStringLiteral("ORV self test: RS-485 interface test passed.")});
+        QCOMPARE(lines, QStringList{QStringLiteral("ORV self test: RS-485 interface test ended without a result.")});
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     }
 
     // The buttons stay under the pointer while a check runs and when its result is written: the

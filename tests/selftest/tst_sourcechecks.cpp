@@ -8,6 +8,7 @@
 #include "stand/standclock.h"
 
 #include <QSignalSpy>
+#include <qpa/qwindowsysteminterface.h>
 #include <QTranslator>
 
 using namespace selftest;
@@ -48,6 +49,9 @@ private:
         window = std::make_unique<SelfTestDialog>();
         StandSim_ClearTrace();
     }
+
+    // How the technician ends a check's box.
+    enum class BoxAnswer { Yes, No, DesktopClose, Escape };
 
 private slots:
     void cleanup() { window.reset(); }
@@ -464,6 +468,142 @@ private slots:
         QCOMPARE(RowOutcome(window.get(), 9), QStringLiteral("passed"));
     }
 
+    // Every box a check asks its verdict in: answered yes it passes, no it fails; closed by the desktop
+    // (its title bar's close through the window system's queue) or by Escape (likewise) it was not
+    // answered, and the check has no result. The stand is put back either way.
+    void anUnansweredBoxIsNoResult_data()
+    {
+        QTest::addColumn<int>("check");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("outcome");
+        const struct {
+            int check;
+            const char* box;
+        } boxes[] = {{8, "QInputDialog"},
+                     {9, "ValueInputTestDialog"},
+                     {10, "ValueInputTestDialog"},
+                     {11, "ValueInputTestDialog"},
+                     {12, "ValueInputTestDialog"},
+                     {13, "ValueInputTestDialog"},
+                     {14, "ValueReadValueWriteTestDialog"},
+                     {16, "ValueReadValueWriteTestDialog"},
+                     {17, "ValueInputTestDialog"},
+                     {18, "ValueReadTestDialog"},
+                     {20, "ValueReadTestDialog"},
+                     {21, "ValueInputTestDialog"}};
+        const struct {
+            BoxAnswer answer;
+            const char* name;
+            const char* outcome;
+        } answers[] = {{BoxAnswer::Yes, "answered yes", "passed"},
+                       {BoxAnswer::No, "answered no", "failed"},
+                       {BoxAnswer::DesktopClose, "closed by the desktop", "none"},
+                       {BoxAnswer::Escape, "Escape", "none"}};
+        for (const auto& box : boxes) {
+            for (const auto& answer : answers) {
+                // The NodeID prompt asks no verdict: its answer only lets the check go on.
+                if (box.check == 8 && (answer.answer == BoxAnswer::Yes || answer.answer == BoxAnswer::No))
+                    continue;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(box.check).arg(QLatin1String(answer.name))))
+                    << box.check << QString::fromLatin1(box.box) << int(answer.answer) << QString::fromLatin1(answer.outcome);
+            }
+        }
+    }
+
+    void anUnansweredBoxIsNoResult()
+    {
+        QFETCH(int, check);
+        QFETCH(QString, box);
+        QFETCH(int, answer);
+        QFETCH(QString, outcome);
+
+        OpenWindow();
+        // The technician: answers the check's box once it is up.
+        bool answered = false;
+        QTimer technician;
+        QObject::connect(&technician, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (answered || modal == nullptr || box != QLatin1String(modal->metaObject()->className()))
+                return;
+            answered = true;
+            using Queue = QWindowSystemInterface;
+            switch (BoxAnswer(answer)) {
+            case BoxAnswer::Yes:
+            case BoxAnswer::No:
+                modal->findChild<QPushButton*>(BoxAnswer(answer) == BoxAnswer::Yes ? QStringLiteral("pushButton_yes")
+                                                                                    : QStringLiteral("pushButton_no"))
+                    ->click();
+                break;
+            case BoxAnswer::DesktopClose:
+                Queue::handleCloseEvent<Queue::AsynchronousDelivery>(modal->windowHandle());
+                break;
+            case BoxAnswer::Escape:
+                for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                    Queue::handleKeyEvent<Queue::AsynchronousDelivery>(modal->windowHandle(), type, Qt::Key_Escape,
+                                                                       Qt::NoModifier);
+                break;
+            }
+        });
+        technician.start(5);
+        RunCheck(window.get(), check);
+        technician.stop();
+
+        QVERIFY(answered);
+        QCOMPARE(RowOutcome(window.get(), check), outcome);
+        QCOMPARE(window->CheckRunning(), false);
+        // The NodeID prompt comes before the stand is touched: closed, nothing is sent to it.
+        if (check == 8) {
+            QCOMPARE(testsupport::Trace(), QList<QByteArray>());
+            return;
+        }
+        QString why;
+        QVERIFY2(SupplyLeftOff(&why), qPrintable(why));
+    }
+
+    // A check that the stand's failure ended says it in the stand's one sentence, in the window's
+    // language, with the error's numbers beside it; no bare error line.
+    void aStandFailureIsSaidInTheStandsSentence_data()
+    {
+        QTest::addColumn<bool>("russian");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("English") << false
+                                 << QStringLiteral("The stand failed, not the unit: its module ARM Cortex (M1) (address 4) did "
+                                                   "not complete the exchange (status 4). Error status 4; address 4 (ARM "
+                                                   "Cortex (M1)); error code 2, 8.");
+        QTest::newRow("Russian") << true << QStringLiteral("Отказал стенд, а не блок: его модуль ");
+    }
+
+    void aStandFailureIsSaidInTheStandsSentence()
+    {
+        QFETCH(bool, russian);
+        QFETCH(QString, said);
+        QTranslator catalogue;
+        if (russian) {
+            QVERIFY(catalogue.load(QStringLiteral(":/translations/main_ru")));
+            QCoreApplication::installTranslator(&catalogue);
+        }
+        OpenWindow();
+        // M1 refuses the current source check's lines: its set-up fails before the dialog.
+        StandSim_InjectFault(kM1, 0x02, StandSimFaultStatus, 4, 1);
+        RunCheck(window.get(), 9);
+        StandSim_ClearFaults();
+        const QString shown = window->findChild<QLabel*>(QStringLiteral("StatusLabel"))->text();
+        if (russian)
+            QCoreApplication::removeTranslator(&catalogue);
+        QCOMPARE(RowOutcome(window.get(), 9), QStringLiteral("failed"));
+        if (russian) {
+            QVERIFY2(shown.startsWith(said) && shown.contains(QStringLiteral("(адрес 4)"))
+                         && shown.contains(QStringLiteral("Ошибка: статус 4; адрес 4 (")),
+                     qPrintable(shown));
+        } else {
+            QCOMPARE(shown, said);
+        }
+        QVERIFY2(!shown.contains(QLatin1String("ERROR")) && !shown.contains(QLatin1String("Error:")), qPrintable(shown));
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("StatusLabel"))->styleSheet(),
+                 QStringLiteral("color: rgb(255, 0, 0)"));
+    }
+
     void standErrorBeforeTheDialogFailsTheRowAndSwitchesOff_data()
     {
         QTest::addColumn<int>("check");
@@ -501,8 +641,14 @@ private slots:
         StandSim_ClearFaults();
         QVERIFY(!*dialogOpened);
         QCOMPARE(RowOutcome(window.get(), check), QStringLiteral("failed"));
-        // The set-up that failed is no longer said to be going on.
-        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("StatusLabel"))->text(), QString());
+        // The set-up that failed is no longer said to be going on: the stand's failure is, in its one
+        // sentence with the numbers beside it, in red.
+        const QLabel* status = window->findChild<QLabel*>(QStringLiteral("StatusLabel"));
+        QVERIFY2(status->text().startsWith(QStringLiteral("The stand failed, not the unit: its module "))
+                     && status->text().contains(QStringLiteral("(address %1)").arg(address))
+                     && status->text().contains(QStringLiteral(". Error status 4; address %1 (").arg(address)),
+                 qPrintable(status->text()));
+        QCOMPARE(status->styleSheet(), QStringLiteral("color: rgb(255, 0, 0)"));
         QString why;
         QVERIFY2(SupplyLeftOff(&why), qPrintable(why));
         QCOMPARE(window->CheckRunning(), false);

@@ -356,7 +356,14 @@ void TestSelfTestWindowThread::theWindowThreadNeverStandsStill()
         return;
     }
     QVERIFY2(technician.boxes.isEmpty(), qPrintable(technician.boxes.join(QLatin1String(" / "))));
-    QCOMPARE(status->text(), QString());
+    // A module that fell silent is the stand's failure, said in its sentence; otherwise nothing is left
+    // said. (The BDM check's job judges its own frames and hands back its result alone.)
+    if (fault == QLatin1String("silent") && outcome == QLatin1String("failed") && check != 7)
+        QVERIFY2(status->text().startsWith(QStringLiteral("The stand failed, not the unit: its module "))
+                     && status->text().contains(QStringLiteral(" did not complete the exchange (status 7). Error status 7; address ")),
+                 qPrintable(status->text()));
+    else
+        QCOMPARE(status->text(), QString());
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
