@@ -656,6 +656,10 @@
         <translation>Итоговый результат проверки: </translation>
     </message>
     <message>
+        <source>Test result: </source>
+        <translation>Результат теста: </translation>
+    </message>
+    <message>
         <source>test passed</source>
         <translation>тест пройден</translation>
     </message>
@@ -765,6 +769,18 @@
     <message>
         <source>Report file: %1</source>
         <translation>Файл отчёта: %1</translation>
+    </message>
+    <message>
+        <source>test passed</source>
+        <translation>тест пройден</translation>
+    </message>
+    <message>
+        <source>test failed</source>
+        <translation>тест не пройден</translation>
+    </message>
+    <message>
+        <source>no verdict</source>
+        <translation>нет заключения</translation>
     </message>
 </context>
 <context>
@@ -3589,6 +3605,54 @@
     <message>
         <source>Using NodeID = </source>
         <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source> M1(X4-7K) to X6 </source>
+        <translation> М1(X4-7K) к X6 </translation>
+    </message>
+    <message>
+        <source> M1(X4-7K) to X7 </source>
+        <translation> М1(X4-7K) к X7 </translation>
+    </message>
+    <message>
+        <source> SELTA-SIN to M1(X4-7K) and X10 </source>
+        <translation> SELTA-SIN к М1(X4-7K) и X10 </translation>
+    </message>
+    <message>
+        <source> SELTA-ISEN to M1(X3-7K) and X14 </source>
+        <translation> SELTA-ISEN к М1(X3-7K) и X14 </translation>
+    </message>
+    <message>
+        <source> SELTA-ISEN to M1(X3-7K) and X15 </source>
+        <translation> SELTA-ISEN к М1(X3-7K) и X15 </translation>
+    </message>
+    <message>
+        <source> SELTA-DPS to M1(X4-7K) and X8 </source>
+        <translation> SELTA-ДПС к М1(X4-7K) и X8 </translation>
+    </message>
+    <message>
+        <source> SELTA-SIN to M1(X4-7K) and X9 </source>
+        <translation> SELTA-SIN к М1(X4-7K) и X9 </translation>
+    </message>
+    <message>
+        <source> M1(X5-7K) to X11 </source>
+        <translation> М1(X5-7K) к X11 </translation>
+    </message>
+    <message>
+        <source> M1(X5-7K) to X12 </source>
+        <translation> М1(X5-7K) к X12 </translation>
+    </message>
+    <message>
+        <source> M1(X5-7K) to X13 </source>
+        <translation> М1(X5-7K) к X13 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M3 to X4 </source>
+        <translation> TIVEN-M3 к X4 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M3 to X5 </source>
+        <translation> TIVEN-M3 к X5 </translation>
     </message>
 </context>
 <context>

@@ -362,7 +362,7 @@ void TestTIVENAutotester::passingRun()
     QCOMPARE(shown.tables.value(analogTable).value(1).value(2).split('\n').size(), 3);
 
     QCOMPARE(report.Section(kAlsn), (QStringList{"Result: test passed.", "Parameters: supply voltage 48 volt.", "<table>",
-                                                 "Overall test result: test passed."}));
+                                                 "Test result: test passed."}));
     QCOMPARE(Rows(report.TablesOf(kAlsn).value(0)),
              (QStringList{"Input name | +KR | +BEL | +ZEL | +KG | +GELT", "Level at 30 V. | 1 | 1 | 1 | 1 | 1",
                           "Level at 19 V. | 1 | 1 | 1 | 1 | 1", "Level at 13 V. | 0 | 0 | 0 | 0 | 0",
@@ -373,7 +373,7 @@ void TestTIVENAutotester::passingRun()
              (QStringList{"Test for logic levels of 80 and 90 volt", "Result: test passed.",
                           "Parameters: supply voltage 48 volt.", "<table>", "Test for logic levels of 5 and 15 volt",
                           "Result: test passed.", "Parameters: supply voltage 48 volt.", "<table>",
-                          "Overall test result: test passed."}));
+                          "Test result: test passed."}));
     const ORVTable logic = report.TablesOf(kLogic).value(1);
     QCOMPARE(logic.value(0).size(), 22);
     QCOMPARE(logic.value(0).mid(0, 4), (QStringList{"Input", "IN1A", "IN2A", "IN3A"}));
@@ -520,6 +520,7 @@ void TestTIVENAutotester::allLogicLevelGroups()
     QCOMPARE(tables.at(6).value(4).last(), QString("Failed"));
     QCOMPARE(tables.at(5).value(3).last(), QString("Passed"));
     QCOMPARE(report.lines.filter("Result: test failed.").size(), 2);
+    QCOMPARE(report.lines.value(report.lines.size() - 2), QString("Test result: test failed."));
     QCOMPARE(report.lines.last(), QString("Overall test result: test failed."));
     QCOMPARE(report.status.filter(QRegularExpression("^green: Group: [ABCD]\\. Test at supply voltage of 48 volt\\.$")).size(), 4);
     QCOMPARE(report.statuses.at(9), 1);

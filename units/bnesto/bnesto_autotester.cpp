@@ -355,8 +355,7 @@ bool BNESTO_autotester::TTestDISCRET::Run()
     if (!goOn)
         return false;
     status = result ? 0 : 1;
-    tester->AddTestResult(
-        Tr("Overall test result: ") + (result ? Tr("test passed") : Tr("test failed")) + QStringLiteral("."), result);
+    tester->ReportTestSummary(result);
     return true;
 }
 
