@@ -1379,6 +1379,54 @@
         <source>Input</source>
         <translation>Вход</translation>
     </message>
+    <message>
+        <source> TIVEN-M1(XP6) to X1 </source>
+        <translation> TIVEN-М1(XP6) к X1 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M1(XP4) to X2 </source>
+        <translation> TIVEN-М1(ХP4) к X2 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M1(XS2) to X9, TIVEN-M1(XS3) to X10 </source>
+        <translation> TIVEN-М1(XS2) к X9, TIVEN-М1(XS3) к X10 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M1(XS5) to X3 </source>
+        <translation> TIVEN-М1(XS5) к X3 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M1(XS7) to X6 </source>
+        <translation> TIVEN-М1(XS7) к X6 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M3(TIVEN X5-2) to X5 </source>
+        <translation> TIVEN-М3(TIVEN Х5-2) к X5 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M3(TIVEN X4) to X4 </source>
+        <translation> TIVEN-М3(TIVEN Х4) к X4 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M3(TIVEN X11-2,X5-1) to X11,X5 </source>
+        <translation> TIVEN-М3(TIVEN Х11-2,X5-1) к X11,X5 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M3(TIVEN X5-2,X6) to X5,X6 </source>
+        <translation> TIVEN-М3(TIVEN Х5-2,X6) к X5,X6 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M3(TIVEN X11-1) to X11 </source>
+        <translation> TIVEN-М3(TIVEN Х11-1) к X11 </translation>
+    </message>
+    <message>
+        <source> V: </source>
+        <translation> В: </translation>
+    </message>
+    <message>
+        <source> Hz: </source>
+        <translation> Гц: </translation>
+    </message>
 </context>
 <context>
     <name>DialogBFELK</name>
@@ -3912,6 +3960,10 @@
     <message>
         <source>Using NodeID = </source>
         <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source> M1(X3-7K) </source>
+        <translation> М1(X3-7K) </translation>
     </message>
 </context>
 <context>
