@@ -256,8 +256,17 @@ void AutoTestDialog::ShowRunningTime()
 
 void AutoTestDialog::TestResultCheck()
 {
+    if (reportSaver != nullptr)
+        reportSaver->RunFinished();
     runningClock.stop();
-    ui->ProgressBar->setFormat(QStringLiteral("%p%"));
+    // The bar says how the run ended, beside how far it came: a run that ended without a verdict at
+    // 75 % is no run still under way.
+    const GenericAutotester::OverallVerdict verdict =
+        tester != nullptr ? tester->RunVerdict() : GenericAutotester::OverallVerdict::NoVerdict;
+    const QString end = verdict == GenericAutotester::OverallVerdict::Passed   ? tr("test passed")
+                        : verdict == GenericAutotester::OverallVerdict::Failed ? tr("test failed")
+                                                                        : tr("no verdict");
+    ui->ProgressBar->setFormat(QStringLiteral("%p% \u2014 ") + end);
     AppendEventList(tr("Test finished."));
     ui->SaveReportButton->setEnabled(true);
     ui->CloseButton->setText(tr("Close"));

@@ -72,7 +72,8 @@ public:
     };
 
     // How a run ended; only Completed can be a passed run. The ends before the first test and a stand
-    // error give the run no verdict ("Overall test result: no verdict.").
+    // error give the run no verdict. Every run that the thread ends says so in one last line of its
+    // own, "Overall test result: " and passed, failed or no verdict (ReportRunVerdict).
     // AnotherUnitType: the unit named itself as another type when it was connected, and no test ran.
     // NameUnread: a node answered the search but its name could not be read (the unit did not tell
     // its type), and no test ran.
@@ -117,6 +118,9 @@ public:
     // may still be powered after the run's switch-off.
     bool UnitLeftPowered() const;
     Outcome RunOutcome() const { return outcome.load(); }
+    // What the run's overall line said, once the run has ended (None before and while it runs).
+    enum class OverallVerdict { None, Passed, Failed, NoVerdict };
+    OverallVerdict RunVerdict() const { return runVerdict.load(); }
     // The run visited every activity without cancel, stand error or a body that ended it.
     bool RunCompleted() const { return outcome.load() == Outcome::Completed; }
 
@@ -138,10 +142,9 @@ public:
     // reason, then "Result: no verdict.", to the report and in red to the window, and the parameters
     // line as ReportResult writes it. The activity's status stays 2: no verdict, and no passed run.
     void ReportNoVerdict(const QStringList& reasons, int volts);
-    // The end of a run that judged nothing of the unit (no unit answered, none that told its type, a
-    // stand error): "Overall test result: no verdict." to the report and in red to the window, after
-    // the line that says why.
-    void ReportNoOverallVerdict();
+    // A test's own summary, "Test result: test passed." (or failed), held as AddTestResult holds it.
+    // The words are a test's, never the run's: the run ends with its own overall line.
+    void ReportTestSummary(bool passed);
     double GetPowerConsumption();
     double GetCurrentConsumption();
     void ConnectUnit(int volts);
@@ -261,6 +264,10 @@ private:
     // itself as another type), with the reason in the window and the report; Running when the tests
     // may go on.
     Outcome RefuseConnectedUnit();
+    // The run's one overall line, at its end, from its outcome and the tests' verdicts: passed when it
+    // completed and every selected test passed; failed when a test failed and no cancel or stand error
+    // cut the run; no verdict otherwise.
+    void ReportRunVerdict();
     // Hands the connection's search and identification progress on as SearchProgress and
     // IdentifyProgress (tester thread, once the stand operations are made).
     void ForwardSearchProgress();
@@ -354,6 +361,7 @@ private:
     std::atomic<OperationORV*> stoppable{nullptr};
     std::atomic<int> stopsReaching{0};
     std::atomic<Outcome> outcome{Outcome::NotRun};
+    std::atomic<OverallVerdict> runVerdict{OverallVerdict::None};
     // The index of the activity whose Run is under way; -1 between activities.
     std::atomic<int> runningActivity{-1};
     // The running test's output since its first result (tester thread only).

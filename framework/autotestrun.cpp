@@ -140,9 +140,34 @@ void GenericAutotester::ReportNoVerdict(const QStringList& reasons, int volts)
     AddResultPiece(ParametersLine(volts), true, false);
 }
 
-void GenericAutotester::ReportNoOverallVerdict()
+void GenericAutotester::ReportTestSummary(bool passed)
 {
-    AddResult(tr("Overall test result: ") + tr("no verdict") + QStringLiteral("."), false);
+    AddTestResult(tr("Test result: ") + (passed ? tr("test passed") : tr("test failed")) + QStringLiteral("."), passed);
+}
+
+void GenericAutotester::ReportRunVerdict()
+{
+    const Outcome end = outcome.load();
+    bool anyRun = false;
+    bool anyFailed = false;
+    bool allPassed = true;
+    for (const GenericAutotestActivity* activity : activities) {
+        if (!activity->selected || activity->isOption)
+            continue;
+        anyRun = true;
+        anyFailed = anyFailed || activity->status == 1;
+        allPassed = allPassed && activity->status == 0;
+    }
+    OverallVerdict verdict = OverallVerdict::NoVerdict;
+    if ((end == Outcome::Completed || end == Outcome::EndedByTest) && anyFailed)
+        verdict = OverallVerdict::Failed;
+    else if (end == Outcome::Completed && anyRun && allPassed)
+        verdict = OverallVerdict::Passed;
+    const QString words = verdict == OverallVerdict::Passed   ? tr("test passed")
+                          : verdict == OverallVerdict::Failed ? tr("test failed")
+                                                       : tr("no verdict");
+    AddResult(tr("Overall test result: ") + words + QStringLiteral("."), verdict == OverallVerdict::Passed);
+    runVerdict = verdict;
 }
 
 QString GenericAutotester::ParametersLine(int volts) const
@@ -173,9 +198,10 @@ void GenericAutotester::ConnectUnit(int volts)
     }
     // The report starts over with the unit's firmware once a unit answered. Without one it stays as
     // the run began it: no unit test started when the search ended, and no unit has a firmware; nor
-    // has one whose identification the stand failed (RefuseConnectedUnit says so).
+    // has one whose identification the stand failed (RefuseConnectedUnit says so). A run that reads no
+    // version (identification skipped) keeps the one its window gave the report, as acquired.
     if (unitReply != ReplyKind::NoUnit && !operation->StandFailed())
-        emit ReportResetRequested(QString::number(serial), firmware);
+        emit ReportResetRequested(QString::number(serial), skipIdentification ? QString() : firmware);
 }
 
 void GenericAutotester::ForwardSearchProgress()
@@ -216,14 +242,12 @@ GenericAutotester::Outcome GenericAutotester::RefuseConnectedUnit()
     }
     if (unitReply == ReplyKind::NoUnit) {
         AddResult(tr("Error: no unit with serial number %1 answered; no test is run.").arg(serial), false);
-        ReportNoOverallVerdict();
         return Outcome::NoUnitAnswered;
     }
     if (unitReply == ReplyKind::NameUnread) {
         // The main window says the same words of the same reply.
         AddResult(tr("Error: %1 No test is run.").arg(unitreply::ProblemText(unitReply, QString::number(serial))),
                   false);
-        ReportNoOverallVerdict();
         return Outcome::NameUnread;
     }
     const AnnouncedName announced = JudgeAnnouncedName(deviceType, reportedName);
@@ -232,7 +256,6 @@ GenericAutotester::Outcome GenericAutotester::RefuseConnectedUnit()
     AddResult(tr("Error: the unit names itself %1, not the tested type %2; no test is run.")
                   .arg(announced.name, deviceType),
               false);
-    ReportNoOverallVerdict();
     return Outcome::AnotherUnitType;
 }
 
@@ -257,6 +280,7 @@ void GenericAutotester::run()
         cancel = stopRequested;
     }
     outcome = Outcome::Running;
+    runVerdict = OverallVerdict::None;
     heldPieces.clear();
     holdingTestOutput = false;
     // Set once the tests are over and judged: a stand error from here on is the switch-off's, begun at
@@ -385,6 +409,9 @@ void GenericAutotester::run()
             SwitchOffAfterStandError(nullptr);
         }
     }
+    // The run's last line, once whatever the switch-off said: one per run, in the window and the
+    // report alike.
+    ReportRunVerdict();
     DeleteOperation();
     emit TestStatusesChanged(GetTestStatuses());
     emit TestFinished();
@@ -409,7 +436,6 @@ void GenericAutotester::ReportStandFailure(const ORV_Exception& error, int cut)
     } else {
         AddResult(standfault::RunStandErrorLine(error, standfault::RunStep::BeforeTests), false);
     }
-    ReportNoOverallVerdict();
 }
 
 void GenericAutotester::SwitchOffAfterStandError(const ORV_Exception* switchOffError, uint64_t triedMs)

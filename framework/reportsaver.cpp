@@ -19,9 +19,12 @@ namespace {
 
 const char kReportsFolder[] = "Reports";
 
+ORV_report_saver::Clock reportClock = nullptr;
+
 QString Now()
 {
-    return QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    const QDateTime now = reportClock != nullptr ? reportClock() : QDateTime::currentDateTime();
+    return now.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
 }
 
 bool WordReports()
@@ -90,6 +93,18 @@ ORV_report_saver::ORV_report_saver(QString deviceName, QString serialNumber, QSt
     qRegisterMetaType<ORVTableRow>("ORVTableRow");
     qRegisterMetaType<ORVTable>("ORVTable");
     ResetReport(std::move(serialNumber), std::move(firmwareVersion));
+}
+
+ORV_report_saver::Clock ORV_report_saver::SetClock(Clock clock)
+{
+    const Clock previous = reportClock;
+    reportClock = clock;
+    return previous;
+}
+
+void ORV_report_saver::RunFinished()
+{
+    finished = Now();
 }
 
 QString ORV_report_saver::UnitType(const QString& unitName)
@@ -162,7 +177,9 @@ void ORV_report_saver::AppendTable(ORVTable inputtable)
 void ORV_report_saver::ResetReport(QString serialnumber, QString fwversion)
 {
     serialNumber = std::move(serialnumber);
-    firmwareVersion = std::move(fwversion);
+    // A run that read no version of its own keeps the one the report was begun with (as acquired).
+    if (!fwversion.isNull())
+        firmwareVersion = std::move(fwversion);
     lines.clear();
     lines << QStringLiteral("<hr noshade color=\"black\">");
     // The run began when its writer was made: a restart after the search keeps that time.
@@ -271,7 +288,9 @@ bool ORV_report_saver::SaveReport()
     }
     if (!MakeReportDirectories())
         return false;
-    lines << QStringLiteral("<p>") + tr("Tests finished ") + Now() + QStringLiteral(".</p>");
+    // The run's end, not the save's: a report saved by hand later says when its tests ended.
+    lines << QStringLiteral("<p>") + tr("Tests finished ") + (finished.isEmpty() ? Now() : finished)
+                 + QStringLiteral(".</p>");
 
     const QString directory = ReportDirectory();
     const QString prefix = ReportPrefix();

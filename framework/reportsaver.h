@@ -2,6 +2,7 @@
 // The report of one automatic test run: collected as HTML lines, saved as a numbered HTML file or
 // Word document below "Reports", and shown with the desktop's viewer.
 
+#include <QDateTime>
 #include <QList>
 #include <QMetaType>
 #include <QObject>
@@ -40,6 +41,11 @@ public:
     QString ReportDirectory() const;
     QString ReportPrefix() const;
 
+    // The wall clock the report's times are read from; a test puts in a clock of its own (nullptr puts
+    // the system's back) and gets the one it replaced.
+    using Clock = QDateTime (*)();
+    static Clock SetClock(Clock clock);
+
     // The unit type of a unit name: the name without its trailing decimal digits, the first
     // character always kept (BGARN22 gives BGARN).
     static QString UnitType(const QString& unitName);
@@ -54,8 +60,11 @@ public slots:
     void AppendTestName(QString testname);
     void AppendString(QString inputstring);
     void AppendTable(ORVTable inputtable);
-    // Starts the report over for the unit's serial number and firmware; its start time stays the run's.
+    // Starts the report over for the unit's serial number and firmware (a null firmware keeps the one
+    // it has); its start time stays the run's.
     void ResetReport(QString serialnumber, QString fwversion);
+    // The run has ended: "Tests finished" says this moment, however much later the report is saved.
+    void RunFinished();
     void ShowReport();
 
 signals:
@@ -77,6 +86,8 @@ private:
     QString deviceName;
     // "dd.MM.yyyy hh:mm:ss" of the run's start, which every restart of the report keeps.
     QString started;
+    // The same of the run's end (RunFinished); empty while it runs.
+    QString finished;
     QString serialNumber;
     QString firmwareVersion;
     QStringList lines;

@@ -136,10 +136,9 @@ void StepStatusLine(GenericAutotester* tester, const Texts& tr, int volts)
                                        true);
 }
 
-void OverallResult(GenericAutotester* tester, const Texts& tr, bool passed)
+void OverallResult(GenericAutotester* tester, const Texts&, bool passed)
 {
-    tester->AddTestResult(
-        tr("Overall test result: ") + (passed ? tr("test passed") : tr("test failed")) + QStringLiteral("."), passed);
+    tester->ReportTestSummary(passed);
 }
 
 bool FinishOverall(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity, const Texts& tr,

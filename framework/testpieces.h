@@ -192,7 +192,8 @@ bool FinishWithTables(GenericAutotester* tester, GenericAutotester::GenericAutot
 
 // "Test at supply voltage of 48 volt." to the window's status list (not the report).
 void StepStatusLine(GenericAutotester* tester, const Texts& tr, int volts);
-// "Overall test result: test passed." (or failed) to the report and the status list.
+// The test's own summary, "Test result: test passed." (or failed), to the report and the status list
+// (GenericAutotester::ReportTestSummary); the run's overall line is the run's.
 void OverallResult(GenericAutotester* tester, const Texts& tr, bool passed);
 // The end of a test that reports a table per step as it goes: the activity's status and the overall
 // result line; returns true. completed: false when the steps were cut short (cancelled); then nothing

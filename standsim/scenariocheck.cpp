@@ -30,8 +30,11 @@ QString CheckKeys(const QJsonObject& object, std::initializer_list<Rule> rules, 
 
 namespace {
 
-// The JSON string that begins with the quote at text[at], its escapes taken; *end is the place after
-// its closing quote. False for a string the parser would refuse (unended, a bad escape).
+// The JSON string that begins with the quote at text[at], its escapes taken as the parser takes them
+// (an escape it does not know stands for its own character; a \u without four hex digits is left as
+// it is written, since the scan reads on where the parser stops); *end is the place after its closing
+// quote. Bytes that are no UTF-8 read as replacement characters, so that two such keys may read alike:
+// the text is refused either way. False only for a string that the text never ends.
 bool ReadJsonString(const QByteArray& text, int at, QString* value, int* end)
 {
     QByteArray run;
@@ -52,16 +55,20 @@ bool ReadJsonString(const QByteArray& text, int at, QString* value, int* end)
         run.clear();
         static const char kShort[] = "\"\\/bfnrt";
         static const char kMeant[] = "\"\\/\b\f\n\r\t";
-        const char* const shortForm = std::strchr(kShort, text.at(i));
-        if (text.at(i) != 'u') {
-            if (shortForm == nullptr || *shortForm == '\0')
-                return false;
-            *value += QLatin1Char(kMeant[shortForm - kShort]);
+        const char escaped = text.at(i);
+        const char* const shortForm = escaped == '\0' ? nullptr : std::strchr(kShort, escaped);
+        if (escaped != 'u') {
+            if (shortForm == nullptr)
+                run += escaped;
+            else
+                *value += QLatin1Char(kMeant[shortForm - kShort]);
             continue;
         }
         const QByteArray hex = text.mid(i + 1, 4);
-        if (hex.size() != 4 || !std::all_of(hex.begin(), hex.end(), [](char h) { return std::isxdigit(static_cast<unsigned char>(h)) != 0; }))
-            return false;
+        if (hex.size() != 4 || !std::all_of(hex.begin(), hex.end(), [](char h) { return std::isxdigit(static_cast<unsigned char>(h)) != 0; })) {
+            run += escaped;
+            continue;
+        }
         *value += QChar(static_cast<ushort>(hex.toUInt(nullptr, 16)));
         i += 4;
     }
@@ -116,9 +123,9 @@ QString RepeatedScenarioKey(const QByteArray& text)
         }
         case '}':
         case ']':
-            if (levels.empty())
-                return QString();
-            levels.pop_back();
+            // A close without its open is an error of the parser's; the scan reads on.
+            if (!levels.empty())
+                levels.pop_back();
             break;
         case ',':
             if (!levels.empty()) {

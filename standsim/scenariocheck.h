@@ -18,9 +18,10 @@ QString ScenarioTypeError(const QJsonObject& scenario);
 
 // The path of the first key that a JSON text gives twice in one object ("units[0].serial",
 // "modules.3.name"), the key as the parser reads it (escapes taken); empty when no object repeats a
-// key, or when the text is no JSON that the scan can follow (the parser then says why). The parser
-// would keep one of the two values unsaid, and loses track of the memory of the other: such a text is
-// refused before it is parsed.
+// key. The parser would keep one of the two values unsaid, and loses track of the memory of the
+// other, also in a text that it refuses further on (a byte that is no UTF-8, a bad escape, a stray
+// bracket): the scan reads the whole text whatever it holds, and such a text is refused before it is
+// parsed.
 QString RepeatedScenarioKey(const QByteArray& text);
 
 // ---- numbers ----

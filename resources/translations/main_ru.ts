@@ -668,6 +668,10 @@
         <translation>Итоговый результат проверки: </translation>
     </message>
     <message>
+        <source>Test result: </source>
+        <translation>Результат теста: </translation>
+    </message>
+    <message>
         <source>test passed</source>
         <translation>тест пройден</translation>
     </message>
@@ -777,6 +781,18 @@
     <message>
         <source>Report file: %1</source>
         <translation>Файл отчёта: %1</translation>
+    </message>
+    <message>
+        <source>test passed</source>
+        <translation>тест пройден</translation>
+    </message>
+    <message>
+        <source>test failed</source>
+        <translation>тест не пройден</translation>
+    </message>
+    <message>
+        <source>no verdict</source>
+        <translation>нет заключения</translation>
     </message>
 </context>
 <context>
@@ -1374,6 +1390,54 @@
     <message>
         <source>Input</source>
         <translation>Вход</translation>
+    </message>
+    <message>
+        <source> TIVEN-M1(XP6) to X1 </source>
+        <translation> TIVEN-М1(XP6) к X1 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M1(XP4) to X2 </source>
+        <translation> TIVEN-М1(ХP4) к X2 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M1(XS2) to X9, TIVEN-M1(XS3) to X10 </source>
+        <translation> TIVEN-М1(XS2) к X9, TIVEN-М1(XS3) к X10 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M1(XS5) to X3 </source>
+        <translation> TIVEN-М1(XS5) к X3 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M1(XS7) to X6 </source>
+        <translation> TIVEN-М1(XS7) к X6 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M3(TIVEN X5-2) to X5 </source>
+        <translation> TIVEN-М3(TIVEN Х5-2) к X5 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M3(TIVEN X4) to X4 </source>
+        <translation> TIVEN-М3(TIVEN Х4) к X4 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M3(TIVEN X11-2,X5-1) to X11,X5 </source>
+        <translation> TIVEN-М3(TIVEN Х11-2,X5-1) к X11,X5 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M3(TIVEN X5-2,X6) to X5,X6 </source>
+        <translation> TIVEN-М3(TIVEN Х5-2,X6) к X5,X6 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M3(TIVEN X11-1) to X11 </source>
+        <translation> TIVEN-М3(TIVEN Х11-1) к X11 </translation>
+    </message>
+    <message>
+        <source> V: </source>
+        <translation> В: </translation>
+    </message>
+    <message>
+        <source> Hz: </source>
+        <translation> Гц: </translation>
     </message>
 </context>
 <context>
@@ -3602,6 +3666,54 @@
         <source>Using NodeID = </source>
         <translation>Используется NodeID = </translation>
     </message>
+    <message>
+        <source> M1(X4-7K) to X6 </source>
+        <translation> М1(X4-7K) к X6 </translation>
+    </message>
+    <message>
+        <source> M1(X4-7K) to X7 </source>
+        <translation> М1(X4-7K) к X7 </translation>
+    </message>
+    <message>
+        <source> SELTA-SIN to M1(X4-7K) and X10 </source>
+        <translation> SELTA-SIN к М1(X4-7K) и X10 </translation>
+    </message>
+    <message>
+        <source> SELTA-ISEN to M1(X3-7K) and X14 </source>
+        <translation> SELTA-ISEN к М1(X3-7K) и X14 </translation>
+    </message>
+    <message>
+        <source> SELTA-ISEN to M1(X3-7K) and X15 </source>
+        <translation> SELTA-ISEN к М1(X3-7K) и X15 </translation>
+    </message>
+    <message>
+        <source> SELTA-DPS to M1(X4-7K) and X8 </source>
+        <translation> SELTA-ДПС к М1(X4-7K) и X8 </translation>
+    </message>
+    <message>
+        <source> SELTA-SIN to M1(X4-7K) and X9 </source>
+        <translation> SELTA-SIN к М1(X4-7K) и X9 </translation>
+    </message>
+    <message>
+        <source> M1(X5-7K) to X11 </source>
+        <translation> М1(X5-7K) к X11 </translation>
+    </message>
+    <message>
+        <source> M1(X5-7K) to X12 </source>
+        <translation> М1(X5-7K) к X12 </translation>
+    </message>
+    <message>
+        <source> M1(X5-7K) to X13 </source>
+        <translation> М1(X5-7K) к X13 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M3 to X4 </source>
+        <translation> TIVEN-M3 к X4 </translation>
+    </message>
+    <message>
+        <source> TIVEN-M3 to X5 </source>
+        <translation> TIVEN-M3 к X5 </translation>
+    </message>
 </context>
 <context>
     <name>BNESTO_autotester</name>
@@ -3860,6 +3972,10 @@
     <message>
         <source>Using NodeID = </source>
         <translation>Используется NodeID = </translation>
+    </message>
+    <message>
+        <source> M1(X3-7K) </source>
+        <translation> М1(X3-7K) </translation>
     </message>
 </context>
 <context>

@@ -73,7 +73,7 @@ void TestMainWindowUnits::unitOfTheBench_data()
         {"BLUSK", "1016", "BLUSK1", "DialogBLUSK", "Окно проверки BLUSK-1", "BLUSK_autotester"},
         {"SELTA", "1017", "SELTA1", "DialogSELTA", "Окно проверки SELTA-1 # 1017", "SELTA_autotester"},
         {"BMERK", "1018", "BMERK12", "DialogBMERK", "Окно проверки BMERK12", "BMERK_autotester"},
-        {"BZEFT", "1019", "BZEFT1", "DialogBZEFT", "", "BZEFT_autotester"},
+        {"BZEFT", "1019", "BZEFT1", "DialogBZEFT", "Окно проверки BZEFT-1 # 1019", "BZEFT_autotester"},
         {"BNESTO", "1020", "BNESTO1", "DialogBNESTO", "Окно проверки NESTO-1 # 1020", "BNESTO_autotester"},
     };
     int group = 0;

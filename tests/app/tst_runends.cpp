@@ -302,10 +302,10 @@ void TestRunEnds::endsTable()
         QVERIFY2(!line.contains(QLatin1String("test failed")), qPrintable(line));
     }
     if (overall.isEmpty()) {
-        // The cancel: the window's words, then the main window's; no overall line and no report.
+        // The cancel: the window's words, then the main window's; the run's no verdict and no report.
         QVERIFY2(messages.contains(reason), qPrintable(messages.join('\n')));
         QCOMPARE(messages.last(), QString::fromLatin1(kCancelled));
-        QVERIFY2(messages.filter(QStringLiteral("Overall test result")).isEmpty(), qPrintable(messages.join('\n')));
+        QCOMPARE(messages.filter(QStringLiteral("Overall test result")), QStringList{QString::fromLatin1(kNoVerdict)});
         QVERIFY2(!messages.contains(QStringLiteral("Report saved.")), qPrintable(messages.join('\n')));
         QVERIFY2(messages.contains(QStringLiteral("Result: test passed.")), qPrintable(messages.join('\n')));
         return;

@@ -372,7 +372,7 @@ private slots:
                                    .arg(cut)
                                + error;
         const QStringList section = report.Section(cut);
-        QVERIFY2(section.size() >= 3 && section.at(0) == stated
+        QVERIFY2(section.size() >= 2 && section.at(0) == stated
                      && section.at(1) == QString::fromUtf8("Результат: нет заключения."),
                  qPrintable(section.join('\n')));
         QVERIFY2(report.status.contains("red: " + stated), qPrintable(report.status.join('\n')));

@@ -115,6 +115,8 @@ private slots:
     void reportResultLines();
     void fullRunProgressAndLines();
     void windowShowsTheRunningTime();
+    void barSaysHowTheRunEnded_data();
+    void barSaysHowTheRunEnded();
     void readyDelayLine_data();
     void readyDelayLine();
     void runEndings_data();
@@ -250,7 +252,7 @@ void TestAutotester::fullRunProgressAndLines()
     // Never backwards: the connection's first percent stays until the first test is done.
     QCOMPARE(recorder.progress, (QList<int>{1, 1, 20, 40, 60, 80, 100}));
     QCOMPARE(recorder.events, (QStringList{"green: Connected to the unit. 48 V.", "test: Test 1", "test: Test 2",
-                                           "test: Test 4"}));
+                                           "test: Test 4", "green: Overall test result: test passed."}));
     QCOMPARE(tester.step(2).runs, 0);
     QCOMPARE(tester.step(4).runs, 0);
     QCOMPARE(tester.GetTestStatuses(), (QList<int>{0, 0, 2, 0}));
@@ -286,8 +288,73 @@ void TestAutotester::windowShowsTheRunningTime()
     QTRY_VERIFY2_WITH_TIMEOUT(runningTime.match(bar->format()).hasMatch(), qPrintable(bar->format()), 5000);
     release = true;
     QTRY_VERIFY_WITH_TIMEOUT(window.Tester()->isFinished(), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(bar->format(), QString("%p%"), 5000);
+    // Once over, the bar says how the run ended.
+    QTRY_COMPARE_WITH_TIMEOUT(bar->format(), QString::fromUtf8("%p% \u2014 test passed"), 5000);
     QCOMPARE(bar->value(), 100);
+}
+
+void TestAutotester::barSaysHowTheRunEnded_data()
+{
+    QTest::addColumn<int>("tests");
+    QTest::addColumn<int>("standFailsIn"); // the test whose supply the stand refuses; -1 none
+    QTest::addColumn<int>("failing");      // the test that fails the unit; -1 none
+    QTest::addColumn<bool>("russian");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("format");
+    for (const bool russian : {false, true}) {
+        const char* language = russian ? "Russian" : "English";
+        const auto format = [russian](const char* english, const char* translated) {
+            return QString::fromUtf8("%p% \u2014 ") + QString::fromUtf8(russian ? translated : english);
+        };
+        QTest::addRow("%s: all passed", language)
+            << 2 << -1 << -1 << russian << 100 << format("test passed", "тест пройден");
+        QTest::addRow("%s: one failed", language)
+            << 2 << -1 << 1 << russian << 100 << format("test failed", "тест не пройден");
+        // The stand fails in the first test: the connection's first percent is where the run stopped.
+        QTest::addRow("%s: no verdict at 1%%", language)
+            << 2 << 0 << -1 << russian << 1 << format("no verdict", "нет заключения");
+        QTest::addRow("%s: no verdict at 75%%", language)
+            << 4 << 3 << -1 << russian << 75 << format("no verdict", "нет заключения");
+    }
+}
+
+void TestAutotester::barSaysHowTheRunEnded()
+{
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    QFETCH(int, tests);
+    QFETCH(int, standFailsIn);
+    QFETCH(int, failing);
+    QFETCH(bool, russian);
+    QTranslator translator;
+    if (russian) {
+        QVERIFY(translator.load(":/translations/main_ru.qm"));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    auto factory = [tests, standFailsIn, failing](const QString&, const QString&, const QString&) -> GenericAutotester* {
+        auto* tester = new FakeTester(tests);
+        for (int i = 0; i < tests; ++i) {
+            tester->step(i).body = [i, standFailsIn, failing](FakeTester& owner, FakeTester::Step& self) {
+                if (i == standFailsIn)
+                    StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 5, 1);
+                owner.operation->SetVoltage(48);
+                self.status = i == failing ? 1 : 0;
+                owner.ReportResult(i != failing, 48, true);
+                return true;
+            };
+        }
+        return tester;
+    };
+    AutoTestDialog window("TROVA9", "1000", "", "fw", {}, {}, factory, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(window.Tester()->isFinished(), 30000);
+    auto* bar = window.findChild<QProgressBar*>("ProgressBar");
+    QTRY_COMPARE_WITH_TIMEOUT(bar->format(), Fetched<QString>("format"), 5000);
+    QCOMPARE(bar->value(), Fetched<int>("value"));
+    StandSim_ClearFaults();
+    auto question = AnswerMessageBox(QMessageBox::Yes);
+    testsupport::CloseAndAwaitEnd(&window);
+    question->cancelled = true;
 }
 
 void TestAutotester::readyDelayLine_data()
@@ -318,14 +385,17 @@ void TestAutotester::runEndings_data()
     QTest::addColumn<QList<int>>("runs");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QStringList>("lastLines");
-    // The report's lines of the run: none of its own for an end that a body made.
+    // The report's lines of the run: its one overall line, last.
     QTest::addColumn<QStringList>("reportLines");
 
     using O = GenericAutotester::Outcome;
+    // A body that failed its test and ended the run: the unit failed.
     QTest::newRow("body ends the run") << "false" << QList<int>{0, 1, 2} << QList<int>{1, 1, 0} << int(O::EndedByTest)
-                                       << QStringList{"test: Test 2"} << QStringList{};
-    QTest::newRow("cancel inside a body") << "cancel" << QList<int>{0, 2, 2} << QList<int>{1, 1, 0}
-                                          << int(O::Cancelled) << QStringList{"test: Test 2"} << QStringList{};
+                                       << QStringList{"test: Test 2", "red: Overall test result: test failed."}
+                                       << QStringList{"Overall test result: test failed."};
+    QTest::newRow("cancel inside a body") << "cancel" << QList<int>{0, 2, 2} << QList<int>{1, 1, 0} << int(O::Cancelled)
+                                          << QStringList{"test: Test 2", "red: Overall test result: no verdict."}
+                                          << QStringList{"Overall test result: no verdict."};
     // The body had set its status when the stand failed: the stand's error judges nothing of the unit,
     // so the test it cut has no verdict, nor has the run; the test before keeps its own.
     const QString stated = "The stand failed, not the unit: its module Power supply (M2) (address 3) did not "
@@ -413,7 +483,7 @@ void TestAutotester::standFaultEnds_data()
     QTest::addColumn<QList<int>>("statuses");
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QStringList>("results"); // each test's one result line; "" for a test that did not run
-    QTest::addColumn<QString>("overall");     // the run's overall line; "" when the run gives none
+    QTest::addColumn<QString>("overall");     // the run's overall line, its last
     QTest::addColumn<QString>("stand");       // the one line of the stand's failure
     QTest::addColumn<QList<int>>("tables");   // each test's tables in the report: its readings, shown whatever
     QTest::addColumn<QStringList>("cleanUp"); // the lines of the switch-off tried again after the failure
@@ -425,6 +495,9 @@ void TestAutotester::standFaultEnds_data()
         const QString failed = russian ? "Результат: тест не пройден." : "Result: test failed.";
         const QString none = russian ? "Результат: нет заключения." : "Result: no verdict.";
         const QString overall = russian ? "Итоговый результат проверки: нет заключения." : "Overall test result: no verdict.";
+        const QString overallPassed = russian ? "Итоговый результат проверки: тест пройден." : "Overall test result: test passed.";
+        const QString overallFailed =
+            russian ? "Итоговый результат проверки: тест не пройден." : "Overall test result: test failed.";
         const QString numbers = russian ? "Ошибка: статус 5; адрес 3 (Блок питания (M2)); код ошибки 34, 1."
                                         : "Error status 5; address 3 (Power supply (M2)); error code 34, 1.";
         const auto cut = [russian, &numbers](const char* test) {
@@ -457,10 +530,10 @@ void TestAutotester::standFaultEnds_data()
         // After the tests the unit was judged: the verdicts stay, and the run's outcome with them.
         QTest::addRow("%s: the switch-off after all tests passed", language)
             << russian << int(FaultAt::SwitchOffAllPassed) << QList<int>{0, 0} << int(O::Completed)
-            << QStringList{passed, passed} << "" << switchOff << QList<int>{1, 1} << QStringList();
+            << QStringList{passed, passed} << overallPassed << switchOff << QList<int>{1, 1} << QStringList();
         QTest::addRow("%s: the switch-off after a test failed", language)
             << russian << int(FaultAt::SwitchOffOneFailed) << QList<int>{0, 1} << int(O::Completed)
-            << QStringList{passed, failed} << "" << switchOff << QList<int>{1, 1} << QStringList();
+            << QStringList{passed, failed} << overallFailed << switchOff << QList<int>{1, 1} << QStringList();
         // The supply refuses a test's first step, then every switch-off of its channels: the switch-off
         // tried again after the failure says what failed in it beneath the overall line, and that the
         // unit may still be powered (the record of the supply holds the channel it could not switch off).
@@ -558,9 +631,11 @@ void TestAutotester::standFaultEnds()
         QCOMPARE(report.mid(from + 1, to - from - 1).count("<table>"), Fetched<QList<int>>("tables").at(i));
     }
     QCOMPARE(windowResults, expectedWindow);
-    // The run's overall line, where the run has none the tests' verdicts stand.
+    // The run's one overall line: after the tests judged, the switch-off's failure leaves their verdicts.
     const QStringList overallLines = report.filter(russian ? "Итоговый результат проверки: " : "Overall test result: ");
-    QCOMPARE(overallLines, overall.isEmpty() ? QStringList() : QStringList{overall});
+    QCOMPARE(overallLines, QStringList{overall});
+    QCOMPARE(recorder.events.filter(russian ? "Итоговый результат проверки: " : "Overall test result: "),
+             QStringList{(overall.contains(russian ? "тест пройден" : "test passed") ? "green: " : "red: ") + overall});
     // The stand's failure: one sentence with the step and the module, its numbers beside, in the report
     // and red in the window; no line of bare numbers; "not judged" only where the unit was not.
     QCOMPARE(report.filter(stand).size(), 1);
@@ -570,13 +645,13 @@ void TestAutotester::standFaultEnds()
         if (line.contains(russian ? "не оценён" : "not judged"))
             QVERIFY2(line.endsWith(stand), qPrintable(line));
     }
-    if (overall.isEmpty()) {
-        // Said beneath the last test's lines: the run's last line.
-        QCOMPARE(report.last(), stand);
+    const int standAt = report.indexOf(stand);
+    if (FaultAt(at) == FaultAt::SwitchOffAllPassed || FaultAt(at) == FaultAt::SwitchOffOneFailed) {
+        // Said beneath the last test's lines, and the run's line beneath it.
+        QCOMPARE(report.mid(standAt + 1), QStringList{overall});
     } else {
-        const int standAt = report.indexOf(stand);
-        QStringList after{results.at(results.lastIndexOf(QRegularExpression(".+"))), overall};
-        after << cleanUp;
+        QStringList after{results.at(results.lastIndexOf(QRegularExpression(".+")))};
+        after << cleanUp << overall;
         QCOMPARE(report.mid(standAt + 1), after);
     }
     if (!cleanUp.isEmpty()) {
@@ -606,12 +681,13 @@ void TestAutotester::reportPiecesReachTheWriter()
     saver.AppendString("discarded when the tester starts the report over");
     QVERIFY(RunToEnd(tester, recorder));
     QStringList lines = saver.Lines();
-    QCOMPARE(lines.at(2), QString("<p>Firmware version: Unknown.</p>"));
+    // The run reads no version of its own (identification skipped): the window's stays.
+    QCOMPARE(lines.at(2), QString("<p>Firmware version: from the window.</p>"));
     QCOMPARE(lines.mid(3), (QStringList{"<h3>Test 1</h3>", "<h3>Test 2</h3>", "<p>&nbsp &nbsp &nbsp &nbsp a line</p>",
                                         "<div align=\"right\">", "<table class=\"reporttablestyle\">", "<tr>",
                                         "<th align=center>H1</th>", "<th align=center>H2</th>", "</tr>", "<tr>",
                                         "<td align=center>a</td>", "<td align=center>b</td>", "</tr>", "</table>",
-                                        "</div>"}));
+                                        "</div>", "<p>&nbsp &nbsp &nbsp &nbsp Overall test result: test passed.</p>"}));
     tester.SetReportSaver(nullptr);
 }
 
@@ -925,7 +1001,7 @@ void TestAutotester::stopWhileAReportPieceWaits()
     QVERIFY(tester.isFinished());
     QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Cancelled);
     QCOMPARE(tester.step(0).runs, 0);
-    QCOMPARE(saver.Lines().value(2), QString("<p>Firmware version: Unknown.</p>"));
+    QCOMPARE(saver.Lines().value(2), QString("<p>Firmware version: from the window.</p>"));
     tester.SetReportSaver(nullptr);
 }
 
@@ -1041,9 +1117,10 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning()
     QCOMPARE(lines.contains("The unit's switch-off is still under way; the window waits for it to end."), outlasts);
     QCOMPARE(lines.filter("its thread was ended by force").size(), forced ? 1 : 0);
     // A switch-off the supply refused judged nothing of the unit, whether the run ended on its own
-    // or was stopped by force: never a failed run, and the cancel's end stays as it was (no overall
-    // line). What failed is said in words, with the step.
-    QVERIFY2(lines.filter("Overall test result: ").isEmpty(), qPrintable(lines.join('\n')));
+    // or was stopped by force: never a failed run. The cancelled run's last word is its own, no
+    // verdict; a thread stopped by force says nothing more. What failed is said in words, with the step.
+    QCOMPARE(lines.filter("Overall test result: "),
+             forced ? QStringList() : QStringList{"Overall test result: no verdict."});
     const QString switchOff = "The stand failed in the switch-off at the run's end, not the unit: its module Power "
                               "supply (M2) (address 3) did not complete the exchange (status 1). The unit's supply "
                               "may still be on. Error status 1; address 3 (Power supply (M2)); error code ";

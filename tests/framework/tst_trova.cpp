@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QUrl>
+#include <QTranslator>
 
 #include <algorithm>
 #include <memory>
@@ -34,8 +35,8 @@ GenericAutotester* MakePowerTester(const QString& name, const QString& serial, c
 // One automatic test window on the bench, with the lines it passes on to the main window.
 struct Window {
     explicit Window(const QString& name = "TROVA1", const QString& serial = "1000",
-                    AutoTestDialog::TesterFactory factory = MakePowerTester)
-        : dialog(new AutoTestDialog(name, serial, "", "fw", {}, {}, factory, nullptr))
+                    AutoTestDialog::TesterFactory factory = MakePowerTester, const QString& firmware = "fw")
+        : dialog(new AutoTestDialog(name, serial, "", firmware, {}, {}, factory, nullptr))
     {
         dialog->PassLinesOn(dialog.get(), [this](const QString& line, const QColor& colour) {
             passedOn << line;
@@ -66,10 +67,10 @@ struct Window {
         }
         return colours;
     }
-    bool WaitFinished()
+    bool WaitFinished(const QString& finished = "Test finished.")
     {
-        (void)QTest::qWaitFor([this] { return Lines().contains("Test finished."); }, 30000);
-        return Lines().contains("Test finished.") && (dialog->Tester() == nullptr || dialog->Tester()->isFinished());
+        (void)QTest::qWaitFor([this, &finished] { return Lines().contains(finished); }, 30000);
+        return Lines().contains(finished) && (dialog->Tester() == nullptr || dialog->Tester()->isFinished());
     }
     // Closes the window; when a question comes, answers it and returns its text.
     QString Close(QMessageBox::StandardButton answer = QMessageBox::Yes)
@@ -136,6 +137,8 @@ private slots:
     void runAndReport_data();
     void runAndReport();
     void autoSave();
+    void savedByHandLater_data();
+    void savedByHandLater();
     void nothingSelectedIsNoPass();
     void standErrorDuringConnection();
     void wordReport();
@@ -232,11 +235,12 @@ void TestTrova::runAndReport()
     QVERIFY(window.WaitFinished());
 
     const QString resultLine = "Result: test " + verdict + ".";
+    const QString overallLine = "Overall test result: test " + verdict + ".";
     QCOMPARE(window.Lines(), (QStringList{"Test started.", "Connected to the unit. 48 V.",
                                           "Waiting for the device to get ready for testing (3000 ms)...",
-                                          "Power consumption test.", resultLine, "Test finished."}));
+                                          "Power consumption test.", resultLine, overallLine, "Test finished."}));
     QCOMPARE(window.Colours(), (QStringList{"plain", "green", "green", "plain", verdict == "passed" ? "green" : "red",
-                                            "plain"}));
+                                            verdict == "passed" ? "green" : "red", "plain"}));
     QCOMPARE(window.passedOn, window.Lines());
     QCOMPARE(window.passedColours, window.Colours());
     QCOMPARE(window.dialog->findChild<QProgressBar*>("ProgressBar")->value(), 100);
@@ -250,22 +254,23 @@ void TestTrova::runAndReport()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 
     window.Button("SaveReportButton")->click();
-    QCOMPARE(window.Lines().mid(6), (QStringList{"Saving report...", "Report saved.",
+    QCOMPARE(window.Lines().mid(7), (QStringList{"Saving report...", "Report saved.",
                                                  SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.html")}));
     const QString first = "Reports/TROVA/TROVA1/TROVA1_1000.html";
     QStringList expected{"<div align=\"center\"><header>", "<h2>Unit test report</h2>", "</header>",
                          "Unit type: TROVA1, serial number: 1000", "</div>", "<hr noshade color=\"black\">",
-                         "<p>Unit test started <date>.</p>", "<p>Firmware version: Unknown.</p>",
+                         "<p>Unit test started <date>.</p>", "<p>Firmware version: fw.</p>",
                          "<h3>Power consumption test.</h3>", "<p>&nbsp &nbsp &nbsp &nbsp " + resultLine + "</p>",
                          "<p>&nbsp &nbsp &nbsp &nbsp Parameters: supply voltage 51 volt.</p>"};
     expected << TableLines(powerRow, currentRow);
+    expected << "<p>&nbsp &nbsp &nbsp &nbsp " + overallLine + "</p>";
     expected << "<p>Tests finished <date>.</p>" << "</body>" << "</html>" << "";
     QCOMPARE(ReportBody(first), expected);
 
     // A second save is the next report and holds both end lines.
     window.Button("SaveReportButton")->click();
-    QCOMPARE(window.Lines().mid(9), (QStringList{"Saving report...", "Report saved.",
-                                                 SavedLine("Reports/TROVA/TROVA1/TROVA1_1000_1.html")}));
+    QCOMPARE(window.Lines().mid(10), (QStringList{"Saving report...", "Report saved.",
+                                                  SavedLine("Reports/TROVA/TROVA1/TROVA1_1000_1.html")}));
     QCOMPARE(FileLines("Reports/TROVA/TROVA1/TROVA1_1000_1.html").count("<p>Tests finished <date>.</p>"), 2);
     QVERIFY(window.Button("SaveReportButton")->isEnabled());
 
@@ -274,13 +279,75 @@ void TestTrova::runAndReport()
     QCOMPARE(window.dialog->result(), result);
 }
 
+namespace {
+QDateTime wallClock;
+QDateTime WallClock()
+{
+    return wallClock;
+}
+} // namespace
+
+void TestTrova::savedByHandLater_data()
+{
+    QTest::addColumn<bool>("russian");
+    QTest::addColumn<QStringList>("said");
+    QTest::newRow("English") << false
+                             << QStringList{"<p>Unit test started 16.12.2026 13:24:10.</p>", "<p>Firmware version: 1.04.</p>",
+                                            "<p>Tests finished 16.12.2026 13:24:10.</p>"};
+    QTest::newRow("Russian") << true
+                             << QStringList{"<p>Проверка блока начата 16.12.2026 13:24:10.</p>",
+                                            "<p>Версия программного обеспечения: 1.04.</p>",
+                                            "<p>Проверки завершены 16.12.2026 13:24:10.</p>"};
+}
+
+void TestTrova::savedByHandLater()
+{
+    // The run began and ended at the wall clock's 13:24:10 (its tests take stand seconds); the
+    // technician saves its report a minute later. The report says the run's times, and the version
+    // that the window was given as acquired: TROVA's run reads none of its own.
+    QFETCH(bool, russian);
+    QFETCH(QStringList, said);
+    QTranslator translator;
+    QTranslator reportTranslator;
+    if (russian) {
+        QVERIFY(translator.load(":/translations/main_ru.qm"));
+        QVERIFY(reportTranslator.load(":/translations/orv_reportsaver_ru.qm"));
+        QCoreApplication::installTranslator(&translator);
+        QCoreApplication::installTranslator(&reportTranslator);
+    }
+    wallClock = QDateTime(QDate(2026, 12, 16), QTime(13, 24, 10));
+    const ORV_report_saver::Clock previous = ORV_report_saver::SetClock(&WallClock);
+    const auto restore = qScopeGuard([previous, &translator, &reportTranslator] {
+        ORV_report_saver::SetClock(previous);
+        QCoreApplication::removeTranslator(&translator);
+        QCoreApplication::removeTranslator(&reportTranslator);
+    });
+    QVERIFY(StandSim_LoadScenario(QString(kTrovaScenario).arg(3.0).toUtf8().constData()) == 1);
+    Window window("TROVA1", "1000", MakePowerTester, "1.04");
+    QVERIFY(window.WaitFinished(russian ? "Проверка завершена." : "Test finished."));
+    wallClock = wallClock.addSecs(60);
+    window.Button("SaveReportButton")->click();
+    QFile file("Reports/TROVA/TROVA1/TROVA1_1000.html");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+    QStringList found;
+    for (const QString& line : lines) {
+        for (const QString& one : said) {
+            if (line == one)
+                found << line;
+        }
+    }
+    QCOMPARE(found, said);
+    QCOMPARE(window.Close(), QString());
+}
+
 void TestTrova::autoSave()
 {
     Settings().setValue("AutoSaveReport", true);
     Window window;
     QVERIFY(window.WaitFinished());
-    QCOMPARE(window.Lines().mid(5), (QStringList{"Test finished.", "Saving report...", "Report saved.",
-                                                 SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.html")}));
+    QCOMPARE(window.Lines().mid(5), (QStringList{"Overall test result: test passed.", "Test finished.", "Saving report...",
+                                                 "Report saved.", SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.html")}));
     QVERIFY(QFileInfo("Reports/TROVA/TROVA1/TROVA1_1000.html").isFile());
     QVERIFY(!window.Button("SaveReportButton")->isEnabled());
     QCOMPARE(window.Close(), QString());
@@ -349,7 +416,7 @@ void TestTrova::wordReport()
     Window window;
     QVERIFY(window.WaitFinished());
     window.Button("SaveReportButton")->click();
-    QCOMPARE(window.Lines().mid(6), (QStringList{"Saving report...", "Report saved.",
+    QCOMPARE(window.Lines().mid(7), (QStringList{"Saving report...", "Report saved.",
                                                  SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.doc")}));
     QFile doc("Reports/TROVA/TROVA1/TROVA1_1000.doc");
     QVERIFY(doc.open(QIODevice::ReadOnly));
@@ -386,8 +453,8 @@ void TestTrova::saveFailureKeepsReportUnsaved()
     qputenv("PATH", path);
     QVERIFY(done);
     QFETCH(QString, reason);
-    QCOMPARE(window.Lines().mid(5), (QStringList{"Test finished.", "Saving report...", "Error: unable to save report.",
-                                                 reason}));
+    QCOMPARE(window.Lines().mid(5), (QStringList{"Overall test result: test passed.", "Test finished.", "Saving report...",
+                                                 "Error: unable to save report.", reason}));
     // Not saved: the button stays for another try, and closing still warns.
     QVERIFY(window.Button("SaveReportButton")->isEnabled());
     QCOMPARE(window.Close(QMessageBox::No), QString("The report is not saved. Do you really want to finish the test?"));

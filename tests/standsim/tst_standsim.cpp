@@ -62,6 +62,8 @@ private slots:
     void benchUnitsAreDistinct();
     void invalidScenarioKeepsStand();
     void builtInScenarioGivesEachKeyOnce();
+    void fuzzSeedsWithAKeyTwiceAreRefused_data();
+    void fuzzSeedsWithAKeyTwiceAreRefused();
     void scenarioNumbers_data();
     void scenarioNumbers();
     void unknownPortIsRefused();
@@ -303,6 +305,20 @@ void TestStandSim::scenarioNumbers_data()
         << QStringLiteral("the key \"units[1].type\" is given twice");
     QTest::newRow("a module's key twice") << QByteArray(R"("modules": {"3": {"name": "OTHER", "name": "TWICE"}})")
                                           << QStringLiteral("the key \"modules.3.name\" is given twice");
+    // The parser loses the other value also in a text it refuses further on: the scan reads past an
+    // escape it does not know, a \u without its digits and bytes that are no UTF-8.
+    QTest::newRow("a key twice, a byte no UTF-8 after")
+        << QByteArray("\"modules\": {\"2\": {\"name\": \"A\"}, \"2\": {\"name\": \"B\"}}, \"units\": [{\"type\": \"\xd9\x34\"}]")
+        << QStringLiteral("the key \"modules.2\" is given twice");
+    QTest::newRow("a key twice after an unknown escape")
+        << QByteArray(R"("lin\Speed": 0, "modules": {"2": {"name": "A"}, "2": {"name": "B"}})")
+        << QStringLiteral("the key \"modules.2\" is given twice");
+    QTest::newRow("a key twice after a \\u without digits")
+        << QByteArray(R"("a\u12": 0, "modules": {"3": {"name": "A", "name": "B"}})")
+        << QStringLiteral("the key \"modules.3.name\" is given twice");
+    QTest::newRow("a key twice in a key with a byte no UTF-8")
+        << QByteArray("\"modules\": {\"3\": {\"name\": \"A\"}}, \"\xd9x\": 1, \"\xd9x\": 2")
+        << QStringLiteral("is given twice");
     QTest::newRow("a value that holds a key's text")
         << QByteArray(R"("modules": {"3": {"name": "OTHER"}, "5": {"name": "a\", \"name\": {[,"}}, "lineSpeed": 9600)")
         << QString();
@@ -326,6 +342,30 @@ void TestStandSim::builtInScenarioGivesEachKeyOnce()
     const int loaded = StandSim_LoadScenario((QByteArray(kDefaultScenario) + "\n").constData());
     qInstallMessageHandler(previous);
     QVERIFY2(loaded == 1, qPrintable(warnings.join(QLatin1Char('\n'))));
+}
+
+void TestStandSim::fuzzSeedsWithAKeyTwiceAreRefused_data()
+{
+    QTest::addColumn<QString>("seed");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("a module twice") << QStringLiteral("key-given-twice.json") << QStringLiteral("modules.1");
+    QTest::newRow("a module twice, bytes no UTF-8 and a bad escape about")
+        << QStringLiteral("key-twice-invalid-utf8.json") << QStringLiteral("modules.2");
+}
+
+void TestStandSim::fuzzSeedsWithAKeyTwiceAreRefused()
+{
+    QFETCH(QString, seed);
+    QFETCH(QString, key);
+    QFile file(QFINDTESTDATA(QStringLiteral("../fuzz/seeds/scenario/") + seed));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(seed));
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(Collect);
+    const int loaded = StandSim_LoadScenario(file.readAll().constData());
+    qInstallMessageHandler(previous);
+    QCOMPARE(loaded, 0);
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().contains(QStringLiteral("the key \"%1\" is given twice").arg(key)), qPrintable(warnings.first()));
 }
 
 void TestStandSim::scenarioNumbers()

@@ -63,14 +63,20 @@ struct Report {
     quint64 standMsToEnd = 0;
     quint64 standMsAfterStop = 0;
 
-    // The lines from the start of a test to the start of the next one.
+    // The run's own last line ("Overall test result: ..."), which ends the last test's section.
+    static bool IsRunLine(const QString& line)
+    {
+        return line.startsWith(QLatin1String("Overall test result: "))
+            || line.startsWith(QStringLiteral("Итоговый результат проверки: "));
+    }
+    // The lines from the start of a test to the start of the next one (or the run's overall line).
     QStringList Section(const QString& test) const
     {
         const int from = lines.indexOf("# " + test);
         if (from < 0)
             return {};
         int to = from + 1;
-        while (to < lines.size() && !lines.at(to).startsWith("# "))
+        while (to < lines.size() && !lines.at(to).startsWith("# ") && !IsRunLine(lines.at(to)))
             ++to;
         return lines.mid(from + 1, to - from - 1);
     }

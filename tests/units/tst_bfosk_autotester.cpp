@@ -74,7 +74,7 @@ void TestBFOSKAutotester::passingRun()
     QCOMPARE(Rows(report.TablesOf(kCan).value(0)),
              (QStringList{kCanHeader, "48 volt | BFOSK12 | BFOSK12 | 1.20 | DeviceName match"}));
     QCOMPARE(report.status, (QStringList{"green: Connected to the unit. 48 V.", "green: Result: test passed.",
-                                         "green: Result: test passed."}));
+                                         "green: Result: test passed.", "green: Overall test result: test passed."}));
     // The run ends with the unit's supply taken away.
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }

@@ -217,7 +217,7 @@ void TestBGLIMBAutotester::passingRun()
                           Cells("Result", "Passed", 8)}));
     QCOMPARE(report.Section(kPs0),
              (QStringList{"Test for logic levels of 2 and 5 volt", "Result: test passed.",
-                          "Parameters: supply voltage 48 volt.", "<table>", "Overall test result: test passed."}));
+                          "Parameters: supply voltage 48 volt.", "<table>", "Test result: test passed."}));
     QCOMPARE(Rows(report.TablesOf(kPs0).value(0)),
              (QStringList{Header("PS1-", 8), Cells("3 V.", "0", 8), Cells("10 V.", "1", 8), Cells("3 V.", "1", 8),
                           Cells("1 V.", "0", 8), Cells("Result", "Passed", 8)}));
@@ -247,7 +247,7 @@ void TestBGLIMBAutotester::rangeStepsAndSimpleLevels()
     QStringList steps;
     for (const char* volts : {"46", "51", "48"})
         steps << "Result: test passed." << QString("Parameters: supply voltage %1 volt.").arg(volts) << "<table>";
-    QCOMPARE(report.Section(kAs), steps + QStringList{"Overall test result: test passed."});
+    QCOMPARE(report.Section(kAs), steps + QStringList{"Test result: test passed."});
     const QList<ORVTable> levels = report.TablesOf(kPs0);
     QCOMPARE(levels.size(), 3);
     // The quick variant: only the levels above and below the thresholds.
@@ -381,10 +381,13 @@ void TestBGLIMBAutotester::isolatedKeysCancelledInAnExchange()
     QVERIFY(report.stoppedInExchange);
     QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Cancelled);
 
+    // Nothing after the stop but the run's own no verdict.
     const QStringList afterStop = report.lines.mid(report.linesAtStop);
-    QVERIFY2(afterStop.isEmpty(), qPrintable(afterStop.join('\n')));
+    QCOMPARE(afterStop, QStringList{"Overall test result: no verdict."});
     QVERIFY(report.TablesOf(kIsol).isEmpty());
-    for (const QString& line : report.status.mid(report.statusAtStop))
+    QStringList statusAfterStop = report.status.mid(report.statusAtStop);
+    QCOMPARE(statusAfterStop.takeLast(), QString("red: Overall test result: no verdict."));
+    for (const QString& line : statusAfterStop)
         QVERIFY2(!IsVerdictLine(line), qPrintable(line));
     QCOMPARE(report.statuses.at(7), 2);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
@@ -399,7 +402,7 @@ void TestBGLIMBAutotester::stoppedWhileMeasuring()
     QVERIFY(report.finished);
     QCOMPARE(report.statuses.at(5), 2);
     QVERIFY(report.tables.isEmpty());
-    QVERIFY(report.Section(kPs1).filter("Overall test result").isEmpty());
+    QVERIFY(report.Section(kPs1).filter("Test result").isEmpty());
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 

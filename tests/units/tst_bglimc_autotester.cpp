@@ -94,7 +94,7 @@ void TestBGLIMCAutotester::passingRun()
     QStringList section;
     for (const QString& v : volts)
         section << "Result: test passed." << "Parameters: supply voltage " + v + " volt." << "<table>";
-    section << "Overall test result: test passed.";
+    section << "Test result: test passed.";
     QCOMPARE(report.Section(kLines), section);
     const QList<ORVTable> tables = report.TablesOf(kLines);
     QCOMPARE(tables.size(), volts.size());

@@ -231,7 +231,7 @@ void TestBHUMRAAutotester::passingRun()
     for (const char* levels : {"15 and 25", "25 and 45", "45 and 80"})
         logic << QString("Test for logic levels of %1 volt").arg(levels) << "Result: test passed."
               << "Parameters: supply voltage 48 volt." << "<table>";
-    logic << "Overall test result: test passed.";
+    logic << "Test result: test passed.";
     QCOMPARE(report.Section(kLogic), logic);
     const QList<ORVTable> logicTables = report.TablesOf(kLogic);
     QCOMPARE(logicTables.size(), 3);
@@ -240,7 +240,7 @@ void TestBHUMRAAutotester::passingRun()
     QCOMPARE(Rows(logicTables.at(2)), Model3LogicTable({"75 V.", "85 V.", "50 V.", "40 V."}));
 
     const QStringList keySection{"Result: test passed.", "Parameters: supply voltage 48 volt.", "<table>",
-                                 "Overall test result: test passed."};
+                                 "Test result: test passed."};
     QCOMPARE(report.Section(kKeysUvs), keySection);
     QCOMPARE(report.Section(kKeysNoUvs), keySection);
     const QString allPassed = "Result" + QString(" | Passed").repeated(12);
@@ -299,12 +299,12 @@ void TestBHUMRAAutotester::failingRuns_data()
     QTest::newRow("inverted key, UVS present")
         << Bhumra3(inverted) << kKeysUvs
         << QStringList{"Result: test failed.", "Parameters: supply voltage 48 volt.", "<table>",
-                       "Overall test result: test failed."}
+                       "Test result: test failed."}
         << 3 << "Result | Failed" + QString(" | Passed").repeated(11);
     QTest::newRow("inverted key, UVS absent")
         << Bhumra3(inverted) << kKeysNoUvs
         << QStringList{"Result: test failed.", "Parameters: supply voltage 48 volt.", "<table>",
-                       "Overall test result: test failed."}
+                       "Test result: test failed."}
         << 2 << "Output state (key off) | W2=1 | W4=0 | W6=0 | W8=0 | W10=1 | W12=0 | W14=0 | W17=0 | W18=0 | W19=0 | W22=0 | W24=0";
 }
 
@@ -382,7 +382,7 @@ void TestBHUMRAAutotester::stoppedWhileMeasuring()
     QCOMPARE(report.statuses.at(tester.GetTestNames().indexOf(test)), 2);
     // The level set or supply voltage in progress emits no table, and no overall result follows.
     QVERIFY(report.tables.isEmpty());
-    QVERIFY(report.Section(test).filter("Overall test result").isEmpty());
+    QVERIFY(report.Section(test).filter("Test result").isEmpty());
     // The unit's own supply (channel 2 for this unit type) is switched off.
     QCOMPARE(autotestfixture::SupplyPayloads().last(), QString("2201020000"));
 }

@@ -195,7 +195,7 @@ void TestLogicInputTesters::passOnTheBench()
     QCOMPARE(Rows(tables.at(0)), (QStringList{header.join(" | "), LevelRow("Level at 20 V.", "0", lines),
                                               LevelRow("Level at 30 V.", "1", lines), LevelRow("Level at 20 V.", "1", lines),
                                               LevelRow("Level at 10 V.", "0", lines), LevelRow("Result", "Passed", lines)}));
-    QCOMPARE(report.Section(kLogic).last(), QStringLiteral("Overall test result: test passed."));
+    QCOMPARE(report.Section(kLogic).last(), QStringLiteral("Test result: test passed."));
     QVERIFY(testsupport::SupplyIsOff());
 }
 
@@ -278,7 +278,7 @@ void TestLogicInputTesters::failingLines()
     QCOMPARE(Row(table.value(row)), cells);
     QCOMPARE(Row(table.last()), result);
     QCOMPARE(report.statuses.at(2), 1);
-    QCOMPARE(report.Section(kLogic).last(), QStringLiteral("Overall test result: test failed."));
+    QCOMPARE(report.Section(kLogic).last(), QStringLiteral("Test result: test failed."));
     // A failed logic test ends the run.
     QVERIFY(!tester->RunCompleted());
     QVERIFY(testsupport::SupplyIsOff());
@@ -290,7 +290,7 @@ void TestLogicInputTesters::cancelStopsWithoutTable()
     Select(tester.get(), {kLogic}, {});
     const Report report = Run(tester.get(), 240000, kLogic);
     QVERIFY(report.TablesOf(kLogic).isEmpty());
-    QVERIFY(!report.Section(kLogic).contains(QStringLiteral("Overall test result: test failed.")));
+    QVERIFY(!report.Section(kLogic).contains(QStringLiteral("Test result: test failed.")));
     QVERIFY(testsupport::SupplyIsOff());
 }
 

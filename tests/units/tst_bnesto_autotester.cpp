@@ -142,9 +142,9 @@ void TestBNESTOAutotester::passingRun()
     // The CAN 2 activity prepares the adapter and judges nothing.
     QCOMPARE(report.statuses, (QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0}));
     QCOMPARE(technician.prompts,
-             (QStringList{"Connect adapter RONKU to socket М1(X3-7K) then press OK.",
-                          "Connect adapter CAN2,USB to socket М1(X3-7K) then press OK.",
-                          "Connect adapter CAN2,USB to socket М1(X3-7K) then press OK.",
+             (QStringList{"Connect adapter RONKU to socket M1(X3-7K) then press OK.",
+                          "Connect adapter CAN2,USB to socket M1(X3-7K) then press OK.",
+                          "Connect adapter CAN2,USB to socket M1(X3-7K) then press OK.",
                           "release block opening switches", "press block opening switches",
                           "release block opening switches"}));
     QCOMPARE(report.Section(kTests[0]).value(1), QStringLiteral("Parameters: supply voltage 36 volt."));

@@ -111,7 +111,7 @@ void TestInputLineTesters::passingRun()
         QCOMPARE(result.value(0), QString("Result"));
         QVERIFY2(!result.mid(1).contains("Failed") && result.size() > 1, qPrintable(Row(result)));
     }
-    QVERIFY(report.Section(kLines).contains("Overall test result: test passed."));
+    QVERIFY(report.Section(kLines).contains("Test result: test passed."));
     QCOMPARE(report.progress.last(), 100);
 }
 
@@ -159,7 +159,7 @@ void TestInputLineTesters::failingRuns()
             QCOMPARE(table.last().value(1), QString("Failed"));
             QVERIFY(!table.last().mid(2).contains("Failed"));
         }
-        QVERIFY(report.Section(test).contains("Overall test result: test failed."));
+        QVERIFY(report.Section(test).contains("Test result: test failed."));
     }
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }

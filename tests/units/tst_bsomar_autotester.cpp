@@ -173,7 +173,7 @@ void TestBSOMARAutotester::passingRun()
     for (const char* pair : {"80 and 90", "5 and 15", "45 and 80"})
         logic << QString("Test for logic levels of %1 volt").arg(pair) << "Result: test passed."
               << "Parameters: supply voltage 48 volt." << "<table>";
-    logic << "Overall test result: test passed.";
+    logic << "Test result: test passed.";
     QCOMPARE(report.Section(kLogic), logic);
     QCOMPARE(Rows(report.TablesOf(kLogic).value(1)),
              (QStringList{kLogicHeader, LevelRow("Level at 10 V.", "0"), LevelRow("Level at 20 V.", "1"),
@@ -188,7 +188,7 @@ void TestBSOMARAutotester::passingRun()
     QCOMPARE(Rows(report.TablesOf(kKeysNoUvs).value(0)).value(1),
              QString("Output state (key on) | IN4A=0 | IN4B=0 | IN3B=0 | IN1C=1 | IN4C=1"));
     QCOMPARE(report.Section(kKeysNoIn8a), (QStringList{"Result: test passed.", "Parameters: supply voltage 48 volt.",
-                                                       "<table>", "Overall test result: test passed.",
+                                                       "<table>", "Test result: test passed.",
                                                        "Result: test passed.", "Parameters: supply voltage 48 volt."}));
     QCOMPARE(Rows(report.TablesOf(kDisconnection).value(0)),
              (QStringList{"Input voltage | Normal mode | IN5A < 30V | IN6B < 15V | Both | Result",

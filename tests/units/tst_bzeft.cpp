@@ -68,7 +68,7 @@ void TestDialogBZEFT::modeTexts()
     QFETCH(QString, text);
     QFETCH(QString, enabledBox);
     OpenWindow(1, 1019, 41);
-    QCOMPARE(window->windowTitle(), QString());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Окно проверки BZEFT-1 # 1019"));
     QSignalSpy sent(window.get(), &StandartInfoDialog::dialog_send_command);
     SetTest(true);
     // Both steps carry the same text: it is sent once.

@@ -191,14 +191,20 @@ void TestCancelledTests::cancelled()
     // Nothing of a verdict after the cancel: no table, no result line, no passed or failed. A body
     // whose wait was cut ends at once, so nothing at all comes to the report after that wait (a
     // cancel at the start comes before the body's first lines).
-    const QStringList afterStop = report.lines.mid(report.linesAtStop);
+    // The run's own last word, no verdict, ends the report and the window, and only it.
+    const QString runEnd = QStringLiteral("Overall test result: no verdict.");
+    QStringList afterStop = report.lines.mid(report.linesAtStop);
+    QVERIFY2(!afterStop.isEmpty() && afterStop.takeLast() == runEnd, qPrintable(report.lines.join('\n')));
     QVERIFY2(!afterStop.contains("<table>"), qPrintable(afterStop.join('\n')));
     for (const QString& line : afterStop)
         QVERIFY2(!IsVerdictLine(line), qPrintable(line));
     if (cancelPoint != CancelPoint::AtStart)
         QVERIFY2(afterStop.isEmpty(), qPrintable(afterStop.join('\n')));
     // No status line of the window may judge anything either.
-    for (const QString& line : report.status.mid(report.statusAtStop))
+    QStringList statusAfterStop = report.status.mid(report.statusAtStop);
+    QVERIFY2(!statusAfterStop.isEmpty() && statusAfterStop.takeLast() == "red: " + runEnd,
+             qPrintable(report.status.join('\n')));
+    for (const QString& line : statusAfterStop)
         QVERIFY2(!IsVerdictLine(line), qPrintable(line));
     QCOMPARE(report.statuses.at(tester->GetTestNames().indexOf(test)), 2);
 

@@ -270,7 +270,7 @@ void TestHandlerStandErrors::runs_data()
     QTest::addColumn<QString>("overall"); // the run's last verdict line
 
     const QString keys = "Key check with UVS present and IN8A > 9V.";
-    const QString failed = "Overall test result: test failed.";
+    const QString failed = "Test result: test failed.";
     const int any = -1;
     const int status = int(Fault::ModuleStatus);
     const int silent = int(Fault::ModuleSilent);
@@ -454,13 +454,16 @@ void TestHandlerStandErrors::runs()
         QVERIFY2(line >= 0, qPrintable(section.join('\n')));
         QVERIFY2(section.at(line).startsWith("The stand failed, not the unit: its module "), qPrintable(section.join('\n')));
         QCOMPARE(section.value(line + 1), QString("Result: no verdict."));
-        QCOMPARE(section.value(line + 2), overall);
+        // The run's overall line, its last, follows at once (it ends the section).
+        QCOMPARE(section.size(), line + 2);
+        QCOMPARE(report.lines.value(report.lines.indexOf(section.at(line)) + 2), overall);
+        QCOMPARE(report.lines.last(), overall);
         if (Fault(fault) == Fault::AnswerWithoutData)
             QVERIFY2(section.at(line).contains("gave no whole answer to the command."), qPrintable(section.at(line)));
         const int at = report.status.indexOf("red: " + section.at(line));
         QVERIFY2(at >= 0 && report.status.value(at + 2) == "red: " + overall, qPrintable(window));
         // One result for the test: no other line of its section says one.
-        QCOMPARE(section.filter(QRegularExpression("^Result: |^Overall test result: test")).size(), 1);
+        QCOMPARE(section.filter(QRegularExpression("^Result: |^Test result: test")).size(), 1);
         QVERIFY2(html.contains("The stand failed, not the unit: its module ") && html.contains(error),
                  qPrintable(html));
         // The stand could not judge the unit: nothing of the run says that it failed or passed.

@@ -8,6 +8,9 @@
 #include "units/selta/selta_autotester.h"
 #include "units/unitpackages.h"
 
+#include <QScopeGuard>
+#include <QTranslator>
+
 using namespace unitrun;
 
 namespace {
@@ -49,6 +52,8 @@ private slots:
     void valuesText();
     void passingRun();
     void optionPasses();
+    void socketPromptInTheTechniciansLanguage_data();
+    void socketPromptInTheTechniciansLanguage();
     void failingRuns_data();
     void failingRuns();
 };
@@ -151,7 +156,7 @@ void TestSELTAAutotester::passingRun()
     QVERIFY(report.finished);
     QCOMPARE(report.statuses, (QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     QCOMPARE(technician.prompts.size(), 7);
-    QCOMPARE(technician.prompts.value(2), QStringLiteral("Connect socket SELTA-ДПС к М1(X4-7K) и X8 then press OK."));
+    QCOMPARE(technician.prompts.value(2), QStringLiteral("Connect socket SELTA-DPS to M1(X4-7K) and X8 then press OK."));
     QCOMPARE(report.Section(kPower).value(1), QStringLiteral("Parameters: supply voltage 110 volt."));
     QCOMPARE(Rows(report.TablesOf(kCan).value(0)).value(1), QStringLiteral("75 volt | BSELTA1 | BSELTA1 | 1.20 | DeviceName match"));
     QCOMPARE(Rows(report.TablesOf(kSystem).value(0)).value(1),
@@ -175,7 +180,7 @@ void TestSELTAAutotester::passingRun()
     // Model 1 checks its lines at 40 V, three threshold pairs, one group.
     QVERIFY(report.status.contains("green: Test at supply voltage of 40 volt."));
     QCOMPARE(report.TablesOf(kLogic).size(), 3);
-    QCOMPARE(report.Section(kLogic).last(), QStringLiteral("Overall test result: test passed."));
+    QCOMPARE(report.Section(kLogic).last(), QStringLiteral("Test result: test passed."));
 }
 
 void TestSELTAAutotester::optionPasses()
@@ -187,14 +192,55 @@ void TestSELTAAutotester::optionPasses()
     const Report report = Run(&tester);
     QVERIFY(report.finished);
     QCOMPARE(technician.prompts,
-             (QStringList{"Connect socket SELTA-ISEN к М1(X3-7K) и X14 then press OK.",
-                          "Connect socket SELTA-ISEN к М1(X3-7K) и X15 then press OK.",
-                          "Connect socket М1(X4-7K) к X6 then press OK.", "Connect socket М1(X4-7K) к X7 then press OK.",
-                          "Connect socketTIVEN-M3 к X4 then press OK.", "Connect socketTIVEN-M3 к X5 then press OK."}));
+             (QStringList{"Connect socket SELTA-ISEN to M1(X3-7K) and X14 then press OK.",
+                          "Connect socket SELTA-ISEN to M1(X3-7K) and X15 then press OK.",
+                          "Connect socket M1(X4-7K) to X6 then press OK.", "Connect socket M1(X4-7K) to X7 then press OK.",
+                          "Connect socket TIVEN-M3 to X4 then press OK.", "Connect socket TIVEN-M3 to X5 then press OK."}));
     QCOMPARE(report.Section(kCurrent).mid(2), (QStringList{"Testing channels 1, 3", "<table>", "Testing channels 2, 4", "<table>"}));
     QCOMPARE(report.Section(kFuel).mid(2), (QStringList{"Testing socket X6", "<table>", "Testing socket X7", "<table>"}));
     QCOMPARE(report.TablesOf(kLogic).size(), 6);
     QCOMPARE(report.statuses, (QList<int>{2, 2, 2, 0, 0, 2, 2, 2, 2, 0}));
+}
+
+void TestSELTAAutotester::socketPromptInTheTechniciansLanguage_data()
+{
+    QTest::addColumn<bool>("russian");
+    QTest::addColumn<QStringList>("prompts");
+    // The sockets' words in the prompt's language; the cable's name in Latin letters in English.
+    QTest::newRow("English") << false
+                             << QStringList{"Connect socket SELTA-DPS to M1(X4-7K) and X8 then press OK.",
+                                            "Connect socket TIVEN-M3 to X4 then press OK.",
+                                            "Connect socket TIVEN-M3 to X5 then press OK."};
+    QTest::newRow("Russian") << true
+                             << QStringList{"Подключите разъём SELTA-ДПС к М1(X4-7K) и X8 и нажмите ОК.",
+                                            "Подключите разъём TIVEN-M3 к X4 и нажмите ОК.",
+                                            "Подключите разъём TIVEN-M3 к X5 и нажмите ОК."};
+}
+
+void TestSELTAAutotester::socketPromptInTheTechniciansLanguage()
+{
+    QFETCH(bool, russian);
+    QVERIFY(StandSim_LoadScenario(Selta().constData()) == 1);
+    QTranslator translator;
+    if (russian) {
+        QVERIFY(translator.load(":/translations/main_ru.qm"));
+        QCoreApplication::installTranslator(&translator);
+    }
+    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    SELTA_autotester tester("BSELTA1", "1017");
+    const QStringList names = tester.GetTestNames();
+    const QStringList optionNames = tester.GetOptionNames();
+    QList<bool> tests;
+    for (int i = 0; i < names.size(); ++i)
+        tests << (i == 5 || i == 9);
+    QList<bool> options;
+    for (int i = 0; i < optionNames.size(); ++i)
+        options << (i == 3);
+    tester.ApplySelection(tests, options);
+    autotestfixture::PromptCatcher technician(nullptr, QMessageBox::Ok);
+    const Report report = Run(&tester);
+    QVERIFY(report.finished);
+    QTEST(technician.prompts, "prompts");
 }
 
 void TestSELTAAutotester::failingRuns_data()

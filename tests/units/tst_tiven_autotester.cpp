@@ -301,10 +301,10 @@ void TestTIVENAutotester::passingRun()
     QCOMPARE(report.statuses, (QList<int>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     QVERIFY2(report.status.filter("red: ").isEmpty(), qPrintable(report.status.filter("red: ").join('\n')));
     QCOMPARE(catcher.prompts,
-             (QStringList{Prompt(" TIVEN-М1(XP6) к X1 "), Prompt(" TIVEN-М1(XS2) к X9, TIVEN-М1(XS3) к X10 "),
-                          Prompt(" TIVEN-М1(XS5) к X3 "), Prompt(" TIVEN-М1(XS7) к X6 "), Prompt(" TIVEN-М1(XS7) к X6 "),
-                          Prompt(" TIVEN-М3(TIVEN Х5-2) к X5 "), Prompt(" TIVEN-М3(TIVEN Х4) к X4 "),
-                          Prompt(" TIVEN-М3(TIVEN Х11-2,X5-1) к X11,X5 ")}));
+             (QStringList{Prompt(" TIVEN-M1(XP6) to X1 "), Prompt(" TIVEN-M1(XS2) to X9, TIVEN-M1(XS3) to X10 "),
+                          Prompt(" TIVEN-M1(XS5) to X3 "), Prompt(" TIVEN-M1(XS7) to X6 "), Prompt(" TIVEN-M1(XS7) to X6 "),
+                          Prompt(" TIVEN-M3(TIVEN X5-2) to X5 "), Prompt(" TIVEN-M3(TIVEN X4) to X4 "),
+                          Prompt(" TIVEN-M3(TIVEN X11-2,X5-1) to X11,X5 ")}));
 
     QCOMPARE(report.Section(kPower), (QStringList{"Result: test passed.", "Parameters: supply voltage 51 volt.", "<table>"}));
     QCOMPARE(Rows(report.TablesOf(kPower).value(0)),
@@ -334,11 +334,11 @@ void TestTIVENAutotester::passingRun()
     QCOMPARE(dps.mid(4), (QStringList{"Passed", "Passed"}));
 
     const ORVTableRow sine = report.TablesOf(kSine).value(0).value(1);
-    QCOMPARE(sine.value(1), QString("2 В: 20; 30; 50\n5 В: 20; 30; 50\n10 В: 20; 30; 50\n"));
+    QCOMPARE(sine.value(1), QString("2 V: 20; 30; 50\n5 V: 20; 30; 50\n10 V: 20; 30; 50\n"));
     QCOMPARE(sine.value(2), QString("20.0; 30.0; 50.0\n").repeated(3));
     QCOMPARE(sine.value(4), QString("Passed"));
     const ORVTableRow ldat = report.TablesOf(kLdat).value(0).value(1);
-    QCOMPARE(ldat.value(1), QString("5 Гц: 0.1; 0.2; 0.4\n10 Гц: 0.1; 0.2; 0.4\n20 Гц: 0.1; 0.2; 0.4\n"));
+    QCOMPARE(ldat.value(1), QString("5 Hz: 0.1; 0.2; 0.4\n10 Hz: 0.1; 0.2; 0.4\n20 Hz: 0.1; 0.2; 0.4\n"));
     QCOMPARE(ldat.value(4), QString("Passed"));
 
     QCOMPARE(report.Section(kAnalog), (QStringList{"Result: test passed.", "Parameters: supply voltage 48 volt.",
@@ -357,12 +357,12 @@ void TestTIVENAutotester::passingRun()
         }
     }
     const int sineTable = report.tables.indexOf(report.TablesOf(kSine).value(0));
-    QCOMPARE(shown.tables.value(sineTable).value(1).value(1), QString("2 В: 20; 30; 50\n5 В: 20; 30; 50\n10 В: 20; 30; 50"));
+    QCOMPARE(shown.tables.value(sineTable).value(1).value(1), QString("2 V: 20; 30; 50\n5 V: 20; 30; 50\n10 V: 20; 30; 50"));
     const int analogTable = report.tables.indexOf(report.TablesOf(kAnalog).value(0));
     QCOMPARE(shown.tables.value(analogTable).value(1).value(2).split('\n').size(), 3);
 
     QCOMPARE(report.Section(kAlsn), (QStringList{"Result: test passed.", "Parameters: supply voltage 48 volt.", "<table>",
-                                                 "Overall test result: test passed."}));
+                                                 "Test result: test passed."}));
     QCOMPARE(Rows(report.TablesOf(kAlsn).value(0)),
              (QStringList{"Input name | +KR | +BEL | +ZEL | +KG | +GELT", "Level at 30 V. | 1 | 1 | 1 | 1 | 1",
                           "Level at 19 V. | 1 | 1 | 1 | 1 | 1", "Level at 13 V. | 0 | 0 | 0 | 0 | 0",
@@ -373,7 +373,7 @@ void TestTIVENAutotester::passingRun()
              (QStringList{"Test for logic levels of 80 and 90 volt", "Result: test passed.",
                           "Parameters: supply voltage 48 volt.", "<table>", "Test for logic levels of 5 and 15 volt",
                           "Result: test passed.", "Parameters: supply voltage 48 volt.", "<table>",
-                          "Overall test result: test passed."}));
+                          "Test result: test passed."}));
     const ORVTable logic = report.TablesOf(kLogic).value(1);
     QCOMPARE(logic.value(0).size(), 22);
     QCOMPARE(logic.value(0).mid(0, 4), (QStringList{"Input", "IN1A", "IN2A", "IN3A"}));
@@ -489,8 +489,8 @@ void TestTIVENAutotester::optionsAddStepsAndGroups()
     }
     QCOMPARE(current.value(1).value(3).value(2), QString("4.0/; 8.0/; 12.0/; 16.0/; 20.0/; "));
     // The high-voltage set of the inductive sensor.
-    QVERIFY(report.TablesOf(kLdat).value(0).value(3).value(1).startsWith("50 Гц: 1; 10; 17\n"));
-    QVERIFY(catcher.prompts.contains(Prompt(" TIVEN-М1(ХP4) к X2 ")));
+    QVERIFY(report.TablesOf(kLdat).value(0).value(3).value(1).startsWith("50 Hz: 1; 10; 17\n"));
+    QVERIFY(catcher.prompts.contains(Prompt(" TIVEN-M1(XP4) to X2 ")));
     // Each current group takes half of the test's progress: 16, 33, 49, then 66, 83, 99 percent of it,
     // shown on top of the 14 % of the two tests before it (integer parts of 1/14 each).
     QString progress;
@@ -508,9 +508,9 @@ void TestTIVENAutotester::allLogicLevelGroups()
     const Report report = Run(&tester);
     QVERIFY(report.finished);
     // Group C uses group B's connection: no prompt of its own.
-    QCOMPARE(catcher.prompts, (QStringList{Prompt(" TIVEN-М3(TIVEN Х11-2,X5-1) к X11,X5 "),
-                                           Prompt(" TIVEN-М3(TIVEN Х5-2,X6) к X5,X6 "),
-                                           Prompt(" TIVEN-М3(TIVEN Х11-1) к X11 ")}));
+    QCOMPARE(catcher.prompts, (QStringList{Prompt(" TIVEN-M3(TIVEN X11-2,X5-1) to X11,X5 "),
+                                           Prompt(" TIVEN-M3(TIVEN X5-2,X6) to X5,X6 "),
+                                           Prompt(" TIVEN-M3(TIVEN X11-1) to X11 ")}));
     const QList<ORVTable> tables = report.TablesOf(kLogic);
     QCOMPARE(tables.size(), 8);
     QCOMPARE(Row(tables.at(2).value(0)), QString("Input | IN1B | IN2B | IN3B | IN4B | IN5B | IN6B | IN7B | IN8B"));
@@ -520,6 +520,7 @@ void TestTIVENAutotester::allLogicLevelGroups()
     QCOMPARE(tables.at(6).value(4).last(), QString("Failed"));
     QCOMPARE(tables.at(5).value(3).last(), QString("Passed"));
     QCOMPARE(report.lines.filter("Result: test failed.").size(), 2);
+    QCOMPARE(report.lines.value(report.lines.size() - 2), QString("Test result: test failed."));
     QCOMPARE(report.lines.last(), QString("Overall test result: test failed."));
     QCOMPARE(report.status.filter(QRegularExpression("^green: Group: [ABCD]\\. Test at supply voltage of 48 volt\\.$")).size(), 4);
     QCOMPARE(report.statuses.at(9), 1);

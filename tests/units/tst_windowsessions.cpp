@@ -208,7 +208,7 @@ void TestWindowSessions::session_data()
                            << QStringList{"TEST SET_PARAM 0 9 ", "TEST SET_PARAM 1 40 "}
                            << QStringList{"TEST SET_PARAM 0 ", "TEST SET_PARAM 1 ", "TEST STOP"} << "lineEditSerial"
                            << "^1018$" << 1;
-    QTest::newRow("BZEFT") << "BZEFT1" << 1019u << 41u << QByteArray() << "" << QStringList{"radio_ronku=1"}
+    QTest::newRow("BZEFT") << "BZEFT1" << 1019u << 41u << QByteArray() << "Окно проверки BZEFT-1 # 1019" << QStringList{"radio_ronku=1"}
                            << QStringList{"TEST SET_PARAM 0 "} << QStringList{"TEST SET_PARAM ", "TEST STOP"}
                            << "lineEdit_serial" << "^1019$" << 1;
     QTest::newRow("BNESTO") << "BNESTO1" << 1020u << 42u << QByteArray() << "Окно проверки NESTO-1 # 1020"

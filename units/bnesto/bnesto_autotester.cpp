@@ -232,7 +232,8 @@ void BNESTO_autotester::SendInfoRequest(short frequency, uint count)
 
 void BNESTO_autotester::AskForAdapter(const char* adapter)
 {
-    WaitUserResponse(Tr("Connect adapter") + QLatin1String(adapter) + Tr("to socket") + QStringLiteral(" М1(X3-7K) ")
+    // The socket's name in the technician's language (M1 in Latin letters in English).
+    WaitUserResponse(Tr("Connect adapter") + QLatin1String(adapter) + Tr("to socket") + Tr(" M1(X3-7K) ")
                      + Tr("then press OK."));
 }
 
@@ -355,8 +356,7 @@ bool BNESTO_autotester::TTestDISCRET::Run()
     if (!goOn)
         return false;
     status = result ? 0 : 1;
-    tester->AddTestResult(
-        Tr("Overall test result: ") + (result ? Tr("test passed") : Tr("test failed")) + QStringLiteral("."), result);
+    tester->ReportTestSummary(result);
     return true;
 }
 

@@ -210,8 +210,6 @@ bool BPALOR_autotester::TTestInputLines::Run()
         testPassed = testPassed && stagePassed;
     }
     status = testPassed ? 0 : 1;
-    tester->AddTestResult(Tr("Overall test result: ") + (testPassed ? Tr("test passed") : Tr("test failed"))
-                              + QStringLiteral("."),
-                          testPassed);
+    tester->ReportTestSummary(testPassed);
     return true;
 }

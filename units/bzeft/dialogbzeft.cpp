@@ -13,6 +13,8 @@ DialogBZEFT::DialogBZEFT(uint devNumber, uint serial, uint nodeId, QWidget* pare
     , ui(new Ui::DialogBZEFT)
 {
     ui->setupUi(this);
+    // Titled with its unit and serial number, as every unit's window; the unit box is the modes' frame.
+    SetupWindow(ui->groupBox_mezonines);
     InitDialog();
     resize(sizeHint());
     StartUnit(QStringLiteral("BZEFT"));

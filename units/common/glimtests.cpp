@@ -176,8 +176,7 @@ void GlimTwinTester::ListActivities(GenericAutotestActivity* power, GenericAutot
 bool GlimTwinTester::Finish(GenericAutotestActivity* activity, bool passed)
 {
     activity->status = passed ? 0 : 1;
-    AddTestResult(tr("Overall test result: ") + (passed ? tr("test passed") : tr("test failed")) + QStringLiteral("."),
-                  passed);
+    ReportTestSummary(passed);
     return true;
 }
 

@@ -115,8 +115,6 @@ bool InputLinesTestActivity::Run()
     if (!finished)
         return false;
     status = testPassed ? 0 : 1;
-    owner->AddTestResult(tr("Overall test result: ") + (testPassed ? tr("test passed") : tr("test failed"))
-                             + QStringLiteral("."),
-                         testPassed);
+    owner->ReportTestSummary(testPassed);
     return true;
 }

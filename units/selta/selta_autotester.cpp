@@ -57,7 +57,7 @@ const SELTA_autotester::SupplyCheck kFuelCheck{
     "9 (8..13)",
     &G6,
     &SELTA_autotester::testBothFuelSensors,
-    {" М1(X4-7K) к X6 ", " М1(X4-7K) к X7 "},
+    {QT_TRANSLATE_NOOP("SELTA_autotester", " M1(X4-7K) to X6 "), QT_TRANSLATE_NOOP("SELTA_autotester", " M1(X4-7K) to X7 ")},
     {" X6", " X7"},
     nullptr,
     QT_TRANSLATE_NOOP("SELTA_autotester", "Connect desired fuel sensor input socket "),
@@ -78,7 +78,7 @@ const SELTA_autotester::SupplyCheck kOneWireCheck{
     nullptr,
     {nullptr, nullptr},
     {nullptr, nullptr},
-    " SELTA-SIN к М1(X4-7K) и X10 ",
+    QT_TRANSLATE_NOOP("SELTA_autotester", " SELTA-SIN to M1(X4-7K) and X10 "),
     nullptr,
     false,
     true,
@@ -264,8 +264,10 @@ void SELTA_autotester::SendInfoRequest(short frequency, uint count)
 
 void SELTA_autotester::AskForSocket(const char* socket, const char* ownChoice)
 {
+    // A socket's words are the technician's language too: "to" and "and" in English, the cable's
+    // own name (ДПС) spelled in Latin letters.
     if (socket != nullptr)
-        WaitUserResponse(Tr(kConnectSocket) + QString::fromUtf8(socket) + Tr(kThenPressOk));
+        WaitUserResponse(Tr(kConnectSocket) + Tr(socket) + Tr(kThenPressOk));
     else
         WaitUserResponse(Tr(ownChoice) + Tr(kThenPressOk));
 }
@@ -316,7 +318,7 @@ bool SELTA_autotester::TTestCurrent::Run()
                              pass == 1 ? Tr("Currents measured (Ch. 1 / Ch. 3)") : Tr("Currents measured (Ch. 2 / Ch. 4)"),
                              Tr("Errors"), Tr("Result")};
         if (both)
-            tester->AskForSocket(pass == 1 ? " SELTA-ISEN к М1(X3-7K) и X14 " : " SELTA-ISEN к М1(X3-7K) и X15 ", nullptr);
+            tester->AskForSocket(pass == 1 ? QT_TRANSLATE_NOOP("SELTA_autotester", " SELTA-ISEN to M1(X3-7K) and X14 ") : QT_TRANSLATE_NOOP("SELTA_autotester", " SELTA-ISEN to M1(X3-7K) and X15 "), nullptr);
         else
             tester->AskForSocket(nullptr, QT_TRANSLATE_NOOP("SELTA_autotester", "Connect desired pressure sensor input socket "));
         const bool goOn = testpieces::ForEachSupplyStep(tester, tester->Loop(pass), [&](const testpieces::SupplyStep& step) {
@@ -377,7 +379,7 @@ bool SELTA_autotester::TTestDPS::Run()
     ORVTable table;
     table << ORVTableRow{Tr("Input voltage"), Tr("Frequecies fed in"), Tr("Measured frequencies"), Tr("Errors"),
                          Tr("Pulse counter test"), Tr("Result")};
-    tester->AskForSocket(" SELTA-ДПС к М1(X4-7K) и X8 ", nullptr);
+    tester->AskForSocket(QT_TRANSLATE_NOOP("SELTA_autotester", " SELTA-DPS to M1(X4-7K) and X8 "), nullptr);
     bool passed = true;
     testpieces::SupplyLoop loop = tester->Loop(0);
     loop.cancelBeforeStep = true;
@@ -432,7 +434,7 @@ bool SELTA_autotester::TTestSinFrequency::Run()
     ORVTable table;
     table << ORVTableRow{Tr("Input voltage"), Tr("Frequecies fed in"), Tr("Measured frequencies (Channel 1 / Channel 2)"),
                          Tr("Errors"), Tr("Result")};
-    tester->AskForSocket(" SELTA-SIN к М1(X4-7K) и X9 ", nullptr);
+    tester->AskForSocket(QT_TRANSLATE_NOOP("SELTA_autotester", " SELTA-SIN to M1(X4-7K) and X9 "), nullptr);
     bool passed = true;
     const bool goOn = testpieces::ForEachSupplyStep(tester, tester->Loop(0), [&](const testpieces::SupplyStep& step) {
         for (quint8 low = 0; low <= 1; ++low) {
@@ -531,7 +533,7 @@ bool SELTA_autotester::TTestResistance::Run()
     auto* tester = static_cast<SELTA_autotester*>(owner);
     static const int kOhms[] = {80, 100, 120, 140};
     const bool all = tester->testAll3RInputs.selected;
-    static const char* const kSockets[] = {" М1(X5-7K) к X11 ", " М1(X5-7K) к X12 ", " М1(X5-7K) к X13 "};
+    static const char* const kSockets[] = {QT_TRANSLATE_NOOP("SELTA_autotester", " M1(X5-7K) to X11 "), QT_TRANSLATE_NOOP("SELTA_autotester", " M1(X5-7K) to X12 "), QT_TRANSLATE_NOOP("SELTA_autotester", " M1(X5-7K) to X13 ")};
     // readings[step][R][input]; a step that ran is marked.
     double readings[3][4][3] = {};
     bool ran[3] = {};
@@ -665,7 +667,7 @@ bool SELTA_autotester::TTestLogicLevels::Run()
             return false;
         const bool groupA = pass == 1;
         if (both) {
-            tester->AskForSocket(groupA ? "TIVEN-M3 к X4 " : "TIVEN-M3 к X5 ", nullptr);
+            tester->AskForSocket(groupA ? QT_TRANSLATE_NOOP("SELTA_autotester", " TIVEN-M3 to X4 ") : QT_TRANSLATE_NOOP("SELTA_autotester", " TIVEN-M3 to X5 "), nullptr);
             tester->AddLine(Tr("Testing socket") + (groupA ? QStringLiteral(" X4") : QStringLiteral(" X5")));
         } else {
             tester->AskForSocket(nullptr, QT_TRANSLATE_NOOP("SELTA_autotester", "Connect desired logic input socket "));

@@ -323,5 +323,6 @@ int TIVEN_autotester::ParseValues(const QString& text)
 
 void TIVEN_autotester::PromptSocket(const char* socket)
 {
-    WaitUserResponse(Tr("Connect socket") + QString::fromUtf8(socket) + Tr("then press OK."));
+    // The socket's words in the technician's language, as the sentence around them.
+    WaitUserResponse(Tr("Connect socket") + Tr(socket) + Tr("then press OK."));
 }

@@ -27,10 +27,10 @@ struct InputGroup {
 };
 const InputGroup kInputGroups[4] = {
     {'A', 24, {17, 4, 12, 15, 21, 9, 1, -1, 18, 6, 11, 13, 22, 7, 2, 19, 16, 5, 10, 14, -1, 8, 3, -1}, 0,
-     " TIVEN-М3(TIVEN Х11-2,X5-1) к X11,X5 "},
-    {'B', 8, {17, 16, 15, 3, 0, 21, 19, 18}, 20, " TIVEN-М3(TIVEN Х5-2,X6) к X5,X6 "},
+     QT_TRANSLATE_NOOP("TIVEN_autotester", " TIVEN-M3(TIVEN X11-2,X5-1) to X11,X5 ")},
+    {'B', 8, {17, 16, 15, 3, 0, 21, 19, 18}, 20, QT_TRANSLATE_NOOP("TIVEN_autotester", " TIVEN-M3(TIVEN X5-2,X6) to X5,X6 ")},
     {'C', 6, {13, 12, -1, 8, 9, -1}, 22, nullptr},
-    {'D', 18, {0, 3, 6, 9, 12, 15, 1, 4, 7, 10, 13, 16, 2, 5, 8, 11, 14, 17}, 18, " TIVEN-М3(TIVEN Х11-1) к X11 "},
+    {'D', 18, {0, 3, 6, 9, 12, 15, 1, 4, 7, 10, 13, 16, 2, 5, 8, 11, 14, 17}, 18, QT_TRANSLATE_NOOP("TIVEN_autotester", " TIVEN-M3(TIVEN X11-1) to X11 ")},
 };
 struct ThresholdPair {
     int low;
@@ -55,7 +55,7 @@ bool TIVEN_autotester::TTestAlsnLogicLevels::Run()
 {
     TIVEN_autotester* tester = Tester();
     tester->testLoadIndex = 20;
-    tester->PromptSocket(" TIVEN-М3(TIVEN Х4) к X4 ");
+    tester->PromptSocket(QT_TRANSLATE_NOOP("TIVEN_autotester", " TIVEN-M3(TIVEN X4) to X4 "));
     bool passed = true;
     const bool goOn = testpieces::ForEachSupplyStep(
         tester, Loop(tester, 15000, false), [&](const testpieces::SupplyStep& step) {

@@ -138,9 +138,9 @@ bool TIVEN_autotester::TTestCurrent::Run()
         const char* channels;
     };
     const SensorGroup groups[2] = {
-        {0, 2, " TIVEN-М1(XP6) к X1 ", QT_TRANSLATE_NOOP("TIVEN_autotester", "Currents measured (Ch.1/Ch.2/Ch.3)"),
+        {0, 2, QT_TRANSLATE_NOOP("TIVEN_autotester", " TIVEN-M1(XP6) to X1 "), QT_TRANSLATE_NOOP("TIVEN_autotester", "Currents measured (Ch.1/Ch.2/Ch.3)"),
          " 1, 2, 3"},
-        {3, 3, " TIVEN-М1(ХP4) к X2 ", QT_TRANSLATE_NOOP("TIVEN_autotester", "Currents measured (Ch.4)"), " 4"},
+        {3, 3, QT_TRANSLATE_NOOP("TIVEN_autotester", " TIVEN-M1(XP4) to X2 "), QT_TRANSLATE_NOOP("TIVEN_autotester", "Currents measured (Ch.4)"), " 4"},
     };
     const bool both = tester->testBothCurrentSensors.selected;
     ORVTable tables[2];
@@ -213,7 +213,7 @@ bool TIVEN_autotester::TTestFuelSensors::Run()
     const char* const sockets[2] = {" X9", " X10"};
     ORVTable tables[2];
     bool passed = true;
-    tester->PromptSocket(" TIVEN-М1(XS2) к X9, TIVEN-М1(XS3) к X10 ");
+    tester->PromptSocket(QT_TRANSLATE_NOOP("TIVEN_autotester", " TIVEN-M1(XS2) to X9, TIVEN-M1(XS3) to X10 "));
     const QString expected = G6(kFuelVolts) + QStringLiteral(" (") + G6(kFuelMin) + QStringLiteral("..")
                              + G6(kFuelMax) + QStringLiteral(")") + Tr(" volt");
     for (int s = 0; s < 2; ++s) {
@@ -254,7 +254,7 @@ bool TIVEN_autotester::TTestDPS::Run()
     TableCheck check;
     check.header = ORVTableRow{Tr("Input voltage"),        Tr("Frequecies fed in"), Tr("Measured frequencies"),
                                Tr("Errors"), Tr("Pulse counter test"), Tr("Result")};
-    check.socket = " TIVEN-М1(XS5) к X3 ";
+    check.socket = QT_TRANSLATE_NOOP("TIVEN_autotester", " TIVEN-M1(XS5) to X3 ");
     check.settleMs = 5000;
     check.cancelBeforeStep = true;
     check.measure = [this, tester](ORVTableRow* row) {
@@ -321,7 +321,7 @@ bool TIVEN_autotester::TTestSinFrequency::Run()
     TableCheck check;
     check.header = ORVTableRow{Tr("Input voltage"), Tr("Frequecies fed in"), Tr("Measured frequencies"), Tr("Errors"),
                                Tr("Result")};
-    check.socket = " TIVEN-М1(XS7) к X6 ";
+    check.socket = QT_TRANSLATE_NOOP("TIVEN_autotester", " TIVEN-M1(XS7) to X6 ");
     check.settleMs = 5000;
     check.cancelBeforeStep = false;
     check.measure = [tester](ORVTableRow* row) {
@@ -330,7 +330,7 @@ bool TIVEN_autotester::TTestSinFrequency::Run()
         QString measured;
         QString errors;
         for (int amplitude : kSineAmplitudes) {
-            fed += G6(amplitude) + QStringLiteral(" В: ");
+            fed += G6(amplitude) + Tr(" V: ");
             double readings[3];
             for (int i = 0; i < 3; ++i) {
                 if (tester->IsCancelled())
@@ -368,7 +368,7 @@ bool TIVEN_autotester::TTestLdatVoltageLevel::Run()
     TableCheck check;
     check.header = ORVTableRow{Tr("Input voltage"), Tr("Voltages fed in"), Tr("Measured voltages"), Tr("Errors"),
                                Tr("Result")};
-    check.socket = " TIVEN-М1(XS7) к X6 ";
+    check.socket = QT_TRANSLATE_NOOP("TIVEN_autotester", " TIVEN-M1(XS7) to X6 ");
     check.settleMs = 10000;
     check.cancelBeforeStep = false;
     check.measure = [tester, &set](ORVTableRow* row) {
@@ -378,7 +378,7 @@ bool TIVEN_autotester::TTestLdatVoltageLevel::Run()
         QString measured;
         QString errors;
         for (int frequency : set.frequencies) {
-            fed += QString::number(frequency) + QStringLiteral(" Гц: ");
+            fed += QString::number(frequency) + Tr(" Hz: ");
             double readings[3];
             for (int i = 0; i < 3; ++i) {
                 if (tester->IsCancelled())
@@ -416,7 +416,7 @@ bool TIVEN_autotester::TTestAnalogInOut::Run()
     check.header = ORVTableRow{Tr("Input voltage"), Tr("Voltages fed in (Channel 1 / Channel 2)"),
                                Tr("Measured voltages (Channel 1 / Channel 2)"), Tr("Errors (Channel 1 / Channel 2)"),
                                Tr("Result")};
-    check.socket = " TIVEN-М3(TIVEN Х5-2) к X5 ";
+    check.socket = QT_TRANSLATE_NOOP("TIVEN_autotester", " TIVEN-M3(TIVEN X5-2) to X5 ");
     check.settleMs = 15000;
     check.cancelBeforeStep = false;
     check.afterResult = QT_TRANSLATE_NOOP("TIVEN_autotester", "Testing analog outputs");
