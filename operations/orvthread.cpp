@@ -125,6 +125,14 @@ void ORVThread::run()
             failed = true;
             emit orv_out_data(ErrorAnswer(error, working));
         }
+        // A stand module that failed in this pass and that no answer has said yet (a unit's line
+        // set-up that caught the gateway's failure and went on) is said now: whoever caught it, the
+        // window learns that the stand failed. The thread's own catch has said its error already.
+        if (const std::unique_ptr<ORV_Exception> unsaid = Operation().StandFaults().First()) {
+            Operation().StandFaults().Restart();
+            if (!failed)
+                emit orv_out_data(ErrorAnswer(*unsaid, protocol::ErrorSource::Command));
+        }
 
         // Once the stop is asked the next pass follows at once: it takes the stop, and the unit's
         // switch-off begins without a pass's wait before it.
@@ -218,6 +226,8 @@ void ORVThread::ProcessCommand(const QString& text)
     switch (command.kind) {
     case CommandKind::Check:
         emit orv_out_data(protocol::CheckAnswer(Operation().CheckConnection()));
+        // A check that the stand failed answers 0: the answer itself says it.
+        Operation().StandFaults().Restart();
         break;
     case CommandKind::Connect:
         ProcessConnect(command.rest, false, false, false);
@@ -340,8 +350,10 @@ void ORVThread::ProcessConnect(const QString& rest, bool seriesSupply, bool viaM
     // A search, a name or a version read that a stand module failed says nothing of the unit: the
     // module's error comes first, so that the reply's "no unit", "name unread" or a version of "--" is
     // not the only word.
-    if (const std::unique_ptr<ORV_Exception> fault = Operation().StandFaults().First())
+    if (const std::unique_ptr<ORV_Exception> fault = Operation().StandFaults().First()) {
+        Operation().StandFaults().Restart();
         emit orv_out_data(ErrorAnswer(*fault));
+    }
     emit orv_out_data(protocol::ConnectAnswer(unit));
     powerInfoOn = true;
 }
