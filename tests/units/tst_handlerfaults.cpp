@@ -77,6 +77,10 @@ void TestHandlerFaults::aFailedStandGivesNoValue_data()
     QTest::newRow("BNIRT values, the wait for the CAN answer")
         << QStringList{protocol::StartUnit("BNIRT", 32), protocol::SetParameters("0")} << 1 << 0x1A << values
         << ErrorSource::Values << false;
+    // BGLIMD's wire line reads in its first mode: 0 for each read that failed.
+    QTest::newRow("BGLIMD values, the wire line reads")
+        << QStringList{protocol::StartUnit("BGLIMD1", 24), protocol::SetParameters("9")} << 1 << 0x18 << values
+        << ErrorSource::Values << false;
     // BNESTO's RS-485 exchange through M1: "FALSE" for an exchange that failed.
     QTest::newRow("BNESTO values, the RS-485 exchange")
         << QStringList{protocol::StartUnit("BNESTO1", 42), protocol::SetParameters("1 4")} << 4 << 0x05 << values
