@@ -8,6 +8,7 @@
 #include "stand/orv_exception.h"
 #include "stand/standfault.h"
 #include "tests/support/standsim.h"
+#include "tests/support/windowfit.h"
 #include "tests/support/windowfixture.h"
 #include "units/bmerk/dialogbmerk.h"
 #include "units/unitpackages.h"
@@ -152,6 +153,10 @@ void TestWindowStandFaults::aFailedPollIsSaidAsTheStands()
     const QString shown = errorLine->text().mid(LastError().size());
     QVERIFY2(!shown.contains(QLatin1String("ERROR")), qPrintable(shown));
     QVERIFY2(!shown.startsWith(QCoreApplication::translate("ORVThread", "Error status ")), qPrintable(shown));
+    // The longer line wraps inside the window, which still fits the bench's screen.
+    QApplication::processEvents();
+    const QString outside = testsupport::OutsideArea(window.get(), testsupport::BenchScreen());
+    QVERIFY2(outside.isEmpty(), qPrintable(outside));
     // Said in the window's language.
     const QString standFailed = russian ? QStringLiteral("Отказал стенд, а не блок") : QStringLiteral("The stand failed, not the unit");
     QCOMPARE(shown.startsWith(standFailed), stands);
