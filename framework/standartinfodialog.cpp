@@ -10,6 +10,7 @@
 #include "platform/windowthread.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
+#include "stand/standfault.h"
 #include "stand/supplyrecord.h"
 
 #include <QAbstractButton>
@@ -529,7 +530,7 @@ void StandartInfoDialog::dialog_in_data(QString text)
     using protocol::AnswerKind;
     const protocol::Answer answer = protocol::ReadAnswer(text);
     if (answer.kind == AnswerKind::Supply) {
-        UpdatePowerInfo(answer.payload);
+        shownSupply.Show(this, [&] { UpdatePowerInfo(answer.payload); });
         return;
     }
     if (protocol::IsTestAnswer(answer.kind)) {
@@ -538,26 +539,51 @@ void StandartInfoDialog::dialog_in_data(QString text)
             ledIndicator->update();
         }
         if (answer.kind == AnswerKind::Values)
-            ParseTestValues(answer.payload);
+            shownValues.Show(this, [&] { ParseTestValues(answer.payload); });
         else if (answer.kind == AnswerKind::Request)
             OnRequestAnswer(answer.payload);
         else if (answer.kind == AnswerKind::Timer)
-            OnTimerAnswer(answer.payload);
+            shownTimer.Show(this, [&] { OnTimerAnswer(answer.payload); });
         return;
     }
     if (answer.kind == AnswerKind::Error) {
-        if (ledIndicator == nullptr)
-            return;
-        ledIndicator->setCurrentMode(QLedIndicator::ModeError);
-        ledIndicator->update();
-        // A failed switch-off stays said for as long as the record holds it.
-        if (!(leftOnShown && supplyrecord::LeftOn()))
-            SetStatus(tr("Last error: ") + text, false);
+        ShowErrorAnswer(text);
         return;
     }
     // Shown at the lamp's next repaint.
     if (ledIndicator != nullptr)
         ledIndicator->setCurrentMode(QLedIndicator::ModeUnexpected);
+}
+
+void StandartInfoDialog::ShowErrorAnswer(const QString& text)
+{
+    using protocol::ErrorSource;
+    const protocol::Answer answer = protocol::ReadAnswer(text);
+    // The readings the failed work could not take do not stand as current: the supply's readouts, the
+    // values or the timer answer that the poll would have set.
+    if (answer.standError && standfault::IsStandModuleError(answer.standError->Error())) {
+        switch (answer.standError->source) {
+        case ErrorSource::Supply:
+            shownSupply.MarkNotCurrent();
+            if (currentEdit != nullptr)
+                currentEdit->clear();
+            if (powerEdit != nullptr)
+                powerEdit->clear();
+            break;
+        case ErrorSource::Values: shownValues.MarkNotCurrent(); break;
+        case ErrorSource::Timer: shownTimer.MarkNotCurrent(); break;
+        case ErrorSource::Command:
+        case ErrorSource::Request: break;
+        }
+    }
+    if (ledIndicator == nullptr)
+        return;
+    ledIndicator->setCurrentMode(QLedIndicator::ModeError);
+    ledIndicator->update();
+    // A failed switch-off stays said for as long as the record holds it. The error in the window's
+    // words: the stand's failure in its one sentence, the numbers beside it, no protocol word.
+    if (!(leftOnShown && supplyrecord::LeftOn()))
+        SetStatus(tr("Last error: ") + protocol::ErrorLine(answer), false);
 }
 
 // ---- the six operations' default bodies ----

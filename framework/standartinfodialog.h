@@ -3,6 +3,7 @@
 // the form, the status lamp, the load lists and the dispatch of the stand's answers.
 
 #include "framework/qledindicator.h"
+#include "framework/valuesfields.h"
 #include "operations/orvthread.h"
 #include "platform/closerule.h"
 
@@ -231,4 +232,11 @@ private:
     // The record's change that the status row and the event log last told as left on (0: none told).
     uint64_t toldLeftOn = 0;
     bool leftOnShown = false;
+    // The readings the supply poll, the values poll and the timer answer show: cleared when the stand
+    // fails in them.
+    ShownReadings shownSupply;
+    ShownReadings shownValues;
+    ShownReadings shownTimer;
+    // A stand error answer in the status row, and what it leaves of the readings it could not take.
+    void ShowErrorAnswer(const QString& text);
 };

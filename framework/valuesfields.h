@@ -1,11 +1,40 @@
 #pragma once
-// Reading a unit values text in a window: the fields that a blank closes, in order.
+// Reading a unit values text in a window: the fields that a blank closes, in order; and the widgets
+// that show what a poll read, for when the stand fails in one.
 
+#include <QPointer>
 #include <QString>
+#include <QVector>
 
 #include <functional>
+
+class QWidget;
 
 // Hands each field of values that its blank closes to take(index, text), index 0 first, at most
 // maxFields of them; a last field without its blank is incomplete and never handed over. Stops
 // early when take returns false. Returns the position just after the last field handed over.
 int TakeValueFields(const QString& values, int maxFields, const std::function<bool(int, const QString&)>& take);
+
+// The readings a window's answer routine (its values, its timer answer) shows: the widgets under a
+// root that the routine has changed at least once, found by what they show before and after each
+// call. When the stand fails in a poll, what that poll would have set is cleared (MarkNotCurrent), so
+// that no earlier reading stands beside the error as if it were current; the next answer shows anew.
+class ShownReadings
+{
+public:
+    // Runs show (the window's routine for one answer) and learns which widgets under root it changed.
+    void Show(QWidget* root, const std::function<void()>& show);
+    // Clears every reading learnt: texts emptied, lamps off.
+    void MarkNotCurrent();
+    // How many widgets have been learnt.
+    int Count() const;
+
+private:
+    struct Shown {
+        QPointer<QWidget> widget;
+        QString text;
+        int mode = 0;
+    };
+    static QVector<Shown> Look(QWidget* root);
+    QVector<QPointer<QWidget>> learnt;
+};

@@ -113,6 +113,7 @@ void ORVThread::run()
         bool failed = false;
         // What the stand did before this pass was said then (an error answer of its own).
         Operation().StandFaults().Restart();
+        working = protocol::ErrorSource::Command;
         try {
             if (taken)
                 ProcessCommand(command);
@@ -122,7 +123,15 @@ void ORVThread::run()
                 Poll();
         } catch (const ORV_Exception& error) {
             failed = true;
-            emit orv_out_data(ErrorAnswer(error));
+            emit orv_out_data(ErrorAnswer(error, working));
+        }
+        // A stand module that failed in this pass and that no answer has said yet (a unit's line
+        // set-up that caught the gateway's failure and went on) is said now: whoever caught it, the
+        // window learns that the stand failed. The thread's own catch has said its error already.
+        if (const std::unique_ptr<ORV_Exception> unsaid = Operation().StandFaults().First()) {
+            Operation().StandFaults().Restart();
+            if (!failed)
+                emit orv_out_data(ErrorAnswer(*unsaid, protocol::ErrorSource::Command));
         }
 
         // Once the stop is asked the next pass follows at once: it takes the stop, and the unit's
@@ -142,9 +151,9 @@ bool ORVThread::CommandsWaiting()
     return !commands.isEmpty();
 }
 
-QString ORVThread::ErrorAnswer(const ORV_Exception& error)
+QString ORVThread::ErrorAnswer(const ORV_Exception& error, standprotocol::ErrorSource source)
 {
-    return protocol::ErrorAnswer(ErrorDescription(error));
+    return protocol::StandErrorAnswer(error, source);
 }
 
 QString ORVThread::ErrorDescription(const ORV_Exception& error)
@@ -171,19 +180,43 @@ QString ORVThread::SwitchOffAfterStop(bool all)
     return problem;
 }
 
-void ORVThread::ReportHandlerError()
+std::unique_ptr<ORV_Exception> ORVThread::TakeRoutineError()
 {
     // The handler wrappers catch their stand errors so that the thread goes on; the window still
-    // has to see them, after the answer that the handler's call produced. A stand module's error that
-    // the handler caught itself (and answered with what it made of the module's silence) is shown as
-    // well: the connection recorded it as it was raised.
+    // has to see them. A stand module's error that the handler caught itself (and answered with what it
+    // made of the module's silence) counts first: the connection recorded it as it was raised.
     std::unique_ptr<ORV_Exception> error = Operation().TakeHandlerError();
     std::unique_ptr<ORV_Exception> fault = Operation().StandFaults().First();
     Operation().StandFaults().Restart();
-    if (error == nullptr)
-        error = std::move(fault);
+    if (fault == nullptr && error != nullptr && OperationORV::IsStandModuleError(*error))
+        return error;
+    return fault != nullptr ? std::move(fault) : std::move(error);
+}
+
+void ORVThread::ReportHandlerError(standprotocol::ErrorSource source)
+{
+    if (const std::unique_ptr<ORV_Exception> error = TakeRoutineError())
+        emit orv_out_data(ErrorAnswer(*error, source));
+}
+
+void ORVThread::AnswerRoutine(standprotocol::ErrorSource source, const std::function<void()>& routine,
+                              const std::function<QString()>& answer)
+{
+    // Only what fails in this routine counts against its answer.
+    Operation().StandFaults().Restart();
+    working = source;
+    routine();
+    working = protocol::ErrorSource::Command;
+    const std::unique_ptr<ORV_Exception> error = TakeRoutineError();
+    // The values a failed stand could not take are none: what the handler put in their place (a 0, a
+    // "FALSE", an "ERR") would stand in the window as the unit's reading.
+    if (error != nullptr && OperationORV::IsStandModuleError(*error)) {
+        emit orv_out_data(ErrorAnswer(*error, source));
+        return;
+    }
+    emit orv_out_data(answer());
     if (error != nullptr)
-        emit orv_out_data(ErrorAnswer(*error));
+        emit orv_out_data(ErrorAnswer(*error, source));
 }
 
 void ORVThread::ProcessCommand(const QString& text)
@@ -193,6 +226,8 @@ void ORVThread::ProcessCommand(const QString& text)
     switch (command.kind) {
     case CommandKind::Check:
         emit orv_out_data(protocol::CheckAnswer(Operation().CheckConnection()));
+        // A check that the stand failed answers 0: the answer itself says it.
+        Operation().StandFaults().Restart();
         break;
     case CommandKind::Connect:
         ProcessConnect(command.rest, false, false, false);
@@ -247,21 +282,22 @@ void ORVThread::ProcessCommand(const QString& text)
         timerOn = false;
         break;
     case CommandKind::SetParameters:
+        Operation().StandFaults().Restart();
         Operation().SetParameters(command.rest);
         valuesOn = true;
         valuesCountdown = 10;
-        ReportHandlerError();
+        ReportHandlerError(protocol::ErrorSource::Command);
         break;
     case CommandKind::Request:
-        Operation().RequestInfo(command.rest);
-        emit orv_out_data(protocol::RequestAnswer(Operation().GetAnswerText()));
-        ReportHandlerError();
+        AnswerRoutine(
+            protocol::ErrorSource::Request, [&] { Operation().RequestInfo(command.rest); },
+            [this] { return protocol::RequestAnswer(Operation().GetAnswerText()); });
         break;
     case CommandKind::Timer:
-        Operation().TimerInfo();
         timerOn = true;
-        emit orv_out_data(protocol::TimerAnswer(Operation().GetAnswerText()));
-        ReportHandlerError();
+        AnswerRoutine(
+            protocol::ErrorSource::Timer, [this] { Operation().TimerInfo(); },
+            [this] { return protocol::TimerAnswer(Operation().GetAnswerText()); });
         break;
     case CommandKind::None:
         break;
@@ -314,8 +350,10 @@ void ORVThread::ProcessConnect(const QString& rest, bool seriesSupply, bool viaM
     // A search, a name or a version read that a stand module failed says nothing of the unit: the
     // module's error comes first, so that the reply's "no unit", "name unread" or a version of "--" is
     // not the only word.
-    if (const std::unique_ptr<ORV_Exception> fault = Operation().StandFaults().First())
+    if (const std::unique_ptr<ORV_Exception> fault = Operation().StandFaults().First()) {
+        Operation().StandFaults().Restart();
         emit orv_out_data(ErrorAnswer(*fault));
+    }
     emit orv_out_data(protocol::ConnectAnswer(unit));
     powerInfoOn = true;
 }
@@ -330,24 +368,28 @@ void ORVThread::Poll()
 void ORVThread::PollOnce()
 {
     if (timerOn) {
-        Operation().TimerInfo();
-        emit orv_out_data(protocol::TimerAnswer(Operation().GetAnswerText()));
-        ReportHandlerError();
+        AnswerRoutine(
+            protocol::ErrorSource::Timer, [this] { Operation().TimerInfo(); },
+            [this] { return protocol::TimerAnswer(Operation().GetAnswerText()); });
     }
     // Once the owner is going, the supply's readings are nobody's, as after the stop: their pauses would
     // only hold up what the owner still waits for (a setting put back at the next values poll). None
     // begins, and one under way ends at its next pause or command, the rest of this pass's poll with it.
     if (powerInfoOn && !unitWaitsEnd.load() && --powerCountdown <= 0) {
         powerCountdown = 20;
+        working = protocol::ErrorSource::Supply;
         StandClock::RunCutByStop([this] { return stopAsked.load() || unitWaitsEnd.load(); },
                                  [this] { emit orv_out_data(protocol::SupplyAnswer(Operation().GetPowerSupplyInfo())); });
     }
     if (valuesOn && --valuesCountdown <= 0) {
         valuesCountdown = 10;
         ++valuesPollsBegun;
-        Operation().GetTestValues();
-        ++valuesPollsEnded;
-        emit orv_out_data(protocol::ValuesAnswer(Operation().GetAnswerText()));
-        ReportHandlerError();
+        AnswerRoutine(
+            protocol::ErrorSource::Values,
+            [this] {
+                Operation().GetTestValues();
+                ++valuesPollsEnded;
+            },
+            [this] { return protocol::ValuesAnswer(Operation().GetAnswerText()); });
     }
 }

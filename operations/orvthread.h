@@ -2,6 +2,7 @@
 // The stand worker thread: executes the windows' text commands one per 100 ms pass and answers in text.
 
 #include "operations/operationorv.h"
+#include "operations/standprotocol.h"
 #include "platform/syncedthread.h"
 
 #include <QStringList>
@@ -51,8 +52,10 @@ public:
     // How many of them have ended.
     quint64 ValuesPollsEnded() const { return valuesPollsEnded.load(); }
 
-    // The "ERROR " answer for a stand error, and its text alone.
-    static QString ErrorAnswer(const ORV_Exception& error);
+    // The "ERROR " answer for a stand error (its numbers, then its fields: standprotocol::StandErrorAnswer),
+    // and its text alone. source: the work it came in.
+    static QString ErrorAnswer(const ORV_Exception& error,
+                               standprotocol::ErrorSource source = standprotocol::ErrorSource::Command);
     static QString ErrorDescription(const ORV_Exception& error);
 
     // For a stop that had to be forced: the loop has ended, so its stand operations are free for the
@@ -88,7 +91,17 @@ private:
     void ProcessUnit(const QString& rest);
     // What the "ERROR " answer to a unit command says whose node id is none (not 0, outside 1 to 127).
     static QString NodeIdRefusedText(uint nodeId);
-    void ReportHandlerError();
+    // The error of the handler routine just run: a stand module's failure recorded in it first (its
+    // caught ones too), else the error the routine's wrapper kept; null when there was none.
+    std::unique_ptr<ORV_Exception> TakeRoutineError();
+    void ReportHandlerError(standprotocol::ErrorSource source);
+    // Runs a handler routine whose answer (answer(), read once it has run) goes to the window. Every
+    // routine that answers passes here: when a stand module failed in it, whoever caught the failure
+    // and made a value of it, the window gets the stand's error alone, no answer. A unit's own error
+    // (the gateway said that the unit did not answer) follows the answer, which holds what the handler
+    // makes of the unit's silence.
+    void AnswerRoutine(standprotocol::ErrorSource source, const std::function<void()>& routine,
+                       const std::function<QString()>& answer);
 
     QStringList commands;
     // Made once (Operation); published to the stop of orv_receive_command, which must not wait for it.
@@ -109,6 +122,8 @@ private:
     bool powerInfoOn = false;
     bool valuesOn = false;
     bool timerOn = false;
+    // The work of this pass under way: a stand error that ends the pass came in it.
+    standprotocol::ErrorSource working = standprotocol::ErrorSource::Command;
     // A standard lock, so that the thread sanitizer sees the hand-off (Qt's locks are invisible to it).
     std::mutex commandLock;
 };

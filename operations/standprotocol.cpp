@@ -1,6 +1,10 @@
 #include "operations/standprotocol.h"
 
+#include "stand/orv_exception.h"
+#include "stand/standfault.h"
+
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QStringList>
 
 namespace standprotocol {
@@ -15,6 +19,35 @@ QString Join(QLatin1String prefix, const QString& text)
 QString Join(QLatin1String prefix, QLatin1String word, const QString& text)
 {
     return prefix + word + text;
+}
+
+// What follows the numbers of a stand error answer: its fields, never in words, so never translated.
+constexpr QLatin1String kStandFields = Word("\tSTAND ");
+
+// The fields after kStandFields: status, address, the two data bytes and the source, each a number.
+std::optional<StandErrorFields> ReadStandFields(const QString& text)
+{
+    const QStringList words = text.split(QLatin1Char(' '));
+    if (words.size() != 5)
+        return std::nullopt;
+    uint numbers[5];
+    for (int i = 0; i < 5; ++i) {
+        bool number = false;
+        numbers[i] = words.at(i).toUInt(&number, 10);
+        if (!number)
+            return std::nullopt;
+    }
+    // Each in its own range, or the answer is no stand error's.
+    if (numbers[0] > 0xFFFF || numbers[1] > 0xFF || numbers[2] > 0xFF || numbers[3] > 0xFF
+        || numbers[4] > uint(ErrorSource::Timer))
+        return std::nullopt;
+    StandErrorFields fields;
+    fields.status = int(numbers[0]);
+    fields.address = int(numbers[1]);
+    fields.bytes[0] = static_cast<uint8_t>(numbers[2]);
+    fields.bytes[1] = static_cast<uint8_t>(numbers[3]);
+    fields.source = static_cast<ErrorSource>(numbers[4]);
+    return fields;
 }
 
 } // namespace
@@ -195,6 +228,42 @@ QString ErrorAnswer(const QString& description)
     return Join(kError, description);
 }
 
+QString StandErrorAnswer(const ORV_Exception& error, ErrorSource source)
+{
+    const int byte0 = error.data != nullptr ? error.data[0] : 0;
+    const int byte1 = error.data != nullptr ? error.data[1] : 0;
+    // A status that no field holds is said as it is in the numbers; the fields then carry none.
+    const bool fits = error.status >= 0 && error.status <= 0xFFFF && error.address >= 0 && error.address <= 0xFF;
+    if (!fits)
+        return ErrorAnswer(error.Description());
+    return ErrorAnswer(error.Description()) + kStandFields
+           + QStringLiteral("%1 %2 %3 %4 %5").arg(error.status).arg(error.address).arg(byte0).arg(byte1).arg(int(source));
+}
+
+ORV_Exception StandErrorFields::Error() const
+{
+    ORV_Exception error(status, static_cast<uint8_t>(address), bytes);
+    error.KeepData();
+    return error;
+}
+
+QString ErrorLine(const Answer& answer)
+{
+    if (!answer.standError)
+        return answer.payload;
+    const ORV_Exception error = answer.standError->Error();
+    // The unit's failure in standfault's own words for it, the stand's in its one sentence.
+    const QString who = standfault::IsStandModuleError(error)
+                            ? standfault::StandFailedSentence(error)
+                            : QCoreApplication::translate(
+                                  "StandFault",
+                                  QT_TRANSLATE_NOOP("StandFault",
+                                                    "The exchange with the unit through the module %1 (address %2) failed."))
+                                  .arg(error.moduleName)
+                                  .arg(error.address);
+    return who + QLatin1Char(' ') + error.Description();
+}
+
 Answer ReadAnswer(const QString& text)
 {
     struct Prefix {
@@ -214,17 +283,26 @@ Answer ReadAnswer(const QString& text)
     };
 
     for (const Prefix& prefix : kTop) {
-        if (text.startsWith(prefix.word))
-            return {prefix.kind, text.mid(prefix.word.size())};
+        if (!text.startsWith(prefix.word))
+            continue;
+        Answer answer{prefix.kind, text.mid(prefix.word.size()), std::nullopt};
+        // A stand error's fields follow its numbers; the payload is the numbers alone.
+        const int fields = prefix.kind == AnswerKind::Error ? answer.payload.lastIndexOf(kStandFields) : -1;
+        if (fields >= 0) {
+            answer.standError = ReadStandFields(answer.payload.mid(fields + kStandFields.size()));
+            if (answer.standError)
+                answer.payload.truncate(fields);
+        }
+        return answer;
     }
     if (!text.startsWith(kTest))
         return {};
     const QString rest = text.mid(kTest.size());
     for (const Prefix& prefix : kAfterTest) {
         if (rest.startsWith(prefix.word))
-            return {prefix.kind, rest.mid(prefix.word.size())};
+            return {prefix.kind, rest.mid(prefix.word.size()), std::nullopt};
     }
-    return {AnswerKind::Test, rest};
+    return {AnswerKind::Test, rest, std::nullopt};
 }
 
 bool IsTestAnswer(AnswerKind kind)

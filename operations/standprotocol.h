@@ -7,6 +7,11 @@
 #include <QLatin1String>
 #include <QString>
 
+#include <cstdint>
+#include <optional>
+
+class ORV_Exception;
+
 namespace standprotocol {
 
 // A protocol word as a compile-time constant (no start-up order to worry about).
@@ -116,7 +121,27 @@ QString SupplyAnswer(const QString& info);
 QString ValuesAnswer(const QString& valuesText);
 QString RequestAnswer(const QString& answerText);
 QString TimerAnswer(const QString& answerText);
+// An error answer in words alone (a text refused before anything was sent).
 QString ErrorAnswer(const QString& description);
+
+// The work a stand error came in: what the window could not take because of it. A values, request or
+// timer routine in which a stand module failed sends no answer of its own, only the error.
+enum class ErrorSource { Command, Supply, Values, Request, Timer };
+
+// A stand error's answer: its numbers (ORV_Exception::Description) as the payload, and after a tab
+// its fields and the work it came in, so that a window says it in its own language from the fields
+// (ErrorLine) and knows which of its readings it could not take.
+QString StandErrorAnswer(const ORV_Exception& error, ErrorSource source);
+
+// The fields of a stand error answer.
+struct StandErrorFields {
+    int status = 0;
+    int address = 0;
+    uint8_t bytes[2] = {0, 0};
+    ErrorSource source = ErrorSource::Command;
+    // The error again, its module named in the caller's language.
+    ORV_Exception Error() const;
+};
 
 // Test: "TEST " followed by none of the answer words after it.
 enum class AnswerKind { None, Check, Connect, Supply, Values, Request, Timer, Test, Error };
@@ -125,9 +150,16 @@ enum class AnswerKind { None, Check, Connect, Supply, Values, Request, Timer, Te
 struct Answer {
     AnswerKind kind = AnswerKind::None;
     QString payload;
+    // A stand error answer's fields (StandErrorAnswer); none for any other answer.
+    std::optional<StandErrorFields> standError;
 };
 
 Answer ReadAnswer(const QString& text);
+// What a window says of an error answer, in its language: a stand module's failure as the stand's
+// (standfault::StandFailedSentence), the unit's failure on its bus as the unit's, each followed by
+// the error's numbers; any other error answer's words as they came.
+QString ErrorLine(const Answer& answer);
+
 // Every answer that starts with kTest.
 bool IsTestAnswer(AnswerKind kind);
 

@@ -168,7 +168,8 @@ inline std::unique_ptr<StandartInfoDialog> OpenTestingWindow()
 inline bool WindowShowsError(const StandartInfoDialog& window)
 {
     const QLabel* label = window.findChild<QLabel*>(QStringLiteral("ErrLabel"));
-    return label != nullptr && label->text().contains(QStringLiteral("ERROR "));
+    // The stand error's numbers, beside the sentence of whose failure it is.
+    return label != nullptr && label->text().contains(QStringLiteral("Error status "));
 }
 
 // Runs one case of the phase with the fault of the current data row.

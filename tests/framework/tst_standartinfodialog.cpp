@@ -123,6 +123,7 @@ private:
     }
 };
 
+#include "stand/orv_exception.h"
 #include "stand/log/orv_log_saver.h"
 #include "stand/modules/m1.h"
 #include "stand/supplyrecord.h"
@@ -346,9 +347,15 @@ void TestStandartInfoDialog::answerDispatch_data()
     QTest::newRow("request") << "TEST REQUEST 50" << 0 << none << nothing << QStringList{"50"} << nothing;
     QTest::newRow("timer") << "TEST TIMER 7 8" << 0 << none << nothing << nothing << QStringList{"7 8"};
     QTest::newRow("other test answer") << "TEST VALUE" << 0 << none << nothing << nothing << nothing;
-    QTest::newRow("stand error") << "ERROR Error status 9; address 3 (Power supply (M2)); error code 34, 1." << 1
-                                 << "Last error: ERROR Error status 9; address 3 (Power supply (M2)); error code 34, 1."
+    // A stand error in the one sentence, its numbers beside it; an error in words alone as it came.
+    const uint8_t supplyWrite[2] = {34, 1};
+    QTest::newRow("stand error") << ORVThread::ErrorAnswer(ORV_Exception(9, 3, supplyWrite)) << 1
+                                 << "Last error: The stand failed, not the unit: its module Power supply (M2) (address 3) "
+                                    "did not complete the exchange (status 9). "
+                                    "Error status 9; address 3 (Power supply (M2)); error code 34, 1."
                                  << nothing << nothing << nothing;
+    QTest::newRow("refusal in words") << "ERROR Volts 99999999999 is no number." << 1
+                                      << "Last error: Volts 99999999999 is no number." << nothing << nothing << nothing;
     QTest::newRow("not asked for") << "CONNECT_BLOCK 11 BGARN22 2.10" << 192 << none << nothing << nothing << nothing;
     QTest::newRow("lower case") << "test VALUES 1" << 192 << none << nothing << nothing << nothing;
 }
@@ -456,7 +463,8 @@ void TestStandartInfoDialog::standErrorShownAsLastError()
     // The failing voltage command is the unit's turn-on (three channels) or the window's own (one),
     // whichever reaches the stand first after the fault is set: the count byte may be either.
     const QRegularExpression expected(QStringLiteral(
-        "^Last error: ERROR Error status 9; address 3 \\(Power supply \\(M2\\)\\); error code 34, [13]\\.$"));
+        "^Last error: The stand failed, not the unit: its module Power supply \\(M2\\) \\(address 3\\) did not "
+        "complete the exchange \\(status 9\\)\\. Error status 9; address 3 \\(Power supply \\(M2\\)\\); error code 34, [13]\\.$"));
     QTRY_VERIFY_WITH_TIMEOUT(expected.match(dialog->errLabel->text()).hasMatch(), 10000);
     QCOMPARE(dialog->led->getCurrentMode(), 1);
 }

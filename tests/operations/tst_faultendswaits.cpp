@@ -1,7 +1,7 @@
 // A stand module that fails while a manual window's request routine runs ends that routine's waits and
 // stand work at once, as a test's: a pulse count's wait for the unit ends when the failure comes, the
 // routine sends nothing more of its own but what puts back its burst, and the window gets the stand's
-// error after the request's answer. The window goes on working: its next request runs whole.
+// error in place of the request's answer. The window goes on working: its next request runs whole.
 #include "operations/handlers/shared.h"
 #include "operations/orvthread.h"
 #include "operations/standprotocol.h"
@@ -26,6 +26,12 @@ constexpr double kFastScale = 0.01;
 // complete.
 const uint8_t kSupplyRead[2] = {0x25, 0x00};
 
+// The request's answer, or the error that takes its place.
+bool Told(const QString& answer)
+{
+    return answer.startsWith(protocol::RequestAnswer(QString())) || answer.startsWith(protocol::kError);
+}
+
 // A manual window's stand worker whose waits are watched on its own thread. Armed, it records the
 // supply's failure at the request routine's wait for the unit (HandlerWait), as a failed exchange would,
 // and from then on runs the stand's clock at its real speed until the request's answer: how long the
@@ -47,7 +53,7 @@ public:
             [this](const QString& answer) {
                 std::lock_guard<std::mutex> lock(mutex);
                 answers << answer;
-                if (answer.startsWith(protocol::RequestAnswer(QString())) && faulted && answeredAfterMs < 0) {
+                if (Told(answer) && faulted && answeredAfterMs < 0) {
                     answeredAfterMs = qint64(StandClock::NowMs() - faultAtMs);
                     sentAfterFault = StandSim_TraceCount() - tracesAtFault;
                     StandClock::SetScale(kFastScale);
@@ -132,7 +138,7 @@ private:
 QStringList AfterRequest(const QStringList& answers)
 {
     for (int i = 0; i < answers.size(); ++i) {
-        if (answers.at(i).startsWith(protocol::RequestAnswer(QString())))
+        if (Told(answers.at(i)))
             return answers.mid(i);
     }
     return {};
@@ -218,7 +224,7 @@ void TestFaultEndsWaits::aFaultInTheRoutinesWaitEndsIt()
     worker.armed = true;
     worker.Send(protocol::Request(request));
     QVERIFY(QTest::qWaitFor([&] { return worker.AnsweredAfterMs() >= 0; }, 60000));
-    QVERIFY(QTest::qWaitFor([&] { return AfterRequest(worker.Answers()).size() >= 2; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return !AfterRequest(worker.Answers()).isEmpty(); }, 20000));
     const qint64 afterMs = worker.AnsweredAfterMs();
     qInfo().noquote() << unit << "waited" << afterMs << "stand ms of" << worker.FaultedWaitMs() << "after the failure";
     QVERIFY(worker.FaultedWaitMs() >= 10000);
@@ -226,9 +232,10 @@ void TestFaultEndsWaits::aFaultInTheRoutinesWaitEndsIt()
     QVERIFY2(afterMs >= putBackMs && afterMs < putBackMs + 2000, qPrintable(QString::number(afterMs)));
     // Nothing of the routine's own after the failure: no reading of the count, only the put-back.
     QCOMPARE(worker.SentAfterFault(), putBack);
-    // The window's words: the request's answer, then the stand's error.
+    // The window's words: the stand's error, no answer of the request that it cut.
     const QStringList told = AfterRequest(worker.Answers());
-    QCOMPARE(told.at(1), protocol::ErrorAnswer(QStringLiteral("Error status 1; address 3 (Power supply (M2)); error code 37, 0.")));
+    QCOMPARE(told.at(0), ORVThread::ErrorAnswer(ORV_Exception(1, 3, kSupplyRead), protocol::ErrorSource::Request));
+    QVERIFY2(told.filter(protocol::RequestAnswer(QString())).isEmpty(), qPrintable(told.join(" / ")));
 
     // The next request is the window's afresh: its wait for the unit is waited whole, and the count read.
     worker.ClearAnswers();
@@ -255,7 +262,7 @@ void TestFaultEndsWaits::aFaultBeforeTheBurstSendsNone()
         return;
     StandSim_InjectFault(1, 0x18, StandSimFaultSilence, 0, 1);
     worker.Send(protocol::Request(QStringLiteral("0 100 1000 ")));
-    QVERIFY(QTest::qWaitFor([&] { return AfterRequest(worker.Answers()).size() >= 2; }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return !AfterRequest(worker.Answers()).isEmpty(); }, 60000));
     // The gateway's and M1's frames: the failed read, then M1's put-back alone.
     const QStringList sent = testsupport::Sent({1, 4});
     const int failedRead = testsupport::IndexOf(sent, QStringLiteral("1:18"));
@@ -265,8 +272,9 @@ void TestFaultEndsWaits::aFaultBeforeTheBurstSendsNone()
     for (const Worker::Wait& wait : worker.Waits())
         QVERIFY2(!wait.forTheUnit, qPrintable(QString::number(wait.ms)));
     const QStringList told = AfterRequest(worker.Answers());
-    QVERIFY2(told.at(1).startsWith(protocol::ErrorAnswer(QStringLiteral("Error status 7; address 1 (Gateway CAN (M2))"))),
+    QVERIFY2(told.at(0).startsWith(protocol::ErrorAnswer(QStringLiteral("Error status 7; address 1 (Gateway CAN (M2))"))),
              qPrintable(told.join(" / ")));
+    QVERIFY2(told.filter(protocol::RequestAnswer(QString())).isEmpty(), qPrintable(told.join(" / ")));
 }
 
 QTEST_GUILESS_MAIN(TestFaultEndsWaits)

@@ -185,8 +185,14 @@ void TestORVThread::standErrorAnswer()
     StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 9, 1);
     worker.Send(QStringLiteral("SET_VOLTAGE 24"));
     QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("ERROR ")).isEmpty(), 10000);
-    QCOMPARE(worker.Starting(QStringLiteral("ERROR ")).value(0),
-             QStringLiteral("ERROR Error status 9; address 3 (Power supply (M2)); error code 34, 1."));
+    // The numbers as the payload, the fields after them for the window's own words.
+    const standprotocol::Answer answer = standprotocol::ReadAnswer(worker.Starting(QStringLiteral("ERROR ")).value(0));
+    QCOMPARE(answer.payload, QStringLiteral("Error status 9; address 3 (Power supply (M2)); error code 34, 1."));
+    QVERIFY(answer.standError.has_value());
+    QCOMPARE(answer.standError->status, 9);
+    QCOMPARE(answer.standError->address, 3);
+    QCOMPARE(int(answer.standError->bytes[0]), 0x22);
+    QCOMPARE(int(answer.standError->bytes[1]), 1);
     // The thread goes on after an error.
     worker.Send(QStringLiteral("CHECK_ORV_CONNECTION "));
     QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("CHECK_ORV_CONNECTION ")).isEmpty(), 10000);
@@ -198,24 +204,26 @@ void TestORVThread::aStandFaultThatWasCaughtIsAnswered_data()
     QTest::addColumn<int>("command"); // the gateway's command that stays silent
     QTest::addColumn<QString>("until"); // the answer after which the error answer is looked for
     QTest::addColumn<QString>("error"); // "" for none
+    QTest::addColumn<QString>("withheld"); // the answer that the stand's failure keeps back; "" for none
 
     const QString silentRead = "ERROR Error status 7; address 1 (Gateway CAN (M2)); error code 24, ";
     // The search finds the node, and the name read that the connection catches fails on the gateway: a
     // stand module's error, not a unit without a name.
     QTest::newRow("the connection's name read") << QStringList{"CONNECT_BLOCK 1001 24"} << 0x18 << "CONNECT_BLOCK "
-                                                << silentRead;
-    // BMERK's values read the unit's serial number and show 0 when the read fails: the gateway's
-    // silence is said beside it.
+                                                << silentRead << "";
+    // BMERK's values read the unit's serial number and would show 0 for a read that failed: the
+    // gateway's silence is said in place of the values.
     QTest::newRow("BMERK's values") << QStringList{standprotocol::StartUnit("BMERK12", 40), standprotocol::SetParameters("0")}
-                                    << 0x18 << "TEST VALUES " << silentRead;
+                                    << 0x18 << "ERROR " << silentRead << "TEST VALUES ";
     QTest::newRow("BMERK's values, the gateway answering")
-        << QStringList{standprotocol::StartUnit("BMERK12", 40), standprotocol::SetParameters("0")} << 0 << "TEST VALUES " << "";
+        << QStringList{standprotocol::StartUnit("BMERK12", 40), standprotocol::SetParameters("0")} << 0 << "TEST VALUES " << ""
+        << "";
     // BNESTO's pulse count reads the unit's USS counter before and after the burst and counts 0 for a read
     // that failed; its values are stopped first, so that only the count reads the counter.
     const QStringList ussCount{standprotocol::StartUnit("BNESTO1", 42), standprotocol::SetParameters("1 5 26 0"),
                                standprotocol::Stop(), standprotocol::Request("0 100 500 ")};
-    QTest::newRow("BNESTO's USS pulse count") << ussCount << 0x18 << "TEST REQUEST " << silentRead;
-    QTest::newRow("BNESTO's USS pulse count, the gateway answering") << ussCount << 0 << "TEST REQUEST " << "";
+    QTest::newRow("BNESTO's USS pulse count") << ussCount << 0x18 << "ERROR " << silentRead << "TEST REQUEST ";
+    QTest::newRow("BNESTO's USS pulse count, the gateway answering") << ussCount << 0 << "TEST REQUEST " << "" << "";
 }
 
 void TestORVThread::aStandFaultThatWasCaughtIsAnswered()
@@ -224,12 +232,16 @@ void TestORVThread::aStandFaultThatWasCaughtIsAnswered()
     QFETCH(int, command);
     QFETCH(QString, until);
     QFETCH(QString, error);
+    QFETCH(QString, withheld);
     StandThread worker;
     if (command != 0)
         StandSim_InjectFault(1, command, StandSimFaultSilence, 0, -1);
     for (const QString& text : commands)
         worker.Send(text);
     QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(until).isEmpty(), 60000);
+    // Nothing of what the failed stand could not take came before its error.
+    if (!withheld.isEmpty())
+        QVERIFY2(worker.Starting(withheld).isEmpty(), qPrintable(worker.Answers().join('\n')));
     StandSim_ClearFaults();
     worker.Send(QStringLiteral("CHECK_ORV_CONNECTION "));
     QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("CHECK_ORV_CONNECTION ")).isEmpty(), 10000);
@@ -253,8 +265,10 @@ void TestORVThread::anAnsweredStandErrorIsNotAnsweredAgain()
     QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(QStringLiteral("ERROR ")).isEmpty(), 10000);
     const int values = worker.Starting(QStringLiteral("TEST VALUES ")).size();
     QTRY_VERIFY_WITH_TIMEOUT(worker.Starting(QStringLiteral("TEST VALUES ")).size() >= values + 2, 10000);
-    QCOMPARE(worker.Starting(QStringLiteral("ERROR ")),
-             QStringList{QStringLiteral("ERROR Error status 9; address 3 (Power supply (M2)); error code 34, 1.")});
+    const QStringList errors = worker.Starting(QStringLiteral("ERROR "));
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(standprotocol::ReadAnswer(errors.first()).payload,
+             QStringLiteral("Error status 9; address 3 (Power supply (M2)); error code 34, 1."));
 }
 
 void TestORVThread::unknownCommandIsDropped()

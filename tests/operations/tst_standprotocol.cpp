@@ -1,6 +1,7 @@
 // The stand thread's text protocol: the texts the builders make, and how commands and answers are
 // read back, word for word as the windows and the thread exchange them.
 #include "operations/standprotocol.h"
+#include "stand/orv_exception.h"
 
 #include <QtTest>
 
@@ -32,6 +33,8 @@ private slots:
     void unitObjectTexts();
     void supplyReadings_data();
     void supplyReadings();
+    void standErrorFields_data();
+    void standErrorFields();
 };
 
 void TestStandProtocol::builtTexts_data()
@@ -327,6 +330,50 @@ void TestStandProtocol::supplyReadings()
     QCOMPARE(reading.power, power);
     QCOMPARE(reading.Amperes(), amperes);
     QCOMPARE(reading.Watts(), watts);
+}
+
+void TestStandProtocol::standErrorFields_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fields");  // read as a stand error's
+    QTest::addColumn<QString>("payload");
+    QTest::addColumn<QString>("line"); // what a window says of it (ErrorLine)
+
+    const uint8_t supplyRead[2] = {0x26, 3};
+    const uint8_t unitSilent[2] = {0x18, 'T'};
+    const QString supplyNumbers = "Error status 9; address 3 (Power supply (M2)); error code 38, 3.";
+    QTest::newRow("a stand module's") << StandErrorAnswer(ORV_Exception(9, 3, supplyRead), ErrorSource::Supply) << true
+                                      << supplyNumbers
+                                      << "The stand failed, not the unit: its module Power supply (M2) (address 3) did not "
+                                         "complete the exchange (status 9). "
+                                             + supplyNumbers;
+    const QString unitNumbers = "Error status 0; address 1 (Gateway CAN (M2)); error code 24, 84.";
+    QTest::newRow("the unit's") << StandErrorAnswer(ORV_Exception(0, 1, unitSilent), ErrorSource::Values) << true
+                                << unitNumbers
+                                << "The exchange with the unit through the module Gateway CAN (M2) (address 1) failed. "
+                                       + unitNumbers;
+    QTest::newRow("words alone") << ErrorAnswer("NodeID 300 is no CAN node id.") << false
+                                 << "NodeID 300 is no CAN node id." << "NodeID 300 is no CAN node id.";
+    // Fields out of their ranges, or not five numbers, are no stand error's: the text stays whole.
+    for (const char* fields : {"9 3 256 1 1", "9 256 38 1 1", "65536 3 38 1 1", "9 3 38 1 5", "9 3 38 1", "9 3 38 1 1 1",
+                               "9 3 x 1 1", "-1 3 38 1 1"}) {
+        const QString text = QStringLiteral("ERROR numbers\tSTAND ") + QLatin1String(fields);
+        QTest::addRow("fields %s", fields) << text << false << text.mid(6) << text.mid(6);
+    }
+}
+
+// A stand error answer carries the error's fields beside its numbers; a window makes its line from them.
+void TestStandProtocol::standErrorFields()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, fields);
+    QFETCH(QString, payload);
+    QFETCH(QString, line);
+    const Answer answer = ReadAnswer(text);
+    QCOMPARE(answer.kind, AnswerKind::Error);
+    QCOMPARE(answer.standError.has_value(), fields);
+    QCOMPARE(answer.payload, payload);
+    QCOMPARE(ErrorLine(answer), line);
 }
 
 QTEST_APPLESS_MAIN(TestStandProtocol)

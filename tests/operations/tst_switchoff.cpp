@@ -279,10 +279,10 @@ void TestSwitchOff::handlerErrorReachesTheWindow()
                  QStringLiteral("ERROR Error status 9; address 5 (BHUMRA supply (M3)); error code ")),
              qPrintable(worker.Starting(QStringLiteral("ERROR ")).first()));
 
-    // The polls go on; each failing read is answered with its values, then with the error.
-    QTRY_VERIFY_WITH_TIMEOUT(worker.Starting(QStringLiteral("TEST VALUES ")).size() >= 2, 20000);
-    const int errorsWhileFailing = worker.Starting(QStringLiteral("ERROR ")).size();
-    QVERIFY(errorsWhileFailing >= 2);
+    // The polls go on; each failing poll is answered with the error alone, no values that M3 could not
+    // take.
+    QTRY_VERIFY_WITH_TIMEOUT(worker.Starting(QStringLiteral("ERROR ")).size() >= 3, 20000);
+    QVERIFY2(worker.Starting(QStringLiteral("TEST VALUES ")).isEmpty(), qPrintable(worker.Answers().join('\n')));
 
     // Once the module answers again, values come without errors. A poll that was under way when the
     // fault went may still answer with its error: only what follows the next values answer counts.
