@@ -266,6 +266,9 @@ void SelfTestDialog::Test7()
             windowthread::WaitPainted([&worker] { return worker.isFinished(); });
             worker.wait();
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            // The job's stand failure ends the check as any other stand error of the self test does.
+            if (const ORV_Exception* error = worker.StandError())
+                error->raise();
         }
         RunOnStand([this] { operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0); });
         return bdmResult == 2 ? Outcome::Passed : Outcome::Failed;

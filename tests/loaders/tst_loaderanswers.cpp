@@ -780,9 +780,12 @@ private slots:
         auto window = std::make_unique<SelfTestDialog>();
         StandSim_ClearTrace();
         StandSim_InjectAnswer(2, 0x0B, nullptr, 0, -1);
+        const DebugLines lines;
         selftest::RunCheck(window.get(), 7);
         StandSim_ClearFaults();
         QCOMPARE(selftest::RowOutcome(window.get(), 7), QString("failed"));
+        // The job's stand failure ended the check as the self test's stand errors do.
+        QVERIFY2(lines.Contains("Self test 7 stand error: status 0 address 2"), qPrintable(lines.Lines().join('\n')));
         QCOMPARE(int(window->NodeId()), 0);
         // Nothing after the broken answer but the way out of BDM mode.
         const int at = RequestIndex(2, 0x0B, 0);
