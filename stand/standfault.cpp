@@ -78,6 +78,12 @@ bool IsStandModuleError(const ORV_Exception& error)
     // A page load's answer letter is the status of the unit's boot loader.
     if (code == kUnitFlashPage || code == kUnitRamPage)
         return false;
+    // The gateway's program name and version are its own: no unit is asked for them, so a letter to
+    // them says nothing of the unit.
+    constexpr uint8_t kProgramName = 'N';
+    constexpr uint8_t kVersion = 'V';
+    if (code == kProgramName || code == kVersion)
+        return true;
     switch (letter) {
     case 'T': // the unit did not answer in time (an SDO without answer)
     case 'A': // the unit aborted the object transfer (its own error code)

@@ -599,6 +599,9 @@ private slots:
         QTest::newRow("gateway, page load's letter") << true << pageLoad << Bytes({0, 2, 0, 2, 0x0D, 'Z'}) << refusal << true;
         QTest::newRow("gateway, page load's closed status")
             << true << pageLoad << Bytes({0, 2, 0, 3, 0x0D, 'Z', 0x0D}) << unitStatus << false;
+        // The gateway's own program name reaches no unit: its letter is the stand's.
+        QTest::newRow("gateway, whole ['N', 'T'] to its program name")
+            << true << Bytes({1, 2, 0, 1, 'N'}) << Bytes({0, 2, 0, 2, 'N', 'T'}) << refusal << false;
         QTest::newRow("supply, whole [0x25, 'T']") << true << supply << Bytes({0, 2, 0, 2, 0x25, 'T'}) << refusal << false;
         QTest::newRow("BDM loader, whole [0x0B, 'T']") << false << bdmNode << Bytes({0, 2, 0, 2, 0x0B, 'T'}) << refusal << true;
         QTest::newRow("BDM loader, whole [0x0B, 'A']") << false << bdmNode << Bytes({0, 2, 0, 2, 0x0B, 'A'}) << refusal << false;
