@@ -374,7 +374,8 @@ bool LoaderThread::UnitRefused(const ORV_Exception& error)
     // so this letter is the loaders' own to read.
     constexpr uint8_t kNothingBehindPlug = 'T';
     if (error.address == standframe::AddressBdmLoader)
-        return error.status == 0 && error.letterAnswer && error.data != nullptr && error.data[1] == kNothingBehindPlug;
+        return error.status == 0 && error.letterAnswer && error.data != nullptr && error.data[1] == kNothingBehindPlug
+               && !standfault::IsModulesOwnCommand(error.data[0]);
     return !standfault::IsStandModuleError(error);
 }
 

@@ -78,11 +78,8 @@ bool IsStandModuleError(const ORV_Exception& error)
     // A page load's answer letter is the status of the unit's boot loader.
     if (code == kUnitFlashPage || code == kUnitRamPage)
         return false;
-    // The gateway's program name and version are its own: no unit is asked for them, so a letter to
-    // them says nothing of the unit.
-    constexpr uint8_t kProgramName = 'N';
-    constexpr uint8_t kVersion = 'V';
-    if (code == kProgramName || code == kVersion)
+    // The gateway's program name and version are its own: a letter to them says nothing of the unit.
+    if (IsModulesOwnCommand(code))
         return true;
     switch (letter) {
     case 'T': // the unit did not answer in time (an SDO without answer)
@@ -94,6 +91,13 @@ bool IsStandModuleError(const ORV_Exception& error)
         // handle, identifier, length).
         return true;
     }
+}
+
+bool IsModulesOwnCommand(uint8_t code)
+{
+    constexpr uint8_t kProgramName = 'N';
+    constexpr uint8_t kVersion = 'V';
+    return code == kProgramName || code == kVersion;
 }
 
 bool IsGatewayLetterAnswer(const ORV_Exception& error)

@@ -19,6 +19,10 @@ namespace standfault {
 // says that the unit did not answer or refused (never to its own program name or version).
 bool IsStandModuleError(const ORV_Exception& error);
 
+// Whether a command code asks a module for what is its own (its program name, its version): no unit is
+// asked, so no letter answer to it says what a unit did, whichever module gave it.
+bool IsModulesOwnCommand(uint8_t code);
+
 // Whether a stand error is the gateway's letter answer, recognised by its whole shape: exactly
 // [command, letter] as the frame counts it, nothing more (ORV_Exception::letterAnswer). The one rule of
 // every reader that judges the gateway's letter: an answer cut short or over-counted is none.
