@@ -53,12 +53,13 @@ QString BdmThread::CommandName(uint8_t code) const
     }
 }
 
-bool BdmThread::TakeAnswer(const uint8_t* buffer, uint32_t received)
+bool BdmThread::TakeAnswer(const uint8_t* buffer, uint32_t received, bool letterAnswer)
 {
     Log(QStringLiteral("Команда работы подтверждена"), Qt::black);
     Log(QStringLiteral("Длина пакета верная"), Qt::black);
     const uint8_t echo = buffer[4];
-    if (!MayComeUnclosed(echo) && buffer[received - 1] != 0x0D) {
+    // The module's letter answer: it did not carry the command out (nothing behind its plug).
+    if (letterAnswer) {
         Log(QStringLiteral("Ошибка выполнения команды"), Qt::red);
         return false;
     }
@@ -69,16 +70,6 @@ bool BdmThread::TakeAnswer(const uint8_t* buffer, uint32_t received)
         std::copy(buffer + 5, buffer + 5 + answerDataLength, answerData.begin());
     }
     return true;
-}
-
-ORV_answer_data BdmThread::TakenData(uint8_t code) const
-{
-    // A word read brings the word, a page read the page; the module's statement leaves both open.
-    switch (code) {
-    case 0x03: return ORV_answer_data::Bytes(2);
-    case 0x07: return ORV_answer_data::Bytes(firmware::kPageSize);
-    default: return LoaderThread::TakenData(code);
-    }
 }
 
 // ---- commands ----

@@ -61,8 +61,8 @@ private:
     // Field(index) is the block's text: the base's function, which the enum's name would hide otherwise.
     using LoaderThread::Field;
     QString CommandName(uint8_t code) const override;
-    bool TakeAnswer(const uint8_t* answer, uint32_t length) override;
-    ORV_answer_data TakenData(uint8_t code) const override;
+    bool TakeAnswer(const uint8_t* answer, uint32_t length, bool letterAnswer) override;
+    // The page read's 128 bytes come raw, as the program name does.
     bool MayComeUnclosed(uint8_t code) const override { return code == 0x07 || code == 'N'; }
 
     bool RunJob();

@@ -1,7 +1,6 @@
 #include "loaders/canthread.h"
 
 #include "loaders/helperfiles.h"
-#include "stand/log/orv_decoder_map.h"
 #include "stand/modules/powersupply.h"
 #include "stand/orv_library.h"
 #include "stand/standframe.h"
@@ -118,13 +117,14 @@ QString CanThread::CommandName(uint8_t code) const
     }
 }
 
-bool CanThread::TakeAnswer(const uint8_t* buffer, uint32_t received)
+bool CanThread::TakeAnswer(const uint8_t* buffer, uint32_t /*received*/, bool letterAnswer)
 {
     Log(QStringLiteral("Команда работы с загрузчиком подтверждена"), Qt::black);
     Log(QStringLiteral("Длина верная"), Qt::black);
     const uint8_t echo = buffer[4];
-    // A gateway answer is complete only with its closing 0x0D; the program name carries none.
-    if (echo != 'N' && buffer[received - 1] != 0x0D) {
+    // The gateway's letter answer for the unit (or its boot loader's refusal of a page): the command
+    // was not carried out.
+    if (letterAnswer) {
         Log(QStringLiteral("Ошибка выполнения команды"), Qt::red);
         return false;
     }

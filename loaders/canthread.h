@@ -45,7 +45,7 @@ private:
     // Field(index) is the block's text: the base's function, which the enum's name would hide otherwise.
     using LoaderThread::Field;
     QString CommandName(uint8_t code) const override;
-    bool TakeAnswer(const uint8_t* answer, uint32_t length) override;
+    bool TakeAnswer(const uint8_t* answer, uint32_t length, bool letterAnswer) override;
     // The gateway's page loads' answers carry the unit's boot loader status when it refused the page.
     bool CarriesUnitStatus(uint8_t address, uint8_t code) const override
     {

@@ -1,7 +1,7 @@
 #include "loaders/loaderthread.h"
 
 #include "loaders/loglinerelay.h"
-#include "stand/log/orv_decoder_map.h"
+#include "stand/answers/answerstatement.h"
 #include "stand/modules/powersupply.h"
 #include "stand/orv_exception.h"
 #include "stand/orv_library.h"
@@ -309,7 +309,8 @@ bool LoaderThread::Exchange()
         Log(QStringLiteral("Не верная команда"), Qt::red);
         return StandFailed(0, requestBuffer.data(), buffer, received);
     }
-    switch (ShapeOf(requestBuffer.data(), buffer, received)) {
+    const Shape shape = ShapeOf(requestBuffer.data(), buffer, received);
+    switch (shape) {
     case Shape::NotWhole:
         return StandFailed(0, requestBuffer.data(), buffer, received);
     case Shape::OtherCommand:
@@ -317,25 +318,19 @@ bool LoaderThread::Exchange()
         Log(QStringLiteral("Ответ на другую команду"), Qt::red);
         return StandFailed(0, requestBuffer.data(), buffer, received);
     case Shape::Refusal:
-        // A refusal is the unit's only where the module said what the unit did (the unit's boot loader's
-        // page status; the gateway's or BDM loader's letter for the unit); any other is the stand's.
-        if (!CarriesUnitStatus(requestBuffer[0], requestBuffer[standframe::kEchoIndex])
-            && !UnitRefused(requestBuffer[0], buffer[standframe::kEchoIndex + 1]))
+        // A letter answer is the unit's only where the module said what the unit did (the gateway's
+        // letter for the unit, its page load's boot loader status, the BDM loader's 'T'), asked of the
+        // error the module classes would raise for it; any other is the stand's.
+        if (!UnitRefused(StandErrorOf(0, requestBuffer.data(), buffer, received)))
             return StandFailed(0, requestBuffer.data(), buffer, received);
         break;
+    case Shape::UnitStatus:
     case Shape::Whole:
         break;
     }
-    if (!TakeAnswer(buffer, received))
+    if (!TakeAnswer(buffer, received, shape == Shape::Refusal))
         return FaultOf(0, QStringLiteral("команда не выполнена"));
     return true;
-}
-
-ORV_answer_data LoaderThread::TakenData(uint8_t code) const
-{
-    // Every module names its program in seven bytes, all of which the module info shows.
-    constexpr uint8_t kProgramNameLength = 7;
-    return code == 'N' ? ORV_answer_data::Bytes(kProgramNameLength) : ORV_answer_data::Unstated();
 }
 
 LoaderThread::Shape LoaderThread::ShapeOf(const uint8_t* request, const uint8_t* answer, uint32_t received) const
@@ -349,17 +344,18 @@ LoaderThread::Shape LoaderThread::ShapeOf(const uint8_t* request, const uint8_t*
         return Shape::OtherCommand;
     const auto dataLength = static_cast<uint16_t>(DataLength(answer, received));
     const bool closed = dataLength + kDataIndex < received;
-    if (!closed && !MayComeUnclosed(code))
-        return received == kDataIndex + 1 ? Shape::Refusal : Shape::NotWhole;
-    if (closed && dataLength == 1 && CarriesUnitStatus(request[0], code))
+    // A letter answer by its whole shape, as the module classes recognise one. No command's stated data
+    // is its one byte, a raw page or name among them. Any other unclosed answer of a command whose data
+    // comes closed is cut or over-counted, whatever its bytes.
+    if (orvanswer::IsLetterAnswer(answer, static_cast<uint16_t>(received), request))
         return Shape::Refusal;
-    const uint8_t* data = answer + kDataIndex;
-    const uint8_t* payload = request + standframe::kHeaderLength;
-    const uint16_t length = standframe::PayloadLength(request);
-    // The module's statement of its answer, the one the module command classes judge by, and what the
-    // loader reads of it.
-    if (!ORV_AnswerCarriesStatedData(request[0], payload, length, data, dataLength)
-        || !TakenData(code).IsWhole(payload, length, data, dataLength))
+    if (!closed && !MayComeUnclosed(code))
+        return Shape::NotWhole;
+    if (closed && dataLength == 1 && CarriesUnitStatus(request[0], code))
+        return Shape::UnitStatus;
+    // The module's statement of its answer, the one the module command classes judge by.
+    if (!ORV_AnswerCarriesStatedData(request[0], request + standframe::kHeaderLength, standframe::PayloadLength(request),
+                                     answer + kDataIndex, dataLength))
         return Shape::NotWhole;
     return Shape::Whole;
 }
@@ -372,38 +368,45 @@ uint32_t LoaderThread::DataLength(const uint8_t* answer, uint32_t received)
     return received - kDataIndex - (answer[received - 1] == standframe::kTerminator ? 1 : 0);
 }
 
-bool LoaderThread::UnitRefused(uint8_t address, uint8_t letter)
+bool LoaderThread::UnitRefused(const ORV_Exception& error)
 {
-    switch (address) {
-    case standframe::AddressGateway:
-        // The unit did not answer in time, aborted the transfer, or the bus is off.
-        return letter == 'T' || letter == 'A' || letter == 'N';
-    case standframe::AddressBdmLoader:
-        // Nothing answered behind the BDM plug.
-        return letter == 'T';
-    default:
-        return false;
-    }
+    // The BDM loader's 'T': nothing answered behind its plug. No module class sends to the BDM loader,
+    // so this letter is the loaders' own to read.
+    constexpr uint8_t kNothingBehindPlug = 'T';
+    if (error.address == standframe::AddressBdmLoader)
+        return error.status == 0 && error.letterAnswer && error.data != nullptr && error.data[1] == kNothingBehindPlug
+               && !standfault::IsModulesOwnCommand(error.data[0]);
+    return !standfault::IsStandModuleError(error);
 }
 
-bool LoaderThread::StandFailed(int status, const uint8_t* request, const uint8_t* answer, uint32_t received)
+ORV_Exception LoaderThread::StandErrorOf(int status, const uint8_t* request, const uint8_t* answer, uint32_t received)
 {
     // The numbers, as the module classes give them: the request's code and first operand when the
     // library failed or nothing came, the answer's first bytes when one came; none read past either.
     std::array<uint8_t, ORV_Exception::kKeptBytes> bytes{};
-    const uint8_t* from = request + standframe::kHeaderLength;
-    uint32_t available = standframe::PayloadLength(request);
-    if (status == 0 && answer != nullptr && received > standframe::kEchoIndex) {
-        from = answer + standframe::kEchoIndex;
-        available = received - standframe::kEchoIndex;
-    }
-    std::copy(from, from + std::min<uint32_t>(available, ORV_Exception::kKeptBytes), bytes.begin());
-    ORV_Exception error(status, request[0], bytes.data());
+    const auto keep = [&bytes](const uint8_t* from, uint32_t available) {
+        std::copy(from, from + std::min<uint32_t>(available, ORV_Exception::kKeptBytes), bytes.begin());
+    };
+    const bool answered = status == 0 && answer != nullptr && received > standframe::kEchoIndex;
+    if (answered)
+        keep(answer + standframe::kEchoIndex, received - standframe::kEchoIndex);
+    else
+        keep(request + standframe::kHeaderLength, standframe::PayloadLength(request));
+    ORV_Exception error = answered
+        ? ORV_Exception::IncompleteAnswer(request[0], bytes.data(), static_cast<int>(received - standframe::kHeaderLength),
+                                          orvanswer::IsLetterAnswer(answer, static_cast<uint16_t>(received), request))
+        : ORV_Exception(status, request[0], bytes.data());
     error.KeepData();
     // The stand error names the modules the program's own commands reach; the BDM loader only the
     // loaders reach, by the name the catalogue gives it.
     if (request[0] == standframe::AddressBdmLoader)
         error.moduleName = QCoreApplication::translate("ORV_Exception", "BDM loader (M2)");
+    return error;
+}
+
+bool LoaderThread::StandFailed(int status, const uint8_t* request, const uint8_t* answer, uint32_t received)
+{
+    const ORV_Exception error = StandErrorOf(status, request, answer, received);
     // The job keeps the first of its own steps; each failure's line says what this exchange did. A
     // failure while the stand is put back after the job ended is said in its line and in the warning
     // of what was not put back, and leaves the job's result and reason as its steps gave them.

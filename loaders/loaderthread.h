@@ -1,11 +1,11 @@
 #pragma once
 // What both firmware loader workers share: the job's parameter block, the stop request, the signals
 // a loader window takes up, and the exchange of one command frame with a stand module (the frame,
-// the checks of its answer's header and their log lines). What an answer carries is each loader's own.
+// the checks of its answer and their log lines). What an answer carries is its command's statement,
+// as the module classes judge it; what a loader takes from it is its own.
 
 #include "loaders/firmware.h"
 #include "platform/syncedthread.h"
-#include "stand/decoders/generic.h"
 #include "stand/standclock.h"
 
 #include <QColor>
@@ -121,30 +121,30 @@ protected:
 
     // The loader's name of a command code, for the line of each frame sent.
     virtual QString CommandName(uint8_t code) const = 0;
-    // An answer whose length, address and mode were checked and that TakeWholeAnswer found whole: the
-    // loader's confirmation lines and what the answer carries into the data area. False on a failed
-    // command.
-    virtual bool TakeAnswer(const uint8_t* answer, uint32_t length) = 0;
-    // What the loader itself takes from the answer to a command, where the module's own statement of
-    // the answer leaves its length open (a word or a page read, the program name); Unstated where it
-    // takes nothing more than the statement gives.
-    virtual ORV_answer_data TakenData(uint8_t code) const;
-    // Whether the answer to code may come without its closing 0x0D (the loader's page read, the
-    // program name): its data then runs to its last byte.
+    // An answer whose length, address and mode were checked and that ShapeOf found whole, the unit's
+    // status, or a letter answer that says what the unit did (letterAnswer: the command was not
+    // carried out, and nothing of it is taken): the loader's confirmation lines and what the answer
+    // carries into the data area. False on a failed command.
+    virtual bool TakeAnswer(const uint8_t* answer, uint32_t length, bool letterAnswer) = 0;
+    // Whether the answer to code may come without its closing 0x0D, carrying raw data that runs to its
+    // last byte (the BDM loader's page read, the program name). Its data is still exactly what the
+    // command's statement gives (never the one byte of a letter answer); only the missing closing byte
+    // is the loader's own reading.
     virtual bool MayComeUnclosed(uint8_t code) const { return code == 'N'; }
     // Whether the answer to code may carry one byte of the unit's own status before its closing 0x0D in
     // place of the stated data (a page the unit's boot loader refused): the unit's refusal, not a
-    // broken answer.
+    // broken answer. The statement gives the echo alone; the status is what the loader reads beyond it.
     virtual bool CarriesUnitStatus(uint8_t /*address*/, uint8_t /*code*/) const { return false; }
 
     // How an answer whose header was checked stands against its request: whole (its echo, closed by
-    // 0x0D unless the command may come unclosed, and the data its command's statement and the
-    // loader's reading give, no byte more or less), a refusal ([code, letter], unclosed: the module
-    // did not carry the command out), another command's answer (its echo is another code: the command
+    // 0x0D unless the command may come unclosed, and exactly the data its command's statement gives,
+    // ORV_AnswerCarriesStatedData), a letter answer (by its whole shape, orvanswer::IsLetterAnswer: the
+    // module did not carry the command out, and says why in its letter), the unit's own status in place
+    // of the data (CarriesUnitStatus), another command's answer (its echo is another code: the command
     // is not confirmed, and nothing of it is taken), or not whole ('?' among them: the module did not
     // know the command). Every answer a loader takes bytes from is judged here first, the supply's
-    // among them.
-    enum class Shape { Whole, Refusal, OtherCommand, NotWhole };
+    // among them, by the same rules as the module classes judge theirs.
+    enum class Shape { Whole, Refusal, UnitStatus, OtherCommand, NotWhole };
     // The number of data bytes of an answer of received bytes: those after the echo, without the
     // closing 0x0D when it has one.
     static uint32_t DataLength(const uint8_t* answer, uint32_t received);
@@ -156,10 +156,17 @@ protected:
     // goes out any more; one while the stand is put back is said, but is not the job's. answer and
     // received: what came, if anything. Always false.
     bool StandFailed(int status, const uint8_t* request, const uint8_t* answer, uint32_t received);
-    // Whether a module's refusal [code, letter] says what the unit did: the gateway's 'T', 'A', 'N'
-    // (the unit did not answer, aborted the transfer, the bus is off), the BDM loader's 'T' (nothing
-    // answered behind its plug). Any other letter, and any refusal of another module, is the stand's.
-    static bool UnitRefused(uint8_t address, uint8_t letter);
+    // The stand error of a failed exchange of request, built as the module classes build theirs: with
+    // the library's status (not 0), or with status 0 and no answer, from the request's code and first
+    // operand; an answer that came but was not whole (ORV_Exception::IncompleteAnswer) by its first
+    // bytes, how many came and whether their whole shape is a letter answer. It holds its own bytes.
+    static ORV_Exception StandErrorOf(int status, const uint8_t* request, const uint8_t* answer, uint32_t received);
+    // Whether a module's letter answer (error, as StandErrorOf builds it) says what the unit did. The
+    // gateway's letters are judged as every reader judges them (standfault::IsStandModuleError: its
+    // 'T', 'A', 'N' and a page load's status are the unit's). The one case of the loaders' own is the
+    // BDM loader's 'T': nothing answered behind its plug, which only the BDM loader window reaches. Any
+    // other letter, and any letter of another module, is the stand's.
+    static bool UnitRefused(const ORV_Exception& error);
     // A stand failure came and the job is not putting the stand back: every command is refused.
     bool HaltedByStand() const { return standError != nullptr && !finishing; }
 

@@ -271,6 +271,9 @@ void SelfTestDialog::Test7()
             worker.wait();
             bdmWorker = nullptr;
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            // The job's stand failure ends the check as any other stand error of the self test does.
+            if (const ORV_Exception* error = worker.StandError())
+                error->raise();
         }
         // A job the close stopped has no result; the stand is put back as after any cut check.
         if (CloseCuts())

@@ -78,6 +78,9 @@ bool IsStandModuleError(const ORV_Exception& error)
     // A page load's answer letter is the status of the unit's boot loader.
     if (code == kUnitFlashPage || code == kUnitRamPage)
         return false;
+    // The gateway's program name and version are its own: a letter to them says nothing of the unit.
+    if (IsModulesOwnCommand(code))
+        return true;
     switch (letter) {
     case 'T': // the unit did not answer in time (an SDO without answer)
     case 'A': // the unit aborted the object transfer (its own error code)
@@ -88,6 +91,13 @@ bool IsStandModuleError(const ORV_Exception& error)
         // handle, identifier, length).
         return true;
     }
+}
+
+bool IsModulesOwnCommand(uint8_t code)
+{
+    constexpr uint8_t kProgramName = 'N';
+    constexpr uint8_t kVersion = 'V';
+    return code == kProgramName || code == kVersion;
 }
 
 bool IsGatewayLetterAnswer(const ORV_Exception& error)

@@ -16,8 +16,12 @@ namespace standfault {
 
 // Whether a stand error is the failure of a stand module rather than the unit's on its CAN bus: the
 // BDM loader, the supply, M1, M3 and M4 are never the unit; the gateway is the unit's messenger when it
-// says that the unit did not answer or refused.
+// says that the unit did not answer or refused (never to its own program name or version).
 bool IsStandModuleError(const ORV_Exception& error);
+
+// Whether a command code asks a module for what is its own (its program name, its version): no unit is
+// asked, so no letter answer to it says what a unit did, whichever module gave it.
+bool IsModulesOwnCommand(uint8_t code);
 
 // Whether a stand error is the gateway's letter answer, recognised by its whole shape: exactly
 // [command, letter] as the frame counts it, nothing more (ORV_Exception::letterAnswer). The one rule of

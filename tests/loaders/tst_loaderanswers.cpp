@@ -166,6 +166,18 @@ public:
     using LoaderThread::answerDataLength;
 };
 
+// A worker's judgement of an answer in view: its shape, the error it builds, and whose a letter is.
+template <class Worker>
+class JudgingThread : public Worker
+{
+public:
+    using Worker::Worker;
+    using LoaderThread::Shape;
+    using LoaderThread::ShapeOf;
+    using LoaderThread::StandErrorOf;
+    using LoaderThread::UnitRefused;
+};
+
 } // namespace
 
 class TestLoaderAnswers : public QObject
@@ -379,6 +391,9 @@ private slots:
             {"whole [code, 'A'] refusal", StandSimFaultNoTerminator, 0, 'A', false, true, true, 0},
             {"whole [code, 'N'] refusal", StandSimFaultNoTerminator, 0, 'N', false, true, true, 0},
             {"whole [code, 'X'] refusal", StandSimFaultNoTerminator, 0, 'X', false, false, true, 0},
+            // [code, 'T', 0x0D] cut after its letter: [code, 'T'] under a header that counts 3 bytes is no
+            // letter answer, as the module classes take it.
+            {"[code, 'T'] under a header count of 3", StandSimFaultTruncate, 6, 'T', false, false, true, 0},
         };
         for (bool can : {false, true}) {
             const int code = can ? 0x16 : 0x0B;
@@ -540,6 +555,99 @@ private slots:
         QCOMPARE(SupplyState(), supplyBefore);
     }
 
+    // An answer is judged by the same rules as the module classes judge theirs: a letter answer only
+    // by its whole shape (orvanswer::IsLetterAnswer: the PC's address, the request's mode, a header
+    // counting exactly [code, letter], no closing 0x0D), the data by the command's statement alone, and
+    // whose a letter is by standfault for the gateway (its 'T', 'A', 'N' and a page load's status the
+    // unit's), the BDM loader's 'T' being the loaders' one case of their own. The stand error the
+    // loader builds is the module classes' (IncompleteAnswer), which is what standfault is asked.
+    void answersAreJudgedAsTheModuleClassesJudgeThem_data()
+    {
+        QTest::addColumn<bool>("can");
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("shape");
+        QTest::addColumn<bool>("unitRefused");
+        const int refusal = int(JudgingThread<CanThread>::Shape::Refusal);
+        const int notWhole = int(JudgingThread<CanThread>::Shape::NotWhole);
+        const int whole = int(JudgingThread<CanThread>::Shape::Whole);
+        const int unitStatus = int(JudgingThread<CanThread>::Shape::UnitStatus);
+        const int otherCommand = int(JudgingThread<CanThread>::Shape::OtherCommand);
+        // The gateway's node read for serial 4711, the BDM loader's NodeID read, the supply's reading.
+        const QByteArray node = Bytes({1, 2, 0, 3, 0x16, 0x67, 0x12});
+        const QByteArray bdmNode = Bytes({2, 2, 0, 1, 0x0B});
+        const QByteArray supply = Bytes({3, 2, 0, 5, 0x25, 3, 0, 1, 2});
+        const QByteArray pageLoad = Bytes({1, 2, 0, 5, 0x0D, 0, 0x7F, 0x80, 0});
+        const QByteArray pageRead = Bytes({2, 2, 0, 3, 0x07, 0x80, 0});
+        const QByteArray page(firmware::kPageSize, '\x5A');
+        QTest::newRow("gateway, whole [0x16, 'T']") << true << node << Bytes({0, 2, 0, 2, 0x16, 'T'}) << refusal << true;
+        QTest::newRow("gateway, whole [0x16, 'A']") << true << node << Bytes({0, 2, 0, 2, 0x16, 'A'}) << refusal << true;
+        QTest::newRow("gateway, whole [0x16, 'N']") << true << node << Bytes({0, 2, 0, 2, 0x16, 'N'}) << refusal << true;
+        QTest::newRow("gateway, whole [0x16, 'X']") << true << node << Bytes({0, 2, 0, 2, 0x16, 'X'}) << refusal << false;
+        QTest::newRow("gateway, [0x16, 'T'] under a header count of 3")
+            << true << node << Bytes({0, 2, 0, 3, 0x16, 'T'}) << notWhole << false;
+        QTest::newRow("gateway, [0x16, 'T'] in the boot loader's mode")
+            << true << node << Bytes({0, 1, 0, 2, 0x16, 'T'}) << notWhole << false;
+        QTest::newRow("gateway, [0x16, 'T'] to another address")
+            << true << node << Bytes({1, 2, 0, 2, 0x16, 'T'}) << notWhole << false;
+        QTest::newRow("gateway, [0x16, 'T', 1] unclosed")
+            << true << node << Bytes({0, 2, 0, 3, 0x16, 'T', 1}) << notWhole << false;
+        QTest::newRow("gateway, node 84 closed") << true << node << Bytes({0, 2, 0, 3, 0x16, 'T', 0x0D}) << whole << false;
+        QTest::newRow("gateway, echo only") << true << node << Bytes({0, 2, 0, 2, 0x16, 0x0D}) << notWhole << false;
+        QTest::newRow("gateway, '?'") << true << node << Bytes({0, 2, 0, 1, '?'}) << notWhole << false;
+        QTest::newRow("gateway, another echo") << true << node << Bytes({0, 2, 0, 3, 0x15, 7, 0x0D}) << otherCommand << false;
+        QTest::newRow("gateway, page load's letter") << true << pageLoad << Bytes({0, 2, 0, 2, 0x0D, 'Z'}) << refusal << true;
+        QTest::newRow("gateway, page load's closed status")
+            << true << pageLoad << Bytes({0, 2, 0, 3, 0x0D, 'Z', 0x0D}) << unitStatus << false;
+        // The gateway's own program name reaches no unit: its letter is the stand's.
+        QTest::newRow("gateway, whole ['N', 'T'] to its program name")
+            << true << Bytes({1, 2, 0, 1, 'N'}) << Bytes({0, 2, 0, 2, 'N', 'T'}) << refusal << false;
+        QTest::newRow("supply, whole [0x25, 'T']") << true << supply << Bytes({0, 2, 0, 2, 0x25, 'T'}) << refusal << false;
+        QTest::newRow("BDM loader, whole [0x0B, 'T']") << false << bdmNode << Bytes({0, 2, 0, 2, 0x0B, 'T'}) << refusal << true;
+        QTest::newRow("BDM loader, whole [0x0B, 'A']") << false << bdmNode << Bytes({0, 2, 0, 2, 0x0B, 'A'}) << refusal << false;
+        QTest::newRow("BDM loader, whole ['N', 'T'] to its program name")
+            << false << Bytes({2, 2, 0, 1, 'N'}) << Bytes({0, 2, 0, 2, 'N', 'T'}) << refusal << false;
+        QTest::newRow("BDM loader, [0x0B, 'T'] under a header count of 3")
+            << false << bdmNode << Bytes({0, 2, 0, 3, 0x0B, 'T'}) << notWhole << false;
+        QTest::newRow("BDM loader, page read raw") << false << pageRead << Bytes({0, 2, 0, 129, 0x07}) + page << whole << false;
+        QTest::newRow("BDM loader, page read raw, one byte short")
+            << false << pageRead << Bytes({0, 2, 0, 128, 0x07}) + page.left(127) << notWhole << false;
+        // A raw answer's data is never one byte: [0x07, 'T'] is the module's letter (nothing behind the plug).
+        QTest::newRow("BDM loader, page read's whole [0x07, 'T']")
+            << false << pageRead << Bytes({0, 2, 0, 2, 0x07, 'T'}) << refusal << true;
+        QTest::newRow("BDM loader, program name raw") << false << Bytes({2, 2, 0, 1, 'N'}) << Bytes({0, 2, 0, 8, 'N'}) + "BDMLOAD"
+                                                      << whole << false;
+        QTest::newRow("BDM loader, program name one byte short")
+            << false << Bytes({2, 2, 0, 1, 'N'}) << Bytes({0, 2, 0, 7, 'N'}) + "BDMLOA" << notWhole << false;
+    }
+    void answersAreJudgedAsTheModuleClassesJudgeThem()
+    {
+        QFETCH(bool, can);
+        QFETCH(QByteArray, request);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, shape);
+        QFETCH(bool, unitRefused);
+        const QStringList block{"4711", can ? "A" : "B", can ? "1" : "2", "21", QString(), "0", QString()};
+        const auto* req = reinterpret_cast<const uint8_t*>(request.constData());
+        const auto* ans = reinterpret_cast<const uint8_t*>(answer.constData());
+        const auto received = static_cast<uint32_t>(answer.size());
+        int judged = -1;
+        if (can)
+            judged = int(JudgingThread<CanThread>(&block, CanThread::JobReadUnit, nullptr).ShapeOf(req, ans, received));
+        else
+            judged = int(JudgingThread<BdmThread>(&block, BdmThread::JobReadSerial, nullptr).ShapeOf(req, ans, received));
+        QCOMPARE(judged, shape);
+        // The error the loader keeps is the one the module classes raise: an answer that came is an
+        // incomplete answer with its own bytes, a letter answer only by its whole shape.
+        const ORV_Exception error = JudgingThread<CanThread>::StandErrorOf(0, req, ans, received);
+        QCOMPARE(error.status, 0);
+        QCOMPARE(error.address, int(req[0]));
+        QCOMPARE(error.answerLength, answer.size() - 4);
+        QCOMPARE(error.letterAnswer, shape == int(JudgingThread<CanThread>::Shape::Refusal));
+        QCOMPARE(int(error.data[0]), int(ans[4]));
+        QCOMPARE(JudgingThread<CanThread>::UnitRefused(error), unitRefused);
+    }
+
     // The worker's stand failure is what a caller that runs the job judges the stand by: the self test
     // among them. Kept with its own bytes, whatever the job sent after it.
     void theJobKeepsItsStandFailure()
@@ -677,9 +785,12 @@ private slots:
         auto window = std::make_unique<SelfTestDialog>();
         StandSim_ClearTrace();
         StandSim_InjectAnswer(2, 0x0B, nullptr, 0, -1);
+        const DebugLines lines;
         selftest::RunCheck(window.get(), 7);
         StandSim_ClearFaults();
         QCOMPARE(selftest::RowOutcome(window.get(), 7), QString("failed"));
+        // The job's stand failure ended the check as the self test's stand errors do.
+        QVERIFY2(lines.Contains("Self test 7 stand error: status 0 address 2"), qPrintable(lines.Lines().join('\n')));
         QCOMPARE(int(window->NodeId()), 0);
         // Nothing after the broken answer but the way out of BDM mode.
         const int at = RequestIndex(2, 0x0B, 0);

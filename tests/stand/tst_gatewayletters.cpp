@@ -63,6 +63,8 @@ private slots:
     void letters();
     void letterShape_data();
     void letterShape();
+    void ownCommandsLetters_data();
+    void ownCommandsLetters();
 };
 
 void TestGatewayLetters::letters_data()
@@ -195,4 +197,31 @@ void TestGatewayLetters::letterShape()
 }
 
 QTEST_GUILESS_MAIN(TestGatewayLetters)
+
+// The gateway's program name and version are its own, whichever reader asks (a module class or a
+// loader): a whole letter answer to them is the stand's, whatever the letter; to a command the gateway
+// carries to the unit, 'T', 'A' and 'N' stay the unit's.
+void TestGatewayLetters::ownCommandsLetters_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<char>("letter");
+    QTest::addColumn<bool>("units");
+    for (const char letter : {'T', 'A', 'N'}) {
+        QTest::addRow("program name, '%c'", letter) << int('N') << letter << false;
+        QTest::addRow("version, '%c'", letter) << int('V') << letter << false;
+        QTest::addRow("object read, '%c'", letter) << int(kObjectRead) << letter << true;
+    }
+}
+
+void TestGatewayLetters::ownCommandsLetters()
+{
+    QFETCH(int, code);
+    QFETCH(char, letter);
+    QFETCH(bool, units);
+    const uint8_t answer[] = {static_cast<uint8_t>(code), static_cast<uint8_t>(letter)};
+    const ORV_Exception error = ORV_Exception::IncompleteAnswer(standframe::AddressGateway, answer, 2, true);
+    QVERIFY(standfault::IsGatewayLetterAnswer(error));
+    QCOMPARE(standfault::IsStandModuleError(error), !units);
+}
+
 #include "tst_gatewayletters.moc"
