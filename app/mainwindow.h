@@ -235,6 +235,9 @@ private:
     // The field's node id while it is the node the acquisition of this serial number found; else 0.
     // The one rule for what a run and the firmware loaders are handed with that serial number.
     uint AcquiredNodeId(const QString& serial) const;
+    // The firmware version the acquisition read for the unit with this serial number, as its field
+    // shows it; "unknown" when none was read for it (another serial number's, none, or unreadable).
+    QString AcquiredVersion(const QString& serial) const;
     // The node id a manual window of the unit with this serial number addresses when no acquisition
     // of it found one (that one is confirmed first, ConfirmNodeForManualWindow): one the technician
     // gave; a node the window itself put there for another unit or from the settings is asked for

@@ -270,6 +270,17 @@ uint MainWindow::AcquiredNodeId(const QString& serial) const
     return NodeIdOfText(text);
 }
 
+QString MainWindow::AcquiredVersion(const QString& serial) const
+{
+    // The field is cleared whenever it stops being this serial number's (SerialNumberChanged,
+    // ClearUnitFields, EndIdentification); "--" is the acquisition's own word for a version unread.
+    const QString version = ui->lineEdit_softVersion->text();
+    if (acquiredSerial.isEmpty() || !unitnames::SameSerialNumber(acquiredSerial, serial) || version.trimmed().isEmpty()
+        || version == QLatin1String("--"))
+        return tr("unknown");
+    return version;
+}
+
 bool MainWindow::ManualNodeId(const QString& unitName, const QString& serial, uint* node)
 {
     *node = 0;
@@ -324,11 +335,14 @@ void MainWindow::on_AutotestButton_clicked()
     ShowTestMarks(QList<int>());
     const QList<bool> options = GetOptionSelection();
     const QList<bool> tests = GetTestSelection();
+    // The report starts with the version acquired for this serial number's unit: a run that reads
+    // none of its own (TROVA's) keeps it.
+    const QString version = AcquiredVersion(ui->lineEdit_serialNumber->text());
 
     bool ranTester = false;
     bool cancelled = false;
     QList<int> statuses;
-    RunAutomaticTest(tr("unknown"), tests, options, &ranTester, &statuses, &cancelled);
+    RunAutomaticTest(version, tests, options, &ranTester, &statuses, &cancelled);
 
     if (ranTester)
         ShowTestMarks(statuses);

@@ -307,6 +307,8 @@ void GenericAutotester::Stop(unsigned long waitMs, unsigned long lastResortMs)
         reportPiecesHeld = true;
         windowthread::RunPainted([this] {
             SwitchOffAfterForcedStop();
+            // Every run ends with one overall line, this one after its switch-off's words.
+            ReportForcedStopVerdict();
             return QString();
         });
         reportPiecesHeld = false;
@@ -314,6 +316,8 @@ void GenericAutotester::Stop(unsigned long waitMs, unsigned long lastResortMs)
             DeliverReportPieces();
         else
             emit ReportPiecesWaiting();
+    } else {
+        ReportForcedStopVerdict();
     }
     emit TestFinished();
 }

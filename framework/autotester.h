@@ -268,6 +268,9 @@ private:
     // completed and every selected test passed; failed when a test failed and no cancel or stand error
     // cut the run; no verdict otherwise.
     void ReportRunVerdict();
+    // The overall line of a run whose thread a stop ended by force: "no verdict", unless the run had
+    // said its own before.
+    void ReportForcedStopVerdict();
     // Hands the connection's search and identification progress on as SearchProgress and
     // IdentifyProgress (tester thread, once the stand operations are made).
     void ForwardSearchProgress();

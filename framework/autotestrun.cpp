@@ -166,8 +166,22 @@ void GenericAutotester::ReportRunVerdict()
     const QString words = verdict == OverallVerdict::Passed   ? tr("test passed")
                           : verdict == OverallVerdict::Failed ? tr("test failed")
                                                        : tr("no verdict");
-    AddResult(tr("Overall test result: ") + words + QStringLiteral("."), verdict == OverallVerdict::Passed);
+    // Noted before it is said: a stop that ends this thread by force meanwhile adds no second line
+    // (ReportForcedStopVerdict).
     runVerdict = verdict;
+    AddResult(tr("Overall test result: ") + words + QStringLiteral("."), verdict == OverallVerdict::Passed);
+}
+
+void GenericAutotester::ReportForcedStopVerdict()
+{
+    // The thread is gone: its held output and its test's state are no more, so the line goes out as
+    // the run's last, straight to the window and the report. A run that had said its own keeps it.
+    OverallVerdict none = OverallVerdict::None;
+    if (!runVerdict.compare_exchange_strong(none, OverallVerdict::NoVerdict))
+        return;
+    const QString line = tr("Overall test result: ") + tr("no verdict") + QStringLiteral(".");
+    emit TestStringAdded(line, QPrivateSignal());
+    emit TestFactorStatusAdded(line, false, QPrivateSignal());
 }
 
 QString GenericAutotester::ParametersLine(int volts) const

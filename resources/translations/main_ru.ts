@@ -3379,6 +3379,14 @@
         <source>then press OK.</source>
         <translation>и нажмите ОК.</translation>
     </message>
+    <message>
+        <source> CAN2 and USB to X3-7K </source>
+        <translation> CAN2 и USB к X3-7K </translation>
+    </message>
+    <message>
+        <source> RONKU to X3-7K </source>
+        <translation> RONKU к X3-7K </translation>
+    </message>
 </context>
 <context>
     <name>SELTA_autotester</name>
@@ -4299,6 +4307,22 @@
     <message>
         <source>then press OK.</source>
         <translation>и нажмите ОК.</translation>
+    </message>
+    <message>
+        <source> (CAN-2) to X1 </source>
+        <translation> (CAN-2) к X1 </translation>
+    </message>
+    <message>
+        <source> (CAN-2) to X3 </source>
+        <translation> (CAN-2) к X3 </translation>
+    </message>
+    <message>
+        <source> (M-1)X3-7K to X5 </source>
+        <translation> (M-1)X3-7K к X5 </translation>
+    </message>
+    <message>
+        <source> (M-1)X3-7K to X7 </source>
+        <translation> (M-1)X3-7K к X7 </translation>
     </message>
 </context>
 <context>

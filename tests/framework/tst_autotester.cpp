@@ -134,6 +134,7 @@ private slots:
     void stopCutsAHandlerRoutinesWait();
     void aStopTakesNoLockTheRunHolds();
     void stopForcesABodyThatIgnoresIt();
+    void stopForcedAfterTheRunsOwnVerdict();
     void stopWhileAReportPieceWaits();
     void closingMidRunTellsAndKeepsTurning_data();
     void closingMidRunTellsAndKeepsTurning();
@@ -981,6 +982,41 @@ void TestAutotester::stopForcesABodyThatIgnoresIt()
     QVERIFY(tester.operation == nullptr);
     QCOMPARE(recorder.finished, 1);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    // A run ended by force ends with its one overall line all the same, the last of the window's.
+    QCOMPARE(recorder.events.filter("Overall test result"), QStringList{"red: Overall test result: no verdict."});
+    QCOMPARE(recorder.events.last(), QStringLiteral("red: Overall test result: no verdict."));
+    QCOMPARE(tester.RunVerdict(), GenericAutotester::OverallVerdict::NoVerdict);
+}
+
+void TestAutotester::stopForcedAfterTheRunsOwnVerdict()
+{
+    if (const char* why = testsupport::ThreadTerminationUnsupported())
+        QSKIP(why);
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    FakeTester tester(1);
+    Recorder recorder(&tester);
+    // The run hangs right after its own overall line (a slot of its thread that never returns).
+    std::atomic<bool> said{false};
+    QObject::connect(
+        &tester, &GenericAutotester::TestFactorStatusAdded, &tester,
+        [&said](const QString& text, bool) {
+            if (!text.startsWith(QLatin1String("Overall test result")))
+                return;
+            said = true;
+            for (int i = 0; i < 300; ++i)
+                QThread::msleep(100);
+        },
+        Qt::DirectConnection);
+    tester.start(QThread::InheritPriority);
+    QTRY_VERIFY_WITH_TIMEOUT(said.load(), 20000);
+    QTest::ignoreMessage(QtWarningMsg, "AUTOTESTER: thread stop error - termination forced.");
+    tester.Stop(1000, 1000);
+    QVERIFY(tester.isFinished());
+    QCoreApplication::processEvents();
+    // Its own line stays the only one: the stop adds no second.
+    QCOMPARE(recorder.events.filter("Overall test result"), QStringList{"green: Overall test result: test passed."});
+    QCOMPARE(tester.RunVerdict(), GenericAutotester::OverallVerdict::Passed);
 }
 
 void TestAutotester::stopWhileAReportPieceWaits()
@@ -1118,9 +1154,9 @@ void TestAutotester::closingMidRunTellsAndKeepsTurning()
     QCOMPARE(lines.filter("its thread was ended by force").size(), forced ? 1 : 0);
     // A switch-off the supply refused judged nothing of the unit, whether the run ended on its own
     // or was stopped by force: never a failed run. The cancelled run's last word is its own, no
-    // verdict; a thread stopped by force says nothing more. What failed is said in words, with the step.
-    QCOMPARE(lines.filter("Overall test result: "),
-             forced ? QStringList() : QStringList{"Overall test result: no verdict."});
+    // verdict, and a thread stopped by force ends with the same one line. What failed is said in words,
+    // with the step.
+    QCOMPARE(lines.filter("Overall test result: "), QStringList{"Overall test result: no verdict."});
     const QString switchOff = "The stand failed in the switch-off at the run's end, not the unit: its module Power "
                               "supply (M2) (address 3) did not complete the exchange (status 1). The unit's supply "
                               "may still be on. Error status 1; address 3 (Power supply (M2)); error code ";

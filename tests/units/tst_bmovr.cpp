@@ -65,11 +65,11 @@ void TestDialogBMOVR::channelChange()
     SetTest(testOn);
     QSignalSpy spy(window.get(), &StandartInfoDialog::dialog_send_command);
     QCOMPARE(SelectChannel("radioButton_can2"),
-             QStringLiteral("Connect socket\r\n (CAN-2) к X3 \r\n (M-1)X3-7K к X7 then press OK."));
+             QStringLiteral("Connect socket\r\n (CAN-2) to X3 \r\n (M-1)X3-7K to X7 then press OK."));
     QCOMPARE(Texts(spy), sent);
     spy.clear();
     QCOMPARE(SelectChannel("radioButton_can1"),
-             QStringLiteral("Connect socket\r\n (CAN-2) к X1 \r\n (M-1)X3-7K к X5 then press OK."));
+             QStringLiteral("Connect socket\r\n (CAN-2) to X1 \r\n (M-1)X3-7K to X5 then press OK."));
     if (!testOn) {
         // The channel chosen while off goes out with the switch-on.
         SelectChannel("radioButton_can2");

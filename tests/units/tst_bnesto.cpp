@@ -64,15 +64,15 @@ void TestDialogBNESTO::modeTexts_data()
     QTest::newRow("inputs 1 and 12") << QStringList{"checkBox_w1_plus=1", "checkBox_plus_w_12=1"} << ""
                                      << "1 1 24 36 3 2049 ";
     QTest::newRow("RONKU, 41 Ohm") << QStringList{"radio_ronku=1", "comboBox_load_ronku1_9V=2"}
-                                   << "Подключите адаптер RONKU к X3-7K then press OK." << "1 2 2 ";
+                                   << "Connect adapter RONKU to X3-7K then press OK." << "1 2 2 ";
     QTest::newRow("sine") << QStringList{"radio_sin=1", "spinBox_frequency_sin=140"} << "" << "1 3 140 40 ";
     QTest::newRow("RS-485") << QStringList{"radio_rs485=1"} << "" << "1 4 ";
     QTest::newRow("USS 2, 375 Ohm, -500 Hz")
         << QStringList{"radio_uss=1", "radioButton_uss2=1", "comboBox_load_uss_24V_40V=1", "spinBox_frequency_uss=-500"}
         << "" << "1 6 375 -500 ";
-    QTest::newRow("CAN 2") << QStringList{"radio_can2=1"} << "Подключите адаптер CAN2 и USB к X3-7K then press OK." << "1 8 ";
+    QTest::newRow("CAN 2") << QStringList{"radio_can2=1"} << "Connect adapter CAN2 and USB to X3-7K then press OK." << "1 8 ";
     QTest::newRow("USB, 2.5 Ohm") << QStringList{"radio_usb=1", "comboBox_load_usb_5V=2"}
-                                  << "Подключите адаптер CAN2 и USB к X3-7K then press OK." << "1 9 2 ";
+                                  << "Connect adapter CAN2 and USB to X3-7K then press OK." << "1 9 2 ";
     QTest::newRow("clock") << QStringList{"radio_clock=1"} << "" << "1 10 ";
     QTest::newRow("open sensor") << QStringList{"radio_open=1"} << "" << "1 7 ";
 }

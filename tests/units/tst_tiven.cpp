@@ -134,14 +134,14 @@ void TestDialogTIVEN::modeChangePromptsThenSends_data()
 {
     QTest::addColumn<QStringList>("settings");
     QTest::addColumn<QString>("socket");
-    QTest::newRow("ALSN") << QStringList{"radio_alsn=1"} << " TIVEN-М3(TIVEN Х4) к X4 ";
-    QTest::newRow("line 4") << QStringList{"Line4_radio=1", "radio_current=1"} << " TIVEN-М1(ХP4) к X2 ";
-    QTest::newRow("line 1") << QStringList{"radio_current=1"} << " TIVEN-М1(XP6) к X1 ";
-    QTest::newRow("fuel") << QStringList{"radio_fuel=1"} << " TIVEN-М1(XS2) к X9, TIVEN-М1(XS3) к X10 ";
-    QTest::newRow("DPS") << QStringList{"radio_dps=1"} << " TIVEN-М1(XS5) к X3 ";
+    QTest::newRow("ALSN") << QStringList{"radio_alsn=1"} << " TIVEN-M3(TIVEN X4) to X4 ";
+    QTest::newRow("line 4") << QStringList{"Line4_radio=1", "radio_current=1"} << " TIVEN-M1(XP4) to X2 ";
+    QTest::newRow("line 1") << QStringList{"radio_current=1"} << " TIVEN-M1(XP6) to X1 ";
+    QTest::newRow("fuel") << QStringList{"radio_fuel=1"} << " TIVEN-M1(XS2) to X9, TIVEN-M1(XS3) to X10 ";
+    QTest::newRow("DPS") << QStringList{"radio_dps=1"} << " TIVEN-M1(XS5) to X3 ";
     QTest::newRow("discrete") << QStringList{"radio_discrete=1"}
-                              << " for contact group:\r\nA.\t TIVEN-М3(TIVEN Х11-2,X5-1) к X11,X5\r\n"
-                                 "B.\t TIVEN-М3(TIVEN Х5-2,X6) к X5,X6\r\nC,D.\t TIVEN-М3(TIVEN Х11-1) к X11\r\n";
+                              << " for contact group:\r\nA.\t TIVEN-M3(TIVEN X11-2,X5-1) to X11,X5\r\n"
+                                 "B.\t TIVEN-M3(TIVEN X5-2,X6) to X5,X6\r\nC,D.\t TIVEN-M3(TIVEN X11-1) to X11\r\n";
 }
 
 void TestDialogTIVEN::modeChangePromptsThenSends()

@@ -48,8 +48,9 @@ void DialogBMOVR::on_radioButton_can1_toggled(bool)
 void DialogBMOVR::ShowSocketPrompt()
 {
     const bool first = ui->radioButton_can1->isChecked();
-    const QString gateway = first ? QStringLiteral(" (CAN-2) к X1 ") : QStringLiteral(" (CAN-2) к X3 ");
-    const QString module = first ? QStringLiteral(" (M-1)X3-7K к X5 ") : QStringLiteral(" (M-1)X3-7K к X7 ");
+    // The sockets' words in the technician's language, as the sentence around them.
+    const QString gateway = first ? tr(" (CAN-2) to X1 ") : tr(" (CAN-2) to X3 ");
+    const QString module = first ? tr(" (M-1)X3-7K to X5 ") : tr(" (M-1)X3-7K to X7 ");
     ShowInformationMessage(tr("Connect socket") + QStringLiteral("\r\n") + gateway + QStringLiteral("\r\n") + module
                            + tr("then press OK."));
 }

@@ -5,6 +5,7 @@
 
 #include "ui_dialogbnesto.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 namespace {
@@ -227,11 +228,13 @@ void DialogBNESTO::ShowAdapterPrompt()
 {
     QString adapter;
     if (ui->radio_can2->isChecked() || ui->radio_usb->isChecked())
-        adapter = QStringLiteral(" CAN2 и USB к X3-7K ");
+        adapter = tr(" CAN2 and USB to X3-7K ");
     else if (ui->radio_ronku->isChecked())
-        adapter = QStringLiteral(" RONKU к X3-7K ");
+        adapter = tr(" RONKU to X3-7K ");
+    // "Connect adapter" is the automatic test's words (one translation).
     if (!adapter.isEmpty())
-        ShowInformationMessage(tr("Подключите адаптер") + adapter + tr("then press OK."));
+        ShowInformationMessage(QCoreApplication::translate("BNESTO_autotester", "Connect adapter") + adapter
+                               + tr("then press OK."));
 }
 
 void DialogBNESTO::ParseTestValues(const QString& values)

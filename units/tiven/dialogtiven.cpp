@@ -5,6 +5,7 @@
 
 #include "ui_dialogtiven.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 
 namespace {
@@ -269,22 +270,28 @@ QString DialogTIVEN::TestOffParams(uint group)
 
 QString DialogTIVEN::SocketText() const
 {
+    // The sockets' words are the automatic test's (one translation of each): Latin letters in English.
+    const auto socket = [](const char* text) { return QCoreApplication::translate("TIVEN_autotester", text); };
     if (ui->radio_alsn->isChecked())
-        return QStringLiteral(" TIVEN-М3(TIVEN Х4) к X4 ");
+        return socket(" TIVEN-M3(TIVEN X4) to X4 ");
     if (ui->radio_analog->isChecked())
-        return QStringLiteral(" TIVEN-М3(TIVEN Х5-2) к X5 ");
+        return socket(" TIVEN-M3(TIVEN X5-2) to X5 ");
     if (ui->radio_discrete->isChecked()) {
-        return tr(" for contact group:") + QStringLiteral("\r\n") + QStringLiteral("A.\t TIVEN-М3(TIVEN Х11-2,X5-1) к X11,X5\r\n")
-               + QStringLiteral("B.\t TIVEN-М3(TIVEN Х5-2,X6) к X5,X6\r\n") + QStringLiteral("C,D.\t TIVEN-М3(TIVEN Х11-1) к X11\r\n");
+        // One group a line: "A.\t TIVEN-M3(...) to ...", without the sentence's blank at its end.
+        const auto line = [&socket](const char* group, const char* text) {
+            return QLatin1String(group) + QStringLiteral("\t ") + socket(text).trimmed() + QStringLiteral("\r\n");
+        };
+        return tr(" for contact group:") + QStringLiteral("\r\n") + line("A.", " TIVEN-M3(TIVEN X11-2,X5-1) to X11,X5 ")
+               + line("B.", " TIVEN-M3(TIVEN X5-2,X6) to X5,X6 ") + line("C,D.", " TIVEN-M3(TIVEN X11-1) to X11 ");
     }
     if (ui->radio_sin->isChecked() || ui->radio_ldat->isChecked())
-        return QStringLiteral(" TIVEN-М1(XS7) к X6 ");
+        return socket(" TIVEN-M1(XS7) to X6 ");
     if (ui->radio_fuel->isChecked())
-        return QStringLiteral(" TIVEN-М1(XS2) к X9, TIVEN-М1(XS3) к X10 ");
+        return socket(" TIVEN-M1(XS2) to X9, TIVEN-M1(XS3) to X10 ");
     if (ui->radio_dps->isChecked())
-        return QStringLiteral(" TIVEN-М1(XS5) к X3 ");
+        return socket(" TIVEN-M1(XS5) to X3 ");
     if (ui->radio_current->isChecked())
-        return ui->Line4_radio->isChecked() ? QStringLiteral(" TIVEN-М1(ХP4) к X2 ") : QStringLiteral(" TIVEN-М1(XP6) к X1 ");
+        return ui->Line4_radio->isChecked() ? socket(" TIVEN-M1(XP4) to X2 ") : socket(" TIVEN-M1(XP6) to X1 ");
     return QString();
 }
 
