@@ -12,7 +12,6 @@
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/threadtermination.h"
-#include "platform/paintedwait.h"
 
 #include <QAction>
 #include <QPushButton>
@@ -27,8 +26,6 @@ using namespace mainwindowtest;
 namespace {
 
 constexpr int kGateway = 1;
-// The stuck reading outlasts the stop's bound and this by far.
-constexpr unsigned long kLastResortMs = 1000;
 
 // Every way the main window's connection ends.
 enum class End { Disconnect, ModuleInfo, SelfTest, FailedStandCheck, CanLoader, ManualWindow, AnotherType, WindowClosed };
@@ -45,15 +42,10 @@ private slots:
     {
         if (const char* why = testsupport::ThreadTerminationUnsupported())
             QSKIP(why);
-        windowthread::SetLastResortMs(kLastResortMs);
         Open();
         QVERIFY(testsupport::OpenStand());
     }
-    void cleanup()
-    {
-        CloseAndSwitchOff();
-        windowthread::SetLastResortMs(windowthread::kLastResortMs);
-    }
+    void cleanup() { CloseAndSwitchOff(); }
 
     void everyEndSwitchesTheStuckConnectionOff_data();
     void everyEndSwitchesTheStuckConnectionOff();
