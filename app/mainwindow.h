@@ -123,8 +123,9 @@ private:
 
     // The stand worker thread's life, kept apart so that the connection logic does not depend on
     // how the thread is made: EnsureStandThread creates, connects and starts it (false when none
-    // could be made), StopStandThread waits for it after its release command, forces it when it does
-    // not end and deletes it, SuspendStandThread sets or clears its pause.
+    // could be made), StopStandThread waits for it after its release command (painted, past its bound
+    // saying so; ended by force only as the last resort, windowthread::LastResortMs later) and deletes it,
+    // SuspendStandThread sets or clears its pause.
     // Whether the unit may still be powered afterwards is the supply record's answer.
     bool EnsureStandThread();
     void StopStandThread();

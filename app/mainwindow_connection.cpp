@@ -67,14 +67,32 @@ void MainWindow::StopStandThread()
         SwitchOffLeftOn();
         return;
     }
-    // The thread switches the unit off before it ends, which takes seconds.
-    const bool forced = !windowthread::WaitPainted([this] { return standThread->isFinished(); },
-                                                   QDeadlineTimer(kStandThreadStopMs));
-    if (forced) {
-        qWarning() << "ORVTHREAD: thread stop error - termination forced.";
-        standThread->terminate();
-        const windowthread::AllowWait allow("a terminated thread, which the system ends at once");
-        standThread->wait();
+    // The thread switches the unit off before it ends, which takes seconds; a switch-off after a stop
+    // repeats none of its steps past the stop's time, so that it ends well within the bound.
+    const auto ended = [this] { return standThread->isFinished(); };
+    bool forced = false;
+    if (!windowthread::WaitPainted(ended, QDeadlineTimer(kStandThreadStopMs))) {
+        // Past the bound the thread is in its switch-off, or stuck in an exchange: it is waited for, and
+        // the window says so, rather than ended by force in the middle of an exchange (which could keep
+        // the stand library's lock and leave the supply on).
+        qWarning() << "ORVTHREAD: the stand thread has not ended" << kStandThreadStopMs
+                   << "ms after its release - waiting for its switch-off.";
+        const QString waiting = tr("The unit's switch-off is still under way; the window waits for it to end.");
+        ui->statusBar->showMessage(waiting);
+        LogMessage(waiting);
+        if (!windowthread::WaitPainted(ended, QDeadlineTimer(qint64(windowthread::LastResortMs())))) {
+            // The last resort: a thread stuck inside the stand library, far beyond anything a stand that
+            // refuses or answers late takes.
+            qWarning() << "ORVTHREAD: thread stop error - termination forced.";
+            const QString said = tr("The stand worker did not end %1 s after the release: it was ended by force.")
+                                     .arg((kStandThreadStopMs + qint64(windowthread::LastResortMs())) / 1000);
+            ui->statusBar->showMessage(said);
+            LogMessage(said, QColor(Qt::red));
+            standThread->terminate();
+            const windowthread::AllowWait allow("a terminated thread, which the system ends at once");
+            standThread->wait();
+            forced = true;
+        }
     }
     // What the thread sent on its way out is still queued for this window, and once the thread is
     // gone its answers no longer name their sender: they are taken now, while the release drops them,

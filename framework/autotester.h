@@ -3,6 +3,7 @@
 // selected test activities in order, reports progress, status lines and result tables, puts
 // questions to the technician in the window thread, and always switches the unit off at the end.
 
+#include "platform/paintedwait.h"
 #include "framework/reportsaver.h"
 #include "operations/unitidentity.h"
 #include "platform/syncedthread.h"
@@ -183,10 +184,10 @@ public:
     // How long after the bound a run that has still not ended is waited for before its thread is ended
     // by force: the last resort for a thread stuck inside the stand library, far beyond anything the
     // stand's own refusals and late answers take.
-    static constexpr unsigned long kStopLastResortMs = 60000;
-    static unsigned long StopLastResortMs() { return stopLastResortMs.load(); }
+    static constexpr unsigned long kStopLastResortMs = windowthread::kLastResortMs;
+    static unsigned long StopLastResortMs() { return windowthread::LastResortMs(); }
     // Tests of the last resort shorten it.
-    static void SetStopLastResortMs(unsigned long ms) { stopLastResortMs = ms; }
+    static void SetStopLastResortMs(unsigned long ms) { windowthread::SetLastResortMs(ms); }
 
     OperationORV* operation = nullptr;
     bool selfPower = false;
@@ -357,7 +358,6 @@ private:
     bool stopRequested = false;
     // The stand time of the first stop request (StandClock::NowMs), -1 before one.
     std::atomic<int64_t> stopAskedMs{-1};
-    static inline std::atomic<unsigned long> stopLastResortMs{kStopLastResortMs};
     mutable std::mutex cancelMutex;
     // The run's operations as a stop reaches them (RequestStop): published by the run once made, taken
     // back before they are deleted; stopsReaching counts the stops reaching them just now.

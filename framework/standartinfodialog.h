@@ -2,6 +2,7 @@
 // The base of every manual test window: its own stand worker thread, the shared supply block of
 // the form, the status lamp, the load lists and the dispatch of the stand's answers.
 
+#include "platform/paintedwait.h"
 #include "framework/qledindicator.h"
 #include "framework/valuesfields.h"
 #include "operations/orvthread.h"
@@ -52,9 +53,9 @@ public:
     static constexpr uint64_t kSupplyRetryMs = 1500;
     // How long after the bound a worker that has still not ended is waited for before it is ended by
     // force: the last resort for a worker stuck inside the stand library. Tests shorten it.
-    static constexpr unsigned long kCloseLastResortMs = 60000;
-    static unsigned long CloseLastResortMs() { return closeLastResortMs.load(); }
-    static void SetCloseLastResortMs(unsigned long ms) { closeLastResortMs = ms; }
+    static constexpr unsigned long kCloseLastResortMs = windowthread::kLastResortMs;
+    static unsigned long CloseLastResortMs() { return windowthread::LastResortMs(); }
+    static void SetCloseLastResortMs(unsigned long ms) { windowthread::SetLastResortMs(ms); }
     // The window's stand worker: its answers (orv_out_data) can be watched from outside.
     ORVThread* StandWorker() { return &thread; }
 
@@ -224,7 +225,6 @@ private:
     QString stopError;
     // The stand time when the close began (StandClock::NowMs).
     uint64_t closeBeganMs = 0;
-    static inline std::atomic<unsigned long> closeLastResortMs{kCloseLastResortMs};
     // The watch of a switch-off sent from the supply switch: the worker's pass count to wait for
     // (0 while its commands still wait).
     QTimer switchOffWatch;

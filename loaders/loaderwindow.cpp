@@ -4,6 +4,7 @@
 #include "framework/look.h"
 #include "framework/settingsscope.h"
 #include "framework/textlines.h"
+#include "platform/paintedwait.h"
 #include "stand/log/logturnover.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -604,6 +606,22 @@ void LoaderWindow::WaitForActiveJob()
 {
     if (!JobRunning())
         return;
+    if (WaitForActiveJob(kStopWaitMs) || !JobRunning())
+        return;
+    // Past the bound the job is in a step its stop does not cut (its switch-off as a rule), or stuck in
+    // an exchange: the window waits for it, painted, and says so, rather than going without it; only
+    // the last resort, far beyond what a stand that refuses or answers late takes, leaves it behind.
+    const QString waiting = QStringLiteral("Работа не остановилась за %1 с после отмены: окно ждёт её окончания")
+                                .arg(kStopWaitMs / 1000);
+    qWarning().noquote() << "Loader: the job has not ended" << kStopWaitMs << "ms after the cancel - waiting for it.";
+    w.status->setText(waiting);
+    AppendLine(logView.get(), waiting, Qt::red);
+    waitedPastBound = true;
+    WaitForActiveJob(windowthread::LastResortMs());
+}
+
+bool LoaderWindow::WaitForActiveJob(unsigned long waitMs)
+{
     // Events are handled meanwhile; the thread sleeps between them. The worker's end quits at once;
     // the check every 50 ms covers an end that came before the connection.
     QEventLoop loop;
@@ -617,8 +635,8 @@ void LoaderWindow::WaitForActiveJob()
     });
     connect(activeWorker.data(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     if (!JobRunning())
-        return;
-    limit.start(kStopWaitMs);
+        return true;
+    limit.start(int(std::min<unsigned long>(waitMs, INT_MAX)));
     check.start(50);
     loop.exec();
     // The worker's end comes from within Qt's finishing code, which may still be running when the
@@ -627,6 +645,7 @@ void LoaderWindow::WaitForActiveJob()
     // as one that did not stop.
     if (limit.isActive() && !activeWorker.isNull())
         activeWorker->WaitOutFinishing();
+    return limit.isActive();
 }
 
 bool LoaderWindow::End()
@@ -658,7 +677,7 @@ QString LoaderWindow::CancelOutcomeText() const
 {
     if (JobRunning())
         return QStringLiteral("Работа не остановилась за %1 с после отмены: окно закрыто, работа завершится без него")
-            .arg(kStopWaitMs / 1000);
+            .arg((kStopWaitMs + (waitedPastBound ? windowthread::LastResortMs() : 0)) / 1000);
     // Only a button job reports its result to the window; a check box's job is a single command.
     if (buttonJobSuccess.isEmpty())
         return QString();

@@ -200,8 +200,11 @@ private:
     void AppendLine(QTextEdit* view, const QString& text, const QColor& color);
     // The technician's choice to keep the extended log.
     static bool ExtendedLogOn();
-    // Handles events until the running job has ended or kStopWaitMs have passed.
+    // Handles events until the running job has ended or kStopWaitMs have passed; past that it says in
+    // the window and the job's log that it waits on, and waits up to windowthread::LastResortMs more.
     void WaitForActiveJob();
+    // Handles events until the running job has ended or waitMs have passed; whether it ended in time.
+    bool WaitForActiveJob(unsigned long waitMs);
     // What a job the technician cancelled by closing the window really did: stopped, ran to its end
     // (well or not) before the stop took effect, or still runs; empty for a job that reports nothing.
     QString CancelOutcomeText() const;
@@ -218,6 +221,8 @@ private:
     std::function<void()> stopActive;
     // The window closed while a job was still running: its close job follows that job.
     bool closeJobPending = false;
+    // The cancel's wait went past kStopWaitMs (WaitForActiveJob).
+    bool waitedPastBound = false;
     // The text of the running button job's success; empty while none runs.
     QString buttonJobSuccess;
 };

@@ -84,4 +84,18 @@ QString RunPainted(const std::function<QString()>& work, const std::function<voi
     return result;
 }
 
+namespace {
+std::atomic<unsigned long> lastResortMs{kLastResortMs};
+} // namespace
+
+unsigned long LastResortMs()
+{
+    return lastResortMs.load();
+}
+
+void SetLastResortMs(unsigned long ms)
+{
+    lastResortMs = ms;
+}
+
 } // namespace windowthread

@@ -25,4 +25,13 @@ bool WaitPainted(const std::function<bool()>& done, QDeadlineTimer deadline = QD
 // tried, however long it takes. work must let no exception escape. Returns what work returned.
 QString RunPainted(const std::function<QString()>& work, const std::function<void()>& meanwhile = nullptr);
 
+// How long past its bound a stop waits (painted, its window saying so) for a thread that has still not
+// ended before it ends it by force: the last resort for a thread stuck inside the stand library, far
+// beyond anything a stand that refuses or answers late takes. One value for every such stop (a
+// tester's, a manual window's close, the main window's release of its stand thread); tests of the
+// last resort shorten it.
+constexpr unsigned long kLastResortMs = 60000;
+unsigned long LastResortMs();
+void SetLastResortMs(unsigned long ms);
+
 } // namespace windowthread

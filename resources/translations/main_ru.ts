@@ -4,6 +4,14 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>The unit&apos;s switch-off is still under way; the window waits for it to end.</source>
+        <translation>Выключение блока ещё идёт; окно ждёт его завершения.</translation>
+    </message>
+    <message>
+        <source>The stand worker did not end %1 s after the release: it was ended by force.</source>
+        <translation>Поток работы со стендом не завершился за %1 с после отключения: он остановлен принудительно.</translation>
+    </message>
+    <message>
         <source>unknown</source>
         <translation>неизвестно</translation>
     </message>

@@ -1,8 +1,11 @@
 #pragma once
 // The main window's connection to unit 1001 with its stand thread stuck in a supply reading that
-// outlasts the stop's wait: whatever ends the connection then has to force the thread's stop.
+// outlasts the stop's wait and its last resort (shortened to kStuckLastResortMs for the whole test
+// program): whatever ends the connection then has to force the thread's stop.
 
 #include "tests/app/mainwindowfixture.h"
+
+#include "platform/paintedwait.h"
 
 #include "tests/support/standsim.h"
 
@@ -24,10 +27,15 @@ constexpr int kSupply = 3;
 constexpr int kReadCurrents = 0x26;
 // BGARN22, node 11, fed on channel 1 by the main window's M1 connection.
 constexpr const char* kSerial = "1001";
+// How long past the stop's bound the stuck thread is waited for before it is ended by force: the
+// reading (25 s) outlasts the two together.
+constexpr unsigned long kStuckLastResortMs = 1000;
 
 class StuckConnectionFixture : protected MainWindowFixture
 {
 protected:
+    StuckConnectionFixture() { windowthread::SetLastResortMs(kStuckLastResortMs); }
+    ~StuckConnectionFixture() { windowthread::SetLastResortMs(windowthread::kLastResortMs); }
     // The window opened on the simulated stand in a folder of the test's own, so that the event log
     // holds this test's connections alone.
     void OpenIn(const QTemporaryDir& work)

@@ -1,9 +1,11 @@
-// The main window's stand thread stuck in an exchange that outlasts the stop's wait: whichever way the
-// connection ends, the thread is stopped by force and the unit's supply is still switched off, from
-// the window, before the window shows the unit off. Where that switch-off fails, the messages say so
-// in red and the unit stays shown as powered until a later Disconnect gets it off.
+// The main window's stand thread stuck in an exchange that outlasts the stop's wait and its last resort
+// (shortened here to a second past the bound): whichever way the connection ends, the thread is stopped
+// by force, the window says so, and the unit's supply is still switched off, from the window, before
+// the window shows the unit off. Where that switch-off fails, the messages say so in red and the unit
+// stays shown as powered until a later Disconnect gets it off.
 //
-// Each row waits out the stop's wait of 10 s of real time (a loader's pause as long again).
+// Each row waits out the stop's wait of 10 s of real time and the last resort's second (a loader's
+// pause as long again).
 
 #include "tests/app/stuckconnection.h"
 
@@ -172,8 +174,14 @@ void TestForcedStop::everyEndSwitchesTheStuckConnectionOff()
     if (opensWindow)
         QVERIFY2(!voltsAtOpen, qPrintable(supplyAtOpen));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
-    if (window)
+    if (window) {
         VerifyShownOff();
+        // Past the bound the window said that it waited, then that the thread was ended by force.
+        const QString messages = Messages();
+        QVERIFY2(messages.contains(QStringLiteral("The unit's switch-off is still under way; the window waits for it to end."))
+                     && messages.contains(QStringLiteral("The stand worker did not end 11 s after the release: it was ended by force.")),
+                 qPrintable(messages));
+    }
 }
 
 void TestForcedStop::aRefusedSwitchOffShowsTheUnitLeftOn()

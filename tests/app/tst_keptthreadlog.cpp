@@ -2,10 +2,12 @@
 // switch-off the supply then refused: the main window keeps that thread to try the switch-off again,
 // and the log goes to the next connection all the same, from its first exchange.
 //
-// Each row waits out the stop's wait of 10 s of real time.
+// Each row waits out the stop's wait of 10 s of real time and the last resort past it, shortened to a
+// second here (the stuck reading lasts 25 s).
 
 #include "tests/app/mainwindowfixture.h"
 
+#include "platform/paintedwait.h"
 #include "stand/standframe.h"
 #include "tests/support/standsim.h"
 #include "tests/support/threadtermination.h"
@@ -64,6 +66,7 @@ private slots:
     {
         if (const char* why = testsupport::ThreadTerminationUnsupported())
             QSKIP(why);
+        windowthread::SetLastResortMs(1000);
         Open();
         QVERIFY(testsupport::OpenStand());
         // The logs of this test alone: the tests' shared folder is written by every test at once.
@@ -73,6 +76,7 @@ private slots:
     }
     void cleanup()
     {
+        windowthread::SetLastResortMs(windowthread::kLastResortMs);
         StandSim_ClearFaults();
         Close();
         folder.reset();

@@ -7,6 +7,7 @@
 #include "loaders/helperfiles.h"
 #include "loaders/loaderthread.h"
 #include "loaders/percentrelay.h"
+#include "platform/paintedwait.h"
 #include "stand/log/logturnover.h"
 #include "stand/orv_library.h"
 #include "stand/supplyrecord.h"
@@ -902,11 +903,25 @@ private slots:
         QCOMPARE(gToldAfterCancel, QStringList{LoaderThread::kStoppedText});
     }
 
-    // The job is still waiting for its first answer when the window gives up waiting for it: the
-    // supply goes off once the job has ended.
+    // The job is still waiting for its first answer at the cancel's bound: the window says so and
+    // waits on for it, and the job ends stopped; or, past the last resort too (shortened here), the
+    // window goes without it. Either way the supply goes off once the job has ended.
+    void closingDuringAJobThatOutlivesTheWaitStillSwitchesTheSupplyOff_data()
+    {
+        QTest::addColumn<unsigned long>("lastResortMs");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("waited for past the bound") << windowthread::kLastResortMs << QString(LoaderThread::kStoppedText);
+        QTest::newRow("past the last resort")
+            << 500ul << QStringLiteral("Работа не остановилась за 10 с после отмены: окно закрыто, работа завершится без него");
+    }
     void closingDuringAJobThatOutlivesTheWaitStillSwitchesTheSupplyOff()
     {
+        QFETCH(unsigned long, lastResortMs);
+        QFETCH(QString, told);
+        windowthread::SetLastResortMs(lastResortMs);
+        const auto restore = qScopeGuard([] { windowthread::SetLastResortMs(windowthread::kLastResortMs); });
         Prepare();
+        const QByteArray logBefore = ReadAll("logs/LogLoaderBDM.html");
         DialogBDM window("1", "5", nullptr);
         Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
         window.show();
@@ -922,8 +937,11 @@ private slots:
         QCOMPARE(PayloadsTo(2).value(1), Bytes({0x02, 0x02}));
         QCOMPARE(PayloadsTo(3), (QList<QByteArray>{Bytes({'N'}), Bytes({0x0D, 0x00})}));
         QCOMPARE(ModuleState(3, "bdm"), Bytes({0}));
-        QCOMPARE(gToldAfterCancel,
-                 QStringList{"Работа не остановилась за 10 с после отмены: окно закрыто, работа завершится без него"});
+        QCOMPARE(gToldAfterCancel, QStringList{told});
+        // The wait past the bound was said in the job's log, before the outcome.
+        const QString log = QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(logBefore.size()));
+        const QString waiting = QStringLiteral("Работа не остановилась за 10 с после отмены: окно ждёт её окончания");
+        QVERIFY2(log.contains(waiting) && log.indexOf(waiting) < log.indexOf(told), qPrintable(log));
     }
 
     // The technician closes the window during a job and confirms the cancel: a box before the window
