@@ -260,15 +260,16 @@ bool ORV_generic_response_parser::IsSuccess() const
 {
     if (commands == nullptr)
         return EndsWithCr();
-    // A stated answer is a success exactly when the module command classes take it: closed, and
-    // carrying the data its statement gives, whatever rule the row's texts follow (a command the log
-    // has no name for among them).
-    const ORV_answer_data* statement = Statement();
-    if (statement != nullptr && statement->IsStated())
-        return EndsWithCr() && statement->IsWhole(nullptr, 0, payload.data() + 1, AnswerDataLength());
+    // An answer the log cannot identify is never a success, even one whose code a module takes and
+    // states (M1's serial line mode, which the log names none for): the log says "unknown response".
     const ORV_command* command = Command();
     if (command == nullptr)
         return false;
+    // A stated answer is a success exactly when the module command classes take it: closed, and
+    // carrying the data its statement gives, whatever rule the row's texts follow.
+    const ORV_answer_data* statement = Statement();
+    if (statement != nullptr && statement->IsStated())
+        return EndsWithCr() && statement->IsWhole(nullptr, 0, payload.data() + 1, AnswerDataLength());
     switch (command->success) {
     case ORV_command::Always:
         return true;

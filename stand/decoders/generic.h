@@ -30,7 +30,7 @@ struct ORV_command
 
 // A micro-controller's command table, shared by its request and response decoder; codes are distinct.
 // Its answers are judged by the module's statements (stand/answers), which also hold the commands that
-// the log names none for ("Unknown command").
+// the log names none for ("Unknown command"); an answer to one of those is never a success.
 struct ORV_vocabulary
 {
     const ORV_command* commands;

@@ -128,6 +128,14 @@ const QVector<Case>& Cases()
         {"unknown code", Bytes({0x20, 0x01}), Bytes({0x20, 0x0D}), {"0x20, 0x01"}, false,
          {"unknown response: 0x20, 0x0d", "неизвестный ответ: 0x20, 0x0d"},
          {"unknown response: 0x20, 0x0d", "неизвестный ответ: 0x20, 0x0d"}},
+        // The serial line's mode: M1 takes it, but the log names no command for it, so even its whole
+        // answer is an unknown response and no success.
+        {"serial line mode", Bytes({0x16, 0x00, 0x04, 0x64, 0x0A}), Bytes({0x16, 0x0D}),
+         {"0x16, 0x00, 0x04, 0x64, 0x0a"}, false, {"unknown response: 0x16, 0x0d", "неизвестный ответ: 0x16, 0x0d"},
+         {"unknown response: 0x16, 0x0d", "неизвестный ответ: 0x16, 0x0d"}},
+        {"ADC request answered as the serial line mode", Bytes({0x06}), Bytes({0x16, 0x0D}), kSkippedOperand, false,
+         {"unknown response: 0x16, 0x0d", "неизвестный ответ: 0x16, 0x0d"},
+         {"unknown response: 0x16, 0x0d", "неизвестный ответ: 0x16, 0x0d"}},
         {"command not known to M1", Bytes({0x0C, 14, 0}), Bytes({'?'}), {"SYNC_LOAD, active", "SYNC_LOAD, активный"},
          false, {"unknown response: command not identified", "неизвестный ответ: команда не была опознана"},
          {"command not identified", "команда не была опознана"}},

@@ -2,7 +2,11 @@
 // the whole answer is a success, and each answer that is not whole (the echo alone, a byte short, a
 // byte over, a count that claims more than follows, no closing 0x0D) is an error, whatever rule the
 // command's texts follow. Checked on the log's events, and on the lines the log writes in both languages.
+// A command the log names none for is never a success, however whole its answer; every code a module's
+// statements hold is in the log's vocabulary but the few listed here.
 #include "stand/answers/answerstatement.h"
+#include "stand/decoders/generic.h"
+#include "stand/log/orv_decoder_map.h"
 #include "stand/log/orv_log_event.h"
 #include "stand/log/orv_log_saver.h"
 #include "stand/standframe.h"
@@ -14,6 +18,9 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
 #include <vector>
 
 using testsupport::Bytes;
@@ -29,6 +36,20 @@ struct Exchange {
     QByteArray answer;  // the frame
     bool whole;
 };
+
+// The codes that a module takes but the log names no command for (it says "Unknown command"): M1's
+// serial line mode. Any other stated code that the log's vocabulary lacks is a gap.
+struct Unnamed {
+    int address;
+    int code;
+};
+const Unnamed kUnnamed[] = {{standframe::AddressM1, 0x16}};
+
+bool IsUnnamed(int address, int code)
+{
+    return std::any_of(std::begin(kUnnamed), std::end(kUnnamed),
+                       [&](const Unnamed& u) { return u.address == address && u.code == code; });
+}
 
 // The entries a request lists for an answer per request entry (the supply's channel readings).
 constexpr int kEntries = 2;
@@ -64,7 +85,7 @@ std::vector<Exchange> Exchanges()
                                      request, FrameBuffer(0, 2, payload), whole});
             };
             const QByteArray whole = WholeData(row.data);
-            add("whole", whole, true, true);
+            add("whole", whole, true, !IsUnnamed(address, code));
             add("not closed", whole, false, false);
             if (row.data.form == ORV_answer_data::AnyLength)
                 continue;
@@ -107,6 +128,8 @@ private slots:
     void initTestCase();
     void cleanup();
 
+    void vocabularies_data();
+    void vocabularies();
     void events_data();
     void events();
     void lines_data();
@@ -125,6 +148,43 @@ void TestLogSuccess::initTestCase()
 void TestLogSuccess::cleanup()
 {
     QCoreApplication::removeTranslator(&russian);
+}
+
+void TestLogSuccess::vocabularies_data()
+{
+    QTest::addColumn<int>("address");
+    for (int address = 1; address <= 6; ++address)
+        QTest::newRow(qPrintable(QStringLiteral("address %1").arg(address))) << address;
+}
+
+// Every code of a module's statements is one the log identifies, but the listed unnamed ones, which the
+// log shows as an unknown command whose whole answer is no success.
+void TestLogSuccess::vocabularies()
+{
+    QFETCH(int, address);
+    const ORV_answer_table* table = orvanswer::TableFor(static_cast<uint8_t>(address));
+    const ORV_vocabulary* vocabulary = ORV_VocabularyFor(static_cast<uint8_t>(address));
+    const ORV_decoder_pair* pair = ORV_DecodersFor(static_cast<uint8_t>(address), 2);
+    QVERIFY(table != nullptr && vocabulary != nullptr && pair != nullptr);
+    for (uint8_t i = 0; i < table->count; ++i) {
+        const int code = table->rows[i].code;
+        const QString what = QStringLiteral("address %1, code 0x%2").arg(address).arg(code, 2, 16, QLatin1Char('0'));
+        const bool named = vocabulary->Find(static_cast<uint8_t>(code)) != nullptr;
+        QVERIFY2(named != IsUnnamed(address, code),
+                 qPrintable(what + (named ? QStringLiteral(": named, yet listed as unnamed")
+                                          : QStringLiteral(": stated, but the log's vocabulary lacks it"))));
+        const QByteArray answer = FrameBuffer(0, 2, Bytes({code}) + WholeData(table->rows[i].data) + '\r');
+        const std::unique_ptr<ORV_generic_response_parser> response(
+            pair->makeResponse(Data(answer), standframe::PayloadLength(Data(answer)), nullptr));
+        QVERIFY2((response->GetCommandIndex() != ORV_generic_response_parser::kUnidentified) == named, qPrintable(what));
+        if (!named)
+            QVERIFY2(!response->IsSuccess(), qPrintable(what + QStringLiteral(": an unidentified answer is a success")));
+    }
+    // The list holds only codes that the module's statements hold.
+    for (const Unnamed& u : kUnnamed) {
+        if (u.address == address)
+            QVERIFY2(table->Find(static_cast<uint8_t>(u.code)) != nullptr, "an unnamed code the module does not take");
+    }
 }
 
 void TestLogSuccess::events_data()
