@@ -79,6 +79,27 @@ QAbstractButton* ButtonText(QWidget* box, const QString& text)
     return nullptr;
 }
 
+// When the window's close events came (spontaneous ones: the window system's), in real ms since start.
+class CloseEventTimes : public QObject
+{
+public:
+    explicit CloseEventTimes(QWidget* window) { window->installEventFilter(this); clock.start(); }
+    QList<qint64> times;
+    QElapsedTimer clock;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && event->spontaneous())
+            times << clock.elapsed();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A close of the window system left in its queue during a painted wait reaches the window within this
+// (real ms): a few of the wait's looks, with room for a loaded machine; the rows' waits last 2.5 s.
+constexpr qint64 kTakenAtOnceMs = 1000;
+
 } // namespace
 
 class TestCloseDuringWaits : public QObject, protected StuckConnectionFixture
@@ -179,10 +200,13 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
     // The close of the row: sent once, at its moment, the supply then refusing or answering again.
     bool sent = false;
     QWidget* const mainWindow = window.get();
+    const CloseEventTimes closeEvents(mainWindow);
+    qint64 sentAt = -1;
     const auto sendAtTheMoment = [&] {
         if (sent)
             return;
         sent = true;
+        sentAt = closeEvents.clock.elapsed();
         if (refuses)
             RefuseEverySupplyCommand();
         else
@@ -323,6 +347,19 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
           int(questions.size()), kept ? "yes" : "no", ended ? qPrintable(supplyAtEnd) : "-",
           qPrintable(testsupport::SupplyState()));
     QVERIFY2(sent, "the row's moment never came");
+    // The desktop's request during a painted wait of the window (the exit's and Disconnect's
+    // switch-off, which wait for a supply reading 2.5 s late) reaches it at once, not once the wait is over.
+    if (how == Kind::Desktop && (at == Moment::ExitSwitchOff || at == Moment::DisconnectWait)) {
+        qint64 takenAfter = -1;
+        for (const qint64 time : closeEvents.times) {
+            if (time >= sentAt) {
+                takenAfter = time - sentAt;
+                break;
+            }
+        }
+        QVERIFY2(takenAfter >= 0 && takenAfter < kTakenAtOnceMs,
+                 qPrintable(QStringLiteral("the close reached the window %1 ms after it was sent").arg(takenAfter)));
+    }
     QVERIFY2(stayedOpen.isEmpty(), qPrintable(QStringLiteral("left open: ") + stayedOpen.join(' ')));
     if (at == Moment::CanJob)
         QVERIFY(jobStarted);
