@@ -28,6 +28,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
+#include <memory>
 
 using namespace apptest;
 using namespace mainwindowtest;
@@ -85,13 +86,27 @@ class CloseEventTimes : public QObject
 public:
     explicit CloseEventTimes(QWidget* window) { window->installEventFilter(this); clock.start(); }
     QList<qint64> times;
+    // Whether the window was still shown at each.
+    QList<bool> shown;
     QElapsedTimer clock;
+
+    // How long after at the first close came, while the window was shown; -1 when none did.
+    qint64 TakenAfter(qint64 at) const
+    {
+        for (int i = 0; i < times.size(); ++i) {
+            if (times[i] >= at)
+                return shown[i] ? times[i] - at : -1;
+        }
+        return -1;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close && event->spontaneous())
+        if (event->type() == QEvent::Close && event->spontaneous()) {
             times << clock.elapsed();
+            shown << static_cast<QWidget*>(watched)->isVisible();
+        }
         return QObject::eventFilter(watched, event);
     }
 };
@@ -350,13 +365,7 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
     // The desktop's request during a painted wait of the window (the exit's and Disconnect's
     // switch-off, which wait for a supply reading 2.5 s late) reaches it at once, not once the wait is over.
     if (how == Kind::Desktop && (at == Moment::ExitSwitchOff || at == Moment::DisconnectWait)) {
-        qint64 takenAfter = -1;
-        for (const qint64 time : closeEvents.times) {
-            if (time >= sentAt) {
-                takenAfter = time - sentAt;
-                break;
-            }
-        }
+        const qint64 takenAfter = closeEvents.TakenAfter(sentAt);
         QVERIFY2(takenAfter >= 0 && takenAfter < kTakenAtOnceMs,
                  qPrintable(QStringLiteral("the close reached the window %1 ms after it was sent").arg(takenAfter)));
     }
@@ -586,6 +595,13 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
     QPointer<QWidget> opened;
     bool firstSent = false;
     bool secondSent = false;
+    // A third close, the desktop's, once the end waits painted (its question answered): it reaches the
+    // window at once, while the window is still shown.
+    const bool asksFirst = run || canJob;
+    const bool thirdRow = Kind(kind) == Kind::Desktop && !refused && !noWait;
+    bool thirdSent = false;
+    qint64 thirdAt = -1;
+    std::unique_ptr<CloseEventTimes> closeEvents;
     QElapsedTimer sinceFirst;
     QStringList questions;
     QStringList boxes;
@@ -657,6 +673,7 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
         }
         firstSent = true;
         opened = modal;
+        closeEvents = std::make_unique<CloseEventTimes>(modal);
         QObject::connect(modal->windowHandle(), &QWindow::visibleChanged, &hides, [&](bool visible) {
             if (visible || hidden)
                 return;
@@ -679,6 +696,13 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
     QObject::connect(&during, &QTimer::timeout, [&] {
         if (firstSent && sinceFirst.elapsed() > 50)
             sendSecond();
+        if (thirdRow && secondSent && !thirdSent && opened != nullptr && opened->isVisible()
+            && QApplication::activeModalWidget() == opened && (!asksFirst || !questions.isEmpty())
+            && sinceFirst.elapsed() > 100) {
+            thirdSent = true;
+            thirdAt = closeEvents->clock.elapsed();
+            SendClose(opened, Kind::Desktop);
+        }
     });
     technician.start();
     during.start();
@@ -691,6 +715,14 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
           int(questions.size()), qPrintable(boxes.join(QLatin1String(" / "))), qPrintable(testsupport::SupplyState()));
     QVERIFY(firstSent);
     QVERIFY(secondSent);
+    if (thirdRow) {
+        QVERIFY2(thirdSent, "the end's wait never came");
+        const qint64 takenAfter = closeEvents->TakenAfter(thirdAt);
+        QVERIFY2(takenAfter >= 0 && takenAfter < kTakenAtOnceMs / 2,
+                 qPrintable(QStringLiteral("the desktop's close during the end's wait reached the window %1 ms after it "
+                                           "was sent (-1: only once the window had gone)")
+                                .arg(takenAfter)));
+    }
     QVERIFY(hidden);
     QVERIFY(opened.isNull() || !opened->isVisible());
     QVERIFY2(shownWithoutItsWindow.isEmpty(), qPrintable(shownWithoutItsWindow.join(QLatin1String(" / "))));
