@@ -283,6 +283,9 @@ void AutoTestDialog::SaveReport()
 {
     if (reportSaver == nullptr)
         return;
+    // A close meanwhile (the painted wait for the word processor takes the window system's closes) is
+    // held until the report is saved: its end then asks nothing of a report that is.
+    const platform::CloseRule::Hold hold(closeRule);
     AppendEventList(tr("Saving report..."));
     ui->SaveReportButton->setEnabled(false);
     ui->CloseButton->setEnabled(false);

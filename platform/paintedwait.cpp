@@ -2,13 +2,22 @@
 
 #include "platform/windowthread.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+// The window system's queue that a wait without user input leaves standing is Qt's own.
+#include <QtGui/private/qguiapplication_p.h>
+#include <qpa/qwindowsysteminterface_p.h>
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
 namespace windowthread {
 
@@ -25,12 +34,61 @@ bool OnEventLoopThread()
     return application != nullptr && QThread::currentThread() == application->thread();
 }
 
+// Whether a key event of the window system goes to a dialog's window, where Escape is its close.
+bool GoesToDialog(QWindow* window)
+{
+    // One without a window goes to the window that has the focus, as Qt hands it.
+    if (window == nullptr)
+        window = QGuiApplication::focusWindow();
+    if (window == nullptr)
+        return false;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == window)
+            return qobject_cast<QDialog*>(widget) != nullptr;
+    }
+    return false;
+}
+
 } // namespace
+
+void TakeWindowSystemCloses()
+{
+    using Queue = QWindowSystemInterfacePrivate;
+    if (!OnEventLoopThread() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+        return;
+    if (Queue::windowSystemEventsQueued() == 0)
+        return;
+    // The whole queue is taken out at once and what stays is put back in front, in its order: events
+    // the window system adds meanwhile come after it, as they would have.
+    std::vector<Queue::WindowSystemEvent*> taken;
+    std::vector<Queue::WindowSystemEvent*> left;
+    while (Queue::WindowSystemEvent* event = Queue::windowSystemEventQueue.takeFirstOrReturnNull()) {
+        bool take = event->type == Queue::Close;
+        if (event->type == Queue::Key) {
+            auto* key = static_cast<Queue::KeyEvent*>(event);
+            take = key->key == Qt::Key_Escape && GoesToDialog(key->window.data());
+        }
+        (take ? taken : left).push_back(event);
+    }
+    for (auto event = left.rbegin(); event != left.rend(); ++event)
+        Queue::windowSystemEventQueue.prepend(*event);
+    // Handed on as Qt's own loop hands them (through the handler that sees the closes Qt drops).
+    for (Queue::WindowSystemEvent* event : taken) {
+        if (Queue::eventHandler != nullptr)
+            Queue::eventHandler->sendEvent(event);
+        else
+            QGuiApplicationPrivate::processWindowSystemEvent(event);
+        delete event;
+    }
+}
 
 bool WaitPainted(const std::function<bool()>& done, QDeadlineTimer deadline, const std::function<void()>& meanwhile)
 {
     const bool loopThread = OnEventLoopThread();
     const auto over = [&] {
+        // A close of the window system is taken at once: the window's close rule holds it or acts.
+        if (loopThread)
+            TakeWindowSystemCloses();
         if (loopThread && meanwhile)
             meanwhile();
         return done() || deadline.hasExpired();

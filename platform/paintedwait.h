@@ -13,7 +13,10 @@ namespace windowthread {
 
 // Waits until done() holds or the deadline has passed: on the window thread it handles all but user
 // input meanwhile, looking at done() and calling meanwhile (when given: a window saying what it waits
-// for) every few milliseconds; done only looks, it never blocks. Off the window thread it waits
+// for) every few milliseconds; done only looks, it never blocks. At each look it takes the window
+// system's closes and a dialog's Escape (TakeWindowSystemCloses), so that a close during any painted
+// wait reaches the window's close handler at once; the window's close rule decides what it does then
+// (platform/closerule.h: a wait of the window holds it, an end under way ignores it). Off the window thread it waits
 // blocked and meanwhile is not called. Where the window thread can run no event loop (an application
 // on its way out, whose loops have been told to end) the rest is waited blocked, and told to the
 // check (WaitOnThisThread). Whether done() held.
@@ -33,5 +36,12 @@ QString RunPainted(const std::function<QString()>& work, const std::function<voi
 constexpr unsigned long kLastResortMs = 60000;
 unsigned long LastResortMs();
 void SetLastResortMs(unsigned long ms);
+
+// On the window thread, during a wait that takes no user input: the window system's queue holds user
+// input back, and with it a close of any window (the title bar's, the desktop's) and Escape. Those
+// are taken out of the queue now, in their order, and handed to Qt as its own loop hands them; Escape
+// only where it goes to a dialog (whose close it is). All other input stays queued, in its order.
+// Nothing off the window thread or without a window system.
+void TakeWindowSystemCloses();
 
 } // namespace windowthread

@@ -266,8 +266,7 @@ void SelfTestDialog::Test7()
             // signals come queued before its end and are taken after it.
             bdmWorker = &worker;
             worker.start();
-            windowthread::WaitPainted([&worker] { return worker.isFinished(); },
-                                      QDeadlineTimer(QDeadlineTimer::Forever), [] { TakeClosesOfTheWait(); });
+            windowthread::WaitPainted([&worker] { return worker.isFinished(); });
             worker.wait();
             bdmWorker = nullptr;
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -20,10 +20,6 @@
 #include <QRegularExpression>
 #include <QtDebug>
 
-// Qt's own window-system queue: a painted wait leaves user input in it, and a close with it.
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qwindowsysteminterface_p.h>
-
 #include <exception>
 
 namespace {
@@ -207,10 +203,8 @@ void SelfTestDialog::RunAway(const std::function<void()>& work, const std::funct
             runningWatch = nullptr;
             return QString();
         },
-        [this, &meanwhile] {
-            // A close during a check is taken at once: it ends the check.
-            if (checkRunning)
-                TakeClosesOfTheWait();
+        [&meanwhile] {
+            // A close during a check is taken at once by the painted wait itself: it ends the check.
             if (meanwhile)
                 meanwhile();
         });
@@ -233,32 +227,6 @@ SelfTestDialog::WholeWork::WholeWork(SelfTestDialog& dialog)
 SelfTestDialog::WholeWork::~WholeWork()
 {
     --dialog.wholeWork;
-}
-
-void SelfTestDialog::TakeClosesOfTheWait()
-{
-    using Queue = QWindowSystemInterfacePrivate;
-    if (Queue::windowSystemEventsQueued() == 0)
-        return;
-    // The whole queue is taken out at once and what stays is put back in front, in its order: events
-    // the window system adds meanwhile come after it, as they would have.
-    std::vector<Queue::WindowSystemEvent*> taken;
-    std::vector<Queue::WindowSystemEvent*> left;
-    while (Queue::WindowSystemEvent* event = Queue::windowSystemEventQueue.takeFirstOrReturnNull()) {
-        const bool close = event->type == Queue::Close;
-        const bool escape = event->type == Queue::Key && static_cast<Queue::KeyEvent*>(event)->key == Qt::Key_Escape;
-        (close || escape ? taken : left).push_back(event);
-    }
-    for (auto event = left.rbegin(); event != left.rend(); ++event)
-        Queue::windowSystemEventQueue.prepend(*event);
-    // Handed on as Qt's own loop hands them (through the handler that sees the closes Qt drops).
-    for (Queue::WindowSystemEvent* event : taken) {
-        if (Queue::eventHandler != nullptr)
-            Queue::eventHandler->sendEvent(event);
-        else
-            QGuiApplicationPrivate::processWindowSystemEvent(event);
-        delete event;
-    }
 }
 
 void SelfTestDialog::RunOnStand(const std::function<void()>& work)

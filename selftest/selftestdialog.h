@@ -141,7 +141,7 @@ private:
     // Runs work (stand exchanges, the stand's pauses) in a thread of its own, with the window's
     // stand operations made first when there are none, while the window thread handles all but user
     // input: the window stays painted and takes no input meanwhile but what a check asks for, and the
-    // window system's closes and Escape, which end a running check (TakeClosesOfTheWait). During a
+    // window system's closes and Escape, which end a running check (windowthread::TakeWindowSystemCloses, at each look of the painted wait). During a
     // check, outside WholeWork, a close of the window cuts the work's waits and stand commands short
     // (StandClock::RunCutByStop) and CheckCut is raised here; work asked after it is not begun. One
     // work at a time: one asked for while another runs (a reading's tick, a value set meanwhile)
@@ -189,11 +189,6 @@ private:
     // A close that the running check holds: said on the status line, the check's open box closed,
     // its waits woken and its stand work cut short (the BDM job stopped).
     void TakeHeldClose(bool first);
-    // From a check's waits (every few milliseconds): the window system's queue holds user input back
-    // while the window thread waits painted, and with it a close of any window (title bar, the
-    // desktop's) and Escape. Those are taken out of the queue now, in their order, and handed to Qt as
-    // any event loop would; all other input stays queued for later, as before.
-    static void TakeClosesOfTheWait();
     // The stop of the running check's stand work: a close of the window has been held.
     bool CloseCuts() const { return closeAsked.load(); }
     // The stand failure that ended a check, said in the stand's own sentence with its numbers, on the

@@ -28,6 +28,7 @@
 #include <qpa/qwindowsysteminterface.h>
 
 #include <functional>
+#include <memory>
 
 using namespace apptest;
 using namespace mainwindowtest;
@@ -78,6 +79,41 @@ QAbstractButton* ButtonText(QWidget* box, const QString& text)
     }
     return nullptr;
 }
+
+// When the window's close events came (spontaneous ones: the window system's), in real ms since start.
+class CloseEventTimes : public QObject
+{
+public:
+    explicit CloseEventTimes(QWidget* window) { window->installEventFilter(this); clock.start(); }
+    QList<qint64> times;
+    // Whether the window was still shown at each.
+    QList<bool> shown;
+    QElapsedTimer clock;
+
+    // How long after at the first close came, while the window was shown; -1 when none did.
+    qint64 TakenAfter(qint64 at) const
+    {
+        for (int i = 0; i < times.size(); ++i) {
+            if (times[i] >= at)
+                return shown[i] ? times[i] - at : -1;
+        }
+        return -1;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Close && event->spontaneous()) {
+            times << clock.elapsed();
+            shown << static_cast<QWidget*>(watched)->isVisible();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A close of the window system left in its queue during a painted wait reaches the window within this
+// (real ms): a few of the wait's looks, with room for a loaded machine; the rows' waits last 2.5 s.
+constexpr qint64 kTakenAtOnceMs = 1000;
 
 } // namespace
 
@@ -179,10 +215,13 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
     // The close of the row: sent once, at its moment, the supply then refusing or answering again.
     bool sent = false;
     QWidget* const mainWindow = window.get();
+    const CloseEventTimes closeEvents(mainWindow);
+    qint64 sentAt = -1;
     const auto sendAtTheMoment = [&] {
         if (sent)
             return;
         sent = true;
+        sentAt = closeEvents.clock.elapsed();
         if (refuses)
             RefuseEverySupplyCommand();
         else
@@ -323,6 +362,13 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
           int(questions.size()), kept ? "yes" : "no", ended ? qPrintable(supplyAtEnd) : "-",
           qPrintable(testsupport::SupplyState()));
     QVERIFY2(sent, "the row's moment never came");
+    // The desktop's request during a painted wait of the window (the exit's and Disconnect's
+    // switch-off, which wait for a supply reading 2.5 s late) reaches it at once, not once the wait is over.
+    if (how == Kind::Desktop && (at == Moment::ExitSwitchOff || at == Moment::DisconnectWait)) {
+        const qint64 takenAfter = closeEvents.TakenAfter(sentAt);
+        QVERIFY2(takenAfter >= 0 && takenAfter < kTakenAtOnceMs,
+                 qPrintable(QStringLiteral("the close reached the window %1 ms after it was sent").arg(takenAfter)));
+    }
     QVERIFY2(stayedOpen.isEmpty(), qPrintable(QStringLiteral("left open: ") + stayedOpen.join(' ')));
     if (at == Moment::CanJob)
         QVERIFY(jobStarted);
@@ -549,6 +595,13 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
     QPointer<QWidget> opened;
     bool firstSent = false;
     bool secondSent = false;
+    // A third close, the desktop's, once the end waits painted (its question answered): it reaches the
+    // window at once, while the window is still shown.
+    const bool asksFirst = run || canJob;
+    const bool thirdRow = Kind(kind) == Kind::Desktop && !refused && !noWait;
+    bool thirdSent = false;
+    qint64 thirdAt = -1;
+    std::unique_ptr<CloseEventTimes> closeEvents;
     QElapsedTimer sinceFirst;
     QStringList questions;
     QStringList boxes;
@@ -620,6 +673,7 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
         }
         firstSent = true;
         opened = modal;
+        closeEvents = std::make_unique<CloseEventTimes>(modal);
         QObject::connect(modal->windowHandle(), &QWindow::visibleChanged, &hides, [&](bool visible) {
             if (visible || hidden)
                 return;
@@ -642,6 +696,13 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
     QObject::connect(&during, &QTimer::timeout, [&] {
         if (firstSent && sinceFirst.elapsed() > 50)
             sendSecond();
+        if (thirdRow && secondSent && !thirdSent && opened != nullptr && opened->isVisible()
+            && QApplication::activeModalWidget() == opened && (!asksFirst || !questions.isEmpty())
+            && sinceFirst.elapsed() > 100) {
+            thirdSent = true;
+            thirdAt = closeEvents->clock.elapsed();
+            SendClose(opened, Kind::Desktop);
+        }
     });
     technician.start();
     during.start();
@@ -654,6 +715,14 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
           int(questions.size()), qPrintable(boxes.join(QLatin1String(" / "))), qPrintable(testsupport::SupplyState()));
     QVERIFY(firstSent);
     QVERIFY(secondSent);
+    if (thirdRow) {
+        QVERIFY2(thirdSent, "the end's wait never came");
+        const qint64 takenAfter = closeEvents->TakenAfter(thirdAt);
+        QVERIFY2(takenAfter >= 0 && takenAfter < kTakenAtOnceMs / 2,
+                 qPrintable(QStringLiteral("the desktop's close during the end's wait reached the window %1 ms after it "
+                                           "was sent (-1: only once the window had gone)")
+                                .arg(takenAfter)));
+    }
     QVERIFY(hidden);
     QVERIFY(opened.isNull() || !opened->isVisible());
     QVERIFY2(shownWithoutItsWindow.isEmpty(), qPrintable(shownWithoutItsWindow.join(QLatin1String(" / "))));

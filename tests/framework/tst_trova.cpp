@@ -12,6 +12,9 @@
 #include "tests/support/closewindow.h"
 
 #include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <qpa/qwindowsysteminterface.h>
 #include <QTextLayout>
 #include <QListWidget>
 #include <QProgressBar>
@@ -142,6 +145,7 @@ private slots:
     void nothingSelectedIsNoPass();
     void standErrorDuringConnection();
     void wordReport();
+    void aCloseDuringTheSaveWaitsForIt();
     void saveFailureKeepsReportUnsaved_data();
     void saveFailureKeepsReportUnsaved();
     void unsupportedUnit();
@@ -425,6 +429,69 @@ void TestTrova::wordReport()
     const QString cell("Power consumption");
     QVERIFY(bytes.contains(QByteArray(reinterpret_cast<const char*>(cell.utf16()), cell.size() * 2)));
     QCOMPARE(window.Close(), QString());
+}
+
+// The desktop's close while the word processor makes the report (the save waits painted for it): held
+// until the report is saved, then the window goes without a question; the close is taken once.
+void TestTrova::aCloseDuringTheSaveWaitsForIt()
+{
+    QVERIFY(QDir().mkpath("bin"));
+    QFile program("bin/soffice");
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    // A slow office that writes the document it was asked for.
+    program.write("#!/bin/sh\nsleep 1\nfor a; do last=$a; done\nname=$(basename \"$last\")\n"
+                  "while [ \"$1\" != --outdir ]; do shift; done\nmkdir -p \"$2\"\n"
+                  "echo document > \"$2/${name%.*}.doc\"\nexit 0\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    const QByteArray path = qgetenv("PATH");
+    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
+    qputenv("PATH", QFile::encodeName(QDir::current().absoluteFilePath("bin")) + ":/usr/bin:/bin");
+    Settings().setValue("typeDoc", true);
+    Window window;
+    window.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.dialog.get()));
+    QVERIFY(window.WaitFinished());
+    int closeEvents = 0;
+    bool sent = false;
+    QElapsedTimer sinceSave;
+    QTimer desktop;
+    desktop.setInterval(5);
+    QObject::connect(&desktop, &QTimer::timeout, [&] {
+        if (!sent && sinceSave.isValid() && sinceSave.elapsed() > 200) {
+            sent = true;
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                window.dialog->windowHandle());
+        }
+    });
+    struct CloseCount : QObject {
+        int& count;
+        explicit CloseCount(int& count) : count(count) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Close && event->spontaneous())
+                ++count;
+            return false;
+        }
+    } counter(closeEvents);
+    window.dialog->installEventFilter(&counter);
+    auto question = AnswerMessageBox(QMessageBox::No);
+    const auto noMoreAnswers = qScopeGuard([&question] { question->cancelled = true; });
+    desktop.start();
+    sinceSave.start();
+    window.Button("SaveReportButton")->click();
+    // Taken during the save, not after it.
+    QVERIFY(sent);
+    QCOMPARE(closeEvents, 1);
+    QVERIFY(window.dialog->isVisible());
+    // The held close comes once the save is over.
+    QVERIFY(QTest::qWaitFor([&window] { return !window.dialog->isVisible(); }, 10000));
+    desktop.stop();
+    question->cancelled = true;
+    QCOMPARE(question->text, QString());
+    QCOMPARE(window.Lines().mid(6), (QStringList{"Saving report...", "Report saved.",
+                                                 SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.doc")}));
+    QCOMPARE(closeEvents, 1);
 }
 
 void TestTrova::saveFailureKeepsReportUnsaved_data()
