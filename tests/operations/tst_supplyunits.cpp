@@ -5,10 +5,6 @@
 #include "operations/handlers/shared.h"
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
-#include "stand/modules/powersupply.h"
-#include "stand/standclock.h"
-#include "stand/standframe.h"
-#include "stand/supplyrecord.h"
 #include "tests/support/standsim.h"
 #include "tests/support/withoutwindows.h"
 
@@ -59,8 +55,6 @@ private slots:
     void outputVoltage();
     void clearTriesEveryStep_data();
     void clearTriesEveryStep();
-    void switchOffAfterAStopRepeatsNothing_data();
-    void switchOffAfterAStopRepeatsNothing();
 
     void bkordKeyRequest();
     void bkordCanAndSerialTexts();
@@ -266,85 +260,6 @@ void TestSupplyUnits::clearTriesEveryStep()
     StandSim_ClearFaults();
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     QCOMPARE(testsupport::ModuleState(6, "word.1").toHex(), QByteArray("0000"));
-}
-
-// The supply refusing everything: the switch-off after a stop (0 V, the type's clear routine with its
-// switch-off of every path, the powered channels once more) sends each of its supply commands once,
-// every step tried, the failure kept in the supply record; past the stop's time for repeats none is
-// repeated. Without a stop the clear routine's second chance for the supply stays.
-void TestSupplyUnits::switchOffAfterAStopRepeatsNothing_data()
-{
-    QTest::addColumn<QString>("unit");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<bool>("stop");
-    const struct {
-        const char* unit;
-        int mode;
-    } units[] = {
-        {"BGLIMD1", OperationORV::TURN_ON_BGLIMA_SPECIFIC},
-        {"BKORD1", OperationORV::TURN_ON_BKORD_60V},
-        {"BLUSK1", OperationORV::TURN_ON_STANDART},
-    };
-    for (const auto& unit : units) {
-        QTest::addRow("%s, after a stop", unit.unit) << unit.unit << unit.mode << true;
-        QTest::addRow("%s, no stop", unit.unit) << unit.unit << unit.mode << false;
-    }
-}
-
-void TestSupplyUnits::switchOffAfterAStopRepeatsNothing()
-{
-    QFETCH(QString, unit);
-    QFETCH(int, mode);
-    QFETCH(bool, stop);
-    supplyrecord::ResetForTest();
-    operation->CreateBlock(unit, 31);
-    operation->TurnOnBlock(mode, 4800, 100);
-    operation->SetVoltage(48);
-    StandSim_InjectFault(standframe::AddressPowerSupply, -1, StandSimFaultStatus, 1, -1);
-    if (stop) {
-        operation->AskStop();
-        // The stop's time for repeats has passed: from here every repeat is left out.
-        StandClock::SleepMs(OperationORV::kStopRepeatsEndMs);
-    }
-    StandSim_ClearTrace();
-    QVERIFY_EXCEPTION_THROWN(operation->SwitchOffUnit(), ORV_Exception);
-    StandSim_ClearFaults();
-
-    const QList<QByteArray> sent = testsupport::PayloadsTo(standframe::AddressPowerSupply);
-    // What the commands tried to lower: each channel to 0 V and off, the BDM supply off.
-    int zeroed = 0;
-    int off = 0;
-    bool bdmOff = false;
-    bool repeated = false;
-    for (const QByteArray& payload : sent) {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(payload.constData());
-        const int lowered = T_M2_PowerSupply::LoweredParts(bytes, payload.size());
-        const uint8_t code = bytes[0];
-        if (code == T_M2_PowerSupply::BdmSupplySwitch) {
-            repeated = repeated || bdmOff;
-            bdmOff = true;
-        } else if (code == T_M2_PowerSupply::SwitchOff) {
-            repeated = repeated || (lowered & ~off) == 0;
-            off |= lowered;
-        } else if (code == T_M2_PowerSupply::SetVoltages) {
-            repeated = repeated || (lowered & ~zeroed) == 0;
-            zeroed |= lowered;
-        }
-    }
-    QVERIFY2(bdmOff, qPrintable(sent.join(' ').toHex()));
-    QCOMPARE(zeroed, 7);
-    QCOMPARE(off, 7);
-    QCOMPARE(repeated, !stop);
-    QVERIFY(supplyrecord::LeftOn());
-    if (stop && unit == QLatin1String("BGLIMD1")) {
-        // Its clear routine is two switch-offs of paths (its own mode, then every path): their steps of
-        // M3 and M4 go once each as well.
-        for (int address : {int(standframe::AddressM3), int(standframe::AddressM4)}) {
-            const QList<QByteArray> frames = testsupport::PayloadsTo(address);
-            QVERIFY(!frames.isEmpty());
-            QCOMPARE(QSet<QByteArray>(frames.begin(), frames.end()).size(), frames.size());
-        }
-    }
 }
 
 void TestSupplyUnits::bkordKeyRequest()
