@@ -476,12 +476,11 @@ void TestORVThread::terminateKeepsTheUnitItFollows()
     // The announcement was taken up (the stop skipped its lines' turn-on) and the stop then switched
     // the unit off as above: without it, a stop that no unit precedes leaves the supply as it is. The
     // path the skipped turn-on would have connected is not released a second time (M1's frame comes
-    // once), and a switch-off after a stop repeats a step it tried only while the repeat fits the
-    // stop's time (which here began half a second earlier), so each frame counts at its first.
+    // once), so a frame that repeats at once counts once.
     const auto once = [](const QStringList& frames) {
         QStringList kept;
         for (const QString& frame : frames) {
-            if (!kept.contains(frame))
+            if (kept.isEmpty() || kept.last() != frame)
                 kept << frame;
         }
         return kept;
