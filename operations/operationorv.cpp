@@ -134,8 +134,6 @@ bool OperationORV::StandFailed() const
 void OperationORV::AskStop()
 {
     unitConnected = 0;
-    if (!stopHandlers.load())
-        stopAskedMs = StandClock::NowMs();
     stopHandlers = true;
     StandClock::WakeWaits();
 }
@@ -262,68 +260,13 @@ void OperationORV::SwitchAll(bool on)
     powerSupply.SwitchChannels(on ? 1 : 0, 7);
 }
 
-struct OperationORV::SwitchOffRun
-{
-    T_M2_PowerSupply::SwitchOffSteps supply;
-    quint32 steps = 0;
-};
-
-// Opens the switch-off's record of the steps it tried, unless a switch-off that encloses this one has.
-class OperationORV::SwitchOffScope
-{
-public:
-    explicit SwitchOffScope(OperationORV& operation)
-        : op(operation)
-        , outermost(operation.switchOffRun == nullptr)
-    {
-        if (!outermost)
-            return;
-        run.supply.mayRepeat = [this] { return op.RepeatFits(); };
-        op.switchOffRun = &run;
-        op.powerSupply.SetSwitchOffSteps(&run.supply);
-    }
-    ~SwitchOffScope()
-    {
-        if (!outermost)
-            return;
-        op.powerSupply.SetSwitchOffSteps(nullptr);
-        op.switchOffRun = nullptr;
-    }
-    SwitchOffScope(const SwitchOffScope&) = delete;
-    SwitchOffScope& operator=(const SwitchOffScope&) = delete;
-
-private:
-    OperationORV& op;
-    const bool outermost;
-    SwitchOffRun run;
-};
-
-bool OperationORV::RepeatFits() const
-{
-    if (!stopHandlers.load())
-        return true;
-    return StandClock::NowMs() + T_M2_PowerSupply::kCommandPauseMs <= stopAskedMs.load() + kStopRepeatsEndMs;
-}
-
-void OperationORV::SwitchOffStep(SwitchOffStepBit step, FirstStandError& first, const std::function<void()>& command)
-{
-    if (switchOffRun != nullptr) {
-        if ((switchOffRun->steps & step) != 0 && !RepeatFits()) {
-            qDebug() << "Switch-off: a step tried already is not repeated after the stop" << quint32(step);
-            return;
-        }
-        switchOffRun->steps |= step;
-    }
-    first.Try(command);
-}
-
 void OperationORV::ReleaseM3(FirstStandError& first)
 {
     uint8_t zeros[6] = {};
-    SwitchOffStep(StepM3PowerLoad, first, [&] { m3.Sync(SYNC_POWER_LOAD, 2, zeros); });
-    SwitchOffStep(StepM3Test, first, [&] { m3.Sync(SYNC_TEST, 2, zeros); });
-    SwitchOffStep(StepM3Contact, first, [&] { m3.Sync(SYNC_CONTACT, 6, zeros); });
-    SwitchOffStep(StepM3Grounding, first, [&] { m3.SetGrounding(0); });
+    first.Try([&] { m3.Sync(SYNC_POWER_LOAD, 2, zeros); });
+    first.Try([&] { m3.Sync(SYNC_TEST, 2, zeros); });
+    first.Try([&] { m3.Sync(SYNC_CONTACT, 6, zeros); });
+    first.Try([&] { m3.SetGrounding(0); });
 }
 
 void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
@@ -344,10 +287,9 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
             supplyOn = false;
         return;
     }
-    const SwitchOffScope run(*this);
     FirstStandError first;
     first.Try([&] { powerSupply.EnableBdmController(0); });
-    SwitchOffStep(StepTerminator, first, [&] { gateway.EnableTerminator(1); });
+    first.Try([&] { gateway.EnableTerminator(1); });
     qDebug().nospace() << "TurnOnBlock(): " << ModeName(mode) << " (" << V << ", " << L << ")";
     lastTurnOnMode = mode;
     // The supply switch stays on through a supply path change that a handler makes inside a powered
@@ -357,13 +299,13 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
 
     switch (mode) {
     case TURN_OFF:
-        SwitchOffStep(StepM4Load, first, [&] { m4.SendLoadWord(0); });
+        first.Try([&] { m4.SendLoadWord(0); });
         Pause(500);
         first.Try([&] { SetThree(PS::Voltage, 0, 0, 0); });
         first.Try([&] { SwitchAll(false); });
-        SwitchOffStep(StepM4Supply, first, [&] { m4.SendSupplyWord(0); });
+        first.Try([&] { m4.SendSupplyWord(0); });
         Pause(500);
-        SwitchOffStep(StepM1Power, first, [&] { m1.SetPowerConnection(0); });
+        first.Try([&] { m1.SetPowerConnection(0); });
         Pause(500);
         switch (CurrentSupplyPath.load()) {
         case SupplyViaM3:
@@ -372,12 +314,12 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
             break;
         case SupplyViaM1:
             qDebug() << "Power off M1";
-            SwitchOffStep(StepM1Power, first, [&] { m1.SetPowerConnection(0); });
+            first.Try([&] { m1.SetPowerConnection(0); });
             break;
         case SupplyViaM1AndM3:
             qDebug() << "Power off M1+M3";
             ReleaseM3(first);
-            SwitchOffStep(StepM1Power, first, [&] { m1.SetPowerConnection(0); });
+            first.Try([&] { m1.SetPowerConnection(0); });
             break;
         default:
             qDebug() << "Power off - no disconnection necessary.";
@@ -394,17 +336,17 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
     case TURN_OFF_BHUMRA_SPECIFIC:
         CurrentSupplyPath = SupplyViaM3;
         first.Try([&] { SwitchAll(false); });
-        SwitchOffStep(StepM4Load, first, [&] { m4.SendLoadWord(0); });
-        SwitchOffStep(StepM4Supply, first, [&] { m4.SendSupplyWord(0); });
-        SwitchOffStep(StepM3Grounding, first, [&] { m3.SetGrounding(0); });
+        first.Try([&] { m4.SendLoadWord(0); });
+        first.Try([&] { m4.SendSupplyWord(0); });
+        first.Try([&] { m3.SetGrounding(0); });
         ReleaseM3(first);
         break;
     case TURN_OFF_SELTA_SPECIFIC:
         CurrentSupplyPath = SupplyViaM1AndM3;
         first.Try([&] { SwitchAll(false); });
-        SwitchOffStep(StepM4Load, first, [&] { m4.SendLoadWord(0); });
-        SwitchOffStep(StepM4Supply, first, [&] { m4.SendSupplyWord(0); });
-        SwitchOffStep(StepM1Power, first, [&] { m1.SetPowerConnection(0); });
+        first.Try([&] { m4.SendLoadWord(0); });
+        first.Try([&] { m4.SendSupplyWord(0); });
+        first.Try([&] { m1.SetPowerConnection(0); });
         ReleaseM3(first);
         break;
     default:
@@ -421,7 +363,6 @@ bool OperationORV::AllOffSinceLastExchange() const
 void OperationORV::SwitchOffPoweredChannels()
 {
     const StandClock::WholeWaits whole;
-    const SwitchOffScope run(*this);
     FirstStandError first;
     ZeroAndSwitchOff(powerSupply.PoweredChannels(), powerSupply.EnabledChannels(), first);
     first.Rethrow();
@@ -447,7 +388,6 @@ void OperationORV::ZeroAndSwitchOff(int zeroed, int switchedOff, FirstStandError
 void OperationORV::SwitchOffLeftOnParts()
 {
     const StandClock::WholeWaits whole;
-    const SwitchOffScope run(*this);
     const supplyrecord::State left = supplyrecord::Current();
     FirstStandError first;
     const int channels = left.parts & supplyrecord::AllChannels;
@@ -460,9 +400,6 @@ void OperationORV::SwitchOffLeftOnParts()
 void OperationORV::SwitchOffUnit()
 {
     const StandClock::WholeWaits whole;
-    // One switch-off: the clear routine's switch-off of every path and the last look at the powered
-    // channels repeat no step the 0 V before them tried, unless the repeat fits the stop's time.
-    const SwitchOffScope run(*this);
     FirstStandError first;
     first.Try([&] { SetVoltage(0); });
     first.Try([&] { TurnOff(); });

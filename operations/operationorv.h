@@ -188,10 +188,6 @@ public:
     // connection (unitConnected), cuts the turn-on and the handler routines (stopHandlers), and wakes
     // every wait that asks either, so each ends now rather than at its next look.
     void AskStop();
-    // A switch-off after a stop repeats none of its steps that would end later than this after the
-    // stop: with the supply refusing, every step once (about 3.5 s with its settle pauses) and the
-    // retries that fit keep a window's close within half of its bound.
-    static constexpr uint64_t kStopRepeatsEndMs = 3000;
     // Set from another thread once the connection's owner is going (a window's close, before it puts
     // back what it changed in the unit): from then on every wait for the unit (HandlerWait) ends at once,
     // the one running included, and its routine goes on, as under the stop; the commands still
@@ -240,30 +236,6 @@ private:
     void SwitchAll(bool on);
     // Sets the channels of zeroed to 0 V and switches those of switchedOff off, each step tried.
     void ZeroAndSwitchOff(int zeroed, int switchedOff, FirstStandError& first);
-    // One switch-off, from its first step to its last (the outermost SwitchOffScope): every step is
-    // tried once; a step it has tried already (a supply command, one of the steps below) is tried
-    // again only while RepeatFits, so that after a stop the retries end within the stop's time.
-    struct SwitchOffRun;
-    class SwitchOffScope;
-    enum SwitchOffStepBit : quint32 {
-        StepTerminator = 1u << 0,
-        StepM4Load = 1u << 1,
-        StepM4Supply = 1u << 2,
-        StepM1Power = 1u << 3,
-        StepM3PowerLoad = 1u << 4,
-        StepM3Test = 1u << 5,
-        StepM3Contact = 1u << 6,
-        StepM3Grounding = 1u << 7,
-    };
-    // Runs a switch-off step of another module than the supply, unless this switch-off tried it already
-    // and a repeat does not fit (RepeatFits).
-    void SwitchOffStep(SwitchOffStepBit step, FirstStandError& first, const std::function<void()>& command);
-    // Whether a step already tried may be tried again: always without a stop; once the stop is asked,
-    // only when a supply command begun now ends within kStopRepeatsEndMs of the stop on the stand's clock.
-    bool RepeatFits() const;
-    SwitchOffRun* switchOffRun = nullptr;
-    // When the stop was asked (AskStop), on the stand's clock.
-    std::atomic<uint64_t> stopAskedMs{0};
     void ReleaseM3(FirstStandError& first);
     // The turn-on modes of TurnOnBlock.
     void TurnOnMode(int mode, quint16 voltage, quint16 currentLimit);

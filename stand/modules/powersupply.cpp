@@ -5,9 +5,6 @@
 #include "stand/supplyrecord.h"
 #include "stand/standframe.h"
 
-#include <QDebug>
-
-#include <algorithm>
 #include <vector>
 
 T_M2_PowerSupply::T_M2_PowerSupply()
@@ -27,10 +24,8 @@ void T_M2_PowerSupply::CommandPause()
 
 void T_M2_PowerSupply::SwitchChannels(int enable, int channelMask)
 {
-    const std::vector<uint8_t> payload = SwitchPayload(enable == 1, channelMask);
-    if (payload[1] != 0 && LeaveOutRepeat(payload.data(), int(payload.size())))
-        return;
     CommandPause();
+    const std::vector<uint8_t> payload = SwitchPayload(enable == 1, channelMask);
     if (payload[1] == 0)
         return;
     if (enable == 1) {
@@ -74,48 +69,6 @@ int T_M2_PowerSupply::LoweredParts(const uint8_t* payload, int length)
         lowered = off ? lowered | part : lowered & ~part;
     }
     return lowered;
-}
-
-bool T_M2_PowerSupply::LeaveOutRepeat(const uint8_t* payload, int length)
-{
-    if (switchOffSteps == nullptr || payload == nullptr || length < kFirstEntry)
-        return false;
-    SwitchOffSteps& steps = *switchOffSteps;
-    const uint8_t code = payload[0];
-    const auto repeatLeftOut = [&steps](bool tried) {
-        if (!tried || (steps.mayRepeat && steps.mayRepeat()))
-            return false;
-        qDebug() << "Power supply: a step this switch-off has tried already is not sent again";
-        return true;
-    };
-    if (code == BdmSupplySwitch) {
-        const bool off = payload[1] == 0;
-        if (off && repeatLeftOut(steps.bdmOff))
-            return true;
-        steps.bdmOff = off;
-        return false;
-    }
-    if (code != SwitchOn && code != SwitchOff && code != SetVoltages)
-        return false;
-    const int count = std::min<int>(payload[1], EntriesHeld(code, length));
-    int lowered = 0;
-    int raised = 0;
-    for (int i = 0; i < count; ++i) {
-        const uint8_t* entry = payload + EntryAt(code, i);
-        if (entry[0] >= 3)
-            continue;
-        const int part = 1 << entry[0];
-        const bool lowers = code == SwitchOff || (code == SetVoltages && entry[1] == 0 && entry[2] == 0);
-        lowered = lowers ? lowered | part : lowered & ~part;
-        raised = lowers ? raised & ~part : raised | part;
-    }
-    int& tried = code == SetVoltages ? steps.zeroed : steps.switchedOff;
-    if (raised == 0 && lowered != 0 && repeatLeftOut((lowered & ~tried) == 0))
-        return true;
-    tried = (tried | lowered) & ~raised;
-    if (code == SwitchOn)
-        steps.zeroed &= ~raised;
-    return false;
 }
 
 int T_M2_PowerSupply::SendSupplyCommand(const uint8_t* payload, uint16_t length)
@@ -162,8 +115,6 @@ void T_M2_PowerSupply::SetChannelValues(int kind, uint8_t count, uint8_t channel
     if (!fits)
         Refuse(payload.data(), static_cast<uint16_t>(payload.size()));
 
-    if (kind == Voltage && LeaveOutRepeat(payload.data(), int(payload.size())))
-        return;
     for (uint8_t i = 0; kind == Voltage && i < count; ++i) {
         if (channels[i] < 3 && values[i] != 0)
             poweredMask |= 1 << channels[i];
@@ -201,10 +152,8 @@ void T_M2_PowerSupply::RequestSupplyVoltage()
 
 void T_M2_PowerSupply::EnableBdmController(uint8_t on)
 {
-    const uint8_t payload[2] = {BdmSupplySwitch, on};
-    if (LeaveOutRepeat(payload, 2))
-        return;
     CommandPause();
+    const uint8_t payload[2] = {BdmSupplySwitch, on};
     // The BDM controller feeds the unit on the BDM plug ("Питание Блока от BDM").
     if (on != 0)
         bdmMayBeOn = true;

@@ -3,7 +3,6 @@
 
 #include "stand/modules/module.h"
 
-#include <functional>
 #include <vector>
 
 class T_M2_PowerSupply : public T_ORV_Module
@@ -104,25 +103,7 @@ public:
     int PoweredChannels() const { return poweredMask; }
     int EnabledChannels() const { return enabledMask; }
 
-    // What one switch-off has tried to lower so far (whether the supply took it or not): while such a
-    // record is set, a command that only lowers what it holds already (channels at 0 V, channels off,
-    // the BDM supply off) is sent again only when mayRepeat says so (a stop's time left); otherwise it
-    // is left out with its pause, and the supply record keeps what the first try found. A command that
-    // raises a part takes that part off the record.
-    struct SwitchOffSteps
-    {
-        int zeroed = 0;
-        int switchedOff = 0;
-        bool bdmOff = false;
-        std::function<bool()> mayRepeat;
-    };
-    void SetSwitchOffSteps(SwitchOffSteps* steps) { switchOffSteps = steps; }
-
 private:
-    // Whether a command is a repeat that the switch-off under way leaves out (SwitchOffSteps); notes in
-    // that record what a command that is sent lowers or raises.
-    bool LeaveOutRepeat(const uint8_t* payload, int length);
-
     // The pause before a command. Work that a stop cuts ends before the pause, not after it: a pause
     // that no command follows would only delay the stop's own switch-off.
     static void CommandPause();
@@ -137,5 +118,4 @@ private:
     int switchedOffMask = 0;
     // The BDM supply asked on by this object and not confirmed off since.
     bool bdmMayBeOn = false;
-    SwitchOffSteps* switchOffSteps = nullptr;
 };
