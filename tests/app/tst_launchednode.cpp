@@ -19,6 +19,7 @@
 #include "tests/support/autotesterrun.h"
 #include "tests/support/filedialog.h"
 #include "tests/support/firmwarefiles.h"
+#include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 
 #include <QComboBox>
@@ -150,6 +151,9 @@ class TestLaunchedNode : public QObject, protected MainWindowFixture
 private slots:
     void init()
     {
+        // A long table: its rows run as several tests side by side (tests/CMakeLists.txt).
+        if (!testsupport::CurrentRowInThisShard())
+            QSKIP("another share's row");
         Open();
         QVERIFY(testsupport::OpenStand());
     }

@@ -18,9 +18,9 @@
 #include "stand/log/orv_log_event.h"
 #include "stand/log/orv_log_saver.h"
 #include "stand/standclock.h"
-#include "tests/support/sanitized.h"
 #include "tests/support/eventloopturns.h"
 #include "tests/support/heldfilelock.h"
+#include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 
 #include <QDir>
@@ -41,20 +41,21 @@ namespace {
 enum class End { Disconnect, ManualWindowClose, ProgramEnd };
 enum class Hold { WithinTheBound, PastTheBound, Never };
 
-constexpr unsigned long kBoundMs = 300;
+constexpr unsigned long kBoundMs = 1000;
 // A hold let go well within the bound (made longer for that row, so that the other program's end
 // comes within it on a loaded machine too), and one let go well after it (after the program's end's
 // wait too).
 constexpr unsigned long kShortHoldBoundMs = 5000;
 constexpr int kShortHoldMs = 100;
 constexpr int kLongHoldMs = 10 * kBoundMs;
-// The longest the window thread may go without a turn of its event loop. A manual window's close
-// takes up to some 120 ms of its own on a loaded machine (the window's widgets deleted in one go, the
-// same with the lock held shortly, long or never); an end that waited for the lock on the window
-// thread would stand still for the bound, 300 ms, or more. Under a sanitizer the window's own work of
-// a Disconnect or the program's end took up to some 120 ms on a loaded machine: allowed 200 ms there.
-constexpr qint64 kStillMs = testsupport::kSanitized ? 200 : 100;
-constexpr qint64 kManualWindowStillMs = 250;
+// The longest the window thread may go without a turn of its event loop. An end that waited for the
+// lock on the window thread would stand still for the bound, 1 s, or more. The window's own work took
+// up to some 120 ms on a loaded machine (a manual window's close deletes its widgets in one go; under
+// a sanitizer a Disconnect or the program's end as well): the bound of its end's wait is made long
+// enough that a loaded machine's delays of that work stay well below the still bound, and a wait on
+// the window thread still passes it.
+constexpr qint64 kStillMs = 800;
+constexpr qint64 kManualWindowStillMs = 800;
 
 // The request lines of the log's exchanges, in the order the log has them.
 QStringList RequestLines(const QString& log)
@@ -97,6 +98,9 @@ class TestLogLockEnds : public QObject, protected StuckConnectionFixture
 private slots:
     void init()
     {
+        // Its rows run as several tests side by side (tests/CMakeLists.txt).
+        if (!testsupport::CurrentRowInThisShard())
+            QSKIP("another share's row");
         work = std::make_unique<QTemporaryDir>();
         OpenIn(*work);
         QVERIFY(QDir().mkpath(QStringLiteral("logs")));
@@ -212,7 +216,7 @@ void TestLogLockEnds::noExchangeIsLostBehindTheLock()
     // A hold let go after the end: its lines are written then, with no end to wait for them.
     if (hold == Hold::PastTheBound && end != End::ProgramEnd) {
         QVERIFY(ORV_log_saver::LinesHeld() > 0);
-        QTRY_VERIFY_WITH_TIMEOUT(!letGo.isActive(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!letGo.isActive(), kLongHoldMs + 10000);
         QTRY_COMPARE_WITH_TIMEOUT(ORV_log_saver::LinesHeld(), int64_t(0), 10000);
     }
     // The program's end, once its windows are gone (as the program's entry ends).

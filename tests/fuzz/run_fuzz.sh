@@ -23,8 +23,9 @@ if ! command -v clang++ >/dev/null; then
   exit 1
 fi
 
-# The target and its share of the time (percent). The decoders take the most arbitrary bytes.
-targets=(fuzz_decoders:40 fuzz_scenario:15 fuzz_handlers:25 fuzz_srecords:20)
+# The target and its share of the time (percent), the longest first (they run side by side, below).
+# The decoders take the most arbitrary bytes.
+targets=(fuzz_decoders:40 fuzz_handlers:25 fuzz_srecords:20 fuzz_scenario:15)
 
 # The decoder tests that hold golden exchanges (their classes derive from the shared golden checks).
 mapfile -t tests < <(grep -l 'golden::DecoderTest' tests/stand/tst_*.cpp | sed -e 's|.*/tst_|test_stand_|' -e 's|\.cpp$||')
@@ -52,6 +53,19 @@ for test in "${tests[@]}"; do
 done
 echo "run_fuzz.sh: $(ls "$decoder_seeds" | wc -l) seeds from the golden exchanges"
 
+# The targets run side by side, as many at a time as there are processors, each for its own share of
+# the time (a fuzzer keeps one processor busy): the same fuzzing as one after another, in about half
+# the time on 2 processors. Each one's output goes to a log of its own, shown when it ends.
+lanes=$(nproc)
+running=0
+failed=0
+# Waits for one target to end; a target that found something (or failed to run) fails the run.
+await_target() {
+  local status=0
+  wait -n || status=$?
+  running=$((running - 1))
+  [ "$status" = 0 ] || failed=1
+}
 for entry in "${targets[@]}"; do
   target="${entry%%:*}"
   share="${entry##*:}"
@@ -65,8 +79,23 @@ for entry in "${targets[@]}"; do
     fuzz_handlers) seeds="$PWD/tests/fuzz/seeds/handlers" ;;
     fuzz_srecords) seeds="$PWD/tests/fuzz/seeds/srecords" ;;
   esac
+  [ "$running" -lt "$lanes" ] || await_target
   echo "run_fuzz.sh: $target for ${time} s"
   # New inputs go to the corpus, which persists between runs.
-  "$folder/bin/$target" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$work/$target/" "$corpus" "$seeds"
+  (
+    status=0
+    "$folder/bin/$target" -max_total_time="$time" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$work/$target/" "$corpus" "$seeds" >"$work/$target/run.log" 2>&1 || status=$?
+    echo "run_fuzz.sh: $target ended (exit status $status):"
+    cat "$work/$target/run.log"
+    exit "$status"
+  ) &
+  running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do
+  await_target
+done
+if [ "$failed" != 0 ]; then
+  echo "run_fuzz.sh: a target found a fault or failed to run; its input is in $work/<target>/" >&2
+  exit 1
+fi

@@ -18,6 +18,7 @@
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/loaderjob.h"
 #include "tests/support/loadersteps.h"
+#include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/textsfit.h"
 #include "tests/support/windowfixture.h"
@@ -326,6 +327,12 @@ private slots:
     {
         QDir::setCurrent(oldCurrent);
         testsupport::CloseStand();
+    }
+    // A long table: its rows run as several tests side by side (tests/CMakeLists.txt).
+    void init()
+    {
+        if (!testsupport::CurrentRowInThisShard())
+            QSKIP("another share's row");
     }
 
     void checks_data()

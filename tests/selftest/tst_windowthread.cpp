@@ -6,13 +6,15 @@
 //
 // Each row is watched three ways: no stand exchange runs on the window thread (the simulated stand's
 // hook tells the thread of each), no wait of the stand's clock does (a watch of that thread's waits),
-// and the longest time the thread's event loop did not turn stays under 450 ms. That bound is below the
-// shortest wait that could land on the thread where it is measured: a slow module's answer (600 ms of
-// real time), and, in the rows at the stand's real speed (the stand clock's scale 1), a supply
-// command's pause and the making of stand operations (500 ms); the bound leaves the most room for the
-// window's own work. The time the thread waited for a processor (a busy machine) is not counted
-// (EventLoopTurns). The other rows run at the tests' speed: there the two watches, which do not depend
-// on time, catch what lands on the window thread.
+// and the longest time the thread's event loop did not turn stays under 1200 ms. That bound is below the
+// shortest wait that could land on the thread where it is measured: a slow module's answer (1.5 s of
+// real time), and, in the rows at a third of the stand's real speed (the stand clock's scale 3), a
+// supply command's pause and the making of stand operations (500 ms of the stand's, 1.5 s of real
+// time). Those waits are made that long so that the bound is out of a loaded machine's reach: the time
+// the thread waited for a processor is not counted (EventLoopTurns), but the window's own work, and a
+// lock it takes that another thread holds while it waits for a processor, took over 450 ms with sixteen
+// sanitized tests on two cores. The other rows run at the tests' speed: there the two watches, which do
+// not depend on time, catch what lands on the window thread.
 
 #include "selftestfixture.h"
 
@@ -22,6 +24,7 @@
 #include "stand/supplyrecord.h"
 #include "tests/support/eventloopturns.h"
 #include "tests/support/heldfilelock.h"
+#include "tests/support/shard.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -40,9 +43,11 @@ using namespace selftest;
 
 namespace {
 
-constexpr qint64 kBoundMs = 450;
+constexpr qint64 kBoundMs = 1200;
 // A slow module's answer, in real time: longer than the bound.
-constexpr int kSlowMs = 600;
+constexpr int kSlowMs = 1500;
+// The stand clock's scale of the rows at the stand's pace: its pauses of 500 ms longer than the bound.
+constexpr double kStandPaceScale = 3;
 const char kEventLog[] = "logs/eventlog.txt";
 const char kLogWait[] = "Waiting for another program to release the exchange log...";
 
@@ -187,6 +192,9 @@ private slots:
     }
     void init()
     {
+        // Its rows run as several tests side by side (tests/CMakeLists.txt).
+        if (!testsupport::CurrentRowInThisShard())
+            QSKIP("another share's row");
         FreshStand();
         windowExchanges = 0;
     }
@@ -221,7 +229,7 @@ void TestSelfTestWindowThread::theWindowThreadNeverStandsStill_data()
     QTest::addColumn<int>("address");
     QTest::addColumn<int>("command");
     QTest::addColumn<int>("skip");
-    // Whether the row runs at the stand's real speed.
+    // Whether the row runs at the stand's pace (a third of its real speed, kStandPaceScale).
     QTest::addColumn<bool>("realSpeed");
     QTest::addColumn<QString>("outcome");
     // Whether the check's end could not switch the supply off (the supply silent).
@@ -266,7 +274,7 @@ void TestSelfTestWindowThread::theWindowThreadNeverStandsStill_data()
                                                                        << row.skip << false << "failed"
                                                                        << (row.address == kSupply);
 
-    // At the stand's real speed: the supply's pauses as the stand is set up and put back, a value set
+    // At the stand's pace: the supply's pauses as the stand is set up and put back, a value set
     // and the readings of the supply's currents (three pauses each) while the dialog is open.
     QTest::newRow("14 at the stand's speed") << 14 << "" << 0 << -1 << 0 << true << "passed" << false;
 }
@@ -289,7 +297,7 @@ void TestSelfTestWindowThread::theWindowThreadNeverStandsStill()
     window->readNodeID(50);
     QLabel* status = window->findChild<QLabel*>(QStringLiteral("StatusLabel"));
     if (realSpeed)
-        StandClock::SetScale(1);
+        StandClock::SetScale(kStandPaceScale);
     TechnicianAtEveryTurn technician(check);
     // On a timer of its own: what the technician starts (a value set) may wait in its own event loop,
     // in which the timer that watches the turns must still run (Qt runs no timer inside its own handler).
@@ -389,7 +397,7 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
 // Another program holds the logs' lock from before the window opens until the window's end says that it
 // waits for it: the window opens (the making of its stand operations pauses for the supply), runs the
 // UART check, whose lines wait in memory for the lock, and goes. The window thread turns throughout, at
-// the stand's real speed, and the window, still in view, says what it waits for; the check's lines
+// the stand's pace (kStandPaceScale), and the window, still in view, says what it waits for; the check's lines
 // reach the log once the lock is free.
 void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitFor()
 {
@@ -402,7 +410,7 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
     if (!held.Held())
         QSKIP(qPrintable(held.Why()));
 
-    StandClock::SetScale(1);
+    StandClock::SetScale(kStandPaceScale);
     QStringList said;
     bool waitSaid = false;
     bool inViewWhenSaid = false;

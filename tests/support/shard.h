@@ -60,4 +60,13 @@ inline bool CurrentFunctionInThisShard(const QObject& test)
     return group == FunctionGroupCount(test) || InThisShard(group);
 }
 
+// For a test whose rows, of all its functions in the order they run, are its groups: whether the row
+// now starting is this run's. Called from init() once per row (each share counts the same rows in the
+// same order), with QSKIP for a row that is another share's.
+inline bool CurrentRowInThisShard()
+{
+    static int row = 0;
+    return InThisShard(row++);
+}
+
 } // namespace testsupport

@@ -23,10 +23,12 @@ using namespace unitrun;
 
 namespace {
 
-// How long a run cancelled at the test's start may take to its end, in real milliseconds. The
-// tests' clock runs a thousand times faster, so a body that sat out its waits after the cancel would
-// still end in seconds: the report and the stand clock's count are what prove it stopped at once.
-constexpr qint64 kEndBoundMs = 5000;
+// How long a run cancelled at the test's start may wait to its end, on the stand's clock: its
+// switch-off's pauses (1 to 4.5 s of the stand's, whole) and no more. A body that sat out its waits
+// after the cancel would wait longer in most tests (the median test waits some 19 s); the stand's clock
+// counts the same however loaded the machine is, where the real time of the end (some 20 ms) took over
+// 5 s with sixteen sanitized tests on two cores.
+constexpr quint64 kAtStartStandMs = 10000;
 
 // Where a row's cancel comes (the names of the rows).
 enum class CancelPoint { AtStart, SecondWait, ThirdWait, LastBeforeFirstTable, AfterFirstTable, LastWait };
@@ -217,9 +219,14 @@ void TestCancelledTests::cancelled()
                                 .arg(waitsLeftMs)));
     }
     QVERIFY(startedAt >= 0 && endedAt >= startedAt);
-    // A test cancelled at its start ends soon (a later cancel is held to the stand clock above).
-    if (cancelPoint == CancelPoint::AtStart)
-        QVERIFY2(endedAt - startedAt <= kEndBoundMs, qPrintable(QString::number(endedAt - startedAt) + " ms"));
+    // A test cancelled at its start ends after its switch-off (a later cancel is held to the waits it
+    // left, above).
+    if (cancelPoint == CancelPoint::AtStart) {
+        QVERIFY2(report.standMsAfterStop <= kAtStartStandMs,
+                 qPrintable(QString("%1 ms of stand time after the cancel (%2 ms of real time)")
+                                .arg(report.standMsAfterStop)
+                                .arg(endedAt - startedAt)));
+    }
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 

@@ -126,10 +126,10 @@ class TestClockStalls : public autotestfixture::FolderPerTest
 
 private slots:
     void initTestCase() { RegisterUnitPackages(); }
-    // The clock verdict's rows share themselves out; every other function runs in the first share.
+    // The clock verdict's rows share themselves out; every other function's rows are shared out in turn.
     void init()
     {
-        if (QByteArray(QTest::currentTestFunction()) != "bwernClockVerdict" && !testsupport::InThisShard(0))
+        if (QByteArray(QTest::currentTestFunction()) != "bwernClockVerdict" && !testsupport::CurrentRowInThisShard())
             QSKIP("another share's");
         StartFolder();
     }
@@ -261,7 +261,7 @@ void TestClockStalls::bwernClockVerdict_data()
     QTest::addColumn<int>("stallMs");     // the process stands still this long before the second read
     QTest::addColumn<QString>("verdict"); // the row's deviation and result cells, a pattern
     // Each row at the bench's speed waits ten real seconds: the rows are shared out over the test's
-    // shares (every other function runs in the first).
+    // shares (every other function's rows in turn, init()).
     int row = 0;
     const auto add = [&row](const char* name, bool benchSpeed, const char* extra, int seconds, int stallMs,
                             const char* verdict) {
