@@ -138,8 +138,10 @@ void TestWindowStandFaults::aFailedPollIsSaidAsTheStands()
     QTRY_VERIFY_WITH_TIMEOUT(serial->text() == QString::number(kSerial) && !current->text().isEmpty(), 30000);
 
     const uint8_t bytes[2] = {static_cast<uint8_t>(code), static_cast<uint8_t>(letter)};
-    const ORV_Exception error(injected ? kFailedExchange : (letter == 'T' ? 0 : kFailedExchange),
-                              static_cast<uint8_t>(address), bytes);
+    // The unit's silence is the gateway's whole letter answer [0x18, 'T'], as the module class raises it.
+    const ORV_Exception error = !injected && letter == 'T'
+                                    ? ORV_Exception::IncompleteAnswer(static_cast<uint8_t>(address), bytes, 2, true)
+                                    : ORV_Exception(kFailedExchange, static_cast<uint8_t>(address), bytes);
     if (injected) {
         StandSim_InjectFault(address, code, StandSimFaultStatus, kFailedExchange, kUntilCleared);
     } else {
