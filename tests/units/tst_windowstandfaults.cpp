@@ -147,6 +147,10 @@ void TestWindowStandFaults::aFailedPollIsSaidAsTheStands()
     } else {
         // What the worker sends for it (tests/units/tst_handlerfaults.cpp holds the worker's side).
         Answer(protocol::StandErrorAnswer(error, ErrorSource::Values));
+        // Taken at once: the readings it could not take are gone now. The real poll goes on and may
+        // answer again before the line is looked at below, as the stand would after a one-off failure.
+        for (const QString& name : gone)
+            QVERIFY2(Widget<QLineEdit>(name)->text().isEmpty(), qPrintable(name + ": " + Widget<QLineEdit>(name)->text()));
     }
     const QString expected = ExpectedStart(error, stands);
     QTRY_VERIFY2_WITH_TIMEOUT(errorLine->text().startsWith(expected),
@@ -167,7 +171,7 @@ void TestWindowStandFaults::aFailedPollIsSaidAsTheStands()
     // stand repeats: they stay gone through the next ones).
     if (injected)
         QTest::qWait(50);
-    for (const QString& name : gone)
+    for (const QString& name : injected ? gone : QStringList())
         QVERIFY2(Widget<QLineEdit>(name)->text().isEmpty(), qPrintable(name + ": " + Widget<QLineEdit>(name)->text()));
     for (const QString& name : kept)
         QVERIFY2(!Widget<QLineEdit>(name)->text().isEmpty(), qPrintable(name));
