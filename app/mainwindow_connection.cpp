@@ -6,7 +6,6 @@
 #include "framework/switchoffnotice.h"
 #include "framework/settingsscope.h"
 #include "framework/unitreply.h"
-#include "app/standerrortext.h"
 #include "app/unitnames.h"
 #include "operations/operationorv.h"
 #include "operations/orvthread.h"
@@ -150,7 +149,7 @@ void MainWindow::SwitchOffAfterForcedStop()
     // The supply is off, but another module failed on the way: an ordinary stand error, said as every
     // stand error of this window is.
     if (!problem.isEmpty())
-        LogMessage(standerrortext::Line(problem), QColor(Qt::red));
+        LogMessage(problem, QColor(Qt::red));
 }
 
 bool MainWindow::SuspendForLoader()
@@ -173,7 +172,7 @@ void MainWindow::LogSupplyLeftOn()
         return;
     leftOnLogged = true;
     const QString line = tr("The program ends with the unit's supply not switched off (%1).")
-                             .arg(standerrortext::Line(left.problem))
+                             .arg(left.problem)
                          + QLatin1Char(' ') + switchoffnotice::SwitchOffAdvice();
     LogMessage(line, QColor(Qt::red));
     // The line waits for the log's writer, which may wait for another program that holds the logs'
@@ -435,9 +434,9 @@ void MainWindow::main_in_data(QString text)
         ReportLibraryProblem();
         // Who failed, in the one sentence of the stand's failure with its numbers beside it; a command
         // the thread refused in its own words as it wrote them.
-        LogMessage(standerrortext::Line(answer.payload), QColor(Qt::red));
+        LogMessage(standprotocol::ErrorLine(answer), QColor(Qt::red));
         // The search's reply that follows it says nothing of the unit.
-        if (searching && standerrortext::IsStandFailure(answer.payload))
+        if (searching && standprotocol::IsStandFailure(answer))
             searchStandFailed = true;
         // A stand error ends a search as an answer does; Disconnect then stops nothing.
         EndSearch();

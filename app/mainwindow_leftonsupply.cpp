@@ -4,7 +4,7 @@
 
 #include "app/mainwindow.h"
 
-#include "app/standerrortext.h"
+#include "stand/standfault.h"
 #include "framework/switchoffnotice.h"
 #include "framework/textlines.h"
 #include "operations/operationorv.h"
@@ -129,7 +129,7 @@ void MainWindow::SwitchOffLeftOn()
             try {
                 operation.SwitchOffLeftOnParts();
             } catch (const ORV_Exception& error) {
-                return standerrortext::Line(error.Description());
+                return standfault::ErrorLine(error);
             }
             return QString();
         };
@@ -172,7 +172,7 @@ void MainWindow::SayRecordAfterSwitchOff()
 void MainWindow::SayLeftOn()
 {
     // The record keeps the stand error's numbers: the sentence of who failed goes before them.
-    LogMessage(switchoffnotice::SwitchOffFailedText(standerrortext::Line(supplyrecord::Current().problem))
+    LogMessage(switchoffnotice::SwitchOffFailedText(supplyrecord::Current().problem)
                    + QLatin1Char(' ')
                    + tr("Press Disconnect to try again."),
                QColor(Qt::red));
@@ -219,7 +219,7 @@ bool MainWindow::ConfirmExitLeftOn()
     if (!supplyrecord::LeftOn())
         return true;
     QMessageBox question(QMessageBox::Warning, tr("Exit"),
-                         switchoffnotice::SwitchOffFailedText(standerrortext::Line(supplyrecord::Current().problem))
+                         switchoffnotice::SwitchOffFailedText(supplyrecord::Current().problem)
                              + QStringLiteral("\n\n")
                              + tr("Close the program anyway?"),
                          QMessageBox::Yes | QMessageBox::No, this);

@@ -113,7 +113,7 @@ StandartInfoDialog::StandartInfoDialog(const QString& displayName, uint devNumbe
             {
                 std::lock_guard<std::mutex> lock(stopErrorMutex);
                 if (stopError.isEmpty())
-                    stopError = read.payload;
+                    stopError = protocol::ErrorLine(read);
             }
             errorWhileStopping = true;
         },
@@ -471,7 +471,7 @@ QString StandartInfoDialog::SwitchSupplyOffHere(bool forced)
         try {
             operation.SwitchOffLeftOnParts();
         } catch (const ORV_Exception& error) {
-            problem = error.Description();
+            problem = standfault::ErrorLine(error);
         }
         operation.GiveUpLog();
         return problem;
@@ -561,7 +561,7 @@ void StandartInfoDialog::ShowErrorAnswer(const QString& text)
     const protocol::Answer answer = protocol::ReadAnswer(text);
     // The readings the failed work could not take do not stand as current: the supply's readouts, the
     // values or the timer answer that the poll would have set.
-    if (answer.standError && standfault::IsStandModuleError(answer.standError->Error())) {
+    if (protocol::IsStandFailure(answer)) {
         switch (answer.standError->source) {
         case ErrorSource::Supply:
             shownSupply.MarkNotCurrent();

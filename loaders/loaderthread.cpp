@@ -119,7 +119,7 @@ QString LoaderThread::StandFailureText() const
 {
     if (standError == nullptr)
         return QString();
-    return standfault::StandFailedSentence(*standError) + QLatin1Char(' ') + standError->Description();
+    return standfault::ErrorLine(*standError);
 }
 
 void LoaderThread::RequestStop()
@@ -207,7 +207,7 @@ QString LoaderThread::SupplyProblem(const uint8_t* payload, int length, int stat
     if (status != 0) {
         // The library's failure is the stand's, said as every stand failure is, its numbers beside it.
         ORV_Exception error(status, standframe::AddressPowerSupply, bytes.data());
-        return standfault::StandFailedSentence(error) + QLatin1Char(' ') + error.Description();
+        return standfault::ErrorLine(error);
     }
     // Status 0 is the library's success: the exchange went through and the supply's answer is what
     // failed, so a stand error "Error status 0" would name no error at all.
@@ -412,7 +412,7 @@ bool LoaderThread::StandFailed(int status, const uint8_t* request, const uint8_t
     // of what was not put back, and leaves the job's result and reason as its steps gave them.
     if (standError == nullptr && !finishing)
         standError = std::make_unique<ORV_Exception>(error);
-    Log(standfault::StandFailedSentence(error) + QLatin1Char(' ') + error.Description(), Qt::red);
+    Log(standfault::ErrorLine(error), Qt::red);
     return FaultOf(status, QStringLiteral("стенд отказал"));
 }
 

@@ -5,6 +5,7 @@
 
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
+#include "stand/standfault.h"
 
 #include <QDebug>
 
@@ -158,7 +159,7 @@ QString ORVThread::ErrorAnswer(const ORV_Exception& error, standprotocol::ErrorS
 
 QString ORVThread::ErrorDescription(const ORV_Exception& error)
 {
-    return error.Description();
+    return standfault::ErrorLine(error);
 }
 
 QString ORVThread::SwitchOffAfterStop(bool all)

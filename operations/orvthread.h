@@ -56,6 +56,8 @@ public:
     // and its text alone. source: the work it came in.
     static QString ErrorAnswer(const ORV_Exception& error,
                                standprotocol::ErrorSource source = standprotocol::ErrorSource::Command);
+    // A stand error as a switch-off's problem says it: the one line of who failed with its numbers
+    // (standfault::ErrorLine), in the language of the thread that asks.
     static QString ErrorDescription(const ORV_Exception& error);
 
     // For a stop that had to be forced: the loop has ended, so its stand operations are free for the

@@ -4,7 +4,6 @@
 #include "stand/standfault.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QStringList>
 
 namespace standprotocol {
@@ -24,22 +23,25 @@ QString Join(QLatin1String prefix, QLatin1String word, const QString& text)
 // What follows the numbers of a stand error answer: its fields, never in words, so never translated.
 constexpr QLatin1String kStandFields = Word("\tSTAND ");
 
-// The fields after kStandFields: status, address, the two data bytes and the source, each a number.
+// The fields after kStandFields: status, address, the two data bytes, the source and the answer's
+// shape (1: the module's whole letter answer [code, letter], 0: any other), each a number.
 std::optional<StandErrorFields> ReadStandFields(const QString& text)
 {
+    constexpr int kFields = 6;
     const QStringList words = text.split(QLatin1Char(' '));
-    if (words.size() != 5)
+    if (words.size() != kFields)
         return std::nullopt;
-    uint numbers[5];
-    for (int i = 0; i < 5; ++i) {
+    uint numbers[kFields];
+    for (int i = 0; i < kFields; ++i) {
         bool number = false;
         numbers[i] = words.at(i).toUInt(&number, 10);
         if (!number)
             return std::nullopt;
     }
-    // Each in its own range, or the answer is no stand error's.
+    // Each in its own range, or the answer is no stand error's; a letter answer is an answer that came
+    // (status 0).
     if (numbers[0] > 0xFFFF || numbers[1] > 0xFF || numbers[2] > 0xFF || numbers[3] > 0xFF
-        || numbers[4] > uint(ErrorSource::Timer))
+        || numbers[4] > uint(ErrorSource::Timer) || numbers[5] > 1 || (numbers[5] == 1 && numbers[0] != 0))
         return std::nullopt;
     StandErrorFields fields;
     fields.status = int(numbers[0]);
@@ -47,6 +49,7 @@ std::optional<StandErrorFields> ReadStandFields(const QString& text)
     fields.bytes[0] = static_cast<uint8_t>(numbers[2]);
     fields.bytes[1] = static_cast<uint8_t>(numbers[3]);
     fields.source = static_cast<ErrorSource>(numbers[4]);
+    fields.letterAnswer = numbers[5] == 1;
     return fields;
 }
 
@@ -236,13 +239,24 @@ QString StandErrorAnswer(const ORV_Exception& error, ErrorSource source)
     const bool fits = error.status >= 0 && error.status <= 0xFFFF && error.address >= 0 && error.address <= 0xFF;
     if (!fits)
         return ErrorAnswer(error.Description());
+    // The answer's shape goes with its bytes: whether the gateway's letter is the unit's is judged by
+    // the whole answer, in the window as in the thread (standfault::IsGatewayLetterAnswer).
+    const bool letterAnswer = error.status == 0 && error.answerLength == 2 && error.letterAnswer;
     return ErrorAnswer(error.Description()) + kStandFields
-           + QStringLiteral("%1 %2 %3 %4 %5").arg(error.status).arg(error.address).arg(byte0).arg(byte1).arg(int(source));
+           + QStringLiteral("%1 %2 %3 %4 %5 %6")
+                 .arg(error.status)
+                 .arg(error.address)
+                 .arg(byte0)
+                 .arg(byte1)
+                 .arg(int(source))
+                 .arg(letterAnswer ? 1 : 0);
 }
 
 ORV_Exception StandErrorFields::Error() const
 {
-    ORV_Exception error(status, static_cast<uint8_t>(address), bytes);
+    // Rebuilt whole: a letter answer as the module class raises it, any other as the numbers say.
+    ORV_Exception error = letterAnswer ? ORV_Exception::IncompleteAnswer(static_cast<uint8_t>(address), bytes, 2, true)
+                                       : ORV_Exception(status, static_cast<uint8_t>(address), bytes);
     error.KeepData();
     return error;
 }
@@ -251,17 +265,12 @@ QString ErrorLine(const Answer& answer)
 {
     if (!answer.standError)
         return answer.payload;
-    const ORV_Exception error = answer.standError->Error();
-    // The unit's failure in standfault's own words for it, the stand's in its one sentence.
-    const QString who = standfault::IsStandModuleError(error)
-                            ? standfault::StandFailedSentence(error)
-                            : QCoreApplication::translate(
-                                  "StandFault",
-                                  QT_TRANSLATE_NOOP("StandFault",
-                                                    "The exchange with the unit through the module %1 (address %2) failed."))
-                                  .arg(error.moduleName)
-                                  .arg(error.address);
-    return who + QLatin1Char(' ') + error.Description();
+    return standfault::ErrorLine(answer.standError->Error());
+}
+
+bool IsStandFailure(const Answer& answer)
+{
+    return answer.standError && standfault::IsStandModuleError(answer.standError->Error());
 }
 
 Answer ReadAnswer(const QString& text)

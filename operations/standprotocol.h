@@ -139,7 +139,11 @@ struct StandErrorFields {
     int address = 0;
     uint8_t bytes[2] = {0, 0};
     ErrorSource source = ErrorSource::Command;
-    // The error again, its module named in the caller's language.
+    // The answer was, by its whole shape, the module's letter answer [code, letter] (status 0): the
+    // only one whose letter may be the unit's (ORV_Exception::letterAnswer, answerLength 2).
+    bool letterAnswer = false;
+    // The error again, whole (its shape too), so that standfault judges it as in the thread; its module
+    // named in the caller's language.
     ORV_Exception Error() const;
 };
 
@@ -155,10 +159,12 @@ struct Answer {
 };
 
 Answer ReadAnswer(const QString& text);
-// What a window says of an error answer, in its language: a stand module's failure as the stand's
-// (standfault::StandFailedSentence), the unit's failure on its bus as the unit's, each followed by
-// the error's numbers; any other error answer's words as they came.
+// What a window says of an error answer, in its language: a stand error in the one line of who failed
+// with its numbers (standfault::ErrorLine); any other error answer's words as they came.
 QString ErrorLine(const Answer& answer);
+// Whether the answer is a stand error that is a stand module's failure (standfault::IsStandModuleError
+// of its fields' error): the unit is not to be blamed for what follows it.
+bool IsStandFailure(const Answer& answer);
 
 // Every answer that starts with kTest.
 bool IsTestAnswer(AnswerKind kind);

@@ -482,7 +482,7 @@ void SelfTestDialog::TellLeftPowered(const QString& problem)
 
 void SelfTestDialog::TellStandFailed(const ORV_Exception& error)
 {
-    ShowStatus(standfault::StandFailedSentence(error) + QLatin1Char(' ') + error.Description(), true);
+    ShowStatus(standfault::ErrorLine(error), true);
 }
 
 void SelfTestDialog::RunCheck(uint number, const std::function<Outcome()>& steps, const Steps& undo)

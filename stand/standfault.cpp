@@ -114,6 +114,16 @@ QString StandFailedSentence(const ORV_Exception& error)
         .arg(WhatFailed(error));
 }
 
+QString ErrorLine(const ORV_Exception& error)
+{
+    const QString who = IsStandModuleError(error)
+                            ? StandFailedSentence(error)
+                            : QCoreApplication::translate("StandFault", WhoFailedText(RunStep::Test, false))
+                                  .arg(error.moduleName)
+                                  .arg(error.address);
+    return who + QLatin1Char(' ') + error.Description();
+}
+
 QString RunStandErrorLine(const ORV_Exception& error, RunStep step, const QString& test)
 {
     auto tr = [](const char* text) { return QCoreApplication::translate("StandFault", text); };

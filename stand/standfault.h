@@ -32,6 +32,15 @@ bool IsGatewayLetterAnswer(const ORV_Exception& error);
 // exchange (status 1)." in the window's language.
 QString StandFailedSentence(const ORV_Exception& error);
 
+// The one line of a stand error wherever it is said outside a run (a window's last error, the main
+// window's answer, the self test, the loaders, the record of a supply left on): who failed in the one
+// sentence, a stand module's failure as the stand's (StandFailedSentence), the unit's exchange through
+// the gateway as the unit's, then the error's numbers (ORV_Exception::Description), in the window's
+// language.
+// "The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete the
+// exchange (status 1). Error status 1; address 3 (Power supply (M2)); error code 34, 1."
+QString ErrorLine(const ORV_Exception& error);
+
 // What the module did, in the window's language, as that sentence says it: "did not complete the
 // exchange (status 1)", "did not know the command", "gave no whole answer to the command", ...
 QString WhatFailed(const ORV_Exception& error);

@@ -1,5 +1,8 @@
 #include "stand/supplyrecord.h"
 
+#include "stand/orv_exception.h"
+#include "stand/standfault.h"
+
 #include <mutex>
 
 namespace supplyrecord {
@@ -22,7 +25,9 @@ State& Record()
 
 } // namespace
 
-void SwitchOffFailed(int parts, const QString& problem)
+namespace {
+
+void Failed(int parts, const QString& problem, std::shared_ptr<const ORV_Exception> error)
 {
     parts &= AllChannels | BdmSupply;
     if (parts == 0)
@@ -31,7 +36,23 @@ void SwitchOffFailed(int parts, const QString& problem)
     State& record = Record();
     record.parts |= parts;
     record.problem = problem;
+    record.error = std::move(error);
     ++record.changes;
+}
+
+} // namespace
+
+void SwitchOffFailed(int parts, const QString& problem)
+{
+    Failed(parts, problem, nullptr);
+}
+
+void SwitchOffFailed(int parts, const ORV_Exception& error)
+{
+    // Its own copy of the bytes: the module's answer buffer is the next exchange's.
+    auto kept = std::make_shared<ORV_Exception>(error);
+    kept->KeepData();
+    Failed(parts, QString(), std::move(kept));
 }
 
 void SwitchedOff(int parts)
@@ -41,25 +62,39 @@ void SwitchedOff(int parts)
     if ((record.parts & parts) == 0)
         return;
     record.parts &= ~parts;
-    if (record.parts == 0)
+    if (record.parts == 0) {
         record.problem.clear();
+        record.error.reset();
+    }
     ++record.changes;
 }
 
 State Current()
 {
-    std::lock_guard<std::mutex> guard(Lock());
-    return Record();
+    State state;
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        state = Record();
+    }
+    // Said in the reader's language, outside the lock: the kept error is never changed, only replaced.
+    if (state.error != nullptr) {
+        ORV_Exception said(*state.error);
+        said.moduleName = ORV_Exception::ModuleName(said.address);
+        state.problem = standfault::ErrorLine(said);
+    }
+    return state;
 }
 
 bool LeftOn()
 {
-    return Current().LeftOn();
+    std::lock_guard<std::mutex> guard(Lock());
+    return Record().LeftOn();
 }
 
 int Channels()
 {
-    return Current().parts & AllChannels;
+    std::lock_guard<std::mutex> guard(Lock());
+    return Record().parts & AllChannels;
 }
 
 void ResetForTest()
@@ -68,6 +103,7 @@ void ResetForTest()
     State& record = Record();
     record.parts = 0;
     record.problem.clear();
+    record.error.reset();
     ++record.changes;
 }
 

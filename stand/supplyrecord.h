@@ -6,6 +6,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+
+class ORV_Exception;
 
 namespace supplyrecord {
 
@@ -16,9 +19,12 @@ enum Part : int { Channel0 = 1, Channel1 = 2, Channel2 = 4, AllChannels = 7, Bdm
 struct State {
     // The parts a switch-off could not confirm off.
     int parts = 0;
-    // Why the last switch-off that failed failed (a stand error's description); empty when nothing is
-    // left on.
+    // Why the last switch-off that failed failed, as every reader says it: a stand error in the one
+    // line of who failed with its numbers (standfault::ErrorLine), made when the record is read, so in
+    // the reader's language; else the writer's own words. Empty when nothing is left on.
     QString problem;
+    // The stand error itself when a stand error was the reason (its bytes kept), else null.
+    std::shared_ptr<const ORV_Exception> error;
     // Counts every change, so that a reader can tell whether anything happened since it last looked.
     uint64_t changes = 0;
 
@@ -28,6 +34,9 @@ struct State {
 // A command that was to switch these parts off (0 V, a channel switched off, the BDM supply off) failed
 // for this problem: they may still feed the unit.
 void SwitchOffFailed(int parts, const QString& problem);
+// The same for a stand error: the record keeps the error itself, and each reader says it in its own
+// language.
+void SwitchOffFailed(int parts, const ORV_Exception& error);
 // The stand confirmed these parts off (0 V or switched off): they feed nothing any more.
 void SwitchedOff(int parts);
 

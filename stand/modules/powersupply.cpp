@@ -86,8 +86,7 @@ int T_M2_PowerSupply::SendSupplyCommand(const uint8_t* payload, uint16_t length)
         SendCommand(payload, length);
     } catch (const ORV_Exception& error) {
         const int mayBeOn = poweredMask | enabledMask | (bdmMayBeOn ? supplyrecord::BdmSupply : 0);
-        supplyrecord::SwitchOffFailed(parts & (mayBeOn | supplyrecord::Current().parts) & ~switchedOffMask,
-                                      error.Description());
+        supplyrecord::SwitchOffFailed(parts & (mayBeOn | supplyrecord::Current().parts) & ~switchedOffMask, error);
         throw;
     }
     supplyrecord::SwitchedOff(parts);

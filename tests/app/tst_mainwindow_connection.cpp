@@ -4,6 +4,8 @@
 
 #include "tests/app/mainwindowfixture.h"
 
+#include "operations/standprotocol.h"
+#include "stand/orv_exception.h"
 #include "stand/orv_library.h"
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/heldfilelock.h"
@@ -78,11 +80,30 @@ private slots:
                                           << false << "No unit with serial number 4711 answered.";
         // What failed, without the protocol's word: a stand error in the one sentence of the stand's
         // failure with its numbers beside it; the thread's own words as it wrote them.
-        QTest::newRow("stand error") << "ERROR Error status 7; address 3 (Power supply (M2)); error code 34, 1." << ""
-                                     << "" << "" << ":/img/Close.png" << false
-                                     << "The stand failed, not the unit: its module Power supply (M2) (address 3) did "
-                                        "not complete the exchange (status 7). Error status 7; address 3 (Power supply "
-                                        "(M2)); error code 34, 1.";
+        const uint8_t supplyBytes[2] = {34, 1};
+        QTest::newRow("stand error")
+            << standprotocol::StandErrorAnswer(ORV_Exception(7, 3, supplyBytes), standprotocol::ErrorSource::Command)
+            << "" << "" << "" << ":/img/Close.png" << false
+            << "The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete the exchange "
+               "(status 7). Error status 7; address 3 (Power supply (M2)); error code 34, 1.";
+        // The gateway's 'T' is the unit's silence only in its whole letter answer, as the thread judged it.
+        const uint8_t silent[2] = {0x18, 'T'};
+        const QString silentNumbers = "Error status 0; address 1 (Gateway CAN (M2)); error code 24, 84.";
+        QTest::newRow("the unit silent through the gateway")
+            << standprotocol::StandErrorAnswer(ORV_Exception::IncompleteAnswer(1, silent, 2, true),
+                                               standprotocol::ErrorSource::Command)
+            << "" << "" << "" << ":/img/Close.png" << false
+            << "The exchange with the unit through the module Gateway CAN (M2) (address 1) failed. " + silentNumbers;
+        QTest::newRow("a 'T' in an answer cut short")
+            << standprotocol::StandErrorAnswer(ORV_Exception::IncompleteAnswer(1, silent, 4, false),
+                                               standprotocol::ErrorSource::Command)
+            << "" << "" << "" << ":/img/Close.png" << false
+            << "The stand failed, not the unit: its module Gateway CAN (M2) (address 1) gave no whole answer to the "
+               "command. " + silentNumbers;
+        // The thread's numbers without their fields name no module: the words as they came.
+        QTest::newRow("numbers alone") << "ERROR Error status 7; address 3 (Power supply (M2)); error code 34, 1."
+                                       << "" << "" << "" << ":/img/Close.png" << false
+                                       << "Error status 7; address 3 (Power supply (M2)); error code 34, 1.";
         QTest::newRow("refused command") << "ERROR 7 3 PowerSupply 0x22 0x01" << "" << "" << "" << ":/img/Close.png"
                                          << false << "7 3 PowerSupply 0x22 0x01";
         QTest::newRow("other answer") << "TEST VALUES 1 2" << "" << "" << "" << ":/img/info_32.png" << false << "";

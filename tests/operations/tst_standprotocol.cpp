@@ -338,42 +338,76 @@ void TestStandProtocol::standErrorFields_data()
     QTest::addColumn<bool>("fields");  // read as a stand error's
     QTest::addColumn<QString>("payload");
     QTest::addColumn<QString>("line"); // what a window says of it (ErrorLine)
+    QTest::addColumn<bool>("standFailure");
 
+    const QString standSays = "The stand failed, not the unit: its module ";
+    const QString unitSays = "The exchange with the unit through the module Gateway CAN (M2) (address 1) failed. ";
     const uint8_t supplyRead[2] = {0x26, 3};
-    const uint8_t unitSilent[2] = {0x18, 'T'};
     const QString supplyNumbers = "Error status 9; address 3 (Power supply (M2)); error code 38, 3.";
     QTest::newRow("a stand module's") << StandErrorAnswer(ORV_Exception(9, 3, supplyRead), ErrorSource::Supply) << true
                                       << supplyNumbers
-                                      << "The stand failed, not the unit: its module Power supply (M2) (address 3) did not "
-                                         "complete the exchange (status 9). "
-                                             + supplyNumbers;
-    const QString unitNumbers = "Error status 0; address 1 (Gateway CAN (M2)); error code 24, 84.";
-    QTest::newRow("the unit's") << StandErrorAnswer(ORV_Exception(0, 1, unitSilent), ErrorSource::Values) << true
-                                << unitNumbers
-                                << "The exchange with the unit through the module Gateway CAN (M2) (address 1) failed. "
-                                       + unitNumbers;
+                                      << standSays + "Power supply (M2) (address 3) did not complete the exchange "
+                                                     "(status 9). " + supplyNumbers
+                                      << true;
+    const uint8_t unknown[2] = {'?', 0};
+    const QString unknownNumbers = "Error status 0; address 1 (Gateway CAN (M2)); error code 63, 0.";
+    QTest::newRow("the gateway did not know the command")
+        << StandErrorAnswer(ORV_Exception::IncompleteAnswer(1, unknown, 1, false), ErrorSource::Command) << true
+        << unknownNumbers << standSays + "Gateway CAN (M2) (address 1) did not know the command. " + unknownNumbers
+        << true;
+    // The gateway's letters of the unit ('T' silent, 'A' aborted, 'N' bus off) are the unit's only in the
+    // gateway's whole letter answer [code, letter]; the same bytes in an answer cut short, over-counted,
+    // not of that shape or not come at all are the stand's.
+    for (const char letter : {'T', 'A', 'N'}) {
+        const uint8_t bytes[2] = {0x18, uint8_t(letter)};
+        const QString numbers = QStringLiteral("Error status 0; address 1 (Gateway CAN (M2)); error code 24, %1.")
+                                    .arg(int(letter));
+        const QString cut = standSays + "Gateway CAN (M2) (address 1) gave no whole answer to the command. " + numbers;
+        QTest::addRow("[0x18, %c] whole: the unit's", letter)
+            << StandErrorAnswer(ORV_Exception::IncompleteAnswer(1, bytes, 2, true), ErrorSource::Values) << true
+            << numbers << unitSays + numbers << false;
+        QTest::addRow("[0x18, %c] and more: the stand's", letter)
+            << StandErrorAnswer(ORV_Exception::IncompleteAnswer(1, bytes, 4, false), ErrorSource::Values) << true
+            << numbers << cut << true;
+        QTest::addRow("[0x18, %c] of another shape: the stand's", letter)
+            << StandErrorAnswer(ORV_Exception::IncompleteAnswer(1, bytes, 2, false), ErrorSource::Values) << true
+            << numbers << cut << true;
+        QTest::addRow("[0x18, %c] counted as a letter, more came: the stand's", letter)
+            << StandErrorAnswer(ORV_Exception::IncompleteAnswer(1, bytes, 3, true), ErrorSource::Values) << true
+            << numbers << cut << true;
+        QTest::addRow("[0x18, %c] as numbers alone: the stand's", letter)
+            << StandErrorAnswer(ORV_Exception(0, 1, bytes), ErrorSource::Values) << true << numbers << cut << true;
+    }
     QTest::newRow("words alone") << ErrorAnswer("NodeID 300 is no CAN node id.") << false
-                                 << "NodeID 300 is no CAN node id." << "NodeID 300 is no CAN node id.";
-    // Fields out of their ranges, or not five numbers, are no stand error's: the text stays whole.
-    for (const char* fields : {"9 3 256 1 1", "9 256 38 1 1", "65536 3 38 1 1", "9 3 38 1 5", "9 3 38 1", "9 3 38 1 1 1",
-                               "9 3 x 1 1", "-1 3 38 1 1"}) {
+                                 << "NodeID 300 is no CAN node id." << "NodeID 300 is no CAN node id." << false;
+    // The thread's numbers without their fields say no module: they are the thread's words as they came.
+    QTest::newRow("numbers without fields") << ErrorAnswer(supplyNumbers) << false << supplyNumbers << supplyNumbers
+                                            << false;
+    // Fields out of their ranges, or not six numbers, are no stand error's: the text stays whole. A letter
+    // answer is an answer that came: with a status it is no stand error's either.
+    for (const char* fields : {"9 3 256 1 1 0", "9 256 38 1 1 0", "65536 3 38 1 1 0", "9 3 38 1 5 0", "9 3 38 1 1",
+                               "9 3 38 1 1 0 1", "9 3 x 1 1 0", "-1 3 38 1 1 0", "0 1 24 84 2 2", "1 1 24 84 2 1",
+                               "0 1 24 84 2 -1"}) {
         const QString text = QStringLiteral("ERROR numbers\tSTAND ") + QLatin1String(fields);
-        QTest::addRow("fields %s", fields) << text << false << text.mid(6) << text.mid(6);
+        QTest::addRow("fields %s", fields) << text << false << text.mid(6) << text.mid(6) << false;
     }
 }
 
-// A stand error answer carries the error's fields beside its numbers; a window makes its line from them.
+// A stand error answer carries the error's fields beside its numbers; a window makes its line from them
+// and judges who failed as the thread did.
 void TestStandProtocol::standErrorFields()
 {
     QFETCH(QString, text);
     QFETCH(bool, fields);
     QFETCH(QString, payload);
     QFETCH(QString, line);
+    QFETCH(bool, standFailure);
     const Answer answer = ReadAnswer(text);
     QCOMPARE(answer.kind, AnswerKind::Error);
     QCOMPARE(answer.standError.has_value(), fields);
     QCOMPARE(answer.payload, payload);
     QCOMPARE(ErrorLine(answer), line);
+    QCOMPARE(IsStandFailure(answer), standFailure);
 }
 
 QTEST_APPLESS_MAIN(TestStandProtocol)

@@ -381,7 +381,9 @@ private slots:
         QVERIFY2(supplyAtEnd.contains(QLatin1String(check == 6 ? "48.00 V on" : "45.00 V on")), qPrintable(supplyAtEnd));
         QCOMPARE(RowOutcome(window.get(), check), QStringLiteral("failed"));
         const QString said = status->text();
-        QVERIFY2(said.startsWith(QLatin1String("The unit's supply could not be switched off. Error status 4; address 3")),
+        QVERIFY2(said.startsWith(QLatin1String("The unit's supply could not be switched off. The stand failed, not the "
+                                               "unit: its module Power supply (M2) (address 3) did not complete the "
+                                               "exchange (status 4). Error status 4; address 3")),
                  qPrintable(said));
         QVERIFY2(said.endsWith(QLatin1String("The unit may still be powered: switch the supply off at the stand.")),
                  qPrintable(said));
@@ -443,7 +445,10 @@ private slots:
         StandSim_ClearFaults();
         const supplyrecord::State left = supplyrecord::Current();
         QCOMPARE(left.parts, int(supplyrecord::Channel1));
-        QVERIFY2(left.problem.startsWith(QLatin1String("Error status 4; address 3")), qPrintable(left.problem));
+        QVERIFY2(left.problem.startsWith(QLatin1String("The stand failed, not the unit: its module Power supply (M2) "
+                                                       "(address 3) did not complete the exchange (status 4). Error "
+                                                       "status 4; address 3")),
+                 qPrintable(left.problem));
         const QString said = switchoffnotice::SwitchOffFailedText(left.problem);
         QCOMPARE(status->text(), said);
         QCOMPARE(status->styleSheet(), QStringLiteral("color: rgb(255, 0, 0)"));

@@ -5,6 +5,7 @@
 // read from its payload alone, so the module and the loaders' raw frames write the record alike.
 #include "stand/modules/powersupply.h"
 #include "stand/orv_exception.h"
+#include "stand/standfault.h"
 #include "stand/supplyrecord.h"
 #include "tests/support/standsim.h"
 
@@ -107,7 +108,10 @@ void TestSupplyRecord::commandsWriteTheRecord()
     try {
         call(supply);
     } catch (const ORV_Exception& error) {
-        problem = error.Description();
+        // Every reader says it as the one line of the stand's failure, its numbers beside it.
+        problem = standfault::ErrorLine(error);
+        QVERIFY2(problem.startsWith(QLatin1String("The stand failed, not the unit: its module Power supply (M2)")),
+                 qPrintable(problem));
     }
     QCOMPARE(problem.isEmpty(), refusedCommand < 0);
     const supplyrecord::State state = supplyrecord::Current();

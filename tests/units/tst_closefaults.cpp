@@ -256,7 +256,7 @@ void TestCloseFaults::everyWindowTellsAndKeepsTurning()
         // The supply fed nothing that the stand's record knows of (a unit fed by its test texts
         // alone): the stand error is said as one, with no claim that the unit may be powered.
         QCOMPARE(closed.boxes.size(), 1);
-        QVERIFY2(closed.boxes.first().startsWith(QStringLiteral("Last error: Error status ")),
+        QVERIFY2(closed.boxes.first().startsWith(QStringLiteral("Last error: The stand failed, not the unit: its module ")),
                  qPrintable(closed.boxes.first()));
         QCOMPARE(closed.loggedTimes, 0);
         // And indeed nothing feeds the unit: every channel at 0 V or switched off.

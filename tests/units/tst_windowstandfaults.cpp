@@ -138,13 +138,19 @@ void TestWindowStandFaults::aFailedPollIsSaidAsTheStands()
     QTRY_VERIFY_WITH_TIMEOUT(serial->text() == QString::number(kSerial) && !current->text().isEmpty(), 30000);
 
     const uint8_t bytes[2] = {static_cast<uint8_t>(code), static_cast<uint8_t>(letter)};
-    const ORV_Exception error(injected ? kFailedExchange : (letter == 'T' ? 0 : kFailedExchange),
-                              static_cast<uint8_t>(address), bytes);
+    // The unit's silence is the gateway's whole letter answer [0x18, 'T'], as the module class raises it.
+    const ORV_Exception error = !injected && letter == 'T'
+                                    ? ORV_Exception::IncompleteAnswer(static_cast<uint8_t>(address), bytes, 2, true)
+                                    : ORV_Exception(kFailedExchange, static_cast<uint8_t>(address), bytes);
     if (injected) {
         StandSim_InjectFault(address, code, StandSimFaultStatus, kFailedExchange, kUntilCleared);
     } else {
         // What the worker sends for it (tests/units/tst_handlerfaults.cpp holds the worker's side).
         Answer(protocol::StandErrorAnswer(error, ErrorSource::Values));
+        // Taken at once: the readings it could not take are gone now. The real poll goes on and may
+        // answer again before the line is looked at below, as the stand would after a one-off failure.
+        for (const QString& name : gone)
+            QVERIFY2(Widget<QLineEdit>(name)->text().isEmpty(), qPrintable(name + ": " + Widget<QLineEdit>(name)->text()));
     }
     const QString expected = ExpectedStart(error, stands);
     QTRY_VERIFY2_WITH_TIMEOUT(errorLine->text().startsWith(expected),
@@ -165,7 +171,7 @@ void TestWindowStandFaults::aFailedPollIsSaidAsTheStands()
     // stand repeats: they stay gone through the next ones).
     if (injected)
         QTest::qWait(50);
-    for (const QString& name : gone)
+    for (const QString& name : injected ? gone : QStringList())
         QVERIFY2(Widget<QLineEdit>(name)->text().isEmpty(), qPrintable(name + ": " + Widget<QLineEdit>(name)->text()));
     for (const QString& name : kept)
         QVERIFY2(!Widget<QLineEdit>(name)->text().isEmpty(), qPrintable(name));
