@@ -489,7 +489,7 @@ void TestTrova::aCloseDuringTheSaveWaitsForIt()
     desktop.stop();
     question->cancelled = true;
     QCOMPARE(question->text, QString());
-    QCOMPARE(window.Lines().mid(6), (QStringList{"Saving report...", "Report saved.",
+    QCOMPARE(window.Lines().mid(7), (QStringList{"Saving report...", "Report saved.",
                                                  SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.doc")}));
     QCOMPARE(closeEvents, 1);
 }
