@@ -260,13 +260,95 @@ void OperationORV::SwitchAll(bool on)
     powerSupply.SwitchChannels(on ? 1 : 0, 7);
 }
 
+struct OperationORV::SwitchOffRun
+{
+    T_M2_PowerSupply::SwitchOffSteps supply;
+    quint32 done = 0;
+    quint32 failed = 0;
+    // The thread's waited stand time (StandClock::ThreadWaitedMs) when this switch-off first saw the
+    // stop; UINT64_MAX before.
+    uint64_t stopSeenAtMs = UINT64_MAX;
+    // Whether the stop is asked; the stand time spent since is counted from the first time it is.
+    bool SeesStop(const OperationORV& op)
+    {
+        if (!op.stopHandlers.load())
+            return false;
+        if (stopSeenAtMs == UINT64_MAX)
+            stopSeenAtMs = StandClock::ThreadWaitedMs();
+        return true;
+    }
+};
+
+// Opens the switch-off's record of its steps, unless a switch-off that encloses this one has.
+class OperationORV::SwitchOffScope
+{
+public:
+    explicit SwitchOffScope(OperationORV& operation)
+        : op(operation)
+        , outermost(operation.switchOffRun == nullptr)
+    {
+        if (!outermost)
+            return;
+        run.SeesStop(op);
+        run.supply.stopAsked = [this] { return run.SeesStop(op); };
+        run.supply.mayRepeat = [this](bool channels) {
+            return op.RepeatFits(channels ? 0 : kOtherRepeatReserveMs);
+        };
+        op.switchOffRun = &run;
+        op.powerSupply.SetSwitchOffSteps(&run.supply);
+    }
+    ~SwitchOffScope()
+    {
+        if (!outermost)
+            return;
+        op.powerSupply.SetSwitchOffSteps(nullptr);
+        op.switchOffRun = nullptr;
+    }
+    SwitchOffScope(const SwitchOffScope&) = delete;
+    SwitchOffScope& operator=(const SwitchOffScope&) = delete;
+
+private:
+    OperationORV& op;
+    const bool outermost;
+    SwitchOffRun run;
+};
+
+bool OperationORV::RepeatFits(uint64_t reserveMs) const
+{
+    if (switchOffRun == nullptr || !switchOffRun->SeesStop(*this))
+        return true;
+    const uint64_t spentMs = StandClock::ThreadWaitedMs() - switchOffRun->stopSeenAtMs;
+    return spentMs + T_M2_PowerSupply::kCommandPauseMs + reserveMs <= kStopSwitchOffMs;
+}
+
+bool OperationORV::SwitchOffStep(SwitchOffStepBit step, FirstStandError& first, const std::function<void()>& command)
+{
+    if (switchOffRun != nullptr && switchOffRun->SeesStop(*this)) {
+        if ((switchOffRun->done & step) != 0) {
+            qDebug() << "Switch-off: left out, it went through in this switch-off already" << quint32(step);
+            return false;
+        }
+        if ((switchOffRun->failed & step) != 0 && !RepeatFits(kOtherRepeatReserveMs)) {
+            qDebug() << "Switch-off: a failed step is not tried again, its repeat would end past the stop's time"
+                     << quint32(step);
+            return false;
+        }
+    }
+    const bool ok = first.Try(command);
+    if (switchOffRun != nullptr) {
+        switchOffRun->done = ok ? switchOffRun->done | step : switchOffRun->done & ~step;
+        switchOffRun->failed = ok ? switchOffRun->failed & ~step : switchOffRun->failed | step;
+    }
+    return true;
+}
+
 void OperationORV::ReleaseM3(FirstStandError& first)
 {
     uint8_t zeros[6] = {};
-    first.Try([&] { m3.Sync(SYNC_POWER_LOAD, 2, zeros); });
-    first.Try([&] { m3.Sync(SYNC_TEST, 2, zeros); });
-    first.Try([&] { m3.Sync(SYNC_CONTACT, 6, zeros); });
-    first.Try([&] { m3.SetGrounding(0); });
+    SwitchOffStep(StepM3PowerLoad, first, [&] { m3.Sync(SYNC_POWER_LOAD, 2, zeros); });
+    SwitchOffStep(StepM3Test, first, [&] { m3.Sync(SYNC_TEST, 2, zeros); });
+    SwitchOffStep(StepM3Contact, first, [&] { m3.Sync(SYNC_CONTACT, 6, zeros); });
+    SwitchOffStep(StepM3Grounding, first, [&] { m3.SetGrounding(0); });
 }
 
 void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
@@ -287,9 +369,10 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
             supplyOn = false;
         return;
     }
+    const SwitchOffScope run(*this);
     FirstStandError first;
     first.Try([&] { powerSupply.EnableBdmController(0); });
-    first.Try([&] { gateway.EnableTerminator(1); });
+    SwitchOffStep(StepTerminator, first, [&] { gateway.EnableTerminator(1); });
     qDebug().nospace() << "TurnOnBlock(): " << ModeName(mode) << " (" << V << ", " << L << ")";
     lastTurnOnMode = mode;
     // The supply switch stays on through a supply path change that a handler makes inside a powered
@@ -299,13 +382,13 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
 
     switch (mode) {
     case TURN_OFF:
-        first.Try([&] { m4.SendLoadWord(0); });
+        SwitchOffStep(StepM4Load, first, [&] { m4.SendLoadWord(0); });
         Pause(500);
         first.Try([&] { SetThree(PS::Voltage, 0, 0, 0); });
         first.Try([&] { SwitchAll(false); });
-        first.Try([&] { m4.SendSupplyWord(0); });
+        SwitchOffStep(StepM4Supply, first, [&] { m4.SendSupplyWord(0); });
         Pause(500);
-        first.Try([&] { m1.SetPowerConnection(0); });
+        SwitchOffStep(StepM1Power, first, [&] { m1.SetPowerConnection(0); });
         Pause(500);
         switch (CurrentSupplyPath.load()) {
         case SupplyViaM3:
@@ -314,12 +397,12 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
             break;
         case SupplyViaM1:
             qDebug() << "Power off M1";
-            first.Try([&] { m1.SetPowerConnection(0); });
+            SwitchOffStep(StepM1Power, first, [&] { m1.SetPowerConnection(0); });
             break;
         case SupplyViaM1AndM3:
             qDebug() << "Power off M1+M3";
             ReleaseM3(first);
-            first.Try([&] { m1.SetPowerConnection(0); });
+            SwitchOffStep(StepM1Power, first, [&] { m1.SetPowerConnection(0); });
             break;
         default:
             qDebug() << "Power off - no disconnection necessary.";
@@ -336,17 +419,17 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
     case TURN_OFF_BHUMRA_SPECIFIC:
         CurrentSupplyPath = SupplyViaM3;
         first.Try([&] { SwitchAll(false); });
-        first.Try([&] { m4.SendLoadWord(0); });
-        first.Try([&] { m4.SendSupplyWord(0); });
-        first.Try([&] { m3.SetGrounding(0); });
+        SwitchOffStep(StepM4Load, first, [&] { m4.SendLoadWord(0); });
+        SwitchOffStep(StepM4Supply, first, [&] { m4.SendSupplyWord(0); });
+        SwitchOffStep(StepM3Grounding, first, [&] { m3.SetGrounding(0); });
         ReleaseM3(first);
         break;
     case TURN_OFF_SELTA_SPECIFIC:
         CurrentSupplyPath = SupplyViaM1AndM3;
         first.Try([&] { SwitchAll(false); });
-        first.Try([&] { m4.SendLoadWord(0); });
-        first.Try([&] { m4.SendSupplyWord(0); });
-        first.Try([&] { m1.SetPowerConnection(0); });
+        SwitchOffStep(StepM4Load, first, [&] { m4.SendLoadWord(0); });
+        SwitchOffStep(StepM4Supply, first, [&] { m4.SendSupplyWord(0); });
+        SwitchOffStep(StepM1Power, first, [&] { m1.SetPowerConnection(0); });
         ReleaseM3(first);
         break;
     default:
@@ -363,6 +446,7 @@ bool OperationORV::AllOffSinceLastExchange() const
 void OperationORV::SwitchOffPoweredChannels()
 {
     const StandClock::WholeWaits whole;
+    const SwitchOffScope run(*this);
     FirstStandError first;
     ZeroAndSwitchOff(powerSupply.PoweredChannels(), powerSupply.EnabledChannels(), first);
     first.Rethrow();
@@ -388,6 +472,7 @@ void OperationORV::ZeroAndSwitchOff(int zeroed, int switchedOff, FirstStandError
 void OperationORV::SwitchOffLeftOnParts()
 {
     const StandClock::WholeWaits whole;
+    const SwitchOffScope run(*this);
     const supplyrecord::State left = supplyrecord::Current();
     FirstStandError first;
     const int channels = left.parts & supplyrecord::AllChannels;
@@ -400,6 +485,9 @@ void OperationORV::SwitchOffLeftOnParts()
 void OperationORV::SwitchOffUnit()
 {
     const StandClock::WholeWaits whole;
+    // One switch-off: after a stop, the clear routine's switch-off of every path and the last look at the
+    // powered channels send again only what the stand refused before them, while the stop's time allows.
+    const SwitchOffScope run(*this);
     FirstStandError first;
     first.Try([&] { SetVoltage(0); });
     first.Try([&] { TurnOff(); });

@@ -188,6 +188,15 @@ public:
     // connection (unitConnected), cuts the turn-on and the handler routines (stopHandlers), and wakes
     // every wait that asks either, so each ends now rather than at its next look.
     void AskStop();
+    // A switch-off after a stop sends again a step the stand refused only while the repeat ends within
+    // this on the stand's clock, counted from the switch-off's start (or from the stop, asked during it)
+    // in the waits it waited whole, the supply's pause before each command included, so that the
+    // machine's load moves nothing (the supply's 0 V and switch-off of the channels first, the
+    // other modules' repeats and the BDM supply's only while that leaves room for two of the supply's
+    // commands); a step that went through is not sent again in the same switch-off. With the supply
+    // refusing every command, a window's close then ends within half of its bound; a supply that
+    // refuses three times in a row still gets its channels' 0 V and switch-off again at a Disconnect.
+    static constexpr uint64_t kStopSwitchOffMs = 4000;
     // Set from another thread once the connection's owner is going (a window's close, before it puts
     // back what it changed in the unit): from then on every wait for the unit (HandlerWait) ends at once,
     // the one running included, and its routine goes on, as under the stop; the commands still
@@ -236,6 +245,32 @@ private:
     void SwitchAll(bool on);
     // Sets the channels of zeroed to 0 V and switches those of switchedOff off, each step tried.
     void ZeroAndSwitchOff(int zeroed, int switchedOff, FirstStandError& first);
+    // One switch-off, from its first step to its last (the outermost SwitchOffScope): what it sent and
+    // how each step went, so that after a stop it leaves out what went through and sends again what
+    // failed while kStopSwitchOffMs allows.
+    struct SwitchOffRun;
+    class SwitchOffScope;
+    enum SwitchOffStepBit : quint32 {
+        StepTerminator = 1u << 0,
+        StepM4Load = 1u << 1,
+        StepM4Supply = 1u << 2,
+        StepM1Power = 1u << 3,
+        StepM3PowerLoad = 1u << 4,
+        StepM3Test = 1u << 5,
+        StepM3Contact = 1u << 6,
+        StepM3Grounding = 1u << 7,
+    };
+    // Runs a switch-off step of a module other than the supply (the supply's own commands are judged
+    // by T_M2_PowerSupply::SwitchOffSteps). Once the stop is asked: left out when it went through in
+    // this switch-off, tried again after a failure only while RepeatFits(kOtherRepeatReserveMs). True
+    // when it was sent.
+    bool SwitchOffStep(SwitchOffStepBit step, FirstStandError& first, const std::function<void()>& command);
+    // Whether a repeat begun now ends, with reserveMs after it, within kStopSwitchOffMs of the stop.
+    bool RepeatFits(uint64_t reserveMs) const;
+    // Room that a repeat of another module's step or of the BDM supply's switch-off leaves for two of
+    // the supply's commands (the channels' 0 V and switch-off).
+    static constexpr uint64_t kOtherRepeatReserveMs = 2 * T_M2_PowerSupply::kCommandPauseMs;
+    SwitchOffRun* switchOffRun = nullptr;
     void ReleaseM3(FirstStandError& first);
     // The turn-on modes of TurnOnBlock.
     void TurnOnMode(int mode, quint16 voltage, quint16 currentLimit);

@@ -60,6 +60,8 @@ thread_local const std::function<bool()>* stepStop = nullptr;
 // The stand time before which this thread sends no command: the end of a pause of a SettledSteps
 // scope that its stop cut.
 thread_local uint64_t settledAtMs = 0;
+// What this thread's waits without a stop of their own asked for and waited whole (ThreadWaitedMs).
+thread_local uint64_t threadWaitedMs = 0;
 // Throws the stand's failure that ended this thread's stand work (StandClock::EndWorkOnFault); empty
 // for none.
 thread_local std::function<void()> faultEnd;
@@ -188,6 +190,11 @@ uint64_t StandClock::WaitedThroughMs()
     return waitedThroughMs.load();
 }
 
+uint64_t StandClock::ThreadWaitedMs()
+{
+    return threadWaitedMs;
+}
+
 void StandClock::SleepMs(uint32_t ms)
 {
     EndIfFaulted();
@@ -195,6 +202,7 @@ void StandClock::SleepMs(uint32_t ms)
     if (const std::function<bool()>* cutting = CuttingStop()) {
         if (!SleepAsking(ms, *cutting, 0))
             throw WaitCut();
+        threadWaitedMs += ms;
         return;
     }
     // A switch-off's pause that its stop cuts is still owed: the thread's next command waits for its
@@ -205,10 +213,12 @@ void StandClock::SleepMs(uint32_t ms)
             settledAtMs = std::max(settledAtMs, endMs);
             throw WaitCut();
         }
+        threadWaitedMs += ms;
         return;
     }
     TellWait(ms);
     requestedMs.fetch_add(ms, std::memory_order_relaxed);
+    threadWaitedMs += ms;
     WaitWatch* const watch = waitWatch;
     if (watch != nullptr) {
         if (watch->onWait)

@@ -62,6 +62,10 @@ public:
     // that its stop ended counts nothing: on the stand it ends at once. Tests and benchmarks.
     static void MarkWaits();
     static uint64_t WaitedThroughMs();
+    // The stand milliseconds that the calling thread's waits of SleepMs(ms) (no stop of their own) have
+    // waited whole so far, each counted at its length: a budget on the stand's clock that the machine's
+    // load does not move (a switch-off after a stop counts its repeats against it).
+    static uint64_t ThreadWaitedMs();
 
     // While one lives, the waits of the thread that made it are taken in short slices with the
     // hook called between them: a window thread that waits for the stand stays painted. Other

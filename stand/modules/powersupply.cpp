@@ -5,6 +5,8 @@
 #include "stand/supplyrecord.h"
 #include "stand/standframe.h"
 
+#include <QDebug>
+
 #include <vector>
 
 T_M2_PowerSupply::T_M2_PowerSupply()
@@ -24,14 +26,17 @@ void T_M2_PowerSupply::CommandPause()
 
 void T_M2_PowerSupply::SwitchChannels(int enable, int channelMask)
 {
-    CommandPause();
     const std::vector<uint8_t> payload = SwitchPayload(enable == 1, channelMask);
+    if (LeaveOut(payload.data(), int(payload.size())))
+        return;
+    CommandPause();
     if (payload[1] == 0)
         return;
     if (enable == 1) {
         const int listed = channelMask & 7;
         enabledMask |= listed;
         switchedOffMask &= ~listed;
+        NoteRaised(0, listed);
     }
     const int lowered = SendSupplyCommand(payload.data(), static_cast<uint16_t>(payload.size()));
     enabledMask &= ~lowered;
@@ -71,6 +76,62 @@ int T_M2_PowerSupply::LoweredParts(const uint8_t* payload, int length)
     return lowered;
 }
 
+bool T_M2_PowerSupply::LeaveOut(const uint8_t* payload, int length) const
+{
+    if (switchOffSteps == nullptr || !switchOffSteps->stopAsked || !switchOffSteps->stopAsked())
+        return false;
+    const uint8_t code = payload[0];
+    const int parts = LoweredParts(payload, length);
+    if (parts == 0 || (code != SwitchOff && code != SetVoltages && code != BdmSupplySwitch))
+        return false;
+    // A voltage command that raises one channel while it lowers another is no repeat.
+    for (int i = 0; code == SetVoltages && i < payload[1]; ++i) {
+        const uint8_t* entry = payload + EntryAt(code, i);
+        if (entry[1] != 0 || entry[2] != 0)
+            return false;
+    }
+    const SwitchOffSteps& steps = *switchOffSteps;
+    const int done = code == SetVoltages ? steps.zeroedDone : steps.offDone;
+    const int failed = code == SetVoltages ? steps.zeroedFailed : steps.offFailed;
+    const int open = parts & ~done;
+    if (open == 0) {
+        qDebug() << "Power supply: left out, the supply took it in this switch-off already" << code << parts;
+        return true;
+    }
+    if ((open & ~failed) != 0)
+        return false;
+    if (steps.mayRepeat && steps.mayRepeat((open & supplyrecord::AllChannels) != 0))
+        return false;
+    qDebug() << "Power supply: a refused step is not sent again, its repeat would end past the stop's time"
+             << code << open;
+    return true;
+}
+
+void T_M2_PowerSupply::NoteRaised(int zeroedParts, int onParts)
+{
+    if (switchOffSteps == nullptr)
+        return;
+    switchOffSteps->zeroedDone &= ~zeroedParts;
+    switchOffSteps->zeroedFailed &= ~zeroedParts;
+    switchOffSteps->offDone &= ~onParts;
+    switchOffSteps->offFailed &= ~onParts;
+}
+
+void T_M2_PowerSupply::NoteLowered(uint8_t code, int parts, bool confirmed)
+{
+    if (switchOffSteps == nullptr || parts == 0)
+        return;
+    int& done = code == SetVoltages ? switchOffSteps->zeroedDone : switchOffSteps->offDone;
+    int& failed = code == SetVoltages ? switchOffSteps->zeroedFailed : switchOffSteps->offFailed;
+    if (confirmed) {
+        done |= parts;
+        failed &= ~parts;
+    } else {
+        failed |= parts;
+        done &= ~parts;
+    }
+}
+
 int T_M2_PowerSupply::SendSupplyCommand(const uint8_t* payload, uint16_t length)
 {
     const int parts = LoweredParts(payload, length);
@@ -87,9 +148,11 @@ int T_M2_PowerSupply::SendSupplyCommand(const uint8_t* payload, uint16_t length)
     } catch (const ORV_Exception& error) {
         const int mayBeOn = poweredMask | enabledMask | (bdmMayBeOn ? supplyrecord::BdmSupply : 0);
         supplyrecord::SwitchOffFailed(parts & (mayBeOn | supplyrecord::Current().parts) & ~switchedOffMask, error);
+        NoteLowered(payload[0], parts, false);
         throw;
     }
     supplyrecord::SwitchedOff(parts);
+    NoteLowered(payload[0], parts, true);
     return parts;
 }
 
@@ -114,9 +177,13 @@ void T_M2_PowerSupply::SetChannelValues(int kind, uint8_t count, uint8_t channel
     if (!fits)
         Refuse(payload.data(), static_cast<uint16_t>(payload.size()));
 
+    if (kind == Voltage && LeaveOut(payload.data(), int(payload.size())))
+        return;
     for (uint8_t i = 0; kind == Voltage && i < count; ++i) {
-        if (channels[i] < 3 && values[i] != 0)
+        if (channels[i] < 3 && values[i] != 0) {
             poweredMask |= 1 << channels[i];
+            NoteRaised(1 << channels[i], 0);
+        }
     }
     CommandPause();
     poweredMask &= ~SendSupplyCommand(payload.data(), static_cast<uint16_t>(payload.size()));
@@ -151,11 +218,15 @@ void T_M2_PowerSupply::RequestSupplyVoltage()
 
 void T_M2_PowerSupply::EnableBdmController(uint8_t on)
 {
-    CommandPause();
     const uint8_t payload[2] = {BdmSupplySwitch, on};
+    if (LeaveOut(payload, 2))
+        return;
+    CommandPause();
     // The BDM controller feeds the unit on the BDM plug ("Питание Блока от BDM").
-    if (on != 0)
+    if (on != 0) {
         bdmMayBeOn = true;
+        NoteRaised(0, supplyrecord::BdmSupply);
+    }
     if (SendSupplyCommand(payload, 2) & supplyrecord::BdmSupply)
         bdmMayBeOn = false;
 }

@@ -3,6 +3,7 @@
 
 #include "stand/modules/module.h"
 
+#include <functional>
 #include <vector>
 
 class T_M2_PowerSupply : public T_ORV_Module
@@ -103,7 +104,32 @@ public:
     int PoweredChannels() const { return poweredMask; }
     int EnabledChannels() const { return enabledMask; }
 
+    // What one switch-off has done with the parts it lowers (channels at 0 V, channels off, the BDM
+    // supply off; supplyrecord parts): those the supply confirmed, and those it was asked for and
+    // refused. Once the stop is asked (stopAsked), a command that only lowers parts is left out, with its
+    // pause, when the supply confirmed them all in this switch-off already; when it only asks again for
+    // parts the supply refused, it is sent while mayRepeat(whether it lowers a channel) allows. A
+    // command that lowers a part not tried yet is always sent, and without a stop every command is.
+    // A command that raises a part takes that part off the record. The supply record (supplyrecord)
+    // keeps a refused part's failure whether its repeat is sent or not.
+    struct SwitchOffSteps
+    {
+        int zeroedDone = 0;
+        int zeroedFailed = 0;
+        int offDone = 0;
+        int offFailed = 0;
+        std::function<bool()> stopAsked;
+        std::function<bool(bool channels)> mayRepeat;
+    };
+    void SetSwitchOffSteps(SwitchOffSteps* steps) { switchOffSteps = steps; }
+
 private:
+    // Whether the switch-off under way (SwitchOffSteps) leaves this command out.
+    bool LeaveOut(const uint8_t* payload, int length) const;
+    // Notes in the switch-off's record what a command raises (before it is sent) or its outcome for
+    // the parts it lowers.
+    void NoteRaised(int zeroedParts, int onParts);
+    void NoteLowered(uint8_t code, int parts, bool confirmed);
     // The pause before a command. Work that a stop cuts ends before the pause, not after it: a pause
     // that no command follows would only delay the stop's own switch-off.
     static void CommandPause();
@@ -118,4 +144,5 @@ private:
     int switchedOffMask = 0;
     // The BDM supply asked on by this object and not confirmed off since.
     bool bdmMayBeOn = false;
+    SwitchOffSteps* switchOffSteps = nullptr;
 };

@@ -4,7 +4,11 @@
 #include "operations/blocks/bkord.h"
 #include "operations/handlers/shared.h"
 #include "operations/operationorv.h"
+#include "stand/modules/powersupply.h"
 #include "stand/orv_exception.h"
+#include "stand/standclock.h"
+#include "stand/standframe.h"
+#include "stand/supplyrecord.h"
 #include "tests/support/standsim.h"
 #include "tests/support/withoutwindows.h"
 
@@ -55,6 +59,8 @@ private slots:
     void outputVoltage();
     void clearTriesEveryStep_data();
     void clearTriesEveryStep();
+    void switchOffAfterAStop_data();
+    void switchOffAfterAStop();
 
     void bkordKeyRequest();
     void bkordCanAndSerialTexts();
@@ -260,6 +266,112 @@ void TestSupplyUnits::clearTriesEveryStep()
     StandSim_ClearFaults();
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     QCOMPARE(testsupport::ModuleState(6, "word.1").toHex(), QByteArray("0000"));
+}
+
+// The switch-off of a unit (0 V, the type's clear routine with its switch-offs of paths, the powered
+// channels once more) with the supply refusing every command, its first three or its third: after a stop it sends
+// again what the supply refused, as far as the stop's time for repeats allows, and nothing that went
+// through; without a stop every step goes as it always did. Either way every channel's 0 V and
+// switch-off and the BDM supply's switch-off are tried, and the supply record keeps what failed.
+void TestSupplyUnits::switchOffAfterAStop_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("refusals");
+    QTest::addColumn<int>("skip");
+    QTest::addColumn<bool>("stop");
+    const struct {
+        const char* unit;
+        int mode;
+    } units[] = {
+        {"BGLIMD1", OperationORV::TURN_ON_BGLIMA_SPECIFIC},
+        {"BKORD1", OperationORV::TURN_ON_BKORD_60V},
+        {"BLUSK1", OperationORV::TURN_ON_STANDART},
+    };
+    for (const auto& unit : units) {
+        for (const bool stop : {true, false}) {
+            const char* when = stop ? "after a stop" : "no stop";
+            QTest::addRow("%s, supply refuses, %s", unit.unit, when) << unit.unit << unit.mode << -1 << 0 << stop;
+            QTest::addRow("%s, supply refuses three times, %s", unit.unit, when)
+                << unit.unit << unit.mode << 3 << 0 << stop;
+            QTest::addRow("%s, supply refuses its third command, %s", unit.unit, when)
+                << unit.unit << unit.mode << 1 << 2 << stop;
+        }
+    }
+}
+
+void TestSupplyUnits::switchOffAfterAStop()
+{
+    QFETCH(QString, unit);
+    QFETCH(int, mode);
+    QFETCH(int, refusals);
+    QFETCH(int, skip);
+    QFETCH(bool, stop);
+    supplyrecord::ResetForTest();
+    operation->CreateBlock(unit, 31);
+    operation->TurnOnBlock(mode, 4800, 100);
+    operation->SetVoltage(48);
+    StandSim_InjectFaultAfter(standframe::AddressPowerSupply, -1, StandSimFaultStatus, 1, refusals, skip);
+    if (stop)
+        operation->AskStop();
+    StandSim_ClearTrace();
+    const uint64_t beganMs = StandClock::ThreadWaitedMs();
+    bool failed = false;
+    try {
+        operation->SwitchOffUnit();
+    } catch (const ORV_Exception&) {
+        failed = true;
+    }
+    const uint64_t tookMs = StandClock::ThreadWaitedMs() - beganMs;
+    StandSim_ClearFaults();
+
+    const QList<QByteArray> sent = testsupport::PayloadsTo(standframe::AddressPowerSupply);
+    const QString frames = QString::fromLatin1(sent.join(' ').toHex(' '));
+    // What the commands tried to lower (each channel to 0 V and off, the BDM supply off), what the supply
+    // took (every command after its refusals), and whether a command asked again for what it refused or
+    // for what it took.
+    int zeroed = 0, off = 0, zeroTaken = 0, offTaken = 0;
+    bool refusedAgain = false, takenAgain = false;
+    for (int i = 0; i < sent.size(); ++i) {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(sent.at(i).constData());
+        const int lowered = T_M2_PowerSupply::LoweredParts(bytes, sent.at(i).size());
+        const uint8_t code = bytes[0];
+        if (lowered == 0 || (code != T_M2_PowerSupply::SetVoltages && code != T_M2_PowerSupply::SwitchOff
+                             && code != T_M2_PowerSupply::BdmSupplySwitch))
+            continue;
+        int& tried = code == T_M2_PowerSupply::SetVoltages ? zeroed : off;
+        int& taken = code == T_M2_PowerSupply::SetVoltages ? zeroTaken : offTaken;
+        takenAgain = takenAgain || (lowered & ~taken) == 0;
+        refusedAgain = refusedAgain || (lowered & tried & ~taken) != 0;
+        tried |= lowered;
+        if (refusals >= 0 && (i < skip || i >= skip + refusals))
+            taken |= lowered;
+    }
+    QVERIFY2(zeroed == 7 && off == (7 | supplyrecord::BdmSupply), qPrintable(frames));
+    QCOMPARE(failed, true);
+    if (refusals < 0) {
+        QVERIFY(supplyrecord::LeftOn());
+        // Refused, the channels' 0 V is asked again, by the clear routine's switch-off of every path
+        // or by the last look at the powered channels.
+        QVERIFY2(refusedAgain, qPrintable(frames));
+    } else {
+        // The supply answers after its refusals: whatever it refused is asked again until it took it,
+        // stop or not.
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState() + " after " + frames));
+        QVERIFY(!supplyrecord::LeftOn());
+    }
+    if (!stop)
+        return;
+    // After a stop nothing that went through is sent again: no supply command, and where the clear
+    // routine is two switch-offs of paths (BGLIMD's own mode, then every path) no step of M3 and M4
+    // either. The switch-off ends within half of a window close's bound of 10 s on the stand's clock.
+    QVERIFY2(!takenAgain, qPrintable(frames));
+    for (int address : {int(standframe::AddressM3), int(standframe::AddressM4)}) {
+        const QList<QByteArray> other = testsupport::PayloadsTo(address);
+        if (unit == QLatin1String("BGLIMD1"))
+            QCOMPARE(QSet<QByteArray>(other.begin(), other.end()).size(), other.size());
+    }
+    QVERIFY2(tookMs < 5000, qPrintable(QString::number(tookMs) + " stand ms"));
 }
 
 void TestSupplyUnits::bkordKeyRequest()

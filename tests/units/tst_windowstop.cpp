@@ -172,14 +172,6 @@ void TestWindowStop::closeOnAFailingStand()
     StandSim_ClearFaults();
 
     QCOMPARE(testsupport::ForcedStops::Count(), forcedBefore);
-    const QString tag = QString::fromLatin1(QTest::currentDataTag());
-    if ((tag.startsWith(QLatin1String("GLIMD1")) || tag.startsWith(QLatin1String("BKORD1")))
-        && Fault(fault) != Fault::GatewaySilent) {
-        // The worker's own switch-off (0 V, the clear routine's switch-off of every path, every powered
-        // channel again) sends some ten commands to a supply that refuses them, each after the supply's
-        // pause of 500 ms: 5.5 s to 7 s alone, and the close's second switch-off is left out.
-        QEXPECT_FAIL("", "the worker's own switch-off alone outlasts half of the bound", Continue);
-    }
     QVERIFY2(standMs < StandartInfoDialog::kCloseBoundMs / 2, qPrintable(QString::number(standMs) + " stand ms"));
     QVERIFY2(turns.LongestMs() < kUnpaintedBoundMs,
              qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(turns.LongestMs())));
