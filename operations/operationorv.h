@@ -54,6 +54,8 @@ public:
     enum SyncType { SYNC_CONTACT = 0, SYNC_POWER_LOAD = 1, SYNC_TEST = 2 };
     // The M4 supply word (a load) that the turn-on of a supply path leaves in place: the lightest load.
     static constexpr quint32 kTurnOnLoad = 26;
+    // A turn-on mode's name, for the debug output.
+    static const char* ModeName(int mode);
 
 
     explicit OperationORV(QObject* parent = nullptr);
