@@ -498,6 +498,9 @@ void StandartInfoDialog::TellSwitchOffOutcome(const QString& ownProblem, bool pa
 void StandartInfoDialog::TellSwitchOffFailed(const QString& problem, bool painting)
 {
     const QString text = switchoffnotice::SwitchOffFailedText(problem);
+    // The row says the failed switch-off from now on, as ShowSupplyRecord does: a worker's error answer
+    // still queued for the window (a supply reading of its last pass) does not say over it.
+    leftOnShown = supplyrecord::LeftOn();
     switchoffnotice::LogSwitchOffFailure(&thread.Operation(), text, [this, painting] {
         if (painting && isVisible())
             SetStatus(tr("Waiting for another program to release the exchange log..."), false);
