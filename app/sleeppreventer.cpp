@@ -14,6 +14,8 @@ SleepPreventer::SleepPreventer(QObject* parent)
 void SleepPreventer::run()
 {
     const auto stop = [this] { return stopRequested.load(); };
+    // The pointer's pauses wait for nothing on the stand.
+    const StandClock::IdleWaits idle;
     while (!stopRequested.load()) {
         platform::MovePointerBy(1, 1);
         StandClock::SleepMs(kPauseMs, stop);

@@ -94,6 +94,8 @@ void ORVThread::run()
     for (;;) {
         while (suspended.load()) {
             parked = true;
+            // A parked worker waits for its owner, not for the stand.
+            const StandClock::IdleWaits idle;
             StandClock::SleepMs(kPassMs);
             if (stopRequested.load()) {
                 qDebug() << "Thread termination request accepted.";
@@ -137,8 +139,13 @@ void ORVThread::run()
 
         // Once the stop is asked the next pass follows at once: it takes the stop, and the unit's
         // switch-off begins without a pass's wait before it.
-        if (!failed)
+        // The wait between passes waits for the next command: on the stand's clock it counts only where
+        // a command came meanwhile and waited behind it, not the passes in which the worker idles while
+        // its owner's thread takes its time (StandClock::IdleWaits).
+        if (!failed) {
+            const StandClock::IdleWaits idle([this] { return CommandsWaiting(); });
             StandClock::SleepMs(kPassMs, StopRequest{this});
+        }
         ++passesEnded;
         if (stopRequested.load())
             break;

@@ -42,9 +42,15 @@ std::atomic<uint64_t> requestedMs{0};
 std::atomic<uint64_t> waitMarkMs{0};
 std::atomic<uint64_t> waitedThroughMs{0};
 
+// The innermost idle scope of this thread's waits (StandClock::IdleWaits), null for none.
+thread_local StandClock::IdleWaits* idleWaits = nullptr;
+
 // A wait begun at the stand time beginMs that waited ms through to its end: its part after the mark.
-void CountWaitedThrough(uint64_t beginMs, uint32_t ms)
+// An idle wait counts only when its scope says it held work up.
+void CountWaitedThrough(uint64_t beginMs, uint32_t ms, const std::function<bool()>* heldUp)
 {
+    if (heldUp != nullptr && !(*heldUp && (*heldUp)()))
+        return;
     const uint64_t from = std::max(beginMs, waitMarkMs.load(std::memory_order_relaxed));
     const uint64_t now = StandClock::NowMs();
     if (now > from)
@@ -251,7 +257,7 @@ void StandClock::SleepMs(uint32_t ms)
 void StandClock::CountWholeEnd(WaitWatch* watch, std::chrono::steady_clock::time_point due, uint64_t beginMs,
                                uint32_t ms)
 {
-    CountWaitedThrough(beginMs, ms);
+    CountWaitedThrough(beginMs, ms, idleWaits != nullptr ? &idleWaits->heldUp : nullptr);
     if (watch == nullptr)
         return;
     const auto late = std::chrono::steady_clock::now() - due;
@@ -501,4 +507,16 @@ StandClock::WaitWatch::WaitWatch(OnWait watchWaits)
 StandClock::WaitWatch::~WaitWatch()
 {
     waitWatch = previous;
+}
+
+StandClock::IdleWaits::IdleWaits(std::function<bool()> held)
+    : outer(idleWaits)
+    , heldUp(std::move(held))
+{
+    idleWaits = this;
+}
+
+StandClock::IdleWaits::~IdleWaits()
+{
+    idleWaits = outer;
 }

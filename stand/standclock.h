@@ -60,12 +60,34 @@ public:
     // MarkWaits(), the stand milliseconds that waits of this process (every thread) waited through to
     // their end, each counted when it ends, only its part after the mark and at most its length. A wait
     // that its stop ended counts nothing: on the stand it ends at once. Tests and benchmarks.
+    // Waits made in an IdleWaits scope (below) count only when it says that they held work up.
     static void MarkWaits();
     static uint64_t WaitedThroughMs();
     // The stand milliseconds that the calling thread's waits of SleepMs(ms) (no stop of their own) have
     // waited whole so far, each counted at its length: a budget on the stand's clock that the machine's
     // load does not move (a switch-off after a stop counts its repeats against it).
     static uint64_t ThreadWaitedMs();
+
+    // While one lives, the waits of the thread that made it are idle: they wait for work to come (a
+    // worker's wait between its passes, a background loop's pause), not for the stand. A whole one
+    // counts toward WaitedThroughMs only when heldUp, asked at its end, answers true (work waited
+    // behind it: a command queued meanwhile); an empty heldUp counts none. How many such waits end
+    // while the worker waits for its next command depends on how fast the other threads run, not
+    // on the stand. Everything else about the waits is unchanged. Scopes nest, the innermost rules.
+    class IdleWaits
+    {
+    public:
+        explicit IdleWaits(std::function<bool()> heldUp = {});
+        ~IdleWaits();
+        IdleWaits(const IdleWaits&) = delete;
+        IdleWaits& operator=(const IdleWaits&) = delete;
+
+    private:
+        friend class StandClock;
+
+        IdleWaits* outer;
+        std::function<bool()> heldUp;
+    };
 
     // While one lives, the waits of the thread that made it are taken in short slices with the
     // hook called between them: a window thread that waits for the stand stays painted. Other

@@ -27,6 +27,8 @@ private slots:
     void aCutSettlePauseIsOwed();
     void aCutWaitIsWokenNotPolled();
     void aWatchCountsTheWaitsLateEnds();
+    void idleWaitsCountOnlyWhatTheyHeldUp_data();
+    void idleWaitsCountOnlyWhatTheyHeldUp();
 };
 
 void TestStandClock::nowFollowsTheScale_data()
@@ -285,6 +287,51 @@ void TestStandClock::aWatchCountsTheWaitsLateEnds()
     StandClock::WaitWatch stopped(nullptr);
     QVERIFY(!StandClock::SleepMs(1, [] { return true; }));
     QCOMPARE(stopped.LateUs(), uint64_t{0});
+}
+
+void TestStandClock::idleWaitsCountOnlyWhatTheyHeldUp_data()
+{
+    QTest::addColumn<int>("ownerPauseMs");
+    QTest::newRow("an owner that sends at once") << 0;
+    QTest::newRow("an owner slow by 300 real ms (a loaded machine)") << 300;
+}
+
+// A worker as the stand's: a wait of 100 ms between passes, idle (it waits for the next command), and
+// a pause of 500 ms after each command it takes. Its owner sends two commands with a real pause
+// between. What it waited through on the stand is the two pauses and at most one pass wait behind
+// each command, however long the owner took: the passes it idled meanwhile count nothing.
+void TestStandClock::idleWaitsCountOnlyWhatTheyHeldUp()
+{
+    QFETCH(int, ownerPauseMs);
+    StandClock::SetScale(0.01);
+    std::atomic<int> queued{0};
+    std::atomic<int> done{0};
+    std::atomic<bool> stop{false};
+    const std::function<bool()> stopAsked = [&stop] { return stop.load(); };
+    StandClock::MarkWaits();
+    auto worker = std::async(std::launch::async, [&] {
+        while (!stop.load()) {
+            if (queued.load() > 0) {
+                --queued;
+                StandClock::SleepMs(500);
+                ++done;
+            }
+            const StandClock::IdleWaits idle([&queued] { return queued.load() > 0; });
+            StandClock::SleepMs(100, stopAsked);
+        }
+        // A parked worker's waits, with nothing said of what they held up, count nothing either.
+        const StandClock::IdleWaits parked;
+        StandClock::SleepMs(100);
+    });
+    ++queued;
+    QThread::msleep(static_cast<unsigned long>(ownerPauseMs));
+    ++queued;
+    QVERIFY(QTest::qWaitFor([&done] { return done.load() == 2; }, 60000));
+    stop = true;
+    StandClock::WakeWaits();
+    worker.wait();
+    const uint64_t waited = StandClock::WaitedThroughMs();
+    QVERIFY2(waited >= 1000 && waited <= 1200, qPrintable(QString::number(waited) + " stand ms"));
 }
 
 QTEST_GUILESS_MAIN(TestStandClock)
