@@ -12,6 +12,7 @@
 #include "stand/standclock.h"
 #include "stand/standframe.h"
 #include "stand/supplyrecord.h"
+#include "tests/support/stopfaults.h"
 #include "tests/support/standsim.h"
 #include "tests/support/threadtermination.h"
 
@@ -25,26 +26,10 @@ namespace {
 
 // The bound of the release's wait for its stand thread (app/mainwindow_connection.cpp).
 constexpr quint64 kStandThreadStopMs = 10000;
-constexpr int kM4LateMs = 100;
-
-enum class Fault { SupplyRefuses, SupplyRefusesM4Late, GatewaySilent };
+using stopfaults::Fault;
+using stopfaults::InjectFault;
+using stopfaults::kM4LateMs;
 enum class End { Disconnect, WindowClosed };
-
-void InjectFault(Fault fault)
-{
-    switch (fault) {
-    case Fault::SupplyRefuses:
-        StandSim_InjectFault(standframe::AddressPowerSupply, -1, StandSimFaultStatus, 1, -1);
-        break;
-    case Fault::SupplyRefusesM4Late:
-        StandSim_InjectFault(standframe::AddressPowerSupply, -1, StandSimFaultStatus, 1, -1);
-        StandSim_InjectFault(standframe::AddressM4, -1, StandSimFaultDelay, kM4LateMs, -1);
-        break;
-    case Fault::GatewaySilent:
-        StandSim_InjectFault(standframe::AddressGateway, -1, StandSimFaultSilence, 0, -1);
-        break;
-    }
-}
 
 } // namespace
 

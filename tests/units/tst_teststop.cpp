@@ -12,6 +12,7 @@
 #include "stand/standframe.h"
 #include "stand/supplyrecord.h"
 #include "standsim/defaultscenario.h"
+#include "tests/support/stopfaults.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/benchunits.h"
 #include "tests/support/threadtermination.h"
@@ -29,27 +30,10 @@ namespace {
 
 // The clock of the run up to the stop.
 constexpr double kFastScale = 0.001;
-// How late M4 answers, in stand milliseconds.
-constexpr int kM4LateMs = 100;
-
-enum class Fault { SupplyRefuses, SupplyRefusesM4Late, GatewaySilent };
+using stopfaults::Fault;
+using stopfaults::InjectFault;
+using stopfaults::kM4LateMs;
 enum class Moment { FirstTest, SwitchOff };
-
-void InjectFault(Fault fault)
-{
-    switch (fault) {
-    case Fault::SupplyRefuses:
-        StandSim_InjectFault(standframe::AddressPowerSupply, -1, StandSimFaultStatus, 1, -1);
-        break;
-    case Fault::SupplyRefusesM4Late:
-        StandSim_InjectFault(standframe::AddressPowerSupply, -1, StandSimFaultStatus, 1, -1);
-        StandSim_InjectFault(standframe::AddressM4, -1, StandSimFaultDelay, kM4LateMs, -1);
-        break;
-    case Fault::GatewaySilent:
-        StandSim_InjectFault(standframe::AddressGateway, -1, StandSimFaultSilence, 0, -1);
-        break;
-    }
-}
 
 // The tester models whose tests send a request routine's wait, and one whose tests send none.
 const char* const kUnits[] = {"BGARN1", "SELTA1", "TIVEN1", "BZEFT1", "BKORD1"};

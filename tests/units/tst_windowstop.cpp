@@ -13,6 +13,7 @@
 #include "stand/standclock.h"
 #include "stand/standframe.h"
 #include "stand/supplyrecord.h"
+#include "tests/support/stopfaults.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/benchwindows.h"
 #include "tests/support/closewindow.h"
@@ -35,28 +36,13 @@
 namespace {
 
 constexpr double kFastScale = 0.01;
-constexpr int kM4LateMs = 100;
 // The longest the window thread may go without an event loop turn.
 constexpr qint64 kUnpaintedBoundMs = 2500;
 
-enum class Fault { SupplyRefuses, SupplyRefusesM4Late, GatewaySilent };
+using stopfaults::Fault;
+using stopfaults::InjectFault;
+using stopfaults::kM4LateMs;
 enum class Moment { SupplyOn, Work };
-
-void InjectFault(Fault fault)
-{
-    switch (fault) {
-    case Fault::SupplyRefuses:
-        StandSim_InjectFault(standframe::AddressPowerSupply, -1, StandSimFaultStatus, 1, -1);
-        break;
-    case Fault::SupplyRefusesM4Late:
-        StandSim_InjectFault(standframe::AddressPowerSupply, -1, StandSimFaultStatus, 1, -1);
-        StandSim_InjectFault(standframe::AddressM4, -1, StandSimFaultDelay, kM4LateMs, -1);
-        break;
-    case Fault::GatewaySilent:
-        StandSim_InjectFault(standframe::AddressGateway, -1, StandSimFaultSilence, 0, -1);
-        break;
-    }
-}
 
 // The windows of the units the slow closes were found on, each with a routine of its own where it has
 // one (a pulse count, a restart in another interface type), and one that polls its values only.
