@@ -375,6 +375,10 @@ void AutoTestDialog::StopRunPainted()
     // for it with the window painted, input held off; past its bound it waits on, and the list says
     // so (StopOutlastsBound).
     tester->Stop();
+    // What the run said on its way out is queued for this thread's windows and was not taken before its
+    // end (the wait looks at the end between events): taken now, while the window still shows them,
+    // not lost with it (the run's one overall line among them).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     unsetCursor();
     if (tester->UnitLeftPowered()) {
         // Its line is in the list; the box holds the window until the technician has read it.
