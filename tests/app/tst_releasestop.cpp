@@ -61,14 +61,7 @@ void TestReleaseStop::releaseOnAFailingStand_data()
         const char* name;
         End end;
     } ends[] = {{"Disconnect", End::Disconnect}, {"window closed", End::WindowClosed}};
-    const struct {
-        const char* name;
-        Fault fault;
-    } faults[] = {
-        {"supply refuses", Fault::SupplyRefuses},
-        {"supply refuses, M4 late", Fault::SupplyRefusesM4Late},
-        {"gateway silent", Fault::GatewaySilent},
-    };
+    const auto& faults = stopfaults::kFaults;
     for (const auto& end : ends) {
         for (const auto& fault : faults)
             QTest::addRow("%s, %s", end.name, fault.name) << int(end.end) << int(fault.fault);

@@ -12,6 +12,17 @@ constexpr int kM4LateMs = 100;
 
 enum class Fault { SupplyRefuses, SupplyRefusesM4Late, GatewaySilent };
 
+// Every fault with the name its table rows carry.
+struct NamedFault {
+    const char* name;
+    Fault fault;
+};
+constexpr NamedFault kFaults[] = {
+    {"supply refuses", Fault::SupplyRefuses},
+    {"supply refuses, M4 late", Fault::SupplyRefusesM4Late},
+    {"gateway silent", Fault::GatewaySilent},
+};
+
 // Injects the fault into the simulated stand for every exchange from now on.
 inline void InjectFault(Fault fault)
 {

@@ -75,14 +75,7 @@ void TestTestStop::stopOnAFailingStand_data()
     QTest::addColumn<QString>("unitName");
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("moment");
-    const struct {
-        const char* name;
-        Fault fault;
-    } faults[] = {
-        {"supply refuses", Fault::SupplyRefuses},
-        {"supply refuses, M4 late", Fault::SupplyRefusesM4Late},
-        {"gateway silent", Fault::GatewaySilent},
-    };
+    const auto& faults = stopfaults::kFaults;
     const struct {
         const char* name;
         Moment moment;

@@ -79,14 +79,7 @@ void TestWindowStop::closeOnAFailingStand_data()
     benchunits::AddUnitColumns();
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("moment");
-    const struct {
-        const char* name;
-        Fault fault;
-    } faults[] = {
-        {"supply refuses", Fault::SupplyRefuses},
-        {"supply refuses, M4 late", Fault::SupplyRefusesM4Late},
-        {"gateway silent", Fault::GatewaySilent},
-    };
+    const auto& faults = stopfaults::kFaults;
     for (const char* name : kWindows) {
         const DialogEntry* row = FindDialogEntry(QLatin1String(name));
         QVERIFY2(row != nullptr, name);
