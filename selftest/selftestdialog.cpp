@@ -199,7 +199,7 @@ void SelfTestDialog::RunAway(const std::function<void()>& work, const std::funct
                 error = std::current_exception();
             }
             const std::lock_guard<std::mutex> watching(watchLock);
-            standWaitedMs += watch.WaitedMs();
+            standWaitedMs += watch.WholeMs();
             runningWatch = nullptr;
             return QString();
         },
@@ -215,7 +215,7 @@ void SelfTestDialog::RunAway(const std::function<void()>& work, const std::funct
 uint64_t SelfTestDialog::StandWaitedMs() const
 {
     const std::lock_guard<std::mutex> watching(watchLock);
-    return standWaitedMs + (runningWatch != nullptr ? runningWatch->WaitedMs() : 0);
+    return standWaitedMs + (runningWatch != nullptr ? runningWatch->WholeMs() : 0);
 }
 
 SelfTestDialog::WholeWork::WholeWork(SelfTestDialog& dialog)

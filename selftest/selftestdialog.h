@@ -47,8 +47,9 @@ public:
     // True while a check runs (its row's button and the window's other controls are held off).
     bool CheckRunning() const { return checkRunning; }
     uint8_t NodeId() const { return nodeId; }
-    // The stand milliseconds that the window's stand work has waited through so far (a wait cut short
-    // counts the part that passed): what a close's time is on the stand, whatever the machine's load.
+    // The stand milliseconds that the window's stand work has waited through so far, each wait that ran
+    // to its end at its length (one its close cut short ends at once on the stand and counts nothing):
+    // what a close's time is on the stand, whatever the machine's load.
     uint64_t StandWaitedMs() const;
 
 signals:

@@ -230,6 +230,7 @@ void StandClock::SleepMs(uint32_t ms)
         if (watch->onWait)
             watch->onWait(ms, nullptr);
         watch->waitedMs += ms;
+        watch->wholeMs += ms;
     }
     const uint32_t real = ScaledMs(ms);
     if (real == 0)
@@ -272,6 +273,7 @@ void StandClock::PausePainted(uint32_t ms)
         if (watch->onWait)
             watch->onWait(ms, nullptr);
         watch->waitedMs += ms;
+        watch->wholeMs += ms;
     }
     const uint64_t settledMs = NowMs() + ms;
     windowthread::WaitPainted([settledMs] { return NowMs() >= settledMs; });
@@ -358,8 +360,10 @@ bool StandClock::SleepAsking(uint32_t ms, const std::function<bool()>& stopReque
             waitHook();
         const Clock::time_point now = Clock::now();
         if (now >= end) {
-            if (watch != nullptr)
+            if (watch != nullptr) {
                 watch->waitedMs += ms;
+                watch->wholeMs += ms;
+            }
             CountWholeEnd(watch, end, beginMs, ms);
             return true;
         }

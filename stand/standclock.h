@@ -125,6 +125,10 @@ public:
 
         // Stand milliseconds waited so far; readable from any thread.
         uint64_t WaitedMs() const { return waitedMs.load(); }
+        // The stand milliseconds of the waits that ran to their end, each at its length: a wait cut short
+        // counts nothing (on the stand it ends at once), so that what the machine's load does to the
+        // moment a stop is seen moves nothing here. Readable from any thread.
+        uint64_t WholeMs() const { return wholeMs.load(); }
         // Real microseconds by which the whole waits so far ended after their due end (the machine's
         // and the clock's lateness); readable from any thread.
         uint64_t LateUs() const { return lateUs.load(); }
@@ -135,6 +139,7 @@ public:
         WaitWatch* previous;
         OnWait onWait;
         std::atomic<uint64_t> waitedMs{0};
+        std::atomic<uint64_t> wholeMs{0};
         std::atomic<uint64_t> lateUs{0};
     };
 

@@ -67,11 +67,16 @@ const struct {
                {20, "ValueReadTestDialog"},
                {21, "ValueInputTestDialog"}};
 
-// The stand time a close may wait through until the window has gone: half of its bound.
+// The stand time a close may wait through from the window's word that it closes until the window has
+// gone: half of its bound. Counted on the stand's clock (SelfTestDialog::StandWaitedMs): a wait that the
+// close cut short ends at once there, so the moment the machine's load lets the close be seen moves
+// nothing.
 constexpr quint64 kCloseStandMs = SelfTestDialog::kCloseBoundMs / 2;
-// The stand time the close may wait through before the window says it: none but what a look of the
-// window thread's wait takes, far below any check's wait.
-constexpr quint64 kAtOnceStandMs = 300;
+// The stand time the close may wait through before the window says it: at most the one pause of the
+// stand that was under way when the close came and ended whole before the window's look saw it (the
+// stand's answers are held late while the close is on its way, so no further wait of the check begins),
+// far below any check's wait.
+constexpr quint64 kAtOnceStandMs = T_M2_PowerSupply::kCommandPauseMs;
 // How late the check's running exchange answers (real time): the close comes while it is under way.
 constexpr int kLateAnswerMs = 500;
 // The RS-485 check's wait of 14 s for the sensor, begun right after the supply feeds it 9 V; at this
@@ -311,8 +316,9 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
     QString title;
     int saidAtTheResult = -1;
     // The stand milliseconds the window's stand work waited through after the close: when the window
-    // said it, when it had gone.
+    // said it, when it had gone (after the word, where the window said it).
     quint64 standAtTheClose = 0;
+    quint64 standAtTheTake = 0;
     quint64 standAtTheWord = 0;
     quint64 standAtTheEnd = 0;
     QPointer<SelfTestDialog> selfTest;
@@ -333,6 +339,11 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
             return;
         if (at == Moment::PoweredWarning)
             StandSim_ClearFaults();
+        // The box's readings tick on the stand: while the close is on its way to the window, the
+        // stand's answers come late, so that the stand's clock stands as it would when the window took
+        // the close at once, whatever the machine's load does to that moment.
+        if (at == Moment::BoxOpen)
+            StandSim_InjectFault(-1, -1, StandSimFaultDelay, testsupport::StandDelayLasting(kLateAnswerMs), -1);
         shownBox = QApplication::activeModalWidget();
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             if (widget->isVisible() && QLatin1String(widget->metaObject()->className()) == box)
@@ -342,8 +353,12 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
     });
     const Showings windows(QStringLiteral("SelfTestDialog"), QStringLiteral("window"), false, &happened, nullptr);
     QObject ends;
-    // The window's end, on the stand's clock.
-    const auto noteEnd = [&] { standAtTheEnd = selfTest->StandWaitedMs() - standAtTheClose; };
+    // The window's end, on the stand's clock, from the window's word that it closes (from the close
+    // where it says none).
+    const auto noteEnd = [&] {
+        const bool announced = happened.contains(QStringLiteral("announced"));
+        standAtTheEnd = selfTest->StandWaitedMs() - (announced ? standAtTheTake : standAtTheClose);
+    };
 
     // The technician: starts the row's check once the window is open (its first exchange answered
     // late, for a close while it runs), answers the program's exit question (the warning's row leaves
@@ -356,7 +371,13 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
     QObject listening;
     QTimer technician;
     technician.setInterval(5);
+    bool heldAnswersEnded = false;
     QObject::connect(&technician, &QTimer::timeout, [&] {
+        // Escape in the box ends the box alone: the check goes on with answers on time.
+        if (at == Moment::BoxOpen && !heldAnswersEnded && happened.contains(QStringLiteral("box gone"))) {
+            heldAnswersEnded = true;
+            StandSim_ClearFaults();
+        }
         if (at == Moment::Running && !sent && selfTest != nullptr && selfTest->CheckRunning() && StandSim_FaultHits() >= 1)
             sendClose();
         if (at == Moment::BdmJob && !sent && selfTest != nullptr && StandSim_FaultHits() >= 1)
@@ -376,7 +397,10 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
                 said << text;
                 if (text == QLatin1String(kAnnouncement) && !happened.contains(QStringLiteral("announced"))) {
                     happened << QStringLiteral("announced");
-                    standAtTheWord = selfTest->StandWaitedMs() - standAtTheClose;
+                    standAtTheTake = selfTest->StandWaitedMs();
+                    standAtTheWord = standAtTheTake - standAtTheClose;
+                    if (at == Moment::BoxOpen)
+                        StandSim_ClearFaults();
                 }
                 if (at == Moment::PoweredWarning && text == QLatin1String(kCanWait))
                     StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 4, -1);
