@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <tuple>
 
 class TestStandClock : public QObject
 {
@@ -74,7 +75,7 @@ void TestStandClock::wakeEndsAWaitOnlyForAStop()
             ++asked;
             return stop.load() && !ignoring.load();
         }, wake);
-        return std::make_pair(whole, watch.WaitedMs());
+        return std::make_tuple(whole, watch.WaitedMs(), watch.WholeMs());
     });
     // Asked once at the start; a wake without a stop (or with one that the wait must not take) asks
     // again and sleeps on.
@@ -88,15 +89,22 @@ void TestStandClock::wakeEndsAWaitOnlyForAStop()
     ignoring = false;
     wake.Notify();
     QCOMPARE(waiting.wait_for(std::chrono::seconds(120)), std::future_status::ready);
-    const auto [whole, waited] = waiting.get();
+    const auto [whole, waited, waitedWhole] = waiting.get();
     QVERIFY(!whole);
     QVERIFY2(waited < kTenMinutes, qPrintable(QString::number(waited)));
+    // Cut short by its stop, it ends at once on the stand: of the waits that ran whole it counts nothing,
+    // however long the machine took to see the stop.
+    QCOMPARE(waitedWhole, uint64_t{0});
     StandClock::SetScale(0.01);
 
     // A wait nothing stops passes whole, and is counted whole.
     StandClock::WaitWatch watch(nullptr);
     QVERIFY(StandClock::SleepMs(2000, [] { return false; }, wake));
     QCOMPARE(watch.WaitedMs(), uint64_t{2000});
+    QCOMPARE(watch.WholeMs(), uint64_t{2000});
+    // So is one without a stop.
+    StandClock::SleepMs(500);
+    QCOMPARE(watch.WholeMs(), uint64_t{2500});
 }
 
 namespace {
