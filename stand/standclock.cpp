@@ -45,16 +45,17 @@ std::atomic<uint64_t> waitedThroughMs{0};
 // The innermost idle scope of this thread's waits (StandClock::IdleWaits), null for none.
 thread_local StandClock::IdleWaits* idleWaits = nullptr;
 
-// A wait begun at the stand time beginMs that waited ms through to its end: its part after the mark.
-// An idle wait counts only when its scope says it held work up.
+// A wait begun at the stand time beginMs that waited ms through to its end: its part after the mark,
+// up to its due end (how late a loaded machine woke the thread after it counts nothing). An idle wait
+// counts only when its scope says it held work up.
 void CountWaitedThrough(uint64_t beginMs, uint32_t ms, const std::function<bool()>* heldUp)
 {
     if (heldUp != nullptr && !(*heldUp && (*heldUp)()))
         return;
     const uint64_t from = std::max(beginMs, waitMarkMs.load(std::memory_order_relaxed));
-    const uint64_t now = StandClock::NowMs();
-    if (now > from)
-        waitedThroughMs.fetch_add(std::min<uint64_t>(ms, now - from), std::memory_order_relaxed);
+    const uint64_t due = beginMs + ms;
+    if (due > from)
+        waitedThroughMs.fetch_add(due - from, std::memory_order_relaxed);
 }
 
 // The stop of the innermost work of RunCutByStop on this thread (null outside such work), and how deep

@@ -58,7 +58,8 @@ public:
 
     // What a stop's or a close's time is on the stand, whatever the machine's load: from the latest
     // MarkWaits(), the stand milliseconds that waits of this process (every thread) waited through to
-    // their end, each counted when it ends, only its part after the mark and at most its length. A wait
+    // their end, each counted when it ends, only its part after the mark up to its due end (at most its
+    // length; how late the machine woke the thread counts nothing). A wait
     // that its stop ended counts nothing: on the stand it ends at once. Tests and benchmarks.
     // Waits made in an IdleWaits scope (below) count only when it says that they held work up.
     static void MarkWaits();

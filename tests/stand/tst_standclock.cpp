@@ -28,6 +28,7 @@ private slots:
     void aCutSettlePauseIsOwed();
     void aCutWaitIsWokenNotPolled();
     void aWatchCountsTheWaitsLateEnds();
+    void aLateEndCountsNothingAfterTheMark();
     void idleWaitsCountOnlyWhatTheyHeldUp_data();
     void idleWaitsCountOnlyWhatTheyHeldUp();
 };
@@ -295,6 +296,26 @@ void TestStandClock::aWatchCountsTheWaitsLateEnds()
     StandClock::WaitWatch stopped(nullptr);
     QVERIFY(!StandClock::SleepMs(1, [] { return true; }));
     QCOMPARE(stopped.LateUs(), uint64_t{0});
+}
+
+// What a stop's time is on the stand counts a wait that the mark fell in up to its due end: a thread
+// woken 40 ms late by a loaded machine (here its window hook) adds nothing to it.
+void TestStandClock::aLateEndCountsNothingAfterTheMark()
+{
+    StandClock::SetScale(1.0);
+    const auto back = qScopeGuard([] { StandClock::SetScale(0.01); });
+    bool first = true;
+    const StandClock::WaitHook hook([&first] {
+        if (!first)
+            return;
+        first = false;
+        // The mark falls at least 10 ms into the wait of 20 ms, which then ends 40 ms late.
+        QThread::msleep(10);
+        StandClock::MarkWaits();
+        QThread::msleep(40);
+    });
+    StandClock::SleepMs(20);
+    QVERIFY2(StandClock::WaitedThroughMs() <= 10, qPrintable(QString::number(StandClock::WaitedThroughMs())));
 }
 
 void TestStandClock::idleWaitsCountOnlyWhatTheyHeldUp_data()
