@@ -8,6 +8,7 @@
 #include "stand/standframe.h"
 #include "tests/support/functionthread.h"
 #include "tests/support/logfilelines.h"
+#include "tests/support/lognotices.h"
 #include "tests/support/shard.h"
 #include "tests/support/smallfilesystem.h"
 #include "tests/support/standsim.h"
@@ -15,7 +16,6 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QThread>
@@ -983,7 +983,7 @@ void TestLogFiles::fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine()
         QSKIP(qPrintable(disk.Why()));
     QVERIFY(QDir::setCurrent(disk.Path()));
     LogWriteNotice::Instance().Written();
-    QSignalSpy told(&LogWriteNotice::Instance(), &LogWriteNotice::unwritable);
+    testsupport::LogNotices told;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^The exchange log is not being written: ")));
     const auto line = [](int number) {
         return QStringLiteral("line %1 of a session on a full disk, padded to sixty bytes").arg(number, 4, 10, QLatin1Char('0'));
@@ -998,7 +998,7 @@ void TestLogFiles::fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine()
         QVERIFY(disk.FillBut(0));
         for (int i = 0; i < kLines / 2; ++i)
             saver.append_message(line(i));
-        QTRY_COMPARE(told.count(), 1);
+        QTRY_COMPARE(told.Texts().size(), 1);
         // Later hand-overs fail as well, and are not told again.
         for (int i = kLines / 2; i < kLines; ++i)
             saver.append_message(line(i));
@@ -1006,8 +1006,8 @@ void TestLogFiles::fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine()
         StandClock::SleepMs(2 * ORV_log_saver::kFlushAfterMs);
         saver.LogStop();
     }
-    QCOMPARE(told.count(), 1);
-    const QString text = told.first().first().toString();
+    QCOMPARE(told.Texts().size(), 1);
+    const QString text = told.Texts().first();
     QVERIFY2(text.contains(QLatin1String("logs/")) && text.contains(QLatin1String("No space left on device")), qPrintable(text));
 
     // Whole lines only: the cut one was taken off, it and the rest are held.
@@ -1032,8 +1032,9 @@ void TestLogFiles::fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine()
         saver.LogStop();
     }
     QTRY_COMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
-    QCOMPARE(told.count(), 2);
-    QCOMPARE(told.last().first().toString(), LogWriteNotice::WrittenAgainText());
+    // Told once every held line is in: it may come a moment after the count of held lines reaches 0.
+    QTRY_COMPARE(told.Texts().size(), 2);
+    QCOMPARE(told.Texts().last(), LogWriteNotice::WrittenAgainText());
     const QStringList after = Lines(kEventLog);
     QCOMPARE(after.mid(0, full.size()), full);
     for (int i = whole; i < kLines; ++i)

@@ -13,12 +13,12 @@
 #include "stand/standclock.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/logfilelines.h"
+#include "tests/support/lognotices.h"
 #include "tests/support/smallfilesystem.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
@@ -49,14 +49,6 @@ QString Message(int number, int width)
 QStringList SideFiles()
 {
     return QDir(QStringLiteral("logs")).entryList({QStringLiteral("*-unwritten-*.txt")}, QDir::Files, QDir::Name);
-}
-
-QStringList Texts(const QSignalSpy& spy)
-{
-    QStringList texts;
-    for (const QList<QVariant>& signal : spy)
-        texts << signal.first().toString();
-    return texts;
 }
 
 } // namespace
@@ -131,7 +123,7 @@ void TestLogHeld::everyHeldLineReachesTheLog()
     const bool inSides = HeldIn(heldIn) == HeldIn::SideFiles;
     const int count = inSides ? 4600 : 200;
     const int width = inSides ? 1000 : 60;
-    QSignalSpy told(&LogWriteNotice::Instance(), &LogWriteNotice::unwritable);
+    testsupport::LogNotices told;
     // The stop's wait for the lock is short: the rows do not wait for it.
     ORV_log_saver::SetLockWaitMs(100);
     QVERIFY(QDir().mkpath(QStringLiteral("logs")));
@@ -170,11 +162,11 @@ void TestLogHeld::everyHeldLineReachesTheLog()
         const bool full = Meets(meets) == Meets::DiskFull;
         logwriting::writefault::Set(full ? Kind::DiskFull : Kind::Unwritable, full ? 5 * width + width / 2 : 0);
         held.Release();
-        QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!told.Texts().isEmpty(), 10000);
         // Tried again meanwhile, refused again, and not told again.
         QTest::qWait(3 * logwriting::HeldLines::kRetryAfterFailureMs);
-        QCOMPARE(told.size(), 1);
-        const QString failure = told.first().first().toString();
+        QCOMPARE(told.Texts().size(), 1);
+        const QString failure = told.Texts().first();
         QVERIFY2(failure.contains(full ? QLatin1String("No space left on device") : QLatin1String("Permission denied"))
                      && failure.endsWith(QLatin1String("Its lines are kept and written to it as soon as it can be written again.")),
                  qPrintable(failure));
@@ -199,7 +191,7 @@ void TestLogHeld::everyHeldLineReachesTheLog()
         QTRY_COMPARE_WITH_TIMEOUT(ORV_log_saver::LinesHeld(), int64_t(0), 20000);
         QVERIFY2(heldWhileWritten > 0, qPrintable(QString::number(heldWhileWritten)));
         saver->LogStop();
-        QCOMPARE(Texts(told), (QStringList{failure, LogWriteNotice::WrittenAgainText()}));
+        QTRY_COMPARE(told.Texts(), (QStringList{failure, LogWriteNotice::WrittenAgainText()}));
         const QStringList lines = Lines(kEventLog);
         QCOMPARE(lines.size(), expected.size() + ends.size());
         for (int i = 0; i < lines.size(); ++i) {
@@ -231,7 +223,7 @@ void TestLogHeld::everyHeldLineReachesTheLog()
     // The next start, on a full disk: the files stay, and the main window's messages name them.
     logwriting::writefault::Set(Kind::DiskFull, 0);
     ORV_log_saver::WriteEarlierRuns();
-    QTRY_VERIFY_WITH_TIMEOUT(Texts(told).contains(ORV_log_saver::EarlierWaitText(files)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(told.Texts().contains(ORV_log_saver::EarlierWaitText(files)), 10000);
     QCOMPARE(SideFiles().size(), 3);
     QVERIFY(ORV_log_saver::LinesHeld() > 0);
     QVERIFY(ReadAll(kEventLog).isEmpty());
@@ -242,7 +234,7 @@ void TestLogHeld::everyHeldLineReachesTheLog()
     QTRY_COMPARE_WITH_TIMEOUT(ORV_log_saver::LinesHeld(), int64_t(0), 20000);
     QVERIFY2(heldWhileWritten > 0, qPrintable(QString::number(heldWhileWritten)));
     QVERIFY2(SideFiles().isEmpty(), qPrintable(SideFiles().join(' ')));
-    QVERIFY(Texts(told).contains(LogWriteNotice::WrittenAgainText()));
+    QTRY_VERIFY(told.Texts().contains(LogWriteNotice::WrittenAgainText()));
     QStringList all{QStringLiteral("Lines that an earlier run of the program could not write, written late from ")
                     + QRegularExpression::escape(eventSide) + QLatin1Char(':')};
     all << expected << ends << QStringLiteral("End of the lines written late\\.");
@@ -287,7 +279,7 @@ void TestLogHeld::aWritersOwnLinesWaitForTheDisk()
     QFETCH(int, kind);
     QFETCH(bool, endsFirst);
     constexpr int kLines = 300;
-    QSignalSpy told(&LogWriteNotice::Instance(), &LogWriteNotice::unwritable);
+    testsupport::LogNotices told;
     ORV_log_saver::SetLockWaitMs(100);
     ORV_log_saver saver;
     QVERIFY(saver.OpenLogs());
@@ -296,7 +288,7 @@ void TestLogHeld::aWritersOwnLinesWaitForTheDisk()
     logwriting::writefault::Set(Kind(kind), 40 * 62 + 20);
     for (int i = 0; i < kLines; ++i)
         saver.append_message(Message(i, 60));
-    QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty() && saver.QueuedCount() == 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!told.Texts().isEmpty() && saver.QueuedCount() == 0, 10000);
     StandClock::SleepMs(2 * ORV_log_saver::kFlushAfterMs);
     const int whole = Lines(kEventLog).size() - 2;
     QVERIFY(whole < kLines);
@@ -316,8 +308,8 @@ void TestLogHeld::aWritersOwnLinesWaitForTheDisk()
     logwriting::writefault::Set(Kind::None);
     QTRY_COMPARE_WITH_TIMEOUT(ORV_log_saver::LinesHeld(), int64_t(0), 10000);
     saver.LogStop();
-    QCOMPARE(Texts(told).size(), 2);
-    QCOMPARE(Texts(told).last(), LogWriteNotice::WrittenAgainText());
+    QTRY_COMPARE(told.Texts().size(), 2);
+    QCOMPARE(told.Texts().last(), LogWriteNotice::WrittenAgainText());
     const QStringList lines = Lines(kEventLog);
     QCOMPARE(lines.size(), 2 + kLines + 3);
     for (int i = 0; i < kLines; ++i)
@@ -354,7 +346,7 @@ void TestLogHeld::aRealFullDiskKeepsTheHeldFiles()
     if (!disk.Mounted())
         QSKIP(qPrintable(disk.Why()));
     QVERIFY(QDir::setCurrent(disk.Path()));
-    QSignalSpy told(&LogWriteNotice::Instance(), &LogWriteNotice::unwritable);
+    testsupport::LogNotices told;
     ORV_log_saver::SetLockWaitMs(100);
     QVERIFY(QDir().mkpath(QStringLiteral("logs")));
     HeldFileLock held(kEventLog, 120000);
@@ -371,7 +363,7 @@ void TestLogHeld::aRealFullDiskKeepsTheHeldFiles()
 
         QVERIFY(disk.FillBut(0));
         held.Release();
-        QTRY_VERIFY_WITH_TIMEOUT(!told.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!told.Texts().isEmpty(), 10000);
         QTest::qWait(3 * logwriting::HeldLines::kRetryAfterFailureMs);
         QVERIFY(ORV_log_saver::LinesHeld() > 0);
         QCOMPARE(SideFiles().filter(QRegularExpression(QStringLiteral("^eventlog-"))).size(), 1);
@@ -381,7 +373,7 @@ void TestLogHeld::aRealFullDiskKeepsTheHeldFiles()
         QTRY_COMPARE_WITH_TIMEOUT(ORV_log_saver::LinesHeld(), int64_t(0), 20000);
         saver.LogStop();
     }
-    QCOMPARE(Texts(told).last(), LogWriteNotice::WrittenAgainText());
+    QTRY_COMPARE(told.Texts().last(), LogWriteNotice::WrittenAgainText());
     const QStringList lines = Lines(kEventLog);
     QCOMPARE(lines.size(), 1 + kCount + 2);
     for (int i = 0; i < kCount; ++i) {
