@@ -329,8 +329,7 @@ void GenericAutotester::SwitchOffAfterForcedStop()
     const StandClock::WholeWaits switchOff;
     const uint64_t beganMs = StandClock::NowMs();
     try {
-        PowerOff();
-        operation->SwitchOffPoweredChannels();
+        SwitchOffWhole();
         TellIfLeftPowered();
     } catch (const ORV_Exception& error) {
         // The stop's own switch-off failed: said in words once it has been tried again, within what is
@@ -398,6 +397,16 @@ void GenericAutotester::PowerOff()
         return;
     operation->TurnOff();
     operation->SetVoltage(0);
+}
+
+void GenericAutotester::SwitchOffWhole()
+{
+    operation->AsOneSwitchOff([this] {
+        FirstStandError first;
+        first.Try([this] { PowerOff(); });
+        first.Try([this] { operation->SwitchOffPoweredChannels(); });
+        first.Rethrow();
+    });
 }
 
 void GenericAutotester::RefreshProgress()

@@ -164,6 +164,8 @@ public:
     void WaitUserResponse(const QString& message);
     bool AskUser(const QString& question);
     bool WaitKeysTestParams(QString& params);
+    // The unit's switch-off: what the tester puts back, the clear routine, then 0 V. The run calls it in
+    // SwitchOffWhole, which goes on to the supply's channels whatever it raised.
     virtual void PowerOff();
 
     // The fixed wait for the thread in Stop, in real milliseconds: the stop's bound.
@@ -330,6 +332,10 @@ private:
     // After the run's switch-off: when the record of the supply holds a part left on, says that the
     // unit may still be powered (the window, the report and the event log); whether it did.
     bool TellIfLeftPowered();
+    // The run's own switch-off: the tester's (PowerOff), then every channel the connection powered (the
+    // supply switch, a test supply) to 0 V and off, tried even when the tester's failed; the first
+    // stand error is raised at the end.
+    void SwitchOffWhole();
     // The switch-off of a run stopped by force (tester thread ended), then its stand operations gone.
     void SwitchOffAfterForcedStop();
     void DeleteOperation();

@@ -398,10 +398,7 @@ void GenericAutotester::run()
         const StandClock::WholeWaits switchOff;
         switchingOff = true;
         switchOffBeganMs = StandClock::NowMs();
-        PowerOff();
-        // Channels that the tester's own switch-off does not cover (the connection's supply
-        // switch, a test supply) go to 0 V and off as well.
-        operation->SwitchOffPoweredChannels();
+        SwitchOffWhole();
         TellIfLeftPowered();
     } catch (const ORV_Exception& error) {
         qDebug() << "Exception caught!";
@@ -493,11 +490,12 @@ std::unique_ptr<ORV_Exception> GenericAutotester::BestEffortPowerOff(uint64_t tr
         }
         const uint64_t attemptBeganMs = StandClock::NowMs();
         FirstStandError first;
-        if (whole)
-            first.Try([this] { PowerOff(); });
-        // The voltage once more, in case the tester's own switch-off stopped before it.
-        first.Try([this] { operation->SetVoltage(0); });
-        first.Try([this] { operation->SwitchOffPoweredChannels(); });
+        if (whole) {
+            first.Try([this] { SwitchOffWhole(); });
+        } else {
+            first.Try([this] { operation->SetVoltage(0); });
+            first.Try([this] { operation->SwitchOffPoweredChannels(); });
+        }
         if (!first.Failed()) {
             if (retry)
                 qDebug() << "Unit switched off at attempt" << attempt << (whole ? "(whole)" : "(the supply's part)");

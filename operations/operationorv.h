@@ -139,6 +139,10 @@ public:
     // the connection powered to 0 V and off. Every step is tried; the first stand error is raised
     // at the end.
     void SwitchOffUnit();
+    // Runs steps as one switch-off (what an automatic run's tester puts back, then the unit's): after a
+    // stop, a step that went through is not sent again and a refused one again only while the stop's
+    // time allows, counted once for all of them. A stop cuts none of its waits.
+    void AsOneSwitchOff(const std::function<void()>& steps);
     // Tries again what the record of a supply left on holds (stand/supplyrecord.h), whichever
     // connection left it: its channels to 0 V and off, the BDM supply off. Every step is tried; the
     // first stand error is raised at the end. Sends nothing when the record is clear.

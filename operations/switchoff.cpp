@@ -231,15 +231,22 @@ void OperationORV::SwitchOffLeftOnParts()
     first.Rethrow();
 }
 
-void OperationORV::SwitchOffUnit()
+void OperationORV::AsOneSwitchOff(const std::function<void()>& steps)
 {
     const StandClock::WholeWaits whole;
+    const SwitchOffScope run(*this);
+    steps();
+}
+
+void OperationORV::SwitchOffUnit()
+{
     // One switch-off: after a stop, the clear routine's switch-off of every path and the last look at the
     // powered channels send again only what the stand refused before them, while the stop's time allows.
-    const SwitchOffScope run(*this);
-    FirstStandError first;
-    first.Try([&] { SetVoltage(0); });
-    first.Try([&] { TurnOff(); });
-    first.Try([&] { SwitchOffPoweredChannels(); });
-    first.Rethrow();
+    AsOneSwitchOff([this] {
+        FirstStandError first;
+        first.Try([&] { SetVoltage(0); });
+        first.Try([&] { TurnOff(); });
+        first.Try([&] { SwitchOffPoweredChannels(); });
+        first.Rethrow();
+    });
 }

@@ -47,6 +47,7 @@ private slots:
     void failingRuns();
     void rangeSteps();
     void powerOffGoesThroughTheFuelMode();
+    void powerOffTriesTheRestWhenTheFuelModeFails();
     void merkRuns_data();
     void merkRuns();
     void merkRangeSteps();
@@ -174,6 +175,34 @@ void TestBZEFTAutotester::powerOffGoesThroughTheFuelMode()
     QVERIFY2(switchedToSerial >= 0 && typeBack > switchedToSerial, qPrintable(sent.join(' ')));
     QVERIFY(testsupport::IndexOf(sent, "3:2201010000", typeBack) > typeBack);
     QVERIFY(testsupport::SupplyIsOff());
+}
+
+// The gateway refusing every command from the first test on: the unit's own put-back (the fuel mode)
+// fails, and the rest of the switch-off is tried all the same: the clear routine closes the client SDO
+// (refused as well), and the supply is at 0 V and off.
+void TestBZEFTAutotester::powerOffTriesTheRestWhenTheFuelModeFails()
+{
+    QVERIFY(StandSim_LoadScenario(Zeft().constData()) == 1);
+    BZEFT_autotester tester("BZEFT1", "1019");
+    Select(&tester, {kOlvane}, {});
+    std::atomic<bool> refusing{false};
+    QObject receiver;
+    QObject::connect(
+        &tester, &GenericAutotester::TestFactorChanged, &receiver,
+        [&refusing](const QString&) {
+            if (refusing.exchange(true))
+                return;
+            StandSim_ClearTrace();
+            StandSim_InjectFault(1, -1, StandSimFaultStatus, 4, -1);
+        },
+        Qt::DirectConnection);
+    const Report report = Run(&tester);
+    StandSim_ClearFaults();
+    QVERIFY(report.finished);
+    QVERIFY(refusing.load());
+    const QStringList sent = testsupport::Sent({1, 3});
+    QVERIFY2(sent.contains(QStringLiteral("1:1700")), qPrintable(sent.join(' ')));
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 void TestBZEFTAutotester::merkRuns_data()

@@ -113,6 +113,9 @@ void TestTestStop::stopOnAFailingStand()
         std::unique_ptr<StandClock::WaitWatch> watch;
         std::atomic<bool> reached{false};
         std::atomic<bool> release{false};
+        // The supply as the switch-off's first retry began (-1: none began; 0 no volts; 1 volts on):
+        // the run's own switch-off has tried every step before it, whatever failed on the way.
+        std::atomic<int> voltsAtFirstRetry{-1};
         void Wait()
         {
             reached = true;
@@ -131,16 +134,18 @@ void TestTestStop::stopOnAFailingStand()
             if (started.exchange(true))
                 return;
             InjectFault(Fault(fault));
-            if (holdAtFirstTest) {
-                hold->Wait();
-                return;
-            }
             hold->watch = std::make_unique<StandClock::WaitWatch>(
-                [hold](uint32_t ms, const std::function<bool()>* stopRequested) {
-                    if (!hold->reached.load() && stopRequested == nullptr
-                        && ms == GenericAutotester::kSwitchOffRetryPauseMs && StandSim_FaultHits() > 0)
+                [hold, holdAtFirstTest](uint32_t ms, const std::function<bool()>* stopRequested) {
+                    if (stopRequested != nullptr || ms != GenericAutotester::kSwitchOffRetryPauseMs
+                        || StandSim_FaultHits() == 0)
+                        return;
+                    int none = -1;
+                    hold->voltsAtFirstRetry.compare_exchange_strong(none, testsupport::SupplyHasNoVolts() ? 0 : 1);
+                    if (!holdAtFirstTest && !hold->reached.load())
                         hold->Wait();
                 });
+            if (holdAtFirstTest)
+                hold->Wait();
         },
         Qt::DirectConnection);
     QObject::connect(
@@ -178,6 +183,10 @@ void TestTestStop::stopOnAFailingStand()
 
     const QString leftOn = switchoffnotice::SwitchOffFailedText(QString());
     if (Fault(fault) == Fault::GatewaySilent) {
+        // The supply answered the run's own switch-off, which went on past the steps the gateway
+        // failed: no retry was needed to take the volts off (whether one fits the stop's time depends
+        // on how far the stop has gone).
+        QVERIFY2(hold->voltsAtFirstRetry.load() != 1, "the volts were still on when the first retry began");
         // The supply answered: the unit is off, and no line says it may be powered.
         QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
         QVERIFY(!supplyrecord::LeftOn());

@@ -1,6 +1,7 @@
 #include "units/bzeft/bzeft_autotester.h"
 
 #include "operations/operationorv.h"
+#include "stand/orv_exception.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -139,15 +140,21 @@ void BZEFT_autotester::ParseValues(const QString& text)
 
 void BZEFT_autotester::PowerOff()
 {
+    // The unit's own put-back failing (a silent gateway) keeps nothing else of the switch-off from
+    // being tried.
+    FirstStandError first;
     if (operation != nullptr) {
-        // The unit goes back to its fuel sensor interface; the values request makes the stand
-        // switch its interface type back when a serial check left it switched.
-        SetTestParameters(0);
-        // Part of the switch-off, which judges nothing and goes on after a cancel as well.
-        (void)Sleep(kModeSettleMs);
-        ReadTestValues();
+        first.Try([this] {
+            // The unit goes back to its fuel sensor interface; the values request makes the stand
+            // switch its interface type back when a serial check left it switched.
+            SetTestParameters(0);
+            // Part of the switch-off, which judges nothing and goes on after a cancel as well.
+            (void)Sleep(kModeSettleMs);
+            ReadTestValues();
+        });
     }
-    GenericAutotester::PowerOff();
+    first.Try([this] { GenericAutotester::PowerOff(); });
+    first.Rethrow();
 }
 
 bool BZEFT_autotester::RunCheck(AutotestActivity* activity, const ORVTableRow& header, uint group,
