@@ -1,7 +1,7 @@
 // A manual window closed on a stand that fails: the supply refusing every command (alone, or with M4
 // answering late), or the gateway silent. Closed with its supply on or with its own work running (a
-// request routine's wait for the unit), the close ends within half of its bound, judged on the stand's
-// clock (the waits it waited through and the late answers it took), with its worker never ended by
+// request routine's wait for the unit), the close ends well within its bound (kCloseStandMs below),
+// judged on the stand's clock (the waits it waited through and the late answers it took), with its worker never ended by
 // force and the window painted throughout; the record of the supply and the window's words say what
 // is true.
 //
@@ -10,6 +10,7 @@
 #include "framework/standartinfodialog.h"
 #include "framework/switchoffnotice.h"
 #include "framework/unitregistry.h"
+#include "operations/operationorv.h"
 #include "stand/standclock.h"
 #include "stand/standframe.h"
 #include "stand/supplyrecord.h"
@@ -38,6 +39,13 @@ namespace {
 constexpr double kFastScale = 0.01;
 // The longest the window thread may go without an event loop turn.
 constexpr qint64 kUnpaintedBoundMs = 2500;
+// The stand time a close may take: the stop's switch-off, whose repeats of what the stand refused stay
+// within its budget (OperationORV::kStopSwitchOffMs), and two seconds for what comes before it and the
+// late answers: the values poll under way when the close came, which ends first wherever in it the
+// close fell (up to 600 ms of the stand's waits seen), and the window's restore. Six of the window's ten
+// seconds: the rest is left to the exchanges' own time at the stand's real speed.
+constexpr quint64 kCloseStandMs = StandartInfoDialog::kCloseBoundMs * 6 / 10;
+static_assert(OperationORV::kStopSwitchOffMs + 2000 <= kCloseStandMs, "the switch-off's budget fits the close's stand time");
 
 using stopfaults::Fault;
 using stopfaults::InjectFault;
@@ -151,7 +159,7 @@ void TestWindowStop::closeOnAFailingStand()
     StandSim_ClearFaults();
 
     QCOMPARE(testsupport::ForcedStops::Count(), forcedBefore);
-    QVERIFY2(standMs < StandartInfoDialog::kCloseBoundMs / 2, qPrintable(QString::number(standMs) + " stand ms"));
+    QVERIFY2(standMs <= kCloseStandMs, qPrintable(QString::number(standMs) + " stand ms"));
     QVERIFY2(turns.LongestMs() < kUnpaintedBoundMs,
              qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(turns.LongestMs())));
     const QString stillUnderWay = QStringLiteral("The unit's switch-off is still under way");
