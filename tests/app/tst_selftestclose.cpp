@@ -44,28 +44,6 @@ const char kProgramCloses[] = "The program will close when the running work has 
 const char kCanWait[] = "Waiting for an answer on the CAN bus...";
 const char kLeftPowered[] = "The unit's supply could not be switched off.";
 
-// Every check the window offers, with the class of its box ("" for a check that opens none; the
-// cartridge check's NodeID prompt opens while no NodeID is known).
-const struct {
-    int check;
-    const char* box;
-} kChecks[] = {{2, ""},
-               {3, ""},
-               {5, ""},
-               {6, ""},
-               {7, ""},
-               {8, "QInputDialog"},
-               {9, "ValueInputTestDialog"},
-               {10, "ValueInputTestDialog"},
-               {11, "ValueInputTestDialog"},
-               {12, "ValueInputTestDialog"},
-               {13, "ValueInputTestDialog"},
-               {14, "ValueReadValueWriteTestDialog"},
-               {16, "ValueReadValueWriteTestDialog"},
-               {17, "ValueInputTestDialog"},
-               {18, "ValueReadTestDialog"},
-               {20, "ValueReadTestDialog"},
-               {21, "ValueInputTestDialog"}};
 
 // The stand time a close may wait through from the window's word that it closes until the window has
 // gone: half of its bound. Counted on the stand's clock (SelfTestDialog::StandWaitedMs): a wait that the
@@ -242,7 +220,7 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt_data()
     const auto ours = [&rowNumber] { return testsupport::InThisShard(rowNumber++); };
     for (const auto& kind : kinds) {
         const QString how = QLatin1String(kind.name);
-        for (const auto& row : kChecks) {
+        for (const auto& row : selftest::kCheckBoxes) {
             if (ours())
                 QTest::newRow(qPrintable(QStringLiteral("%1, check %2 running").arg(how).arg(row.check)))
                 << int(kind.kind) << int(Moment::Running) << row.check << QString()

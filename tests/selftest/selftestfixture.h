@@ -29,6 +29,30 @@ constexpr int kM4 = 6;
 using testsupport::Bytes;
 using testsupport::Hex;
 
+// Every check the window offers, with the class of its box ("" for a check that opens none; the
+// cartridge check's NodeID prompt opens while no NodeID is known).
+struct CheckBox {
+    int check;
+    const char* box;
+};
+constexpr CheckBox kCheckBoxes[] = {{2, ""},
+                                    {3, ""},
+                                    {5, ""},
+                                    {6, ""},
+                                    {7, ""},
+                                    {8, "QInputDialog"},
+                                    {9, "ValueInputTestDialog"},
+                                    {10, "ValueInputTestDialog"},
+                                    {11, "ValueInputTestDialog"},
+                                    {12, "ValueInputTestDialog"},
+                                    {13, "ValueInputTestDialog"},
+                                    {14, "ValueReadValueWriteTestDialog"},
+                                    {16, "ValueReadValueWriteTestDialog"},
+                                    {17, "ValueInputTestDialog"},
+                                    {18, "ValueReadTestDialog"},
+                                    {20, "ValueReadTestDialog"},
+                                    {21, "ValueInputTestDialog"}};
+
 // The payloads that a module received, without M1's supply-path switching (how often the
 // switch-off repeats it depends on the path an earlier test left).
 inline QList<QByteArray> Payloads(int address)

@@ -478,21 +478,6 @@ private slots:
         QTest::addColumn<int>("answer");
         QTest::addColumn<QString>("outcome");
         const struct {
-            int check;
-            const char* box;
-        } boxes[] = {{8, "QInputDialog"},
-                     {9, "ValueInputTestDialog"},
-                     {10, "ValueInputTestDialog"},
-                     {11, "ValueInputTestDialog"},
-                     {12, "ValueInputTestDialog"},
-                     {13, "ValueInputTestDialog"},
-                     {14, "ValueReadValueWriteTestDialog"},
-                     {16, "ValueReadValueWriteTestDialog"},
-                     {17, "ValueInputTestDialog"},
-                     {18, "ValueReadTestDialog"},
-                     {20, "ValueReadTestDialog"},
-                     {21, "ValueInputTestDialog"}};
-        const struct {
             BoxAnswer answer;
             const char* name;
             const char* outcome;
@@ -500,7 +485,9 @@ private slots:
                        {BoxAnswer::No, "answered no", "failed"},
                        {BoxAnswer::DesktopClose, "closed by the desktop", "none"},
                        {BoxAnswer::Escape, "Escape", "none"}};
-        for (const auto& box : boxes) {
+        for (const auto& box : kCheckBoxes) {
+            if (*box.box == '\0')
+                continue;
             for (const auto& answer : answers) {
                 // The NodeID prompt asks no verdict: its answer only lets the check go on.
                 if (box.check == 8 && (answer.answer == BoxAnswer::Yes || answer.answer == BoxAnswer::No))
