@@ -8,6 +8,7 @@
 #include "stand/modules/powersupply.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
+#include "tests/support/russiantexts.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/autotesterrun.h"
@@ -30,6 +31,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace autotestfixture;
@@ -327,12 +329,8 @@ void TestAutotester::barSaysHowTheRunEnded()
     QFETCH(int, standFailsIn);
     QFETCH(int, failing);
     QFETCH(bool, russian);
-    QTranslator translator;
-    if (russian) {
-        QVERIFY(translator.load(":/translations/main_ru.qm"));
-        QCoreApplication::installTranslator(&translator);
-    }
-    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    const testsupport::RussianTexts texts(russian);
+    QVERIFY(texts.Loaded());
     auto factory = [tests, standFailsIn, failing](const QString&, const QString&, const QString&) -> GenericAutotester* {
         auto* tester = new FakeTester(tests);
         for (int i = 0; i < tests; ++i) {
@@ -566,11 +564,8 @@ void TestAutotester::standFaultEnds()
     QFETCH(QString, stand);
     QFETCH(QStringList, cleanUp);
 
-    QTranslator translator;
-    if (russian) {
-        QVERIFY(translator.load(":/translations/main_ru.qm"));
-        QCoreApplication::installTranslator(&translator);
-    }
+    std::optional<testsupport::RussianTexts> texts(std::in_place, russian);
+    QVERIFY(texts->Loaded());
     FakeTester tester(2);
     const auto refuseNextVoltage = [] { StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 5, 1); };
     for (int i = 0; i < 2; ++i) {
@@ -604,7 +599,7 @@ void TestAutotester::standFaultEnds()
     connect(&tester, &GenericAutotester::TestStringAdded, &tester, [&report](const QString& line) { report << line; }, direct);
     connect(&tester, &GenericAutotester::TestTableAdded, &tester, [&report](const ORVTable&) { report << "<table>"; }, direct);
     const bool ended = RunToEnd(tester, recorder);
-    QCoreApplication::removeTranslator(&translator);
+    texts.reset();
     StandSim_ClearFaults();
     QVERIFY(ended);
     qInfo().noquote() << QTest::currentDataTag() << "|" << report.join(" / ");

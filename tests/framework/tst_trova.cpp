@@ -8,6 +8,7 @@
 #include "framework/unitregistry.h"
 #include "platform/wordprocessor.h"
 #include "stand/standclock.h"
+#include "tests/support/russiantexts.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/closewindow.h"
 
@@ -311,21 +312,11 @@ void TestTrova::savedByHandLater()
     // that the window was given as acquired: TROVA's run reads none of its own.
     QFETCH(bool, russian);
     QFETCH(QStringList, said);
-    QTranslator translator;
-    QTranslator reportTranslator;
-    if (russian) {
-        QVERIFY(translator.load(":/translations/main_ru.qm"));
-        QVERIFY(reportTranslator.load(":/translations/orv_reportsaver_ru.qm"));
-        QCoreApplication::installTranslator(&translator);
-        QCoreApplication::installTranslator(&reportTranslator);
-    }
+    const testsupport::RussianTexts texts(russian, {"main_ru", "orv_reportsaver_ru"});
+    QVERIFY(texts.Loaded());
     wallClock = QDateTime(QDate(2026, 12, 16), QTime(13, 24, 10));
     const ORV_report_saver::Clock previous = ORV_report_saver::SetClock(&WallClock);
-    const auto restore = qScopeGuard([previous, &translator, &reportTranslator] {
-        ORV_report_saver::SetClock(previous);
-        QCoreApplication::removeTranslator(&translator);
-        QCoreApplication::removeTranslator(&reportTranslator);
-    });
+    const auto restore = qScopeGuard([previous] { ORV_report_saver::SetClock(previous); });
     QVERIFY(StandSim_LoadScenario(QString(kTrovaScenario).arg(3.0).toUtf8().constData()) == 1);
     Window window("TROVA1", "1000", MakePowerTester, "1.04");
     QVERIFY(window.WaitFinished(russian ? "Проверка завершена." : "Test finished."));

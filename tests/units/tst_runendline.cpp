@@ -3,6 +3,7 @@
 // a test's own summary has words of its own. A table of families (GLIMD's twin tests, an input-lines
 // tester, BPALOR and BNESTO, whose tests each end with a summary of their own) by the run's ends: all
 // passed, the family's test failed, and the stand failing between the two tests.
+#include "tests/support/russiantexts.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/withoutwindows.h"
@@ -89,12 +90,8 @@ void TestRunEndLine::oneOverallLinePerRun()
     const Family& unit = kFamilies[family];
     const End how = End(end);
 
-    QTranslator translator;
-    if (russian) {
-        QVERIFY(translator.load(":/translations/main_ru.qm"));
-        QCoreApplication::installTranslator(&translator);
-    }
-    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    const testsupport::RussianTexts texts(russian);
+    QVERIFY(texts.Loaded());
 
     QString keys = QString::fromLatin1(unit.bench);
     if (how == End::OneFailed)

@@ -3,6 +3,7 @@
 // scenario per check.
 #include "framework/unitregistry.h"
 #include "operations/operationorv.h"
+#include "tests/support/russiantexts.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/withoutwindows.h"
 #include "units/selta/selta_autotester.h"
@@ -221,12 +222,8 @@ void TestSELTAAutotester::socketPromptInTheTechniciansLanguage()
 {
     QFETCH(bool, russian);
     QVERIFY(StandSim_LoadScenario(Selta().constData()) == 1);
-    QTranslator translator;
-    if (russian) {
-        QVERIFY(translator.load(":/translations/main_ru.qm"));
-        QCoreApplication::installTranslator(&translator);
-    }
-    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    const testsupport::RussianTexts texts(russian);
+    QVERIFY(texts.Loaded());
     SELTA_autotester tester("BSELTA1", "1017");
     const QStringList names = tester.GetTestNames();
     const QStringList optionNames = tester.GetOptionNames();

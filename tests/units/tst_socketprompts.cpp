@@ -2,6 +2,7 @@
 // module's M in Latin letters) are English in English and Russian in Russian, for TIVEN's sockets
 // and BNESTO's adapter socket (SELTA's are in its own test), in the automatic tests and in the manual
 // windows of TIVEN, BNESTO and BMOVR alike.
+#include "tests/support/russiantexts.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/withoutwindows.h"
@@ -47,12 +48,8 @@ void TestSocketPrompts::firstPrompt()
     QFETCH(QString, unit);
     QFETCH(bool, russian);
     QFETCH(QString, prompt);
-    QTranslator translator;
-    if (russian) {
-        QVERIFY(translator.load(":/translations/main_ru.qm"));
-        QCoreApplication::installTranslator(&translator);
-    }
-    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    const testsupport::RussianTexts texts(russian);
+    QVERIFY(texts.Loaded());
     std::unique_ptr<GenericAutotester> tester;
     if (unit == "TIVEN") {
         QVERIFY(StandSim_LoadScenario(Scenario("BTIVEN", "tiven", 1025, "TIVEN1", "\"powerW\": 6.0").constData()) == 1);
@@ -118,12 +115,8 @@ void TestSocketPrompts::manualWindowPrompt()
     QFETCH(QString, setting);
     QFETCH(bool, russian);
     QFETCH(QString, prompt);
-    QTranslator translator;
-    if (russian) {
-        QVERIFY(translator.load(":/translations/main_ru.qm"));
-        QCoreApplication::installTranslator(&translator);
-    }
-    const auto removeTranslator = qScopeGuard([&translator] { QCoreApplication::removeTranslator(&translator); });
+    const testsupport::RussianTexts texts(russian);
+    QVERIFY(texts.Loaded());
     QVERIFY(testsupport::OpenStand());
     std::unique_ptr<StandartInfoDialog> window;
     if (unit == "TIVEN")

@@ -7,6 +7,7 @@
 #include "operations/standprotocol.h"
 #include "stand/orv_exception.h"
 #include "stand/standfault.h"
+#include "tests/support/russiantexts.h"
 #include "tests/support/standsim.h"
 #include "tests/support/windowfit.h"
 #include "tests/support/windowfixture.h"
@@ -69,7 +70,6 @@ private slots:
 
 private:
     DialogBMERK* OpenPolling();
-    QTranslator translator;
 };
 
 DialogBMERK* TestWindowStandFaults::OpenPolling()
@@ -122,11 +122,8 @@ void TestWindowStandFaults::aFailedPollIsSaidAsTheStands()
     QFETCH(bool, stands);
     QFETCH(QStringList, gone);
     QFETCH(QStringList, kept);
-    if (russian) {
-        QVERIFY(translator.load(":/translations/main_ru.qm"));
-        QCoreApplication::installTranslator(&translator);
-    }
-    auto removeTranslator = qScopeGuard([this] { QCoreApplication::removeTranslator(&translator); });
+    const testsupport::RussianTexts texts(russian);
+    QVERIFY(texts.Loaded());
 
     QVERIFY(OpenPolling() != nullptr);
     auto* serial = Widget<QLineEdit>(QStringLiteral("lineEditSerial"));
