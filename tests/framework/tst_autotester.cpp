@@ -31,7 +31,6 @@
 
 #include <atomic>
 #include <memory>
-#include <optional>
 #include <vector>
 
 using namespace autotestfixture;
@@ -564,8 +563,8 @@ void TestAutotester::standFaultEnds()
     QFETCH(QString, stand);
     QFETCH(QStringList, cleanUp);
 
-    std::optional<testsupport::RussianTexts> texts(std::in_place, russian);
-    QVERIFY(texts->Loaded());
+    testsupport::RussianTexts texts(russian);
+    QVERIFY(texts.Loaded());
     FakeTester tester(2);
     const auto refuseNextVoltage = [] { StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 5, 1); };
     for (int i = 0; i < 2; ++i) {
@@ -599,7 +598,7 @@ void TestAutotester::standFaultEnds()
     connect(&tester, &GenericAutotester::TestStringAdded, &tester, [&report](const QString& line) { report << line; }, direct);
     connect(&tester, &GenericAutotester::TestTableAdded, &tester, [&report](const ORVTable&) { report << "<table>"; }, direct);
     const bool ended = RunToEnd(tester, recorder);
-    texts.reset();
+    texts.Remove();
     StandSim_ClearFaults();
     QVERIFY(ended);
     qInfo().noquote() << QTest::currentDataTag() << "|" << report.join(" / ");

@@ -13,6 +13,7 @@
 #include "loaders/dialogcan.h"
 #include "stand/orv_exception.h"
 #include "tests/selftest/selftestfixture.h"
+#include "tests/support/russiantexts.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/loaderjob.h"
@@ -482,14 +483,8 @@ private slots:
 
         // The window's line, in the window's language; the NodeID field keeps nothing of the answer.
         const bool russian = view == 2;
-        QTranslator main;
-        QTranslator loader;
-        if (russian) {
-            QVERIFY(main.load(":/translations/main_ru"));
-            QVERIFY(loader.load(can ? ":/translations/orv_can_loader_ru" : ":/translations/orv_bdm_loader_ru"));
-            QApplication::installTranslator(&main);
-            QApplication::installTranslator(&loader);
-        }
+        testsupport::RussianTexts texts(russian, {"main_ru", can ? "orv_can_loader_ru" : "orv_bdm_loader_ru"});
+        QVERIFY(texts.Loaded());
         std::unique_ptr<LoaderWindow> window;
         if (can)
             window = std::make_unique<DialogCAN>("4711", "", nullptr);
@@ -501,10 +496,7 @@ private slots:
         const QString shown = window->findChild<QLabel*>("label_Info")->text();
         const QString nodeField = window->findChild<QLineEdit*>("lineEdit_NodeID")->text();
         window.reset();
-        if (russian) {
-            QApplication::removeTranslator(&loader);
-            QApplication::removeTranslator(&main);
-        }
+        texts.Remove();
         QCOMPARE(shown, unitWords.isEmpty() ? sentence(russian) : unitWords);
         QCOMPARE(nodeField, QString());
     }
@@ -715,14 +707,8 @@ private slots:
         QFETCH(bool, can);
         QFETCH(bool, russian);
         QFETCH(QString, said);
-        QTranslator main;
-        QTranslator loader;
-        if (russian) {
-            QVERIFY(main.load(":/translations/main_ru"));
-            QVERIFY(loader.load(can ? ":/translations/orv_can_loader_ru" : ":/translations/orv_bdm_loader_ru"));
-            QApplication::installTranslator(&main);
-            QApplication::installTranslator(&loader);
-        }
+        testsupport::RussianTexts texts(russian, {"main_ru", can ? "orv_can_loader_ru" : "orv_bdm_loader_ru"});
+        QVERIFY(texts.Loaded());
         Prepare();
         std::unique_ptr<LoaderWindow> window;
         if (can) {
@@ -746,9 +732,8 @@ private slots:
         const QSize room = BenchRoom(window.get());
         QVERIFY2(size.width() <= room.width() && size.height() <= room.height(),
                  qPrintable(QString("%1x%2").arg(size.width()).arg(size.height())));
+        texts.Remove();
         if (russian) {
-            QApplication::removeTranslator(&loader);
-            QApplication::removeTranslator(&main);
             const QString module = can ? "Шлюз CAN (M2) (адрес 1)" : "Загрузчик BDM (M2) (адрес 2)";
             QVERIFY2(shown.startsWith("Отказал стенд, а не блок: его модуль " + module + " не дал полного ответа на команду."),
                      qPrintable(shown));

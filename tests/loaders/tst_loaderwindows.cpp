@@ -12,6 +12,7 @@
 #include "stand/orv_library.h"
 #include "stand/supplyrecord.h"
 #include "stand/standclock.h"
+#include "tests/support/russiantexts.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/filedialog.h"
@@ -1352,11 +1353,8 @@ private slots:
         QFETCH(QString, largest);
         QFETCH(bool, russian);
         Q_INIT_RESOURCE(translations);
-        QTranslator catalogue;
-        if (russian) {
-            QVERIFY(catalogue.load(can ? ":/translations/orv_can_loader_ru" : ":/translations/orv_bdm_loader_ru"));
-            QApplication::installTranslator(&catalogue);
-        }
+        const testsupport::RussianTexts texts(russian, {can ? "orv_can_loader_ru" : "orv_bdm_loader_ru"});
+        QVERIFY(texts.Loaded());
         std::unique_ptr<QDialog> window;
         if (can)
             window = std::make_unique<DialogCAN>("", "", nullptr);
@@ -1375,22 +1373,14 @@ private slots:
                                                      .arg(shortfall)));
         }
         window->hide();
-        if (russian)
-            QApplication::removeTranslator(&catalogue);
     }
 
     void windowsFitTheScreenInBothLanguages()
     {
         Q_INIT_RESOURCE(translations);
         for (bool russian : {false, true}) {
-            QTranslator bdm;
-            QTranslator can;
-            if (russian) {
-                QVERIFY(bdm.load(":/translations/orv_bdm_loader_ru"));
-                QVERIFY(can.load(":/translations/orv_can_loader_ru"));
-                QApplication::installTranslator(&bdm);
-                QApplication::installTranslator(&can);
-            }
+            const testsupport::RussianTexts texts(russian, {"orv_bdm_loader_ru", "orv_can_loader_ru"});
+            QVERIFY(texts.Loaded());
             DialogBDM bdmWindow("", "", nullptr);
             DialogCAN canWindow("", "", nullptr);
             for (QDialog* window : std::initializer_list<QDialog*>{&bdmWindow, &canWindow}) {
@@ -1401,8 +1391,6 @@ private slots:
             if (russian) {
                 QCOMPARE(bdmWindow.windowTitle(), QString("Загрузчик прошивок BDM"));
                 QCOMPARE(Find<QPushButton>(&canWindow, "pushButton_Program")->text(), QString("Прошивка Блока"));
-                QApplication::removeTranslator(&bdm);
-                QApplication::removeTranslator(&can);
             }
         }
     }

@@ -3,6 +3,7 @@
 // verdict to the restored stand.
 
 #include "selftestfixture.h"
+#include "tests/support/russiantexts.h"
 
 #include "framework/look.h"
 #include "stand/standclock.h"
@@ -383,11 +384,8 @@ private slots:
         QFETCH(QByteArray, answer);
         QFETCH(QString, reading);
 
-        QTranslator catalogue;
-        if (russian) {
-            QVERIFY(catalogue.load(QStringLiteral(":/translations/main_ru")));
-            QCoreApplication::installTranslator(&catalogue);
-        }
+        testsupport::RussianTexts texts(russian);
+        QVERIFY(texts.Loaded());
         OpenWindow(scenario);
         if (address != 0 && answer.isEmpty())
             StandSim_InjectFault(address, command, StandSimFaultStatus, 4, -1);
@@ -443,8 +441,7 @@ private slots:
         watch->start(5);
         RunCheck(window.get(), check);
         StandSim_ClearFaults();
-        if (russian)
-            QCoreApplication::removeTranslator(&catalogue);
+        texts.Remove();
 
         QVERIFY(seen->done);
         QCOMPARE(seen->title, window->findChild<QLabel*>(QStringLiteral("TestNameLabel%1").arg(check))->text());
@@ -565,19 +562,15 @@ private slots:
     {
         QFETCH(bool, russian);
         QFETCH(QString, said);
-        QTranslator catalogue;
-        if (russian) {
-            QVERIFY(catalogue.load(QStringLiteral(":/translations/main_ru")));
-            QCoreApplication::installTranslator(&catalogue);
-        }
+        testsupport::RussianTexts texts(russian);
+        QVERIFY(texts.Loaded());
         OpenWindow();
         // M1 refuses the current source check's lines: its set-up fails before the dialog.
         StandSim_InjectFault(kM1, 0x02, StandSimFaultStatus, 4, 1);
         RunCheck(window.get(), 9);
         StandSim_ClearFaults();
         const QString shown = window->findChild<QLabel*>(QStringLiteral("StatusLabel"))->text();
-        if (russian)
-            QCoreApplication::removeTranslator(&catalogue);
+        texts.Remove();
         QCOMPARE(RowOutcome(window.get(), 9), QStringLiteral("failed"));
         if (russian) {
             QVERIFY2(shown.startsWith(said) && shown.contains(QStringLiteral("(адрес 4)"))

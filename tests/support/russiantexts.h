@@ -1,7 +1,7 @@
 #pragma once
 // The program's Russian texts for a test's scope: while one lives, its catalogues are installed when
 // Russian is asked for (the windows' and testers' own catalogue, and any others named), and taken out
-// again as it goes.
+// again as it goes, or earlier by Remove() (a row that compares with texts made in English after it).
 
 #include <QCoreApplication>
 #include <QString>
@@ -30,10 +30,12 @@ public:
             translators.push_back(std::move(translator));
         }
     }
-    ~RussianTexts()
+    ~RussianTexts() { Remove(); }
+    void Remove()
     {
         for (const auto& translator : translators)
             QCoreApplication::removeTranslator(translator.get());
+        translators.clear();
     }
     RussianTexts(const RussianTexts&) = delete;
     RussianTexts& operator=(const RussianTexts&) = delete;
