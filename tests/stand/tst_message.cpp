@@ -102,10 +102,11 @@ void TestMessage::sendWithoutOpenedLibraryFails()
     QCOMPARE(int(message.GetStatus()), 1);
 }
 
-void TestMessage::sendExchangesThroughLibrary()
+namespace {
+
+// M4's version request ('V') on channel B, sent.
+void SendVersionRequest(NetworkMessage& message)
 {
-    QVERIFY(testsupport::OpenStand());
-    NetworkMessage message(255, 255);
     const char channel = 'B';
     message.SetChannel(&channel);
     const uint8_t address = 6;
@@ -114,6 +115,15 @@ void TestMessage::sendExchangesThroughLibrary()
     const uint16_t length = 1;
     message.SetPayload(payload, &length);
     message.Send();
+}
+
+} // namespace
+
+void TestMessage::sendExchangesThroughLibrary()
+{
+    QVERIFY(testsupport::OpenStand());
+    NetworkMessage message(255, 255);
+    SendVersionRequest(message);
     QVERIFY(message.IsStatusOk());
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(message.GetAnswer()), message.GetAnswerLength()),
              Bytes({0, 2, 0, 4, 'V', 1, 2, 0x0D}));
@@ -126,14 +136,7 @@ void TestMessage::aClosedLibraryLeavesNoPreviousAnswer()
 {
     QVERIFY(testsupport::OpenStand());
     NetworkMessage message(255, 255);
-    const char channel = 'B';
-    message.SetChannel(&channel);
-    const uint8_t address = 6;
-    message.SetAddress(&address);
-    const uint8_t payload[] = {'V'};
-    const uint16_t length = 1;
-    message.SetPayload(payload, &length);
-    message.Send();
+    SendVersionRequest(message);
     QVERIFY(message.IsStatusOk());
     ORV_Library::Instance().CloseLibrary();
     message.Send();
