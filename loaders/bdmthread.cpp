@@ -66,7 +66,7 @@ bool BdmThread::TakeAnswer(const uint8_t* buffer, uint32_t received, bool letter
     Log(QStringLiteral("Успешное выполнение команды"), Qt::black);
     // The answer was found whole (ShapeOf): its data is exactly what the reads take.
     if (echo == 0x03 || echo == 0x07 || echo == 0x0B) {
-        answerDataLength = static_cast<int>(DataLength(buffer, received));
+        answerDataLength = static_cast<int>(DataOf(requestBuffer.data(), buffer, received).dataLength);
         std::copy(buffer + 5, buffer + 5 + answerDataLength, answerData.begin());
     }
     return true;

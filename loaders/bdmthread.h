@@ -62,8 +62,6 @@ private:
     using LoaderThread::Field;
     QString CommandName(uint8_t code) const override;
     bool TakeAnswer(const uint8_t* answer, uint32_t length, bool letterAnswer) override;
-    // The page read's 128 bytes come raw, as the program name does.
-    bool MayComeUnclosed(uint8_t code) const override { return code == 0x07 || code == 'N'; }
 
     bool RunJob();
     // The request that every job starts with; false with the job's failure, and problem its reason.

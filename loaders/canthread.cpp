@@ -348,7 +348,8 @@ bool CanThread::SupplyExchange(const uint8_t* payload, int length, uint8_t* data
     // A supply reading is the three channels' two bytes each, as the statement of the read found it.
     constexpr uint32_t kReadingsLength = 6;
     if (data != nullptr)
-        std::copy(buffer + 5, buffer + 5 + std::min<uint32_t>(received - 6, kReadingsLength), data);
+        std::copy(buffer + 5, buffer + 5 + std::min<uint32_t>(DataOf(frame.data(), buffer, received).dataLength, kReadingsLength),
+                  data);
     return true;
 }
 

@@ -342,30 +342,26 @@ LoaderThread::Shape LoaderThread::ShapeOf(const uint8_t* request, const uint8_t*
         return Shape::NotWhole;
     if (answer[standframe::kEchoIndex] != code)
         return Shape::OtherCommand;
-    const auto dataLength = static_cast<uint16_t>(DataLength(answer, received));
-    const bool closed = dataLength + kDataIndex < received;
+    const orvanswer::Carried carried = DataOf(request, answer, received);
     // A letter answer by its whole shape, as the module classes recognise one. No command's stated data
     // is its one byte, a raw page or name among them. Any other unclosed answer of a command whose data
     // comes closed is cut or over-counted, whatever its bytes.
     if (orvanswer::IsLetterAnswer(answer, static_cast<uint16_t>(received), request))
         return Shape::Refusal;
-    if (!closed && !MayComeUnclosed(code))
+    if (!carried.closed && !carried.raw && !MayComeUnclosed(code))
         return Shape::NotWhole;
-    if (closed && dataLength == 1 && CarriesUnitStatus(request[0], code))
+    if (carried.closed && carried.dataLength == 1 && CarriesUnitStatus(request[0], code))
         return Shape::UnitStatus;
     // The module's statement of its answer, the one the module command classes judge by.
-    if (!ORV_AnswerCarriesStatedData(request[0], request + standframe::kHeaderLength, standframe::PayloadLength(request),
-                                     answer + kDataIndex, dataLength))
-        return Shape::NotWhole;
-    return Shape::Whole;
+    return carried.stated ? Shape::Whole : Shape::NotWhole;
 }
 
-uint32_t LoaderThread::DataLength(const uint8_t* answer, uint32_t received)
+orvanswer::Carried LoaderThread::DataOf(const uint8_t* request, const uint8_t* answer, uint32_t received)
 {
-    constexpr uint32_t kDataIndex = standframe::kEchoIndex + 1;
-    if (received <= kDataIndex)
-        return 0;
-    return received - kDataIndex - (answer[received - 1] == standframe::kTerminator ? 1 : 0);
+    if (received <= standframe::kEchoIndex)
+        return orvanswer::Carried();
+    return orvanswer::CarriedData(request[0], request + standframe::kHeaderLength, standframe::PayloadLength(request),
+                                  answer + standframe::kEchoIndex, static_cast<uint16_t>(received - standframe::kEchoIndex));
 }
 
 bool LoaderThread::UnitRefused(const ORV_Exception& error)

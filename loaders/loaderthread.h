@@ -6,6 +6,7 @@
 
 #include "loaders/firmware.h"
 #include "platform/syncedthread.h"
+#include "stand/answers/answerstatement.h"
 #include "stand/standclock.h"
 
 #include <QColor>
@@ -126,10 +127,10 @@ protected:
     // carried out, and nothing of it is taken): the loader's confirmation lines and what the answer
     // carries into the data area. False on a failed command.
     virtual bool TakeAnswer(const uint8_t* answer, uint32_t length, bool letterAnswer) = 0;
-    // Whether the answer to code may come without its closing 0x0D, carrying raw data that runs to its
-    // last byte (the BDM loader's page read, the program name). Its data is still exactly what the
-    // command's statement gives (never the one byte of a letter answer); only the missing closing byte
-    // is the loader's own reading.
+    // Whether the answer to code may come without its closing 0x0D though its statement gives it closed:
+    // the program name, which the loaders only check for its presence. Its data is then every byte after
+    // the echo and still what the command's statement gives (never the one byte of a letter answer). A
+    // raw answer (the BDM loader's page read) is whole without one by its statement.
     virtual bool MayComeUnclosed(uint8_t code) const { return code == 'N'; }
     // Whether the answer to code may carry one byte of the unit's own status before its closing 0x0D in
     // place of the stated data (a page the unit's boot loader refused): the unit's refusal, not a
@@ -137,17 +138,18 @@ protected:
     virtual bool CarriesUnitStatus(uint8_t /*address*/, uint8_t /*code*/) const { return false; }
 
     // How an answer whose header was checked stands against its request: whole (its echo, closed by
-    // 0x0D unless the command may come unclosed, and exactly the data its command's statement gives,
-    // ORV_AnswerCarriesStatedData), a letter answer (by its whole shape, orvanswer::IsLetterAnswer: the
+    // 0x0D unless its answer is raw or may come unclosed, and exactly the data its command's statement
+    // gives, DataOf), a letter answer (by its whole shape, orvanswer::IsLetterAnswer: the
     // module did not carry the command out, and says why in its letter), the unit's own status in place
     // of the data (CarriesUnitStatus), another command's answer (its echo is another code: the command
     // is not confirmed, and nothing of it is taken), or not whole ('?' among them: the module did not
     // know the command). Every answer a loader takes bytes from is judged here first, the supply's
     // among them, by the same rules as the module classes judge theirs.
     enum class Shape { Whole, Refusal, UnitStatus, OtherCommand, NotWhole };
-    // The number of data bytes of an answer of received bytes: those after the echo, without the
-    // closing 0x0D when it has one.
-    static uint32_t DataLength(const uint8_t* answer, uint32_t received);
+    // How an answer of received bytes (header included) carries the data of the request frame's command:
+    // the one reading of answers (orvanswer::CarriedData) that the module classes and the exchange log
+    // take too; a raw answer's last byte is data whatever it is.
+    static orvanswer::Carried DataOf(const uint8_t* request, const uint8_t* answer, uint32_t received);
     Shape ShapeOf(const uint8_t* request, const uint8_t* answer, uint32_t received) const;
     // The exchange of request failed at the stand: the library's status (not 0), or with status 0 no
     // answer, or one that was not the request's whole answer (cut, another address, mode or command,

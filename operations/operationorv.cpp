@@ -3,6 +3,7 @@
 #include "operations/blocktesmar.h"
 #include "operations/textnumbers.h"
 #include "platform/windowthread.h"
+#include "stand/answers/answerstatement.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 
@@ -172,9 +173,10 @@ void OperationORV::ReadModuleInfo(T_ORV_Module* module, QString* name, quint16* 
     *version = 0;
     try {
         module->RequestProgramName();
-        // Seven name bytes, but never more than the answer brought.
-        const int available = std::min(7, int(module->AnswerDataLength()));
-        *name = QString::fromUtf8(reinterpret_cast<const char*>(module->AnswerData()), available);
+        // The name up to its first zero byte, at most the seven bytes the program reads, and never more
+        // than this answer brought.
+        const int length = orvanswer::ProgramNameLength(module->AnswerData(), module->AnswerDataLength());
+        *name = QString::fromUtf8(reinterpret_cast<const char*>(module->AnswerData()), length);
     } catch (const ORV_Exception& error) {
         qDebug() << "Error read block name";
         if (problems != nullptr)

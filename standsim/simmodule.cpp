@@ -13,7 +13,9 @@ SimModule::~SimModule() = default;
 
 void SimModule::SetIdentity(const QByteArray& newName, uint8_t major, uint8_t minor)
 {
-    name = newName.left(7).leftJustified(7, ' ');
+    // The name goes out as the scenario gives it, of any length and with any byte (a zero among them):
+    // real modules answer names of other lengths than the seven bytes the program reads.
+    name = newName;
     versionMajor = major;
     versionMinor = minor;
 }

@@ -26,8 +26,9 @@ public:
     bool Answer(uint8_t code, const uint8_t* params, uint16_t count, SimAnswer& answer);
 
     // How the last answer goes out: whole, without its closing 0x0D (the module's own error answers),
-    // or not at all (the module waited in vain and the line stays silent).
-    enum class Reply { Normal, Unterminated, Silent };
+    // as raw data that never has one (the BDM loader's page read), or not at all (the module waited in
+    // vain and the line stays silent).
+    enum class Reply { Normal, Unterminated, Raw, Silent };
     Reply LastReply() const { return reply; }
 
     // Named pieces of the module's state as bytes, for tests and scenarios; false for an unknown name.
@@ -46,7 +47,7 @@ protected:
     // For Command: an error answer of the module, [code, letter] with no 0x0D.
     void ErrorAnswer(SimAnswer& answer, char letter);
     // For Command: an answer of raw data, which carries no closing 0x0D.
-    void RawAnswer() { reply = Reply::Unterminated; }
+    void RawAnswer() { reply = Reply::Raw; }
     // For Command: nothing comes back.
     void StaySilent() { reply = Reply::Silent; }
 

@@ -332,11 +332,13 @@ uint8_t SimStand::Exchange(char channel, const uint8_t* request, uint32_t length
     bool terminated = true;
     if (module->LastReply() == SimModule::Reply::Silent)
         return kStatusReadError;
-    if (module->LastReply() == SimModule::Reply::Unterminated)
+    const bool raw = module->LastReply() == SimModule::Reply::Raw;
+    if (module->LastReply() == SimModule::Reply::Unterminated || raw)
         terminated = false;
+    // A scripted answer comes as the command's own answer does: closed, or raw data without a closing byte.
     if (fault != nullptr && fault->kind == kFaultScriptedAnswer) {
         data = fault->data;
-        terminated = true;
+        terminated = !raw;
     }
     if (data.size() > kMaxFrame - 6)
         data.resize(kMaxFrame - 6);
@@ -358,6 +360,15 @@ uint8_t SimStand::Exchange(char channel, const uint8_t* request, uint32_t length
     answer[0] = answerAddress;
     if (fault != nullptr && fault->kind == StandSimFaultTruncate)
         answer.resize(std::min<size_t>(answer.size(), static_cast<size_t>(std::max(0, fault->value))));
+    if (fault != nullptr && fault->kind == StandSimFaultShorten) {
+        // The module sent less: its last bytes are missing, and its header counts what it sent.
+        constexpr size_t kEchoEnd = 5;
+        const size_t cut = std::min(answer.size() - kEchoEnd, static_cast<size_t>(std::max(1, fault->value)));
+        answer.resize(answer.size() - cut);
+        const size_t length = answer.size() - 4;
+        answer[2] = static_cast<uint8_t>(length >> 8);
+        answer[3] = static_cast<uint8_t>(length & 0xFF);
+    }
     if (fault != nullptr && fault->kind == StandSimFaultGarble) {
         const uint8_t mask = static_cast<uint8_t>(fault->value != 0 ? fault->value : 0xFF);
         const size_t end = answer.size() - (terminated ? 1 : 0);
@@ -461,7 +472,7 @@ void SimStand::Build(const QJsonObject& description, SimSelfTestBench& bench,
         module->Reset();
         const QJsonObject identity = identities.value(QString::number(address)).toObject();
         const std::vector<uint8_t> version = ScenarioIntegers<uint8_t>(identity, "version", 0, 255);
-        module->SetIdentity(identity.value(QStringLiteral("name")).toString(QStringLiteral("MODULE")).toLatin1(),
+        module->SetIdentity(identity.value(QStringLiteral("name")).toString(QStringLiteral("MODULE ")).toLatin1(),
                             version.size() > 0 ? version[0] : 1, version.size() > 1 ? version[1] : 0);
     }
 

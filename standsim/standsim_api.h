@@ -34,6 +34,9 @@ enum StandSimFault : int {
                                    // status in value
     StandSimFaultSplitRead = 13,   // ORV_Read delivers the answer value bytes (at least 1) per call, the rest
                                    // on the following calls; ORV_Send is not affected
+    StandSimFaultShorten = 14,     // the module sends the last value bytes (at least 1) of its answer less,
+                                   // its header counting what it sent (the echo always comes): a closed
+                                   // answer loses its 0x0D, a raw one its last data byte
 };
 
 // Loads a scenario from JSON text; returns 1 on success, 0 when the text is not a valid scenario
@@ -63,7 +66,8 @@ STANDSIM_EXPORT void StandSim_FailExport(const char* exportName, uint8_t status)
 // Makes ORV_Open hand out handle 0 for port letter 'A' or 'B' (on non-zero).
 STANDSIM_EXPORT void StandSim_SetZeroHandle(char port, int on);
 // The next count answers (-1: until cleared) of address to command carry the length bytes of data
-// after the echoed code, closed by 0x0D; the module still acts on the command.
+// after the echoed code, closed by 0x0D (without it where the command's answer is raw data, the BDM
+// loader's page read); the module still acts on the command.
 STANDSIM_EXPORT void StandSim_InjectAnswer(int address, int command, const uint8_t* data, int length, int count);
 // Reads a named piece of a module's state as bytes into buffer (at most capacity); returns its full
 // length, -1 for an unknown address or name. The names are listed with each simulated module; the

@@ -2,6 +2,7 @@
 
 #include "stand/standframe.h"
 
+#include <algorithm>
 #include <iterator>
 
 // ---- the statement ----
@@ -54,12 +55,11 @@ namespace {
 
 using D = ORV_answer_data;
 using orvanswer::kCanRecordSize;
-using orvanswer::kProgramNameSize;
 
-// Every module answers its program name, version and signature the same way; its reset restarts it,
+// Every module answers its program name (of any length), version and signature the same way; its reset restarts it,
 // and what comes back then is not stated.
 #define ORV_COMMON_ANSWERS                                                                                 \
-    {'S', D::Unstated()}, {'N', D::Bytes(kProgramNameSize)}, {'V', D::Bytes(2)}, {'s', D::Unstated()}
+    {'S', D::Unstated()}, {'N', D::AnyBytes()}, {'V', D::Bytes(2)}, {'s', D::Unstated()}
 
 constexpr ORV_answer_statement kGatewayRows[] = {
     ORV_COMMON_ANSWERS,
@@ -99,7 +99,7 @@ constexpr ORV_answer_statement kBdmLoaderRows[] = {
     {0x04, D::Echo()},              // a word written
     {0x05, D::Echo()},              // sector erased
     {0x06, D::Echo()},              // page written
-    {0x07, D::Bytes(kBdmPageSize)}, // a page of the unit's memory
+    {0x07, D::RawBytes(kBdmPageSize)}, // a page of the unit's memory, raw
     {0x08, D::Echo()},              // FLASH number and bank
     {0x0A, D::Echo()},              // EEPROM data
     {0x0B, D::Bytes(1)},            // the unit's node id from its EEPROM
@@ -237,6 +237,33 @@ const ORV_answer_data* StatementFor(uint8_t address, uint8_t code)
     return table != nullptr ? table->Find(code) : nullptr;
 }
 
+Carried CarriedData(const ORV_answer_data* statement, const uint8_t* request, uint16_t requestLength,
+                    const uint8_t* answer, uint16_t answerLength)
+{
+    Carried carried;
+    if (answer == nullptr || answerLength == 0)
+        return carried;
+    carried.raw = statement != nullptr && statement->raw;
+    carried.closed = !carried.raw && answerLength > 1 && answer[answerLength - 1] == standframe::kTerminator;
+    carried.dataLength = static_cast<uint16_t>(answerLength - 1 - (carried.closed ? 1 : 0));
+    carried.stated = statement == nullptr
+                     || statement->IsWhole(request, request != nullptr ? requestLength : 0, answer + 1, carried.dataLength);
+    return carried;
+}
+
+Carried CarriedData(uint8_t address, const uint8_t* request, uint16_t requestLength, const uint8_t* answer,
+                    uint16_t answerLength)
+{
+    const ORV_answer_data* statement = request != nullptr && requestLength > 0 ? StatementFor(address, request[0]) : nullptr;
+    return CarriedData(statement, request, requestLength, answer, answerLength);
+}
+
+int ProgramNameLength(const uint8_t* data, uint16_t dataLength)
+{
+    const uint16_t read = std::min<uint16_t>(dataLength, kProgramNameSize);
+    return static_cast<int>(std::find(data, data + read, uint8_t(0)) - data);
+}
+
 bool IsLetterAnswer(const uint8_t* answer, uint16_t received, const uint8_t* request)
 {
     constexpr uint16_t kLetterPayload = 2;
@@ -248,10 +275,3 @@ bool IsLetterAnswer(const uint8_t* answer, uint16_t received, const uint8_t* req
 }
 
 } // namespace orvanswer
-
-bool ORV_AnswerCarriesStatedData(uint8_t address, const uint8_t* payload, uint16_t length, const uint8_t* data,
-                                 uint16_t dataLength)
-{
-    const ORV_answer_data* statement = length > 0 ? orvanswer::StatementFor(address, payload[0]) : nullptr;
-    return statement == nullptr || statement->IsWhole(payload, length, data, dataLength);
-}

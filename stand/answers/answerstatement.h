@@ -5,7 +5,8 @@
 
 #include <cstdint>
 
-// What the answer to one command carries between its echoed code and its closing 0x0D.
+// What the answer to one command carries between its echoed code and its closing 0x0D (or, for a
+// command whose answer is raw data, after its echoed code to its last byte).
 struct ORV_answer_data
 {
     enum Form : uint8_t {
@@ -14,10 +15,13 @@ struct ORV_answer_data
         Fixed,           // size bytes
         Counted,         // a count byte n, then n items of size bytes each
         PerRequestEntry, // size bytes for each entry that the request's byte 1 counts
-        AnyLength,       // any number of bytes (data a module received for the stand)
+        AnyLength,       // any number of bytes (data a module received for the stand, a program name)
     };
     Form form;
     uint8_t size;
+    // The answer is raw data that comes without a closing byte (the BDM loader's page read): every byte
+    // after the echo is data, a last 0x0D among them.
+    bool raw = false;
 
     static constexpr ORV_answer_data Unstated() { return {NotStated, 0}; }
     static constexpr ORV_answer_data Echo() { return {EchoOnly, 0}; }
@@ -25,6 +29,7 @@ struct ORV_answer_data
     static constexpr ORV_answer_data CountOf(uint8_t itemSize) { return {Counted, itemSize}; }
     static constexpr ORV_answer_data PerEntry(uint8_t n) { return {PerRequestEntry, n}; }
     static constexpr ORV_answer_data AnyBytes() { return {AnyLength, 0}; }
+    static constexpr ORV_answer_data RawBytes(uint8_t n) { return {Fixed, n, true}; }
 
     // Whether the statement gives the answer's data at all (every form but NotStated).
     constexpr bool IsStated() const { return form != NotStated; }
@@ -58,10 +63,44 @@ struct ORV_answer_table
 
 namespace orvanswer {
 
+// How an answer carries the data of its command, by the one reading every reader of answers takes (the
+// module command classes, the loaders' own frames, the exchange log): its data bytes after the echo,
+// and whether a closing 0x0D came after them.
+struct Carried
+{
+    uint16_t dataLength = 0;
+    // A last 0x0D after the echo that closes the answer; a raw answer never has one.
+    bool closed = false;
+    // The command's answer is raw data, whole without a closing byte.
+    bool raw = false;
+    // The data is exactly what the command's statement gives for the request (true for a command that
+    // has none).
+    bool stated = true;
+
+    // Whole as the module classes and the exchange log take an answer: closed around its stated data,
+    // or raw data of the stated length.
+    bool Whole() const { return stated && (closed || raw); }
+};
+
+// The reading of an answer payload (echoed code first, answerLength bytes as they came) to the request
+// payload (requestLength bytes, command code first; null when not known, as for an answer decoded on
+// its own) by the statement of its command (null: none). Only an answer whose command's answer comes
+// closed has a last 0x0D taken off as its closing byte (never the echo itself); a raw answer's bytes
+// are all data, whatever its last byte.
+Carried CarriedData(const ORV_answer_data* statement, const uint8_t* request, uint16_t requestLength,
+                    const uint8_t* answer, uint16_t answerLength);
+// The same by the statement of the module at address (a stand device address).
+Carried CarriedData(uint8_t address, const uint8_t* request, uint16_t requestLength, const uint8_t* answer,
+                    uint16_t answerLength);
+
 // Every record of a "CAN messages request" answer (the gateway's and M1's) takes this many bytes.
 constexpr uint8_t kCanRecordSize = 13;
-// The program reads a module's name from bytes 1 to 7 of its program name answer.
+// The program reads a module's name from bytes 1 to 7 of its program name answer at most: up to its first
+// zero byte or the end of the data, whichever comes first. The answer itself carries a name of any
+// length (an empty one among them).
 constexpr uint8_t kProgramNameSize = 7;
+// The name that the program reads from the data of a whole program name answer (dataLength bytes).
+int ProgramNameLength(const uint8_t* data, uint16_t dataLength);
 
 // The modules' tables, one per stand address that has a module.
 extern const ORV_answer_table kGateway;
@@ -84,10 +123,3 @@ const ORV_answer_data* StatementFor(uint8_t address, uint8_t code);
 bool IsLetterAnswer(const uint8_t* answer, uint16_t received, const uint8_t* request);
 
 } // namespace orvanswer
-
-// Whether data (dataLength bytes between the echo and the closing 0x0D) is the whole data of the
-// answer that the micro-controller at address gives to the request payload (length bytes, command code
-// first), by its command's statement; true for a command that has none. Every sender of module
-// commands asks it: the module command classes, and the loaders that frame module commands themselves.
-bool ORV_AnswerCarriesStatedData(uint8_t address, const uint8_t* payload, uint16_t length, const uint8_t* data,
-                                 uint16_t dataLength);

@@ -188,11 +188,23 @@ bool ORV_generic_response_parser::IsLoneQuestionMark() const
     return length == 1 && payload[0] == '?';
 }
 
+void ORV_generic_response_parser::TakeRequest(const uint8_t* requestPayload, uint16_t requestLength)
+{
+    if (requestPayload == nullptr || requestLength == 0)
+        request.clear();
+    else
+        request.assign(requestPayload, requestPayload + requestLength);
+}
+
+orvanswer::Carried ORV_generic_response_parser::DataReading() const
+{
+    return orvanswer::CarriedData(Statement(), request.empty() ? nullptr : request.data(),
+                                  static_cast<uint16_t>(request.size()), payload.data(), length);
+}
+
 uint16_t ORV_generic_response_parser::AnswerDataLength() const
 {
-    if (length <= 1)
-        return 0;
-    return static_cast<uint16_t>(length - 1 - (payload[length - 1] == 0x0D ? 1 : 0));
+    return DataReading().dataLength;
 }
 
 const ORV_answer_data* ORV_generic_response_parser::Statement() const
@@ -267,9 +279,10 @@ bool ORV_generic_response_parser::IsSuccess() const
         return false;
     // A stated answer is a success exactly when the module command classes take it: closed, and
     // carrying the data its statement gives, whatever rule the row's texts follow.
+    // The request's own count of entries among it (a per-channel reading), when the log was given it.
     const ORV_answer_data* statement = Statement();
     if (statement != nullptr && statement->IsStated())
-        return EndsWithCr() && statement->IsWhole(nullptr, 0, payload.data() + 1, AnswerDataLength());
+        return DataReading().Whole();
     switch (command->success) {
     case ORV_command::Always:
         return true;

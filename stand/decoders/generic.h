@@ -114,6 +114,10 @@ public:
     virtual QString GetErrorText() const;
     virtual QString GetResponseText() const;
 
+    // The request payload (command code first) that this answer answers, which a statement that counts
+    // the request's entries judges by; an answer decoded without it is judged by whole entries.
+    void TakeRequest(const uint8_t* requestPayload, uint16_t requestLength);
+
     static constexpr uint8_t kUnidentified = 0xFF;
 
     uint8_t GetCommandIndex() const { return commandIndex; }
@@ -134,7 +138,9 @@ protected:
     bool EndsWithCr() const;
     // The micro-controller's reply to a command it does not know: the single byte '?'.
     bool IsLoneQuestionMark() const;
-    // The answer's data: the bytes after the echoed code, without a closing 0x0D.
+    // How the answer carries its command's data, by the one reading of answers (orvanswer::CarriedData).
+    orvanswer::Carried DataReading() const;
+    // The answer's data: the bytes after the echoed code, without a closing 0x0D (a raw answer's all).
     uint16_t AnswerDataLength() const;
     // The statement of the answer's command (by its echoed code); null when it has none.
     const ORV_answer_data* Statement() const;
@@ -163,6 +169,7 @@ private:
     uint8_t commandIndex = kUnidentified;
     const ORV_command* commands = nullptr;
     const ORV_answer_table* answers = nullptr;
+    std::vector<uint8_t> request;
 };
 
 // How the log makes the two decoders of one micro-controller (or of the boot loader). A module's pair

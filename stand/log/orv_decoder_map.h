@@ -1,7 +1,7 @@
 #pragma once
 // Which decoder pair reads the frames sent to a stand address in a mode.
 
-#include "stand/answers/answerstatement.h" // ORV_AnswerCarriesStatedData, for whoever still includes it here
+#include "stand/answers/answerstatement.h" // orvanswer::CarriedData, for whoever still includes it here
 #include "stand/decoders/generic.h"
 
 #include <cstdint>

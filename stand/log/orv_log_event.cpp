@@ -84,6 +84,9 @@ ORV_log_event::ORV_log_event(const uint8_t* request, const uint8_t* answer, uint
     const uint16_t received = answerLength > standframe::kHeaderLength ? answerLength - standframe::kHeaderLength : 0;
     const uint16_t claimed = answerLength >= standframe::kHeaderLength ? standframe::PayloadLength(answer) : 0;
     CreateResponseParser(answer, std::min({claimed, received, standframe::kMaxPayloadLength}));
+    // The answer is judged with its request, as the module class judged it (a reading per channel asked).
+    if (responseParser != nullptr)
+        responseParser->TakeRequest(request + standframe::kHeaderLength, RequestPayloadLength(request));
     CreateRequestParser(request);
 }
 

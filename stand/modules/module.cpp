@@ -49,11 +49,13 @@ void T_ORV_Module::SendCommand(const uint8_t* payload, uint16_t length)
         // cut short, or that another command, mode or address sent, is a stand error like a bad status.
         // So is one without the data its command states (an echo alone where a reading was due, a
         // count byte claiming more than follows): no reader ever takes a missing byte for a value.
+        // The data runs as the one reading of answers gives it (stand/answers): a closed answer's
+        // without its closing byte, a raw answer's to its last byte.
         if (standframe::AnswersRequest(message.GetAnswer(), message.GetAnswerLength(), message.GetRequest())) {
-            const uint16_t carried = static_cast<uint16_t>(message.GetAnswerDataLength() - 2);
-            if (CarriesStatedData(payload, length, carried)) {
+            const orvanswer::Carried carried = CarriedData(payload, length);
+            if (carried.Whole()) {
                 answerComplete = true;
-                dataLength = carried;
+                dataLength = carried.dataLength;
                 return;
             }
         }
@@ -103,9 +105,9 @@ void T_ORV_Module::SendCanRecordCommand(uint8_t code, const uint8_t* record)
     SendCommand(payload, static_cast<uint16_t>(2 + kRecordHeader + length));
 }
 
-bool T_ORV_Module::CarriesStatedData(const uint8_t* payload, uint16_t length, uint16_t carried) const
+orvanswer::Carried T_ORV_Module::CarriedData(const uint8_t* payload, uint16_t length) const
 {
-    return ORV_AnswerCarriesStatedData(address, payload, length, AnswerData(), carried);
+    return orvanswer::CarriedData(address, payload, length, message.GetAnswerData(), message.GetAnswerDataLength());
 }
 
 void T_ORV_Module::RequestProgramName()

@@ -1,6 +1,7 @@
 #pragma once
 // Base of the stand module command classes: one framed exchange per command, answers checked, errors thrown.
 
+#include "stand/answers/answerstatement.h"
 #include "stand/orv_exception.h"
 #include "stand/orvmessage.h"
 
@@ -63,9 +64,8 @@ private:
     [[noreturn]] void Raise(const ORV_Exception& error);
     // Raises the stand error of an answer that came but is not this command's whole answer.
     [[noreturn]] void RaiseIncompleteAnswer();
-    // Whether an answer that echoes the request and is closed carries the data that the request's
-    // command states: carried bytes lie between the echo and the closing 0x0D.
-    bool CarriesStatedData(const uint8_t* payload, uint16_t length, uint16_t carried) const;
+    // How the last answer carries the data of the request payload's command (orvanswer::CarriedData).
+    orvanswer::Carried CarriedData(const uint8_t* payload, uint16_t length) const;
 
     NetworkMessage message;
     StandFaultRecord* faultRecord = nullptr;

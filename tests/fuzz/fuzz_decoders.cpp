@@ -80,6 +80,15 @@ void Exercise(const ORV_decoder_pair& pair, const std::vector<uint8_t>& requestF
     Require(!(success && response->GetCommandCount() > 0 &&
               response->GetCommandIndex() == ORV_generic_response_parser::kUnidentified),
             "an unidentified answer is never a success");
+
+    // Judged with its request, as the exchange log judges it: a request of any length and count.
+    response->TakeRequest(requestLength > 0 ? requestFrame.data() + 4 : nullptr, requestLength);
+    const bool successForRequest = response->IsSuccess();
+    Require(response->IsSuccess() == successForRequest && !response->GetResponseText().isNull() == !answer.isNull(),
+            "answer texts are stable with the request");
+    Require(!(successForRequest && response->GetCommandCount() > 0 &&
+              response->GetCommandIndex() == ORV_generic_response_parser::kUnidentified),
+            "an unidentified answer is never a success, whatever its request");
 }
 
 } // namespace

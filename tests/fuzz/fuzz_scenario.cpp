@@ -34,6 +34,8 @@ void AskModule(uint8_t address, uint8_t command)
     Require(status == 0, "a module answers its name and version");
     Require(count >= 6 && count <= sizeof answer, "the answer is a whole frame");
     Require(answer[4] == command && answer[count - 1] == 0x0D, "the answer echoes the command and ends with 0x0D");
+    // A name of any length the scenario gives (up to what a frame carries) goes out whole under its header.
+    Require(static_cast<uint32_t>(answer[2] << 8 | answer[3]) + 4 == count, "the header counts the answer that came");
 }
 
 } // namespace

@@ -86,7 +86,9 @@ QList<Frame> Frames()
         {"BDM page read", Bdm, BdmThread::JobProgram, 2, 0x07, QByteArray(), page.left(127), page + '\x5A', "", 0,
          "BDM loader (M2)"},
         {"BDM NodeID read", Bdm, BdmThread::JobReadSerial, 2, 0x0B, Bytes({7}), {}, {}, "", 0, "BDM loader (M2)"},
+        // A program name of any length is whole: its shapes below are names of no byte, six and eight.
         {"BDM program name", Bdm, BdmThread::JobReadSerial, 2, 'N', Text("BDMLOAD"), {}, {}, "", 0, "BDM loader (M2)"},
+        {"CAN program name", Can, CanThread::JobReadUnit, 1, 'N', Text("CANGATE"), {}, {}, "", 0, "Gateway CAN (M2)"},
         {"CAN type name read", Can, CanThread::JobReadUnit, 1, 0x18, Bytes({7}) + "BGARN22", Bytes({7}) + "BGARN2",
          Bytes({9}) + "BGARN22", "", 0, "Gateway CAN (M2)"},
         {"CAN supply reading", Can, CanThread::JobReadUnit, 3, 0x25, Bytes({0, 0, 24, 0, 0, 0}), {}, {}, "", 0,
@@ -257,7 +259,7 @@ private slots:
         const int at = RequestIndex(row.address, row.command, tracedBefore);
         QVERIFY2(at >= 0, qPrintable(TraceLines().join('\n')));
 
-        if (shape == Whole) {
+        if (shape == Whole || row.command == 'N') {
             const int bdmSuccess = row.job == BdmThread::JobProgram ? 3 : row.job == BdmThread::JobWriteNodeId ? 6 : 2;
             const QList<int> success{row.loader == Bdm ? bdmSuccess : 2};
             QVERIFY2(report.results == success, qPrintable(report.Reason() + '\n' + report.Dump()));
@@ -609,8 +611,25 @@ private slots:
             << false << pageRead << Bytes({0, 2, 0, 2, 0x07, 'T'}) << refusal << true;
         QTest::newRow("BDM loader, program name raw") << false << Bytes({2, 2, 0, 1, 'N'}) << Bytes({0, 2, 0, 8, 'N'}) + "BDMLOAD"
                                                       << whole << false;
-        QTest::newRow("BDM loader, program name one byte short")
-            << false << Bytes({2, 2, 0, 1, 'N'}) << Bytes({0, 2, 0, 7, 'N'}) + "BDMLOA" << notWhole << false;
+        // A raw answer's bytes are all data: a page whose last byte is 0x0D is the whole page, and a 0x0D
+        // after the 128 bytes is a byte over.
+        const QByteArray closingEnd = page.left(127) + '\r';
+        QTest::newRow("BDM loader, page read raw, its last byte 0x0D")
+            << false << pageRead << Bytes({0, 2, 0, 129, 0x07}) + closingEnd << whole << false;
+        QTest::newRow("BDM loader, page read raw, ending 0x0D 0x0D")
+            << false << pageRead << Bytes({0, 2, 0, 129, 0x07}) + page.left(126) + "\r\r" << whole << false;
+        QTest::newRow("BDM loader, page read raw, one byte short ending 0x0D")
+            << false << pageRead << Bytes({0, 2, 0, 128, 0x07}) + closingEnd.left(126) + '\r' << notWhole << false;
+        QTest::newRow("BDM loader, page read with a 0x0D after its page")
+            << false << pageRead << Bytes({0, 2, 0, 130, 0x07}) + page + '\r' << notWhole << false;
+        // A program name of any length is whole, closed or raw.
+        const QByteArray name = Bytes({2, 2, 0, 1, 'N'});
+        QTest::newRow("BDM loader, program name of six bytes raw") << false << name << Bytes({0, 2, 0, 7, 'N'}) + "BDMLOA" << whole << false;
+        QTest::newRow("BDM loader, program name of eight bytes closed")
+            << false << name << Bytes({0, 2, 0, 10, 'N'}) + "BDMLOAD2\r" << whole << false;
+        QTest::newRow("BDM loader, empty program name closed") << false << name << Bytes({0, 2, 0, 2, 'N', 0x0D}) << whole << false;
+        QTest::newRow("gateway, program name of one byte closed")
+            << true << Bytes({1, 2, 0, 1, 'N'}) << Bytes({0, 2, 0, 3, 'N', 'G', 0x0D}) << whole << false;
     }
     void answersAreJudgedAsTheModuleClassesJudgeThem()
     {

@@ -8,6 +8,7 @@
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/flashwrites.h"
 #include "tests/support/loaderjob.h"
+#include "tests/support/programfile.h"
 #include "tests/support/standsim.h"
 #include "tests/support/withoutwindows.h"
 
@@ -55,36 +56,11 @@ QByteArray Join(const QStringList& lines, const char* end = "\n")
     return (lines.join(QLatin1String(end)) + QLatin1String(end)).toLatin1();
 }
 
-QByteArray State(int address, const QString& name)
-{
-    QByteArray value(256, 0);
-    const int length = StandSim_ModuleState(address, name.toLatin1().constData(), reinterpret_cast<uint8_t*>(value.data()),
-                                            value.size());
-    return length < 0 ? QByteArray() : value.left(length);
-}
-
-// The 128 bytes of FLASH behind an S-record page, as each loader's target holds them.
-QByteArray FlashPage(bool can, uint32_t page)
-{
-    if (can) {
-        uint32_t target = 0;
-        if (!CanThread::MapSRecordPage(page, &target))
-            return QByteArray();
-        return State(1, QStringLiteral("boot:flash:") + QStringLiteral("%1").arg(target, 6, 16, QLatin1Char('0')).toUpper());
-    }
-    uint8_t ppage = 0;
-    uint8_t block = 0;
-    uint16_t local = 0;
-    if (!BdmThread::MapSRecordPage(page, &ppage, &block, &local))
-        return QByteArray();
-    return State(2, QStringLiteral("page:%1:%2").arg(ppage, 2, 16, QLatin1Char('0')).arg(local & 0x3FFF, 4, 16, QLatin1Char('0')));
-}
-
 // The erases the job asked for: the BDM target's mass erases, the CAN boot loader's erase messages.
 int Erases(bool can)
 {
     if (!can) {
-        const QByteArray erases = State(2, "massErases");
+        const QByteArray erases = SimState(2, "massErases");
         return erases.isEmpty() ? -1 : static_cast<uint8_t>(erases[0]);
     }
     const QByteArray erase = Bytes({0x05, 0x01, 0x00, 0x07, 0xE5, 0x00, 0x08, 0x80, 0xAB});
@@ -92,26 +68,6 @@ int Erases(bool can)
     for (const QByteArray& payload : PayloadsTo(1))
         count += payload.startsWith(erase) ? 1 : 0;
     return count;
-}
-
-// The programming job of one loader on a fresh simulated stand, with "fw.glo"; onLine sees its
-// log lines as they are sent.
-LoaderJobReport ProgramFile(bool can, const std::function<void(const QString&)>& onLine = {})
-{
-    const auto seeLine = [&](const LoaderJobReport& sofar) {
-        if (onLine)
-            onLine(sofar.lines.last().first);
-        return false;
-    };
-    if (!OpenStand()
-        || !StandSim_LoadScenario(R"({"modules": {}, "supply": [0, 24, 0], "bdmTarget": {"cpu": "HCS12X"},
-            "units": [{"type": "BGARN", "family": "bgarn", "serial": 4711, "nodeId": 21, "deviceName": "BGARN22"}]})"))
-        return LoaderJobReport();
-    if (can)
-        return RunLoaderJob<CanThread>({"4711", "A", "1", "21", "fw.glo", "0"}, CanThread::JobProgram, false, seeLine);
-    BdmSupplyOn();
-    StandSim_ClearTrace();
-    return RunLoaderJob<BdmThread>({"123456", "B", "2", "33", "fw.glo", "1", ""}, BdmThread::JobProgram, false, seeLine);
 }
 
 // "place: bytes" of each page, for comparing what was written with what the file gives.

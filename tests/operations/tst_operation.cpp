@@ -9,9 +9,12 @@
 #include "operations/blocks/bglima.h"
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
+#include "stand/standfault.h"
 #include "tests/support/standsim.h"
 #include "tests/support/withoutwindows.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 #include <functional>
@@ -61,6 +64,8 @@ private slots:
     void powerSupplyInfoFromReadings();
     void checkConnection();
     void moduleInfo();
+    void programNamesOfAnyLength_data();
+    void programNamesOfAnyLength();
     void readUnitObjectBoundsTheCount();
     void wrappersWithoutUnitDoNothing();
     void connectBlock_data();
@@ -316,6 +321,70 @@ void TestOperation::moduleInfo()
     }
     // The BDM controller is switched on only for the loader's own read.
     QCOMPARE(TraceLines().filter(QStringLiteral("3:0d")), (QStringList{"3:0d01", "3:0d00"}));
+}
+
+// Modules that answer names of other lengths than the seven bytes the program reads: a closed name of
+// any length is whole, and the connection check and module info go on with it (up to its first zero
+// byte, at most seven bytes). A name that comes unclosed or cut is the stand's failure, said as such, and
+// no byte of it (nor of an answer before it) is read as a name.
+void TestOperation::programNamesOfAnyLength_data()
+{
+    QTest::addColumn<QString>("name");  // as the scenario writes it (JSON text)
+    QTest::addColumn<int>("fault");     // a fault of the name answer, or 0
+    QTest::addColumn<QString>("shown"); // the name module info reads; null: the stand's failure
+
+    const struct {
+        const char* row;
+        const char* json;
+        const char* shown;
+    } names[] = {
+        {"no byte", "", ""},
+        {"one byte", "G", "G"},
+        {"six bytes", "GATEWA", "GATEWA"},
+        {"seven bytes", "GATEWAY", "GATEWAY"},
+        {"eight bytes", "GATEWAY2", "GATEWAY"},
+        {"a zero byte inside", "GA\\u0000TEWAY", "GA"},
+        {"a zero byte first", "\\u0000GATEWAY", ""},
+        {"its last byte 0x0D", "GATE\\r", "GATE\r"},
+    };
+    for (const auto& name : names)
+        QTest::newRow(name.row) << QString::fromLatin1(name.json) << 0 << QString::fromLatin1(name.shown);
+    for (const auto& name : {names[0], names[3], names[4]}) {
+        QTest::addRow("%s, not closed", name.row) << QString::fromLatin1(name.json) << int(StandSimFaultNoTerminator) << QString();
+        QTest::addRow("%s, cut by a byte", name.row) << QString::fromLatin1(name.json) << int(StandSimFaultShorten) << QString();
+        QTest::addRow("%s, frame cut", name.row) << QString::fromLatin1(name.json) << int(StandSimFaultTruncate) << QString();
+    }
+}
+
+void TestOperation::programNamesOfAnyLength()
+{
+    QFETCH(QString, name);
+    QFETCH(int, fault);
+    QFETCH(QString, shown);
+    const QString scenario = QStringLiteral(R"({"modules": {"1": {"name": "%1", "version": [2, 3]}}})").arg(name);
+    QVERIFY(StandSim_LoadScenario(scenario.toUtf8().constData()) == 1);
+    if (fault != 0) {
+        // A frame cut arrives without its last byte, its header still counting it.
+        const QJsonObject modules = QJsonDocument::fromJson(scenario.toUtf8()).object().value(QStringLiteral("modules")).toObject();
+        const int nameBytes = modules.value(QStringLiteral("1")).toObject().value(QStringLiteral("name")).toString().toLatin1().size();
+        StandSim_InjectFault(1, 'N', fault, fault == StandSimFaultTruncate ? 4 + 1 + nameBytes : 1, -1);
+    }
+    QCOMPARE(operation->CheckConnection(), shown.isNull() ? 0 : 1);
+    QString read = QStringLiteral("an earlier name");
+    quint16 version = 99;
+    OperationORV::ModuleInfoProblems problems;
+    QVERIFY(operation->ReadModuleInfoByAddress(1, &read, &version, &problems));
+    QCOMPARE(version, quint16(0x0203));
+    if (shown.isNull()) {
+        QVERIFY(read.isEmpty());
+        QVERIFY(problems.name != nullptr);
+        QVERIFY(standfault::IsStandModuleError(*problems.name));
+        const QString sentence = standfault::StandFailedSentence(*problems.name);
+        QVERIFY2(sentence.contains(QLatin1String("gave no whole answer to the command")), qPrintable(sentence));
+        return;
+    }
+    QVERIFY(problems.name == nullptr);
+    QCOMPARE(read, shown);
 }
 
 void TestOperation::readUnitObjectBoundsTheCount()

@@ -79,7 +79,7 @@ const QVector<Case>& Cases()
          {"RAB bulb state is set", "Состояние лампы РАБ установлено"}},
         {"OBM bulb", Bytes({0x0D}), Bytes({0x0D, 0x0D}), kSkippedOperand, true,
          {"OBM bulb state is set", "Состояние лампы ОБМ установлено"}},
-        {"program name", Bytes({'N'}), Bytes({'N', 'B', 'D', 'M', 0x00, 0x0D}), kNoOperand, false, {"BDM"}},
+        {"program name", Bytes({'N'}), Bytes({'N', 'B', 'D', 'M', 0x00, 0x0D}), kNoOperand, true, {"BDM"}},
         {"version", Bytes({'V'}), Bytes({'V', 2, 7}), kNoOperand, false, {"0x56, 0x02, 0x07"}},
         {"signature", Bytes({'s'}), Bytes({'s', 0x1E, 0x95, 0x0F}), kNoOperand, true, {"0x73, 0x1e, 0x95, 0x0f"}},
         {"unknown code", Bytes({0x09, 0x01}), Bytes({0x09, 0x0D}), {"0x09, 0x01"}, false,

@@ -128,9 +128,9 @@ const QVector<Case>& Cases()
          {"CAN controller status is set", "Состояние CAN-контроллера установлено"}},
         {"terminator on/off", Bytes({0x22, 0x00}), Bytes({0x22, 0x0D}), {"0x00"}, true,
          {"CAN terminator status is set", "Состояние CAN-терминатора установлено"}},
-        {"program name", Bytes({'N'}), Bytes({'N', 'G', 'A', 'T', 'E', 0x0D}), kNoOperand, false, {"GATE\r"}},
+        {"program name", Bytes({'N'}), Bytes({'N', 'G', 'A', 'T', 'E', 0x0D}), kNoOperand, true, {"GATE\r"}},
         {"program name without CR", Bytes({'N'}), Bytes({'N', 'G', 'W'}), kNoOperand, false, {"GW"}},
-        // The name the program reads is seven bytes; only an answer that carries them is a success.
+        // A closed name of any length is a success (the program reads up to seven bytes of it).
         {"program name, whole", Bytes({'N'}), Bytes({'N', 'G', 'A', 'T', 'E', 'W', 'A', 'Y', 0x0D}), kNoOperand, true,
          {"GATEWAY\r"}},
         {"version", Bytes({'V'}), Bytes({'V', 1, 2}), kNoOperand, false, {"0x56, 0x01, 0x02"}},

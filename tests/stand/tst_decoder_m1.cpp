@@ -120,7 +120,7 @@ const QVector<Case>& Cases()
          {"The config received is sent to LCD", "Полученная конфигурация выведена на ЖКИ"}},
         {"date and time", Bytes({'3', 24, 1, 31}), Bytes({'3', 0x0D}), {"0x18, 0x01, 0x1f"}, true,
          {"Date and time are set", "Дата и время установлены"}},
-        {"program name", Bytes({'N'}), Bytes({'N', 'A', 'R', 'M', 0x0D}), kNoOperand, false, {"ARM\r"}},
+        {"program name", Bytes({'N'}), Bytes({'N', 'A', 'R', 'M', 0x0D}), kNoOperand, true, {"ARM\r"}},
         {"program name without CR", Bytes({'N'}), Bytes({'N', 'A', 'R', 'M'}), kNoOperand, false, {"ARM"}},
         {"version", Bytes({'V'}), Bytes({'V', 1, 2, 0x0D}), kNoOperand, true, {"0x56, 0x01, 0x02, 0x0d"}},
         {"version without CR", Bytes({'V'}), Bytes({'V', 1, 2}), kNoOperand, false, {"0x56, 0x01, 0x02"}},

@@ -1,7 +1,7 @@
 // The exchange log's "success" follows the answer's statement for every stated command of every module:
 // the whole answer is a success, and each answer that is not whole (the echo alone, a byte short, a
-// byte over, a count that claims more than follows, no closing 0x0D) is an error, whatever rule the
-// command's texts follow. Checked on the log's events, and on the lines the log writes in both languages.
+// byte over, a count that claims more than follows, no closing 0x0D, a per-channel reading with a
+// channel fewer or more than its request asked) is an error, whatever rule the command's texts follow. Checked on the log's events, and on the lines the log writes in both languages.
 // A command the log names none for is never a success, however whole its answer; every code a module's
 // statements hold is in the log's vocabulary but the few listed here.
 #include "stand/answers/answerstatement.h"
@@ -84,20 +84,45 @@ std::vector<Exchange> Exchanges()
                 exchanges.push_back({QStringLiteral("address %1, 0x%2: %3").arg(address).arg(code, 2, 16, QLatin1Char('0')).arg(QLatin1String(what)),
                                      request, FrameBuffer(0, 2, payload), whole});
             };
+            if (row.data.form == ORV_answer_data::PerRequestEntry) {
+                // Every count of channels asked, answered with one and two channels fewer or more: a
+                // success exactly for the count asked, judged with the request as the module class does.
+                for (int asked = 1; asked <= 3; ++asked) {
+                    const QByteArray askedRequest = FrameBuffer(address, 2, Bytes({code, asked, 0, 1, 2}).left(2 + asked));
+                    for (int answered = std::max(0, asked - 2); answered <= asked + 2; ++answered) {
+                        QByteArray data;
+                        for (int k = 0; k < answered * row.data.size; ++k)
+                            data.append(static_cast<char>(k % 2 == 0 ? 12 + k : 50));
+                        exchanges.push_back({QStringLiteral("address %1, 0x%2: %3 channels asked, %4 answered")
+                                                 .arg(address).arg(code, 2, 16, QLatin1Char('0')).arg(asked).arg(answered),
+                                             askedRequest, FrameBuffer(0, 2, Bytes({code}) + data + '\r'), answered == asked});
+                    }
+                }
+            }
             const QByteArray whole = WholeData(row.data);
-            add("whole", whole, true, !IsUnnamed(address, code));
-            add("not closed", whole, false, false);
+            // A raw answer (the BDM loader's page read) comes without a closing byte: every byte is data,
+            // a last 0x0D among them, and a 0x0D after its data is a byte over.
+            const bool closing = !row.data.raw;
+            add("whole", whole, closing, !IsUnnamed(address, code));
+            if (closing) {
+                add("not closed", whole, false, false);
+            } else {
+                add("with a 0x0D after its data", whole, true, false);
+                for (const QByteArray& ending : {Bytes({0x0D}), Bytes({0x0D, 0x0D}), Bytes({0x0D, 0x0A})})
+                    add(qPrintable(QStringLiteral("whole, ending in %1").arg(QString::fromLatin1(ending.toHex(' ')))),
+                        whole.left(whole.size() - ending.size()) + ending, false, true);
+            }
             if (row.data.form == ORV_answer_data::AnyLength)
                 continue;
             if (!whole.isEmpty())
-                add("echo only", QByteArray(), true, false);
+                add("echo only", QByteArray(), closing, false);
             if (whole.size() > 1)
-                add("one byte short", whole.left(whole.size() - 1), true, false);
-            add("one byte over", whole + Bytes({0x31}), true, false);
+                add("one byte short", whole.left(whole.size() - 1), closing, false);
+            add("one byte over", whole + Bytes({0x31}), closing, false);
             if (row.data.form == ORV_answer_data::Counted) {
                 QByteArray larger = whole;
                 larger[0] = static_cast<char>(larger[0] + 1);
-                add("count larger than what follows", larger, true, false);
+                add("count larger than what follows", larger, closing, false);
             }
         }
     }

@@ -152,6 +152,9 @@ const std::vector<SentCommand>& SentCommands()
     return commands;
 }
 
+// The names the modules of the default scenario answer, by address.
+const char* const kOwnNames[] = {"", "CANGATE", "BDMLOAD", "PWRSUPL", "ARM_M1 ", "SUPPLM3", "RELEM4 "};
+
 // The data (between the echo and the closing 0x0D) of a whole answer under a statement: a Counted
 // answer carries one item.
 QByteArray WholeData(const ORV_answer_data& statement, int entries)
@@ -277,24 +280,32 @@ void TestWholeAnswers::answers()
              QByteArray(2 + data.size(), '\0'));
 }
 
-// The program reads a module's name from bytes 1 to 7 of its answer: each simulated module answers
-// them, and an answer with fewer (or more) is no name but the stand's failure.
+// A module's program name answer is whole closed, whatever the name's length (the echo and its 0x0D alone
+// an empty name); the data is the whole name, of which the program reads up to seven bytes. An answer
+// that is not closed, or that came cut, is the stand's failure, and leaves no byte to read.
 void TestWholeAnswers::programName_data()
 {
     QTest::addColumn<int>("index");      // in SentCommands()
     QTest::addColumn<QByteArray>("name"); // injected; null: the module's own answer
+    QTest::addColumn<int>("fault");      // a fault of the answer, or 0
     QTest::addColumn<bool>("whole");
     const auto& commands = SentCommands();
+    const QList<QPair<const char*, QByteArray>> names{
+        {"empty", QByteArray("")},          {"one byte", QByteArray("A")},
+        {"six bytes", QByteArray("ABCDEF")}, {"seven bytes", QByteArray("ABCDEFG")},
+        {"eight bytes", QByteArray("ABCDEFGH")}, {"a zero byte inside", QByteArray("AB\0CDEF", 7)},
+        {"its last byte 0x0D", QByteArray("ABCDEF\r")},
+    };
     for (int i = 0; i < int(commands.size()); ++i) {
         const SentCommand& command = commands[size_t(i)];
         if (command.code != 'N')
             continue;
-        QTest::addRow("%s: the module's own", command.operation) << i << QByteArray() << true;
-        QTest::addRow("%s: seven bytes", command.operation) << i << QByteArray("ABCDEFG") << true;
-        QTest::addRow("%s: echo only", command.operation) << i << QByteArray("") << false;
-        QTest::addRow("%s: one byte", command.operation) << i << QByteArray("A") << false;
-        QTest::addRow("%s: six bytes", command.operation) << i << QByteArray("ABCDEF") << false;
-        QTest::addRow("%s: eight bytes", command.operation) << i << QByteArray("ABCDEFGH") << false;
+        QTest::addRow("%s: the module's own", command.operation) << i << QByteArray() << 0 << true;
+        for (const auto& name : names)
+            QTest::addRow("%s: %s", command.operation, name.first) << i << name.second << 0 << true;
+        QTest::addRow("%s: not closed", command.operation) << i << QByteArray() << int(StandSimFaultNoTerminator) << false;
+        QTest::addRow("%s: cut by a byte", command.operation) << i << QByteArray() << int(StandSimFaultShorten) << false;
+        QTest::addRow("%s: frame cut", command.operation) << i << QByteArray() << int(StandSimFaultTruncate) << false;
     }
 }
 
@@ -302,12 +313,16 @@ void TestWholeAnswers::programName()
 {
     QFETCH(int, index);
     QFETCH(QByteArray, name);
+    QFETCH(int, fault);
     QFETCH(bool, whole);
     const SentCommand& command = SentCommands()[size_t(index)];
     Modules modules;
     T_ORV_Module& module = modules.At(command.address);
     if (!name.isNull())
         StandSim_InjectAnswer(command.address, 'N', Data(name), name.size(), 1);
+    // The frame cut: its last byte (the closing 0x0D) does not arrive.
+    if (fault != 0)
+        StandSim_InjectFault(command.address, 'N', fault, fault == StandSimFaultTruncate ? 4 + 1 + 7 : 1, 1);
     bool raised = false;
     try {
         command.send(modules);
@@ -316,7 +331,8 @@ void TestWholeAnswers::programName()
         QVERIFY(standfault::IsStandModuleError(error));
     }
     QCOMPARE(raised, !whole);
-    QCOMPARE(int(module.AnswerDataLength()), whole ? 7 : 0);
+    const QByteArray expected = !whole ? QByteArray() : name.isNull() ? QByteArray(kOwnNames[command.address]) : name;
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(module.AnswerData()), module.AnswerDataLength()), expected);
 }
 
 QTEST_GUILESS_MAIN(TestWholeAnswers)

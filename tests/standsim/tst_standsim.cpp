@@ -118,6 +118,10 @@ void TestStandSim::faults_data()
     QTest::newRow("wrong mode") << int(StandSimFaultWrongMode) << 0 << 0 << Bytes({0, 1, 0, 4, 'V', 1, 12, 0x0D});
     QTest::newRow("wrong address") << int(StandSimFaultWrongAddress) << 0 << 0 << Bytes({3, 2, 0, 4, 'V', 1, 12, 0x0D});
     QTest::newRow("truncated") << int(StandSimFaultTruncate) << 6 << 0 << good.left(6);
+    // The module sent less: its header counts what came, the echo always among it.
+    QTest::newRow("shortened by its 0x0D") << int(StandSimFaultShorten) << 1 << 0 << Bytes({0, 2, 0, 3, 'V', 1, 12});
+    QTest::newRow("shortened by two") << int(StandSimFaultShorten) << 2 << 0 << Bytes({0, 2, 0, 2, 'V', 1});
+    QTest::newRow("shortened past its echo") << int(StandSimFaultShorten) << 9 << 0 << Bytes({0, 2, 0, 1, 'V'});
     QTest::newRow("delay") << int(StandSimFaultDelay) << 100 << 0 << good;
 }
 
@@ -167,12 +171,28 @@ void TestStandSim::readNeverDeliversMoreThanAFrame()
 void TestStandSim::scenarioSetsIdentity()
 {
     Channels channels;
-    QVERIFY(StandSim_LoadScenario(R"({"modules": {"6": {"name": "RELAY", "version": [4, 5]}}})"));
-    QByteArray answer;
-    QCOMPARE(channels.Send(channels.b, Bytes({6, 2, 0, 1, 'N'}), &answer), 0);
-    QCOMPARE(answer, QByteArray("\x00\x02\x00\x09NRELAY  \x0D", 13));
-    QCOMPARE(channels.Send(channels.b, Bytes({6, 2, 0, 1, 'V'}), &answer), 0);
-    QCOMPARE(answer, Bytes({0, 2, 0, 4, 'V', 4, 5, 0x0D}));
+    // The name goes out as the scenario gives it, of any length, a zero byte and all: the program must
+    // take the names real modules answer, not only the seven bytes it reads.
+    const struct {
+        const char* json;
+        QByteArray name;
+    } names[] = {
+        {"", QByteArray()},
+        {"R", QByteArray("R")},
+        {"RELAY", QByteArray("RELAY")},
+        {"RELAYM4", QByteArray("RELAYM4")},
+        {"RELAYM4X", QByteArray("RELAYM4X")},
+        {"RE\\u0000LAY", QByteArray("RE\0LAY", 6)},
+    };
+    for (const auto& row : names) {
+        const QString scenario = QStringLiteral(R"({"modules": {"6": {"name": "%1", "version": [4, 5]}}})").arg(QLatin1String(row.json));
+        QVERIFY(StandSim_LoadScenario(scenario.toUtf8().constData()));
+        QByteArray answer;
+        QCOMPARE(channels.Send(channels.b, Bytes({6, 2, 0, 1, 'N'}), &answer), 0);
+        QCOMPARE(answer, Bytes({0, 2, 0, 2 + int(row.name.size()), 'N'}) + row.name + '\r');
+        QCOMPARE(channels.Send(channels.b, Bytes({6, 2, 0, 1, 'V'}), &answer), 0);
+        QCOMPARE(answer, Bytes({0, 2, 0, 4, 'V', 4, 5, 0x0D}));
+    }
 }
 
 // Every unit of the built-in bench answers to its own serial number and its own CAN node: two units on
