@@ -120,6 +120,25 @@ private slots:
         QCOMPARE(asked, (QList<int>{1, 2, 3, 4, 5, 6}));
     }
 
+    // Modules whose names are not the seven bytes the program reads: each line shows the name it read
+    // (up to a zero byte, at most seven bytes), never a failure or another module's bytes.
+    void namesOfAnyLengthAreShown()
+    {
+        QVERIFY(StandSim_LoadScenario(R"({"modules": {"1": {"name": "", "version": [2, 3]}, "2": {"name": "B", "version": [1, 7]},
+            "3": {"name": "PWRSUP", "version": [1, 12]}, "4": {"name": "ARM_M1XY", "version": [3, 1]},
+            "5": {"name": "M3\u0000SUPPL", "version": [1, 4]}, "6": {"name": "RELEM4 ", "version": [1, 2]}}})") == 1);
+        ORVInfoDialog dialog(nullptr);
+        QCOMPARE(Lines(dialog).mid(2), (QStringList{
+                                           "1.\tGateway\t\tM2\t\t2.3",
+                                           "2.\tBDMLoad\t\tM2\tB\t1.7",
+                                           "3.\tPowerSupply\t\tM2\tPWRSUP\t1.12",
+                                           "4.\tARMSupply\t\tM1\tARM_M1X\t3.1",
+                                           "5.\tBhumraSupply\t\tM3\tM3\t1.4",
+                                           "6.\tReleSupply\t\tM4\tRELEM4 \t1.2",
+                                           "",
+                                       }));
+    }
+
     void versionBytesAreShownInDecimal()
     {
         QString scenario = QString::fromUtf8(kDefaultScenario);
