@@ -66,8 +66,18 @@ bool WriteFirmware(const QList<QByteArray>& pages)
     return WriteLines("fw.glo", lines);
 }
 
-// The page of the file whose last byte is 0x0D: where a cut answer comes.
-constexpr int kClosingBytePage = kRandomPages + 0x0D;
+// The pages of the file where a cut answer comes: a random one, those ending in 0x0D, 0x0D 0x0D and
+// 0x0D 0x0A, and the one ending in 0xFF.
+const struct {
+    const char* name;
+    int index;
+} kCutPages[] = {
+    {"a random page", 5},
+    {"the page ending 0x0D", kRandomPages + 0x0D},
+    {"the page ending 0x0D 0x0D", kRandomPages + 256},
+    {"the page ending 0x0D 0x0A", kRandomPages + 257},
+    {"the page ending 0xFF", kRandomPages + 0xFF},
+};
 
 } // namespace
 
@@ -121,20 +131,25 @@ private slots:
         QTest::addColumn<bool>("can");
         QTest::addColumn<int>("fault");
         QTest::addColumn<int>("value");
-        // The BDM page read's frame: header, echo, 128 bytes; the page load's: header, echo, 0x0D.
-        QTest::newRow("BDM page read a byte short") << false << int(StandSimFaultShorten) << 1;
-        QTest::newRow("BDM page read, frame cut") << false << int(StandSimFaultTruncate) << 4 + 1 + 128 - 1;
-        QTest::newRow("CAN page load a byte short") << true << int(StandSimFaultShorten) << 1;
-        QTest::newRow("CAN page load, frame cut") << true << int(StandSimFaultTruncate) << 4 + 2 - 1;
+        QTest::addColumn<int>("page");
+        for (const auto& page : kCutPages) {
+            // The BDM page read's frame: header, echo, 128 bytes; the page load's: header, echo, 0x0D.
+            QTest::addRow("BDM page read a byte short, %s", page.name) << false << int(StandSimFaultShorten) << 1 << page.index;
+            QTest::addRow("BDM page read, frame cut, %s", page.name)
+                << false << int(StandSimFaultTruncate) << 4 + 1 + 128 - 1 << page.index;
+            QTest::addRow("CAN page load a byte short, %s", page.name) << true << int(StandSimFaultShorten) << 1 << page.index;
+            QTest::addRow("CAN page load, frame cut, %s", page.name) << true << int(StandSimFaultTruncate) << 4 + 2 - 1 << page.index;
+        }
     }
     void cutAnswersAreTheStands()
     {
         QFETCH(bool, can);
         QFETCH(int, fault);
         QFETCH(int, value);
+        QFETCH(int, page);
         const int address = can ? 1 : 2;
         const LoaderJobReport report = ProgramFile(can, {}, [&] {
-            StandSim_InjectFaultAfter(address, can ? 0x0D : 0x07, fault, value, 1, kClosingBytePage);
+            StandSim_InjectFaultAfter(address, can ? 0x0D : 0x07, fault, value, 1, page);
         });
         QCOMPARE(StandSim_FaultHits(), 1);
         QVERIFY2(report.results == QList<int>{0}, qPrintable(report.Dump()));
@@ -144,7 +159,7 @@ private slots:
         QVERIFY2(report.Reason().startsWith(sentence), qPrintable(report.Reason()));
         QVERIFY2(report.HasLine(report.Reason(), Qt::red), qPrintable(report.Dump()));
         // No page after the one answered cut went out.
-        QCOMPARE(FlashWrites(can).size(), kClosingBytePage + 1);
+        QCOMPARE(FlashWrites(can).size(), page + 1);
     }
 };
 
