@@ -34,13 +34,19 @@ inline uint16_t PayloadLength(const uint8_t* frame) { return static_cast<uint16_
 // Where an answer repeats the request's command byte.
 constexpr uint16_t kEchoIndex = kHeaderLength;
 
-// Whether an answer of received bytes is the whole answer to the request frame: sent to the PC
-// (address 0), in the request's mode, echoing its command byte, and closed by 0x0D after the echo (an
-// echo of 0x0D alone is no closing byte).
+// Whether an answer of received bytes answers the request frame: sent to the PC (address 0), in the
+// request's mode, echoing its command byte.
+inline bool EchoesRequest(const uint8_t* answer, uint16_t received, const uint8_t* request)
+{
+    return received > kEchoIndex && answer[0] == AddressPc && answer[1] == request[1]
+           && answer[kEchoIndex] == request[kEchoIndex];
+}
+
+// Whether an answer of received bytes is the whole answer to the request frame: it echoes the request
+// (EchoesRequest) and is closed by 0x0D after the echo (an echo of 0x0D alone is no closing byte).
 inline bool AnswersRequest(const uint8_t* answer, uint16_t received, const uint8_t* request)
 {
-    return received > kEchoIndex + 1 && answer[0] == AddressPc && answer[1] == request[1]
-           && answer[kEchoIndex] == request[kEchoIndex] && answer[received - 1] == kTerminator;
+    return received > kEchoIndex + 1 && EchoesRequest(answer, received, request) && answer[received - 1] == kTerminator;
 }
 
 } // namespace standframe

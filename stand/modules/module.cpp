@@ -49,9 +49,9 @@ void T_ORV_Module::SendCommand(const uint8_t* payload, uint16_t length)
         // cut short, or that another command, mode or address sent, is a stand error like a bad status.
         // So is one without the data its command states (an echo alone where a reading was due, a
         // count byte claiming more than follows): no reader ever takes a missing byte for a value.
-        // The data runs as the one reading of answers gives it (stand/answers): a closed answer's
-        // without its closing byte, a raw answer's to its last byte.
-        if (standframe::AnswersRequest(message.GetAnswer(), message.GetAnswerLength(), message.GetRequest())) {
+        // Whole and its data as the one reading of answers gives them (stand/answers): a closed answer's
+        // data without its closing byte, a raw answer's (the BDM loader's page) to its last byte.
+        if (standframe::EchoesRequest(message.GetAnswer(), message.GetAnswerLength(), message.GetRequest())) {
             const orvanswer::Carried carried = CarriedData(payload, length);
             if (carried.Whole()) {
                 answerComplete = true;

@@ -22,8 +22,9 @@ public:
 
     // Sends the payload (command code first) as one stand frame and checks the answer;
     // throws ORV_Exception when the library fails or the answer is not this command's whole answer:
-    // its echo and closing 0x0D (standframe::AnswersRequest) around exactly the data that the
-    // command's statement gives (ORV_answer_data, in the module's table of stand/answers).
+    // its echo (standframe::EchoesRequest) and exactly the data that the command's statement gives,
+    // closed by 0x0D unless the command's answer is raw data (orvanswer::CarriedData, by the module's
+    // table of stand/answers).
     void SendCommand(const uint8_t* payload, uint16_t length);
     void SendCommand(std::initializer_list<uint8_t> payload);
 

@@ -187,6 +187,8 @@ private slots:
     void answers();
     void programName_data();
     void programName();
+    void rawPageRead_data();
+    void rawPageRead();
 };
 
 // No command the program sends goes unchecked: each has a statement that gives its data.
@@ -333,6 +335,43 @@ void TestWholeAnswers::programName()
     QCOMPARE(raised, !whole);
     const QByteArray expected = !whole ? QByteArray() : name.isNull() ? QByteArray(kOwnNames[command.address]) : name;
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(module.AnswerData()), module.AnswerDataLength()), expected);
+}
+
+// The BDM loader's page read is raw data, as its module class takes it too: its 128 bytes are the page,
+// whatever the last, and no closing byte comes; a byte short or over is the stand's failure.
+void TestWholeAnswers::rawPageRead_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("whole");
+    const QByteArray page(128, '\x5A');
+    QTest::newRow("ending 0x5A") << page << true;
+    QTest::newRow("ending 0x0D") << page.left(127) + '\r' << true;
+    QTest::newRow("ending 0x0D 0x0D") << page.left(126) + "\r\r" << true;
+    QTest::newRow("ending 0x0D 0x0A") << page.left(126) + "\r\n" << true;
+    QTest::newRow("one byte short, ending 0x0D") << page.left(126) + '\r' << false;
+    QTest::newRow("one byte over") << page + '\x5A' << false;
+    QTest::newRow("a 0x0D after the page") << page + '\r' << false;
+    QTest::newRow("echo only") << QByteArray() << false;
+}
+
+void TestWholeAnswers::rawPageRead()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, whole);
+    Modules modules;
+    modules.powerSupply.EnableBdmController(1);
+    StandSim_InjectAnswer(2, 0x07, Data(data), data.size(), 1);
+    bool raised = false;
+    try {
+        modules.bdmLoader.SendCommand({0x07, 0x80, 0x00});
+    } catch (const ORV_Exception& error) {
+        raised = true;
+        QVERIFY(standfault::IsStandModuleError(error));
+    }
+    QCOMPARE(StandSim_FaultHits(), 1);
+    QCOMPARE(raised, !whole);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(modules.bdmLoader.AnswerData()), modules.bdmLoader.AnswerDataLength()),
+             whole ? data : QByteArray());
 }
 
 QTEST_GUILESS_MAIN(TestWholeAnswers)
