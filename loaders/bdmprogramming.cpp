@@ -105,12 +105,14 @@ bool BdmThread::ProgramUnit(uint8_t address)
         return false;
     emit sendPercent(40);
     emit logTrans(QStringLiteral("Стирание FLASH и EEPROM..."), 0);
+    Changed(UnitChange::FlashAndEepromEraseBegun);
     if (!EraseFlashAndEeprom(address)) {
         Log(QStringLiteral("Ошибка стирания FLASH и EEPROM"), Qt::red);
         emit logTrans(QStringLiteral("FALSE"), 1);
         Reason(QStringLiteral("Ошибка стирания FLASH и EEPROM"));
         return false;
     }
+    Changed(UnitChange::FlashAndEepromErased);
     Log(QStringLiteral("Стерли содержимое FLASH и EEPROM"), Qt::green);
     emit sendPercent(75);
     emit logTrans(QStringLiteral("Установка режима программирования..."), 0);
@@ -180,6 +182,8 @@ bool BdmThread::WriteMainFirmware(uint8_t address)
         Reason(QStringLiteral("Ошибка программирования"));
         return false;
     }
+    // The mass erase took the BootROM as well: the unit starts again only once it is written.
+    Changed(UnitChange::MainProgramWithoutBoot);
     Log(QStringLiteral("Основная прошивка записана"), Qt::green);
     emit logTrans(QStringLiteral("OK"), 1);
     if (!SetEepromData(address, 0x4C, static_cast<uint8_t>(Field(FieldValue).toUInt() & 0xFF))) {
@@ -351,6 +355,9 @@ bool BdmThread::UpdateBootRom(uint8_t address)
         return false;
     }
     Log(QStringLiteral("Установили PPAGE и Банка FLASH"), Qt::black);
+    // Within the programming the BootROM went with the mass erase.
+    if (Change() == UnitChange::Nothing)
+        Changed(UnitChange::BootEraseBegun);
     for (int sector = 0; sector < 16; ++sector) {
         if (!EraseSector(address, static_cast<uint16_t>(0xF000 + sector * 0x100), processorCode)) {
             Log(QStringLiteral("Ошибка стирания страницы FLASH"), Qt::red);

@@ -34,6 +34,9 @@ enum StandSimFault : int {
                                    // status in value
     StandSimFaultSplitRead = 13,   // ORV_Read delivers the answer value bytes (at least 1) per call, the rest
                                    // on the following calls; ORV_Send is not affected
+    StandSimFaultLetter = 14,      // the module's letter answer [code, value] alone, no closing 0x0D (a
+                                   // refusal that says by its letter or number what failed); the module
+                                   // does not act on the command
 };
 
 // Loads a scenario from JSON text; returns 1 on success, 0 when the text is not a valid scenario

@@ -58,6 +58,17 @@ const ORV_vocabulary& ORV_BDMLoadVocabulary()
     return kBdmLoaderVocabulary;
 }
 
+const char* ORV_BDMLoadRefusalText(uint8_t code, uint8_t number)
+{
+    if (number >= kRefusalCount)
+        return nullptr;
+    switch (code) {
+    case 0x05: return kSectorEraseRefusals[number];
+    case 0x06: return kPageLoadRefusals[number];
+    default: return nullptr;
+    }
+}
+
 ORV_BDMLoad_request_parser::ORV_BDMLoad_request_parser(const uint8_t* frame, uint16_t length, QObject* parent)
     : ORV_generic_request_parser(frame, length, parent, kBdmLoaderVocabulary)
 {
@@ -71,24 +82,21 @@ ORV_BDMLoad_response_parser::ORV_BDMLoad_response_parser(const uint8_t* frame, u
 QString ORV_BDMLoad_response_parser::GetErrorText() const
 {
     const ORV_command* command = Command();
-    const char* const* refusals = nullptr;
-    switch (command != nullptr ? command->code : 0) {
+    const uint8_t code = command != nullptr ? command->code : 0;
+    switch (code) {
     case 0x05:
         if (!Has(2))
             return OwnTr("skipped operand");
-        refusals = kSectorEraseRefusals;
         break;
     case 0x06:
         if (!Has(2))
             return GenericAnswerText();
-        refusals = kPageLoadRefusals;
         break;
     default:
         return ORV_generic_response_parser::GetErrorText();
     }
-    const uint8_t reason = Byte(1);
-    if (reason < kRefusalCount)
-        return OwnTr(refusals[reason]);
+    if (const char* const words = ORV_BDMLoadRefusalText(code, Byte(1)))
+        return OwnTr(words);
     return UnknownErrorText();
 }
 

@@ -194,9 +194,9 @@ private slots:
              "did not complete the exchange (status 7)", 7, 0},
             {"answer not read", StandSimFaultActedStatus, 7, "Не удалось прочитать данные", true,
              "did not complete the exchange (status 7)", 7, 0},
-            {"answer under five bytes", StandSimFaultTruncate, 4, "Ответ не пришел", true,
+            {"answer under five bytes", StandSimFaultTruncate, 4, "Ответ пришел не весь: 4 байт из ", true,
              "gave no whole answer to the command", 0, 0},
-            {"answer shorter than its length", StandSimFaultTruncate, 6, "Ответ не пришел", true,
+            {"answer shorter than its length", StandSimFaultTruncate, 6, "Ответ пришел не весь: 6 байт из ", true,
              "gave no whole answer to the command", 0, 'M'},
             {"answer from another address", StandSimFaultWrongAddress, 0, "Не совпадает адрес", true,
              "gave no whole answer to the command", 0, 'M'},
@@ -237,9 +237,11 @@ private slots:
             if (flag == 3)
                 QCOMPARE(text, reason);
         }
-        // The check's line, the stand's sentence, then the exchange's own (a frame that never went out
-        // has no answer to judge).
-        const int at = LineIndex(report, redLine);
+        // The check's line (an answer that came cut says how much of it came), the stand's sentence,
+        // then the exchange's own (a frame that never went out has no answer to judge).
+        int at = -1;
+        for (int i = 0; i < report.lines.size() && at < 0; ++i)
+            at = report.lines[i].first.startsWith(redLine) ? i : -1;
         QVERIFY2(at >= 0 && report.lines[at].second == QColor(Qt::red), qPrintable(report.Dump()));
         int next = at + 1;
         QCOMPARE(report.lines.value(next), (QPair<QString, QColor>{reason, QColor(Qt::red)}));
@@ -393,14 +395,14 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("CAN unit search") << int(Can) << int(CanThread::JobProgram) << 0x16
                                          << "Послали команду: Чтение NodeID из EEPROM"
-                                         << "The stand failed, not the unit: its module Gateway CAN (M2) (address 1) gave no "
-                                            "whole answer to the command. Error status 0; address 1 (Gateway CAN (M2)); error "
-                                            "code 22, 103.";
+                                         << "The stand failed, not the unit: its module Gateway CAN (M2) (address 1) did not "
+                                            "complete the exchange (status 7). Error status 7; address 1 (Gateway CAN (M2)); "
+                                            "error code 22, 103.";
         QTest::newRow("BDM entry into BDM mode") << int(Bdm) << int(BdmThread::JobReadSerial) << 0x02
                                                  << "Послали команду: Перезапуск Блока"
                                                  << "The stand failed, not the unit: its module BDM loader (M2) (address 2) "
-                                                    "gave no whole answer to the command. Error status 0; address 2 (BDM "
-                                                    "loader (M2)); error code 2, 1.";
+                                                    "did not complete the exchange (status 7). Error status 7; address 2 "
+                                                    "(BDM loader (M2)); error code 2, 1.";
     }
     void aFaultBeforeTheStopKeepsItsReason()
     {

@@ -1064,8 +1064,8 @@ private slots:
         // The supply is never the unit: its silence is the stand's failure.
         QTest::newRow("supply not switched back")
             << "4711" << true << 0x20 << 0
-            << "The stand failed, not the unit: its module Power supply (M2) (address 3) gave no whole answer to the "
-               "command. Error status 0; address 3 (Power supply (M2)); error code 32, 1."
+            << "The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete the exchange "
+               "(status 7). Error status 7; address 3 (Power supply (M2)); error code 32, 1."
             << "Питание Блока не восстановлено после сброса питания (каналы 1): проверьте источник питания, стенду нужен "
                "новый поиск блоков";
     }
@@ -1140,9 +1140,11 @@ private slots:
         const QString atClose = "Питание Блока от BDM не выключено при закрытии окна: ";
         const QString atUntick = "Питание Блока от BDM не выключено: ";
         // The supply (address 3), not the BDM loader, is what refused, and it gave no answer: the stand's
-        // failure, in the one sentence with the numbers of the command it did not answer.
-        const QString sentence = "The stand failed, not the unit: its module Power supply (M2) (address 3) gave no whole "
-                                 "answer to the command. Error status 0; address 3 (Power supply (M2)); error code %1.";
+        // failure, in the one sentence with the numbers of the command it did not answer (nothing came:
+        // the library's read error, as the module classes see silence).
+        const QString sentence = "The stand failed, not the unit: its module Power supply (M2) (address 3) did not "
+                                 "complete the exchange (status 7). Error status 7; address 3 (Power supply (M2)); error "
+                                 "code %1.";
         const QString refused = sentence.arg("13, 0");
         const QString silent = sentence.arg("78, 0");
         // The record's words are the program's: the supply gave no answer to the switch-off.
