@@ -1,6 +1,6 @@
 #include "stand/standfault.h"
 
-#include "stand/decoders/bdmloader.h"
+#include "stand/bdmrefusals.h"
 #include "stand/orv_exception.h"
 #include "stand/orv_library.h"
 #include "stand/standclock.h"
@@ -79,10 +79,9 @@ bool BdmLoaderSaysUnit(const ORV_Exception& error)
 
 bool IsNumberedRefusal(const ORV_Exception& error)
 {
-    constexpr uint8_t kSectorErase = 0x05;
-    constexpr uint8_t kPageLoad = 0x06;
     return error.address == standframe::AddressBdmLoader && IsWholeLetterAnswer(error)
-           && (error.data[0] == kSectorErase || error.data[0] == kPageLoad) && error.data[1] != kNothingBehindPlug;
+           && (error.data[0] == bdmrefusals::kSectorErase || error.data[0] == bdmrefusals::kPageLoad)
+           && error.data[1] != kNothingBehindPlug;
 }
 
 bool IsStandModuleError(const ORV_Exception& error)
@@ -147,14 +146,14 @@ QString RefusalSentence(const ORV_Exception& error)
 {
     auto tr = [](const char* text) { return QCoreApplication::translate("StandFault", text); };
     const uint8_t number = error.data != nullptr ? error.data[1] : 0;
-    const char* const words = error.data != nullptr ? ORV_BDMLoadRefusalText(error.data[0], number) : nullptr;
+    const char* const words = error.data != nullptr ? bdmrefusals::Words(error.data[0], number) : nullptr;
     if (words == nullptr)
         return tr("The module %1 (address %2) refused the command with error number %3, which has no known meaning.")
             .arg(error.moduleName)
             .arg(error.address)
             .arg(number);
     // The words are the exchange log's, in its catalogue.
-    const QString said = QCoreApplication::translate("ORV_BDMLoad_response_parser", words);
+    const QString said = QCoreApplication::translate(bdmrefusals::kContext, words);
     const char* const text = IsStandModuleError(error)
                                  ? QT_TRANSLATE_NOOP("StandFault", "The module %1 (address %2) refused the command "
                                                                    "with error number %3: %4.")

@@ -24,7 +24,7 @@ bool IsStandModuleError(const ORV_Exception& error);
 
 // Whether a stand error is the BDM loader's numbered refusal: its whole answer [code, number] to a
 // sector erase (0x05) or a page load (0x06), no closing 0x0D, in which it says by the number what
-// failed (the words ORV_BDMLoadRefusalText gives, or a number that has none; never its 'T'). A whole
+// failed (the words bdmrefusals::Words gives, or a number that has none; never its 'T'). A whole
 // answer, not a broken one: it is said in its words (ErrorLine), never as "no whole answer".
 bool IsNumberedRefusal(const ORV_Exception& error);
 

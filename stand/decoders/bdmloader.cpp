@@ -1,5 +1,7 @@
 #include "stand/decoders/bdmloader.h"
 
+#include "stand/bdmrefusals.h"
+
 #include <iterator>
 
 namespace {
@@ -32,41 +34,11 @@ const ORV_command kBdmLoaderCommands[] = {
 const ORV_vocabulary kBdmLoaderVocabulary = {kBdmLoaderCommands, static_cast<uint8_t>(std::size(kBdmLoaderCommands)),
                                               &orvanswer::kBdmLoader};
 
-// Byte 1 of a refused erase or page load is a reason number; the erase works on 0x100-byte
-// sectors, the page load on 0x80-byte pages, hence the two alignment texts.
-const char* const kSectorEraseRefusals[] = {
-    BDM_TEXT("address is not dividable by 0x100"),
-    BDM_TEXT("incorrect rate set to BDM"),
-    BDM_TEXT("FLASH errors are not reset"),
-    BDM_TEXT("sector cleanup error"),
-};
-
-const char* const kPageLoadRefusals[] = {
-    BDM_TEXT("address is not dividable by 0x80"),
-    BDM_TEXT("incorrect rate set to BDM"),
-    BDM_TEXT("FLASH errors are not reset"),
-    BDM_TEXT("page write error"),
-};
-constexpr uint8_t kRefusalCount = 4;
-static_assert(std::size(kSectorEraseRefusals) == kRefusalCount && std::size(kPageLoadRefusals) == kRefusalCount,
-              "both commands know the same reason numbers");
-
 } // namespace
 
 const ORV_vocabulary& ORV_BDMLoadVocabulary()
 {
     return kBdmLoaderVocabulary;
-}
-
-const char* ORV_BDMLoadRefusalText(uint8_t code, uint8_t number)
-{
-    if (number >= kRefusalCount)
-        return nullptr;
-    switch (code) {
-    case 0x05: return kSectorEraseRefusals[number];
-    case 0x06: return kPageLoadRefusals[number];
-    default: return nullptr;
-    }
 }
 
 ORV_BDMLoad_request_parser::ORV_BDMLoad_request_parser(const uint8_t* frame, uint16_t length, QObject* parent)
@@ -95,7 +67,8 @@ QString ORV_BDMLoad_response_parser::GetErrorText() const
     default:
         return ORV_generic_response_parser::GetErrorText();
     }
-    if (const char* const words = ORV_BDMLoadRefusalText(code, Byte(1)))
+    // Byte 1 of a refused erase or page load is a reason number.
+    if (const char* const words = bdmrefusals::Words(code, Byte(1)))
         return OwnTr(words);
     return UnknownErrorText();
 }
