@@ -18,12 +18,9 @@
 #include "tests/support/standsim.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace testsupport;
@@ -91,8 +88,7 @@ class TestLoaderRefusals : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    QString oldCurrent;
+    BootImageFolder folder;
 
     void Prepare()
     {
@@ -108,13 +104,9 @@ private slots:
         Q_INIT_RESOURCE(img);
         Q_INIT_RESOURCE(translations);
         look::ApplyBenchLook();
-        QCoreApplication::setOrganizationName("NORDEL Technology test");
-        QSettings::setDefaultFormat(QSettings::IniFormat);
         autotestfixture::IsolateSettings();
-        oldCurrent = QDir::currentPath();
-        QVERIFY(QDir::setCurrent(dir.path()));
-        QVERIFY(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/fix_boot.tsk"),
-                            QStringLiteral("fix_boot.tsk")));
+        // The BDM window's logs and the firmware file go beside the boot image.
+        QVERIFY(folder.Enter());
         QStringList lines;
         for (int page = 0; page < kFirmwarePages; ++page)
             lines << S2(0x7F4000 + 0x80 * page, Counting(16, 0x10 * page));
@@ -123,7 +115,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        QDir::setCurrent(oldCurrent);
+        folder.Leave();
         testsupport::CloseStand();
     }
     void cleanup() { StandSim_ClearFaults(); }
