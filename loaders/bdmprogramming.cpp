@@ -355,7 +355,8 @@ bool BdmThread::UpdateBootRom(uint8_t address)
         return false;
     }
     Log(QStringLiteral("Установили PPAGE и Банка FLASH"), Qt::black);
-    // Within the programming the BootROM went with the mass erase.
+    // The boot update alone erases the BootROM here; in the programming the mass erase took it
+    // already, as what that job changed says.
     if (Change() == UnitChange::Nothing)
         Changed(UnitChange::BootEraseBegun);
     for (int sector = 0; sector < 16; ++sector) {

@@ -149,11 +149,11 @@ bool BdmThread::SetEepromData(uint8_t address, uint8_t tag, uint8_t value)
     return Command(address, {0x0A, tag, value});
 }
 
-bool BdmThread::ReadNodeId(uint8_t address)
+bool BdmThread::ReadNodeId(uint8_t address, uchar* nodeId)
 {
     if (!Command(address, {0x0B}))
         return false;
-    emit sendNodeID(answerData[0]);
+    *nodeId = answerData[0];
     return true;
 }
 
@@ -378,12 +378,11 @@ bool BdmThread::ReadUnitData(uint8_t address)
     const uint serial = static_cast<uint>(words[0][1]) << 24 | static_cast<uint>(words[1][0]) << 16
                         | static_cast<uint>(words[1][1]) << 8 | words[2][0];
     Log(QStringLiteral("Прочитан Серийный номер Блока"), Qt::green);
-    // The NodeID, as ReadNodeId reads it, goes out with the rest once all of it was read.
-    if (!Command(address, {0x0B})) {
+    uchar nodeId = 0;
+    if (!ReadNodeId(address, &nodeId)) {
         Log(QStringLiteral("Ошибка чтения NodeID Блока"), Qt::red);
         return false;
     }
-    const uchar nodeId = answerData[0];
     Log(QStringLiteral("Прочитан NodeID Блока"), Qt::green);
     emit sendPercent(75);
     if (!ResetUnit(address, 2)) {

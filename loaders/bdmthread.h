@@ -91,7 +91,8 @@ public:
     bool ReadFlashPage(uint8_t address, uint16_t memory);
     bool SetFlashBank(uint8_t address, uint8_t ppage, uint8_t block);
     bool SetEepromData(uint8_t address, uint8_t tag, uint8_t value);
-    bool ReadNodeId(uint8_t address);
+    // The unit's NodeID from its EEPROM into nodeId; the read job sends it with the rest of its read.
+    bool ReadNodeId(uint8_t address, uchar* nodeId);
     bool SetRabLamp(uint8_t address, uint8_t state);
     bool SetObmLamp(uint8_t address, uint8_t state);
     // The whole job of the BDM supply's check box: the loader's answer, then the switch.
