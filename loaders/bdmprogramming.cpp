@@ -105,7 +105,6 @@ bool BdmThread::ProgramUnit(uint8_t address)
         return false;
     emit sendPercent(40);
     emit logTrans(QStringLiteral("Стирание FLASH и EEPROM..."), 0);
-    Changed(UnitChange::FlashAndEepromEraseBegun);
     if (!EraseFlashAndEeprom(address)) {
         Log(QStringLiteral("Ошибка стирания FLASH и EEPROM"), Qt::red);
         emit logTrans(QStringLiteral("FALSE"), 1);
@@ -143,6 +142,8 @@ bool BdmThread::EraseFlashAndEeprom(uint8_t address)
 {
     if (!ResetUnit(address, 1))
         return false;
+    // From its first register write on, the erase may have taken the unit's program.
+    Changed(UnitChange::FlashAndEepromEraseBegun);
     return WriteSequence(address, {{0x003C, kByte, 0x00}, {0, kPause, 2000},  {0x0100, kByte, 0x5F},
                                    {0x0104, kByte, 0xFF}, {0x0105, kByte, 0x30}, {0x0102, kByte, 0x00},
                                    {0x0105, kByte, 0x02}, {0x0102, kByte, 0x10}, {0x0108, kWord, 0xFFFE},

@@ -350,6 +350,10 @@ private slots:
                              "is not whole.";
         const QString withoutBoot = "The main program was written; the BootROM was not: the unit may not start.";
         QTest::newRow("BDM, connection") << false << 2 << int('N') << 0 << false << QString();
+        QTest::newRow("BDM, into BDM mode for the erase") << false << 2 << 0x02 << 0 << false << QString();
+        // The erase's first register write.
+        QTest::newRow("BDM, erase") << false << 2 << 0x04 << 0 << false
+                                    << "The erase of the unit's FLASH and EEPROM was begun: its program may be gone.";
         QTest::newRow("BDM, first page read") << false << 2 << 0x07 << 0 << false << erased;
         QTest::newRow("BDM, third page read") << false << 2 << 0x07 << 2 << false << part;
         // The first word read of the job is the BootROM step's, after the main program.
