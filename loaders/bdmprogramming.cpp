@@ -49,7 +49,7 @@ bool BdmThread::MapSRecordPage(uint32_t pageAddress, uint8_t* ppage, uint8_t* fl
     return true;
 }
 
-bool BdmThread::WriteSequence(uint8_t address, std::initializer_list<RegisterStep> steps)
+bool BdmThread::WriteSequence(uint8_t address, std::initializer_list<RegisterStep> steps, bool* anyWent)
 {
     for (const auto& step : steps) {
         bool ok = true;
@@ -59,6 +59,8 @@ bool BdmThread::WriteSequence(uint8_t address, std::initializer_list<RegisterSte
             ok = WriteMemoryByte(address, step.address, static_cast<uint8_t>(step.value));
         else
             ok = WriteMemoryWord(address, step.address, step.value);
+        if (anyWent != nullptr && step.width != kPause && FrameWent())
+            *anyWent = true;
         if (!ok)
             return false;
     }
@@ -142,16 +144,20 @@ bool BdmThread::EraseFlashAndEeprom(uint8_t address)
 {
     if (!ResetUnit(address, 1))
         return false;
-    // From its first register write on, the erase may have taken the unit's program.
-    Changed(UnitChange::FlashAndEepromEraseBegun);
-    return WriteSequence(address, {{0x003C, kByte, 0x00}, {0, kPause, 2000},  {0x0100, kByte, 0x5F},
+    bool anyWent = false;
+    const bool erased = WriteSequence(address, {{0x003C, kByte, 0x00}, {0, kPause, 2000},  {0x0100, kByte, 0x5F},
                                    {0x0104, kByte, 0xFF}, {0x0105, kByte, 0x30}, {0x0102, kByte, 0x00},
                                    {0x0105, kByte, 0x02}, {0x0102, kByte, 0x10}, {0x0108, kWord, 0xFFFE},
                                    {0x010A, kWord, 0xFFFF}, {0x0106, kByte, 0x41}, {0x0105, kByte, 0x80},
                                    {0, kPause, 2000},     {0x0110, kByte, 0x5F}, {0x0114, kByte, 0xFF},
                                    {0x0115, kByte, 0x30}, {0x0112, kByte, 0x00}, {0x0115, kByte, 0x02},
                                    {0x0118, kWord, 0x0C00}, {0x011A, kWord, 0x0000}, {0x0116, kByte, 0x41},
-                                   {0x0115, kByte, 0x80}, {0, kPause, 2000}});
+                                   {0x0115, kByte, 0x80}, {0, kPause, 2000}},
+                                       &anyWent);
+    // From its first register write that went out on, the erase may have taken the unit's program.
+    if (anyWent && !erased)
+        Changed(UnitChange::FlashAndEepromEraseBegun);
+    return erased;
 }
 
 bool BdmThread::SetProgrammingMode(uint8_t address)

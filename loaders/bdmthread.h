@@ -116,7 +116,8 @@ private:
         uint16_t width;
         uint16_t value;
     };
-    bool WriteSequence(uint8_t address, std::initializer_list<RegisterStep> steps);
+    // anyWent, when given, is set once a write's frame went out to the stand.
+    bool WriteSequence(uint8_t address, std::initializer_list<RegisterStep> steps, bool* anyWent = nullptr);
     bool WriteWindow(uint8_t address, int row, qint64 fileOffset, bool anyByte);
 
     std::array<uint8_t, 4096> bootImage{};

@@ -621,10 +621,12 @@ bool CanThread::ProgramUnit()
     emit sendPercent(80);
     emit logTrans(QStringLiteral("Стирание FLASH..."), 0);
     reader.CountPages();
-    Changed(UnitChange::FlashEraseBegun);
-    if (!EraseFlash(address))
+    // An erase message that went out may have erased the unit, even when its answer or its wait failed.
+    const bool erased = EraseFlash(address);
+    if (erased || FrameWent())
+        Changed(erased ? UnitChange::FlashErased : UnitChange::FlashEraseBegun);
+    if (!erased)
         return Fail(QStringLiteral("Ошибка стирания FLASH"), QStringLiteral("Ошибка стирания FLASH"));
-    Changed(UnitChange::FlashErased);
     Log(QStringLiteral("FLASH стерто"), Qt::black);
     emit logTrans(QStringLiteral("OK"), 1);
 

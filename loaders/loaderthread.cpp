@@ -112,21 +112,25 @@ bool LoaderThread::Fail(const QString& redLine, const QString& reason)
 
 void LoaderThread::Reason(const QString& own)
 {
-    QString reason = standError != nullptr ? StandFailureText()
-                     : unitFault != nullptr ? standfault::ErrorLine(*unitFault)
-                                            : own;
+    emit logTrans(WithUnitChange(standError != nullptr  ? StandFailureText()
+                                 : unitFault != nullptr ? standfault::ErrorLine(*unitFault)
+                                                        : own),
+                  3);
+}
+
+QString LoaderThread::WithUnitChange(const QString& reason) const
+{
     // The unit is no longer as the job found it: that comes first, whatever else failed.
     const QString changed = UnitChangeText();
-    if (!changed.isEmpty())
-        reason = changed + QLatin1Char(' ') + reason;
-    emit logTrans(reason, 3);
+    return changed.isEmpty() ? reason : changed + QLatin1Char(' ') + reason;
 }
 
 QString LoaderThread::UnitChangeText() const
 {
     // Pages written after the erase make the main program part written, whichever loader wrote them.
     if ((unitChange == UnitChange::FlashErased || unitChange == UnitChange::FlashAndEepromErased) && pagesWritten > 0)
-        return tr("The unit's FLASH was erased and %1 pages of the main program written: the main program is not whole.")
+        return tr("The unit's FLASH was erased and the main program written in part (pages written: %1): it is not "
+                  "whole.")
             .arg(pagesWritten);
     switch (unitChange) {
     case UnitChange::Nothing: break;
@@ -190,8 +194,9 @@ void LoaderThread::TakeStop()
 void LoaderThread::ReportFailure()
 {
     if (stopTookEffect) {
+        // The stop is the reason; what the job had changed in the unit by then is said as for a failure.
         const QString text = QString::fromUtf8(kStoppedText);
-        emit logTrans(text, 3);
+        emit logTrans(WithUnitChange(text), 3);
         emit jobStopped(text);
     } else if (standError != nullptr || unitFault != nullptr) {
         // Whichever step gave up on it, the job failed because the stand did, or because the module
@@ -279,6 +284,7 @@ bool LoaderThread::SendCommand(const uint8_t* frame)
     ORV_Library& library = ORV_Library::Instance();
     answeredAsRequested = false;
     answerCame = false;
+    frameWent = false;
     // Whatever this command brings is its own answer's or nothing.
     answerData.fill(0);
     answerDataLength = 0;
@@ -295,6 +301,7 @@ bool LoaderThread::SendCommand(const uint8_t* frame)
         Log(QStringLiteral("Не удалось послать данные"), Qt::red);
         return StandFailed(status, requestBuffer.data(), nullptr, 0);
     }
+    frameWent = true;
     if (LinesTaken()) {
         // Made once per command and job, and shared by its frames' lines (a long job keeps tens of
         // thousands of them). In one allocation: the builder of two QStrings would copy the first

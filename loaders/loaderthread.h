@@ -125,6 +125,11 @@ protected:
     // That in the program's language; pages written after an erase count as a main program written in
     // part. Empty while nothing was changed.
     QString UnitChangeText() const;
+    // A failed or stopped job's reason after what the job changed in the unit, if anything.
+    QString WithUnitChange(const QString& reason) const;
+    // Whether the frame of the last command went out to the stand (a stop or the stand's earlier
+    // failure refuses one before it is written): a command for the unit may then have been carried out.
+    bool FrameWent() const { return frameWent; }
 
     // The progress of writing pages, over the reader's page count: StartPages before the first,
     // PageWritten after each; a percent is sent when it changes.
@@ -217,6 +222,8 @@ protected:
     QString exchangeFault;
     // Whether the last command's answer came whole (its length as its frame says), whatever it said.
     bool answerCame = false;
+    // Whether the last command's frame was written to the stand (FrameWent).
+    bool frameWent = false;
     // Keeps how the exchange failed; always false.
     bool FaultOf(int status, const QString& fault);
     // Whether the last answer was the whole answer to its command (standframe::AnswersRequest), which

@@ -602,8 +602,8 @@
 <context>
     <name>LoaderThread</name>
     <message>
-        <source>The unit&apos;s FLASH was erased and %1 pages of the main program written: the main program is not whole.</source>
-        <translation>FLASH блока стерта, страниц основной программы записано: %1; основная программа записана не вся.</translation>
+        <source>The unit&apos;s FLASH was erased and the main program written in part (pages written: %1): it is not whole.</source>
+        <translation>FLASH блока стерта, основная программа записана не вся (записано страниц: %1).</translation>
     </message>
     <message>
         <source>The erase of the unit&apos;s FLASH and EEPROM was begun: its program may be gone.</source>

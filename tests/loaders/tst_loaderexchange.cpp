@@ -296,9 +296,11 @@ private slots:
         QTest::addColumn<int>("job");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("line"); // the first line after the caption at which the stop comes; empty: at it
+        QTest::addColumn<QString>("reason"); // the stop, after what the job had changed in the unit
         for (const LoaderStep& step : LoaderStopSteps()) {
             QTest::newRow(LoaderStepName(step).constData())
-                << int(step.can ? Can : Bdm) << step.job << QString::fromUtf8(step.caption) << QString::fromUtf8(step.line);
+                << int(step.can ? Can : Bdm) << step.job << QString::fromUtf8(step.caption) << QString::fromUtf8(step.line)
+                << StoppedReason(step);
         }
     }
     void stopAtEachStep()
@@ -307,6 +309,7 @@ private slots:
         QFETCH(int, job);
         QFETCH(QString, caption);
         QFETCH(QString, line);
+        QFETCH(QString, reason);
         Prepare();
         const Loader which = Loader(loader);
         const QString supplyBefore = SupplyState();
@@ -317,7 +320,7 @@ private slots:
         QVERIFY2(stopper.Reached(), qPrintable(report.Dump()));
         const QString stopped = LoaderThread::kStoppedText;
         QCOMPARE(report.results, QList<int>{0});
-        QCOMPARE(report.Reason(), stopped);
+        QCOMPARE(report.Reason(), reason);
         QCOMPARE(report.stops, QStringList{stopped});
         QCOMPARE(report.Count(stopped), 1);
         QCOMPARE(SupplyState(), supplyBefore);
@@ -341,9 +344,12 @@ private slots:
         QTest::addColumn<QString>("powerCycle");
         QTest::addColumn<uint>("ms");
         QTest::addColumn<int>("occurrence");
-        QTest::newRow("CAN power cycle at 0 V") << int(Can) << int(CanThread::JobReadUnit) << "1" << 5000u << 1;
-        QTest::newRow("CAN erase") << int(Can) << int(CanThread::JobProgram) << "0" << 5000u << 1;
-        QTest::newRow("BDM before the erase") << int(Bdm) << int(BdmThread::JobProgram) << "1" << 2000u << 1;
+        QTest::addColumn<QString>("reason"); // the stop, after what the job had changed in the unit
+        const QString stopped = LoaderThread::kStoppedText;
+        QTest::newRow("CAN power cycle at 0 V") << int(Can) << int(CanThread::JobReadUnit) << "1" << 5000u << 1 << stopped;
+        QTest::newRow("CAN erase") << int(Can) << int(CanThread::JobProgram) << "0" << 5000u << 1
+                                   << QString::fromUtf8(kCanEraseBegun) + ' ' + stopped;
+        QTest::newRow("BDM before the erase") << int(Bdm) << int(BdmThread::JobProgram) << "1" << 2000u << 1 << stopped;
     }
     void stopEndsAPauseAtOnce()
     {
@@ -352,6 +358,7 @@ private slots:
         QFETCH(QString, powerCycle);
         QFETCH(uint, ms);
         QFETCH(int, occurrence);
+        QFETCH(QString, reason);
         Prepare();
         const double scale = StandClock::Scale();
         const QStringList block = Loader(loader) == Bdm ? QStringList{"123456", "B", "2", "7", "fw.glo", "1", QString()}
@@ -371,7 +378,7 @@ private slots:
             worker.wait();
             StandClock::SetScale(scale);
             QVERIFY(begun);
-            QCOMPARE(report.Reason(), QString(LoaderThread::kStoppedText));
+            QCOMPARE(report.Reason(), reason);
             const int64_t waited = worker.pauseWaited;
             QVERIFY2(waited >= 0 && waited < static_cast<int64_t>(ms), qPrintable(QString::number(waited)));
         };

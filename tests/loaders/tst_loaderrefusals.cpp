@@ -346,7 +346,7 @@ private slots:
         QTest::addColumn<bool>("russian");
         QTest::addColumn<QString>("changed"); // empty: nothing changed
         const QString erased = "The unit's FLASH and EEPROM were erased: its program is gone.";
-        const QString part = "The unit's FLASH was erased and 2 pages of the main program written: the main program "
+        const QString part = "The unit's FLASH was erased and the main program written in part (pages written: 2): it "
                              "is not whole.";
         const QString withoutBoot = "The main program was written; the BootROM was not: the unit may not start.";
         QTest::newRow("BDM, connection") << false << 2 << int('N') << 0 << false << QString();
