@@ -49,7 +49,7 @@ bool BdmThread::MapSRecordPage(uint32_t pageAddress, uint8_t* ppage, uint8_t* fl
     return true;
 }
 
-bool BdmThread::WriteSequence(uint8_t address, std::initializer_list<RegisterStep> steps)
+bool BdmThread::WriteSequence(uint8_t address, std::initializer_list<RegisterStep> steps, bool* anyWent)
 {
     for (const auto& step : steps) {
         bool ok = true;
@@ -59,6 +59,8 @@ bool BdmThread::WriteSequence(uint8_t address, std::initializer_list<RegisterSte
             ok = WriteMemoryByte(address, step.address, static_cast<uint8_t>(step.value));
         else
             ok = WriteMemoryWord(address, step.address, step.value);
+        if (anyWent != nullptr && step.width != kPause && FrameWent())
+            *anyWent = true;
         if (!ok)
             return false;
     }
@@ -111,6 +113,7 @@ bool BdmThread::ProgramUnit(uint8_t address)
         Reason(QStringLiteral("Ошибка стирания FLASH и EEPROM"));
         return false;
     }
+    Changed(UnitChange::FlashAndEepromErased);
     Log(QStringLiteral("Стерли содержимое FLASH и EEPROM"), Qt::green);
     emit sendPercent(75);
     emit logTrans(QStringLiteral("Установка режима программирования..."), 0);
@@ -141,14 +144,20 @@ bool BdmThread::EraseFlashAndEeprom(uint8_t address)
 {
     if (!ResetUnit(address, 1))
         return false;
-    return WriteSequence(address, {{0x003C, kByte, 0x00}, {0, kPause, 2000},  {0x0100, kByte, 0x5F},
+    bool anyWent = false;
+    const bool erased = WriteSequence(address, {{0x003C, kByte, 0x00}, {0, kPause, 2000},  {0x0100, kByte, 0x5F},
                                    {0x0104, kByte, 0xFF}, {0x0105, kByte, 0x30}, {0x0102, kByte, 0x00},
                                    {0x0105, kByte, 0x02}, {0x0102, kByte, 0x10}, {0x0108, kWord, 0xFFFE},
                                    {0x010A, kWord, 0xFFFF}, {0x0106, kByte, 0x41}, {0x0105, kByte, 0x80},
                                    {0, kPause, 2000},     {0x0110, kByte, 0x5F}, {0x0114, kByte, 0xFF},
                                    {0x0115, kByte, 0x30}, {0x0112, kByte, 0x00}, {0x0115, kByte, 0x02},
                                    {0x0118, kWord, 0x0C00}, {0x011A, kWord, 0x0000}, {0x0116, kByte, 0x41},
-                                   {0x0115, kByte, 0x80}, {0, kPause, 2000}});
+                                   {0x0115, kByte, 0x80}, {0, kPause, 2000}},
+                                       &anyWent);
+    // From its first register write that went out on, the erase may have taken the unit's program.
+    if (anyWent && !erased)
+        Changed(UnitChange::FlashAndEepromEraseBegun);
+    return erased;
 }
 
 bool BdmThread::SetProgrammingMode(uint8_t address)
@@ -180,6 +189,8 @@ bool BdmThread::WriteMainFirmware(uint8_t address)
         Reason(QStringLiteral("Ошибка программирования"));
         return false;
     }
+    // The mass erase took the BootROM as well: the unit starts again only once it is written.
+    Changed(UnitChange::MainProgramWithoutBoot);
     Log(QStringLiteral("Основная прошивка записана"), Qt::green);
     emit logTrans(QStringLiteral("OK"), 1);
     if (!SetEepromData(address, 0x4C, static_cast<uint8_t>(Field(FieldValue).toUInt() & 0xFF))) {
@@ -351,6 +362,10 @@ bool BdmThread::UpdateBootRom(uint8_t address)
         return false;
     }
     Log(QStringLiteral("Установили PPAGE и Банка FLASH"), Qt::black);
+    // The boot update alone erases the BootROM here; in the programming the mass erase took it
+    // already, as what that job changed says.
+    if (Change() == UnitChange::Nothing)
+        Changed(UnitChange::BootEraseBegun);
     for (int sector = 0; sector < 16; ++sector) {
         if (!EraseSector(address, static_cast<uint16_t>(0xF000 + sector * 0x100), processorCode)) {
             Log(QStringLiteral("Ошибка стирания страницы FLASH"), Qt::red);

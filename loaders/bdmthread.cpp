@@ -149,11 +149,11 @@ bool BdmThread::SetEepromData(uint8_t address, uint8_t tag, uint8_t value)
     return Command(address, {0x0A, tag, value});
 }
 
-bool BdmThread::ReadNodeId(uint8_t address)
+bool BdmThread::ReadNodeId(uint8_t address, uchar* nodeId)
 {
     if (!Command(address, {0x0B}))
         return false;
-    emit sendNodeID(answerData[0]);
+    *nodeId = answerData[0];
     return true;
 }
 
@@ -377,9 +377,9 @@ bool BdmThread::ReadUnitData(uint8_t address)
     }
     const uint serial = static_cast<uint>(words[0][1]) << 24 | static_cast<uint>(words[1][0]) << 16
                         | static_cast<uint>(words[1][1]) << 8 | words[2][0];
-    emit sendSerial(serial);
     Log(QStringLiteral("Прочитан Серийный номер Блока"), Qt::green);
-    if (!ReadNodeId(address)) {
+    uchar nodeId = 0;
+    if (!ReadNodeId(address, &nodeId)) {
         Log(QStringLiteral("Ошибка чтения NodeID Блока"), Qt::red);
         return false;
     }
@@ -390,27 +390,31 @@ bool BdmThread::ReadUnitData(uint8_t address)
         return false;
     }
     Log(QStringLiteral("Выход из режима BDM"), Qt::green);
+    // A type read that failed read no type: nothing is said of one, "not known" among it, and the
+    // serial number and NodeID go nowhere either.
     if (!ReadMemoryWord(address, 0x001A)) {
         Log(QStringLiteral("Ошибка считывания типа МК"), Qt::red);
         emit logTrans(QStringLiteral("FALSE"), 1);
         Reason(QStringLiteral("Ошибка считывания типа МК"));
-        Log(QStringLiteral("Тип МК не известен"), Qt::red);
-        emit sendTypeCPU(0);
         return false;
     }
     Log(QStringLiteral("Считали тип МК"), Qt::green);
     emit sendPercent(100);
     const uint8_t family = answerData[0] >> 4;
+    uchar type = 0;
     if (family == 0) {
         Log(QStringLiteral("Тип МК: HCS12"), Qt::green);
-        emit sendTypeCPU(1);
+        type = 1;
     } else if (family == 0xC) {
         Log(QStringLiteral("Тип МК: HCS12X"), Qt::green);
-        emit sendTypeCPU(2);
+        type = 2;
     } else {
         Log(QStringLiteral("Тип МК не известен"), Qt::red);
-        emit sendTypeCPU(0);
     }
+    // The three fields come from this one read of this unit, together, or not at all.
+    emit sendSerial(serial);
+    emit sendNodeID(nodeId);
+    emit sendTypeCPU(type);
     return true;
 }
 
@@ -423,6 +427,7 @@ bool BdmThread::WriteNodeIdRecord(uint8_t address)
     }
     Log(QStringLiteral("Выполнен переход в режим BDM"), Qt::green);
     const auto record = NodeIdRecord(static_cast<uint8_t>(Field(FieldValue).toUInt() & 0xFF));
+    Changed(UnitChange::NodeIdRecordBegun);
     if (!EepromCommand(address, 0x0400, static_cast<uint16_t>(record[0] << 8 | record[1]), 0x60)) {
         Log(QStringLiteral("Ошибка записи в EEPROM"), Qt::red);
         return false;

@@ -89,7 +89,8 @@ public:
     bool ReadFlashPage(uint8_t address, uint16_t memory);
     bool SetFlashBank(uint8_t address, uint8_t ppage, uint8_t block);
     bool SetEepromData(uint8_t address, uint8_t tag, uint8_t value);
-    bool ReadNodeId(uint8_t address);
+    // The unit's NodeID from its EEPROM into nodeId; the read job sends it with the rest of its read.
+    bool ReadNodeId(uint8_t address, uchar* nodeId);
     bool SetRabLamp(uint8_t address, uint8_t state);
     bool SetObmLamp(uint8_t address, uint8_t state);
     // The whole job of the BDM supply's check box: the loader's answer, then the switch.
@@ -113,7 +114,8 @@ private:
         uint16_t width;
         uint16_t value;
     };
-    bool WriteSequence(uint8_t address, std::initializer_list<RegisterStep> steps);
+    // anyWent, when given, is set once a write's frame went out to the stand.
+    bool WriteSequence(uint8_t address, std::initializer_list<RegisterStep> steps, bool* anyWent = nullptr);
     bool WriteWindow(uint8_t address, int row, qint64 fileOffset, bool anyByte);
 
     std::array<uint8_t, 4096> bootImage{};

@@ -622,7 +622,11 @@ bool CanThread::ProgramUnit()
     emit sendPercent(80);
     emit logTrans(QStringLiteral("Стирание FLASH..."), 0);
     reader.CountPages();
-    if (!EraseFlash(address))
+    // An erase message that went out may have erased the unit, even when its answer or its wait failed.
+    const bool erased = EraseFlash(address);
+    if (erased || FrameWent())
+        Changed(erased ? UnitChange::FlashErased : UnitChange::FlashEraseBegun);
+    if (!erased)
         return Fail(QStringLiteral("Ошибка стирания FLASH"), QStringLiteral("Ошибка стирания FLASH"));
     Log(QStringLiteral("FLASH стерто"), Qt::black);
     emit logTrans(QStringLiteral("OK"), 1);
@@ -631,10 +635,12 @@ bool CanThread::ProgramUnit()
     emit logTrans(QStringLiteral("Запись FLASH..."), 0);
     if (!WriteFlashPages(address))
         return Fail(QStringLiteral("Ошибка записи FLASH"), QStringLiteral("Ошибка записи программы"));
+    Changed(UnitChange::MainProgramWithoutFlag);
     Log(QStringLiteral("FLASH записано и проверено"), Qt::black);
 
     if (!SetProgramFlag(address, static_cast<uint8_t>(Field(FieldNodeId).toUInt() & 0xFF)))
         return Fail(QStringLiteral("Ошибка установки флага"), QStringLiteral("Ошибка установки флага записи программы"));
+    Changed(UnitChange::MainProgramNotRestarted);
     Log(QStringLiteral("Флаг установлен"), Qt::black);
     emit logTrans(QStringLiteral("OK"), 1);
 

@@ -92,13 +92,22 @@ void DialogBDM::on_pushButton_ReadSerial_clicked()
 {
     if (JobRunning())
         return;
-    RunButtonJob<BdmThread>(Block(QString(), "2", QString(), QString(), QString()), BdmThread::JobReadSerial,
-                            QStringLiteral("Серийный номер и NodeID считаны!"), [this](BdmThread* worker) {
-                                FollowPercent(worker);
-                                connect(worker, &BdmThread::sendSerial, this, &DialogBDM::readSerial);
-                                connect(worker, &BdmThread::sendNodeID, this, &LoaderWindow::readNodeID);
-                                connect(worker, &BdmThread::sendTypeCPU, this, &DialogBDM::readTypeCPU);
-                            });
+    const bool read = RunButtonJob<BdmThread>(
+        Block(QString(), "2", QString(), QString(), QString()), BdmThread::JobReadSerial,
+        QStringLiteral("Серийный номер и NodeID считаны!"), [this](BdmThread* worker) {
+            FollowPercent(worker);
+            connect(worker, &BdmThread::sendSerial, this, &DialogBDM::readSerial);
+            connect(worker, &BdmThread::sendNodeID, this, &LoaderWindow::readNodeID);
+            connect(worker, &BdmThread::sendTypeCPU, this, &DialogBDM::readTypeCPU);
+        });
+    // The worker sends the three only from one whole read of this unit. A read that did not end
+    // well leaves none of the fields as if read: what they held came from another unit or from the
+    // technician.
+    if (!read) {
+        ui->lineEdit_Serial->clear();
+        ui->lineEdit_NodeID->clear();
+        ui->comboBoxCPUType->setCurrentIndex(0);
+    }
 }
 
 void DialogBDM::on_pushButton_Program_clicked()

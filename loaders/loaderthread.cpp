@@ -112,7 +112,46 @@ bool LoaderThread::Fail(const QString& redLine, const QString& reason)
 
 void LoaderThread::Reason(const QString& own)
 {
-    emit logTrans(standError != nullptr ? StandFailureText() : own, 3);
+    emit logTrans(WithUnitChange(standError != nullptr  ? StandFailureText()
+                                 : unitFault != nullptr ? standfault::ErrorLine(*unitFault)
+                                                        : own),
+                  3);
+}
+
+QString LoaderThread::WithUnitChange(const QString& reason) const
+{
+    // The unit is no longer as the job found it: that comes first, whatever else failed.
+    const QString changed = UnitChangeText();
+    return changed.isEmpty() ? reason : changed + QLatin1Char(' ') + reason;
+}
+
+QString LoaderThread::UnitChangeText() const
+{
+    // Pages written after the erase make the main program part written, whichever loader wrote them.
+    if ((unitChange == UnitChange::FlashErased || unitChange == UnitChange::FlashAndEepromErased) && pagesWritten > 0)
+        return tr("The unit's FLASH was erased and the main program written in part (pages written: %1): it is not "
+                  "whole.")
+            .arg(pagesWritten);
+    switch (unitChange) {
+    case UnitChange::Nothing: break;
+    case UnitChange::FlashAndEepromEraseBegun:
+        return tr("The erase of the unit's FLASH and EEPROM was begun: its program may be gone.");
+    case UnitChange::FlashAndEepromErased: return tr("The unit's FLASH and EEPROM were erased: its program is gone.");
+    case UnitChange::FlashEraseBegun: return tr("The erase of the unit's FLASH was begun: its program may be gone.");
+    case UnitChange::FlashErased: return tr("The unit's FLASH was erased: its program is gone.");
+    case UnitChange::MainProgramWithoutBoot:
+        return tr("The main program was written; the BootROM was not: the unit may not start.");
+    case UnitChange::MainProgramWithoutFlag:
+        return tr("The main program was written; its flag was not set: the unit may not start it.");
+    case UnitChange::MainProgramNotRestarted:
+        return tr("The main program was written and its flag set; the unit was not restarted.");
+    case UnitChange::BootEraseBegun:
+        return tr("The erase of the unit's BootROM was begun and the new BootROM not written whole: the unit may not "
+                  "start.");
+    case UnitChange::NodeIdRecordBegun:
+        return tr("The writing of the NodeID record into the unit's EEPROM was begun: the record may be broken.");
+    }
+    return QString();
 }
 
 QString LoaderThread::StandFailureText() const
@@ -155,11 +194,13 @@ void LoaderThread::TakeStop()
 void LoaderThread::ReportFailure()
 {
     if (stopTookEffect) {
+        // The stop is the reason; what the job had changed in the unit by then is said as for a failure.
         const QString text = QString::fromUtf8(kStoppedText);
-        emit logTrans(text, 3);
+        emit logTrans(WithUnitChange(text), 3);
         emit jobStopped(text);
-    } else if (standError != nullptr) {
-        // Whichever step gave up on it, the job failed because the stand did.
+    } else if (standError != nullptr || unitFault != nullptr) {
+        // Whichever step gave up on it, the job failed because the stand did, or because the module
+        // said what failed in words of its own.
         Reason(QString());
     }
     emit resultProg(0);
@@ -173,10 +214,11 @@ void LoaderThread::StartPages()
 
 void LoaderThread::PageWritten()
 {
+    // Counted also without a page count: a job that fails after it says how much it wrote.
+    ++pagesWritten;
     if (reader.PageCount() == 0)
         return;
     // The page count is the number of pages the writing writes: its last page shows 100.
-    ++pagesWritten;
     const int percent = static_cast<int>(static_cast<uint64_t>(pagesWritten) * 100 / reader.PageCount());
     if (percent != percentSent)
         emit sendPercent(percent);
@@ -242,6 +284,7 @@ bool LoaderThread::SendCommand(const uint8_t* frame)
     ORV_Library& library = ORV_Library::Instance();
     answeredAsRequested = false;
     answerCame = false;
+    frameWent = false;
     // Whatever this command brings is its own answer's or nothing.
     answerData.fill(0);
     answerDataLength = 0;
@@ -258,6 +301,7 @@ bool LoaderThread::SendCommand(const uint8_t* frame)
         Log(QStringLiteral("Не удалось послать данные"), Qt::red);
         return StandFailed(status, requestBuffer.data(), nullptr, 0);
     }
+    frameWent = true;
     if (LinesTaken()) {
         // Made once per command and job, and shared by its frames' lines (a long job keeps tens of
         // thousands of them). In one allocation: the builder of two QStrings would copy the first
@@ -288,7 +332,7 @@ bool LoaderThread::Exchange()
     // Silence, or an answer whose length is not the one its frame gives, is the stand's: no module
     // answered the command whole.
     if (received < 5 || static_cast<uint32_t>(buffer[2] * 256 + buffer[3] + 4) != received) {
-        Log(QStringLiteral("Ответ не пришел"), Qt::red);
+        Log(MissingAnswerLine(buffer, received), Qt::red);
         return StandFailed(0, requestBuffer.data(), buffer, received);
     }
     answerCame = true;
@@ -317,13 +361,19 @@ bool LoaderThread::Exchange()
         // The module classes take it as the stand's failure too: the module answered, but not this.
         Log(QStringLiteral("Ответ на другую команду"), Qt::red);
         return StandFailed(0, requestBuffer.data(), buffer, received);
-    case Shape::Refusal:
+    case Shape::Refusal: {
         // A letter answer is the unit's only where the module said what the unit did (the gateway's
-        // letter for the unit, its page load's boot loader status, the BDM loader's 'T'), asked of the
-        // error the module classes would raise for it; any other is the stand's.
-        if (!UnitRefused(StandErrorOf(0, requestBuffer.data(), buffer, received)))
+        // letter for the unit, its page load's boot loader status, the BDM loader's 'T' and its FLASH
+        // refusals), as the one rule judges the error the module classes would raise for it; any other
+        // is the stand's.
+        const ORV_Exception error = StandErrorOf(0, requestBuffer.data(), buffer, received);
+        if (standfault::IsStandModuleError(error))
             return StandFailed(0, requestBuffer.data(), buffer, received);
+        // A refusal that names what failed in the unit is the job's reason, in its words.
+        if (standfault::IsNumberedRefusal(error))
+            KeepUnitFault(error);
         break;
+    }
     case Shape::UnitStatus:
     case Shape::Whole:
         break;
@@ -356,23 +406,27 @@ LoaderThread::Shape LoaderThread::ShapeOf(const uint8_t* request, const uint8_t*
     return carried.stated ? Shape::Whole : Shape::NotWhole;
 }
 
+QString LoaderThread::MissingAnswerLine(const uint8_t* answer, uint32_t received)
+{
+    if (received == 0)
+        return QStringLiteral("Ответ не пришел");
+    // The frame's own count, where its header came.
+    const uint32_t stated = received >= standframe::kHeaderLength ? answer[2] * 256u + answer[3] + standframe::kHeaderLength : 0;
+    if (stated == 0)
+        return QStringLiteral("Ответ пришел не весь: %1 байт, без заголовка").arg(received);
+    if (received < stated)
+        return QStringLiteral("Ответ пришел не весь: %1 байт из %2").arg(received).arg(stated);
+    if (received > stated)
+        return QStringLiteral("Ответ длиннее, чем в его заголовке: %1 байт из %2").arg(received).arg(stated);
+    return QStringLiteral("Ответ пришел без кода команды: %1 байт").arg(received);
+}
+
 orvanswer::Carried LoaderThread::DataOf(const uint8_t* request, const uint8_t* answer, uint32_t received)
 {
     if (received <= standframe::kEchoIndex)
         return orvanswer::Carried();
     return orvanswer::CarriedData(request[0], request + standframe::kHeaderLength, standframe::PayloadLength(request),
                                   answer + standframe::kEchoIndex, static_cast<uint16_t>(received - standframe::kEchoIndex));
-}
-
-bool LoaderThread::UnitRefused(const ORV_Exception& error)
-{
-    // The BDM loader's 'T': nothing answered behind its plug. No module class sends to the BDM loader,
-    // so this letter is the loaders' own to read.
-    constexpr uint8_t kNothingBehindPlug = 'T';
-    if (error.address == standframe::AddressBdmLoader)
-        return error.status == 0 && error.letterAnswer && error.data != nullptr && error.data[1] == kNothingBehindPlug
-               && !standfault::IsModulesOwnCommand(error.data[0]);
-    return !standfault::IsStandModuleError(error);
 }
 
 ORV_Exception LoaderThread::StandErrorOf(int status, const uint8_t* request, const uint8_t* answer, uint32_t received)
@@ -384,6 +438,10 @@ ORV_Exception LoaderThread::StandErrorOf(int status, const uint8_t* request, con
         std::copy(from, from + std::min<uint32_t>(available, ORV_Exception::kKeptBytes), bytes.begin());
     };
     const bool answered = status == 0 && answer != nullptr && received > standframe::kEchoIndex;
+    // Nothing came at all: silence, which the module classes' exchange sees as the library's read error.
+    // The same error, so that the one rule judges it alike (the gateway's wait for the unit among them).
+    if (status == 0 && received == 0)
+        status = ORV_Library::StatusReadError;
     if (answered)
         keep(answer + standframe::kEchoIndex, received - standframe::kEchoIndex);
     else
@@ -400,9 +458,24 @@ ORV_Exception LoaderThread::StandErrorOf(int status, const uint8_t* request, con
     return error;
 }
 
+void LoaderThread::KeepUnitFault(const ORV_Exception& error)
+{
+    Log(standfault::ErrorLine(error), Qt::red);
+    if (unitFault == nullptr && !finishing) {
+        unitFault = std::make_unique<ORV_Exception>(error);
+        unitFault->KeepData();
+    }
+}
+
 bool LoaderThread::StandFailed(int status, const uint8_t* request, const uint8_t* answer, uint32_t received)
 {
     const ORV_Exception error = StandErrorOf(status, request, answer, received);
+    // The one rule says whose it is: the gateway's silence after the wait for the unit's first message
+    // is the unit's, said as the unit's exchange, and the job goes on to its own reason.
+    if (!standfault::IsStandModuleError(error)) {
+        Log(standfault::ErrorLine(error), Qt::red);
+        return FaultOf(status, QStringLiteral("блок не ответил"));
+    }
     // The job keeps the first of its own steps; each failure's line says what this exchange did. A
     // failure while the stand is put back after the job ended is said in its line and in the warning
     // of what was not put back, and leaves the job's result and reason as its steps gave them.

@@ -107,6 +107,31 @@ protected:
     // own.
     void ReportFailure();
 
+    // What the job has changed in the unit so far: a job that fails after it says so before its
+    // reason (the stand's sentence among them), since the unit is no longer as the technician had it.
+    enum class UnitChange {
+        Nothing,
+        FlashAndEepromEraseBegun,
+        FlashAndEepromErased,
+        FlashEraseBegun,
+        FlashErased,
+        MainProgramWithoutBoot,
+        MainProgramWithoutFlag,
+        MainProgramNotRestarted,
+        BootEraseBegun,
+        NodeIdRecordBegun,
+    };
+    void Changed(UnitChange change) { unitChange = change; }
+    UnitChange Change() const { return unitChange; }
+    // That in the program's language; pages written after an erase count as a main program written in
+    // part. Empty while nothing was changed.
+    QString UnitChangeText() const;
+    // A failed or stopped job's reason after what the job changed in the unit, if anything.
+    QString WithUnitChange(const QString& reason) const;
+    // Whether the frame of the last command went out to the stand (a stop or the stand's earlier
+    // failure refuses one before it is written): a command for the unit may then have been carried out.
+    bool FrameWent() const { return frameWent; }
+
     // The progress of writing pages, over the reader's page count: StartPages before the first,
     // PageWritten after each; a percent is sent when it changes.
     void StartPages();
@@ -151,24 +176,26 @@ protected:
     // take too; a raw answer's last byte is data whatever it is.
     static orvanswer::Carried DataOf(const uint8_t* request, const uint8_t* answer, uint32_t received);
     Shape ShapeOf(const uint8_t* request, const uint8_t* answer, uint32_t received) const;
-    // The exchange of request failed at the stand: the library's status (not 0), or with status 0 no
-    // answer, or one that was not the request's whole answer (cut, another address, mode or command,
-    // data short or over, a refusal that is not the unit's). The job's stand failure is kept (the
-    // first), said in a red line in the one sentence, and no command but those that put the stand back
-    // goes out any more; one while the stand is put back is said, but is not the job's. answer and
-    // received: what came, if anything. Always false.
+    // The exchange of request failed: the library's status (not 0), or with status 0 no answer, or one
+    // that was not the request's whole answer (cut, another address, mode or command, data short or
+    // over, a refusal that is not the unit's). Whose it is, the one rule says
+    // (standfault::IsStandModuleError): the unit's is said in its red line and leaves the job to its
+    // step's reason. The job's stand failure is kept (the first), said in a red line in the one
+    // sentence, and no command but those that put the stand back goes out any more; one while the
+    // stand is put back is said, but is not the job's. answer and received: what came, if anything.
+    // Always false.
     bool StandFailed(int status, const uint8_t* request, const uint8_t* answer, uint32_t received);
     // The stand error of a failed exchange of request, built as the module classes build theirs: with
     // the library's status (not 0), or with status 0 and no answer, from the request's code and first
-    // operand; an answer that came but was not whole (ORV_Exception::IncompleteAnswer) by its first
+    // operand (nothing at all with status 0 is the library's read error, as their exchange sees it); an answer that came but was not whole (ORV_Exception::IncompleteAnswer) by its first
     // bytes, how many came and whether their whole shape is a letter answer. It holds its own bytes.
     static ORV_Exception StandErrorOf(int status, const uint8_t* request, const uint8_t* answer, uint32_t received);
-    // Whether a module's letter answer (error, as StandErrorOf builds it) says what the unit did. The
-    // gateway's letters are judged as every reader judges them (standfault::IsStandModuleError: its
-    // 'T', 'A', 'N' and a page load's status are the unit's). The one case of the loaders' own is the
-    // BDM loader's 'T': nothing answered behind its plug, which only the BDM loader window reaches. Any
-    // other letter, and any letter of another module, is the stand's.
-    static bool UnitRefused(const ORV_Exception& error);
+    // The line of an answer that did not come whole by its frame's count (received bytes): none came,
+    // it came cut (the count says more), over-counted (it says less), or without its command code.
+    static QString MissingAnswerLine(const uint8_t* answer, uint32_t received);
+    // A module's whole answer that says in words of its own what failed in the unit (the BDM loader's
+    // FLASH refusals): its red line, and the first one the job's reason (not while the stand is put back).
+    void KeepUnitFault(const ORV_Exception& error);
     // A stand failure came and the job is not putting the stand back: every command is refused.
     bool HaltedByStand() const { return standError != nullptr && !finishing; }
 
@@ -197,6 +224,8 @@ protected:
     QString exchangeFault;
     // Whether the last command's answer came whole (its length as its frame says), whatever it said.
     bool answerCame = false;
+    // Whether the last command's frame was written to the stand (FrameWent).
+    bool frameWent = false;
     // Keeps how the exchange failed; always false.
     bool FaultOf(int status, const QString& fault);
     // Whether the last answer was the whole answer to its command (standframe::AnswersRequest), which
@@ -223,4 +252,7 @@ private:
     void LogAnswer(const QByteArray& answer);
     // The first stand failure of the job, with its own copy of the answer's first bytes.
     std::unique_ptr<ORV_Exception> standError;
+    // The first whole answer in which a module said what failed in the unit (KeepUnitFault).
+    std::unique_ptr<ORV_Exception> unitFault;
+    UnitChange unitChange = UnitChange::Nothing;
 };

@@ -132,9 +132,10 @@ protected:
     // it cannot be written. A file over the logs' size is started afresh first, its newest part kept
     // in its previous file (logturnover).
     static bool AppendDocument(QFile& file, const std::function<void(DocumentPieces&)>& pieces);
-    // The whole sequence of a button job around the worker (marks, enabling, result display).
+    // The whole sequence of a button job around the worker (marks, enabling, result display); whether
+    // the job succeeded.
     template <class Worker>
-    void RunButtonJob(const QStringList& block, int job, const QString& successText,
+    bool RunButtonJob(const QStringList& block, int job, const QString& successText,
                       const std::function<void(Worker*)>& connectMore)
     {
         WriteLogMark(true);
@@ -163,10 +164,13 @@ protected:
         buttonJobSuccess.clear();
         percents.Deliver();
         lines.Deliver();
+        // The result's display takes the flag back for the next one.
+        const bool succeeded = success;
         ShowResultIcon(success ? successText : FailureText());
         ShowStandWarnings();
         WriteLogMark(false);
         SetButtonsEnabled(true);
+        return succeeded;
     }
     // The worker's percents to the progress bar (readPercent), at the pace the bar can be followed.
     void FollowPercent(LoaderThread* worker) { percents.Attach(worker); }

@@ -1,5 +1,6 @@
 #include "stand/standfault.h"
 
+#include "stand/bdmrefusals.h"
 #include "stand/orv_exception.h"
 #include "stand/orv_library.h"
 #include "stand/standclock.h"
@@ -48,10 +49,46 @@ const char* WhoFailedText(standfault::RunStep step, bool module)
                   : QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through the module %1 (address %2) failed.");
 }
 
+// An answer that came whole as a module's letter answer: exactly [command, letter] as the frame counts
+// it, nothing more. One cut short or over-counted is none, whatever its bytes: it may well hold a 'T'.
+bool IsWholeLetterAnswer(const ORV_Exception& error)
+{
+    return error.status == 0 && error.data != nullptr && error.answerLength == 2 && error.letterAnswer;
+}
+
+// The BDM loader's letter answer [command, 'T'] to a command for the unit: nothing answered behind its plug.
+constexpr uint8_t kNothingBehindPlug = 'T';
+
+// The BDM loader's whole letter answers that say what the unit did: nothing behind its plug, or the
+// unit's FLASH failing a sector erase or a page load (its numbers 2, FLASH errors not reset, and 3,
+// the sector's cleanup or the page's write failed). Its numbers 0 (an address off a sector's or page's
+// boundary) and 1 (the rate set to BDM) are the stand's side.
+bool BdmLoaderSaysUnit(const ORV_Exception& error)
+{
+    if (!IsWholeLetterAnswer(error) || standfault::IsModulesOwnCommand(error.data[0]))
+        return false;
+    if (error.data[1] == kNothingBehindPlug)
+        return true;
+    constexpr uint8_t kFlashErrorsNotReset = 2;
+    constexpr uint8_t kFlashWriteFailed = 3;
+    return standfault::IsNumberedRefusal(error)
+           && (error.data[1] == kFlashErrorsNotReset || error.data[1] == kFlashWriteFailed);
+}
+
 } // namespace
+
+bool IsNumberedRefusal(const ORV_Exception& error)
+{
+    return error.address == standframe::AddressBdmLoader && IsWholeLetterAnswer(error)
+           && (error.data[0] == bdmrefusals::kSectorErase || error.data[0] == bdmrefusals::kPageLoad)
+           && error.data[1] != kNothingBehindPlug;
+}
 
 bool IsStandModuleError(const ORV_Exception& error)
 {
+    // The BDM loader's plug leads to the unit's processor: its letters may say what the unit did.
+    if (error.address == standframe::AddressBdmLoader)
+        return !BdmLoaderSaysUnit(error);
     // Only the gateway carries the unit's bus; every other module's failure is the stand's.
     if (error.address != standframe::AddressGateway)
         return true;
@@ -102,8 +139,27 @@ bool IsModulesOwnCommand(uint8_t code)
 
 bool IsGatewayLetterAnswer(const ORV_Exception& error)
 {
-    return error.status == 0 && error.address == standframe::AddressGateway && error.data != nullptr
-           && error.answerLength == 2 && error.letterAnswer;
+    return error.address == standframe::AddressGateway && IsWholeLetterAnswer(error);
+}
+
+QString RefusalSentence(const ORV_Exception& error)
+{
+    auto tr = [](const char* text) { return QCoreApplication::translate("StandFault", text); };
+    const uint8_t number = error.data != nullptr ? error.data[1] : 0;
+    const char* const words = error.data != nullptr ? bdmrefusals::Words(error.data[0], number) : nullptr;
+    if (words == nullptr)
+        return tr("The module %1 (address %2) refused the command with error number %3, which has no known meaning.")
+            .arg(error.moduleName)
+            .arg(error.address)
+            .arg(number);
+    // The words are the exchange log's, in its catalogue.
+    const QString said = QCoreApplication::translate(bdmrefusals::kContext, words);
+    const char* const text = IsStandModuleError(error)
+                                 ? QT_TRANSLATE_NOOP("StandFault", "The module %1 (address %2) refused the command "
+                                                                   "with error number %3: %4.")
+                                 : QT_TRANSLATE_NOOP("StandFault", "The unit's FLASH failed: the module %1 (address %2) "
+                                                                   "refused the command with error number %3: %4.");
+    return tr(text).arg(error.moduleName).arg(error.address).arg(number).arg(said);
 }
 
 QString StandFailedSentence(const ORV_Exception& error)
@@ -116,6 +172,8 @@ QString StandFailedSentence(const ORV_Exception& error)
 
 QString ErrorLine(const ORV_Exception& error)
 {
+    if (IsNumberedRefusal(error))
+        return RefusalSentence(error) + QLatin1Char(' ') + error.Description();
     const QString who = IsStandModuleError(error)
                             ? StandFailedSentence(error)
                             : QCoreApplication::translate("StandFault", WhoFailedText(RunStep::Test, false))

@@ -14,10 +14,19 @@ class ORV_Exception;
 
 namespace standfault {
 
-// Whether a stand error is the failure of a stand module rather than the unit's on its CAN bus: the
-// BDM loader, the supply, M1, M3 and M4 are never the unit; the gateway is the unit's messenger when it
-// says that the unit did not answer or refused (never to its own program name or version).
+// Whether a stand error is the failure of a stand module rather than the unit's: the supply, M1, M3 and
+// M4 are never the unit; the gateway is the unit's messenger when it says that the unit did not answer
+// or refused (never to its own program name or version), and so is the BDM loader when its whole
+// letter answer says that nothing answered behind its plug ('T') or that the unit's FLASH failed a
+// sector erase or a page load (its numbered refusals 2 and 3, IsNumberedRefusal). The one rule of every
+// reader: the module classes, the loaders' own frames, the self test and the runs ask it.
 bool IsStandModuleError(const ORV_Exception& error);
+
+// Whether a stand error is the BDM loader's numbered refusal: its whole answer [code, number] to a
+// sector erase (0x05) or a page load (0x06), no closing 0x0D, in which it says by the number what
+// failed (the words bdmrefusals::Words gives, or a number that has none; never its 'T'). A whole
+// answer, not a broken one: it is said in its words (ErrorLine), never as "no whole answer".
+bool IsNumberedRefusal(const ORV_Exception& error);
 
 // Whether a command code asks a module for what is its own (its program name, its version): no unit is
 // asked, so no letter answer to it says what a unit did, whichever module gave it.
@@ -32,10 +41,17 @@ bool IsGatewayLetterAnswer(const ORV_Exception& error);
 // exchange (status 1)." in the window's language.
 QString StandFailedSentence(const ORV_Exception& error);
 
+// A numbered refusal (IsNumberedRefusal) in the words for its number, in the window's language: the
+// unit's FLASH failing for 2 and 3, the module's refusal naming what failed for 0 and 1 (the request's
+// address, the BDM rate), an unknown number as such. Without the error's numbers.
+// "The unit's FLASH failed: the module BDM loader (M2) (address 2) refused the command with error
+// number 3: sector cleanup error."
+QString RefusalSentence(const ORV_Exception& error);
+
 // The one line of a stand error wherever it is said outside a run (a window's last error, the main
 // window's answer, the self test, the loaders, the record of a supply left on): who failed in the one
 // sentence, a stand module's failure as the stand's (StandFailedSentence), the unit's exchange through
-// the gateway as the unit's, then the error's numbers (ORV_Exception::Description), in the window's
+// the gateway as the unit's, a numbered refusal in its words (RefusalSentence), then the error's numbers (ORV_Exception::Description), in the window's
 // language.
 // "The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete the
 // exchange (status 1). Error status 1; address 3 (Power supply (M2)); error code 34, 1."

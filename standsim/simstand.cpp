@@ -307,6 +307,9 @@ uint8_t SimStand::Exchange(char channel, const uint8_t* request, uint32_t length
         case StandSimFaultUnknown:
             answer = {0, mode, 0, 1, '?'};
             return kStatusOk;
+        case StandSimFaultLetter:
+            answer = {0, mode, 0, 2, code, static_cast<uint8_t>(fault->value)};
+            return kStatusOk;
         case StandSimFaultDelay:
             effects->delayMs = fault->value;
             break;

@@ -37,6 +37,9 @@ enum StandSimFault : int {
     StandSimFaultShorten = 14,     // the module sends the last value bytes (at least 1) of its answer less,
                                    // its header counting what it sent (the echo always comes): a closed
                                    // answer loses its 0x0D, a raw one its last data byte
+    StandSimFaultLetter = 15,      // the module's letter answer [code, value] alone, no closing 0x0D (a
+                                   // refusal that says by its letter or number what failed); the module
+                                   // does not act on the command
 };
 
 // Loads a scenario from JSON text; returns 1 on success, 0 when the text is not a valid scenario

@@ -478,6 +478,18 @@
 <context>
     <name>StandFault</name>
     <message>
+        <source>The module %1 (address %2) refused the command with error number %3, which has no known meaning.</source>
+        <translation>Модуль %1 (адрес %2) отказался выполнить команду с ошибкой номер %3, значение которой неизвестно.</translation>
+    </message>
+    <message>
+        <source>The module %1 (address %2) refused the command with error number %3: %4.</source>
+        <translation>Модуль %1 (адрес %2) отказался выполнить команду с ошибкой номер %3: %4.</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s FLASH failed: the module %1 (address %2) refused the command with error number %3: %4.</source>
+        <translation>Отказала FLASH блока: модуль %1 (адрес %2) отказался выполнить команду с ошибкой номер %3: %4.</translation>
+    </message>
+    <message>
         <source>could not take the command: a value does not fit it (status %1)</source>
         <translation>не смог принять команду: значение в неё не помещается (статус %1)</translation>
     </message>
@@ -589,6 +601,46 @@
 </context>
 <context>
     <name>LoaderThread</name>
+    <message>
+        <source>The unit&apos;s FLASH was erased and the main program written in part (pages written: %1): it is not whole.</source>
+        <translation>FLASH блока стерта, основная программа записана не вся (записано страниц: %1).</translation>
+    </message>
+    <message>
+        <source>The erase of the unit&apos;s FLASH and EEPROM was begun: its program may be gone.</source>
+        <translation>Стирание FLASH и EEPROM блока начато: его программы может уже не быть.</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s FLASH and EEPROM were erased: its program is gone.</source>
+        <translation>FLASH и EEPROM блока стерты: его программы больше нет.</translation>
+    </message>
+    <message>
+        <source>The erase of the unit&apos;s FLASH was begun: its program may be gone.</source>
+        <translation>Стирание FLASH блока начато: его программы может уже не быть.</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s FLASH was erased: its program is gone.</source>
+        <translation>FLASH блока стерта: его программы больше нет.</translation>
+    </message>
+    <message>
+        <source>The main program was written; the BootROM was not: the unit may not start.</source>
+        <translation>Основная программа записана; BootROM не записан: блок может не запуститься.</translation>
+    </message>
+    <message>
+        <source>The main program was written; its flag was not set: the unit may not start it.</source>
+        <translation>Основная программа записана; флаг записи программы не установлен: блок может её не запустить.</translation>
+    </message>
+    <message>
+        <source>The main program was written and its flag set; the unit was not restarted.</source>
+        <translation>Основная программа записана и флаг установлен; блок не перезапущен.</translation>
+    </message>
+    <message>
+        <source>The erase of the unit&apos;s BootROM was begun and the new BootROM not written whole: the unit may not start.</source>
+        <translation>Стирание BootROM блока начато, новый BootROM записан не весь: блок может не запуститься.</translation>
+    </message>
+    <message>
+        <source>The writing of the NodeID record into the unit&apos;s EEPROM was begun: the record may be broken.</source>
+        <translation>Запись NodeID в EEPROM блока начата: запись может быть испорчена.</translation>
+    </message>
     <message>
         <source>%1, address %2: command %3, %4 not confirmed (the answer was not its own).</source>
         <translation>%1, адрес %2: команда %3, %4 не подтверждена (ответ не на неё).</translation>

@@ -1,5 +1,7 @@
 #include "stand/decoders/bdmloader.h"
 
+#include "stand/bdmrefusals.h"
+
 #include <iterator>
 
 namespace {
@@ -32,25 +34,6 @@ const ORV_command kBdmLoaderCommands[] = {
 const ORV_vocabulary kBdmLoaderVocabulary = {kBdmLoaderCommands, static_cast<uint8_t>(std::size(kBdmLoaderCommands)),
                                               &orvanswer::kBdmLoader};
 
-// Byte 1 of a refused erase or page load is a reason number; the erase works on 0x100-byte
-// sectors, the page load on 0x80-byte pages, hence the two alignment texts.
-const char* const kSectorEraseRefusals[] = {
-    BDM_TEXT("address is not dividable by 0x100"),
-    BDM_TEXT("incorrect rate set to BDM"),
-    BDM_TEXT("FLASH errors are not reset"),
-    BDM_TEXT("sector cleanup error"),
-};
-
-const char* const kPageLoadRefusals[] = {
-    BDM_TEXT("address is not dividable by 0x80"),
-    BDM_TEXT("incorrect rate set to BDM"),
-    BDM_TEXT("FLASH errors are not reset"),
-    BDM_TEXT("page write error"),
-};
-constexpr uint8_t kRefusalCount = 4;
-static_assert(std::size(kSectorEraseRefusals) == kRefusalCount && std::size(kPageLoadRefusals) == kRefusalCount,
-              "both commands know the same reason numbers");
-
 } // namespace
 
 const ORV_vocabulary& ORV_BDMLoadVocabulary()
@@ -71,24 +54,22 @@ ORV_BDMLoad_response_parser::ORV_BDMLoad_response_parser(const uint8_t* frame, u
 QString ORV_BDMLoad_response_parser::GetErrorText() const
 {
     const ORV_command* command = Command();
-    const char* const* refusals = nullptr;
-    switch (command != nullptr ? command->code : 0) {
+    const uint8_t code = command != nullptr ? command->code : 0;
+    switch (code) {
     case 0x05:
         if (!Has(2))
             return OwnTr("skipped operand");
-        refusals = kSectorEraseRefusals;
         break;
     case 0x06:
         if (!Has(2))
             return GenericAnswerText();
-        refusals = kPageLoadRefusals;
         break;
     default:
         return ORV_generic_response_parser::GetErrorText();
     }
-    const uint8_t reason = Byte(1);
-    if (reason < kRefusalCount)
-        return OwnTr(refusals[reason]);
+    // Byte 1 of a refused erase or page load is a reason number.
+    if (const char* const words = bdmrefusals::Words(code, Byte(1)))
+        return OwnTr(words);
     return UnknownErrorText();
 }
 

@@ -303,10 +303,12 @@ void TestSupplyRetry::theBdmLoadersCloseNamesTheSupply_data()
     const QString stand = QStringLiteral("The stand failed, not the unit: its module Power supply (M2) (address 3) %1. "
                                          "Error status %2; address 3 (Power supply (M2)); error code %3.");
     const QString noWholeAnswer = QStringLiteral("gave no whole answer to the command");
+    // Nothing came back: the library's read error, as the module classes' exchange sees silence.
+    const QString silent = QStringLiteral("did not complete the exchange (status 7)");
     QTest::newRow("every command refused") << -1 << int(StandSimFaultStatus) << 1
-                                           << stand.arg(noWholeAnswer).arg(0).arg("78, 0") << noAnswer;
+                                           << stand.arg(silent).arg(7).arg("78, 0") << noAnswer;
     QTest::newRow("the switch refused") << bdmSwitch << int(StandSimFaultStatus) << 1
-                                        << stand.arg(noWholeAnswer).arg(0).arg("13, 0") << noAnswer;
+                                        << stand.arg(silent).arg(7).arg("13, 0") << noAnswer;
     QTest::newRow("the switch not taken")
         << bdmSwitch << int(StandSimFaultWriteStatus) << 6
         << stand.arg("did not complete the exchange (status 6)").arg(6).arg("13, 0")

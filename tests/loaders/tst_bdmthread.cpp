@@ -243,14 +243,17 @@ private slots:
         QTest::addColumn<bool>("erased");
         const QStringList good{S2(0x7F4000, Counting(8)), S9()};
         QTest::newRow("flipped byte on verify") << R"({"flipReadAt": "0x8000"})" << true << 2 << "fw.glo" << good
-                                                << "FLASH verify error" << "Ошибка прошивки Блока" << true;
+                                                << "FLASH verify error"
+                                                << "The unit's FLASH and EEPROM were erased: its program is gone. Ошибка прошивки "
+                                                   "Блока"
+                                                << true;
         QTest::newRow("silent unit") << R"({"present": false})" << true << 1 << "" << QStringList()
                                      << "Ошибка чтения параметров блока" << "Ошибка чтения параметров блока" << false;
         // The loader module itself does not answer: the stand's failure.
         QTest::newRow("no BDM supply") << "{}" << false << 1 << "" << QStringList() << "Ошибка соединения с блоком BDMLoader"
-                                       << "The stand failed, not the unit: its module BDM loader (M2) (address 2) gave no "
-                                          "whole answer to the command. Error status 0; address 2 (BDM loader (M2)); error "
-                                          "code 78, 0."
+                                       << "The stand failed, not the unit: its module BDM loader (M2) (address 2) did not "
+                                          "complete the exchange (status 7). Error status 7; address 2 (BDM loader (M2)); "
+                                          "error code 78, 0."
                                        << false;
         QTest::newRow("wrong file ending") << "{}" << true << 2 << "fw.s19" << good << "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): fw.s19"
                                            << "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): fw.s19" << false;
@@ -260,7 +263,10 @@ private slots:
                                          << "Строка 1 файла прошивки: неверная контрольная сумма"
                                          << "Строка 1 файла прошивки: неверная контрольная сумма" << false;
         QTest::newRow("EEPROM never ready") << R"({"eepromStuck": true})" << true << 6 << "" << QStringList()
-                                            << "Истекло время ожидания EEPROM" << "Ошибка записи NodeID блока" << false;
+                                            << "Истекло время ожидания EEPROM"
+                                            << "The writing of the NodeID record into the unit's EEPROM was begun: the record may "
+                                               "be broken. Ошибка записи NodeID блока"
+                                            << false;
     }
     void failures()
     {

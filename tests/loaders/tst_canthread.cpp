@@ -188,7 +188,8 @@ private slots:
         QTest::addColumn<bool>("unitTouched");
         const QStringList good{S2(0x7F4000, Counting(8)), S9()};
         QTest::newRow("page fails to verify") << Scenario(R"(, "boot": {"failPage": "0xFD8000"})") << "fw.glo" << good
-                                              << "Ошибка приема-передачи CAN-сообщений" << "Ошибка записи программы" << true;
+                                              << "Ошибка приема-передачи CAN-сообщений"
+                                              << "The unit's FLASH was erased: its program is gone. Ошибка записи программы" << true;
         QTest::newRow("silent unit") << Scenario(R"(, "silent": true)") << "fw.glo" << good << "БЛОК не найден"
                                      << "Блок не найден" << false;
         QTest::newRow("no supply") << Scenario(QString(), false) << "fw.glo" << good << "" << "Отсутствует питание на блоке!!!"

@@ -12,6 +12,7 @@
 #include "loaders/dialogbdm.h"
 #include "loaders/dialogcan.h"
 #include "stand/orv_exception.h"
+#include "stand/standfault.h"
 #include "tests/selftest/selftestfixture.h"
 #include "tests/support/russiantexts.h"
 #include "tests/support/autotesterfixture.h"
@@ -178,7 +179,6 @@ public:
     using LoaderThread::Shape;
     using LoaderThread::ShapeOf;
     using LoaderThread::StandErrorOf;
-    using LoaderThread::UnitRefused;
 };
 
 } // namespace
@@ -273,10 +273,12 @@ private slots:
             return;
         }
 
-        // The job's words: the stand's failure, in its red line and as the job's reason.
+        // The job's words: the stand's failure, in its red line and as the job's reason (after what the
+        // job had changed in the unit, when it had).
         QCOMPARE(report.results, QList<int>{0});
-        QVERIFY2(report.Reason().startsWith(SentenceStart(row)), qPrintable(report.Reason()));
-        QVERIFY2(report.HasLine(report.Reason(), Qt::red), qPrintable(report.Dump()));
+        const int sentenceAt = report.Reason().indexOf(SentenceStart(row));
+        QVERIFY2(sentenceAt >= 0, qPrintable(report.Reason()));
+        QVERIFY2(report.HasLine(report.Reason().mid(sentenceAt), Qt::red), qPrintable(report.Dump()));
         // Every reason the job gave is the stand's: no step blames the unit in its own words.
         for (const auto& [text, flag] : report.trans) {
             if (flag == 3)
@@ -386,7 +388,8 @@ private slots:
         };
         const Case cases[] = {
             {"library status", StandSimFaultActedStatus, 7, 7, false, false, false, 0},
-            {"silence", StandSimFaultSilence, 0, 7, false, false, false, 0},
+            // Nothing came: the library's read error, as the module classes' exchange sees silence.
+            {"silence", StandSimFaultSilence, 7, 7, false, false, false, 0},
             {"cut length", StandSimFaultTruncate, 6, 7, false, false, true, 0},
             {"wrong mode", StandSimFaultWrongMode, 0, 7, false, false, true, 0},
             {"another command's echo", StandSimFaultWrongEcho, 0, 7, false, false, true, 0xFF},
@@ -406,14 +409,15 @@ private slots:
                 for (int view : {0, 1, 2}) {
                     const bool units = can ? c.unitsOnCan : c.unitsOnBdm;
                     const QString unitWords = !units ? QString() : can ? "Ошибка чтения NodeID" : "Ошибка чтения параметров блока";
-                    const QString what = c.fault == StandSimFaultActedStatus ? "did not complete the exchange (status %1)"
-                                                                             : "gave no whole answer to the command";
+                    const bool libraryStatus = c.fault == StandSimFaultActedStatus || c.fault == StandSimFaultSilence;
+                    const QString what = libraryStatus ? "did not complete the exchange (status %1)"
+                                                       : "gave no whole answer to the command";
                     const QString numbers = c.fromAnswer ? QStringLiteral("%1, %2").arg(code ^ c.echoXor).arg(c.nodeId)
                                                          : QStringLiteral("%1, %2").arg(code).arg(operand);
                     const char* const views[] = {"job", "window, English", "window, Russian"};
                     QTest::addRow("%s, %s, %s", can ? "CAN" : "BDM", c.name, views[view])
                         << can << view << c.fault << c.value << c.nodeId << unitWords << what
-                        << (c.fault == StandSimFaultActedStatus ? c.value : 0) << numbers;
+                        << (libraryStatus ? c.value : 0) << numbers;
                 }
             }
         }
@@ -519,7 +523,8 @@ private slots:
                                   << "37, 3";
         QTest::newRow("not read") << int(StandSimFaultActedStatus) << 7 << "did not complete the exchange (status 7)" << 7
                                   << "37, 3";
-        QTest::newRow("silence") << int(StandSimFaultSilence) << 0 << noWholeAnswer << 0 << "37, 3";
+        QTest::newRow("silence") << int(StandSimFaultSilence) << 0 << "did not complete the exchange (status 7)" << 7
+                                 << "37, 3";
         QTest::newRow("wrong mode") << int(StandSimFaultWrongMode) << 0 << noWholeAnswer << 0 << "37, 0";
         QTest::newRow("from another address") << int(StandSimFaultWrongAddress) << 0 << noWholeAnswer << 0 << "37, 0";
         QTest::newRow("refused") << int(StandSimFaultNoTerminator) << 0 << noWholeAnswer << 0 << "37, 0";
@@ -552,8 +557,8 @@ private slots:
     // An answer is judged by the same rules as the module classes judge theirs: a letter answer only
     // by its whole shape (orvanswer::IsLetterAnswer: the PC's address, the request's mode, a header
     // counting exactly [code, letter], no closing 0x0D), the data by the command's statement alone, and
-    // whose a letter is by standfault for the gateway (its 'T', 'A', 'N' and a page load's status the
-    // unit's), the BDM loader's 'T' being the loaders' one case of their own. The stand error the
+    // whose a letter is by standfault (the gateway's 'T', 'A', 'N' and a page load's status, the BDM
+    // loader's 'T', the unit's). The stand error the
     // loader builds is the module classes' (IncompleteAnswer), which is what standfault is asked.
     void answersAreJudgedAsTheModuleClassesJudgeThem_data()
     {
@@ -656,7 +661,8 @@ private slots:
         QCOMPARE(error.answerLength, answer.size() - 4);
         QCOMPARE(error.letterAnswer, shape == int(JudgingThread<CanThread>::Shape::Refusal));
         QCOMPARE(int(error.data[0]), int(ans[4]));
-        QCOMPARE(JudgingThread<CanThread>::UnitRefused(error), unitRefused);
+        // Whose a letter is, the one rule of every reader says.
+        QCOMPARE(!standfault::IsStandModuleError(error), unitRefused);
     }
 
     // The worker's stand failure is what a caller that runs the job judges the stand by: the self test

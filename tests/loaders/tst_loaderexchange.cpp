@@ -194,9 +194,9 @@ private slots:
              "did not complete the exchange (status 7)", 7, 0},
             {"answer not read", StandSimFaultActedStatus, 7, "Не удалось прочитать данные", true,
              "did not complete the exchange (status 7)", 7, 0},
-            {"answer under five bytes", StandSimFaultTruncate, 4, "Ответ не пришел", true,
+            {"answer under five bytes", StandSimFaultTruncate, 4, "Ответ пришел не весь: 4 байт из ", true,
              "gave no whole answer to the command", 0, 0},
-            {"answer shorter than its length", StandSimFaultTruncate, 6, "Ответ не пришел", true,
+            {"answer shorter than its length", StandSimFaultTruncate, 6, "Ответ пришел не весь: 6 байт из ", true,
              "gave no whole answer to the command", 0, 'M'},
             {"answer from another address", StandSimFaultWrongAddress, 0, "Не совпадает адрес", true,
              "gave no whole answer to the command", 0, 'M'},
@@ -237,9 +237,11 @@ private slots:
             if (flag == 3)
                 QCOMPARE(text, reason);
         }
-        // The check's line, the stand's sentence, then the exchange's own (a frame that never went out
-        // has no answer to judge).
-        const int at = LineIndex(report, redLine);
+        // The check's line (an answer that came cut says how much of it came), the stand's sentence,
+        // then the exchange's own (a frame that never went out has no answer to judge).
+        int at = -1;
+        for (int i = 0; i < report.lines.size() && at < 0; ++i)
+            at = report.lines[i].first.startsWith(redLine) ? i : -1;
         QVERIFY2(at >= 0 && report.lines[at].second == QColor(Qt::red), qPrintable(report.Dump()));
         int next = at + 1;
         QCOMPARE(report.lines.value(next), (QPair<QString, QColor>{reason, QColor(Qt::red)}));
@@ -294,9 +296,11 @@ private slots:
         QTest::addColumn<int>("job");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("line"); // the first line after the caption at which the stop comes; empty: at it
+        QTest::addColumn<QString>("reason"); // the stop, after what the job had changed in the unit
         for (const LoaderStep& step : LoaderStopSteps()) {
             QTest::newRow(LoaderStepName(step).constData())
-                << int(step.can ? Can : Bdm) << step.job << QString::fromUtf8(step.caption) << QString::fromUtf8(step.line);
+                << int(step.can ? Can : Bdm) << step.job << QString::fromUtf8(step.caption) << QString::fromUtf8(step.line)
+                << StoppedReason(step);
         }
     }
     void stopAtEachStep()
@@ -305,6 +309,7 @@ private slots:
         QFETCH(int, job);
         QFETCH(QString, caption);
         QFETCH(QString, line);
+        QFETCH(QString, reason);
         Prepare();
         const Loader which = Loader(loader);
         const QString supplyBefore = SupplyState();
@@ -315,7 +320,7 @@ private slots:
         QVERIFY2(stopper.Reached(), qPrintable(report.Dump()));
         const QString stopped = LoaderThread::kStoppedText;
         QCOMPARE(report.results, QList<int>{0});
-        QCOMPARE(report.Reason(), stopped);
+        QCOMPARE(report.Reason(), reason);
         QCOMPARE(report.stops, QStringList{stopped});
         QCOMPARE(report.Count(stopped), 1);
         QCOMPARE(SupplyState(), supplyBefore);
@@ -339,9 +344,12 @@ private slots:
         QTest::addColumn<QString>("powerCycle");
         QTest::addColumn<uint>("ms");
         QTest::addColumn<int>("occurrence");
-        QTest::newRow("CAN power cycle at 0 V") << int(Can) << int(CanThread::JobReadUnit) << "1" << 5000u << 1;
-        QTest::newRow("CAN erase") << int(Can) << int(CanThread::JobProgram) << "0" << 5000u << 1;
-        QTest::newRow("BDM before the erase") << int(Bdm) << int(BdmThread::JobProgram) << "1" << 2000u << 1;
+        QTest::addColumn<QString>("reason"); // the stop, after what the job had changed in the unit
+        const QString stopped = LoaderThread::kStoppedText;
+        QTest::newRow("CAN power cycle at 0 V") << int(Can) << int(CanThread::JobReadUnit) << "1" << 5000u << 1 << stopped;
+        QTest::newRow("CAN erase") << int(Can) << int(CanThread::JobProgram) << "0" << 5000u << 1
+                                   << QString::fromUtf8(kCanEraseBegun) + ' ' + stopped;
+        QTest::newRow("BDM before the erase") << int(Bdm) << int(BdmThread::JobProgram) << "1" << 2000u << 1 << stopped;
     }
     void stopEndsAPauseAtOnce()
     {
@@ -350,6 +358,7 @@ private slots:
         QFETCH(QString, powerCycle);
         QFETCH(uint, ms);
         QFETCH(int, occurrence);
+        QFETCH(QString, reason);
         Prepare();
         const double scale = StandClock::Scale();
         const QStringList block = Loader(loader) == Bdm ? QStringList{"123456", "B", "2", "7", "fw.glo", "1", QString()}
@@ -369,7 +378,7 @@ private slots:
             worker.wait();
             StandClock::SetScale(scale);
             QVERIFY(begun);
-            QCOMPARE(report.Reason(), QString(LoaderThread::kStoppedText));
+            QCOMPARE(report.Reason(), reason);
             const int64_t waited = worker.pauseWaited;
             QVERIFY2(waited >= 0 && waited < static_cast<int64_t>(ms), qPrintable(QString::number(waited)));
         };
@@ -393,14 +402,14 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("CAN unit search") << int(Can) << int(CanThread::JobProgram) << 0x16
                                          << "Послали команду: Чтение NodeID из EEPROM"
-                                         << "The stand failed, not the unit: its module Gateway CAN (M2) (address 1) gave no "
-                                            "whole answer to the command. Error status 0; address 1 (Gateway CAN (M2)); error "
-                                            "code 22, 103.";
+                                         << "The stand failed, not the unit: its module Gateway CAN (M2) (address 1) did not "
+                                            "complete the exchange (status 7). Error status 7; address 1 (Gateway CAN (M2)); "
+                                            "error code 22, 103.";
         QTest::newRow("BDM entry into BDM mode") << int(Bdm) << int(BdmThread::JobReadSerial) << 0x02
                                                  << "Послали команду: Перезапуск Блока"
                                                  << "The stand failed, not the unit: its module BDM loader (M2) (address 2) "
-                                                    "gave no whole answer to the command. Error status 0; address 2 (BDM "
-                                                    "loader (M2)); error code 2, 1.";
+                                                    "did not complete the exchange (status 7). Error status 7; address 2 "
+                                                    "(BDM loader (M2)); error code 2, 1.";
     }
     void aFaultBeforeTheStopKeepsItsReason()
     {

@@ -988,18 +988,22 @@ private slots:
     }
 
     // The technician closes a window during a programming job's erase and confirms the cancel: the
-    // window and the log file say the job was stopped, never that the unit failed.
+    // window and the log file say the job was stopped, never that the unit failed; the window says
+    // what the job had changed in the unit by then (the CAN loader's erase message had gone out, the
+    // BDM loader had not yet written a register of its erase).
     void closingDuringAnEraseLogsTheStop_data()
     {
         QTest::addColumn<bool>("can");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("CAN, with the power reset") << true << "Стирание FLASH...";
-        QTest::newRow("BDM") << false << "Стирание FLASH и EEPROM...";
+        QTest::addColumn<QString>("changed");
+        QTest::newRow("CAN, with the power reset") << true << "Стирание FLASH..." << QString::fromUtf8(kCanEraseBegun) + ' ';
+        QTest::newRow("BDM") << false << "Стирание FLASH и EEPROM..." << QString();
     }
     void closingDuringAnEraseLogsTheStop()
     {
         QFETCH(bool, can);
         QFETCH(QString, caption);
+        QFETCH(QString, changed);
         Prepare();
         QVERIFY(WriteLines("erase.glo", {S2(0x7F4000, Counting(16)), S9()}));
         std::unique_ptr<LoaderWindow> window;
@@ -1037,7 +1041,7 @@ private slots:
         QVERIFY(!erasing.isActive());
         QVERIFY(!window->isVisible());
         const QString stopped = LoaderThread::kStoppedText;
-        QCOMPARE(Find<QLabel>(window.get(), "label_Info")->text(), stopped);
+        QCOMPARE(Find<QLabel>(window.get(), "label_Info")->text(), changed + stopped);
         const QString logged = QString::fromLocal8Bit(ReadAll(logName).mid(logBefore.size()));
         QVERIFY2(logged.contains(stopped), qPrintable(logged));
         QVERIFY2(!logged.contains("Ошибка") && !logged.contains("ОШИБКА"), qPrintable(logged));
@@ -1064,8 +1068,8 @@ private slots:
         // The supply is never the unit: its silence is the stand's failure.
         QTest::newRow("supply not switched back")
             << "4711" << true << 0x20 << 0
-            << "The stand failed, not the unit: its module Power supply (M2) (address 3) gave no whole answer to the "
-               "command. Error status 0; address 3 (Power supply (M2)); error code 32, 1."
+            << "The stand failed, not the unit: its module Power supply (M2) (address 3) did not complete the exchange "
+               "(status 7). Error status 7; address 3 (Power supply (M2)); error code 32, 1."
             << "Питание Блока не восстановлено после сброса питания (каналы 1): проверьте источник питания, стенду нужен "
                "новый поиск блоков";
     }
@@ -1140,9 +1144,11 @@ private slots:
         const QString atClose = "Питание Блока от BDM не выключено при закрытии окна: ";
         const QString atUntick = "Питание Блока от BDM не выключено: ";
         // The supply (address 3), not the BDM loader, is what refused, and it gave no answer: the stand's
-        // failure, in the one sentence with the numbers of the command it did not answer.
-        const QString sentence = "The stand failed, not the unit: its module Power supply (M2) (address 3) gave no whole "
-                                 "answer to the command. Error status 0; address 3 (Power supply (M2)); error code %1.";
+        // failure, in the one sentence with the numbers of the command it did not answer (nothing came:
+        // the library's read error, as the module classes see silence).
+        const QString sentence = "The stand failed, not the unit: its module Power supply (M2) (address 3) did not "
+                                 "complete the exchange (status 7). Error status 7; address 3 (Power supply (M2)); error "
+                                 "code %1.";
         const QString refused = sentence.arg("13, 0");
         const QString silent = sentence.arg("78, 0");
         // The record's words are the program's: the supply gave no answer to the switch-off.
@@ -1213,9 +1219,11 @@ private slots:
         QTest::addColumn<int>("job");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("reason"); // the stop, after what the job had changed in the unit
         for (const LoaderStep& step : LoaderStopSteps()) {
             QTest::newRow(LoaderStepName(step).constData())
-                << step.can << step.job << QString::fromUtf8(step.caption) << QString::fromUtf8(step.line);
+                << step.can << step.job << QString::fromUtf8(step.caption) << QString::fromUtf8(step.line)
+                << StoppedReason(step);
         }
     }
     void stopAtEachStepIsTheLastWordOfEveryLog()
@@ -1224,6 +1232,7 @@ private slots:
         QFETCH(int, job);
         QFETCH(QString, caption);
         QFETCH(QString, line);
+        QFETCH(QString, reason);
         Prepare();
         BdmSupplyOn();
         QVERIFY(WriteLines("fw.glo", {S2(0x7F4000, Counting(8)), S2(0x7F4080, Counting(8, 9)), S9()}));
@@ -1245,7 +1254,7 @@ private slots:
         }
         SetExtendedLog(false);
         QVERIFY(stopper.Reached());
-        QCOMPARE(shown, QString(LoaderThread::kStoppedText));
+        QCOMPARE(shown, reason);
         const QString logged = QString::fromLocal8Bit(ReadAll(logName).mid(logBefore.size()));
         QVERIFY2(!logged.contains("Ошибка") && !logged.contains("ОШИБКА"), qPrintable(logged));
         const QString inLog = StopIsLastWord(DocumentLines(logged));

@@ -365,12 +365,11 @@ void TestSelfTestWindowThread::theWindowThreadNeverStandsStill()
     }
     QVERIFY2(technician.boxes.isEmpty(), qPrintable(technician.boxes.join(QLatin1String(" / "))));
     // A module that fell silent is the stand's failure, said in its sentence; otherwise nothing is left
-    // said. The BDM check's job reads the loader's frames itself: its silent loader gives no whole
-    // answer rather than a failed exchange, said in the same sentence.
+    // said. The BDM check's job reads the loader's frames itself: its silent loader is the same failed
+    // exchange as the module classes see, said in the same sentence.
     if (fault == QLatin1String("silent") && outcome == QLatin1String("failed"))
         QVERIFY2(status->text().startsWith(QStringLiteral("The stand failed, not the unit: its module "))
-                     && status->text().contains(check == 7 ? QStringLiteral(" gave no whole answer to the command. Error status 0; address 2 ")
-                                                           : QStringLiteral(" did not complete the exchange (status 7). Error status 7; address ")),
+                     && status->text().contains(QStringLiteral(" did not complete the exchange (status 7). Error status 7; address ")),
                  qPrintable(status->text()));
     else
         QCOMPARE(status->text(), QString());

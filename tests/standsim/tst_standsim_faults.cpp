@@ -99,6 +99,8 @@ void TestStandSimFaults::faultsOnSend_data()
                                                         << QByteArray() << 0.0;
     QTest::newRow("split read leaves a send whole") << int(StandSimFaultSplitRead) << 2 << kVersion << 0
                                                     << Bytes({0, 2, 0, 4, 'V', 1, 12, 0x0D}) << 0.0;
+    QTest::newRow("letter answer, command not carried out") << int(StandSimFaultLetter) << 3 << kSetVoltage << 0
+                                                            << Bytes({0, 2, 0, 2, 0x22, 3}) << 0.0;
 }
 
 void TestStandSimFaults::faultsOnSend()

@@ -26,6 +26,8 @@ struct LoaderJobReport {
     QList<int> nodeIds;
     QList<int> cpuTypes;
     QStringList unitTypes;
+    // The job kept a stand failure (LoaderThread::StandError) by the time it ended.
+    bool standFailed = false;
 
     bool HasLine(const QString& text, const QColor& color) const
     {
@@ -121,6 +123,7 @@ LoaderJobReport RunLoaderJob(const QStringList& block, int job, bool stopFirst =
     worker.start();
     windowthread::AllowWait allow("the test waits for the job it runs, with no window of the program open");
     worker.wait();
+    report.standFailed = worker.StandError() != nullptr;
     return report;
 }
 

@@ -20,40 +20,64 @@ struct LoaderStep {
     int job;
     const char* caption;
     const char* line;
+    // What the job has changed in the unit by the stop, as its reason says it before the stop; empty:
+    // nothing.
+    const char* changed;
 };
+
+// What the jobs say they changed in the unit (LoaderThread::UnitChangeText).
+inline constexpr const char* kNothingChanged = "";
+inline constexpr const char* kCanEraseBegun = "The erase of the unit's FLASH was begun: its program may be gone.";
+inline constexpr const char* kCanErased = "The unit's FLASH was erased: its program is gone.";
+inline constexpr const char* kOnePageWritten =
+    "The unit's FLASH was erased and the main program written in part (pages written: 1): it is not whole.";
+inline constexpr const char* kNotRestarted = "The main program was written and its flag set; the unit was not restarted.";
+inline constexpr const char* kBdmErased = "The unit's FLASH and EEPROM were erased: its program is gone.";
+inline constexpr const char* kWithoutBoot = "The main program was written; the BootROM was not: the unit may not start.";
+inline constexpr const char* kBootEraseBegun =
+    "The erase of the unit's BootROM was begun and the new BootROM not written whole: the unit may not start.";
+inline constexpr const char* kNodeIdRecordBegun =
+    "The writing of the NodeID record into the unit's EEPROM was begun: the record may be broken.";
+
+// A stopped job's reason: the stop, after what the job had changed in the unit.
+inline QString StoppedReason(const LoaderStep& step)
+{
+    const QString stopped = QString::fromUtf8(LoaderThread::kStoppedText);
+    return *step.changed == 0 ? stopped : QString::fromUtf8(step.changed) + QLatin1Char(' ') + stopped;
+}
 
 inline std::vector<LoaderStep> LoaderStopSteps()
 {
     return {
-        {true, CanThread::JobProgram, "Проверка питания...", ""},
-        {true, CanThread::JobProgram, "Сброс питания...", ""},
-        {true, CanThread::JobProgram, "Сброс питания...", "Успешное выполнение команды"}, // at 0 V
-        {true, CanThread::JobProgram, "Восстановление питания...", ""},
-        {true, CanThread::JobProgram, "Поиск Блока...", ""},
-        {true, CanThread::JobProgram, "Загрузка RAM-программы...", ""},
-        {true, CanThread::JobProgram, "Переход в RAM...", ""},
-        {true, CanThread::JobProgram, "Установка флага записи программы...", ""},
-        {true, CanThread::JobProgram, "Стирание FLASH...", ""},
-        {true, CanThread::JobProgram, "Стирание FLASH...", "CAN-сообщение отправлено"}, // the erase's wait
-        {true, CanThread::JobProgram, "Запись FLASH...", ""},
-        {true, CanThread::JobProgram, "Запись FLASH...", "Страница во FLASH записана"},
-        {true, CanThread::JobProgram, "Перезапуск...", ""},
-        {true, CanThread::JobReadUnit, "Чтение NodeID Блока...", ""},
-        {true, CanThread::JobReadUnit, "Перезапуск Блока...", ""},
-        {true, CanThread::JobReadUnit, "Чтение типа Блока...", ""},
-        {false, BdmThread::JobProgram, "Подготовка Блока для записи...", ""},
-        {false, BdmThread::JobProgram, "Подготовка Блока для записи...", "Прочитали количество страниц для записи"},
-        {false, BdmThread::JobProgram, "Стирание FLASH и EEPROM...", ""},
-        {false, BdmThread::JobProgram, "Установка режима программирования...", ""},
-        {false, BdmThread::JobProgram, "Запись основной программы...", ""},
-        {false, BdmThread::JobProgram, "Запись основной программы...", "FLASH page verify successful"},
-        {false, BdmThread::JobProgram, "Загрузка BootROM...", ""},
-        {false, BdmThread::JobUpdateBoot, "Обновление BootROM...", ""},
-        {false, BdmThread::JobUpdateBoot, "Обновление BootROM...", "Очищена страница FLASH"},
-        {false, BdmThread::JobReadSerial, "Чтение параметров блока...", ""},
-        {false, BdmThread::JobWriteNodeId, "Запись NodeID...", ""},
-        {false, BdmThread::JobWriteNodeId, "Запись NodeID...", "Запись в EEPROM выполнена"},
-        {false, BdmThread::JobReset, "Перезапуск Блока...", ""},
+        {true, CanThread::JobProgram, "Проверка питания...", "", kNothingChanged},
+        {true, CanThread::JobProgram, "Сброс питания...", "", kNothingChanged},
+        {true, CanThread::JobProgram, "Сброс питания...", "Успешное выполнение команды", kNothingChanged}, // at 0 V
+        {true, CanThread::JobProgram, "Восстановление питания...", "", kNothingChanged},
+        {true, CanThread::JobProgram, "Поиск Блока...", "", kNothingChanged},
+        {true, CanThread::JobProgram, "Загрузка RAM-программы...", "", kNothingChanged},
+        {true, CanThread::JobProgram, "Переход в RAM...", "", kNothingChanged},
+        {true, CanThread::JobProgram, "Установка флага записи программы...", "", kNothingChanged},
+        {true, CanThread::JobProgram, "Стирание FLASH...", "", kNothingChanged},
+        {true, CanThread::JobProgram, "Стирание FLASH...", "CAN-сообщение отправлено", kCanEraseBegun}, // the erase's wait
+        {true, CanThread::JobProgram, "Запись FLASH...", "", kCanErased},
+        {true, CanThread::JobProgram, "Запись FLASH...", "Страница во FLASH записана", kOnePageWritten},
+        {true, CanThread::JobProgram, "Перезапуск...", "", kNotRestarted},
+        {true, CanThread::JobReadUnit, "Чтение NodeID Блока...", "", kNothingChanged},
+        {true, CanThread::JobReadUnit, "Перезапуск Блока...", "", kNothingChanged},
+        {true, CanThread::JobReadUnit, "Чтение типа Блока...", "", kNothingChanged},
+        {false, BdmThread::JobProgram, "Подготовка Блока для записи...", "", kNothingChanged},
+        {false, BdmThread::JobProgram, "Подготовка Блока для записи...", "Прочитали количество страниц для записи", kNothingChanged},
+        {false, BdmThread::JobProgram, "Стирание FLASH и EEPROM...", "", kNothingChanged},
+        {false, BdmThread::JobProgram, "Установка режима программирования...", "", kBdmErased},
+        {false, BdmThread::JobProgram, "Запись основной программы...", "", kBdmErased},
+        {false, BdmThread::JobProgram, "Запись основной программы...", "FLASH page verify successful", kOnePageWritten},
+        {false, BdmThread::JobProgram, "Загрузка BootROM...", "", kWithoutBoot},
+        {false, BdmThread::JobUpdateBoot, "Обновление BootROM...", "", kNothingChanged},
+        {false, BdmThread::JobUpdateBoot, "Обновление BootROM...", "Очищена страница FLASH", kBootEraseBegun},
+        {false, BdmThread::JobReadSerial, "Чтение параметров блока...", "", kNothingChanged},
+        {false, BdmThread::JobWriteNodeId, "Запись NodeID...", "", kNothingChanged},
+        {false, BdmThread::JobWriteNodeId, "Запись NodeID...", "Запись в EEPROM выполнена", kNodeIdRecordBegun},
+        {false, BdmThread::JobReset, "Перезапуск Блока...", "", kNothingChanged},
     };
 }
 
