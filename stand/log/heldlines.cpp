@@ -117,8 +117,6 @@ void HeldLines::Add(const QStringList& paths, LogBytes& bytes, bool startAfresh,
         leftTotal += lines;
         folder.lost += dropped;
         lostTotal += dropped;
-        // On the disk at once, not only once memory fills: a program killed now loses none of them.
-        Spill(folder);
         Recount();
         if (!keeper.joinable() && !ending)
             keeper = std::thread([this] { Keep(); });
@@ -290,10 +288,9 @@ bool HeldLines::Delivered(Folder& folder, const Parts& parts, const std::array<s
     }
     folder.writing = false;
     folder.failedAt = whole ? -1 : LogsLock::SteadyMs();
-    // What the log refused goes to a file of its own, as it would have had no hand-over taken it; and
-    // once nothing is left in memory after lines were lost, their count is the next line.
+    // Once nothing is left in memory after lines were lost, their count is the next line. What the log
+    // refused goes to a file of its own as any held line does (Keep).
     const bool marked = MarkLost(folder);
-    Spill(folder);
     Recount();
     return marked;
 }
@@ -579,7 +576,9 @@ void HeldLines::Keep()
         for (const QString& folder : Folders())
             WriteFolder(folder, false);
         lock.lock();
-        // What no file took yet (a disk that refused it) is tried again, a while after the refusal.
+        // Held lines go to files of their own within a pass of being held, not once memory fills: a
+        // program killed loses none of them. What no file took (a disk that refused it) is tried
+        // again a while after the refusal.
         for (auto& entry : folders)
             Spill(entry.second);
         Recount();

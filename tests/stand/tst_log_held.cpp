@@ -139,8 +139,8 @@ void TestLogHeld::everyHeldLineReachesTheLog()
     // The start line and every message held, behind the lock.
     QTRY_VERIFY_WITH_TIMEOUT(saver->QueuedCount() == 0 && ORV_log_saver::LinesHeld() >= count + 1, 30000);
     // On the disk, not in memory: a program killed now would lose none of them.
+    QTRY_COMPARE(logwriting::HeldLines::Instance().MemoryBytes(), int64_t(0));
     QCOMPARE(SideFiles().filter(QRegularExpression(QStringLiteral("^eventlog-"))).size(), 1);
-    QCOMPARE(logwriting::HeldLines::Instance().MemoryBytes(), int64_t(0));
     QVERIFY(ReadAll(kEventLog).isEmpty());
 
     QStringList expected{QStringLiteral("Program started, ") + kDate + "\\."};
