@@ -14,6 +14,7 @@
 #include "tests/support/heldfilelock.h"
 #include "tests/support/logfilelines.h"
 #include "tests/support/lognotices.h"
+#include "tests/support/shard.h"
 #include "tests/support/smallfilesystem.h"
 
 #include <QDir>
@@ -65,6 +66,8 @@ private slots:
     }
     void init()
     {
+        if (!CurrentRowInThisShard())
+            QSKIP("another share's row");
         folder = std::make_unique<QTemporaryDir>();
         QVERIFY(folder->isValid());
         QVERIFY(QDir::setCurrent(folder->path()));
