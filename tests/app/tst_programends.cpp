@@ -300,23 +300,31 @@ void TestProgramEnds::noLineLostHoweverItEnds()
 void TestProgramEnds::aRequestToEndSwitchesTheUnitOff_data()
 {
     QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
+    QTest::addColumn<QString>("where");
+    int group = 0;
+    for (const auto& signal : {std::make_pair("SIGTERM", SIGTERM), std::make_pair("SIGINT", SIGINT),
+                               std::make_pair("SIGHUP", SIGHUP)}) {
+        for (const auto& where : {std::make_pair("powered by the main window's connection", "powered"),
+                                  std::make_pair("powered in its manual test window", "manual")}) {
+            if (InThisShard(group++))
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(signal.first), QLatin1String(where.first))))
+                    << signal.second << QString::fromLatin1(where.second);
+        }
+    }
 }
 
-// The unit connected and powered by the main window: the request ends the program as the window's close
-// does, its supply switched off, the log ended with its end line.
+// The unit powered by the main window's connection, or in a manual test window it launched: the request
+// ends the program as the window's close does (the manual window closed by its own close rule), the
+// supply switched off, the log ended with its end line.
 void TestProgramEnds::aRequestToEndSwitchesTheUnitOff()
 {
     QFETCH(int, signal);
-    if (!InThisShard(signal))
-        QSKIP("another share's row");
+    QFETCH(QString, where);
     QTemporaryDir work;
     QTemporaryDir temp;
     QTemporaryDir config;
     QVERIFY(work.isValid() && temp.isValid() && config.isValid());
-    Program program(work.path(), {QStringLiteral("powered"), QStringLiteral("1001")}, temp.path(), config.path());
+    Program program(work.path(), {where, QStringLiteral("1001")}, temp.path(), config.path());
     const QString powered = program.WaitFor(QStringLiteral("powered "), 60000);
     QVERIFY2(powered.startsWith(QLatin1String("powered supply on ")), qPrintable(program.said.join(" / ")));
     QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), signal), 0);
