@@ -4,7 +4,6 @@
 #include "app/startup.h"
 #include "app/startupprobe.h"
 #include "platform/terminatesignals.h"
-#include "stand/log/orv_log_saver.h"
 
 #include <QApplication>
 
@@ -40,10 +39,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<platform::TerminateSignals> terminate;
     {
         MainWindow window(nullptr);
-        window.show();
-        terminate = startup::CloseOnTerminateSignals(window);
-        // Lines an earlier run left in files of their own go into the logs, late; the window names them while they cannot.
-        ORV_log_saver::WriteEarlierRuns();
+        terminate = startup::ShowMainWindow(window);
         startupprobe::ReportWhenShown(window);
         code = app.exec();
     }

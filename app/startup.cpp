@@ -105,6 +105,14 @@ std::unique_ptr<platform::TerminateSignals> CloseOnTerminateSignals(QWidget& win
     });
 }
 
+std::unique_ptr<platform::TerminateSignals> ShowMainWindow(QWidget& window)
+{
+    window.show();
+    auto terminate = CloseOnTerminateSignals(window);
+    ORV_log_saver::WriteEarlierRuns();
+    return terminate;
+}
+
 void EndTheLog()
 {
     // No window is left to stand still.

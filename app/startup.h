@@ -37,6 +37,10 @@ void ApplyLook();
 // rule ends what it launched, switches the unit off and ends the connection's log; the program then
 // ends as after that close (EndTheLog).
 std::unique_ptr<platform::TerminateSignals> CloseOnTerminateSignals(QWidget& window);
+// Shows the main window and from then on has the system's requests to end the program close it
+// (CloseOnTerminateSignals, for as long as the returned object lives); the lines an earlier run left
+// in files of their own go into the logs, late (the window names them while they cannot).
+std::unique_ptr<platform::TerminateSignals> ShowMainWindow(QWidget& window);
 // The program's end, once its windows are gone and every exchange log has ended: lines still held
 // behind another program's lock or a refusing disk are written once it lets go, up to a bound, or else
 // stay in files of their own that the warning names, in the program's language.

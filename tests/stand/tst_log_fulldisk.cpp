@@ -10,6 +10,7 @@
 #include "stand/log/logwritenotice.h"
 #include "stand/log/orv_log_saver.h"
 #include "tests/support/heldfilelock.h"
+#include "tests/support/heldlogfolder.h"
 #include "tests/support/logfilelines.h"
 #include "tests/support/lognotices.h"
 #include "tests/support/sanitized.h"
@@ -63,26 +64,16 @@ private slots:
     void initTestCase() { QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8")); }
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        QVERIFY(QDir::setCurrent(folder->path()));
-        LogWriteNotice::Instance().Written();
+        folder = std::make_unique<HeldLogFolder>();
+        QVERIFY(folder->Valid());
     }
-    void cleanup()
-    {
-        logwriting::writefault::Set(Kind::None);
-        ORV_log_saver::EndHeldLines(0);
-        ORV_log_saver::SetLockWaitMs(ORV_log_saver::kLockWaitMs);
-        LogWriteNotice::Instance().Written();
-        QDir::setCurrent(QCoreApplication::applicationDirPath());
-        folder.reset();
-    }
+    void cleanup() { folder.reset(); }
 
     void heldWithinTheBound_data();
     void heldWithinTheBound();
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<HeldLogFolder> folder;
 };
 
 void TestLogFullDisk::heldWithinTheBound_data()

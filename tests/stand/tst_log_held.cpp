@@ -12,6 +12,7 @@
 #include "stand/log/orv_log_saver.h"
 #include "stand/standclock.h"
 #include "tests/support/heldfilelock.h"
+#include "tests/support/heldlogfolder.h"
 #include "tests/support/logfilelines.h"
 #include "tests/support/lognotices.h"
 #include "tests/support/shard.h"
@@ -68,21 +69,10 @@ private slots:
     {
         if (!CurrentRowInThisShard())
             QSKIP("another share's row");
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        QVERIFY(QDir::setCurrent(folder->path()));
-        LogWriteNotice::Instance().Written();
+        folder = std::make_unique<HeldLogFolder>();
+        QVERIFY(folder->Valid());
     }
-    void cleanup()
-    {
-        logwriting::writefault::Set(Kind::None);
-        logwriting::writefault::Watch(nullptr);
-        ORV_log_saver::EndHeldLines(0);
-        ORV_log_saver::SetLockWaitMs(ORV_log_saver::kLockWaitMs);
-        LogWriteNotice::Instance().Written();
-        QDir::setCurrent(QCoreApplication::applicationDirPath());
-        folder.reset();
-    }
+    void cleanup() { folder.reset(); }
 
     void everyHeldLineReachesTheLog_data();
     void everyHeldLineReachesTheLog();
@@ -93,7 +83,7 @@ private slots:
     void anOpeningTakesAnEarlierRunsFiles();
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<HeldLogFolder> folder;
 };
 
 void TestLogHeld::everyHeldLineReachesTheLog_data()
