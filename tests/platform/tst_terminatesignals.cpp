@@ -37,7 +37,7 @@ private slots:
         bool onWindowThread = true;
         platform::TerminateSignals terminate([&](int number) {
             closes << number;
-            onWindowThread = onWindowThread && QThread::currentThread() == qApp->thread();
+            onWindowThread = onWindowThread && QThread::currentThread() == QCoreApplication::instance()->thread();
         });
         QVERIFY(terminate.Installed());
         if (fromAnotherThread) {
