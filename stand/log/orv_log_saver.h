@@ -57,14 +57,14 @@ public:
     // refused them (full, or the folder not writable), are kept for the process, never dropped: the
     // next hand-over of their folder that gets the lock and can write, this writer's, a later
     // writer's, or the process's keeper thread that tries it every few milliseconds (a while after a
-    // refusal), writes them before any later line, in order. Kept in files of their own beside the
-    // logs (in the temporary folder when that disk refuses them), which are read back into the logs
-    // and removed once their lines are there. What is held when the program ends (EndHeldLines) stays in those files, which
-    // the next start writes into the logs, marked as late (see OpenLogs, WriteEarlierRuns). No
-    // producer waits for the lock. Held lines are in those files as soon as they are held (a
-    // program killed loses only what its writer had not handed over yet, at most kFlushAfterMs);
-    // memory keeps only what no file takes (a full disk), up to a bound beyond which lines are lost,
-    // counted, and said (LosingText at once, LostHereText in the log).
+    // refusal), writes them before any later line, in order. They are in files of their own beside
+    // the logs (in the temporary folder when that disk refuses them) within a pass of the keeper
+    // after they are held, so that a program killed loses only what its writer had not handed over
+    // yet (at most kFlushAfterMs); the files are read back into the logs and removed once their
+    // lines are there. What is held when the program ends (EndHeldLines) stays in those files, which
+    // the next start writes into the logs, marked as late (see OpenLogs, WriteEarlierRuns). Memory
+    // keeps only what no file takes (a full disk), up to a bound beyond which lines are lost,
+    // counted, and said (LosingText at once, LostHereText in the log). No producer waits for the lock.
     // The lines held now, and the lines that hand-overs left held so far (it never goes down); any thread.
     static int64_t LinesHeld();
     static int64_t LinesLeftHeld();
