@@ -3,10 +3,11 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/startupprobe.h"
-#include "platform/windowthread.h"
-#include "stand/log/orv_log_saver.h"
+#include "platform/terminatesignals.h"
 
 #include <QApplication>
+
+#include <memory>
 
 namespace {
 
@@ -35,20 +36,14 @@ int main(int argc, char* argv[])
     startup::RegisterUnitPackages();
 
     int code = 0;
+    std::unique_ptr<platform::TerminateSignals> terminate;
     {
         MainWindow window(nullptr);
-        window.show();
-        // Lines an earlier run left in files of their own go into the logs, late; the window names them while they cannot.
-        ORV_log_saver::WriteEarlierRuns();
+        terminate = startup::ShowMainWindow(window);
         startupprobe::ReportWhenShown(window);
         code = app.exec();
     }
-    // The window's end has ended every exchange log: lines still held behind another program's lock
-    // are written once it lets go, up to a bound, or else to files of their own that the warning names,
-    // in the program's language. No window is left to stand still.
-    {
-        windowthread::AllowWait allow("the program's end: its windows are gone");
-        ORV_log_saver::EndHeldLines();
-    }
+    // The window's end has ended every exchange log.
+    startup::EndTheLog();
     return code;
 }

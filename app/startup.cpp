@@ -1,6 +1,9 @@
 #include "app/startup.h"
 
 #include "framework/look.h"
+#include "platform/terminatesignals.h"
+#include "platform/windowthread.h"
+#include "stand/log/orv_log_saver.h"
 
 #include "units/unitpackages.h"
 
@@ -10,6 +13,8 @@
 #include <QMetaObject>
 #include <QMetaType>
 #include <QStringList>
+#include <QPointer>
+#include <QWidget>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void RegisterBundles()
@@ -86,6 +91,33 @@ void RegisterUnitPackages()
 void ApplyLook()
 {
     look::ApplyBenchLook();
+}
+
+std::unique_ptr<platform::TerminateSignals> CloseOnTerminateSignals(QWidget& window)
+{
+    // Taken until the program's very end: a request that comes once the window has gone (while the
+    // held lines are written) is let pass, the end being under way.
+    const QPointer<QWidget> closed(&window);
+    return std::make_unique<platform::TerminateSignals>([closed](int signal) {
+        qWarning("The program was asked to end (signal %d): it closes as its window's close closes it.", signal);
+        if (closed != nullptr)
+            closed->close();
+    });
+}
+
+std::unique_ptr<platform::TerminateSignals> ShowMainWindow(QWidget& window)
+{
+    window.show();
+    auto terminate = CloseOnTerminateSignals(window);
+    ORV_log_saver::WriteEarlierRuns();
+    return terminate;
+}
+
+void EndTheLog()
+{
+    // No window is left to stand still.
+    windowthread::AllowWait allow("the program's end: its windows are gone");
+    ORV_log_saver::EndHeldLines();
 }
 
 } // namespace startup

@@ -3,6 +3,12 @@
 
 #include <QTranslator>
 
+class QWidget;
+
+namespace platform {
+class TerminateSignals;
+}
+
 #include <memory>
 #include <vector>
 
@@ -26,5 +32,18 @@ void NameApplication();
 void RegisterUnitPackages();
 // One look for every window: the fusion style with its own palette and a bold 10-point font.
 void ApplyLook();
+// While the returned object lives, the system's requests to end the program (SIGTERM, SIGINT, SIGHUP:
+// a logout, kill, Ctrl+C in its terminal) close the window as the desktop's close does, whose close
+// rule ends what it launched, switches the unit off and ends the connection's log; the program then
+// ends as after that close (EndTheLog).
+std::unique_ptr<platform::TerminateSignals> CloseOnTerminateSignals(QWidget& window);
+// Shows the main window and from then on has the system's requests to end the program close it
+// (CloseOnTerminateSignals, for as long as the returned object lives); the lines an earlier run left
+// in files of their own go into the logs, late (the window names them while they cannot).
+std::unique_ptr<platform::TerminateSignals> ShowMainWindow(QWidget& window);
+// The program's end, once its windows are gone and every exchange log has ended: lines still held
+// behind another program's lock or a refusing disk are written once it lets go, up to a bound, or else
+// stay in files of their own that the warning names, in the program's language.
+void EndTheLog();
 
 } // namespace startup

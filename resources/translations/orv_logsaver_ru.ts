@@ -40,6 +40,14 @@
         <translation>Строки журнала обмена (%1) потеряны: до завершения этой программы не удалось записать ни журнал, ни отдельный файл для них.</translation>
     </message>
     <message>
+        <source>The exchange log cannot be written, and the %1 MB of its lines kept for it meanwhile are full: the lines that follow are lost until it can be written again. The log then says how many.</source>
+        <translation>Журнал обмена не удаётся записать, и %1 МБ его строк, сохранённых для него за это время, заполнены: следующие строки теряются, пока запись в журнал снова не станет возможной. Тогда журнал скажет, сколько их.</translation>
+    </message>
+    <message>
+        <source>%1 lines of the exchange log are lost here: it could not be written, and the %2 MB of its lines kept for it meanwhile were full.</source>
+        <translation>Строки журнала обмена (%1) здесь потеряны: журнал не удавалось записать, и %2 МБ его строк, сохранённых для него за это время, были заполнены.</translation>
+    </message>
+    <message>
         <source>Lines of the exchange log that an earlier run of the program could not write wait in %1: they are written into the log, marked as late, as soon as it can be written.</source>
         <translation>Строки журнала обмена, которые не удалось записать при прошлом запуске программы, ожидают в %1: они будут записаны в журнал с пометкой о позднем добавлении, как только запись станет возможной.</translation>
     </message>

@@ -7,12 +7,14 @@
 #include "stand/log/orv_log_saver.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <cerrno>
@@ -43,6 +45,14 @@ bool ProcessRuns(qint64 pid)
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+// What names a log's files of their own in the temporary folder: its folder, as a short digest, then
+// the log's name ("<key>-eventlog-unwritten-...").
+QString FallbackKey(const QString& log)
+{
+    const QByteArray digest = QCryptographicHash::hash(QFileInfo(log).absolutePath().toUtf8(), QCryptographicHash::Sha1);
+    return QString::fromLatin1(digest.toHex().left(16)) + QLatin1Char('-');
+}
+
 } // namespace
 
 HeldLines& HeldLines::Instance()
@@ -63,33 +73,58 @@ HeldLines::~HeldLines()
     End(LockWaitSetting().load());
 }
 
-void HeldLines::Add(const QStringList& paths, LogBytes& bytes, bool startAfresh, bool refused)
+void HeldLines::Add(const QStringList& paths, LogBytes& bytes, bool startAfresh, bool refused, QTextCodec* codec)
 {
-    std::lock_guard<std::mutex> lock(mutex);
-    Folder& folder = folders[paths.value(0)];
-    if (refused) {
-        folder.failedAt = LogsLock::SteadyMs();
-        failing = true;
+    bool startsLosing = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        Folder& folder = folders[paths.value(0)];
+        if (codec != nullptr)
+            folder.codec = codec;
+        if (refused) {
+            folder.failedAt = LogsLock::SteadyMs();
+            failing = true;
+        }
+        folder.startAfresh = folder.startAfresh || startAfresh;
+        int64_t lines = 0;
+        int64_t dropped = 0;
+        for (int i = 0; i < kLogs; ++i) {
+            folder.paths[i] = paths.value(i);
+            // Whole lines while memory has room; from the first that does not fit on, every line is
+            // lost until memory has gone (MarkLost), so that the count's line stands where they were.
+            int kept = 0;
+            if (!folder.losing) {
+                int64_t inFolder = 0;
+                for (const QByteArray& part : folder.memory)
+                    inFolder += part.size();
+                const int64_t room = kMemoryBytes - inFolder;
+                if (bytes[i].size() <= room) {
+                    kept = bytes[i].size();
+                } else {
+                    const int end = room >= 2 ? bytes[i].lastIndexOf("\r\n", static_cast<int>(room - 2)) : -1;
+                    kept = end < 0 ? 0 : end + 2;
+                    folder.losing = true;
+                    startsLosing = true;
+                }
+            }
+            lines += LineCount(bytes[i].left(kept));
+            dropped += LineCount(bytes[i].mid(kept));
+            folder.memory[i] += bytes[i].left(kept);
+            bytes[i].clear();
+        }
+        folder.lines += lines;
+        held += lines;
+        leftTotal += lines;
+        folder.lost += dropped;
+        lostTotal += dropped;
+        Recount();
+        if (!keeper.joinable() && !ending)
+            keeper = std::thread([this] { Keep(); });
+        wake.notify_all();
     }
-    folder.startAfresh = folder.startAfresh || startAfresh;
-    int64_t lines = 0;
-    for (int i = 0; i < kLogs; ++i) {
-        folder.paths[i] = paths.value(i);
-        lines += LineCount(bytes[i]);
-        folder.memory[i] += bytes[i];
-        bytes[i].clear();
-    }
-    folder.lines += lines;
-    held += lines;
-    leftTotal += lines;
-    if (!folder.writing
-        && std::accumulate(folder.memory.begin(), folder.memory.end(), 0,
-                           [](int sum, const QByteArray& part) { return sum + part.size(); })
-               > kMemoryBytes)
-        Spill(folder);
-    if (!keeper.joinable() && !ending)
-        keeper = std::thread([this] { Keep(); });
-    wake.notify_all();
+    // Said at once, once a spell: what the log cannot keep is not kept quietly until the program's end.
+    if (startsLosing)
+        LogWriteNotice::Instance().Tell(ORV_log_saver::LosingText(kMemoryBytes));
 }
 
 std::array<int, kLogs> HeldLines::TakeEarlierRuns(const QStringList& paths,
@@ -114,18 +149,24 @@ std::array<int, kLogs> HeldLines::TakeEarlierRuns(const QStringList& paths,
     for (int i = 0; i < kLogs; ++i) {
         const QFileInfo log(paths.value(i));
         const QString stem = log.completeBaseName() + QStringLiteral("-unwritten-");
-        // Oldest first: by the time in the name, then by the number a second file of that time has.
+        // Oldest first: by the time in the name, then by the number a second file of that time has;
+        // beside the log and in the temporary folder, where they went when the log's disk refused them.
         using Key = std::tuple<QString, qint64, int, QString>;
         std::vector<Key> found;
-        for (const QString& name : log.absoluteDir().entryList({stem + QStringLiteral("*.txt")}, QDir::Files)) {
-            const QRegularExpressionMatch match = SideNamePattern().match(name);
-            if (!match.hasMatch() || !name.startsWith(stem))
-                continue;
-            const QString path = log.absoluteDir().absoluteFilePath(name);
-            const qint64 pid = match.captured(2).toLongLong();
-            if (known.contains(path) || (pid != QCoreApplication::applicationPid() && ProcessRuns(pid)))
-                continue;
-            found.emplace_back(match.captured(1), pid, match.captured(3).isEmpty() ? 1 : match.captured(3).toInt(), path);
+        const std::pair<QDir, QString> places[] = {{log.absoluteDir(), stem},
+                                                   {QDir(FallbackFolder()), FallbackKey(paths.value(i)) + stem}};
+        for (const auto& place : places) {
+            for (const QString& name : place.first.entryList({place.second + QStringLiteral("*.txt")}, QDir::Files)) {
+                const QRegularExpressionMatch match = SideNamePattern().match(name);
+                if (!match.hasMatch() || !name.startsWith(place.second))
+                    continue;
+                const QString path = place.first.absoluteFilePath(name);
+                const qint64 pid = match.captured(2).toLongLong();
+                if (known.contains(path) || (pid != QCoreApplication::applicationPid() && ProcessRuns(pid)))
+                    continue;
+                found.emplace_back(match.captured(1), pid, match.captured(3).isEmpty() ? 1 : match.captured(3).toInt(),
+                                   path);
+            }
         }
         std::sort(found.begin(), found.end());
         for (const Key& key : found) {
@@ -216,7 +257,7 @@ bool HeldLines::Take(Folder& folder, bool* startAfresh, bool evenAfterFailure, P
     return true;
 }
 
-void HeldLines::Delivered(Folder& folder, const Parts& parts, const std::array<std::vector<qint64>, kLogs>& written)
+bool HeldLines::Delivered(Folder& folder, const Parts& parts, const std::array<std::vector<qint64>, kLogs>& written)
 {
     bool whole = true;
     for (int i = 0; i < kLogs; ++i) {
@@ -247,6 +288,11 @@ void HeldLines::Delivered(Folder& folder, const Parts& parts, const std::array<s
     }
     folder.writing = false;
     folder.failedAt = whole ? -1 : LogsLock::SteadyMs();
+    // Once nothing is left in memory after lines were lost, their count is the next line. What the log
+    // refused goes to a file of its own as any held line does (Keep).
+    const bool marked = MarkLost(folder);
+    Recount();
+    return marked;
 }
 
 HeldLines::Outcome HeldLines::WriteHeld(const QString& eventLog, QFile* const files[kLogs], bool startAfresh,
@@ -291,6 +337,7 @@ HeldLines::Outcome HeldLines::WriteHeld(const QString& eventLog, QFile* const fi
     std::array<std::vector<qint64>, kLogs> written;
     QStringList earlierLeft;
     bool whole = true;
+    bool marked = false;
     for (int i = 0; i < kLogs; ++i) {
         for (const Part& part : parts[i]) {
             // A file of held lines goes in whole or not at all, so that it can be given up or kept as it is.
@@ -312,13 +359,14 @@ HeldLines::Outcome HeldLines::WriteHeld(const QString& eventLog, QFile* const fi
     {
         std::lock_guard<std::mutex> lock(mutex);
         const auto found = folders.find(eventLog);
+        failing = !whole;
         if (found != folders.end() && found->second.writing) {
             Folder& folder = found->second;
-            Delivered(folder, parts, written);
-            if (folder.lines == 0 && !folder.startAfresh)
+            // The count of lines lost is held after what went: the caller's lines wait behind it.
+            marked = Delivered(folder, parts, written);
+            if (folder.lines == 0 && !folder.startAfresh && !folder.losing)
                 folders.erase(found);
         }
-        failing = !whole;
         // Named once: they wait where they are, and are written, marked as late, as soon as the log can be.
         earlierLeft.erase(std::remove_if(earlierLeft.begin(), earlierLeft.end(),
                                          [this](const QString& file) { return toldEarlier.contains(file); }),
@@ -331,7 +379,7 @@ HeldLines::Outcome HeldLines::WriteHeld(const QString& eventLog, QFile* const fi
         return Outcome::SomeLeft;
     if (hadFailed)
         LogWriteNotice::Instance().WrittenAgain();
-    return Outcome::AllWritten;
+    return marked ? Outcome::SomeLeft : Outcome::AllWritten;
 }
 
 QString HeldLines::End(unsigned long boundMs)
@@ -366,12 +414,13 @@ QString HeldLines::End(unsigned long boundMs)
     QStringList files;
     for (auto& entry : folders) {
         Folder& folder = entry.second;
-        Spill(folder);
-        // What could not go to a file of its own either is lost: said below.
+        Spill(folder, true);
+        // What could not go to a file of its own either is lost, with what memory's bound lost
+        // already and no line of the log has said yet: said below.
         int64_t left = 0;
         for (const QByteArray& part : folder.memory)
             left += LineCount(part);
-        lost += left;
+        lost += left + folder.lost;
         lines += folder.lines - left;
         for (const auto& sides : folder.sides) {
             for (const Side& side : sides) {
@@ -382,6 +431,7 @@ QString HeldLines::End(unsigned long boundMs)
     }
     folders.clear();
     held = 0;
+    inMemory = 0;
     QStringList said;
     if (lines > 0)
         said << ORV_log_saver::SideFilesText(lines, files);
@@ -402,42 +452,94 @@ QStringList HeldLines::Folders() const
     return keys;
 }
 
-void HeldLines::Spill(Folder& folder)
+void HeldLines::Spill(Folder& folder, bool evenAfterFailure)
 {
     if (folder.writing)
         return;
+    const bool waits = folder.spillFailedAt >= 0 && !evenAfterFailure
+                       && LogsLock::SteadyMs() - folder.spillFailedAt < kRetryAfterFailureMs;
+    if (waits)
+        return;
+    bool refused = false;
     for (int i = 0; i < kLogs; ++i) {
         if (folder.memory[i].isEmpty())
             continue;
         std::vector<Side>& sides = folder.sides[i];
-        const bool made = sides.empty() || sides.back().earlier;
-        const QString path = made ? SideName(folder.paths[i]) : sides.back().path;
-        QFile side(path);
-        // Kept in memory when the file refuses them (told), and tried again with the next lines.
-        const bool whole = side.open(QIODevice::Append)
-                           && AppendLines(side, folder.memory[i], false, true) == folder.memory[i].size();
-        if (!whole) {
-            if (!side.isOpen())
-                LogWriteNotice::Instance().Failed(side.fileName(), side.errorString());
+        // This run's last file first, so that its lines stay in one; else a new one beside the log, or,
+        // when the log's disk refuses that, in the temporary folder.
+        QStringList tries;
+        if (!sides.empty() && !sides.back().earlier)
+            tries << sides.back().path;
+        tries << SideName(folder.paths[i], false);
+        tries << SideName(folder.paths[i], true);
+        bool whole = false;
+        for (const QString& path : tries) {
+            const bool made = sides.empty() || sides.back().earlier || sides.back().path != path;
+            if (made && path.startsWith(FallbackFolder()) && !QDir().mkpath(FallbackFolder()))
+                continue;
+            QFile side(path);
+            // Kept in memory when every file refuses them (told), and tried again a while later.
+            whole = side.open(QIODevice::Append | QIODevice::Unbuffered)
+                    && AppendLines(side, folder.memory[i], false, true) == folder.memory[i].size();
+            if (!whole) {
+                if (!side.isOpen())
+                    LogWriteNotice::Instance().Failed(side.fileName(), side.errorString());
+                side.close();
+                if (made)
+                    QFile::remove(path);
+                continue;
+            }
             side.close();
-            if (made)
-                QFile::remove(path);
-            continue;
+            if (made) {
+                Side fresh;
+                fresh.path = path;
+                sides.push_back(fresh);
+            }
+            sides.back().lines += LineCount(folder.memory[i]);
+            folder.memory[i].clear();
+            break;
         }
-        if (made) {
-            Side fresh;
-            fresh.path = path;
-            sides.push_back(fresh);
-        }
-        sides.back().lines += LineCount(folder.memory[i]);
-        folder.memory[i].clear();
+        refused = refused || !whole;
     }
+    folder.spillFailedAt = refused ? LogsLock::SteadyMs() : -1;
+    if (!refused && MarkLost(folder))
+        Spill(folder, evenAfterFailure);
 }
 
-QString HeldLines::SideName(const QString& log)
+bool HeldLines::MarkLost(Folder& folder)
+{
+    if (!folder.losing || folder.writing
+        || std::any_of(folder.memory.begin(), folder.memory.end(), [](const QByteArray& part) { return !part.isEmpty(); }))
+        return false;
+    QTextCodec* codec = folder.codec != nullptr ? folder.codec : QTextCodec::codecForLocale();
+    folder.memory[0] = codec->fromUnicode(ORV_log_saver::LostHereText(folder.lost, kMemoryBytes)) + QByteArray("\r\n");
+    folder.lines += 1;
+    held += 1;
+    folder.lost = 0;
+    folder.losing = false;
+    return true;
+}
+
+void HeldLines::Recount()
+{
+    int64_t bytes = 0;
+    for (const auto& entry : folders) {
+        for (const QByteArray& part : entry.second.memory)
+            bytes += part.size();
+    }
+    inMemory = bytes;
+}
+
+QString HeldLines::FallbackFolder()
+{
+    return QDir::tempPath() + QStringLiteral("/orv-exchange-log-unwritten");
+}
+
+QString HeldLines::SideName(const QString& log, bool fallback)
 {
     const QFileInfo info(log);
-    const QString stem = info.absolutePath() + QLatin1Char('/') + info.completeBaseName()
+    const QString folder = fallback ? FallbackFolder() + QLatin1Char('/') + FallbackKey(log) : info.absolutePath() + QLatin1Char('/');
+    const QString stem = folder + info.completeBaseName()
                          + QStringLiteral("-unwritten-")
                          + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"))
                          + QLatin1Char('-') + QString::number(QCoreApplication::applicationPid());
@@ -474,6 +576,12 @@ void HeldLines::Keep()
         for (const QString& folder : Folders())
             WriteFolder(folder, false);
         lock.lock();
+        // Held lines go to files of their own within a pass of being held, not once memory fills: a
+        // program killed loses none of them. What no file took (a disk that refused it) is tried
+        // again a while after the refusal.
+        for (auto& entry : folders)
+            Spill(entry.second);
+        Recount();
     }
 }
 

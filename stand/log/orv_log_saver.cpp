@@ -304,7 +304,7 @@ void ORV_log_saver::Deliver()
     if (std::any_of(refused.begin(), refused.end(), [](const QByteArray& part) { return !part.isEmpty(); })) {
         for (const QByteArray& part : refused)
             leftHeld += LineCount(part);
-        HeldLines::Instance().Add(paths, refused, false, true);
+        HeldLines::Instance().Add(paths, refused, false, true, codec);
         return;
     }
     // A spell of failures ends once every file has been written again: a small line that still fits
@@ -322,7 +322,7 @@ void ORV_log_saver::Hold()
     for (const QByteArray& part : bytes)
         leftHeld += LineCount(part);
     // The opening's start afresh goes with the lines: whichever hand-over writes them does it first.
-    HeldLines::Instance().Add(paths, bytes, openingDue);
+    HeldLines::Instance().Add(paths, bytes, openingDue, false, codec);
     openingDue = false;
 }
 
@@ -331,7 +331,7 @@ void ORV_log_saver::Hold(QFile* file, const QByteArray& line, bool refused)
     LogBytes bytes;
     bytes[file == eventLog ? 0 : file == errorLog ? 1 : 2] = line;
     leftHeld += 1;
-    HeldLines::Instance().Add(paths, bytes, openingDue, refused);
+    HeldLines::Instance().Add(paths, bytes, openingDue, refused, codec);
     openingDue = false;
 }
 
@@ -518,6 +518,21 @@ QString ORV_log_saver::LostText(int64_t lines)
     return tr("%1 lines of the exchange log are lost: neither the log nor a file of their own could be written "
               "before this program ended.")
         .arg(lines);
+}
+
+QString ORV_log_saver::LosingText(int64_t bytes)
+{
+    return tr("The exchange log cannot be written, and the %1 MB of its lines kept for it meanwhile are full: "
+              "the lines that follow are lost until it can be written again. The log then says how many.")
+        .arg(bytes / 1000000);
+}
+
+QString ORV_log_saver::LostHereText(int64_t lines, int64_t bytes)
+{
+    return tr("%1 lines of the exchange log are lost here: it could not be written, and the %2 MB of its lines "
+              "kept for it meanwhile were full.")
+        .arg(lines)
+        .arg(bytes / 1000000);
 }
 
 QString ORV_log_saver::EarlierWaitText(const QStringList& files)

@@ -57,11 +57,14 @@ public:
     // refused them (full, or the folder not writable), are kept for the process, never dropped: the
     // next hand-over of their folder that gets the lock and can write, this writer's, a later
     // writer's, or the process's keeper thread that tries it every few milliseconds (a while after a
-    // refusal), writes them before any later line, in order. Kept in memory up to a bound, then in
-    // files of their own beside the logs, which are read back into the logs and removed once their
+    // refusal), writes them before any later line, in order. They are in files of their own beside
+    // the logs (in the temporary folder when that disk refuses them) within a pass of the keeper
+    // after they are held, so that a program killed loses only what its writer had not handed over
+    // yet (at most kFlushAfterMs); the files are read back into the logs and removed once their
     // lines are there. What is held when the program ends (EndHeldLines) stays in those files, which
-    // the next start writes into the logs, marked as late (see OpenLogs, WriteEarlierRuns). No
-    // producer waits for the lock.
+    // the next start writes into the logs, marked as late (see OpenLogs, WriteEarlierRuns). Memory
+    // keeps only what no file takes (a full disk), up to a bound beyond which lines are lost,
+    // counted, and said (LosingText at once, LostHereText in the log). No producer waits for the lock.
     // The lines held now, and the lines that hand-overs left held so far (it never goes down); any thread.
     static int64_t LinesHeld();
     static int64_t LinesLeftHeld();
@@ -72,6 +75,10 @@ public:
     static QString SideFilesText(int64_t lines, const QStringList& files);
     static QString LostText(int64_t lines);
     static QString EarlierWaitText(const QStringList& files);
+    // What the windows are told the moment held lines pass the memory's bound (bytes) and are lost, and
+    // the log's line where they would have been, with their count.
+    static QString LosingText(int64_t bytes);
+    static QString LostHereText(int64_t lines, int64_t bytes);
     // The program's start: the files of their own that an earlier run left beside the logs of the
     // working folder are written into the logs from now on (the keeper thread does), before any other
     // line, each between lines that say they come late; while the logs refuse them they stay where

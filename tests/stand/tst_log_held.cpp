@@ -12,8 +12,10 @@
 #include "stand/log/orv_log_saver.h"
 #include "stand/standclock.h"
 #include "tests/support/heldfilelock.h"
+#include "tests/support/heldlogfolder.h"
 #include "tests/support/logfilelines.h"
 #include "tests/support/lognotices.h"
+#include "tests/support/shard.h"
 #include "tests/support/smallfilesystem.h"
 
 #include <QDir>
@@ -34,8 +36,8 @@ using logwriting::writefault::Kind;
 
 namespace {
 
-// Where the lines wait when the lock is let go: in memory, or most of them in files of their own
-// (more than the 4 MB that memory holds).
+// How many lines wait when the lock is let go: a few, or more than the 4 MB that memory may hold; in
+// files of their own either way, from the moment they are held.
 enum class HeldIn { Memory, SideFiles };
 // What meets them at the hand-over.
 enum class Meets { DiskFull, UnwritableFolder, ProgramEndAndStart };
@@ -65,21 +67,12 @@ private slots:
     }
     void init()
     {
-        folder = std::make_unique<QTemporaryDir>();
-        QVERIFY(folder->isValid());
-        QVERIFY(QDir::setCurrent(folder->path()));
-        LogWriteNotice::Instance().Written();
+        if (!CurrentRowInThisShard())
+            QSKIP("another share's row");
+        folder = std::make_unique<HeldLogFolder>();
+        QVERIFY(folder->Valid());
     }
-    void cleanup()
-    {
-        logwriting::writefault::Set(Kind::None);
-        logwriting::writefault::Watch(nullptr);
-        ORV_log_saver::EndHeldLines(0);
-        ORV_log_saver::SetLockWaitMs(ORV_log_saver::kLockWaitMs);
-        LogWriteNotice::Instance().Written();
-        QDir::setCurrent(QCoreApplication::applicationDirPath());
-        folder.reset();
-    }
+    void cleanup() { folder.reset(); }
 
     void everyHeldLineReachesTheLog_data();
     void everyHeldLineReachesTheLog();
@@ -90,7 +83,7 @@ private slots:
     void anOpeningTakesAnEarlierRunsFiles();
 
 private:
-    std::unique_ptr<QTemporaryDir> folder;
+    std::unique_ptr<HeldLogFolder> folder;
 };
 
 void TestLogHeld::everyHeldLineReachesTheLog_data()
@@ -101,7 +94,7 @@ void TestLogHeld::everyHeldLineReachesTheLog_data()
     {
         const char* name;
         HeldIn heldIn;
-    } helds[] = {{"200 lines in memory", HeldIn::Memory}, {"4,600 lines of 1 kB, most in files of their own", HeldIn::SideFiles}};
+    } helds[] = {{"200 lines", HeldIn::Memory}, {"4,600 lines of 1 kB", HeldIn::SideFiles}};
     const struct
     {
         const char* name;
@@ -138,7 +131,9 @@ void TestLogHeld::everyHeldLineReachesTheLog()
         saver->append_message(Message(i, width));
     // The start line and every message held, behind the lock.
     QTRY_VERIFY_WITH_TIMEOUT(saver->QueuedCount() == 0 && ORV_log_saver::LinesHeld() >= count + 1, 30000);
-    QCOMPARE(SideFiles().filter(QRegularExpression(QStringLiteral("^eventlog-"))).size(), inSides ? 1 : 0);
+    // On the disk, not in memory: a program killed now would lose none of them.
+    QTRY_COMPARE(logwriting::HeldLines::Instance().MemoryBytes(), int64_t(0));
+    QCOMPARE(SideFiles().filter(QRegularExpression(QStringLiteral("^eventlog-"))).size(), 1);
     QVERIFY(ReadAll(kEventLog).isEmpty());
 
     QStringList expected{QStringLiteral("Program started, ") + kDate + "\\."};
@@ -170,18 +165,14 @@ void TestLogHeld::everyHeldLineReachesTheLog()
         QVERIFY2(failure.contains(full ? QLatin1String("No space left on device") : QLatin1String("Permission denied"))
                      && failure.endsWith(QLatin1String("Its lines are kept and written to it as soon as it can be written again.")),
                  qPrintable(failure));
-        // Whole lines only went in (of memory's; a file of its own goes in whole or not at all); the
-        // rest waits, its files of their own still there.
+        // A file of its own goes in whole or not at all: nothing went in; it waits, still there.
         const QStringList part = Lines(kEventLog);
-        if (full && !inSides)
-            QVERIFY2(part.size() >= 4 && part.size() <= 6, qPrintable(QString::number(part.size())));
-        else
-            QCOMPARE(part.size(), 0);
+        QCOMPARE(part.size(), 0);
         QVERIFY(ReadAll(kEventLog).isEmpty() || ReadAll(kEventLog).endsWith("\r\n"));
         for (int i = 0; i < part.size(); ++i)
             QVERIFY2(Matches(part.at(i), expected.at(i)), qPrintable(part.at(i).left(60)));
         QVERIFY(ORV_log_saver::LinesHeld() >= count + 1 - part.size());
-        QCOMPARE(SideFiles().filter(QRegularExpression(QStringLiteral("^eventlog-"))).size(), inSides ? 1 : 0);
+        QCOMPARE(SideFiles().filter(QRegularExpression(QStringLiteral("^eventlog-"))).size(), 1);
         // What a window says of them now names the disk, not the other program's lock.
         QVERIFY(ORV_log_saver::HeldText(7).startsWith(QLatin1String("7 lines of the exchange log wait until it can be written again")));
 

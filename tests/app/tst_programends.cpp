@@ -1,0 +1,343 @@
+// However the program ends, nothing of its exchange log is lost: the real program's entry and end (a
+// fixture program, orv_test_programend, with a log writer of its own or a powered unit) is ended by a
+// kill or by the system's requests to end it, while another program holds the log's lock, while the
+// logs' disk is full, or with neither; after the next start the log holds every line but, after a
+// kill, at most those of its last half second, in order, the late ones marked; a request to end it
+// switches the unit off as the window's close does.
+
+#include "stand/log/orv_log_saver.h"
+#include "tests/support/heldfilelock.h"
+#include "tests/support/logfilelines.h"
+#include "tests/support/shard.h"
+#include "tests/support/smallfilesystem.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QtTest>
+
+#include <csignal>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+#include <signal.h>
+
+using namespace testsupport;
+
+namespace {
+
+// The system's monotonic clock, which the test and the program read alike (ms).
+qint64 MonotonicMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+enum class Hold { Lock, DiskFull, Neither };
+
+// The end that the kill may take: the writer hands a line to the system at most kFlushAfterMs after
+// it got it; the slack is what a loaded machine adds to the writer's pass before it does.
+constexpr qint64 kKillMayTakeMs = ORV_log_saver::kFlushAfterMs;
+constexpr qint64 kSlackMs = 250;
+
+// The fixture program, run in a folder of its own, its lines read as they come.
+class Program
+{
+public:
+    Program(const QString& folder, const QStringList& arguments, const QString& tempFolder, const QString& config)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), tempFolder);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orv_test_programend"),
+                      QStringList{folder} + arguments);
+    }
+    ~Program()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(30000);
+        }
+    }
+
+    // Reads what it printed so far; false once it has ended and printed nothing more.
+    void Read()
+    {
+        while (process.canReadLine()) {
+            const QString line = QString::fromUtf8(process.readLine()).trimmed();
+            const QStringList words = line.split(QLatin1Char(' '));
+            bool number = false;
+            words.value(0).toInt(&number);
+            if (number && words.size() == 2)
+                handed << words.at(1).toLongLong();
+            else
+                said << line;
+        }
+    }
+    // Waits (up to ms) until it said a line that starts with start; that line, or nothing.
+    QString WaitFor(const QString& start, int ms)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            Read();
+            for (const QString& line : said) {
+                if (line.startsWith(start))
+                    return line;
+            }
+            if (waited.elapsed() > ms || process.state() == QProcess::NotRunning)
+                return QString();
+            process.waitForReadyRead(50);
+        }
+    }
+    // Goes on reading its lines for ms.
+    void ReadFor(qint64 ms)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < ms) {
+            process.waitForReadyRead(static_cast<int>(qMax<qint64>(1, qMin<qint64>(20, ms - waited.elapsed()))));
+            Read();
+        }
+    }
+    bool Ended(int ms)
+    {
+        const bool ended = process.waitForFinished(ms);
+        Read();
+        return ended;
+    }
+
+    QProcess process;
+    // When each numbered line was handed to the writer (monotonic ms), in order.
+    QList<qint64> handed;
+    QStringList said;
+};
+
+// The numbers of the run's lines in the log, in the order they stand.
+QList<int> NumberedLines(const QStringList& lines)
+{
+    static const QRegularExpression numbered(QStringLiteral("^line (\\d{6}) of the run"));
+    QList<int> numbers;
+    for (const QString& line : lines) {
+        const QRegularExpressionMatch match = numbered.match(line);
+        if (match.hasMatch())
+            numbers << match.captured(1).toInt();
+    }
+    return numbers;
+}
+
+QStringList LeftFiles(const QString& logs, const QString& temp)
+{
+    QStringList left = QDir(logs).entryList({QStringLiteral("*-unwritten-*")}, QDir::Files);
+    const QDir fallback(temp + QStringLiteral("/orv-exchange-log-unwritten"));
+    left += fallback.entryList({QStringLiteral("*-unwritten-*")}, QDir::Files);
+    return left;
+}
+
+// The next start, as far as the log goes: the logs opened, the files an earlier run left written into
+// them, and closed.
+void StartAgain(const QString& folder, const QString& temp)
+{
+    const QString before = QDir::currentPath();
+    const QByteArray tempBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.toUtf8());
+    QDir::setCurrent(folder);
+    ORV_log_saver::WriteEarlierRuns();
+    {
+        ORV_log_saver saver;
+        if (saver.OpenLogs()) {
+            saver.start();
+            saver.LogStop();
+        }
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ORV_log_saver::LinesHeld(), int64_t(0), 20000);
+    ORV_log_saver::EndHeldLines(0);
+    QDir::setCurrent(before);
+    qputenv("TMPDIR", tempBefore);
+}
+
+} // namespace
+
+class TestProgramEnds : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8")); }
+
+    void noLineLostHoweverItEnds_data();
+    void noLineLostHoweverItEnds();
+    void aRequestToEndSwitchesTheUnitOff_data();
+    void aRequestToEndSwitchesTheUnitOff();
+};
+
+void TestProgramEnds::noLineLostHoweverItEnds_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<int>("hold");
+    QTest::addColumn<int>("heldMs");
+    const struct
+    {
+        const char* name;
+        int signal;
+    } signals_[] = {{"SIGKILL", SIGKILL}, {"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}};
+    const struct
+    {
+        const char* name;
+        Hold hold;
+    } holds[] = {{"the lock held by another program", Hold::Lock}, {"the disk full", Hold::DiskFull}, {"neither", Hold::Neither}};
+    int group = 0;
+    for (const auto& signal : signals_) {
+        for (const auto& hold : holds) {
+            for (int heldMs : {200, 5000}) {
+                if (!InThisShard(group++))
+                    continue;
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2, lines held %3 s")
+                                             .arg(QLatin1String(signal.name), QLatin1String(hold.name))
+                                             .arg(heldMs / 1000.0)))
+                    << signal.signal << int(hold.hold) << heldMs;
+            }
+        }
+    }
+}
+
+void TestProgramEnds::noLineLostHoweverItEnds()
+{
+    QFETCH(int, signal);
+    QFETCH(int, hold);
+    QFETCH(int, heldMs);
+    QTemporaryDir work;
+    QTemporaryDir temp;
+    QTemporaryDir config;
+    QVERIFY(work.isValid() && temp.isValid() && config.isValid());
+    std::unique_ptr<SmallFileSystem> disk;
+    QString folder = work.path();
+    if (Hold(hold) == Hold::DiskFull) {
+        disk = std::make_unique<SmallFileSystem>(1024);
+        if (!disk->Mounted())
+            QSKIP(qPrintable(disk->Why()));
+        folder = disk->Path();
+    }
+    QVERIFY(QDir(folder).mkpath(QStringLiteral("logs")));
+    const QString eventLog = folder + QLatin1Char('/') + kEventLog;
+    std::unique_ptr<HeldFileLock> lock;
+    if (Hold(hold) == Hold::Lock) {
+        lock = std::make_unique<HeldFileLock>(eventLog, 120000);
+        if (!lock->Held())
+            QSKIP(qPrintable(lock->Why()));
+    }
+
+    Program program(folder, {QStringLiteral("lines"), QStringLiteral("300")}, temp.path(), config.path());
+    QVERIFY2(!program.WaitFor(QStringLiteral("shown"), 60000).isEmpty(), qPrintable(program.said.join(" / ")));
+    if (Hold(hold) == Hold::DiskFull) {
+        // Its first lines are in the log; from now on the disk takes none.
+        QTRY_VERIFY_WITH_TIMEOUT((program.Read(), NumberedLines(Lines(eventLog)).size() >= 5), 20000);
+        QVERIFY(disk->FillBut(0));
+    }
+    program.ReadFor(heldMs);
+    const qint64 at = MonotonicMs();
+    QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), signal), 0);
+    QVERIFY2(program.Ended(60000), "the program did not end");
+    if (signal == SIGKILL) {
+        QCOMPARE(program.process.exitStatus(), QProcess::CrashExit);
+    } else {
+        QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(program.said.filter(QRegularExpression(QStringLiteral("^ended "))).size() == 1,
+                 qPrintable(program.said.join(" / ")));
+    }
+    if (lock)
+        lock->Release();
+    if (disk)
+        QVERIFY(disk->Free());
+    StartAgain(folder, temp.path());
+
+    const QStringList lines = Lines(eventLog);
+    const QList<int> numbers = NumberedLines(lines);
+    // In order, none twice, none left out before the last.
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (numbers.at(i) != i)
+            QFAIL(qPrintable(QStringLiteral("line %1 of the run stands where line %2 should").arg(numbers.at(i)).arg(i)));
+    }
+    int due = program.handed.size();
+    if (signal == SIGKILL) {
+        due = 0;
+        while (due < program.handed.size() && program.handed.at(due) <= at - kKillMayTakeMs - kSlackMs)
+            ++due;
+    }
+    QVERIFY2(numbers.size() >= due, qPrintable(QStringLiteral("%1 of the run's lines in the log, %2 handed over %3 ms before the end")
+                                                   .arg(numbers.size())
+                                                   .arg(due)
+                                                   .arg(signal == SIGKILL ? kKillMayTakeMs + kSlackMs : 0)));
+    // What waited in files of their own came late, marked, and the files are gone.
+    const int late = lines.filter(QRegularExpression(QStringLiteral("^Lines that an earlier run of the program could not write, written late from "))).size();
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^End of the lines written late\\.$"))).size(), late);
+    // (The full disk's last page takes the lines of a short spell still.)
+    if (Hold(hold) == Hold::Lock || (Hold(hold) == Hold::DiskFull && heldMs >= 5000))
+        QVERIFY2(late >= 1, qPrintable(lines.mid(0, 5).join(" / ")));
+    else if (Hold(hold) == Hold::Neither)
+        QCOMPARE(late, 0);
+    QVERIFY2(LeftFiles(folder + QStringLiteral("/logs"), temp.path()).isEmpty(),
+             qPrintable(LeftFiles(folder + QStringLiteral("/logs"), temp.path()).join(' ')));
+    if (signal != SIGKILL) {
+        // The run's end line after its last line.
+        int lastNumbered = -1;
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines.at(i).startsWith(QLatin1String("line ")))
+                lastNumbered = i;
+        }
+        QVERIFY(lastNumbered >= 0);
+        QVERIFY2(lines.indexOf(QRegularExpression(QStringLiteral("^Program terminated, ") + kDate + "\\.$"), lastNumbered) > lastNumbered,
+                 qPrintable(lines.mid(lastNumbered).join(" / ")));
+    }
+}
+
+void TestProgramEnds::aRequestToEndSwitchesTheUnitOff_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("where");
+    int group = 0;
+    for (const auto& signal : {std::make_pair("SIGTERM", SIGTERM), std::make_pair("SIGINT", SIGINT),
+                               std::make_pair("SIGHUP", SIGHUP)}) {
+        for (const auto& where : {std::make_pair("powered by the main window's connection", "powered"),
+                                  std::make_pair("powered in its manual test window", "manual")}) {
+            if (InThisShard(group++))
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(signal.first), QLatin1String(where.first))))
+                    << signal.second << QString::fromLatin1(where.second);
+        }
+    }
+}
+
+// The unit powered by the main window's connection, or in a manual test window it launched: the request
+// ends the program as the window's close does (the manual window closed by its own close rule), the
+// supply switched off, the log ended with its end line.
+void TestProgramEnds::aRequestToEndSwitchesTheUnitOff()
+{
+    QFETCH(int, signal);
+    QFETCH(QString, where);
+    QTemporaryDir work;
+    QTemporaryDir temp;
+    QTemporaryDir config;
+    QVERIFY(work.isValid() && temp.isValid() && config.isValid());
+    Program program(work.path(), {where, QStringLiteral("1001")}, temp.path(), config.path());
+    const QString powered = program.WaitFor(QStringLiteral("powered "), 60000);
+    QVERIFY2(powered.startsWith(QLatin1String("powered supply on ")), qPrintable(program.said.join(" / ")));
+    QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), signal), 0);
+    QVERIFY2(program.Ended(60000), "the program did not end");
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), 0);
+    const QString ended = program.WaitFor(QStringLiteral("ended "), 0);
+    QVERIFY2(ended.startsWith(QLatin1String("ended supply off ")), qPrintable(program.said.join(" / ")));
+    const QStringList lines = Lines(work.path() + QLatin1Char('/') + kEventLog);
+    QVERIFY(lines.size() >= 2);
+    QVERIFY2(Matches(lines.at(lines.size() - 2), QStringLiteral("Program terminated, ") + kDate + "\\."),
+             qPrintable(lines.mid(lines.size() - 4).join(" / ")));
+}
+
+QTEST_GUILESS_MAIN(TestProgramEnds)
+#include "tst_programends.moc"
