@@ -156,8 +156,12 @@ private slots:
         const QString sentence = QStringLiteral("The stand failed, not the unit: its module %1 (address %2)")
                                      .arg(can ? QStringLiteral("Gateway CAN (M2)") : QStringLiteral("BDM loader (M2)"))
                                      .arg(address);
-        QVERIFY2(report.Reason().startsWith(sentence), qPrintable(report.Reason()));
-        QVERIFY2(report.HasLine(report.Reason(), Qt::red), qPrintable(report.Dump()));
+        // What the job had changed in the unit comes first, then the stand's sentence.
+        QVERIFY2(report.Reason().startsWith(QStringLiteral("The unit's FLASH was erased and the main program written in part")),
+                 qPrintable(report.Reason()));
+        QVERIFY2(report.Reason().contains(QStringLiteral("it is not whole. ") + sentence), qPrintable(report.Reason()));
+        const QString standLine = report.Reason().mid(report.Reason().indexOf(sentence));
+        QVERIFY2(report.HasLine(standLine, Qt::red), qPrintable(report.Dump()));
         // No page after the one answered cut went out.
         QCOMPARE(FlashWrites(can).size(), page + 1);
     }
