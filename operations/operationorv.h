@@ -162,6 +162,9 @@ public:
     QString ReadCanDeviceInfo(uint nodeId);
     UnitIdentity ReadUnitIdentity(uint nodeId);
     void CreateBlock(const QString& unitName, quint8 nodeId);
+    // Why the connection switched the unit's supply off: the unit it identified takes less or more than
+    // the volts it was powered with (HoldSupplyRange); handed over once, empty when that did not happen.
+    QString TakeRangeSwitchOff();
 
     BlockTESMAR* Unit() const { return unit; }
     const QString& VersionText() const { return versionText; }
@@ -309,6 +312,10 @@ private:
     bool ConnectionEnded() const;
     // A wait of a connection that ends as soon as it has ended (ConnectionEnded); false when cut short.
     bool ConnectionWait(uint32_t ms);
+    // The one rule of a unit type learnt while the unit's supply is on: volts outside the type's range
+    // (FindSupplyRange) switch the unit's supply off (SwitchOffUnit, on the thread that learnt the
+    // type) and keep the sentence that says so for the owner (TakeRangeSwitchOff).
+    void HoldSupplyRange(const QString& unitName, qint64 volts);
     // Reads kind of channels 0-2 in one request, or of the one channel given.
     quint16 ReadSupplyValue(int kind, int channel);
     quint16 ReadSupplySum(int kind, bool onlyChannel2);
@@ -326,6 +333,7 @@ private:
     uint64_t allOffAtExchange = UINT64_MAX;
     // The volts the supply switch or a text last asked for the unit's supply.
     int supplyVolts = 0;
+    QString rangeSwitchOff;
     // How many texts have set the unit's volts on this connection.
     quint32 textVoltageSettings = 0;
     // Above 0 while a handler's parameter, values, request or timer routine runs.

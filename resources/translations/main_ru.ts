@@ -571,6 +571,18 @@
         <source>Unable to create log.</source>
         <translation>Не удалось создать журнал обмена.</translation>
     </message>
+    <message>
+        <source>V</source>
+        <translation>В</translation>
+    </message>
+    <message>
+        <source>%1 takes a supply of %2: its supply at %3 V has been switched off.</source>
+        <translation>%1 питается напряжением %2: питание %3 В выключено.</translation>
+    </message>
+    <message>
+        <source>%1 takes a supply of %2: its supply at %3 V could not be switched off (%4).</source>
+        <translation>%1 питается напряжением %2: питание %3 В выключить не удалось (%4).</translation>
+    </message>
 </context>
 <context>
     <name>ORVThread</name>
