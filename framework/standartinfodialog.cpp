@@ -304,6 +304,7 @@ void StandartInfoDialog::BindStandardControls(QSpinBox* voltage, QAbstractButton
     SetVoltageRange(normalVoltage, minVoltage, maxVoltage, 0);
     ledIndicator = led;
     this->errorLabel = errorLabel;
+    look::WidenStatusRow(errorLabel);
     if (ledIndicator != nullptr)
         ledIndicator->setCurrentMode(QLedIndicator::ModeOn);
     if (this->errorLabel != nullptr)
