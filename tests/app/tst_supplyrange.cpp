@@ -7,7 +7,10 @@
 #include "tests/app/mainwindowfixture.h"
 
 #include "app/unitnames.h"
+#include "framework/standartinfodialog.h"
+#include "framework/unitregistry.h"
 #include "operations/supplyrange.h"
+#include "standsim/defaultscenario.h"
 #include "tests/support/benchunits.h"
 #include "tests/support/russiantexts.h"
 #include "tests/support/standsim.h"
@@ -74,6 +77,8 @@ private slots:
 
     void rangesOfTheUnitNames_data();
     void rangesOfTheUnitNames();
+    void windowsBoxesTakeTheRange_data();
+    void windowsBoxesTakeTheRange();
     void searchAt48Volts_data();
     void searchAt48Volts();
     void manualLaunchAt48Volts_data();
@@ -120,6 +125,43 @@ void TestSupplyRange::rangesOfTheUnitNames()
     QFETCH(QString, range);
     const UnitSupplyRange* found = FindSupplyRange(name);
     QCOMPARE(found != nullptr ? found->Text() : QString(), range);
+}
+
+void TestSupplyRange::windowsBoxesTakeTheRange_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<uint>("serial");
+    QTest::addColumn<uint>("nodeId");
+    const QJsonArray units = QJsonDocument::fromJson(kDefaultScenario).object().value("units").toArray();
+    for (const QJsonValue& value : units) {
+        const QJsonObject unit = value.toObject();
+        const QString name = unit.value("deviceName").toString();
+        const DialogEntry* entry = FindDialogEntry(name);
+        if (entry == nullptr || (entry->create == nullptr && entry->createWithText == nullptr))
+            continue;
+        QTest::newRow(qPrintable(name)) << name << uint(unit.value("serial").toInt()) << uint(unit.value("nodeId").toInt());
+    }
+}
+
+// The range the rule judges by is the one the unit's window lets its voltage box take: the two
+// cannot drift apart unseen. A window without a box (BVORK's) belongs to a type with no range.
+void TestSupplyRange::windowsBoxesTakeTheRange()
+{
+    QFETCH(QString, unit);
+    QFETCH(uint, serial);
+    QFETCH(uint, nodeId);
+    std::unique_ptr<StandartInfoDialog> window(
+        CreateUnitDialog(unit, unitnames::DeviceNumber(unit), serial, nodeId, nullptr));
+    QVERIFY(window != nullptr);
+    const UnitSupplyRange* range = FindSupplyRange(unit);
+    auto* box = window->findChild<QSpinBox*>(QStringLiteral("spinBox_voltage"));
+    if (box == nullptr || !box->isVisibleTo(window.get())) {
+        QVERIFY2(range == nullptr, qPrintable(range != nullptr ? range->Text() : QString()));
+        return;
+    }
+    QVERIFY(range != nullptr);
+    QCOMPARE(QStringLiteral("%1-%2 V").arg(box->minimum()).arg(box->maximum()),
+             QStringLiteral("%1-%2 V").arg(range->lowestVolts).arg(range->highestVolts));
 }
 
 void TestSupplyRange::AddUnitRows(bool launch)
