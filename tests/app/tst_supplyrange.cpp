@@ -10,7 +10,6 @@
 #include "framework/standartinfodialog.h"
 #include "framework/unitregistry.h"
 #include "operations/supplyrange.h"
-#include "standsim/defaultscenario.h"
 #include "tests/support/benchunits.h"
 #include "tests/support/russiantexts.h"
 #include "tests/support/standsim.h"
@@ -132,15 +131,15 @@ void TestSupplyRange::windowsBoxesTakeTheRange_data()
     QTest::addColumn<QString>("unit");
     QTest::addColumn<uint>("serial");
     QTest::addColumn<uint>("nodeId");
-    const QJsonArray units = QJsonDocument::fromJson(kDefaultScenario).object().value("units").toArray();
-    for (const QJsonValue& value : units) {
-        const QJsonObject unit = value.toObject();
-        const QString name = unit.value("deviceName").toString();
-        const DialogEntry* entry = FindDialogEntry(name);
-        if (entry == nullptr || (entry->create == nullptr && entry->createWithText == nullptr))
-            continue;
-        QTest::newRow(qPrintable(name)) << name << uint(unit.value("serial").toInt()) << uint(unit.value("nodeId").toInt());
+    // Every window of the registry, through the bench unit that reaches it.
+    for (const DialogEntry* row : benchunits::WindowRows()) {
+        const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row);
+        QVERIFY2(unit.has_value(), row->prefix);
+        QTest::newRow(qPrintable(unit->name)) << unit->name << unit->serial << unit->nodeId;
     }
+    // The models whose windows take ranges of their own.
+    for (const char* model : {"BKORD51", "BKORD52", "SELTA2", "BTARP41", "BTARP71"})
+        QTest::newRow(model) << QString::fromLatin1(model) << 4711u << 0u;
 }
 
 // The range the rule judges by is the one the unit's window lets its voltage box take: the two
