@@ -19,6 +19,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSpinBox>
+#include <QStatusBar>
 
 using namespace apptest;
 using namespace mainwindowtest;
@@ -84,6 +85,7 @@ private slots:
     void manualLaunchAt48Volts();
     void anAutomaticRunsConnection_data();
     void anAutomaticRunsConnection();
+    void aWordDuringTheSearchLeavesItGoing();
 
 private:
     // The rows of the units whose search powers them at 48 V: of the search, or of a manual launch
@@ -317,6 +319,25 @@ void TestSupplyRange::anAutomaticRunsConnection()
     QVERIFY2(report.status.contains(QStringLiteral("red: ") + said), qPrintable(seen));
     QVERIFY2(report.status.indexOf(QStringLiteral("red: ") + said) < report.status.indexOf(QStringLiteral("red: ") + refusal),
              qPrintable(seen));
+}
+
+// The worker says the switch-off in words just before the search's reply: the word is shown, and the
+// search goes on to its reply (a launch that waits for the search's end reads the reply), as it does
+// after a field refused; only a stand error ends it at once.
+void TestSupplyRange::aWordDuringTheSearchLeavesItGoing()
+{
+    // No unit answers 4242: the search goes on for a minute.
+    Field("lineEdit_serialNumber")->setText(QStringLiteral("4242"));
+    Button("butConnectBlock")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!Button("butConnectBlock")->isEnabled(), 10000);
+    const QString said = QStringLiteral("BMERK12 takes a supply of 6–12 V: its supply at 48 V has been switched off.");
+    window->main_in_data(standprotocol::ErrorAnswer(said));
+    QVERIFY2(Messages().contains(said), qPrintable(Messages()));
+    // Still busy: neither the cross of a search that ended without a unit nor the status bar cleared.
+    QVERIFY(CanPicture() != QStringLiteral(":/img/Close.png"));
+    QVERIFY(!Find<QStatusBar>(window.get(), "statusBar")->currentMessage().isEmpty());
+    Button("DisconnectButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(Button("butConnectBlock")->isEnabled(), 30000);
 }
 
 ORV_APP_TEST_MAIN(TestSupplyRange, "en_US.UTF-8")
