@@ -40,6 +40,7 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
     }
 
     unitConnected = 1;
+    identifiedType.clear();
     TurnOnBlock(TURN_OFF, 0, 0);
 
     // The turn-on, the search and the identification end as soon as the stop is asked (a closing
@@ -140,6 +141,7 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
         TurnOnBlock(TURN_OFF, 0, 0);
         result = notConnected;
     } else if (result.Identified()) {
+        identifiedType = result.name;
         HoldSupplyRange(result.name, volts);
     }
     qDebug() << "NodeID read finished." << result.Reply();
@@ -204,11 +206,11 @@ UnitIdentity OperationORV::ReadUnitIdentity(uint nodeId)
     return identity;
 }
 
-void OperationORV::HoldSupplyRange(const QString& unitName, qint64 volts)
+bool OperationORV::HoldSupplyRange(const QString& unitName, qint64 volts)
 {
     const UnitSupplyRange* range = FindSupplyRange(unitName);
     if (range == nullptr || range->Holds(volts))
-        return;
+        return false;
     QString failure;
     try {
         SwitchOffUnit();
@@ -217,6 +219,7 @@ void OperationORV::HoldSupplyRange(const QString& unitName, qint64 volts)
     }
     rangeSwitchOff = OutsideRangeText(unitName, *range, volts, failure);
     qDebug() << rangeSwitchOff;
+    return true;
 }
 
 QString OperationORV::TakeRangeSwitchOff()

@@ -279,6 +279,7 @@ void ORVThread::ProcessCommand(const QString& text)
         }
         const uint volts = protocol::Number(command.rest);
         Operation().SwitchVoltage(volts);
+        SayRangeSwitchOff();
         powerInfoOn = volts != 0;
         break;
     }

@@ -66,9 +66,9 @@ QString OutsideRangeText(const QString& unitName, const UnitSupplyRange& range, 
 {
     if (failure.isEmpty())
         return QCoreApplication::translate("OperationORV",
-                                           "%1 takes a supply of %2: its supply at %3 V has been switched off.")
+                                           "%1 takes a supply of %2, not %3 V: its supply has been switched off.")
             .arg(unitName, range.Text(), QString::number(volts));
     return QCoreApplication::translate("OperationORV",
-                                       "%1 takes a supply of %2: its supply at %3 V could not be switched off (%4).")
+                                       "%1 takes a supply of %2, not %3 V: its supply could not be switched off (%4).")
         .arg(unitName, range.Text(), QString::number(volts), failure);
 }

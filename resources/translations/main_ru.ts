@@ -576,12 +576,12 @@
         <translation>В</translation>
     </message>
     <message>
-        <source>%1 takes a supply of %2: its supply at %3 V has been switched off.</source>
-        <translation>%1 питается напряжением %2: питание %3 В выключено.</translation>
+        <source>%1 takes a supply of %2, not %3 V: its supply has been switched off.</source>
+        <translation>%1 питается напряжением %2, а не %3 В: питание выключено.</translation>
     </message>
     <message>
-        <source>%1 takes a supply of %2: its supply at %3 V could not be switched off (%4).</source>
-        <translation>%1 питается напряжением %2: питание %3 В выключить не удалось (%4).</translation>
+        <source>%1 takes a supply of %2, not %3 V: its supply could not be switched off (%4).</source>
+        <translation>%1 питается напряжением %2, а не %3 В: питание выключить не удалось (%4).</translation>
     </message>
 </context>
 <context>

@@ -286,7 +286,7 @@ void TestLaunchedNode::launchTable_data()
     // confirmation's search switches it off.
     QTest::newRow("1020 replaced by BGARN22 1020 at node 42: Manual mode")
         << int(Setup::ReplacedByGarn1020) << manual
-        << QStringLiteral("given | not opened: BGARN22 takes a supply of 46–51 V: its supply at 24 V has been switched "
+        << QStringLiteral("given | not opened: BGARN22 takes a supply of 46–51 V, not 24 V: its supply has been switched "
                           "off. / Unit 1020 identified itself as BGARN22: acquire it again to test it as BNESTO1. | 42");
     // The unit of 1020 itself at another node: the run and the window search it there.
     QTest::newRow("1020 moved to node 44: Start tests") << int(Setup::Moved) << run

@@ -86,6 +86,8 @@ private slots:
     void anAutomaticRunsConnection_data();
     void anAutomaticRunsConnection();
     void aWordDuringTheSearchLeavesItGoing();
+    void theBoxAfterTheSearch_data();
+    void theBoxAfterTheSearch();
 
 private:
     // The rows of the units whose search powers them at 48 V: of the search, or of a manual launch
@@ -180,14 +182,14 @@ void TestSupplyRange::AddUnitRows(bool launch)
         const char* russian;
     };
     const Row rows[] = {
-        {"BMERK12", "1018", "40", "BMERK12 takes a supply of 6–12 V: its supply at 48 V has been switched off.",
-         "BMERK12 питается напряжением 6–12 В: питание 48 В выключено."},
-        {"BNESTO1", "1020", "42", "BNESTO1 takes a supply of 9–36 V: its supply at 48 V has been switched off.",
-         "BNESTO1 питается напряжением 9–36 В: питание 48 В выключено."},
-        {"RONKT22", "1031", "45", "RONKT22 takes a supply of 7–11 V: its supply at 48 V has been switched off.",
-         "RONKT22 питается напряжением 7–11 В: питание 48 В выключено."},
-        {"BZELMA12", "1040", "46", "BZELMA12 takes a supply of 6–12 V: its supply at 48 V has been switched off.",
-         "BZELMA12 питается напряжением 6–12 В: питание 48 В выключено."},
+        {"BMERK12", "1018", "40", "BMERK12 takes a supply of 6–12 V, not 48 V: its supply has been switched off.",
+         "BMERK12 питается напряжением 6–12 В, а не 48 В: питание выключено."},
+        {"BNESTO1", "1020", "42", "BNESTO1 takes a supply of 9–36 V, not 48 V: its supply has been switched off.",
+         "BNESTO1 питается напряжением 9–36 В, а не 48 В: питание выключено."},
+        {"RONKT22", "1031", "45", "RONKT22 takes a supply of 7–11 V, not 48 V: its supply has been switched off.",
+         "RONKT22 питается напряжением 7–11 В, а не 48 В: питание выключено."},
+        {"BZELMA12", "1040", "46", "BZELMA12 takes a supply of 6–12 V, not 48 V: its supply has been switched off.",
+         "BZELMA12 питается напряжением 6–12 В, а не 48 В: питание выключено."},
         {"BGARN22", "1001", "11", "", ""},
     };
     for (bool russian : {false, true}) {
@@ -292,7 +294,7 @@ void TestSupplyRange::anAutomaticRunsConnection_data()
     QTest::addColumn<QString>("said"); // "" for a unit whose range holds the run's 48 V
     QTest::addColumn<QString>("refusal");
     QTest::newRow("BNESTO1 under a BGARN22 run")
-        << "1020" << "BNESTO1 takes a supply of 9–36 V: its supply at 48 V has been switched off."
+        << "1020" << "BNESTO1 takes a supply of 9–36 V, not 48 V: its supply has been switched off."
         << "Error: the unit names itself BNESTO1, not the tested type BGARN22; no test is run.";
     QTest::newRow("BGARN22, the control") << "1001" << "" << "";
 }
@@ -330,7 +332,7 @@ void TestSupplyRange::aWordDuringTheSearchLeavesItGoing()
     Field("lineEdit_serialNumber")->setText(QStringLiteral("4242"));
     Button("butConnectBlock")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!Button("butConnectBlock")->isEnabled(), 10000);
-    const QString said = QStringLiteral("BMERK12 takes a supply of 6–12 V: its supply at 48 V has been switched off.");
+    const QString said = QStringLiteral("BMERK12 takes a supply of 6–12 V, not 48 V: its supply has been switched off.");
     window->main_in_data(standprotocol::ErrorAnswer(said));
     QVERIFY2(Messages().contains(said), qPrintable(Messages()));
     // Still busy: neither the cross of a search that ended without a unit nor the status bar cleared.
@@ -338,6 +340,41 @@ void TestSupplyRange::aWordDuringTheSearchLeavesItGoing()
     QVERIFY(!Find<QStatusBar>(window.get(), "statusBar")->currentMessage().isEmpty());
     Button("DisconnectButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(Button("butConnectBlock")->isEnabled(), 30000);
+}
+
+void TestSupplyRange::theBoxAfterTheSearch_data()
+{
+    QTest::addColumn<int>("volts"); // set in the main window's box once the BGARN22 is found and powered
+    QTest::addColumn<QString>("said"); // "" for volts within its range: set, nothing said
+    QTest::newRow("50 V, within 46-51 V") << 50 << "";
+    QTest::newRow("55 V, above") << 55 << "BGARN22 takes a supply of 46–51 V, not 55 V: its supply has been switched off.";
+    QTest::newRow("45 V, below") << 45 << "BGARN22 takes a supply of 46–51 V, not 45 V: its supply has been switched off.";
+}
+
+// The voltage box of the main window, turned once the search has found and powered a unit, puts no
+// voltage outside that unit's range on it: the unit's supply goes off instead, and it is said.
+void TestSupplyRange::theBoxAfterTheSearch()
+{
+    QFETCH(int, volts);
+    QFETCH(QString, said);
+    Acquire(QStringLiteral("1001"));
+    QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BGARN22"));
+    // The box sends its voltage once the supply's reading says the unit is powered.
+    QTRY_VERIFY_WITH_TIMEOUT(!Field("lineEdit_amper")->text().isEmpty() && Field("lineEdit_amper")->text() != "0.00",
+                             30000);
+    const int settings = testsupport::SupplyVoltageSettings().size();
+    Find<QSpinBox>(window.get(), "spinBox_voltage")->setValue(volts);
+    if (said.isEmpty()) {
+        QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyChannels().at(1).volts > 49.99, 30000);
+        QVERIFY(testsupport::SupplyChannels().at(1).on);
+        QVERIFY2(!Messages().contains(QStringLiteral("takes a supply")), qPrintable(Messages()));
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(Messages().contains(said), 30000);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    // The voltage itself never reached the supply: what followed was the switch-off's 0 V.
+    for (const testsupport::ChannelSetting& setting : testsupport::SupplyVoltageSettings().mid(settings))
+        QCOMPARE(setting.hundredths, 0);
 }
 
 ORV_APP_TEST_MAIN(TestSupplyRange, "en_US.UTF-8")
