@@ -6,6 +6,7 @@
 #include "framework/textlines.h"
 #include "operations/operationorv.h"
 #include "operations/standprotocol.h"
+#include "operations/supplyrange.h"
 #include "platform/paintedwait.h"
 #include "platform/windowthread.h"
 #include "stand/orv_exception.h"
@@ -284,6 +285,16 @@ void StandartInfoDialog::SetVoltageRange(int normal, int min, int max, int limit
         voltageSpin->setMinimum(minVoltage);
         voltageSpin->setValue(normalVoltage);
     }
+}
+
+void StandartInfoDialog::SetUnitVoltages(const QString& unitName, int normal, int umax)
+{
+    const UnitSupplyRange* range = FindSupplyRange(unitName);
+    if (range == nullptr) {
+        qWarning() << "No supply range for" << unitName << "- the box keeps" << minVoltage << "to" << limitVoltage << "V";
+        return;
+    }
+    SetVoltageRange(normal, range->lowestVolts, umax != 0 ? umax : range->highestVolts, range->highestVolts);
 }
 
 void StandartInfoDialog::BindStandardControls(QSpinBox* voltage, QAbstractButton* turnOn,
