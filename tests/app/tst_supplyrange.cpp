@@ -3,7 +3,8 @@
 // before they know what unit answers (the first two at the voltage box's 48 V); once it has named
 // itself, a unit that takes less has its supply switched off by the connection's worker, and the
 // messages (the run's lines) name the unit, its range and the voltage, in either language. A unit of
-// the 46-51 V families stays powered, with nothing said.
+// the 46-51 V families stays powered, with nothing said. The main window's box, turned afterwards,
+// puts no voltage outside the found unit's range on it; the windows' boxes take the same ranges.
 #include "tests/app/mainwindowfixture.h"
 
 #include "app/unitnames.h"
