@@ -85,8 +85,10 @@ MainWindow::MainWindow(QWidget* parent)
 void MainWindow::FollowLogWrites()
 {
     // The writers tell it from their own threads, once for each spell of failures: it comes queued.
-    connect(&LogWriteNotice::Instance(), &LogWriteNotice::unwritable, this,
-            [this](const QString& text) { LogMessage(text, QColor(Qt::red)); });
+    // That the log is written again ends the spell: good news, in the pane's own colour.
+    connect(&LogWriteNotice::Instance(), &LogWriteNotice::unwritable, this, [this](const QString& text) {
+        LogMessage(text, text == LogWriteNotice::WrittenAgainText() ? QColor() : QColor(Qt::red));
+    });
 }
 
 MainWindow::~MainWindow()

@@ -438,6 +438,10 @@ void MainWindow::main_in_data(QString text)
         // The search's reply that follows it says nothing of the unit.
         if (searching && standprotocol::IsStandFailure(answer))
             searchStandFailed = true;
+        // An error in words alone during a search (a field refused, the supply switched off for volts
+        // outside the range of the unit found) comes just before the search's reply, which ends it.
+        if (searching && !answer.standError)
+            return;
         // A stand error ends a search as an answer does; Disconnect then stops nothing.
         EndSearch();
         busyTimer.stop();

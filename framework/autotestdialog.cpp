@@ -273,8 +273,9 @@ void AutoTestDialog::TestResultCheck()
     finished = true;
     if (settingsscope::AutoSaveReport()) {
         SaveReport();
-        // A failed automatic save leaves the technician the button to try again.
-        if (reportSaved)
+        // A failed automatic save leaves the technician the button to try again, as does a report kept
+        // as HTML when its Word document could not be made.
+        if (reportSaved && reportSaver->KeptHtmlFile().isEmpty())
             ui->SaveReportButton->setEnabled(false);
     }
 }
@@ -304,6 +305,10 @@ void AutoTestDialog::SaveReport()
         AppendEventList(tr("Report saved."));
         AppendEventList(tr("Report file: %1")
                             .arg(QDir::toNativeSeparators(QFileInfo(reportSaver->LastSavedFile()).absoluteFilePath())));
+    } else if (!reportSaver->KeptHtmlFile().isEmpty()) {
+        // The Word document is missing, the report is not: the line says why and where it is.
+        reportSaved = true;
+        AppendEventList(reportSaver->LastError());
     } else {
         AppendEventList(tr("Error: unable to save report."));
         if (!reportSaver->LastError().isEmpty())

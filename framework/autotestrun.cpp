@@ -201,6 +201,9 @@ void GenericAutotester::ConnectUnit(int volts)
         unitNodeId = 0;
     } else {
         const UnitIdentity unit = operation->ConnectUnit(serial, volts, selfPower, m3Supply, highPower, nodeId);
+        const QString rangeSwitchOff = operation->TakeRangeSwitchOff();
+        if (!rangeSwitchOff.isEmpty())
+            AddStatus(rangeSwitchOff, false);
         operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
         // The connection gives no verdict, and the run looks at a cancel before its first test.
         (void)Sleep(500);

@@ -308,6 +308,44 @@ void KeepTitleWhole(QWidget* window)
     new TitleKeeper(window);
 }
 
+namespace {
+
+// The box layout below layout (itself included) that holds widget as one of its own items.
+QBoxLayout* BoxHolding(QLayout* layout, QWidget* widget)
+{
+    if (layout == nullptr)
+        return nullptr;
+    auto* box = qobject_cast<QBoxLayout*>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (box != nullptr && item->widget() == widget)
+            return box;
+        if (QBoxLayout* found = BoxHolding(item->layout(), widget))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void WidenStatusRow(QLabel* line)
+{
+    if (line == nullptr || line->parentWidget() == nullptr)
+        return;
+    QSizePolicy policy = line->sizePolicy();
+    policy.setHorizontalPolicy(QSizePolicy::Expanding);
+    policy.setHorizontalStretch(1);
+    line->setSizePolicy(policy);
+    QBoxLayout* row = BoxHolding(line->parentWidget()->layout(), line);
+    if (row == nullptr || (row->direction() != QBoxLayout::LeftToRight && row->direction() != QBoxLayout::RightToLeft))
+        return;
+    for (int i = 0; i < row->count(); ++i) {
+        if (QSpacerItem* spacer = row->itemAt(i)->spacerItem())
+            spacer->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    row->invalidate();
+}
+
 void SetStatusText(QLabel* row, const QString& text)
 {
     row->setWordWrap(row->fontMetrics().horizontalAdvance(text) > row->width());

@@ -57,5 +57,8 @@ void KeepTitleWhole(QWidget* window);
 // words) wraps inside the window instead of widening it past the screen; a short one keeps its one
 // line, as a wrapping label asks for the height of a narrower row than it has.
 void SetStatusText(QLabel* row, const QString& text);
+// Lets a status line take the whole width of the row it stands in: the spacers beside it give way,
+// so that a long text wraps at the window's width, not in a column as wide as the text it had first.
+void WidenStatusRow(QLabel* line);
 
 } // namespace look

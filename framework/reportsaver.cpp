@@ -199,7 +199,6 @@ bool ORV_report_saver::WriteHtmlHead(QFile& file)
         "<!DOCTYPE html>",
         "<html lang=\"ru\">",
         "<head>",
-        "<title>ORV unit test report</title>",
         "<meta http-equiv=\"Content-Type\" content=\"text/html;charset=UTF-8\">",
         "<style type=\"text/css\">",
         "table.reporttablestyle {",
@@ -226,6 +225,10 @@ bool ORV_report_saver::WriteHtmlHead(QFile& file)
     };
     for (const char* line : head) {
         if (!WriteLine(file, QLatin1String(line)))
+            return false;
+        // The title is the report's language, as every other text of it.
+        if (qstrcmp(line, "<head>") == 0
+            && !WriteLine(file, QStringLiteral("<title>") + HtmlText(tr("ORV unit test report")) + QStringLiteral("</title>")))
             return false;
     }
     return true;
@@ -282,6 +285,7 @@ bool ORV_report_saver::NamesUnit(const QString& unitName)
 bool ORV_report_saver::SaveReport()
 {
     lastError.clear();
+    keptHtmlFile.clear();
     if (!NamesUnit(deviceName)) {
         lastError = tr("Error: no unit is identified, so the report has no unit to name it.");
         return false;
@@ -326,24 +330,39 @@ bool ORV_report_saver::SaveWord(const QString& base)
 {
     QTemporaryFile temporary(QStringLiteral("OrvReportTemp"));
     if (!temporary.open()) {
-        lastError = tr("Error: the temporary report file cannot be made.");
+        KeepAsHtml(base, tr("Error: the temporary report file cannot be made."));
         return false;
     }
     const QString target = base + QStringLiteral(".doc");
     const bool existed = QFileInfo::exists(target);
-    if (!WriteDocument(temporary, !existed))
-        return false;
+    const bool written = WriteDocument(temporary, !existed);
     temporary.close();
-    if (temporary.error() != QFileDevice::NoError)
+    if (!written || temporary.error() != QFileDevice::NoError) {
+        KeepAsHtml(base, tr("Error: the temporary report file cannot be made."));
         return false;
+    }
     qDebug() << "Processing" << temporary.fileName() << "into" << target;
     DOCfileHTMLAppender appender(temporary.fileName(), target);
-    const bool ok = appender.Append();
-    if (ok)
+    if (appender.Append()) {
         lastSavedFile = target;
-    else
-        lastError = appender.ErrorText();
-    return ok;
+        return true;
+    }
+    KeepAsHtml(base, appender.ErrorText());
+    return false;
+}
+
+void ORV_report_saver::KeepAsHtml(const QString& base, const QString& wordError)
+{
+    // The run's report is not lost with the Word document: the HTML it was to be made from stays
+    // beside where the document would be, and the technician is told where and why.
+    if (!SaveHtml(base)) {
+        lastError = wordError + QLatin1Char(' ') + tr("The HTML report could not be kept either.");
+        return;
+    }
+    keptHtmlFile = lastSavedFile;
+    lastError = wordError + QLatin1Char(' ')
+                + tr("The report is kept as HTML: %1")
+                      .arg(QDir::toNativeSeparators(QFileInfo(keptHtmlFile).absoluteFilePath()));
 }
 
 void ORV_report_saver::ShowReport()

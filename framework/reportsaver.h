@@ -35,6 +35,9 @@ public:
     QString LastError() const { return lastError; }
     // The file the last successful save wrote.
     QString LastSavedFile() const { return lastSavedFile; }
+    // The HTML report the last save kept when its Word document could not be made (LastError says
+    // why and where); empty when the save made its document or kept nothing.
+    QString KeptHtmlFile() const { return keptHtmlFile; }
     const QStringList& Lines() const { return lines; }
 
     // "Reports/<type>/<unit>/" and "<unit>_<serial>", both safe to use as paths.
@@ -82,6 +85,9 @@ private:
     bool MakeReportDirectories();
     bool SaveHtml(const QString& base);
     bool SaveWord(const QString& base);
+    // After a failed Word save: the HTML report saved as base + ".html", and LastError made of the
+    // word processor's failure and where the report is kept.
+    void KeepAsHtml(const QString& base, const QString& wordError);
 
     QString deviceName;
     // "dd.MM.yyyy hh:mm:ss" of the run's start, which every restart of the report keeps.
@@ -93,6 +99,7 @@ private:
     QStringList lines;
     QString lastError;
     QString lastSavedFile;
+    QString keptHtmlFile;
 };
 
 

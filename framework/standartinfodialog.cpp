@@ -6,6 +6,7 @@
 #include "framework/textlines.h"
 #include "operations/operationorv.h"
 #include "operations/standprotocol.h"
+#include "operations/supplyrange.h"
 #include "platform/paintedwait.h"
 #include "platform/windowthread.h"
 #include "stand/orv_exception.h"
@@ -286,6 +287,16 @@ void StandartInfoDialog::SetVoltageRange(int normal, int min, int max, int limit
     }
 }
 
+void StandartInfoDialog::SetUnitVoltages(const QString& unitName, int normal, int umax)
+{
+    const UnitSupplyRange* range = FindSupplyRange(unitName);
+    if (range == nullptr) {
+        qWarning() << "No supply range for" << unitName << "- the box keeps" << minVoltage << "to" << limitVoltage << "V";
+        return;
+    }
+    SetVoltageRange(normal, range->lowestVolts, umax != 0 ? umax : range->highestVolts, range->highestVolts);
+}
+
 void StandartInfoDialog::BindStandardControls(QSpinBox* voltage, QAbstractButton* turnOn,
                                               QAbstractButton* turnOnTest, QLineEdit* current, QLineEdit* power,
                                               QLedIndicator* led, QLabel* errorLabel)
@@ -304,6 +315,7 @@ void StandartInfoDialog::BindStandardControls(QSpinBox* voltage, QAbstractButton
     SetVoltageRange(normalVoltage, minVoltage, maxVoltage, 0);
     ledIndicator = led;
     this->errorLabel = errorLabel;
+    look::WidenStatusRow(errorLabel);
     if (ledIndicator != nullptr)
         ledIndicator->setCurrentMode(QLedIndicator::ModeOn);
     if (this->errorLabel != nullptr)

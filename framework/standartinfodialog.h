@@ -115,6 +115,10 @@ protected:
     void SetupWindow(QGroupBox* unitBox);
     void FillResistanceCombo(QComboBox* combo, uint kind);
     void SetVoltageRange(int normal, int min, int max, int limit);
+    // The voltage box of a unit type: the range the connection judges the unit by (FindSupplyRange of
+    // unitName), the normal voltage, and umax for the Umax button where it stands below the range's
+    // top (0: the top).
+    void SetUnitVoltages(const QString& unitName, int normal, int umax = 0);
     void BindStandardControls(QSpinBox* voltage, QAbstractButton* turnOn, QAbstractButton* turnOnTest,
                               QLineEdit* current, QLineEdit* power, QLedIndicator* led, QLabel* errorLabel);
     void StartUnit(const QString& family);

@@ -1,6 +1,7 @@
 // Unit connection (power, node-id search, identification) and the unit factory.
 #include "operations/blocktesmar.h"
 #include "operations/operationorv.h"
+#include "operations/supplyrange.h"
 #include "operations/unitfactory.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
@@ -39,6 +40,7 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
     }
 
     unitConnected = 1;
+    identifiedType.clear();
     TurnOnBlock(TURN_OFF, 0, 0);
 
     // The turn-on, the search and the identification end as soon as the stop is asked (a closing
@@ -138,6 +140,9 @@ UnitIdentity OperationORV::ConnectUnit(uint serial, qint64 volts, bool seriesSup
         // The search was stopped: leave no unit powered behind.
         TurnOnBlock(TURN_OFF, 0, 0);
         result = notConnected;
+    } else if (result.Identified()) {
+        identifiedType = result.name;
+        HoldSupplyRange(result.name, volts);
     }
     qDebug() << "NodeID read finished." << result.Reply();
     return result;
@@ -199,6 +204,29 @@ UnitIdentity OperationORV::ReadUnitIdentity(uint nodeId)
     identity.name = name;
     identity.version = versionText;
     return identity;
+}
+
+bool OperationORV::HoldSupplyRange(const QString& unitName, qint64 volts)
+{
+    const UnitSupplyRange* range = FindSupplyRange(unitName);
+    if (range == nullptr || range->Holds(volts))
+        return false;
+    QString failure;
+    try {
+        SwitchOffUnit();
+    } catch (const ORV_Exception& error) {
+        failure = standfault::ErrorLine(error);
+    }
+    rangeSwitchOff = OutsideRangeText(unitName, *range, volts, failure);
+    qDebug() << rangeSwitchOff;
+    return true;
+}
+
+QString OperationORV::TakeRangeSwitchOff()
+{
+    QString said;
+    said.swap(rangeSwitchOff);
+    return said;
 }
 
 void OperationORV::CreateBlock(const QString& unitName, quint8 nodeId)

@@ -415,6 +415,8 @@ void OperationORV::SetVoltage(qint64 volts)
 
 void OperationORV::SwitchVoltage(qint64 volts)
 {
+    if (volts > 0 && !identifiedType.isEmpty() && HoldSupplyRange(identifiedType, volts))
+        return;
     CutByStop([&] { SetVoltage(volts); });
 }
 

@@ -87,7 +87,8 @@ public:
     // the supply path of a connection whose supply stays switched on.
     void SetVoltage(qint64 volts);
     // SetVoltage for the window's supply switch, which a stop cuts: a 0 V the stop comes in is left to
-    // the stop's own switch-off, which sets 0 V first.
+    // the stop's own switch-off, which sets 0 V first. Volts outside the range of the unit the
+    // connection identified are never set: its supply goes off instead (HoldSupplyRange).
     void SwitchVoltage(qint64 volts);
     // The supply volts a parameter text carries: set only while the unit's supply is switched on, so
     // that no text can put voltage on a unit whose supply the technician has not switched on.
@@ -162,6 +163,9 @@ public:
     QString ReadCanDeviceInfo(uint nodeId);
     UnitIdentity ReadUnitIdentity(uint nodeId);
     void CreateBlock(const QString& unitName, quint8 nodeId);
+    // Why the connection switched the unit's supply off: the unit it identified takes less or more than
+    // the volts it was powered with (HoldSupplyRange); handed over once, empty when that did not happen.
+    QString TakeRangeSwitchOff();
 
     BlockTESMAR* Unit() const { return unit; }
     const QString& VersionText() const { return versionText; }
@@ -309,6 +313,10 @@ private:
     bool ConnectionEnded() const;
     // A wait of a connection that ends as soon as it has ended (ConnectionEnded); false when cut short.
     bool ConnectionWait(uint32_t ms);
+    // The one rule of a unit type learnt while the unit's supply is on: volts outside the type's range
+    // (FindSupplyRange) switch the unit's supply off (SwitchOffUnit, on the thread that learnt the
+    // type) and keep the sentence that says so for the owner (TakeRangeSwitchOff). True when it did.
+    bool HoldSupplyRange(const QString& unitName, qint64 volts);
     // Reads kind of channels 0-2 in one request, or of the one channel given.
     quint16 ReadSupplyValue(int kind, int channel);
     quint16 ReadSupplySum(int kind, bool onlyChannel2);
@@ -326,6 +334,9 @@ private:
     uint64_t allOffAtExchange = UINT64_MAX;
     // The volts the supply switch or a text last asked for the unit's supply.
     int supplyVolts = 0;
+    QString rangeSwitchOff;
+    // The unit type the last connection identified (ConnectUnit); empty when it identified none.
+    QString identifiedType;
     // How many texts have set the unit's volts on this connection.
     quint32 textVoltageSettings = 0;
     // Above 0 while a handler's parameter, values, request or timer routine runs.

@@ -279,6 +279,7 @@ void ORVThread::ProcessCommand(const QString& text)
         }
         const uint volts = protocol::Number(command.rest);
         Operation().SwitchVoltage(volts);
+        SayRangeSwitchOff();
         powerInfoOn = volts != 0;
         break;
     }
@@ -333,6 +334,13 @@ void ORVThread::ProcessUnit(const QString& rest)
     Operation().CreateBlock(unitName, static_cast<quint8>(unit.nodeId));
 }
 
+void ORVThread::SayRangeSwitchOff()
+{
+    const QString said = Operation().TakeRangeSwitchOff();
+    if (!said.isEmpty())
+        emit orv_out_data(protocol::ErrorAnswer(said));
+}
+
 QString ORVThread::NodeIdRefusedText(uint nodeId)
 {
     return tr("NodeID %1 is no CAN node id (1 to 127): no unit is addressed.").arg(nodeId);
@@ -362,6 +370,8 @@ void ORVThread::ProcessConnect(const QString& rest, bool seriesSupply, bool viaM
         Operation().StandFaults().Restart();
         emit orv_out_data(ErrorAnswer(*fault));
     }
+    // Before the reply, which ends the owner's search: a launch that waits for it has heard this too.
+    SayRangeSwitchOff();
     emit orv_out_data(protocol::ConnectAnswer(unit));
     powerInfoOn = true;
 }

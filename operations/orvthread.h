@@ -91,6 +91,9 @@ private:
     void ProcessConnect(const QString& rest, bool seriesSupply, bool viaM3, bool highPower);
     // The unit command: the unit model and its handlers, refused for a node id that is none.
     void ProcessUnit(const QString& rest);
+    // A supply that the connection switched off for volts outside the range of the unit it found,
+    // said to the owner as an error answer in words.
+    void SayRangeSwitchOff();
     // What the "ERROR " answer to a unit command says whose node id is none (not 0, outside 1 to 127).
     static QString NodeIdRefusedText(uint nodeId);
     // The error of the handler routine just run: a stand module's failure recorded in it first (its

@@ -20,6 +20,7 @@ namespace {
 // hold the window thread for ever.
 constexpr int kStartTimeoutMs = 30000;
 constexpr int kConvertTimeoutMs = 180000;
+int conversionBoundMs = kConvertTimeoutMs;
 
 QString Tr(const char* text)
 {
@@ -79,6 +80,13 @@ bool WordProcessorInstalled()
     return !WordProcessorProgram().isEmpty();
 }
 
+int SetConversionBoundMs(int ms)
+{
+    const int previous = conversionBoundMs;
+    conversionBoundMs = ms;
+    return previous;
+}
+
 bool ConvertHtmlToWord(const QString& htmlPath, const QString& docPath, QString* error)
 {
     const QString program = WordProcessorProgram();
@@ -132,7 +140,7 @@ bool ConvertHtmlToWord(const QString& htmlPath, const QString& docPath, QString*
         SetError(error, Tr("Error: the word processor could not be started: ") + process.errorString());
         return false;
     }
-    if (!process.waitForFinished(kConvertTimeoutMs)) {
+    if (!process.waitForFinished(conversionBoundMs)) {
         EndProcess(process);
         SetError(error, Tr("Error: the word processor did not finish the conversion in time."));
         return false;

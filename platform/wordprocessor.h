@@ -14,4 +14,8 @@ bool WordProcessorInstalled();
 // returns false and says why in *error (when error is not null).
 bool ConvertHtmlToWord(const QString& htmlPath, const QString& docPath, QString* error);
 
+// How long a conversion may take before the word processor is ended and the conversion fails (three
+// minutes); a test puts in a bound of its own and gets the one it replaced.
+int SetConversionBoundMs(int ms);
+
 } // namespace platform

@@ -583,6 +583,18 @@
         <source>Unable to create log.</source>
         <translation>Не удалось создать журнал обмена.</translation>
     </message>
+    <message>
+        <source>V</source>
+        <translation>В</translation>
+    </message>
+    <message>
+        <source>%1 takes a supply of %2, not %3 V: its supply has been switched off.</source>
+        <translation>%1 питается напряжением %2, а не %3 В: питание выключено.</translation>
+    </message>
+    <message>
+        <source>%1 takes a supply of %2, not %3 V: its supply could not be switched off (%4).</source>
+        <translation>%1 питается напряжением %2, а не %3 В: питание выключить не удалось (%4).</translation>
+    </message>
 </context>
 <context>
     <name>ORVThread</name>

@@ -39,12 +39,86 @@
         <source>Choose a report file</source>
         <translation>Выбор файла отчёта</translation>
     </message>
+    <message>
+        <source>ORV unit test report</source>
+        <translation>Отчёт о проверке блока ORV</translation>
+    </message>
+    <message>
+        <source>The report is kept as HTML: %1</source>
+        <translation>Отчёт сохранён в формате HTML: %1</translation>
+    </message>
+    <message>
+        <source>The HTML report could not be kept either.</source>
+        <translation>Отчёт HTML тоже не удалось сохранить.</translation>
+    </message>
+    <message>
+        <source>Error: the temporary report file cannot be made.</source>
+        <translation>Ошибка: не удалось создать временный файл отчёта.</translation>
+    </message>
+    <message>
+        <source>Error: the report folder cannot be created: </source>
+        <translation>Ошибка: не удалось создать папку отчётов: </translation>
+    </message>
+    <message>
+        <source>Error: the report file cannot be opened: </source>
+        <translation>Ошибка: не удалось открыть файл отчёта: </translation>
+    </message>
+    <message>
+        <source>Error: the report file cannot be written.</source>
+        <translation>Ошибка: не удалось записать файл отчёта.</translation>
+    </message>
 </context>
 <context>
     <name>ReportViewers</name>
     <message>
         <source>No program on this computer opens %1; the file is there.</source>
         <translation>На этом компьютере нет программы, открывающей %1; файл находится там.</translation>
+    </message>
+</context>
+<context>
+    <name>WordProcessor</name>
+    <message>
+        <source>Error: no word processor is installed (LibreOffice Writer: soffice was not found).</source>
+        <translation>Ошибка: текстовый редактор не установлен (LibreOffice Writer: программа soffice не найдена).</translation>
+    </message>
+    <message>
+        <source>Error: the Word document already exists: </source>
+        <translation>Ошибка: документ Word уже существует: </translation>
+    </message>
+    <message>
+        <source>Error: no folder for the Word conversion could be made.</source>
+        <translation>Ошибка: не удалось создать папку для преобразования в Word.</translation>
+    </message>
+    <message>
+        <source>Error: the HTML report could not be read: </source>
+        <translation>Ошибка: не удалось прочитать отчёт HTML: </translation>
+    </message>
+    <message>
+        <source>Error: the word processor could not be started: </source>
+        <translation>Ошибка: не удалось запустить текстовый редактор: </translation>
+    </message>
+    <message>
+        <source>Error: the word processor did not finish the conversion in time.</source>
+        <translation>Ошибка: текстовый редактор не завершил преобразование вовремя.</translation>
+    </message>
+    <message>
+        <source>Error: the word processor failed with exit code </source>
+        <translation>Ошибка: текстовый редактор завершился с кодом ошибки </translation>
+    </message>
+    <message>
+        <source>Error: the word processor did not write the document.</source>
+        <translation>Ошибка: текстовый редактор не записал документ.</translation>
+    </message>
+    <message>
+        <source>Error: the Word document could not be written: </source>
+        <translation>Ошибка: не удалось записать документ Word: </translation>
+    </message>
+</context>
+<context>
+    <name>DOCfileHTMLAppender</name>
+    <message>
+        <source>Error: the HTML report cannot be read: </source>
+        <translation>Ошибка: не удалось прочитать отчёт HTML: </translation>
     </message>
 </context>
 </TS>

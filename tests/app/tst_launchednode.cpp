@@ -27,6 +27,7 @@
 #include <QMap>
 #include <QSet>
 #include <QSettings>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -175,6 +176,10 @@ private:
 
 void TestLaunchedNode::Prepare(Setup setup, ModalChain* chain)
 {
+    // The searches power the BNESTO1 at its own 24 V: at the box's 48 V it would be switched off and
+    // said (tst_supplyrange), a line in the messages that these rows do not look at.
+    const auto supplyOfTheUnit = [this] { Find<QSpinBox>(window.get(), "spinBox_voltage")->setValue(24); };
+    supplyOfTheUnit();
     if (setup == Setup::Restored) {
         // The window writes its fields to the settings as it goes.
         window.reset();
@@ -184,6 +189,7 @@ void TestLaunchedNode::Prepare(Setup setup, ModalChain* chain)
         settings.setValue(QLatin1String(settingsscope::kLastDeviceName), QStringLiteral("BNESTO1"));
         settings.sync();
         Restart();
+        supplyOfTheUnit();
         QCOMPARE(Field("lineEdit_nodeID")->text(), QStringLiteral("42"));
         Choose(QStringLiteral("BNESTO1"));
         return;
@@ -276,10 +282,12 @@ void TestLaunchedNode::launchTable_data()
     QTest::newRow("1020 replaced by BGARN22 1001 at node 42: Manual mode") << int(Setup::ReplacedByGarn) << manual
                                                                             << noUnit1020;
     // A unit that answers for 1020 at node 42 but names another type: its name is read there (42),
-    // and the window of the type it is not does not open.
+    // and the window of the type it is not does not open. The BNESTO1's 24 V are too few for it: the
+    // confirmation's search switches it off.
     QTest::newRow("1020 replaced by BGARN22 1020 at node 42: Manual mode")
         << int(Setup::ReplacedByGarn1020) << manual
-        << "given | not opened: Unit 1020 identified itself as BGARN22: acquire it again to test it as BNESTO1. | 42";
+        << QStringLiteral("given | not opened: BGARN22 takes a supply of 46–51 V, not 24 V: its supply has been switched "
+                          "off. / Unit 1020 identified itself as BGARN22: acquire it again to test it as BNESTO1. | 42");
     // The unit of 1020 itself at another node: the run and the window search it there.
     QTest::newRow("1020 moved to node 44: Start tests") << int(Setup::Moved) << run
                                                         << "search | 44 | 1020 | 2 passed | Completed";

@@ -210,7 +210,8 @@ private slots:
     }
 
     // The exchange log's writers say from their own threads that the log is not being written: the
-    // messages say so once, in red, however many of their writes fail.
+    // messages say so once, in red, however many of their writes fail, and that it is written again
+    // in the pane's own colour.
     void aLogThatCannotBeWrittenIsToldOnceInRed()
     {
         LogWriteNotice& notice = LogWriteNotice::Instance();
@@ -231,6 +232,15 @@ private slots:
         const QTextCursor shown = pane->document()->find(text);
         QVERIFY(!shown.isNull());
         QCOMPARE(shown.charFormat().foreground().color(), QColor(Qt::red));
+        // Once it is written again, the messages say so as good news: not in red.
+        const QString again = LogWriteNotice::WrittenAgainText();
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(again));
+        std::thread rewriter([&] { notice.WrittenAgain(); });
+        rewriter.join();
+        QTRY_VERIFY(Messages().contains(again));
+        const QTextCursor good = pane->document()->find(again);
+        QVERIFY(!good.isNull());
+        QCOMPARE(good.charFormat().foreground().color(), pane->palette().color(QPalette::Text));
         notice.Written();
     }
 };

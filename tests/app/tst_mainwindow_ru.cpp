@@ -8,6 +8,7 @@
 #include "app/orvinfodialog.h"
 #include "app/settingsdialog.h"
 #include "operations/orvthread.h"
+#include "stand/log/logwritenotice.h"
 #include "stand/orv_exception.h"
 
 #include <QAction>
@@ -78,6 +79,29 @@ private slots:
         QVERIFY(window.findChild<QTextEdit*>(QStringLiteral("textEdit_log"))
                     ->toPlainText()
                     .contains(QStringLiteral("Для BFOSK12 нет автоматической проверки.")));
+    }
+
+    // The log written again after a spell of failures is good news, said in Russian and not in red.
+    void theLogWrittenAgainIsGoodNewsInRussian()
+    {
+        MainWindow window(nullptr);
+        LogWriteNotice& notice = LogWriteNotice::Instance();
+        notice.Written();
+        const QString failed = LogWriteNotice::Text(QStringLiteral("logs/eventlog.txt"), QStringLiteral("x"));
+        const QString again = QStringLiteral("Журнал обмена снова ведётся: сохранённые за это время строки записаны в него.");
+        QCOMPARE(LogWriteNotice::WrittenAgainText(), again);
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(failed));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(again));
+        notice.Failed(QStringLiteral("logs/eventlog.txt"), QStringLiteral("x"));
+        notice.WrittenAgain();
+        auto* pane = window.findChild<QTextEdit*>(QStringLiteral("textEdit_log"));
+        QTRY_VERIFY(pane->toPlainText().contains(again));
+        const QTextCursor bad = pane->document()->find(failed);
+        const QTextCursor good = pane->document()->find(again);
+        QVERIFY(!bad.isNull() && !good.isNull());
+        QCOMPARE(bad.charFormat().foreground().color(), QColor(Qt::red));
+        QCOMPARE(good.charFormat().foreground().color(), pane->palette().color(QPalette::Text));
+        notice.Written();
     }
 
     void aStandErrorIsSaidInRussian()

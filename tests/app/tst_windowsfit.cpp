@@ -299,6 +299,11 @@ void TestWindowsFit::windowFitsTheScreen()
         // status's second line: the rest is the plain row's.
         const QStringList cut = testsupport::CutTexts(shown.get());
         QVERIFY2(cut.isEmpty(), qPrintable(QStringLiteral("texts cut off: ") + cut.join(QStringLiteral("; "))));
+        // The line wraps at the window's width, not in a column as wide as "Last error: none." was
+        // (230 to 330 px): it takes its row but for what stands beside it.
+        auto* row = shown->findChild<QLabel*>(QStringLiteral("ErrLabel"));
+        QVERIFY2(row->width() * 4 >= shown->width() * 3,
+                 qPrintable(QStringLiteral("the last error takes %1 px of a %2 px window").arg(row->width()).arg(shown->width())));
         return;
     }
     const QStringList bars = testsupport::ScrollBarsShown(shown.get());

@@ -5,6 +5,7 @@
 #include "platform/wordprocessor.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/filedialog.h"
+#include "tests/support/russiantexts.h"
 #include "tests/support/shard.h"
 #include "tests/support/shownreport.h"
 #include "tests/support/urlcatcher.h"
@@ -105,9 +106,8 @@ private slots:
     void showReport();
     void wordDocument();
     void wordDocumentShowsTextAsText();
-    void wordWithoutWordProcessor();
-    void wordProcessorFailures_data();
-    void wordProcessorFailures();
+    void wordSaveFailures_data();
+    void wordSaveFailures();
 
 private:
     QTemporaryDir* dir = nullptr;
@@ -504,59 +504,90 @@ void TestReport::wordDocumentShowsTextAsText()
     QVERIFY(doc.contains(utf16(QString("2 В: 20; 30; 50") + lineBreak + "5 В: 20; 30; 50")));
 }
 
-void TestReport::wordWithoutWordProcessor()
+void TestReport::wordSaveFailures_data()
 {
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(QDir::current().absoluteFilePath("nothing-here")));
-    Settings().setValue("typeDoc", true);
-    ORV_report_saver saver("TROVA1", "1000", "Unknown", nullptr);
-    const bool saved = saver.SaveReport();
-    qputenv("PATH", path);
-    QVERIFY(!saved);
-    QCOMPARE(saver.LastError(),
-             QString("Error: no word processor is installed (LibreOffice Writer: soffice was not found)."));
-    QCOMPARE(QDir("Reports/TROVA/TROVA1").entryList(QDir::Files), QStringList());
-    QCOMPARE(QDir::current().entryList({"OrvReportTemp*"}, QDir::Files), QStringList());
-}
-
-void TestReport::wordProcessorFailures_data()
-{
+    QTest::addColumn<bool>("russian");
+    // The stand-in for the office program on the PATH; none: no word processor is installed.
     QTest::addColumn<QString>("script");
-    QTest::addColumn<QString>("error");
-    // Stand-ins for the office program: each records its arguments, then misbehaves its own way.
-    QTest::newRow("fails") << "exit 3" << "Error: the word processor failed with exit code 3.";
-    QTest::newRow("writes nothing") << "exit 0" << "Error: the word processor did not write the document.";
-    QTest::newRow("writes an empty file")
-        << "while [ \"$1\" != --outdir ]; do shift; done; mkdir -p \"$2\"; : > \"$2/report.doc\"; exit 0"
-        << "Error: the word processor did not write the document.";
+    QTest::addColumn<QString>("error"); // the word processor's failure, as the saver says it
+    struct Row {
+        const char* name;
+        const char* script;
+        const char* english;
+        const char* russian;
+    };
+    // Each stand-in records its arguments and keeps the profile it was given, then misbehaves its
+    // own way; the one that hangs is ended at the conversion's bound (a second in this test).
+    const Row rows[] = {
+        {"missing", nullptr, "Error: no word processor is installed (LibreOffice Writer: soffice was not found).",
+         "Ошибка: текстовый редактор не установлен (LibreOffice Writer: программа soffice не найдена)."},
+        {"fails", "exit 139", "Error: the word processor failed with exit code 139.",
+         "Ошибка: текстовый редактор завершился с кодом ошибки 139."},
+        {"writes nothing", "exit 0", "Error: the word processor did not write the document.",
+         "Ошибка: текстовый редактор не записал документ."},
+        {"writes an empty file",
+         "while [ \"$1\" != --outdir ]; do shift; done; mkdir -p \"$2\"; : > \"$2/report.doc\"; exit 0",
+         "Error: the word processor did not write the document.", "Ошибка: текстовый редактор не записал документ."},
+        {"times out", "exec sleep 60", "Error: the word processor did not finish the conversion in time.",
+         "Ошибка: текстовый редактор не завершил преобразование вовремя."},
+    };
+    for (bool russian : {false, true}) {
+        for (const Row& row : rows) {
+            QTest::addRow("%s, %s", row.name, russian ? "Russian" : "English")
+                << russian << (row.script != nullptr ? QString::fromUtf8(row.script) : QString())
+                << QString::fromUtf8(russian ? row.russian : row.english);
+        }
+    }
 }
 
-void TestReport::wordProcessorFailures()
+// A Word save that fails keeps the report: the HTML it was to be made from stays where the document
+// would be, and the saver says why the document is missing and where the report is, in the
+// technician's language.
+void TestReport::wordSaveFailures()
 {
+    QFETCH(bool, russian);
     QFETCH(QString, script);
     QFETCH(QString, error);
-    QVERIFY(QDir().mkpath("bin"));
-    QFile program("bin/soffice");
-    QVERIFY(program.open(QIODevice::WriteOnly));
-    // It also keeps the profile it was given, as the office would find it at its start.
+    const testsupport::RussianTexts texts(russian, {"orv_reportsaver_ru"});
+    QVERIFY(texts.Loaded());
     const QString here = QDir::current().absolutePath();
-    program.write(("#!/bin/sh\necho \"$@\" > \"" + here + "/arguments\"\n"
-                   "profile=\"${1#-env:UserInstallation=file://}\"\n"
-                   "cp -r \"$profile\" \"" + here + "/profile\"\n" + script + "\n")
-                      .toUtf8());
-    program.close();
-    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
-
+    if (!script.isNull()) {
+        QVERIFY(QDir().mkpath("bin"));
+        QFile program("bin/soffice");
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write(("#!/bin/sh\necho \"$@\" > \"" + here + "/arguments\"\n"
+                       "profile=\"${1#-env:UserInstallation=file://}\"\n"
+                       "cp -r \"$profile\" \"" + here + "/profile\"\n" + script + "\n")
+                          .toUtf8());
+        program.close();
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    }
     const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(QDir::current().absoluteFilePath("bin")) + ":/usr/bin:/bin");
+    // The stand-in finds the shell's tools; without it nothing is on the PATH (the office may be installed).
+    qputenv("PATH", script.isNull() ? QFile::encodeName(QDir::current().absoluteFilePath("nothing-here"))
+                                    : QFile::encodeName(QDir::current().absoluteFilePath("bin")) + ":/usr/bin:/bin");
+    const int bound = platform::SetConversionBoundMs(1000);
     Settings().setValue("typeDoc", true);
     ORV_report_saver saver("TROVA1", "1000", "Unknown", nullptr);
+    saver.AppendTestName("Power consumption test.");
     const bool saved = saver.SaveReport();
+    platform::SetConversionBoundMs(bound);
     qputenv("PATH", path);
 
+    // No Word document, and the save says so; the report is there as HTML, named in the same words.
     QVERIFY(!saved);
-    QCOMPARE(saver.LastError(), error);
-    QCOMPARE(QDir("Reports/TROVA/TROVA1").entryList(QDir::Files), QStringList());
+    const QString kept = "Reports/TROVA/TROVA1/TROVA1_1000.html";
+    QCOMPARE(saver.KeptHtmlFile(), kept);
+    QCOMPARE(QDir("Reports/TROVA/TROVA1").entryList(QDir::Files), QStringList{"TROVA1_1000.html"});
+    const QString where = QDir::toNativeSeparators(here + "/" + kept);
+    QCOMPARE(saver.LastError(), error + (russian ? " Отчёт сохранён в формате HTML: " : " The report is kept as HTML: ")
+                                    + where);
+    const QString html = QString::fromUtf8(ReadAll(kept));
+    QVERIFY2(html.contains("Power consumption test.") && html.contains("</html>"), qPrintable(html));
+    QVERIFY(html.contains(russian ? "<title>Отчёт о проверке блока ORV</title>" : "<title>ORV unit test report</title>"));
+    QCOMPARE(QDir::current().entryList({"OrvReportTemp*", "orv-word-*"}, QDir::AllEntries), QStringList());
+    if (script.isNull())
+        return;
     const QString arguments = QString::fromUtf8(ReadAll("arguments"));
     QVERIFY2(arguments.contains("--headless") && arguments.contains("--convert-to doc:MS Word 97")
                  && arguments.contains("-env:UserInstallation=file:///"),

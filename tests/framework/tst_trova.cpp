@@ -149,6 +149,7 @@ private slots:
     void aCloseDuringTheSaveWaitsForIt();
     void saveFailureKeepsReportUnsaved_data();
     void saveFailureKeepsReportUnsaved();
+    void wordFailureKeepsTheHtmlReport();
     void unsupportedUnit();
     void trovaThroughTheRegistry();
     void closingWhileRunning_data();
@@ -489,8 +490,6 @@ void TestTrova::saveFailureKeepsReportUnsaved_data()
 {
     QTest::addColumn<QString>("cause");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("no word processor") << "word"
-                                       << "Error: no word processor is installed (LibreOffice Writer: soffice was not found).";
     QTest::newRow("report folder blocked") << "folder" << "Error: the report folder cannot be created: Reports";
 }
 
@@ -518,6 +517,30 @@ void TestTrova::saveFailureKeepsReportUnsaved()
     QCOMPARE(window.Close(QMessageBox::No), QString("The report is not saved. Do you really want to finish the test?"));
     QCOMPARE(window.Close(QMessageBox::Yes), QString("The report is not saved. Do you really want to finish the test?"));
     QCOMPARE(window.dialog->result(), 1);
+}
+
+// A Word document the word processor could not make leaves the report as HTML: the window says why
+// the document is missing and where the report is, and closes without asking; the button stays for
+// another try at the document.
+void TestTrova::wordFailureKeepsTheHtmlReport()
+{
+    const QByteArray path = qgetenv("PATH");
+    Settings().setValue("typeDoc", true);
+    qputenv("PATH", QFile::encodeName(QDir::current().absoluteFilePath("nothing-here")));
+    Settings().setValue("AutoSaveReport", true);
+    Window window;
+    const bool done = window.WaitFinished();
+    qputenv("PATH", path);
+    QVERIFY(done);
+    const QString kept = "Reports/TROVA/TROVA1/TROVA1_1000.html";
+    QCOMPARE(window.Lines().mid(5),
+             (QStringList{"Overall test result: test passed.", "Test finished.", "Saving report...",
+                          "Error: no word processor is installed (LibreOffice Writer: soffice was not found). "
+                          "The report is kept as HTML: "
+                              + QDir::toNativeSeparators(QFileInfo(kept).absoluteFilePath())}));
+    QVERIFY(QFile(kept).size() > 0);
+    QVERIFY(window.Button("SaveReportButton")->isEnabled());
+    QCOMPARE(window.Close(), QString());
 }
 
 void TestTrova::unsupportedUnit()

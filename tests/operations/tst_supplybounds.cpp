@@ -168,7 +168,9 @@ void TestSupplyBounds::voltageSetOrRefused()
         operation->SetVoltage(volts);
         break;
     case Path::Connect:
-        operation->ConnectBlock(1001, volts, true, false, false, static_cast<quint8>(nodeId));
+        // GLIMA1, whose range (30-180 V) holds every voltage the series connection takes: a unit that
+        // takes less is switched off once it has named itself (tests/app/tst_supplyrange.cpp).
+        operation->ConnectBlock(1021, volts, true, false, false, static_cast<quint8>(nodeId));
         break;
     case Path::Text:
         operation->SetParameters(text.arg(volts));

@@ -29,7 +29,7 @@ void DialogBDREVK::InitDialog()
     BindStandardControls(supply->Voltage(), supply->TurnOn(), ui->radio_turn_on_test, supply->Current(),
                          supply->Power(), ui->LedIndicator, ui->ErrLabel);
     FillResistanceCombo(ui->comboBox_load_test, 1);
-    SetVoltageRange(48, 35, 155, 170);
+    SetUnitVoltages(QStringLiteral("BDREVK"), 48, 155);
     connect(ui->comboBox_load_test, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &DialogBDREVK::UpdateParametersPS);
 }

@@ -32,7 +32,7 @@ void DialogBGLIMA::InitDialog()
     BindStandardControls(ui->spinBox_voltage, ui->radio_turn_on, ui->radio_turn_on_test, ui->lineEdit_current,
                          ui->lineEdit_power, ui->LedIndicator, ui->ErrLabel);
     FillResistanceCombo(ui->comboBox_load_test, 1);
-    SetVoltageRange(110, 30, 160, 180);
+    SetUnitVoltages(QStringLiteral("GLIMA"), 110, 160);
     connect(ui->comboBox_load_test, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &DialogBGLIMA::UpdateParametersPS);
 }

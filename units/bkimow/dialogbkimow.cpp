@@ -78,7 +78,7 @@ void DialogBKIMOW::InitDialog()
         ui->comboBox_speed->addItem(QString::fromLatin1(rate));
     ui->comboBox_speed->setCurrentIndex(0);
     // The unit runs on 24 V only.
-    SetVoltageRange(24, 24, 24, 0);
+    SetUnitVoltages(QStringLiteral("BKIMOW"), 24);
     FillResistanceCombo(ui->comboBox_load, kLoadListKind);
     receiveBuffer.clear();
     bannerArmed = true;

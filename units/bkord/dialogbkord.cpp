@@ -16,16 +16,16 @@ constexpr int kDisplayLines = 8;
 constexpr int kLineLength = 20;
 constexpr int kDisplaySize = kDisplayLines * kLineLength;
 
-// Supply voltages and hidden widgets by model number.
+// Supply voltages (the box's range is the model's supply range) and hidden widgets by model number.
 struct ModelRow {
     uint model; // 0: any other
-    int normal, min, max, limit;
+    int normal, umax;
     bool powerOnly;
 };
 const ModelRow kModels[] = {
-    {51, 110, 35, 145, 170, true},
-    {52, 75, 40, 170, 180, true},
-    {0, 50, 35, 90, 100, false},
+    {51, 110, 145, true},
+    {52, 75, 170, true},
+    {0, 50, 90, false},
 };
 
 bool CheckFixedPitch(const QFont& font)
@@ -101,7 +101,7 @@ void DialogBKORD::InitDialog()
             break;
         }
     }
-    SetVoltageRange(row->normal, row->min, row->max, row->limit);
+    SetUnitVoltages(QStringLiteral("BKORD") + QString::number(devNumber), row->normal, row->umax);
     if (row->powerOnly) {
         for (QWidget* widget : std::initializer_list<QWidget*>{
                  ui->label_can_test, ui->lineEdit_can_test, ui->label_rs232_test, ui->lineEdit_rs232_test,

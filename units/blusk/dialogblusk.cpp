@@ -44,7 +44,7 @@ void DialogBLUSK::InitDialog()
     SupplyBlock* supply = ui->supplyBlock;
     BindStandardControls(supply->Voltage(), supply->TurnOn(), ui->radio_turn_on_test, supply->Current(),
                          supply->Power(), ui->LedIndicator, ui->ErrLabel);
-    SetVoltageRange(48, 45, 55, 55);
+    SetUnitVoltages(QStringLiteral("BLUSK"), 48);
     ui->CAN2State->setCurrentMode(kLedWaiting);
     if (devNumber == 1) {
         ui->CAN1State->hide();

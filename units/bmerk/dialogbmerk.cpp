@@ -26,7 +26,7 @@ void DialogBMERK::InitDialog()
     ui->groupBox_block->setTitle(textlines::CaptionText(displayName));
     BindStandardControls(ui->spinBox_voltage, ui->radio_turn_on, ui->radio_turn_on_test, ui->lineEdit_current,
                          ui->lineEdit_power, ui->LedIndicator, ui->ErrLabel);
-    SetVoltageRange(9, 6, 12, 0);
+    SetUnitVoltages(QStringLiteral("BMERK"), 9);
     ui->spinBoxNodeID->setValue(static_cast<int>(qMin<uint>(nodeId, 127)));
     connect(ui->spinBoxNodeID, &QSpinBox::editingFinished, this, &DialogBMERK::UpdateParametersContact);
 }

@@ -49,7 +49,7 @@ void DialogBNESTO::InitDialog()
     const auto indexChanged = QOverload<int>::of(&QComboBox::currentIndexChanged);
     connect(ui->comboBox_load_test, indexChanged, this, &DialogBNESTO::UpdateParametersPS);
     connect(ui->pushButton_send_impulses_uss, &QPushButton::clicked, this, &DialogBNESTO::SendImpulses);
-    SetVoltageRange(24, 9, 36, 0);
+    SetUnitVoltages(QStringLiteral("BNESTO"), 24);
 
     for (QSpinBox* spin : {ui->spinBox_frequency_sin, ui->spinBox_voltage_sin, ui->spinBox_frequency_uss})
         connect(spin, &QSpinBox::editingFinished, this, &DialogBNESTO::UpdateParametersContact);

@@ -34,7 +34,7 @@ void DialogBNIRT::InitDialog()
     setWindowTitle(QStringLiteral("Окно проверки BNIRT"));
     BindStandardControls(ui->spinBox_voltage, ui->radio_turn_on, ui->radio_turn_on_test, ui->lineEdit_current,
                          ui->lineEdit_power, ui->LedIndicator, ui->ErrLabel);
-    SetVoltageRange(48, 45, 55, 0);
+    SetUnitVoltages(QStringLiteral("BNIRT"), 48);
 }
 
 void DialogBNIRT::ParseTestValues(const QString& values)

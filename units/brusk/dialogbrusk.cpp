@@ -39,7 +39,7 @@ void DialogBRUSK::InitDialog()
 
     BindStandardControls(ui->spinBox_voltage, ui->radio_turn_on, ui->radio_turn_on_test, ui->lineEdit_current,
                          ui->lineEdit_power, ui->LedIndicator, ui->ErrLabel);
-    SetVoltageRange(48, 45, 55, 0);
+    SetUnitVoltages(QStringLiteral("BRUSK"), 48);
 
     ui->spinBoxNodeID->setValue(static_cast<int>(std::min<uint>(nodeId, 127)));
     connect(ui->spinBoxNodeID, &QSpinBox::editingFinished, this, &DialogBRUSK::UpdateParametersContact);

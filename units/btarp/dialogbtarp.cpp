@@ -39,10 +39,10 @@ void DialogBTARP::InitDialog()
         const QString family = devNumber == 71 ? QStringLiteral("TARP-7") : QStringLiteral("TARP-4");
         setWindowTitle(QStringLiteral("Окно проверки ") + family + QStringLiteral(" (PS/2 +5В) # ") + QString::number(serial));
         ui->groupBox_block->setTitle(family + QStringLiteral(" (PS/2 +5В)"));
-        SetVoltageRange(5, 5, 5, 0);
+        SetUnitVoltages(QStringLiteral("BTARP") + QString::number(devNumber), 5);
     } else {
         SetupWindow(ui->groupBox_block);
-        SetVoltageRange(18, 10, 20, 0);
+        SetUnitVoltages(QStringLiteral("BTARP"), 18);
     }
     keyLabels = std::make_unique<KeyBoard>(this, kKeyNames);
 }

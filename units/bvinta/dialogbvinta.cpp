@@ -47,7 +47,7 @@ void DialogBVINTA::InitDialog()
     const QString name = QStringLiteral("BHOLT DORVIK-М1(RS485 +10В)");
     setWindowTitle(QStringLiteral("Окно проверки ") + name);
     ui->groupBox_block->setTitle(name);
-    SetVoltageRange(10, 10, 10, 0);
+    SetUnitVoltages(QStringLiteral("BVINTA"), 10);
     keyLabels = std::make_unique<KeyBoard>(this, kKeyNames);
     // The test is off: choosing the first speed sends nothing.
     ui->comboBox_speed->addItems({QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200")});

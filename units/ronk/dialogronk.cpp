@@ -45,7 +45,7 @@ void DialogRONK::InitDialog()
     ui->groupBox_block->setTitle(variant);
     BindStandardControls(ui->spinBox_voltage, ui->radio_turn_on, ui->radio_turn_on_test, ui->lineEdit_current,
                          ui->lineEdit_power, ui->LedIndicator, ui->ErrLabel);
-    SetVoltageRange(9, 7, 11, 0);
+    SetUnitVoltages(QStringLiteral("RONK"), 9);
 }
 
 void DialogRONK::ParseTestValues(const QString& values)

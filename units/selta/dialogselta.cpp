@@ -51,9 +51,9 @@ void DialogSELTA::InitDialog()
     connect(ui->pushButton_send_impulses_dps, &QPushButton::clicked, this, &DialogSELTA::SendImpulses);
 
     if (devNumber == 1) {
-        SetVoltageRange(75, 40, 150, 0);
+        SetUnitVoltages(QStringLiteral("SELTA1"), 75);
     } else if (devNumber == 2) {
-        SetVoltageRange(24, 20, 30, 0);
+        SetUnitVoltages(QStringLiteral("SELTA2"), 24);
         ui->radio_resist->setEnabled(false);
         ui->radio_1_wire->setEnabled(false);
         ui->radio_discret_B->setEnabled(false);
@@ -252,12 +252,13 @@ void DialogSELTA::ApplyInputMode()
 {
     UpdateParametersContact();
     if (devNumber == 1) {
+        // With the discrete inputs chosen the box keeps to the part of the unit's range they take.
         if (ui->radio_discret->isChecked())
             SetVoltageRange(48, 46, 51, 0);
         else
-            SetVoltageRange(75, 40, 150, 0);
+            SetUnitVoltages(QStringLiteral("SELTA1"), 75);
     } else if (devNumber == 2) {
-        SetVoltageRange(24, 20, 30, 0);
+        SetUnitVoltages(QStringLiteral("SELTA2"), 24);
     }
     UpdateParametersPS();
 }

@@ -24,7 +24,7 @@ void DialogVORKA::InitDialog()
     SetupWindow(nullptr);
     BindStandardControls(ui->spinBox_voltage, ui->radio_turn_on, ui->radio_turn_on_test, ui->lineEdit_current,
                          ui->lineEdit_power, ui->LedIndicator, ui->ErrLabel);
-    SetVoltageRange(24, 24, 24, 0);
+    SetUnitVoltages(QStringLiteral("BVORKA"), 24);
     ui->lineEdit_frequency->setText(QString::number(ui->dial_frequency->value()));
 }
 
