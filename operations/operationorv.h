@@ -201,7 +201,8 @@ public:
     // other modules' repeats and the BDM supply's only while that leaves room for two of the supply's
     // commands); a step that went through is not sent again in the same switch-off. With the supply
     // refusing every command, a window's close then ends within half of its bound; a supply that
-    // refuses three times in a row still gets its channels' 0 V and switch-off again at a Disconnect.
+    // refuses three times in a row still gets its channels' 0 V and switch-off again at a manual
+    // window's close. The main window's release keeps less of its bound for it (SetStopSwitchOffMs).
     static constexpr uint64_t kStopSwitchOffMs = 4000;
     // The switch-off's time after a stop for this connection: kStopSwitchOffMs unless its owner's stop
     // keeps less of its own bound for it (the main window's release, which waits a settle pause after

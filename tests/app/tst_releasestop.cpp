@@ -78,14 +78,25 @@ private:
     Released Release(End end, Fault fault, double scale);
 };
 
-void TestReleaseStop::releaseOnAFailingStand_data()
+namespace {
+
+// A row per end of the connection and fault.
+template <size_t N>
+void AddReleaseRows(const stopfaults::NamedFault (&faults)[N])
 {
     QTest::addColumn<int>("end");
     QTest::addColumn<int>("fault");
     for (const auto& end : kEnds) {
-        for (const auto& fault : stopfaults::kFaults)
+        for (const auto& fault : faults)
             QTest::addRow("%s, %s", end.name, fault.name) << int(end.end) << int(fault.fault);
     }
+}
+
+} // namespace
+
+void TestReleaseStop::releaseOnAFailingStand_data()
+{
+    AddReleaseRows(stopfaults::kFaults);
 }
 
 TestReleaseStop::Released TestReleaseStop::Release(End end, Fault fault, double scale)
@@ -148,12 +159,7 @@ void TestReleaseStop::releaseOnAFailingStand()
 
 void TestReleaseStop::releaseWithinItsBoundOnTheWallClock_data()
 {
-    QTest::addColumn<int>("end");
-    QTest::addColumn<int>("fault");
-    for (const auto& end : kEnds) {
-        for (const auto& fault : stopfaults::kReleaseFaults)
-            QTest::addRow("%s, %s", end.name, fault.name) << int(end.end) << int(fault.fault);
-    }
+    AddReleaseRows(stopfaults::kReleaseFaults);
 }
 
 // At the stand's real speed, as the technician's clock counts it: the whole release (the switch-off, the

@@ -51,17 +51,34 @@ enum class Act {
     CancelFromBoxNo,
 };
 
-// The window's selection: the named test alone, no option.
-void SelectOnly(const Unit& unit, QList<bool>* tests, QList<bool>* options)
+// The message box up now; null, with none handled any more, while none is.
+QMessageBox* BoxUp(QPointer<QWidget>* handled)
 {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr || !box->isVisible()) {
+        *handled = nullptr;
+        return nullptr;
+    }
+    return box;
+}
+
+// The unit alone on the bench, and its automatic test window shown, running the row's test alone (no
+// option); *window stays null when the unit has no such test.
+void OpenWindow(const Unit& unit, std::unique_ptr<AutoTestDialog>* window)
+{
+    QVERIFY(StandSim_LoadScenario(Scenario(unit.type, unit.family, unit.serial, unit.name, unit.extra).constData()) == 1);
     const std::unique_ptr<GenericAutotester> tester(
         CreateUnitAutotester(unit.name, QString::number(unit.serial), QString()));
     QVERIFY(tester != nullptr);
+    QList<bool> tests;
     for (const QString& name : tester->GetTestNames())
-        *tests << (name == QLatin1String(unit.test));
-    QVERIFY(tests->contains(true));
+        tests << (name == QLatin1String(unit.test));
+    QVERIFY(tests.contains(true));
+    QList<bool> options;
     for (int i = 0; i < tester->GetOptionNames().size(); ++i)
-        *options << false;
+        options << false;
+    *window = std::make_unique<AutoTestDialog>(unit.name, QString::number(unit.serial), QString(), "fw", tests, options);
+    (*window)->show();
 }
 
 } // namespace
@@ -98,13 +115,9 @@ void TestRunQuestions::questionTable()
     QFETCH(int, unit);
     QFETCH(int, act);
     const Unit& row = kUnits[unit];
-    QVERIFY(StandSim_LoadScenario(Scenario(row.type, row.family, row.serial, row.name, row.extra).constData()) == 1);
-    QList<bool> tests;
-    QList<bool> options;
-    SelectOnly(row, &tests, &options);
-    auto window = std::make_unique<AutoTestDialog>(row.name, QString::number(row.serial), QString(), "fw", tests,
-                                                   options);
-    window->show();
+    std::unique_ptr<AutoTestDialog> window;
+    OpenWindow(row, &window);
+    QVERIFY(window != nullptr);
 
     // The technician, at every box as it comes up (the window thread's own timer).
     QStringList seen;
@@ -113,11 +126,9 @@ void TestRunQuestions::questionTable()
     QPointer<QWidget> handled;
     QTimer technician;
     QObject::connect(&technician, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            handled = nullptr;
+        QMessageBox* const box = BoxUp(&handled);
+        if (box == nullptr)
             return;
-        }
         const bool again = box == handled;
         if (again && box->text() != QLatin1String(kCancelQuestion))
             return;
@@ -225,13 +236,9 @@ void TestRunQuestions::questionTable()
 void TestRunQuestions::runsQuestionWaitsForTheCancelQuestion()
 {
     const Unit& row = kUnits[2];
-    QVERIFY(StandSim_LoadScenario(Scenario(row.type, row.family, row.serial, row.name, row.extra).constData()) == 1);
-    QList<bool> tests;
-    QList<bool> options;
-    SelectOnly(row, &tests, &options);
-    auto window = std::make_unique<AutoTestDialog>(row.name, QString::number(row.serial), QString(), "fw", tests,
-                                                   options);
-    window->show();
+    std::unique_ptr<AutoTestDialog> window;
+    OpenWindow(row, &window);
+    QVERIFY(window != nullptr);
     GenericAutotester* const tester = window->Tester();
     QVERIFY(tester != nullptr);
 
@@ -251,11 +258,9 @@ void TestRunQuestions::runsQuestionWaitsForTheCancelQuestion()
     int callsAtQuestion = -1;
     QTimer technician;
     QObject::connect(&technician, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible()) {
-            handled = nullptr;
+        QMessageBox* const box = BoxUp(&handled);
+        if (box == nullptr)
             return;
-        }
         if (box->text() == QLatin1String(kCancelQuestion)) {
             if (box != handled) {
                 handled = box;
