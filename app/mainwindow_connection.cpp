@@ -36,6 +36,16 @@ constexpr uint32_t kStandUserChangeMs = 1000;
 constexpr int kBusyTickMs = 300;
 // How long a released stand thread may take to switch the unit off and end.
 constexpr qint64 kStandThreadStopMs = 10000;
+// A release (Disconnect, a launch's, the window's close) ends within this on the technician's clock at
+// the stand's real speed, whatever the stand refuses: the switch-off, the settle pause after it, and
+// what the release does besides (kReleaseOwnMs: the exchanges' own time, such as a module's late
+// answers, the thread's end and its log's close, and at the window's close the log's line of a supply
+// that may be on). The switch-off's repeats of what the stand refused take only what is left, so the
+// first try of every step stays whole and a refusal that remains is left to the next Disconnect.
+constexpr uint64_t kReleaseBoundMs = 5000;
+constexpr uint64_t kReleaseOwnMs = 1000;
+constexpr uint64_t kReleaseSwitchOffMs = kReleaseBoundMs - kStandUserChangeMs - kReleaseOwnMs;
+static_assert(kReleaseSwitchOffMs <= OperationORV::kStopSwitchOffMs, "a release keeps its switch-off within a stop's");
 // Neither connected nor off: a unit whose switch-off failed.
 const char kLeftOnPicture[] = ":/img/block_32.png";
 
@@ -183,9 +193,8 @@ void MainWindow::LogSupplyLeftOn()
             switchoffnotice::LogSwitchOffFailure(kept, line);
             return QString();
         }
-        // No connection of this window holds the event log any more: operations are made to write the line.
-        OperationORV logged;
-        switchoffnotice::LogSwitchOffFailure(&logged, line);
+        // No connection of this window holds the event log any more.
+        switchoffnotice::LogSwitchOffFailureAlone(line);
         return QString();
     });
 }
@@ -224,8 +233,10 @@ void MainWindow::ReleaseStandThread(const QString& doing)
     if (standThread == nullptr && forcedThread == nullptr && !supplyrecord::LeftOn())
         return;
     // The thread has no unit: for "ALL" it switches every supply path of the connection off.
-    if (standThread != nullptr)
+    if (standThread != nullptr) {
+        standThread->SetStopSwitchOffMs(kReleaseSwitchOffMs);
         SendStandCommand(standprotocol::TerminateAll());
+    }
     EndConnection(doing);
 }
 

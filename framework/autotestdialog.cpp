@@ -174,6 +174,8 @@ void AutoTestDialog::StartTest(const TesterFactory& factory)
         });
         connect(ui->ShowReportButton, &QPushButton::clicked, reportSaver, &ORV_report_saver::ShowReport);
         connect(reportSaver, &ORV_report_saver::ReportNotShown, this, &AutoTestDialog::AppendEventList);
+        // An operator box blocks the window's "Cancel test": the box's own takes the same way.
+        tester->SetCancelRoute([this] { reject(); });
         tester->ApplySelection(tests, options);
         running.start();
         runningClock.setInterval(1000);
@@ -256,6 +258,10 @@ void AutoTestDialog::ShowRunningTime()
 
 void AutoTestDialog::TestResultCheck()
 {
+    // Whether to cancel a run that has ended is no question any more: it goes, answered No, and the
+    // window stays with the run's end.
+    if (cancelQuestion != nullptr)
+        cancelQuestion->done(QMessageBox::No);
     if (reportSaver != nullptr)
         reportSaver->RunFinished();
     runningClock.stop();
@@ -341,12 +347,25 @@ bool AutoTestDialog::ConfirmClose()
 {
     if (finished && reportSaved)
         return true;
+    const bool cancelling = !finished;
     QMessageBox box(QMessageBox::Question, QString(),
-                    finished ? tr("The report is not saved. Do you really want to finish the test?")
-                             : tr("Do you really want to cancel the test?"),
+                    cancelling ? tr("Do you really want to cancel the test?")
+                               : tr("The report is not saved. Do you really want to finish the test?"),
                     QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    if (cancelling) {
+        cancelQuestion = &box;
+        // One question at a time: one the run puts meanwhile waits for this answer (Yes answers it no).
+        if (tester != nullptr)
+            tester->HoldQuestions(true);
+    }
+    const bool yes = box.exec() == QMessageBox::Yes;
+    if (cancelling) {
+        cancelQuestion = nullptr;
+        if (tester != nullptr)
+            tester->HoldQuestions(false);
+    }
+    return yes;
 }
 
 void AutoTestDialog::closeEvent(QCloseEvent* event)

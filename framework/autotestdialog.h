@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QList>
+#include <QMessageBox>
+#include <QPointer>
 #include <QString>
 #include <QTimer>
 
@@ -104,6 +106,8 @@ private:
     GenericAutotester* tester = nullptr;
     bool finished = false;
     bool reportSaved = false;
+    // The question whether to cancel the run, while it is up: the run's own end takes it away.
+    QPointer<QMessageBox> cancelQuestion;
     QElapsedTimer running;
     QTimer runningClock;
     // The event lines that count the search's and the identification's attempts while they are last.

@@ -465,8 +465,22 @@ bool GenericAutotester::Ask(int kind, const QString& text, QString* params)
     return question->result;
 }
 
+void GenericAutotester::HoldQuestions(bool held)
+{
+    questionsHeld = held;
+    if (held || !questionWaiting)
+        return;
+    questionWaiting = false;
+    QMetaObject::invokeMethod(this, "AnswerPendingQuestion", Qt::QueuedConnection);
+}
+
 void GenericAutotester::AnswerPendingQuestion()
 {
+    // One question at a time: the window's own waits for its answer.
+    if (questionsHeld) {
+        questionWaiting = true;
+        return;
+    }
     std::shared_ptr<Question> question;
     {
         std::lock_guard<std::mutex> lock(questionMutex);
@@ -526,12 +540,45 @@ void GenericAutotester::AnswerPendingQuestionsNo()
         dialog->done(QDialog::Rejected);
 }
 
+bool GenericAutotester::QuestionsClosed()
+{
+    std::lock_guard<std::mutex> lock(questionMutex);
+    return questionsClosed;
+}
+
+QAbstractButton* GenericAutotester::ExecOperatorBox(QMessageBox& box, QMessageBox::StandardButton escape)
+{
+    // The box is modal: the window's "Cancel test" cannot be reached while it is up, so the box offers
+    // its own. Escape answers as it did before the box had it.
+    QPushButton* cancelButton = box.addButton(tr("Cancel test"), QMessageBox::RejectRole);
+    cancelButton->setObjectName(QStringLiteral("buttonCancelTest"));
+    box.setEscapeButton(escape);
+    // Looked at per showing: the box keeps its last clicked button when it comes back.
+    bool cancelPressed = false;
+    connect(cancelButton, &QAbstractButton::clicked, &box, [&cancelPressed] { cancelPressed = true; });
+    openQuestion = &box;
+    for (;;) {
+        cancelPressed = false;
+        box.exec();
+        if (QuestionsClosed())
+            return nullptr;
+        if (!cancelPressed)
+            return box.clickedButton();
+        // The window asks whether to cancel, as at its own button; a stop answers this question.
+        if (cancelRoute)
+            cancelRoute();
+        else
+            RequestStop();
+        if (QuestionsClosed())
+            return nullptr;
+    }
+}
+
 void GenericAutotester::WaitUserResponseSlot(QString message)
 {
     platform::Beep();
     QMessageBox box(QMessageBox::Information, QString(), message, QMessageBox::Ok);
-    openQuestion = &box;
-    box.exec();
+    ExecOperatorBox(box, QMessageBox::Ok);
 }
 
 bool GenericAutotester::AskUserSlot(QString questiontext)
@@ -539,8 +586,8 @@ bool GenericAutotester::AskUserSlot(QString questiontext)
     platform::Beep();
     QMessageBox box(QMessageBox::Question, QString(), questiontext, QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::No);
-    openQuestion = &box;
-    return box.exec() == QMessageBox::Yes;
+    QAbstractButton* const answer = ExecOperatorBox(box, QMessageBox::No);
+    return answer != nullptr && answer == box.button(QMessageBox::Yes);
 }
 
 bool GenericAutotester::WaitKeysTestParamsSlot(QString& params)

@@ -9,12 +9,14 @@
 #include "platform/syncedthread.h"
 
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -109,6 +111,12 @@ public:
     // Asks a running tester to end: the cancel request, pending questions answered "no", the
     // connection search cut short. The run then switches the unit off on its way out.
     void RequestStop();
+    // The window's own cancel (its question, then the stop), which an operator box's "Cancel test"
+    // takes: the box blocks the window's button. Without one, that button stops the run at once.
+    void SetCancelRoute(std::function<void()> route) { cancelRoute = std::move(route); }
+    // While held, a question the run puts waits unshown (the window asks one of its own meanwhile);
+    // it is shown once released, unless the stop has answered it. Window thread.
+    void HoldQuestions(bool held);
     // Ends a running tester: RequestStop, then a wait of waitMs at most for the run's end (its
     // switch-off included). A run still going then is not ended: the wait goes on, painted on the
     // window thread, and StopOutlastsBound says so; only a run that has not ended lastResortMs later
@@ -340,6 +348,11 @@ private:
     void SwitchOffAfterForcedStop();
     void DeleteOperation();
     bool Ask(int kind, const QString& text, QString* params);
+    // Shows an operator box until one of its own buttons answers it; its "Cancel test" (added here)
+    // takes the window's cancel, and the box comes back when the technician keeps the test. The
+    // button that answered; null when the stop answered the question meanwhile.
+    QAbstractButton* ExecOperatorBox(QMessageBox& box, QMessageBox::StandardButton escape);
+    bool QuestionsClosed();
     void Answer(const std::shared_ptr<Question>& question);
     void AnswerPendingQuestionsNo();
     // The report signals' way to the writer: a piece waits behind the report lock, and the writer's
@@ -384,4 +397,9 @@ private:
     bool questionsClosed = false;
     // The question box or dialog on screen, closed by Stop (window thread only).
     QPointer<QWidget> openQuestion;
+    // Window thread only: the route of an operator box's "Cancel test" (SetCancelRoute), and a
+    // question that came while questions were held (HoldQuestions).
+    std::function<void()> cancelRoute;
+    bool questionsHeld = false;
+    bool questionWaiting = false;
 };

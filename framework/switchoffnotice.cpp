@@ -48,6 +48,23 @@ void LogSwitchOffFailure(OperationORV* operation, const QString& text, const std
         EndLogPainted(operation->logSaver, [operation] { operation->GiveUpLog(); }, sayWaiting);
 }
 
+void LogSwitchOffFailureAlone(const QString& text, const std::function<void()>& sayWaiting)
+{
+    qWarning().noquote() << text;
+    ORV_log_saver log;
+    if (!log.OpenLogs())
+        return;
+    log.start(QThread::InheritPriority);
+    log.append_message(text);
+    EndLogPainted(
+        log,
+        [&log] {
+            log.LogStop();
+            log.wait();
+        },
+        sayWaiting);
+}
+
 LogWaitWords::LogWaitWords(std::function<bool()> waiting, std::function<void(bool)> sayWaiting,
                            std::function<void(const QString&)> sayHeld)
     : waiting(std::move(waiting))

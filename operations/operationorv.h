@@ -205,8 +205,13 @@ public:
     // other modules' repeats and the BDM supply's only while that leaves room for two of the supply's
     // commands); a step that went through is not sent again in the same switch-off. With the supply
     // refusing every command, a window's close then ends within half of its bound; a supply that
-    // refuses three times in a row still gets its channels' 0 V and switch-off again at a Disconnect.
+    // refuses three times in a row still gets its channels' 0 V and switch-off again at a manual
+    // window's close. The main window's release keeps less of its bound for it (SetStopSwitchOffMs).
     static constexpr uint64_t kStopSwitchOffMs = 4000;
+    // The switch-off's time after a stop for this connection: kStopSwitchOffMs unless its owner's stop
+    // keeps less of its own bound for it (the main window's release, which waits a settle pause after
+    // the switch-off within the same bound). Any thread.
+    void SetStopSwitchOffMs(uint64_t ms) { stopSwitchOffMs = ms; }
     // Set from another thread once the connection's owner is going (a window's close, before it puts
     // back what it changed in the unit): from then on every wait for the unit (HandlerWait) ends at once,
     // the one running included, and its routine goes on, as under the stop; the commands still
@@ -275,8 +280,10 @@ private:
     // this switch-off, tried again after a failure only while RepeatFits(kOtherRepeatReserveMs). True
     // when it was sent.
     bool SwitchOffStep(SwitchOffStepBit step, FirstStandError& first, const std::function<void()>& command);
-    // Whether a repeat begun now ends, with reserveMs after it, within kStopSwitchOffMs of the stop.
+    // Whether a repeat begun now ends, with reserveMs after it, within the switch-off's time after the
+    // stop (stopSwitchOffMs).
     bool RepeatFits(uint64_t reserveMs) const;
+    std::atomic<uint64_t> stopSwitchOffMs{kStopSwitchOffMs};
     // Room that a repeat of another module's step or of the BDM supply's switch-off leaves for two of
     // the supply's commands (the channels' 0 V and switch-off).
     static constexpr uint64_t kOtherRepeatReserveMs = 2 * T_M2_PowerSupply::kCommandPauseMs;

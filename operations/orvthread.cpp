@@ -252,6 +252,7 @@ void ORVThread::ProcessCommand(const QString& text)
     case CommandKind::Terminate:
         stopRequested = true;
         powerInfoOn = false;
+        Operation().SetStopSwitchOffMs(stopSwitchOffMs.load());
         if (!unitName.isEmpty()) {
             qDebug() << "Manual test special ORV_THREAD termiante requested";
             // 0 V and the clear routine, each tried whatever the other did, then every channel

@@ -33,6 +33,9 @@ public:
     // Its owner is going: every wait for the unit ends at once from now on (OperationORV::EndUnitWaits),
     // in operations made later too; the commands still waiting are done. Any thread; never waits.
     void EndUnitWaits();
+    // The switch-off's time after the stop (OperationORV::SetStopSwitchOffMs) for the stop that follows;
+    // set before the stop is sent. Any thread.
+    void SetStopSwitchOffMs(uint64_t ms) { stopSwitchOffMs = ms; }
 
     static constexpr uint32_t kPassMs = 100;
     // The stop of the loop's own wait between passes: a type of its own, so that a watch of the stand
@@ -117,6 +120,7 @@ private:
     std::atomic<bool> stopAsked{false};
     // The same for the end of the unit's waits (EndUnitWaits).
     std::atomic<bool> unitWaitsEnd{false};
+    std::atomic<uint64_t> stopSwitchOffMs{OperationORV::kStopSwitchOffMs};
     int powerCountdown = 20;
     int valuesCountdown = 10;
     QString unitName;

@@ -67,7 +67,7 @@ bool OperationORV::RepeatFits(uint64_t reserveMs) const
     if (switchOffRun == nullptr || !switchOffRun->SeesStop(*this))
         return true;
     const uint64_t spentMs = StandClock::ThreadWaitedMs() - switchOffRun->stopSeenAtMs;
-    return spentMs + T_M2_PowerSupply::kCommandPauseMs + reserveMs <= kStopSwitchOffMs;
+    return spentMs + T_M2_PowerSupply::kCommandPauseMs + reserveMs <= stopSwitchOffMs.load();
 }
 
 bool OperationORV::SwitchOffStep(SwitchOffStepBit step, FirstStandError& first, const std::function<void()>& command)
