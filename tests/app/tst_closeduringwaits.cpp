@@ -15,6 +15,7 @@
 #include "stand/supplyrecord.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
+#include "tests/support/xdisplay.h"
 
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -54,9 +55,15 @@ void RefuseEverySupplyCommand()
     StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1);
 }
 
-// The close of the row's kind, as the window system or a session's end sends it.
+// The close of the row's kind, as the window system or a session's end sends it. On an X display
+// (tests/support/xdisplay.h) both of the window system's are the window manager's close, which the X
+// server hands to the program as it comes.
 void SendClose(QWidget* window, Kind kind)
 {
+    if (kind != Kind::Queued && testsupport::OnXDisplay()) {
+        testsupport::SendWindowManagerClose(window);
+        return;
+    }
     switch (kind) {
     case Kind::TitleBar:
         QWindowSystemInterface::handleCloseEvent(window->windowHandle());
@@ -174,6 +181,10 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands_data()
     int group = 0;
     for (const auto& moment : moments) {
         for (const auto& kind : kinds) {
+            // On an X display the window manager's close is the desktop's request; a queued close
+            // does not come from the window system.
+            if (testsupport::OnXDisplay() && kind.kind != Kind::Desktop)
+                continue;
             for (const auto& supply : supplies) {
                 if (!testsupport::InThisShard(group++))
                     continue;
@@ -554,6 +565,8 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing_data(
     int group = 0;
     for (const auto& launched : windows) {
         for (const Kind kind : {Kind::TitleBar, Kind::Desktop}) {
+            if (testsupport::OnXDisplay() && kind != Kind::Desktop)
+                continue;
             for (const bool refused : {false, true}) {
                 if (refused && !launched.switchesOff)
                     continue;
