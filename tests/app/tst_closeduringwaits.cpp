@@ -437,14 +437,16 @@ void TestCloseDuringWaits::aCloseDuringALaunchsReleaseOpensNoWindow_data()
 }
 
 // A close that comes while a launch ends the connection (or pauses it, for a loader) is carried out
-// instead of the launch: no window opens for a program that is closing.
+// instead of the launch: no window opens for a program that is closing. On an X display it is the
+// window manager's, which the server hands over while the launch waits.
 void TestCloseDuringWaits::aCloseDuringALaunchsReleaseOpensNoWindow()
 {
     QFETCH(QString, launch);
     window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     Connect();
     ModalWatch watch;
-    QMetaObject::invokeMethod(window.get(), "close", Qt::QueuedConnection);
+    SendClose(window.get(), testsupport::OnXDisplay() ? Kind::Desktop : Kind::Queued);
     Launch(qPrintable(launch));
     QVERIFY2(watch.windows.isEmpty(), qPrintable(watch.windows.join(' ')));
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);

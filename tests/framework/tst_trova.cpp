@@ -11,11 +11,13 @@
 #include "tests/support/russiantexts.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/closewindow.h"
+#include "tests/support/xdisplay.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <qpa/qwindowsysteminterface.h>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QTextLayout>
 #include <QListWidget>
 #include <QProgressBar>
@@ -146,6 +148,7 @@ private slots:
     void nothingSelectedIsNoPass();
     void standErrorDuringConnection();
     void wordReport();
+    void aCloseDuringTheSaveWaitsForIt_data();
     void aCloseDuringTheSaveWaitsForIt();
     void saveFailureKeepsReportUnsaved_data();
     void saveFailureKeepsReportUnsaved();
@@ -422,10 +425,19 @@ void TestTrova::wordReport()
     QCOMPARE(window.Close(), QString());
 }
 
-// The desktop's close while the word processor makes the report (the save waits painted for it): held
-// until the report is saved, then the window goes without a question; the close is taken once.
+void TestTrova::aCloseDuringTheSaveWaitsForIt_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("the window manager's close") << false;
+    QTest::newRow("Escape") << true;
+}
+
+// The window manager's close or Escape while the word processor makes the report (the save waits
+// painted for it): taken at once, held until the report is saved, then the window goes without a
+// question; the close is taken once. On an X display as its window manager and server send them.
 void TestTrova::aCloseDuringTheSaveWaitsForIt()
 {
+    QFETCH(bool, escape);
     QVERIFY(QDir().mkpath("bin"));
     QFile program("bin/soffice");
     QVERIFY(program.open(QIODevice::WriteOnly));
@@ -451,21 +463,28 @@ void TestTrova::aCloseDuringTheSaveWaitsForIt()
     QObject::connect(&desktop, &QTimer::timeout, [&] {
         if (!sent && sinceSave.isValid() && sinceSave.elapsed() > 200) {
             sent = true;
-            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                window.dialog->windowHandle());
+            if (escape)
+                testsupport::SendEscape(window.dialog.get());
+            else
+                testsupport::SendWindowManagerClose(window.dialog.get());
         }
     });
+    // The window system's close, or Escape, as it reaches the window.
     struct CloseCount : QObject {
         int& count;
-        explicit CloseCount(int& count) : count(count) {}
-        bool eventFilter(QObject*, QEvent* event) override
+        QWindow* const window;
+        CloseCount(int& count, QWindow* window) : count(count), window(window) {}
+        bool eventFilter(QObject* receiver, QEvent* event) override
         {
-            if (event->type() == QEvent::Close && event->spontaneous())
+            const bool close = event->type() == QEvent::Close && event->spontaneous();
+            const bool escape =
+                event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+            if ((close || escape) && receiver == window)
                 ++count;
             return false;
         }
-    } counter(closeEvents);
-    window.dialog->installEventFilter(&counter);
+    } counter(closeEvents, window.dialog->windowHandle());
+    qApp->installEventFilter(&counter);
     auto question = AnswerMessageBox(QMessageBox::No);
     const auto noMoreAnswers = qScopeGuard([&question] { question->cancelled = true; });
     desktop.start();
@@ -658,5 +677,5 @@ void TestTrova::longLinesAreShownWhole()
     window.Close();
 }
 
-QTEST_MAIN(TestTrova)
+ORV_X_TEST_MAIN(TestTrova)
 #include "tst_trova.moc"
