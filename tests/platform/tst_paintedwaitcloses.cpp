@@ -300,6 +300,8 @@ void TestPaintedWaitCloses::aBoxOpenedInsideAWaitTakesItsInput()
             if (QTest::qWaitForWindowActive(&box))
                 testsupport::SendClick(box.button(QMessageBox::Ok));
         });
+        // A box whose click was refused is ended without an answer, so that the row ends (and fails).
+        QTimer::singleShot(kWaitMs, &box, &QMessageBox::reject);
         answer = box.exec();
         boxOver = true;
     });
