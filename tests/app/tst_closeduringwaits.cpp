@@ -144,6 +144,7 @@ private slots:
     void aCloseDuringAWaitIsNeverLostAndTheAnswerStands_data();
     void aCloseDuringAWaitIsNeverLostAndTheAnswerStands();
     void aDesktopCloseDuringAPromptComesAfterIt();
+    void aClickDuringDisconnectsWaitIsRefused();
     void aCloseDuringALaunchsReleaseOpensNoWindow_data();
     void aCloseDuringALaunchsReleaseOpensNoWindow();
     void aDesktopCloseReachesTheLaunchedWindow_data();
@@ -423,6 +424,42 @@ void TestCloseDuringWaits::aDesktopCloseDuringAPromptComesAfterIt()
     QVERIFY(prompted);
     QVERIFY(visibleWhilePrompted);
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
+}
+
+// The technician clicks a launch (the automatic test's button, enabled) while Disconnect's switch-off
+// waits for a late supply reading: the window takes no input while it waits, during the wait or after
+// it, so no launch begins inside the release nor once it is over. On an X display through the X server.
+void TestCloseDuringWaits::aClickDuringDisconnectsWaitIsRefused()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    Connect();
+    StandSim_InjectFault(kSupply, kReadCurrents, StandSimFaultDelay, testsupport::StandDelayLasting(2500), 1);
+    QVERIFY(QTest::qWaitFor([] { return StandSim_FaultHits() >= 1; }, 20000));
+    ModalWatch watch;
+    QPushButton* const launch = Button("AutotestButton");
+    bool clicked = false;
+    bool enabledAtTheClick = false;
+    QTimer technician;
+    technician.setInterval(5);
+    QObject::connect(&technician, &QTimer::timeout, [&] {
+        if (clicked || StatusText() != QLatin1String(kSwitchingOff))
+            return;
+        clicked = true;
+        enabledAtTheClick = launch->isEnabled() && launch->isVisible();
+        testsupport::SendClick(launch);
+    });
+    technician.start();
+    Button("DisconnectButton")->click();
+    technician.stop();
+    QTest::qWait(500);
+    QVERIFY(clicked);
+    QVERIFY2(enabledAtTheClick, "the launch's button was not there to be clicked");
+    QVERIFY2(watch.windows.isEmpty(), qPrintable(watch.windows.join(' ')));
+    QVERIFY2(watch.boxes.isEmpty(), qPrintable(watch.boxes.join(" / ")));
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 void TestCloseDuringWaits::aCloseDuringALaunchsReleaseOpensNoWindow_data()
