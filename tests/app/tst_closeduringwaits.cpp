@@ -5,7 +5,8 @@
 // queue until an event loop takes user input, when a modal window may block the main window), and
 // queued as the end of a session sends it. Each row says whether the window is kept or closed, how
 // often the exit asked, whether its answer stood, whether the window went before the switch-off was
-// over, and what the supply holds at the end.
+// over, and what the supply holds at the end. The tables run once more on an X display of their own
+// (tests/support/xdisplay.h), where the window system's close is the window manager's.
 
 #include "tests/app/modalwatch.h"
 #include "tests/app/stuckconnection.h"

@@ -16,8 +16,6 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QKeyEvent>
-#include <QWindow>
 #include <QTextLayout>
 #include <QListWidget>
 #include <QProgressBar>
@@ -455,7 +453,6 @@ void TestTrova::aCloseDuringTheSaveWaitsForIt()
     window.dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.dialog.get()));
     QVERIFY(window.WaitFinished());
-    int closeEvents = 0;
     bool sent = false;
     QElapsedTimer sinceSave;
     QTimer desktop;
@@ -469,22 +466,7 @@ void TestTrova::aCloseDuringTheSaveWaitsForIt()
                 testsupport::SendWindowManagerClose(window.dialog.get());
         }
     });
-    // The window system's close, or Escape, as it reaches the window.
-    struct CloseCount : QObject {
-        int& count;
-        QWindow* const window;
-        CloseCount(int& count, QWindow* window) : count(count), window(window) {}
-        bool eventFilter(QObject* receiver, QEvent* event) override
-        {
-            const bool close = event->type() == QEvent::Close && event->spontaneous();
-            const bool escape =
-                event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
-            if ((close || escape) && receiver == window)
-                ++count;
-            return false;
-        }
-    } counter(closeEvents, window.dialog->windowHandle());
-    qApp->installEventFilter(&counter);
+    const testsupport::WindowSystemCloses closeEvents(window.dialog.get());
     auto question = AnswerMessageBox(QMessageBox::No);
     const auto noMoreAnswers = qScopeGuard([&question] { question->cancelled = true; });
     desktop.start();
@@ -492,7 +474,7 @@ void TestTrova::aCloseDuringTheSaveWaitsForIt()
     window.Button("SaveReportButton")->click();
     // Taken during the save, not after it.
     QVERIFY(sent);
-    QCOMPARE(closeEvents, 1);
+    QCOMPARE(closeEvents.count, 1);
     QVERIFY(window.dialog->isVisible());
     // The held close comes once the save is over.
     QVERIFY(QTest::qWaitFor([&window] { return !window.dialog->isVisible(); }, 10000));
@@ -501,7 +483,7 @@ void TestTrova::aCloseDuringTheSaveWaitsForIt()
     QCOMPARE(question->text, QString());
     QCOMPARE(window.Lines().mid(7), (QStringList{"Saving report...", "Report saved.",
                                                  SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.doc")}));
-    QCOMPARE(closeEvents, 1);
+    QCOMPARE(closeEvents.count, 1);
 }
 
 void TestTrova::saveFailureKeepsReportUnsaved_data()

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -45,33 +44,6 @@ void SendClose(QWidget* window, Kind kind)
         testsupport::SendEscape(window);
 }
 
-// Whether a close or Escape of the window system has reached the window (on the X display it comes
-// through the server, so Qt's queue alone does not tell that it was taken).
-class Arrivals : public QObject
-{
-public:
-    explicit Arrivals(QWidget* window)
-        : window(window)
-    {
-        qApp->installEventFilter(this);
-    }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject* receiver, QEvent* event) override
-    {
-        const bool close = event->type() == QEvent::Close;
-        const bool escape =
-            event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
-        if ((close || escape) && receiver == window->windowHandle())
-            ++count;
-        return false;
-    }
-
-private:
-    QWidget* const window;
-};
-
 int Queued()
 {
     return QWindowSystemInterfacePrivate::windowSystemEventsQueued();
@@ -93,7 +65,7 @@ bool EndWaiting(Counts& counts, QWidget* window, Kind kind, qint64& takenAfterMs
 {
     ++counts.endWaits;
     counts.endWaitsAtOnce = std::max(counts.endWaitsAtOnce, ++counts.endWaitsRunning);
-    const Arrivals arrivals(window);
+    const testsupport::WindowSystemCloses arrivals(window);
     SendClose(window, kind);
     QElapsedTimer since;
     since.start();
@@ -263,7 +235,7 @@ void TestPaintedWaitCloses::theTechniciansInputToTheWaitingWindowIsRefused()
     QFETCH(bool, escape);
     PlainWindow plain;
     QVERIFY(ShowActive(&plain));
-    const Arrivals arrivals(&plain);
+    const testsupport::WindowSystemCloses arrivals(&plain);
     {
         const platform::CloseRule::Hold hold(plain.rule);
         if (escape)

@@ -6,15 +6,16 @@
 // events of the X server (XTest). On any other platform they go into Qt's window-system queue, as the
 // offscreen rows have always sent them.
 
+#include <QApplication>
 #include <QByteArray>
+#include <QKeyEvent>
+#include <QObject>
 #include <QPoint>
 #include <QString>
 #include <QTest>
+#include <QWidget>
 
 #include <sys/types.h>
-
-class QObject;
-class QWidget;
 
 namespace testsupport {
 
@@ -51,6 +52,34 @@ void SendWindowManagerClose(QWidget* window);
 void SendEscape(QWidget* window);
 // A click of the left button at the centre of target, whose window the pointer is moved over.
 void SendClick(QWidget* target);
+
+// Counts the window system's closes and Escape presses as they reach a window, from then on (on the X
+// display they come through the server, so Qt's own queue does not tell whether one was taken). What
+// a painted wait refuses is not counted.
+class WindowSystemCloses : public QObject
+{
+public:
+    explicit WindowSystemCloses(QWidget* window)
+        : window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        const bool close = event->type() == QEvent::Close && event->spontaneous();
+        const bool escape =
+            event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        if ((close || escape) && receiver == window->windowHandle())
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* const window;
+};
 
 } // namespace testsupport
 
