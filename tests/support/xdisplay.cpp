@@ -1,6 +1,7 @@
 #include "tests/support/xdisplay.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QObject>
 #include <QWidget>
@@ -157,9 +158,9 @@ XDisplayRun::XDisplayRun()
     bool numbered = false;
     const int display = number.trimmed().toInt(&numbered);
     if (!number.endsWith('\n') || !numbered) {
-        error = QStringLiteral("X display: Xvfb did not start (is it installed? scripts/deps installs it); its "
-                               "output is in %1")
-                    .arg(QString::fromLocal8Bit(log));
+        error = QStringLiteral("X display: Xvfb did not start (is it installed? scripts/deps installs it)");
+        if (QFileInfo(QString::fromLocal8Bit(log)).size() > 0)
+            error += QStringLiteral("; its output is in %1").arg(QString::fromLocal8Bit(log));
         return;
     }
     qputenv("DISPLAY", ":" + QByteArray::number(display));
@@ -174,7 +175,8 @@ XDisplayRun::~XDisplayRun()
         kill(server, SIGTERM);
         waitpid(server, nullptr, 0);
     }
-    if (!runtimeDir.isEmpty() && error.isEmpty())
+    // A server that said why it did not start keeps its output for the reader of the failure.
+    if (!runtimeDir.isEmpty() && (error.isEmpty() || QFileInfo(QString::fromLocal8Bit(runtimeDir + "/xvfb.log")).size() == 0))
         QDir(QString::fromLocal8Bit(runtimeDir)).removeRecursively();
 }
 
