@@ -19,6 +19,7 @@
 #include "tests/support/xdisplay.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -45,7 +46,8 @@ const char kCancelJob[] = "Process is not completed !";
 // The gateway, through which a CAN job talks to the unit.
 constexpr int kGateway = 1;
 
-enum class Kind { TitleBar, Desktop, Queued };
+// Escape: a row of the launched windows' ends whose closes are the desktop's but for the last, Escape.
+enum class Kind { TitleBar, Desktop, Queued, Escape };
 enum class Moment { ExitSwitchOff, ManualBox, LoaderPause, CanJob, DisconnectWait };
 // What the supply does from the close on: it refuses (the exit asks, and the technician answers), or
 // it answers again (the exit switches the unit off and asks nothing).
@@ -61,7 +63,7 @@ void RefuseEverySupplyCommand()
 // server hands to the program as it comes.
 void SendClose(QWidget* window, Kind kind)
 {
-    if (kind != Kind::Queued && testsupport::OnXDisplay()) {
+    if ((kind == Kind::TitleBar || kind == Kind::Desktop) && testsupport::OnXDisplay()) {
         testsupport::SendWindowManagerClose(window);
         return;
     }
@@ -76,6 +78,9 @@ void SendClose(QWidget* window, Kind kind)
     case Kind::Queued:
         QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
         break;
+    case Kind::Escape:
+        testsupport::SendEscape(window);
+        break;
     }
 }
 
@@ -88,11 +93,17 @@ QAbstractButton* ButtonText(QWidget* box, const QString& text)
     return nullptr;
 }
 
-// When the window's close events came (spontaneous ones: the window system's), in real ms since start.
+// When the window's close events came (spontaneous ones: the window system's), and Escape presses to
+// its window (what a wait refuses never comes), in real ms since start.
 class CloseEventTimes : public QObject
 {
 public:
-    explicit CloseEventTimes(QWidget* window) { window->installEventFilter(this); clock.start(); }
+    explicit CloseEventTimes(QWidget* window)
+        : window(window)
+    {
+        qApp->installEventFilter(this);
+        clock.start();
+    }
     QList<qint64> times;
     // Whether the window was still shown at each.
     QList<bool> shown;
@@ -111,12 +122,18 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close && event->spontaneous()) {
+        const bool close = event->type() == QEvent::Close && event->spontaneous() && watched == window;
+        const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+                            && !window.isNull() && watched == window->windowHandle();
+        if (close || escape) {
             times << clock.elapsed();
-            shown << static_cast<QWidget*>(watched)->isVisible();
+            shown << window->isVisible();
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    const QPointer<QWidget> window;
 };
 
 // A close of the window system left in its queue during a painted wait reaches the window within this
@@ -594,27 +611,34 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing_data(
         // Whether its end switches a supply off (else the row's wait is its own: a job, its stand
         // operations' end).
         bool switchesOff;
+        // Whether its end waits painted (the others' end runs before a second close could come).
+        bool waits;
     } windows[] = {
-        {"Ручной режим", "pushButton_manual", "", true},
-        {"automatic test", "AutotestButton", "AutoTestDialog", true},
-        {"BDM loader", "actionBDMLoader", "DialogBDM", true},
-        {"CAN loader's job", "actionCANLoader", "DialogCAN", false},
-        {"self test", "actionORV_self_test", "SelfTestDialog", false},
-        {"module info", "actionORV_module_info", "ORVInfoDialog", false},
+        {"Ручной режим", "pushButton_manual", "", true, true},
+        {"automatic test", "AutotestButton", "AutoTestDialog", true, true},
+        {"BDM loader", "actionBDMLoader", "DialogBDM", true, true},
+        {"CAN loader's job", "actionCANLoader", "DialogCAN", false, true},
+        {"self test", "actionORV_self_test", "SelfTestDialog", false, false},
+        {"module info", "actionORV_module_info", "ORVInfoDialog", false, false},
     };
     int group = 0;
     for (const auto& launched : windows) {
-        for (const Kind kind : {Kind::TitleBar, Kind::Desktop}) {
-            if (testsupport::OnXDisplay() && kind != Kind::Desktop)
+        for (const Kind kind : {Kind::TitleBar, Kind::Desktop, Kind::Escape}) {
+            if (testsupport::OnXDisplay() && kind == Kind::TitleBar)
                 continue;
             for (const bool refused : {false, true}) {
                 if (refused && !launched.switchesOff)
+                    continue;
+                // Escape comes during the end's wait, which a refused switch-off's box takes the place of.
+                if (kind == Kind::Escape && (refused || !launched.waits))
                     continue;
                 if (!testsupport::InThisShard(group++))
                     continue;
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
                                              .arg(QString::fromUtf8(launched.name),
-                                                  kind == Kind::TitleBar ? "title bar" : "desktop request",
+                                                  kind == Kind::TitleBar  ? "title bar"
+                                                  : kind == Kind::Desktop ? "desktop request"
+                                                                          : "Escape in its end's wait",
                                                   refused ? "its switch-off refused" : "during its wait")))
                     << QString::fromLatin1(launched.launch) << QString::fromLatin1(launched.launched) << int(kind)
                     << refused;
@@ -648,10 +672,12 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
     QPointer<QWidget> opened;
     bool firstSent = false;
     bool secondSent = false;
-    // A third close, the desktop's, once the end waits painted (its question answered): it reaches the
-    // window at once, while the window is still shown.
+    // A third close, the desktop's or Escape, once the end waits painted (its question answered): it
+    // reaches the window at once, while the window is still shown. The Escape rows' closes before it are
+    // the desktop's.
     const bool asksFirst = run || canJob;
-    const bool thirdRow = Kind(kind) == Kind::Desktop && !refused && !noWait;
+    const bool thirdRow = (Kind(kind) == Kind::Desktop || Kind(kind) == Kind::Escape) && !refused && !noWait;
+    const Kind before = Kind(kind) == Kind::Escape ? Kind::Desktop : Kind(kind);
     bool thirdSent = false;
     qint64 thirdAt = -1;
     std::unique_ptr<CloseEventTimes> closeEvents;
@@ -667,7 +693,7 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
         if (secondSent || opened == nullptr)
             return;
         secondSent = true;
-        SendClose(opened, Kind(kind));
+        SendClose(opened, before);
     };
     QTimer technician;
     technician.setInterval(5);
@@ -754,7 +780,7 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
             && sinceFirst.elapsed() > 100) {
             thirdSent = true;
             thirdAt = closeEvents->clock.elapsed();
-            SendClose(opened, Kind::Desktop);
+            SendClose(opened, Kind(kind) == Kind::Escape ? Kind::Escape : Kind::Desktop);
         }
     });
     technician.start();
@@ -772,7 +798,7 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
         QVERIFY2(thirdSent, "the end's wait never came");
         const qint64 takenAfter = closeEvents->TakenAfter(thirdAt);
         QVERIFY2(takenAfter >= 0 && takenAfter < kTakenAtOnceMs / 2,
-                 qPrintable(QStringLiteral("the desktop's close during the end's wait reached the window %1 ms after it "
+                 qPrintable(QStringLiteral("the last close during the end's wait reached the window %1 ms after it "
                                            "was sent (-1: only once the window had gone)")
                                 .arg(takenAfter)));
     }
