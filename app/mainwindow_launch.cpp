@@ -64,7 +64,7 @@ bool MainWindow::RunManualWindow(uint deviceNumber, uint serial, uint nodeId, co
     // Making the window starts its stand thread and connects the unit: say so while it takes.
     ui->statusBar->showMessage(tr("Opening the manual test window of %1...").arg(unitName));
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    windowthread::HandleWaitingEvents();
     std::unique_ptr<StandartInfoDialog> dialog(CreateUnitDialog(unitName, deviceNumber, serial, nodeId, this));
     QApplication::restoreOverrideCursor();
     ui->statusBar->clearMessage();
@@ -380,7 +380,7 @@ void MainWindow::ActivateInfoDialog()
     setCursor(Qt::WaitCursor);
     ui->statusBar->showMessage(tr("Reading the stand's modules..."));
     // Once, so that the wait cursor and the message show before the stand is read.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    windowthread::HandleWaitingEvents();
     auto* dialog = new ORVInfoDialog(this);
     ui->statusBar->clearMessage();
     unsetCursor();

@@ -299,8 +299,8 @@ void AutoTestDialog::SaveReport()
     ui->ShowReportButton->setEnabled(false);
     finished = false;
     repaint();
-    // Shows the line and the disabled buttons; the technician's input waits for the save.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Shows the line and the disabled buttons; the technician's input is refused until the save is over.
+    windowthread::HandleWaitingEvents();
 
     // Making a Word document can take a while.
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +21,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QTimer>
 
 #include <algorithm>
 #include <climits>
@@ -622,30 +620,12 @@ void LoaderWindow::WaitForActiveJob()
 
 bool LoaderWindow::WaitForActiveJob(unsigned long waitMs)
 {
-    // Events are handled meanwhile; the thread sleeps between them. The worker's end quits at once;
-    // the check every 50 ms covers an end that came before the connection.
-    QEventLoop loop;
-    QTimer limit;
-    limit.setSingleShot(true);
-    connect(&limit, &QTimer::timeout, &loop, &QEventLoop::quit);
-    QTimer check;
-    connect(&check, &QTimer::timeout, &loop, [this, &loop] {
-        if (!JobRunning())
-            loop.quit();
-    });
-    connect(activeWorker.data(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-    if (!JobRunning())
-        return true;
-    limit.start(int(std::min<unsigned long>(waitMs, INT_MAX)));
-    check.start(50);
-    loop.exec();
-    // The worker's end comes from within Qt's finishing code, which may still be running when the
-    // loop sees it: the job counts as ended only once that is over, so the rest of it is waited for
-    // (it is short: run() has returned). Without it, a busy machine's job that had stopped was told
-    // as one that did not stop.
-    if (limit.isActive() && !activeWorker.isNull())
-        activeWorker->WaitOutFinishing();
-    return limit.isActive();
+    // Painted: what the job says meanwhile is shown, the technician's input refused, and a close of the
+    // window system taken at once (the window's end runs, so it changes nothing). The job counts as ended
+    // once Qt's finishing code is over too (SyncedThread::isFinished): a busy machine's job that had
+    // stopped was told as one that did not stop when its end signal was taken for it.
+    return windowthread::WaitPainted([this] { return !JobRunning(); },
+                                     QDeadlineTimer(qint64(std::min<unsigned long>(waitMs, INT_MAX))));
 }
 
 bool LoaderWindow::End()

@@ -5,19 +5,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
-// The window system's queue that a wait without user input leaves standing is Qt's own.
-#include <QtGui/private/qguiapplication_p.h>
-#include <qpa/qwindowsysteminterface_p.h>
-
 #include <atomic>
 #include <thread>
-#include <vector>
 
 namespace windowthread {
 
@@ -34,14 +30,15 @@ bool OnEventLoopThread()
     return application != nullptr && QThread::currentThread() == application->thread();
 }
 
-// Whether a key event of the window system goes to a dialog's window, where Escape is its close.
-bool GoesToDialog(QWindow* window)
+// Whether an event to receiver goes to a dialog's window (a dialog, one of its widgets, or the
+// window system's window of one), where Escape is its close.
+bool GoesToDialog(QObject* receiver)
 {
-    // One without a window goes to the window that has the focus, as Qt hands it.
-    if (window == nullptr)
-        window = QGuiApplication::focusWindow();
-    if (window == nullptr)
+    if (receiver->isWidgetType())
+        return qobject_cast<QDialog*>(static_cast<QWidget*>(receiver)->window()) != nullptr;
+    if (!receiver->isWindowType())
         return false;
+    const QWindow* window = static_cast<QWindow*>(receiver);
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->windowHandle() == window)
             return qobject_cast<QDialog*>(widget) != nullptr;
@@ -49,51 +46,98 @@ bool GoesToDialog(QWindow* window)
     return false;
 }
 
+// The events a technician makes with the mouse, the keyboard, a touch screen or a pen, and what Qt
+// makes of them (a shortcut, a context menu, a drop).
+bool IsUserInput(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::NonClientAreaMouseMove:
+    case QEvent::Wheel:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::InputMethod:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Refuses the technician's input while the window thread's innermost event loop is the one of the wait
+// that made it: Qt's platforms are told to take every event, since the X display's keeps the window
+// manager's close (WM_DELETE_WINDOW) and every key among the user input it holds back, where no look of
+// the wait reaches them. A close passes to the window's close rule, and so does Escape to a dialog (its
+// close); a loop begun inside the wait (a box's) is the box's and takes its input.
+class InputRefusal : public QObject
+{
+public:
+    // level: the window thread's count of running event loops while the wait's own is the innermost.
+    explicit InputRefusal(int level)
+        : level(level)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    ~InputRefusal() override { QCoreApplication::instance()->removeEventFilter(this); }
+    InputRefusal(const InputRefusal&) = delete;
+    InputRefusal& operator=(const InputRefusal&) = delete;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (!IsUserInput(event->type()) || QThread::currentThread()->loopLevel() != level)
+            return false;
+        const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
+                         || event->type() == QEvent::ShortcutOverride;
+        if (key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && GoesToDialog(receiver))
+            return false;
+        return true;
+    }
+
+private:
+    const int level;
+};
+
 } // namespace
 
-void TakeWindowSystemCloses()
+void HandleWaitingEvents()
 {
-    using Queue = QWindowSystemInterfacePrivate;
-    if (!OnEventLoopThread() || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
+    if (!OnEventLoopThread())
         return;
-    if (Queue::windowSystemEventsQueued() == 0)
-        return;
-    // The whole queue is taken out at once and what stays is put back in front, in its order: events
-    // the window system adds meanwhile come after it, as they would have.
-    std::vector<Queue::WindowSystemEvent*> taken;
-    std::vector<Queue::WindowSystemEvent*> left;
-    while (Queue::WindowSystemEvent* event = Queue::windowSystemEventQueue.takeFirstOrReturnNull()) {
-        bool take = event->type == Queue::Close;
-        if (event->type == Queue::Key) {
-            auto* key = static_cast<Queue::KeyEvent*>(event);
-            take = key->key == Qt::Key_Escape && GoesToDialog(key->window.data());
-        }
-        (take ? taken : left).push_back(event);
-    }
-    for (auto event = left.rbegin(); event != left.rend(); ++event)
-        Queue::windowSystemEventQueue.prepend(*event);
-    // Handed on as Qt's own loop hands them (through the handler that sees the closes Qt drops).
-    for (Queue::WindowSystemEvent* event : taken) {
-        if (Queue::eventHandler != nullptr)
-            Queue::eventHandler->sendEvent(event);
-        else
-            QGuiApplicationPrivate::processWindowSystemEvent(event);
-        delete event;
-    }
+    const InputRefusal refusal(QThread::currentThread()->loopLevel());
+    QCoreApplication::processEvents();
 }
 
 bool WaitPainted(const std::function<bool()>& done, QDeadlineTimer deadline, const std::function<void()>& meanwhile)
 {
     const bool loopThread = OnEventLoopThread();
     const auto over = [&] {
-        // A close of the window system is taken at once: the window's close rule holds it or acts.
-        if (loopThread)
-            TakeWindowSystemCloses();
         if (loopThread && meanwhile)
             meanwhile();
         return done() || deadline.hasExpired();
     };
     if (loopThread && !over()) {
+        // Every event is taken, so that a close of the window system reaches the window's close rule at
+        // once (it holds the close or acts); the technician's input is refused meanwhile.
+        const InputRefusal refusal(QThread::currentThread()->loopLevel() + 1);
         QEventLoop loop;
         // The condition is looked at between events, not taken from a signal of the thread waited for:
         // a queued connection to a thread's finished signal makes Qt read the thread object from the
@@ -104,7 +148,7 @@ bool WaitPainted(const std::function<bool()>& done, QDeadlineTimer deadline, con
                 loop.quit();
         });
         look.start(kLookMs);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+        loop.exec();
         // The loop ended before its condition: the application is on its way out and runs no event loop
         // any more (its end ends every loop, and a new one returns at once). What is left blocks.
         if (!done() && !deadline.hasExpired())

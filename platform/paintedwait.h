@@ -1,7 +1,9 @@
 #pragma once
 // The one wait the window thread may take for something another thread or program does: a painted
-// one, which keeps handling the windows' events (all but user input) meanwhile, so that they stay
-// painted and may say what they wait for. Where it cannot (an application on its way out), its blocked
+// one, which keeps handling the windows' events (all but the technician's input) meanwhile, so that they
+// stay painted and may say what they wait for. It refuses that input itself rather than leave it to the
+// platform: the X display's counts the window manager's close and every key as user input, which it
+// would hold back until the wait is over. Where it cannot (an application on its way out), its blocked
 // rest is told to the window thread's check (platform/windowthread.h).
 
 #include <QDeadlineTimer>
@@ -11,15 +13,17 @@
 
 namespace windowthread {
 
-// Waits until done() holds or the deadline has passed: on the window thread it handles all but user
-// input meanwhile, looking at done() and calling meanwhile (when given: a window saying what it waits
-// for) every few milliseconds; done only looks, it never blocks. At each look it takes the window
-// system's closes and a dialog's Escape (TakeWindowSystemCloses), so that a close during any painted
-// wait reaches the window's close handler at once; the window's close rule decides what it does then
-// (platform/closerule.h: a wait of the window holds it, an end under way ignores it). Off the window thread it waits
-// blocked and meanwhile is not called. Where the window thread can run no event loop (an application
-// on its way out, whose loops have been told to end) the rest is waited blocked, and told to the
-// check (WaitOnThisThread). Whether done() held.
+// Waits until done() holds or the deadline has passed: on the window thread it handles every event
+// meanwhile but the technician's input (clicks, typing, a shortcut), which it refuses, looking at done()
+// and calling meanwhile (when given: a window saying what it waits for) every few milliseconds; done
+// only looks, it never blocks. A close of the window system (the title bar's, the window manager's, the
+// desktop's) and Escape to a dialog pass, so that a close during any painted wait reaches the window's
+// close handler at once; the window's close rule decides what it does then (platform/closerule.h: a
+// wait of the window holds it, an end under way ignores it). A window opened inside the wait with a
+// loop of its own (a box) takes its input. Off the window thread it waits blocked and meanwhile is not
+// called. Where the window thread can run no event loop (an application on its way out, whose loops
+// have been told to end) the rest is waited blocked, and told to the check (WaitOnThisThread). Whether
+// done() held.
 bool WaitPainted(const std::function<bool()>& done, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
                  const std::function<void()>& meanwhile = nullptr);
 
@@ -37,11 +41,10 @@ constexpr unsigned long kLastResortMs = 60000;
 unsigned long LastResortMs();
 void SetLastResortMs(unsigned long ms);
 
-// On the window thread, during a wait that takes no user input: the window system's queue holds user
-// input back, and with it a close of any window (the title bar's, the desktop's) and Escape. Those
-// are taken out of the queue now, in their order, and handed to Qt as its own loop hands them; Escape
-// only where it goes to a dialog (whose close it is). All other input stays queued, in its order.
-// Nothing off the window thread or without a window system.
-void TakeWindowSystemCloses();
+// On the window thread, once: handles the events waiting now (a window's repaint, a word it shows, a
+// queued signal of a worker) with the technician's input refused as in a painted wait, a close and a
+// dialog's Escape passing. Before work that holds the window thread, so that what the window says of it
+// shows; after a worker's end, so that what it sent is taken. Nothing off the window thread.
+void HandleWaitingEvents();
 
 } // namespace windowthread

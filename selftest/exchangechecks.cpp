@@ -269,7 +269,7 @@ void SelfTestDialog::Test7()
             windowthread::WaitPainted([&worker] { return worker.isFinished(); });
             worker.wait();
             bdmWorker = nullptr;
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            windowthread::HandleWaitingEvents();
             // The job's stand failure ends the check as any other stand error of the self test does.
             if (const ORV_Exception* error = worker.StandError())
                 error->raise();

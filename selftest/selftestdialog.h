@@ -142,7 +142,8 @@ private:
     // Runs work (stand exchanges, the stand's pauses) in a thread of its own, with the window's
     // stand operations made first when there are none, while the window thread handles all but user
     // input: the window stays painted and takes no input meanwhile but what a check asks for, and the
-    // window system's closes and Escape, which end a running check (windowthread::TakeWindowSystemCloses, at each look of the painted wait). During a
+    // window system's closes and Escape, which end a running check (the painted wait lets them through to
+    // the close rule). During a
     // check, outside WholeWork, a close of the window cuts the work's waits and stand commands short
     // (StandClock::RunCutByStop) and CheckCut is raised here; work asked after it is not begun. One
     // work at a time: one asked for while another runs (a reading's tick, a value set meanwhile)

@@ -4,6 +4,7 @@
 
 #include "framework/settingsscope.h"
 #include "app/startup.h"
+#include "tests/support/xdisplay.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -140,12 +141,14 @@ private:
 
 } // namespace apptest
 
-// A test main that starts the application the way the program does, under the given locale.
+// A test main that starts the application the way the program does, under the given locale; on an X
+// display of its own where the run asks for one (tests/support/xdisplay.h).
 #define ORV_APP_TEST_MAIN(TestObject, locale)                                                       \
     int main(int argc, char** argv)                                                                \
     {                                                                                              \
+        testsupport::XDisplayRun display;                                                          \
         apptest::AppFixture fixture(argc, argv, locale);                                           \
         TestObject test;                                                                           \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&test, argc, argv);                                                    \
+        return display.Run(test, argc, argv);                                                      \
     }

@@ -5,7 +5,8 @@
 // queue until an event loop takes user input, when a modal window may block the main window), and
 // queued as the end of a session sends it. Each row says whether the window is kept or closed, how
 // often the exit asked, whether its answer stood, whether the window went before the switch-off was
-// over, and what the supply holds at the end.
+// over, and what the supply holds at the end. The tables run once more on an X display of their own
+// (tests/support/xdisplay.h), where the window system's close is the window manager's.
 
 #include "tests/app/modalwatch.h"
 #include "tests/app/stuckconnection.h"
@@ -15,8 +16,10 @@
 #include "stand/supplyrecord.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
+#include "tests/support/xdisplay.h"
 
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -43,7 +46,8 @@ const char kCancelJob[] = "Process is not completed !";
 // The gateway, through which a CAN job talks to the unit.
 constexpr int kGateway = 1;
 
-enum class Kind { TitleBar, Desktop, Queued };
+// Escape: a row of the launched windows' ends whose closes are the desktop's but for the last, Escape.
+enum class Kind { TitleBar, Desktop, Queued, Escape };
 enum class Moment { ExitSwitchOff, ManualBox, LoaderPause, CanJob, DisconnectWait };
 // What the supply does from the close on: it refuses (the exit asks, and the technician answers), or
 // it answers again (the exit switches the unit off and asks nothing).
@@ -54,9 +58,15 @@ void RefuseEverySupplyCommand()
     StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1);
 }
 
-// The close of the row's kind, as the window system or a session's end sends it.
+// The close of the row's kind, as the window system or a session's end sends it. On an X display
+// (tests/support/xdisplay.h) both of the window system's are the window manager's close, which the X
+// server hands to the program as it comes.
 void SendClose(QWidget* window, Kind kind)
 {
+    if ((kind == Kind::TitleBar || kind == Kind::Desktop) && testsupport::OnXDisplay()) {
+        testsupport::SendWindowManagerClose(window);
+        return;
+    }
     switch (kind) {
     case Kind::TitleBar:
         QWindowSystemInterface::handleCloseEvent(window->windowHandle());
@@ -67,6 +77,9 @@ void SendClose(QWidget* window, Kind kind)
         break;
     case Kind::Queued:
         QMetaObject::invokeMethod(window, "close", Qt::QueuedConnection);
+        break;
+    case Kind::Escape:
+        testsupport::SendEscape(window);
         break;
     }
 }
@@ -80,11 +93,17 @@ QAbstractButton* ButtonText(QWidget* box, const QString& text)
     return nullptr;
 }
 
-// When the window's close events came (spontaneous ones: the window system's), in real ms since start.
+// When the window's close events came (spontaneous ones: the window system's), and Escape presses to
+// its window (what a wait refuses never comes), in real ms since start.
 class CloseEventTimes : public QObject
 {
 public:
-    explicit CloseEventTimes(QWidget* window) { window->installEventFilter(this); clock.start(); }
+    explicit CloseEventTimes(QWidget* window)
+        : window(window)
+    {
+        qApp->installEventFilter(this);
+        clock.start();
+    }
     QList<qint64> times;
     // Whether the window was still shown at each.
     QList<bool> shown;
@@ -103,12 +122,18 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Close && event->spontaneous()) {
+        const bool close = event->type() == QEvent::Close && event->spontaneous() && watched == window;
+        const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
+                            && !window.isNull() && watched == window->windowHandle();
+        if (close || escape) {
             times << clock.elapsed();
-            shown << static_cast<QWidget*>(watched)->isVisible();
+            shown << window->isVisible();
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    const QPointer<QWidget> window;
 };
 
 // A close of the window system left in its queue during a painted wait reaches the window within this
@@ -137,6 +162,7 @@ private slots:
     void aCloseDuringAWaitIsNeverLostAndTheAnswerStands_data();
     void aCloseDuringAWaitIsNeverLostAndTheAnswerStands();
     void aDesktopCloseDuringAPromptComesAfterIt();
+    void aClickDuringDisconnectsWaitIsRefused();
     void aCloseDuringALaunchsReleaseOpensNoWindow_data();
     void aCloseDuringALaunchsReleaseOpensNoWindow();
     void aDesktopCloseReachesTheLaunchedWindow_data();
@@ -174,6 +200,10 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands_data()
     int group = 0;
     for (const auto& moment : moments) {
         for (const auto& kind : kinds) {
+            // On an X display the window manager's close is the desktop's request; a queued close
+            // does not come from the window system.
+            if (testsupport::OnXDisplay() && kind.kind != Kind::Desktop)
+                continue;
             for (const auto& supply : supplies) {
                 if (!testsupport::InThisShard(group++))
                     continue;
@@ -414,6 +444,42 @@ void TestCloseDuringWaits::aDesktopCloseDuringAPromptComesAfterIt()
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
 }
 
+// The technician clicks a launch (the automatic test's button, enabled) while Disconnect's switch-off
+// waits for a late supply reading: the window takes no input while it waits, during the wait or after
+// it, so no launch begins inside the release nor once it is over. On an X display through the X server.
+void TestCloseDuringWaits::aClickDuringDisconnectsWaitIsRefused()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    Connect();
+    StandSim_InjectFault(kSupply, kReadCurrents, StandSimFaultDelay, testsupport::StandDelayLasting(2500), 1);
+    QVERIFY(QTest::qWaitFor([] { return StandSim_FaultHits() >= 1; }, 20000));
+    ModalWatch watch;
+    QPushButton* const launch = Button("AutotestButton");
+    bool clicked = false;
+    bool enabledAtTheClick = false;
+    QTimer technician;
+    technician.setInterval(5);
+    QObject::connect(&technician, &QTimer::timeout, [&] {
+        if (clicked || StatusText() != QLatin1String(kSwitchingOff))
+            return;
+        clicked = true;
+        enabledAtTheClick = launch->isEnabled() && launch->isVisible();
+        testsupport::SendClick(launch);
+    });
+    technician.start();
+    Button("DisconnectButton")->click();
+    technician.stop();
+    QTest::qWait(500);
+    QVERIFY(clicked);
+    QVERIFY2(enabledAtTheClick, "the launch's button was not there to be clicked");
+    QVERIFY2(watch.windows.isEmpty(), qPrintable(watch.windows.join(' ')));
+    QVERIFY2(watch.boxes.isEmpty(), qPrintable(watch.boxes.join(" / ")));
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
 void TestCloseDuringWaits::aCloseDuringALaunchsReleaseOpensNoWindow_data()
 {
     QTest::addColumn<QString>("launch");
@@ -426,14 +492,16 @@ void TestCloseDuringWaits::aCloseDuringALaunchsReleaseOpensNoWindow_data()
 }
 
 // A close that comes while a launch ends the connection (or pauses it, for a loader) is carried out
-// instead of the launch: no window opens for a program that is closing.
+// instead of the launch: no window opens for a program that is closing. On an X display it is the
+// window manager's, which the server hands over while the launch waits.
 void TestCloseDuringWaits::aCloseDuringALaunchsReleaseOpensNoWindow()
 {
     QFETCH(QString, launch);
     window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     Connect();
     ModalWatch watch;
-    QMetaObject::invokeMethod(window.get(), "close", Qt::QueuedConnection);
+    SendClose(window.get(), testsupport::OnXDisplay() ? Kind::Desktop : Kind::Queued);
     Launch(qPrintable(launch));
     QVERIFY2(watch.windows.isEmpty(), qPrintable(watch.windows.join(' ')));
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
@@ -543,25 +611,34 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing_data(
         // Whether its end switches a supply off (else the row's wait is its own: a job, its stand
         // operations' end).
         bool switchesOff;
+        // Whether its end waits painted (the others' end runs before a second close could come).
+        bool waits;
     } windows[] = {
-        {"Ручной режим", "pushButton_manual", "", true},
-        {"automatic test", "AutotestButton", "AutoTestDialog", true},
-        {"BDM loader", "actionBDMLoader", "DialogBDM", true},
-        {"CAN loader's job", "actionCANLoader", "DialogCAN", false},
-        {"self test", "actionORV_self_test", "SelfTestDialog", false},
-        {"module info", "actionORV_module_info", "ORVInfoDialog", false},
+        {"Ручной режим", "pushButton_manual", "", true, true},
+        {"automatic test", "AutotestButton", "AutoTestDialog", true, true},
+        {"BDM loader", "actionBDMLoader", "DialogBDM", true, true},
+        {"CAN loader's job", "actionCANLoader", "DialogCAN", false, true},
+        {"self test", "actionORV_self_test", "SelfTestDialog", false, false},
+        {"module info", "actionORV_module_info", "ORVInfoDialog", false, false},
     };
     int group = 0;
     for (const auto& launched : windows) {
-        for (const Kind kind : {Kind::TitleBar, Kind::Desktop}) {
+        for (const Kind kind : {Kind::TitleBar, Kind::Desktop, Kind::Escape}) {
+            if (testsupport::OnXDisplay() && kind == Kind::TitleBar)
+                continue;
             for (const bool refused : {false, true}) {
                 if (refused && !launched.switchesOff)
+                    continue;
+                // Escape comes during the end's wait, which a refused switch-off's box takes the place of.
+                if (kind == Kind::Escape && (refused || !launched.waits))
                     continue;
                 if (!testsupport::InThisShard(group++))
                     continue;
                 QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3")
                                              .arg(QString::fromUtf8(launched.name),
-                                                  kind == Kind::TitleBar ? "title bar" : "desktop request",
+                                                  kind == Kind::TitleBar  ? "title bar"
+                                                  : kind == Kind::Desktop ? "desktop request"
+                                                                          : "Escape in its end's wait",
                                                   refused ? "its switch-off refused" : "during its wait")))
                     << QString::fromLatin1(launched.launch) << QString::fromLatin1(launched.launched) << int(kind)
                     << refused;
@@ -595,10 +672,12 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
     QPointer<QWidget> opened;
     bool firstSent = false;
     bool secondSent = false;
-    // A third close, the desktop's, once the end waits painted (its question answered): it reaches the
-    // window at once, while the window is still shown.
+    // A third close, the desktop's or Escape, once the end waits painted (its question answered): it
+    // reaches the window at once, while the window is still shown. The Escape rows' closes before it are
+    // the desktop's.
     const bool asksFirst = run || canJob;
-    const bool thirdRow = Kind(kind) == Kind::Desktop && !refused && !noWait;
+    const bool thirdRow = (Kind(kind) == Kind::Desktop || Kind(kind) == Kind::Escape) && !refused && !noWait;
+    const Kind before = Kind(kind) == Kind::Escape ? Kind::Desktop : Kind(kind);
     bool thirdSent = false;
     qint64 thirdAt = -1;
     std::unique_ptr<CloseEventTimes> closeEvents;
@@ -614,7 +693,7 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
         if (secondSent || opened == nullptr)
             return;
         secondSent = true;
-        SendClose(opened, Kind(kind));
+        SendClose(opened, before);
     };
     QTimer technician;
     technician.setInterval(5);
@@ -701,7 +780,7 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
             && sinceFirst.elapsed() > 100) {
             thirdSent = true;
             thirdAt = closeEvents->clock.elapsed();
-            SendClose(opened, Kind::Desktop);
+            SendClose(opened, Kind(kind) == Kind::Escape ? Kind::Escape : Kind::Desktop);
         }
     });
     technician.start();
@@ -719,7 +798,7 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
         QVERIFY2(thirdSent, "the end's wait never came");
         const qint64 takenAfter = closeEvents->TakenAfter(thirdAt);
         QVERIFY2(takenAfter >= 0 && takenAfter < kTakenAtOnceMs / 2,
-                 qPrintable(QStringLiteral("the desktop's close during the end's wait reached the window %1 ms after it "
+                 qPrintable(QStringLiteral("the last close during the end's wait reached the window %1 ms after it "
                                            "was sent (-1: only once the window had gone)")
                                 .arg(takenAfter)));
     }

@@ -1,11 +1,11 @@
-// The self test window closed while one of its checks runs, every close sent as a desktop sends it,
-// through the window system's queue (which the check's painted waits hold user input in): its title
-// bar, the desktop's close of the program (the main window's) and Escape. The close ends the check at
-// once: the window says so, the check's box closes (Escape in a box is the box's own: the box goes
-// without an answer and the window stays), the check's waits and stand work end, the stand is put
-// back, and the window goes well within its bound, judged on the stand's clock: the check has no
-// result, which the main window's messages keep. Each row gives what happened, in order, and what the
-// windows said.
+// The self test window closed while one of its checks runs, every close sent as a desktop sends it (on the
+// offscreen platform into the window system's queue, on an X display of its own as the window manager and
+// the X server send it, tests/support/xdisplay.h): its title bar, the desktop's close of the program (the
+// main window's) and Escape. The close ends the check at once: the window says so, the check's box closes
+// (Escape in a box is the box's own: the box goes without an answer and the window stays), the check's
+// waits and stand work end, the stand is put back, and the window goes well within its bound, judged on the
+// stand's clock: the check has no result, which the main window's messages keep. Each row gives what
+// happened, in order, and what the windows said.
 // The box that says that the window's stand operations have no exchange log comes once the window is
 // up and is one of its boxes: the same closes end it, and the main window keeps what it said.
 
@@ -18,6 +18,7 @@
 #include "tests/support/shard.h"
 #include "stand/standclock.h"
 #include "tests/support/standsim.h"
+#include "tests/support/xdisplay.h"
 
 #include <QMessageBox>
 #include <QPointer>
@@ -25,7 +26,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
-#include <qpa/qwindowsysteminterface.h>
 
 
 #include <functional>
@@ -102,23 +102,20 @@ private:
     const std::function<void()> shown;
 };
 
-// Sends a close of its kind as a desktop does, into the window system's queue: the window's title bar,
-// the desktop's close of the program (the main window's) or Escape, pressed in escapeTo.
+// Sends a close of its kind as a desktop does (tests/support/xdisplay.h: on an X display as its window
+// manager and server send it): the window's title bar, the desktop's close of the program (the main
+// window's) or Escape, pressed in escapeTo.
 void SendClose(Kind how, QWidget* window, QWidget* mainWindow, QWidget* escapeTo)
 {
-    using Queue = QWindowSystemInterface;
     switch (how) {
     case Kind::TitleBar:
-        Queue::handleCloseEvent<Queue::AsynchronousDelivery>(window->windowHandle());
+        testsupport::SendWindowManagerClose(window);
         break;
     case Kind::Desktop:
-        Queue::handleCloseEvent<Queue::AsynchronousDelivery>(mainWindow->windowHandle());
+        testsupport::SendWindowManagerClose(mainWindow);
         break;
     case Kind::Escape:
-        Queue::handleKeyEvent<Queue::AsynchronousDelivery>(escapeTo->windowHandle(), QEvent::KeyPress, Qt::Key_Escape,
-                                                           Qt::NoModifier);
-        Queue::handleKeyEvent<Queue::AsynchronousDelivery>(escapeTo->windowHandle(), QEvent::KeyRelease,
-                                                           Qt::Key_Escape, Qt::NoModifier);
+        testsupport::SendEscape(escapeTo);
         break;
     }
 }
@@ -590,5 +587,5 @@ void TestSelfTestClose::aCloseDuringTheLogsRefusalEndsItsBox()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
-QTEST_MAIN(TestSelfTestClose)
+ORV_X_TEST_MAIN(TestSelfTestClose)
 #include "tst_selftestclose.moc"

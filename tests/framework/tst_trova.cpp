@@ -11,11 +11,11 @@
 #include "tests/support/russiantexts.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/closewindow.h"
+#include "tests/support/xdisplay.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QTimer>
-#include <qpa/qwindowsysteminterface.h>
 #include <QTextLayout>
 #include <QListWidget>
 #include <QProgressBar>
@@ -146,6 +146,7 @@ private slots:
     void nothingSelectedIsNoPass();
     void standErrorDuringConnection();
     void wordReport();
+    void aCloseDuringTheSaveWaitsForIt_data();
     void aCloseDuringTheSaveWaitsForIt();
     void saveFailureKeepsReportUnsaved_data();
     void saveFailureKeepsReportUnsaved();
@@ -423,10 +424,19 @@ void TestTrova::wordReport()
     QCOMPARE(window.Close(), QString());
 }
 
-// The desktop's close while the word processor makes the report (the save waits painted for it): held
-// until the report is saved, then the window goes without a question; the close is taken once.
+void TestTrova::aCloseDuringTheSaveWaitsForIt_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("the window manager's close") << false;
+    QTest::newRow("Escape") << true;
+}
+
+// The window manager's close or Escape while the word processor makes the report (the save waits
+// painted for it): taken at once, held until the report is saved, then the window goes without a
+// question; the close is taken once. On an X display as its window manager and server send them.
 void TestTrova::aCloseDuringTheSaveWaitsForIt()
 {
+    QFETCH(bool, escape);
     QVERIFY(QDir().mkpath("bin"));
     QFile program("bin/soffice");
     QVERIFY(program.open(QIODevice::WriteOnly));
@@ -444,7 +454,6 @@ void TestTrova::aCloseDuringTheSaveWaitsForIt()
     window.dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.dialog.get()));
     QVERIFY(window.WaitFinished());
-    int closeEvents = 0;
     bool sent = false;
     QElapsedTimer sinceSave;
     QTimer desktop;
@@ -452,21 +461,13 @@ void TestTrova::aCloseDuringTheSaveWaitsForIt()
     QObject::connect(&desktop, &QTimer::timeout, [&] {
         if (!sent && sinceSave.isValid() && sinceSave.elapsed() > 200) {
             sent = true;
-            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                window.dialog->windowHandle());
+            if (escape)
+                testsupport::SendEscape(window.dialog.get());
+            else
+                testsupport::SendWindowManagerClose(window.dialog.get());
         }
     });
-    struct CloseCount : QObject {
-        int& count;
-        explicit CloseCount(int& count) : count(count) {}
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Close && event->spontaneous())
-                ++count;
-            return false;
-        }
-    } counter(closeEvents);
-    window.dialog->installEventFilter(&counter);
+    const testsupport::WindowSystemCloses closeEvents(window.dialog.get());
     auto question = AnswerMessageBox(QMessageBox::No);
     const auto noMoreAnswers = qScopeGuard([&question] { question->cancelled = true; });
     desktop.start();
@@ -474,7 +475,7 @@ void TestTrova::aCloseDuringTheSaveWaitsForIt()
     window.Button("SaveReportButton")->click();
     // Taken during the save, not after it.
     QVERIFY(sent);
-    QCOMPARE(closeEvents, 1);
+    QCOMPARE(closeEvents.count, 1);
     QVERIFY(window.dialog->isVisible());
     // The held close comes once the save is over.
     QVERIFY(QTest::qWaitFor([&window] { return !window.dialog->isVisible(); }, 10000));
@@ -483,7 +484,7 @@ void TestTrova::aCloseDuringTheSaveWaitsForIt()
     QCOMPARE(question->text, QString());
     QCOMPARE(window.Lines().mid(7), (QStringList{"Saving report...", "Report saved.",
                                                  SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.doc")}));
-    QCOMPARE(closeEvents, 1);
+    QCOMPARE(closeEvents.count, 1);
 }
 
 void TestTrova::saveFailureKeepsReportUnsaved_data()
@@ -681,5 +682,5 @@ void TestTrova::longLinesAreShownWhole()
     window.Close();
 }
 
-QTEST_MAIN(TestTrova)
+ORV_X_TEST_MAIN(TestTrova)
 #include "tst_trova.moc"

@@ -1,18 +1,25 @@
-// A close of the window system during a painted wait of the window thread: the title bar's or the
-// desktop's close and a dialog's Escape, left in the window system's queue as a desktop leaves them,
-// reach the window's close rule at once, not once the wait is over. A wait that holds the close says
-// so at once and closes the window once it is over; a close during the window's own end (whose
-// switch-off waits painted) is taken and changes nothing; Escape to a window that is no dialog is no
-// close and stays queued for later, as any other input. No close is lost or taken twice.
+// A close of the window system during a painted wait of the window thread: the window manager's close
+// and a dialog's Escape reach the window's close rule at once, not once the wait is over. A wait that
+// holds the close says so at once and closes the window once it is over; a close during the window's
+// own end (whose switch-off waits painted) is taken and changes nothing. The technician's other input
+// to the waiting window (Escape to a window that is no dialog, a click) is refused, during the wait and
+// after it, while a box opened inside the wait takes its own, and the window takes it again once the
+// wait is over. No close is lost or taken twice. Run on the offscreen platform, the closes in Qt's
+// window-system queue, and on an X display of its own, sent as the window manager and the X server
+// send them (tests/support/xdisplay.h).
 
 #include "platform/closerule.h"
 #include "platform/paintedwait.h"
+#include "tests/support/xdisplay.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface.h>
 #include <qpa/qwindowsysteminterface_p.h>
 
 #include <functional>
@@ -28,18 +35,13 @@ constexpr int kWaitMs = 3000;
 // What "at once" is: a few of the wait's looks, with room for a loaded machine.
 constexpr int kAtOnceMs = 400;
 
-// The window system's close or Escape, left in its queue as a desktop's request is.
+// The window system's close or Escape, as a desktop sends it.
 void SendClose(QWidget* window, Kind kind)
 {
-    using Queue = QWindowSystemInterface;
-    if (kind == Kind::TitleBar) {
-        Queue::handleCloseEvent<Queue::AsynchronousDelivery>(window->windowHandle());
-        return;
-    }
-    Queue::handleKeyEvent<Queue::AsynchronousDelivery>(window->windowHandle(), QEvent::KeyPress, Qt::Key_Escape,
-                                                       Qt::NoModifier);
-    Queue::handleKeyEvent<Queue::AsynchronousDelivery>(window->windowHandle(), QEvent::KeyRelease, Qt::Key_Escape,
-                                                       Qt::NoModifier);
+    if (kind == Kind::TitleBar)
+        testsupport::SendWindowManagerClose(window);
+    else
+        testsupport::SendEscape(window);
 }
 
 int Queued()
@@ -63,10 +65,11 @@ bool EndWaiting(Counts& counts, QWidget* window, Kind kind, qint64& takenAfterMs
 {
     ++counts.endWaits;
     counts.endWaitsAtOnce = std::max(counts.endWaitsAtOnce, ++counts.endWaitsRunning);
+    const testsupport::WindowSystemCloses arrivals(window);
     SendClose(window, kind);
     QElapsedTimer since;
     since.start();
-    windowthread::WaitPainted([&] { return Queued() == 0; }, QDeadlineTimer(kWaitMs));
+    windowthread::WaitPainted([&] { return arrivals.count > 0; }, QDeadlineTimer(kWaitMs));
     takenAfterMs = since.elapsed();
     // The rest of the switch-off.
     windowthread::WaitPainted([] { return false; }, QDeadlineTimer(50));
@@ -78,6 +81,9 @@ class PlainWindow : public QWidget
 {
 public:
     Counts counts;
+    // Something to click, pressed how many times.
+    QPushButton* button = new QPushButton(QStringLiteral("Start"), this);
+    int clicks = 0;
     std::function<bool()> end = [] { return true; };
     platform::CloseRule rule{this,
                              [this] {
@@ -88,7 +94,13 @@ public:
                                  ++counts.leaves;
                                  close();
                              }};
-    PlainWindow() { rule.OnHeld([this](bool) { ++counts.held; }); }
+    PlainWindow()
+    {
+        rule.OnHeld([this](bool) { ++counts.held; });
+        resize(300, 200);
+        button->setGeometry(50, 50, 200, 100);
+        connect(button, &QPushButton::clicked, this, [this] { ++clicks; });
+    }
 
 protected:
     void closeEvent(QCloseEvent* event) override
@@ -118,6 +130,16 @@ protected:
     }
 };
 
+// Shows the window, active, with what the window system said of it taken.
+bool ShowActive(QWidget* window)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    window->activateWindow();
+    return QTest::qWaitForWindowActive(window) && QTest::qWaitFor([] { return Queued() == 0; }, kWaitMs);
+}
+
 } // namespace
 
 class TestPaintedWaitCloses : public QObject
@@ -127,7 +149,9 @@ class TestPaintedWaitCloses : public QObject
 private slots:
     void aCloseDuringAPaintedWaitIsTakenAtOnce_data();
     void aCloseDuringAPaintedWaitIsTakenAtOnce();
-    void escapeToAWindowThatIsNoDialogStaysQueued();
+    void theTechniciansInputToTheWaitingWindowIsRefused_data();
+    void theTechniciansInputToTheWaitingWindowIsRefused();
+    void aBoxOpenedInsideAWaitTakesItsInput();
 };
 
 void TestPaintedWaitCloses::aCloseDuringAPaintedWaitIsTakenAtOnce_data()
@@ -156,12 +180,7 @@ void TestPaintedWaitCloses::aCloseDuringAPaintedWaitIsTakenAtOnce()
     Counts& counts = Window(window) == Window::Plain ? plain.counts : dialog.counts;
     platform::CloseRule& rule = Window(window) == Window::Plain ? plain.rule : dialog.Rule();
     qint64 takenAfterMs = -1;
-    shown->show();
-    QVERIFY(QTest::qWaitForWindowExposed(shown));
-    shown->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(shown));
-    // What the window system said of the window's showing has been taken.
-    QVERIFY(QTest::qWaitFor([] { return Queued() == 0; }, kWaitMs));
+    QVERIFY(ShowActive(shown));
 
     if (Moment(moment) == Moment::HeldWait) {
         // The window's work waits painted and holds a close meanwhile: the notice comes at once.
@@ -204,24 +223,64 @@ void TestPaintedWaitCloses::aCloseDuringAPaintedWaitIsTakenAtOnce()
     QVERIFY(!shown->isVisible());
 }
 
-void TestPaintedWaitCloses::escapeToAWindowThatIsNoDialogStaysQueued()
+void TestPaintedWaitCloses::theTechniciansInputToTheWaitingWindowIsRefused_data()
 {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("Escape to a window that is no dialog") << true;
+    QTest::newRow("a click on its button") << false;
+}
+
+void TestPaintedWaitCloses::theTechniciansInputToTheWaitingWindowIsRefused()
+{
+    QFETCH(bool, escape);
     PlainWindow plain;
-    plain.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&plain));
-    QVERIFY(QTest::qWaitFor([] { return Queued() == 0; }, kWaitMs));
+    QVERIFY(ShowActive(&plain));
+    const testsupport::WindowSystemCloses arrivals(&plain);
     {
         const platform::CloseRule::Hold hold(plain.rule);
-        SendClose(&plain, Kind::Escape);
-        windowthread::WaitPainted([] { return false; }, QDeadlineTimer(100));
-        // Both of its events wait for an event loop that takes input, as any other input does.
-        QCOMPARE(Queued(), 2);
+        if (escape)
+            testsupport::SendEscape(&plain);
+        else
+            testsupport::SendClick(plain.button);
+        windowthread::WaitPainted([] { return false; }, QDeadlineTimer(300));
     }
-    QVERIFY(QTest::qWaitFor([] { return Queued() == 0; }, kWaitMs));
+    // Not kept for later either: a click or key that lands once the wait is over is not the one the
+    // technician made on the window as it was.
+    QTest::qWait(300);
+    QCOMPARE(Queued(), 0);
+    QCOMPARE(arrivals.count, 0);
+    QCOMPARE(plain.clicks, 0);
     QCOMPARE(plain.counts.held, 0);
     QCOMPARE(plain.counts.ends, 0);
     QVERIFY(plain.isVisible());
+    // The window takes it again once the wait is over.
+    testsupport::SendClick(plain.button);
+    QVERIFY(QTest::qWaitFor([&plain] { return plain.clicks == 1; }, kWaitMs));
 }
 
-QTEST_MAIN(TestPaintedWaitCloses)
+void TestPaintedWaitCloses::aBoxOpenedInsideAWaitTakesItsInput()
+{
+    PlainWindow plain;
+    QVERIFY(ShowActive(&plain));
+    int answer = -1;
+    bool boxOver = false;
+    // The box comes from an event the wait handles, as a check's question does.
+    QTimer::singleShot(0, &plain, [&] {
+        QMessageBox box(QMessageBox::Question, QStringLiteral("Check"), QStringLiteral("Connect the unit."),
+                        QMessageBox::Ok, &plain);
+        QTimer::singleShot(0, &box, [&box] {
+            if (QTest::qWaitForWindowActive(&box))
+                testsupport::SendClick(box.button(QMessageBox::Ok));
+        });
+        // A box whose click was refused is ended without an answer, so that the row ends (and fails).
+        QTimer::singleShot(kWaitMs, &box, &QMessageBox::reject);
+        answer = box.exec();
+        boxOver = true;
+    });
+    QVERIFY(windowthread::WaitPainted([&boxOver] { return boxOver; }, QDeadlineTimer(kWaitMs)));
+    QCOMPARE(answer, int(QMessageBox::Ok));
+    QCOMPARE(plain.clicks, 0);
+}
+
+ORV_X_TEST_MAIN(TestPaintedWaitCloses)
 #include "tst_paintedwaitcloses.moc"

@@ -1,0 +1,96 @@
+#pragma once
+// The close tables on a real X display: a run with ORV_X_DISPLAY=1 starts an X server of its own (Xvfb,
+// on a display number it picks itself) before the application, and runs on Qt's xcb platform there.
+// The closes and keys of the rows are then sent as a desktop sends them: the window manager's close as
+// a WM_PROTOCOLS / WM_DELETE_WINDOW client message to the window, Escape and clicks as key and button
+// events of the X server (XTest). On any other platform they go into Qt's window-system queue, as the
+// offscreen rows have always sent them.
+
+#include <QApplication>
+#include <QByteArray>
+#include <QKeyEvent>
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+#include <sys/types.h>
+
+namespace testsupport {
+
+// Built first in a test's main: with ORV_X_DISPLAY set, starts Xvfb on a free display (-displayfd) of
+// the bench's 1280x800 screen and points DISPLAY at it and QT_QPA_PLATFORM at xcb; the server is ended
+// with the object. Without it, nothing.
+class XDisplayRun
+{
+public:
+    XDisplayRun();
+    ~XDisplayRun();
+    XDisplayRun(const XDisplayRun&) = delete;
+    XDisplayRun& operator=(const XDisplayRun&) = delete;
+
+    // Why the server asked for could not be had; empty when it runs or none was asked for.
+    QString Error() const { return error; }
+    // The test's run: the test's own functions, or, where the server asked for could not be had, one
+    // that fails saying why (a missing X server fails the run; it is never skipped).
+    int Run(QObject& test, int argc, char** argv) const;
+
+private:
+    QString error;
+    pid_t server = -1;
+    QByteArray runtimeDir;
+};
+
+// Whether the application runs on a real X display (Qt's xcb platform).
+bool OnXDisplay();
+
+// The window manager's close of window (its title bar's close button, or wmctrl -c).
+void SendWindowManagerClose(QWidget* window);
+// Escape pressed and released in window, which gets the keyboard's focus first (as a click on it
+// gives it on a desktop).
+void SendEscape(QWidget* window);
+// A click of the left button at the centre of target, whose window the pointer is moved over.
+void SendClick(QWidget* target);
+
+// Counts the window system's closes and Escape presses as they reach a window, from then on (on the X
+// display they come through the server, so Qt's own queue does not tell whether one was taken). What
+// a painted wait refuses is not counted.
+class WindowSystemCloses : public QObject
+{
+public:
+    explicit WindowSystemCloses(QWidget* window)
+        : window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        const bool close = event->type() == QEvent::Close && event->spontaneous();
+        const bool escape =
+            event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape;
+        if ((close || escape) && receiver == window->windowHandle())
+            ++count;
+        return false;
+    }
+
+private:
+    QWidget* const window;
+};
+
+} // namespace testsupport
+
+// A test main for a plain widget test that may run on the X display of its own (see XDisplayRun).
+#define ORV_X_TEST_MAIN(TestObject)                                                                \
+    int main(int argc, char** argv)                                                                \
+    {                                                                                              \
+        testsupport::XDisplayRun display;                                                          \
+        QApplication app(argc, argv);                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        TestObject test;                                                                           \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return display.Run(test, argc, argv);                                                      \
+    }
