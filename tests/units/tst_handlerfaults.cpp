@@ -51,6 +51,8 @@ private slots:
     void aFailedStandGivesNoValue();
     void theUnitsSilenceKeepsItsValues();
     void aFailureTheLinesCaughtIsSaid();
+    void aStandFaultInAPassIsSaidOnce_data();
+    void aStandFaultInAPassIsSaidOnce();
 };
 
 void TestHandlerFaults::aFailedStandGivesNoValue_data()
@@ -175,6 +177,62 @@ void TestHandlerFaults::aFailureTheLinesCaughtIsSaid()
     QCOMPARE(error.standError->address, 1);
     QCOMPARE(int(error.standError->bytes[0]), 0x1A);
     QCOMPARE(error.standError->source, ErrorSource::Command);
+}
+
+// BKORD's voltage step reads the unit's serial line ten times through M1 and goes on whatever M1 does;
+// its timer poll reads the display through the gateway in the same pass. A stand failure in either, or
+// in both, is said once in that pass, whether the timer polls or not; the first one is what is said.
+void TestHandlerFaults::aStandFaultInAPassIsSaidOnce_data()
+{
+    QTest::addColumn<bool>("inStep");       // M1's serial line reads fail in all ten reads of the step
+    QTest::addColumn<bool>("inTimer");      // the gateway's display read fails in the pass's timer poll
+    QTest::addColumn<bool>("timerOn");
+    QTest::addColumn<int>("address");       // the module the one error names
+    QTest::addColumn<ErrorSource>("source"); // the work it says it cut
+
+    QTest::newRow("the step, timer off") << true << false << false << 4 << ErrorSource::Command;
+    QTest::newRow("the step, timer on") << true << false << true << 4 << ErrorSource::Command;
+    QTest::newRow("the timer poll, timer on") << false << true << true << 1 << ErrorSource::Timer;
+    QTest::newRow("both, timer on") << true << true << true << 4 << ErrorSource::Timer;
+    QTest::newRow("both, timer off") << true << true << false << 4 << ErrorSource::Command;
+}
+
+void TestHandlerFaults::aStandFaultInAPassIsSaidOnce()
+{
+    QFETCH(bool, inStep);
+    QFETCH(bool, inTimer);
+    QFETCH(bool, timerOn);
+    QFETCH(int, address);
+    QFETCH(ErrorSource, source);
+    StandThread worker;
+    worker.Send(protocol::StartUnit("BKORD1", 34));
+    if (timerOn) {
+        worker.Send(protocol::Timer());
+        QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(protocol::TimerAnswer(QString())).isEmpty(), 30000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!worker.thread.CommandsWaiting() && worker.thread.PassesEnded() > 1, 30000);
+    }
+    // The worker is held between passes while the faults are laid, so that they fall in the pass of the
+    // voltage change: the ten serial reads of its step, and that pass's display read.
+    worker.thread.parked = false;
+    worker.thread.suspended = true;
+    QTRY_VERIFY_WITH_TIMEOUT(worker.thread.parked.load(), 30000);
+    if (inStep)
+        StandSim_InjectFault(4, 0x05, StandSimFaultStatus, kFailedExchange, 10);
+    if (inTimer)
+        StandSim_InjectFault(1, 0x0A, StandSimFaultStatus, kFailedExchange, 1);
+    worker.ClearAnswers();
+    worker.Send(protocol::SetVoltage(60));
+    const quint64 passes = worker.thread.PassesEnded();
+    worker.thread.suspended = false;
+    // The pass of the step and two after it, which fail in nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(worker.thread.PassesEnded() >= passes + 3, 30000);
+
+    const QList<protocol::Answer> errors = StandErrors(worker.Answers());
+    QVERIFY2(errors.size() == 1, qPrintable(worker.Answers().join(QLatin1Char('\n'))));
+    QCOMPARE(errors.first().standError->address, address);
+    QCOMPARE(errors.first().standError->source, source);
+    QVERIFY(standfault::IsStandModuleError(errors.first().standError->Error()));
 }
 
 QTEST_GUILESS_MAIN(TestHandlerFaults)
