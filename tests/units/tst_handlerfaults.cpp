@@ -53,6 +53,10 @@ private slots:
     void aFailureTheLinesCaughtIsSaid();
     void aStandFaultInAPassIsSaidOnce_data();
     void aStandFaultInAPassIsSaidOnce();
+    void aTestCutShortShowsNoPass_data();
+    void aTestCutShortShowsNoPass();
+    void aCountTheUnitDidNotGiveIsNone();
+    void aStatusTheUnitDidNotGiveIsNone();
 };
 
 void TestHandlerFaults::aFailedStandGivesNoValue_data()
@@ -233,6 +237,99 @@ void TestHandlerFaults::aStandFaultInAPassIsSaidOnce()
     QCOMPARE(errors.first().standError->address, address);
     QCOMPARE(errors.first().standError->source, source);
     QVERIFY(standfault::IsStandModuleError(errors.first().standError->Error()));
+}
+
+// BRUSK's interface tests: one that passed, repeated with M1 silent, says the stand's failure, and the
+// values that follow no longer say the interface passed.
+void TestHandlerFaults::aTestCutShortShowsNoPass_data()
+{
+    QTest::addColumn<QString>("test"); // the request
+    QTest::addColumn<int>("field");    // its pass in the values text (from 0)
+
+    QTest::newRow("CAN2") << "CAN2" << 1;
+    QTest::newRow("first RS-485 line") << "RS485_1" << 4;
+    QTest::newRow("RS-232 line") << "RS232_2" << 6;
+}
+
+void TestHandlerFaults::aTestCutShortShowsNoPass()
+{
+    QFETCH(QString, test);
+    QFETCH(int, field);
+    StandThread worker;
+    worker.Send(protocol::StartUnit("BRUSK2", 18));
+    worker.Send(protocol::SetVoltage(48));
+    worker.Send(protocol::SetParameters("0 "));
+    auto passShown = [&worker, field] {
+        const QStringList values = worker.Starting(protocol::ValuesAnswer(QString()));
+        if (values.isEmpty())
+            return QString();
+        return protocol::ReadAnswer(values.last()).payload.section(QLatin1Char(' '), field, field);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(passShown(), QStringLiteral("0"), 30000);
+    worker.Send(protocol::Request(test));
+    QTRY_COMPARE_WITH_TIMEOUT(passShown(), QStringLiteral("1"), 30000);
+
+    StandSim_InjectFault(4, -1, StandSimFaultSilence, 0, kUntilCleared);
+    worker.ClearAnswers();
+    worker.Send(protocol::Request(test));
+    auto requestFailed = [&worker] {
+        for (const protocol::Answer& error : StandErrors(worker.Answers())) {
+            if (error.standError->source == ErrorSource::Request)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(requestFailed(), 30000);
+    StandSim_ClearFaults();
+    worker.ClearAnswers();
+    QTRY_COMPARE_WITH_TIMEOUT(passShown(), QStringLiteral("0"), 30000);
+}
+
+// BNESTO's pulse count with the unit silent to both counter reads (its supply off): no count, where a
+// difference of the two zeros put in their place (or of one zero and a reading) would stand as the
+// pulses counted.
+void TestHandlerFaults::aCountTheUnitDidNotGiveIsNone()
+{
+    StandThread worker;
+    worker.Send(protocol::StartUnit("BNESTO1", 42));
+    worker.Send(protocol::SetVoltage(48));
+    worker.Send(protocol::SetParameters("1 5 26 0"));
+    worker.Send(protocol::Stop());
+    worker.Send(protocol::Request("0 100 50 "));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(protocol::RequestAnswer(QString())).isEmpty(), 30000);
+    QCOMPARE(worker.LastAfter(protocol::RequestAnswer(QString())), QStringLiteral("50"));
+
+    // The unit without its supply: silent on its bus.
+    worker.Send(protocol::SetVoltage(0));
+    worker.ClearAnswers();
+    worker.Send(protocol::Request("0 100 50 "));
+    QTRY_VERIFY2_WITH_TIMEOUT(!worker.Starting(protocol::RequestAnswer(QString())).isEmpty(),
+                              qPrintable(worker.Answers().join(QLatin1Char('\n'))), 30000);
+    QCOMPARE(worker.LastAfter(protocol::RequestAnswer(QString())), QString());
+    for (const protocol::Answer& error : StandErrors(worker.Answers()))
+        QVERIFY2(!standfault::IsStandModuleError(error.standError->Error()), qPrintable(error.payload));
+}
+
+// BRUSK's GPS and GPRS statuses, which the unit reports itself: with the unit silent (its supply off)
+// they are not the last ones it gave.
+void TestHandlerFaults::aStatusTheUnitDidNotGiveIsNone()
+{
+    StandThread worker;
+    worker.Send(protocol::StartUnit("BRUSK2", 18));
+    worker.Send(protocol::SetVoltage(48));
+    worker.Send(protocol::SetParameters("0 "));
+    // Serial number, CAN2 pass, then the two statuses.
+    auto statuses = [&worker] {
+        const QStringList values = worker.Starting(protocol::ValuesAnswer(QString()));
+        if (values.isEmpty())
+            return QString();
+        const QString payload = protocol::ReadAnswer(values.last()).payload;
+        return payload.section(QLatin1Char(' '), 0, 0) + QLatin1Char('|') + payload.section(QLatin1Char(' '), 2, 3);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringLiteral("1008|1 1"), 30000);
+    worker.Send(protocol::SetVoltage(0));
+    worker.ClearAnswers();
+    QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringLiteral("0|0 0"), 30000);
 }
 
 QTEST_GUILESS_MAIN(TestHandlerFaults)
