@@ -99,3 +99,23 @@ int ShownReadings::Count() const
 {
     return learnt.size();
 }
+
+void ShownRequests::Sent(const QString& requestText)
+{
+    awaited.enqueue(requestText.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty));
+}
+
+void ShownRequests::Answered(QWidget* root, const std::function<void()>& show)
+{
+    // An answer nobody here asked for (none awaited) is learnt under a kind of its own.
+    lastAnswered = awaited.isEmpty() ? QString() : awaited.dequeue();
+    kinds[lastAnswered].Show(root, show);
+}
+
+void ShownRequests::Failed(bool stand)
+{
+    const QString kind = !stand ? lastAnswered : awaited.isEmpty() ? QString() : awaited.dequeue();
+    const auto shown = kinds.find(kind);
+    if (shown != kinds.end())
+        shown->MarkNotCurrent();
+}

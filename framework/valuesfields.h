@@ -2,7 +2,9 @@
 // Reading a unit values text in a window: the fields that a blank closes, in order; and the widgets
 // that show what a poll read, for when the stand fails in one.
 
+#include <QMap>
 #include <QPointer>
+#include <QQueue>
 #include <QString>
 #include <QVector>
 
@@ -37,4 +39,27 @@ private:
     };
     static QVector<Shown> Look(QWidget* root);
     QVector<QPointer<QWidget>> learnt;
+};
+
+// The readings a window's request answers show, learnt per kind of request (the request text's first
+// word). The stand worker answers the requests in the order they were sent, each with its answer or,
+// when the stand failed in it, with the stand's error alone; when the unit failed in it, its error
+// follows the answer. A request that failed either way clears what its kind showed: no earlier answer
+// stands beside the error as if this request had read it.
+class ShownRequests
+{
+public:
+    // A request text the window sent (after the protocol's words).
+    void Sent(const QString& requestText);
+    // The answer of the oldest request awaited: show (the window's routine for it) runs, and what it
+    // changes is learnt for that request's kind.
+    void Answered(QWidget* root, const std::function<void()>& show);
+    // An error answer of a request: stand true when the stand failed in it (no answer came, so it is
+    // the oldest awaited), false for the unit's error after the answer of the request answered last.
+    void Failed(bool stand);
+
+private:
+    QMap<QString, ShownReadings> kinds;
+    QQueue<QString> awaited;
+    QString lastAnswered;
 };
