@@ -12,10 +12,6 @@
 #include "units/brusk/dialogbrusk.h"
 #include "units/unitpackages.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
 #include <QtTest>
 
 #include <memory>
@@ -27,33 +23,6 @@ namespace {
 
 constexpr int kFailedExchange = 9;
 constexpr int kUntilCleared = -1;
-
-// What a read-out shows, whichever kind of widget it is; "(none)" for a name the window lacks.
-QString ReadOut(const QWidget* window, const QString& name)
-{
-    const QObject* widget = window->findChild<QObject*>(name);
-    if (auto* edit = qobject_cast<const QLineEdit*>(widget))
-        return edit->text();
-    if (auto* label = qobject_cast<const QLabel*>(widget))
-        return label->text();
-    if (auto* rich = qobject_cast<const QTextEdit*>(widget))
-        return rich->toPlainText();
-    if (auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
-        return plain->toPlainText();
-    return QStringLiteral("(none)");
-}
-
-// The first "name=text" read-out that shows something else, as "name: what it shows"; empty when all do.
-QString Wrong(const QWidget* window, const QStringList& shown)
-{
-    for (const QString& item : shown) {
-        const QString name = item.section(QLatin1Char('='), 0, 0);
-        const QString actual = ReadOut(window, name);
-        if (actual != item.section(QLatin1Char('='), 1))
-            return name + QStringLiteral(": ") + actual;
-    }
-    return QString();
-}
 
 // The read-outs of "name=text" items, each expected empty.
 QStringList Emptied(const QStringList& shown)
@@ -80,7 +49,7 @@ QString UnitSilent()
 
 } // namespace
 
-class TestWindowRequests : public QObject
+class TestWindowRequests : public QObject, public WindowFixture<StandartInfoDialog>
 {
     Q_OBJECT
 
@@ -103,8 +72,6 @@ private:
     // The window of a unit of the built-in bench, its worker held between passes: what the window
     // sends waits, and the answers it shows are the test's alone.
     bool OpenHeld(const QString& unit, uint model, uint serial, uint nodeId);
-
-    std::unique_ptr<StandartInfoDialog> window;
 };
 
 bool TestWindowRequests::OpenHeld(const QString& unit, uint model, uint serial, uint nodeId)
@@ -176,17 +143,17 @@ void TestWindowRequests::aFailedRequestClearsItsFields()
     QFETCH(QStringList, failure);
     QVERIFY(OpenHeld(unit, model, serial, nodeId));
     for (const QString& text : before)
-        Answer(window.get(), text);
+        Answer(text);
 
     // Answered twice, as a technician repeats a request: what it shows stands.
     for (int asked = 0; asked < 2; ++asked) {
-        Answer(window.get(), answer);
-        const QString wrong = Wrong(window.get(), shown);
+        Answer(answer);
+        const QString wrong = WrongReadOut(shown);
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
     for (const QString& text : failure)
-        Answer(window.get(), text);
-    const QString wrong = Wrong(window.get(), Emptied(shown));
+        Answer(text);
+    const QString wrong = WrongReadOut(Emptied(shown));
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     // The error is said, in the stand's sentence for the stand's failure.
     const QString status = ReadOut(window.get(), QStringLiteral("ErrLabel"));
@@ -194,8 +161,8 @@ void TestWindowRequests::aFailedRequestClearsItsFields()
     QVERIFY2(status.contains(protocol::ErrorLine(error)), qPrintable(status));
 
     // The request answers again: so does what it shows.
-    Answer(window.get(), answer);
-    const QString shownAgain = Wrong(window.get(), shown);
+    Answer(answer);
+    const QString shownAgain = WrongReadOut(shown);
     QVERIFY2(shownAgain.isEmpty(), qPrintable(shownAgain));
 }
 
@@ -206,22 +173,22 @@ void TestWindowRequests::aFailedRequestKeepsOtherKinds()
     QVERIFY(OpenHeld(QStringLiteral("BKORD1"), 1, 1014, 34));
     QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_on=1")));
     // The values poll: the window asks for the CAN, RS-232 and RS-485 traffic, in that order.
-    Answer(window.get(), protocol::ValuesAnswer(QStringLiteral("5 TRUE TRUE TRUE ")));
-    Answer(window.get(), protocol::RequestAnswer(QStringLiteral("0 can")));
-    Answer(window.get(), protocol::RequestAnswer(QStringLiteral("1 rs232")));
-    Answer(window.get(), protocol::RequestAnswer(QStringLiteral("2 rs485")));
+    Answer(protocol::ValuesAnswer(QStringLiteral("5 TRUE TRUE TRUE ")));
+    Answer(protocol::RequestAnswer(QStringLiteral("0 can")));
+    Answer(protocol::RequestAnswer(QStringLiteral("1 rs232")));
+    Answer(protocol::RequestAnswer(QStringLiteral("2 rs485")));
     const QStringList all{"textBrowserCAN=can", "textBrowser232=rs232", "textBrowser485=rs485"};
-    QString wrong = Wrong(window.get(), all);
+    QString wrong = WrongReadOut(all);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 
     // The next poll: the CAN request answers anew, the RS-232 one fails in the stand, the unit is silent
     // to the RS-485 one.
-    Answer(window.get(), protocol::ValuesAnswer(QStringLiteral("5 TRUE TRUE TRUE ")));
-    Answer(window.get(), protocol::RequestAnswer(QStringLiteral("0 can again")));
-    Answer(window.get(), StandFailed());
-    Answer(window.get(), protocol::RequestAnswer(QStringLiteral("2 ")));
-    Answer(window.get(), UnitSilent());
-    wrong = Wrong(window.get(), {"textBrowserCAN=can again", "textBrowser232=", "textBrowser485="});
+    Answer(protocol::ValuesAnswer(QStringLiteral("5 TRUE TRUE TRUE ")));
+    Answer(protocol::RequestAnswer(QStringLiteral("0 can again")));
+    Answer(StandFailed());
+    Answer(protocol::RequestAnswer(QStringLiteral("2 ")));
+    Answer(UnitSilent());
+    wrong = WrongReadOut({"textBrowserCAN=can again", "textBrowser232=", "textBrowser485="});
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
