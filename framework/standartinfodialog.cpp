@@ -578,13 +578,19 @@ void StandartInfoDialog::ShowErrorAnswer(const QString& text)
             break;
         case ErrorSource::Values: shownValues.MarkNotCurrent(); break;
         case ErrorSource::Timer: shownTimer.MarkNotCurrent(); break;
-        case ErrorSource::Request: shownRequests.Failed(true); break;
+        case ErrorSource::Request: shownRequests.Failed(); break;
         case ErrorSource::Command: break;
         }
-    } else if (answer.standError && answer.standError->source == ErrorSource::Request) {
-        // The unit failed in the request whose answer came just before: that answer holds what the
-        // handler made of the unit's silence, and what the earlier answers of its kind left.
-        shownRequests.Failed(false);
+    } else if (answer.standError) {
+        // The unit failed in the routine whose answer comes next: it holds what was read before the
+        // failure and what the handler made of the unit's silence, and nothing of the earlier answers.
+        switch (answer.standError->source) {
+        case ErrorSource::Values: shownValues.Cut(); break;
+        case ErrorSource::Timer: shownTimer.Cut(); break;
+        case ErrorSource::Request: shownRequests.Cut(); break;
+        case ErrorSource::Supply:
+        case ErrorSource::Command: break;
+        }
     }
     if (ledIndicator == nullptr)
         return;

@@ -58,6 +58,10 @@ QVector<ShownReadings::Shown> ShownReadings::Look(QWidget* root)
 
 void ShownReadings::Show(QWidget* root, const std::function<void()>& show)
 {
+    if (cut) {
+        cut = false;
+        MarkNotCurrent();
+    }
     if (root == nullptr) {
         show();
         return;
@@ -108,14 +112,16 @@ void ShownRequests::Sent(const QString& requestText)
 void ShownRequests::Answered(QWidget* root, const std::function<void()>& show)
 {
     // An answer nobody here asked for (none awaited) is learnt under a kind of its own.
-    lastAnswered = awaited.isEmpty() ? QString() : awaited.dequeue();
-    kinds[lastAnswered].Show(root, show);
+    ShownReadings& shown = kinds[awaited.isEmpty() ? QString() : awaited.dequeue()];
+    if (cutNext)
+        shown.Cut();
+    cutNext = false;
+    shown.Show(root, show);
 }
 
-void ShownRequests::Failed(bool stand)
+void ShownRequests::Failed()
 {
-    const QString kind = !stand ? lastAnswered : awaited.isEmpty() ? QString() : awaited.dequeue();
-    const auto shown = kinds.find(kind);
+    const auto shown = kinds.find(awaited.isEmpty() ? QString() : awaited.dequeue());
     if (shown != kinds.end())
         shown->MarkNotCurrent();
 }

@@ -28,6 +28,9 @@ public:
     void Show(QWidget* root, const std::function<void()>& show);
     // Clears every reading learnt: texts emptied, lamps off.
     void MarkNotCurrent();
+    // The next answer was cut short (the unit failed in the routine): every reading learnt is cleared
+    // as it comes, before it shows, so that only what it holds stands.
+    void Cut() { cut = true; }
     // How many widgets have been learnt.
     int Count() const;
 
@@ -39,13 +42,14 @@ private:
     };
     static QVector<Shown> Look(QWidget* root);
     QVector<QPointer<QWidget>> learnt;
+    bool cut = false;
 };
 
 // The readings a window's request answers show, learnt per kind of request (the request text's first
 // word). The stand worker answers the requests in the order they were sent, each with its answer or,
 // when the stand failed in it, with the stand's error alone; when the unit failed in it, its error
-// follows the answer. A request that failed either way clears what its kind showed: no earlier answer
-// stands beside the error as if this request had read it.
+// comes just before the answer. A request that failed either way clears what its kind showed: no
+// earlier answer stands beside the error as if this request had read it.
 class ShownRequests
 {
 public:
@@ -54,12 +58,13 @@ public:
     // The answer of the oldest request awaited: show (the window's routine for it) runs, and what it
     // changes is learnt for that request's kind.
     void Answered(QWidget* root, const std::function<void()>& show);
-    // An error answer of a request: stand true when the stand failed in it (no answer came, so it is
-    // the oldest awaited), false for the unit's error after the answer of the request answered last.
-    void Failed(bool stand);
+    // The stand failed in the oldest request awaited: no answer comes for it.
+    void Failed();
+    // The unit failed in the oldest request awaited: the answer that follows holds only what was read.
+    void Cut() { cutNext = true; }
 
 private:
     QMap<QString, ShownReadings> kinds;
     QQueue<QString> awaited;
-    QString lastAnswered;
+    bool cutNext = false;
 };

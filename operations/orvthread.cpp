@@ -232,9 +232,11 @@ void ORVThread::AnswerRoutine(standprotocol::ErrorSource source, const std::func
             emit orv_out_data(ErrorAnswer(*error, source));
         return;
     }
-    emit orv_out_data(answer());
+    // The unit's failure first: the answer it cut short follows, and the window shows only what that
+    // holds (a values text that ends at the failed read would leave the fields after it as they were).
     if (error != nullptr)
         emit orv_out_data(ErrorAnswer(*error, source));
+    emit orv_out_data(answer());
 }
 
 void ORVThread::ProcessCommand(const QString& text)

@@ -57,6 +57,7 @@ private slots:
     void aTestCutShortShowsNoPass();
     void aCountTheUnitDidNotGiveIsNone();
     void aStatusTheUnitDidNotGiveIsNone();
+    void theUnitsErrorComesBeforeTheAnswerItCut();
 };
 
 void TestHandlerFaults::aFailedStandGivesNoValue_data()
@@ -330,6 +331,31 @@ void TestHandlerFaults::aStatusTheUnitDidNotGiveIsNone()
     worker.Send(protocol::SetVoltage(0));
     worker.ClearAnswers();
     QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringLiteral("0|0 0"), 30000);
+}
+
+// BKIMO's key press with the unit silent to the read of the key it registered: the unit's error comes
+// first, then the answer the failure cut short (the request kind alone), so that the window takes that
+// answer as all that was read.
+void TestHandlerFaults::theUnitsErrorComesBeforeTheAnswerItCut()
+{
+    StandThread worker;
+    worker.Send(protocol::StartUnit("BKIMO2", 19));
+    worker.Send(protocol::SetVoltage(0));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.thread.CommandsWaiting() && worker.thread.PassesEnded() > 2, 30000);
+    worker.ClearAnswers();
+    worker.Send(protocol::Request("2 105"));
+    const QString request = protocol::RequestAnswer(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(request).isEmpty(), 30000);
+    const QStringList answers = worker.Answers();
+    int answer = 0;
+    while (answer < answers.size() && !answers.at(answer).startsWith(request))
+        ++answer;
+    QVERIFY2(answer > 0, qPrintable(answers.join(QLatin1Char('\n'))));
+    QCOMPARE(answers.at(answer), protocol::RequestAnswer("2 "));
+    const protocol::Answer error = protocol::ReadAnswer(answers.at(answer - 1));
+    QVERIFY2(error.kind == protocol::AnswerKind::Error && error.standError, qPrintable(answers.join(QLatin1Char('\n'))));
+    QCOMPARE(error.standError->source, ErrorSource::Request);
+    QVERIFY(!standfault::IsStandModuleError(error.standError->Error()));
 }
 
 QTEST_GUILESS_MAIN(TestHandlerFaults)

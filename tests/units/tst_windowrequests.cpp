@@ -19,6 +19,8 @@
 namespace protocol = standprotocol;
 using protocol::ErrorSource;
 
+Q_DECLARE_METATYPE(protocol::ErrorSource)
+
 namespace {
 
 constexpr int kFailedExchange = 9;
@@ -40,11 +42,11 @@ QString StandFailed()
     return protocol::StandErrorAnswer(ORV_Exception(kFailedExchange, 4, bytes), ErrorSource::Request);
 }
 
-// The worker's answer for the unit's silence in a request: the gateway's whole letter answer.
-QString UnitSilent()
+// The worker's answer for the unit's silence in a routine: the gateway's whole letter answer.
+QString UnitSilent(ErrorSource source = ErrorSource::Request)
 {
     const uint8_t bytes[2] = {0x18, 'T'};
-    return protocol::StandErrorAnswer(ORV_Exception::IncompleteAnswer(1, bytes, 2, true), ErrorSource::Request);
+    return protocol::StandErrorAnswer(ORV_Exception::IncompleteAnswer(1, bytes, 2, true), source);
 }
 
 } // namespace
@@ -66,6 +68,8 @@ private slots:
     void aFailedRequestClearsItsFields_data();
     void aFailedRequestClearsItsFields();
     void aFailedRequestKeepsOtherKinds();
+    void aCutAnswerShowsOnlyWhatItHolds_data();
+    void aCutAnswerShowsOnlyWhatItHolds();
     void aTestRepeatedWithTheStandSilentShowsNoPass();
 
 private:
@@ -127,7 +131,7 @@ void TestWindowRequests::aFailedRequestClearsItsFields_data()
         QTest::addRow("%s %s, the unit silent", family.unit, qPrintable(kind))
             << family.unit << family.model << family.serial << family.nodeId << family.before
             << protocol::RequestAnswer(family.answer) << family.shown
-            << QStringList{protocol::RequestAnswer(family.silentAnswer), UnitSilent()};
+            << QStringList{UnitSilent(), protocol::RequestAnswer(family.silentAnswer)};
     }
 }
 
@@ -157,7 +161,7 @@ void TestWindowRequests::aFailedRequestClearsItsFields()
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     // The error is said, in the stand's sentence for the stand's failure.
     const QString status = ReadOut(window.get(), QStringLiteral("ErrLabel"));
-    const protocol::Answer error = protocol::ReadAnswer(failure.last());
+    const protocol::Answer error = protocol::ReadAnswer(failure.first());
     QVERIFY2(status.contains(protocol::ErrorLine(error)), qPrintable(status));
 
     // The request answers again: so does what it shows.
@@ -186,9 +190,61 @@ void TestWindowRequests::aFailedRequestKeepsOtherKinds()
     Answer(protocol::ValuesAnswer(QStringLiteral("5 TRUE TRUE TRUE ")));
     Answer(protocol::RequestAnswer(QStringLiteral("0 can again")));
     Answer(StandFailed());
-    Answer(protocol::RequestAnswer(QStringLiteral("2 ")));
     Answer(UnitSilent());
+    Answer(protocol::RequestAnswer(QStringLiteral("2 ")));
     wrong = WrongReadOut({"textBrowserCAN=can again", "textBrowser232=", "textBrowser485="});
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+}
+
+// A values or timer answer that the unit's failure cut short (its error comes first): the fields after
+// the cut are not the last poll's any more.
+void TestWindowRequests::aCutAnswerShowsOnlyWhatItHolds_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<uint>("model");
+    QTest::addColumn<uint>("serial");
+    QTest::addColumn<uint>("nodeId");
+    QTest::addColumn<ErrorSource>("source");
+    QTest::addColumn<QString>("whole");   // the answer of a poll the unit answered
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("cut");     // the answer of one it fell silent in
+    QTest::addColumn<QStringList>("left"); // what then shows
+
+    // BWERN's values end at its WEXEL status read: its clock is not read.
+    QTest::newRow("BWERN values") << "BWERN5" << 5u << 1007u << 17u << ErrorSource::Values
+                                  << protocol::ValuesAnswer("9.0 OK 12:30:00 01.02.26  ")
+                                  << QStringList{"lineEdit_WEXEL_9V=9.0", "label_result_test_WEXEL=OK", "lineEdit_info=12:30:00  01.02.26"}
+                                  << protocol::ValuesAnswer("9.0 ")
+                                  << QStringList{"lineEdit_WEXEL_9V=9.0", "label_result_test_WEXEL=", "lineEdit_info="};
+    // BKORD's timer: no display read.
+    const QString display = QStringLiteral("ABCDEFGHIJKLMNOPQRST").repeated(8);
+    QTest::newRow("BKORD timer") << "BKORD1" << 1u << 1014u << 34u << ErrorSource::Timer
+                                 << protocol::TimerAnswer("3 " + display) << QStringList{"label_bkimo_1=ABCDEFGHIJKLMNOPQRST"}
+                                 << protocol::TimerAnswer(QString()) << QStringList{"label_bkimo_1="};
+}
+
+void TestWindowRequests::aCutAnswerShowsOnlyWhatItHolds()
+{
+    QFETCH(QString, unit);
+    QFETCH(uint, model);
+    QFETCH(uint, serial);
+    QFETCH(uint, nodeId);
+    QFETCH(ErrorSource, source);
+    QFETCH(QString, whole);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, cut);
+    QFETCH(QStringList, left);
+    QVERIFY(OpenHeld(unit, model, serial, nodeId));
+    Answer(whole);
+    QString wrong = WrongReadOut(shown);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    Answer(UnitSilent(source));
+    Answer(cut);
+    wrong = WrongReadOut(left);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+    // The next whole answer shows whole again.
+    Answer(whole);
+    wrong = WrongReadOut(shown);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
 }
 
