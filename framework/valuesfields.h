@@ -1,6 +1,6 @@
 #pragma once
 // Reading a unit values text in a window: the fields that a blank closes, in order; and the widgets
-// that show what a poll read, for when the stand fails in one.
+// that show what a poll or a request read, for when the stand or the unit fails in one.
 
 #include <QMap>
 #include <QPointer>

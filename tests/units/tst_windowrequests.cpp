@@ -1,7 +1,8 @@
 // A manual window shows only what its unit answered to the request it asked: a request that failed, the
-// stand failing in it (its error alone comes) or the unit (its error follows what the handler made of
-// the silence), clears what the earlier answers of its kind showed. Requests of other kinds keep theirs.
-// BRUSK's interface lamp after its test was repeated with M1 silent: not passed any more.
+// stand failing in it (its error alone comes) or the unit (its error comes before what the handler made
+// of the silence), clears what the earlier answers of its kind showed. Requests of other kinds keep
+// theirs. A values or timer answer the unit's failure cut short shows only what it holds. BRUSK's
+// interface lamp after its test was repeated with M1 silent: not passed any more.
 #include "framework/qledindicator.h"
 #include "framework/unitregistry.h"
 #include "operations/standprotocol.h"
