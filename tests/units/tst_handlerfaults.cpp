@@ -37,6 +37,15 @@ QList<protocol::Answer> StandErrors(const QStringList& answers)
     return errors;
 }
 
+// The fields first to last (from 0) of the last values text the worker sent; empty before the first.
+QString LastValuesFields(const StandThread& worker, int first, int last)
+{
+    const QStringList values = worker.Starting(protocol::ValuesAnswer(QString()));
+    if (values.isEmpty())
+        return QString();
+    return protocol::ReadAnswer(values.last()).payload.section(QLatin1Char(' '), first, last);
+}
+
 } // namespace
 
 class TestHandlerFaults : public QObject
@@ -260,12 +269,7 @@ void TestHandlerFaults::aTestCutShortShowsNoPass()
     worker.Send(protocol::StartUnit("BRUSK2", 18));
     worker.Send(protocol::SetVoltage(48));
     worker.Send(protocol::SetParameters("0 "));
-    auto passShown = [&worker, field] {
-        const QStringList values = worker.Starting(protocol::ValuesAnswer(QString()));
-        if (values.isEmpty())
-            return QString();
-        return protocol::ReadAnswer(values.last()).payload.section(QLatin1Char(' '), field, field);
-    };
+    auto passShown = [&worker, field] { return LastValuesFields(worker, field, field); };
     QTRY_COMPARE_WITH_TIMEOUT(passShown(), QStringLiteral("0"), 30000);
     worker.Send(protocol::Request(test));
     QTRY_COMPARE_WITH_TIMEOUT(passShown(), QStringLiteral("1"), 30000);
@@ -321,11 +325,8 @@ void TestHandlerFaults::aStatusTheUnitDidNotGiveIsNone()
     worker.Send(protocol::SetParameters("0 "));
     // Serial number, CAN2 pass, then the two statuses.
     auto statuses = [&worker] {
-        const QStringList values = worker.Starting(protocol::ValuesAnswer(QString()));
-        if (values.isEmpty())
-            return QString();
-        const QString payload = protocol::ReadAnswer(values.last()).payload;
-        return payload.section(QLatin1Char(' '), 0, 0) + QLatin1Char('|') + payload.section(QLatin1Char(' '), 2, 3);
+        const QString fields = LastValuesFields(worker, 0, 3);
+        return fields.section(QLatin1Char(' '), 0, 0) + QLatin1Char('|') + fields.section(QLatin1Char(' '), 2, 3);
     };
     QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringLiteral("1008|1 1"), 30000);
     worker.Send(protocol::SetVoltage(0));
