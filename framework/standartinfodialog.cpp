@@ -176,6 +176,9 @@ void StandartInfoDialog::Send(const QString& command)
         qDebug() << "Not sent after the stop:" << command;
         return;
     }
+    const protocol::Command sent = protocol::ReadCommand(command);
+    if (sent.kind == protocol::CommandKind::Request)
+        shownRequests.Sent(sent.rest);
     emit dialog_send_command(command, QPrivateSignal());
 }
 
@@ -556,7 +559,7 @@ void StandartInfoDialog::dialog_in_data(QString text)
         if (answer.kind == AnswerKind::Values)
             shownValues.Show(this, [&] { ParseTestValues(answer.payload); });
         else if (answer.kind == AnswerKind::Request)
-            OnRequestAnswer(answer.payload);
+            shownRequests.Answered(this, [&] { OnRequestAnswer(answer.payload); });
         else if (answer.kind == AnswerKind::Timer)
             shownTimer.Show(this, [&] { OnTimerAnswer(answer.payload); });
         return;
@@ -575,7 +578,7 @@ void StandartInfoDialog::ShowErrorAnswer(const QString& text)
     using protocol::ErrorSource;
     const protocol::Answer answer = protocol::ReadAnswer(text);
     // The readings the failed work could not take do not stand as current: the supply's readouts, the
-    // values or the timer answer that the poll would have set.
+    // values or the timer answer that the poll would have set, what the failed request's kind shows.
     if (protocol::IsStandFailure(answer)) {
         switch (answer.standError->source) {
         case ErrorSource::Supply:
@@ -587,8 +590,18 @@ void StandartInfoDialog::ShowErrorAnswer(const QString& text)
             break;
         case ErrorSource::Values: shownValues.MarkNotCurrent(); break;
         case ErrorSource::Timer: shownTimer.MarkNotCurrent(); break;
-        case ErrorSource::Command:
-        case ErrorSource::Request: break;
+        case ErrorSource::Request: shownRequests.Failed(); break;
+        case ErrorSource::Command: break;
+        }
+    } else if (answer.standError) {
+        // The unit failed in the routine whose answer comes next: it holds what was read before the
+        // failure and what the handler made of the unit's silence, and nothing of the earlier answers.
+        switch (answer.standError->source) {
+        case ErrorSource::Values: shownValues.Cut(); break;
+        case ErrorSource::Timer: shownTimer.Cut(); break;
+        case ErrorSource::Request: shownRequests.Cut(); break;
+        case ErrorSource::Supply:
+        case ErrorSource::Command: break;
         }
     }
     if (ledIndicator == nullptr)

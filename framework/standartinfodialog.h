@@ -236,11 +236,12 @@ private:
     // The record's change that the status row and the event log last told as left on (0: none told).
     uint64_t toldLeftOn = 0;
     bool leftOnShown = false;
-    // The readings the supply poll, the values poll and the timer answer show: cleared when the stand
-    // fails in them.
+    // The readings the supply poll, the values poll, the timer answer and the requests show: cleared
+    // when the stand fails in them (a request also when the unit failed in it).
     ShownReadings shownSupply;
     ShownReadings shownValues;
     ShownReadings shownTimer;
+    ShownRequests shownRequests;
     // A stand error answer in the status row, and what it leaves of the readings it could not take.
     void ShowErrorAnswer(const QString& text);
 };

@@ -58,6 +58,10 @@ QVector<ShownReadings::Shown> ShownReadings::Look(QWidget* root)
 
 void ShownReadings::Show(QWidget* root, const std::function<void()>& show)
 {
+    if (cut) {
+        cut = false;
+        MarkNotCurrent();
+    }
     if (root == nullptr) {
         show();
         return;
@@ -98,4 +102,26 @@ void ShownReadings::MarkNotCurrent()
 int ShownReadings::Count() const
 {
     return learnt.size();
+}
+
+void ShownRequests::Sent(const QString& requestText)
+{
+    awaited.enqueue(requestText.section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty));
+}
+
+void ShownRequests::Answered(QWidget* root, const std::function<void()>& show)
+{
+    // An answer nobody here asked for (none awaited) is learnt under a kind of its own.
+    ShownReadings& shown = kinds[awaited.isEmpty() ? QString() : awaited.dequeue()];
+    if (cutNext)
+        shown.Cut();
+    cutNext = false;
+    shown.Show(root, show);
+}
+
+void ShownRequests::Failed()
+{
+    const auto shown = kinds.find(awaited.isEmpty() ? QString() : awaited.dequeue());
+    if (shown != kinds.end())
+        shown->MarkNotCurrent();
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Reading a unit values text in a window: the fields that a blank closes, in order; and the widgets
-// that show what a poll read, for when the stand fails in one.
+// that show what a poll or a request read, for when the stand or the unit fails in one.
 
+#include <QMap>
 #include <QPointer>
+#include <QQueue>
 #include <QString>
 #include <QVector>
 
@@ -26,6 +28,9 @@ public:
     void Show(QWidget* root, const std::function<void()>& show);
     // Clears every reading learnt: texts emptied, lamps off.
     void MarkNotCurrent();
+    // The next answer was cut short (the unit failed in the routine): every reading learnt is cleared
+    // as it comes, before it shows, so that only what it holds stands.
+    void Cut() { cut = true; }
     // How many widgets have been learnt.
     int Count() const;
 
@@ -37,4 +42,29 @@ private:
     };
     static QVector<Shown> Look(QWidget* root);
     QVector<QPointer<QWidget>> learnt;
+    bool cut = false;
+};
+
+// The readings a window's request answers show, learnt per kind of request (the request text's first
+// word). The stand worker answers the requests in the order they were sent, each with its answer or,
+// when the stand failed in it, with the stand's error alone; when the unit failed in it, its error
+// comes just before the answer. A request that failed either way clears what its kind showed: no
+// earlier answer stands beside the error as if this request had read it.
+class ShownRequests
+{
+public:
+    // A request text the window sent (after the protocol's words).
+    void Sent(const QString& requestText);
+    // The answer of the oldest request awaited: show (the window's routine for it) runs, and what it
+    // changes is learnt for that request's kind.
+    void Answered(QWidget* root, const std::function<void()>& show);
+    // The stand failed in the oldest request awaited: no answer comes for it.
+    void Failed();
+    // The unit failed in the oldest request awaited: the answer that follows holds only what was read.
+    void Cut() { cutNext = true; }
+
+private:
+    QMap<QString, ShownReadings> kinds;
+    QQueue<QString> awaited;
+    bool cutNext = false;
 };

@@ -210,21 +210,33 @@ void ORVThread::ReportHandlerError(standprotocol::ErrorSource source)
 void ORVThread::AnswerRoutine(standprotocol::ErrorSource source, const std::function<void()>& routine,
                               const std::function<QString()>& answer)
 {
-    // Only what fails in this routine counts against its answer.
+    // Only what fails in this routine counts against its answer; what failed before it in this pass (a
+    // step that caught its module's failure and went on) is taken first, to be said with it, never
+    // dropped by the routine's own watch.
+    const std::unique_ptr<ORV_Exception> earlier = Operation().StandFaults().First();
+    const protocol::ErrorSource earlierSource = working;
     Operation().StandFaults().Restart();
     working = source;
     routine();
     working = protocol::ErrorSource::Command;
     const std::unique_ptr<ORV_Exception> error = TakeRoutineError();
+    const bool standFailed = error != nullptr && OperationORV::IsStandModuleError(*error);
+    // The stand's failure is said once in a pass: the first one, as what the routine could not take
+    // too when the stand failed in it as well.
+    if (earlier != nullptr)
+        emit orv_out_data(ErrorAnswer(*earlier, standFailed ? source : earlierSource));
     // The values a failed stand could not take are none: what the handler put in their place (a 0, a
     // "FALSE", an "ERR") would stand in the window as the unit's reading.
-    if (error != nullptr && OperationORV::IsStandModuleError(*error)) {
-        emit orv_out_data(ErrorAnswer(*error, source));
+    if (standFailed) {
+        if (earlier == nullptr)
+            emit orv_out_data(ErrorAnswer(*error, source));
         return;
     }
-    emit orv_out_data(answer());
+    // The unit's failure first: the answer it cut short follows, and the window shows only what that
+    // holds (a values text that ends at the failed read would leave the fields after it as they were).
     if (error != nullptr)
         emit orv_out_data(ErrorAnswer(*error, source));
+    emit orv_out_data(answer());
 }
 
 void ORVThread::ProcessCommand(const QString& text)

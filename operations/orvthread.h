@@ -106,8 +106,9 @@ private:
     // Runs a handler routine whose answer (answer(), read once it has run) goes to the window. Every
     // routine that answers passes here: when a stand module failed in it, whoever caught the failure
     // and made a value of it, the window gets the stand's error alone, no answer. A unit's own error
-    // (the gateway said that the unit did not answer) follows the answer, which holds what the handler
-    // makes of the unit's silence.
+    // (the gateway said that the unit did not answer) comes just before the answer, which holds what
+    // the handler made of the unit's silence and what it read before it: the window takes that answer
+    // as all that was read, and what it lacks stands no longer.
     void AnswerRoutine(standprotocol::ErrorSource source, const std::function<void()>& routine,
                        const std::function<QString()>& answer);
 

@@ -320,11 +320,15 @@ int BNESTO_Request(OperationORV& op, const QString& text)
     const auto count = static_cast<quint16>(*countField);
     qDebug() << "Frequency=" << frequency << "Count USS=" << count;
 
-    auto readCounter = [&op, object] {
+    // A reading the unit did not give makes no count: a difference from 0 would be the counter's own
+    // value shown as the pulses counted.
+    bool counted = true;
+    auto readCounter = [&op, object, &counted] {
         try {
             op.ReadUnitObject(object);
             return ObjectLong(op);
         } catch (const ORV_Exception&) {
+            counted = false;
             return quint32(0);
         }
     };
@@ -348,7 +352,8 @@ int BNESTO_Request(OperationORV& op, const QString& text)
         });
     const qint64 difference = std::llabs(qint64(after) - qint64(before));
     qDebug() << "Count USS new" << after << "Count USS" << difference;
-    op.answerText += QString::number(difference);
+    if (counted)
+        op.answerText += QString::number(difference);
     return 0;
 }
 

@@ -148,6 +148,12 @@ void BRUSK_SetParameters(OperationORV& op, const QString& text)
         return;
     const quint32 mode = *taken;
     B* unit = Unit(op);
+    // A pass stands only for the exchange that passed: an interface's bit goes as its test starts, so
+    // that a test the stand or the unit cut short shows the interface not passed, never an earlier pass.
+    if (mode == 2)
+        unit->testFlags &= static_cast<uint8_t>(~B::Can2Passed);
+    else if (mode >= 5 && mode <= 7)
+        unit->testFlags &= static_cast<uint8_t>(~kSerialLines[mode - 5].passBit);
     switch (mode) {
     case 0:
         BRUSK_ClearConnections(op);
@@ -203,6 +209,8 @@ void BRUSK_GetTestValues(OperationORV& op)
         op.ReadUnitObject(B::GetObjectCode(4));
         unit->lineStatus1 = op.objectText[0];
     } catch (const ORV_Exception&) {
+        // Statuses the unit did not give now are none, not the last ones it gave.
+        unit->lineStatus1 = 0;
     }
     op.answerText += Bit(unit->lineStatus1, 0) + Bit(unit->lineStatus1, 1);
 

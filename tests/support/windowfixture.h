@@ -11,10 +11,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QTimer>
 #include <QtTest>
 
@@ -33,6 +35,22 @@ inline QStringList Texts(const QSignalSpy& spy)
 inline void Answer(StandartInfoDialog* window, const QString& text)
 {
     QVERIFY(QMetaObject::invokeMethod(window, "dialog_in_data", Qt::DirectConnection, Q_ARG(QString, text)));
+}
+
+// What a read-out of a window shows (a line edit, label or text box, as plain text); "(none)" when the
+// window has no read-out of that name.
+inline QString ReadOut(const QWidget* window, const QString& name)
+{
+    const QObject* widget = window->findChild<QObject*>(name);
+    if (auto* edit = qobject_cast<const QLineEdit*>(widget))
+        return edit->text();
+    if (auto* label = qobject_cast<const QLabel*>(widget))
+        return label->text();
+    if (auto* rich = qobject_cast<const QTextEdit*>(widget))
+        return rich->toPlainText();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return plain->toPlainText();
+    return QStringLiteral("(none)");
 }
 
 // Sets one widget of a window from "name=value": a combo's index, a button's checked state (0 or
@@ -125,18 +143,13 @@ protected:
             ->setChecked(true);
     }
     void Answer(const QString& text) { ::Answer(window.get(), text); }
-    // The first of the "name=text" read-outs (line edits or labels) that is missing or shows another
-    // text, as "name: what it shows"; empty when each shows its text.
+    // The first of the "name=text" read-outs (line edits, labels, text boxes) that is missing or shows
+    // another text, as "name: what it shows"; empty when each shows its text.
     QString WrongReadOut(const QStringList& shown) const
     {
         for (const QString& item : shown) {
             const QString name = item.section(QLatin1Char('='), 0, 0);
-            QObject* widget = window->template findChild<QObject*>(name);
-            QString actual = QStringLiteral("(none)");
-            if (auto* label = qobject_cast<QLabel*>(widget))
-                actual = label->text();
-            else if (auto* edit = qobject_cast<QLineEdit*>(widget))
-                actual = edit->text();
+            const QString actual = ReadOut(window.get(), name);
             if (actual != item.section(QLatin1Char('='), 1))
                 return name + QStringLiteral(": ") + actual;
         }

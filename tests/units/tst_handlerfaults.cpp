@@ -37,6 +37,15 @@ QList<protocol::Answer> StandErrors(const QStringList& answers)
     return errors;
 }
 
+// The fields first to last (from 0) of the last values text the worker sent; empty before the first.
+QString LastValuesFields(const StandThread& worker, int first, int last)
+{
+    const QStringList values = worker.Starting(protocol::ValuesAnswer(QString()));
+    if (values.isEmpty())
+        return QString();
+    return protocol::ReadAnswer(values.last()).payload.section(QLatin1Char(' '), first, last);
+}
+
 } // namespace
 
 class TestHandlerFaults : public QObject
@@ -51,6 +60,13 @@ private slots:
     void aFailedStandGivesNoValue();
     void theUnitsSilenceKeepsItsValues();
     void aFailureTheLinesCaughtIsSaid();
+    void aStandFaultInAPassIsSaidOnce_data();
+    void aStandFaultInAPassIsSaidOnce();
+    void aTestCutShortShowsNoPass_data();
+    void aTestCutShortShowsNoPass();
+    void aCountTheUnitDidNotGiveIsNone();
+    void aStatusTheUnitDidNotGiveIsNone();
+    void theUnitsErrorComesBeforeTheAnswerItCut();
 };
 
 void TestHandlerFaults::aFailedStandGivesNoValue_data()
@@ -175,6 +191,172 @@ void TestHandlerFaults::aFailureTheLinesCaughtIsSaid()
     QCOMPARE(error.standError->address, 1);
     QCOMPARE(int(error.standError->bytes[0]), 0x1A);
     QCOMPARE(error.standError->source, ErrorSource::Command);
+}
+
+// BKORD's voltage step reads the unit's serial line ten times through M1 and goes on whatever M1 does;
+// its timer poll reads the display through the gateway in the same pass. A stand failure in either, or
+// in both, is said once in that pass, whether the timer polls or not; the first one is what is said.
+void TestHandlerFaults::aStandFaultInAPassIsSaidOnce_data()
+{
+    QTest::addColumn<bool>("inStep");       // M1's serial line reads fail in all ten reads of the step
+    QTest::addColumn<bool>("inTimer");      // the gateway's display read fails in the pass's timer poll
+    QTest::addColumn<bool>("timerOn");
+    QTest::addColumn<int>("address");       // the module the one error names
+    QTest::addColumn<ErrorSource>("source"); // the work it says it cut
+
+    QTest::newRow("the step, timer off") << true << false << false << 4 << ErrorSource::Command;
+    QTest::newRow("the step, timer on") << true << false << true << 4 << ErrorSource::Command;
+    QTest::newRow("the timer poll, timer on") << false << true << true << 1 << ErrorSource::Timer;
+    QTest::newRow("both, timer on") << true << true << true << 4 << ErrorSource::Timer;
+    QTest::newRow("both, timer off") << true << true << false << 4 << ErrorSource::Command;
+}
+
+void TestHandlerFaults::aStandFaultInAPassIsSaidOnce()
+{
+    QFETCH(bool, inStep);
+    QFETCH(bool, inTimer);
+    QFETCH(bool, timerOn);
+    QFETCH(int, address);
+    QFETCH(ErrorSource, source);
+    StandThread worker;
+    worker.Send(protocol::StartUnit("BKORD1", 34));
+    if (timerOn) {
+        worker.Send(protocol::Timer());
+        QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(protocol::TimerAnswer(QString())).isEmpty(), 30000);
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(!worker.thread.CommandsWaiting() && worker.thread.PassesEnded() > 1, 30000);
+    }
+    // The worker is held between passes while the faults are laid, so that they fall in the pass of the
+    // voltage change: the ten serial reads of its step, and that pass's display read.
+    worker.thread.parked = false;
+    worker.thread.suspended = true;
+    QTRY_VERIFY_WITH_TIMEOUT(worker.thread.parked.load(), 30000);
+    if (inStep)
+        StandSim_InjectFault(4, 0x05, StandSimFaultStatus, kFailedExchange, 10);
+    if (inTimer)
+        StandSim_InjectFault(1, 0x0A, StandSimFaultStatus, kFailedExchange, 1);
+    worker.ClearAnswers();
+    worker.Send(protocol::SetVoltage(60));
+    const quint64 passes = worker.thread.PassesEnded();
+    worker.thread.suspended = false;
+    // The pass of the step and two after it, which fail in nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(worker.thread.PassesEnded() >= passes + 3, 30000);
+
+    const QList<protocol::Answer> errors = StandErrors(worker.Answers());
+    QVERIFY2(errors.size() == 1, qPrintable(worker.Answers().join(QLatin1Char('\n'))));
+    QCOMPARE(errors.first().standError->address, address);
+    QCOMPARE(errors.first().standError->source, source);
+    QVERIFY(standfault::IsStandModuleError(errors.first().standError->Error()));
+}
+
+// BRUSK's interface tests: one that passed, repeated with M1 silent, says the stand's failure, and the
+// values that follow no longer say the interface passed.
+void TestHandlerFaults::aTestCutShortShowsNoPass_data()
+{
+    QTest::addColumn<QString>("test"); // the request
+    QTest::addColumn<int>("field");    // its pass in the values text (from 0)
+
+    QTest::newRow("CAN2") << "CAN2" << 1;
+    QTest::newRow("first RS-485 line") << "RS485_1" << 4;
+    QTest::newRow("RS-232 line") << "RS232_2" << 6;
+}
+
+void TestHandlerFaults::aTestCutShortShowsNoPass()
+{
+    QFETCH(QString, test);
+    QFETCH(int, field);
+    StandThread worker;
+    worker.Send(protocol::StartUnit("BRUSK2", 18));
+    worker.Send(protocol::SetVoltage(48));
+    worker.Send(protocol::SetParameters("0 "));
+    auto passShown = [&worker, field] { return LastValuesFields(worker, field, field); };
+    QTRY_COMPARE_WITH_TIMEOUT(passShown(), QStringLiteral("0"), 30000);
+    worker.Send(protocol::Request(test));
+    QTRY_COMPARE_WITH_TIMEOUT(passShown(), QStringLiteral("1"), 30000);
+
+    StandSim_InjectFault(4, -1, StandSimFaultSilence, 0, kUntilCleared);
+    worker.ClearAnswers();
+    worker.Send(protocol::Request(test));
+    auto requestFailed = [&worker] {
+        for (const protocol::Answer& error : StandErrors(worker.Answers())) {
+            if (error.standError->source == ErrorSource::Request)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(requestFailed(), 30000);
+    StandSim_ClearFaults();
+    worker.ClearAnswers();
+    QTRY_COMPARE_WITH_TIMEOUT(passShown(), QStringLiteral("0"), 30000);
+}
+
+// BNESTO's pulse count with the unit silent to both counter reads (its supply off): no count, where a
+// difference of the two zeros put in their place (or of one zero and a reading) would stand as the
+// pulses counted.
+void TestHandlerFaults::aCountTheUnitDidNotGiveIsNone()
+{
+    StandThread worker;
+    worker.Send(protocol::StartUnit("BNESTO1", 42));
+    worker.Send(protocol::SetVoltage(48));
+    worker.Send(protocol::SetParameters("1 5 26 0"));
+    worker.Send(protocol::Stop());
+    worker.Send(protocol::Request("0 100 50 "));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(protocol::RequestAnswer(QString())).isEmpty(), 30000);
+    QCOMPARE(worker.LastAfter(protocol::RequestAnswer(QString())), QStringLiteral("50"));
+
+    // The unit without its supply: silent on its bus.
+    worker.Send(protocol::SetVoltage(0));
+    worker.ClearAnswers();
+    worker.Send(protocol::Request("0 100 50 "));
+    QTRY_VERIFY2_WITH_TIMEOUT(!worker.Starting(protocol::RequestAnswer(QString())).isEmpty(),
+                              qPrintable(worker.Answers().join(QLatin1Char('\n'))), 30000);
+    QCOMPARE(worker.LastAfter(protocol::RequestAnswer(QString())), QString());
+    for (const protocol::Answer& error : StandErrors(worker.Answers()))
+        QVERIFY2(!standfault::IsStandModuleError(error.standError->Error()), qPrintable(error.payload));
+}
+
+// BRUSK's GPS and GPRS statuses, which the unit reports itself: with the unit silent (its supply off)
+// they are not the last ones it gave.
+void TestHandlerFaults::aStatusTheUnitDidNotGiveIsNone()
+{
+    StandThread worker;
+    worker.Send(protocol::StartUnit("BRUSK2", 18));
+    worker.Send(protocol::SetVoltage(48));
+    worker.Send(protocol::SetParameters("0 "));
+    // Serial number, CAN2 pass, then the two statuses.
+    auto statuses = [&worker] {
+        const QString fields = LastValuesFields(worker, 0, 3);
+        return fields.section(QLatin1Char(' '), 0, 0) + QLatin1Char('|') + fields.section(QLatin1Char(' '), 2, 3);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringLiteral("1008|1 1"), 30000);
+    worker.Send(protocol::SetVoltage(0));
+    worker.ClearAnswers();
+    QTRY_COMPARE_WITH_TIMEOUT(statuses(), QStringLiteral("0|0 0"), 30000);
+}
+
+// BKIMO's key press with the unit silent to the read of the key it registered: the unit's error comes
+// first, then the answer the failure cut short (the request kind alone), so that the window takes that
+// answer as all that was read.
+void TestHandlerFaults::theUnitsErrorComesBeforeTheAnswerItCut()
+{
+    StandThread worker;
+    worker.Send(protocol::StartUnit("BKIMO2", 19));
+    worker.Send(protocol::SetVoltage(0));
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.thread.CommandsWaiting() && worker.thread.PassesEnded() > 2, 30000);
+    worker.ClearAnswers();
+    worker.Send(protocol::Request("2 105"));
+    const QString request = protocol::RequestAnswer(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(!worker.Starting(request).isEmpty(), 30000);
+    const QStringList answers = worker.Answers();
+    int answer = 0;
+    while (answer < answers.size() && !answers.at(answer).startsWith(request))
+        ++answer;
+    QVERIFY2(answer > 0, qPrintable(answers.join(QLatin1Char('\n'))));
+    QCOMPARE(answers.at(answer), protocol::RequestAnswer("2 "));
+    const protocol::Answer error = protocol::ReadAnswer(answers.at(answer - 1));
+    QVERIFY2(error.kind == protocol::AnswerKind::Error && error.standError, qPrintable(answers.join(QLatin1Char('\n'))));
+    QCOMPARE(error.standError->source, ErrorSource::Request);
+    QVERIFY(!standfault::IsStandModuleError(error.standError->Error()));
 }
 
 QTEST_GUILESS_MAIN(TestHandlerFaults)
