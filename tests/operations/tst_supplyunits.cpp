@@ -362,14 +362,20 @@ void TestSupplyUnits::switchOffAfterAStop()
     }
     if (!stop)
         return;
-    // After a stop nothing that went through is sent again: no supply command, and where the clear
-    // routine is two switch-offs of paths (BGLIMD's own mode, then every path) no step of M3 and M4
-    // either. The switch-off ends within half of a window close's bound of 10 s on the stand's clock.
+    // After a stop nothing that went through is sent again: no supply command, and no step of a switch-off
+    // of every path either, which only the supply refused: not M1's power connection, which it opens
+    // with and again on the path it found (M1's for BKORD and BLUSK), nor a step of M3 and M4 that both
+    // switch-offs of paths take where the clear routine is two (BGLIMD's own mode, then every path).
+    // (Others' clear routines send M4's supply word once more of their own.) The switch-off ends
+    // within half of a window close's bound of 10 s on the stand's clock.
     QVERIFY2(!takenAgain, qPrintable(frames));
-    for (int address : {int(standframe::AddressM3), int(standframe::AddressM4)}) {
+    QList<int> addresses{int(standframe::AddressM1), int(standframe::AddressM3)};
+    if (unit == QLatin1String("BGLIMD1"))
+        addresses << int(standframe::AddressM4);
+    for (int address : addresses) {
         const QList<QByteArray> other = testsupport::PayloadsTo(address);
-        if (unit == QLatin1String("BGLIMD1"))
-            QCOMPARE(QSet<QByteArray>(other.begin(), other.end()).size(), other.size());
+        QVERIFY2(QSet<QByteArray>(other.begin(), other.end()).size() == other.size(),
+                 qPrintable(QStringLiteral("address %1: %2").arg(address).arg(QString::fromLatin1(other.join(' ').toHex(' ')))));
     }
     QVERIFY2(tookMs < 5000, qPrintable(QString::number(tookMs) + " stand ms"));
 }
