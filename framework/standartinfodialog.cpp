@@ -102,11 +102,13 @@ StandartInfoDialog::StandartInfoDialog(const QString& displayName, uint devNumbe
     connect(this, &StandartInfoDialog::dialog_send_command, &thread, &ORVThread::orv_receive_command);
     connect(&thread, &ORVThread::orv_out_data, this, &StandartInfoDialog::dialog_in_data);
     // Seen in the worker thread itself, so that the stop can tell whether its switch-off failed
-    // without waiting for the queued answer.
+    // without waiting for the queued answer. Only what the worker says once it has taken the stop is
+    // its switch-off's: a values poll under way as the close began (its read of an unsupplied unit) says
+    // its own error, which is no failure of the switch-off.
     connect(
         &thread, &ORVThread::orv_out_data, this,
         [this](const QString& answer) {
-            if (!stopping.load())
+            if (!stopping.load() || !thread.StopTaken())
                 return;
             const protocol::Answer read = protocol::ReadAnswer(answer);
             if (read.kind != protocol::AnswerKind::Error)

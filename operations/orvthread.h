@@ -54,6 +54,9 @@ public:
     quint64 ValuesPollsBegun() const { return valuesPollsBegun.load(); }
     // How many of them have ended.
     quint64 ValuesPollsEnded() const { return valuesPollsEnded.load(); }
+    // Whether the loop has taken the stop: from then on what it says is its switch-off's (a poll under
+    // way when the stop was asked says its own before). Any thread.
+    bool StopTaken() const { return stopRequested.load(); }
 
     // The "ERROR " answer for a stand error (its numbers, then its fields: standprotocol::StandErrorAnswer),
     // and its text alone. source: the work it came in.

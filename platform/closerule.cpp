@@ -57,7 +57,10 @@ CloseRule::CloseRule(QWidget* window, std::function<bool()> end, std::function<v
     , leave(std::move(leave))
 {
     WatchCloseHandlers();
-    droppedCloses = std::make_unique<DroppedCloseWatch>(window, [this] { TakeDroppedClose(); });
+    // A request dropped while the end's own question or box blocks the window is the end's: its answer
+    // decides, however late the queued call comes.
+    droppedCloses = std::make_unique<DroppedCloseWatch>(
+        window, [this] { TakeDroppedClose(); }, [this] { return !ending && !leaving; });
     window->installEventFilter(this);
 }
 

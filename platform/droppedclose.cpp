@@ -58,7 +58,7 @@ public:
             if (WindowBlocked(window)) {
                 for (DroppedCloseWatch* watch : watches) {
                     QWidget* widget = watch->widget.data();
-                    if (widget == nullptr || widget->windowHandle() != window)
+                    if (widget == nullptr || widget->windowHandle() != window || (watch->wanted && !watch->wanted()))
                         continue;
                     // Queued: the window thread is inside Qt's queue here, often in a modal window's loop.
                     QMetaObject::invokeMethod(widget, watch->dropped, Qt::QueuedConnection);
@@ -72,9 +72,10 @@ private:
     std::vector<DroppedCloseWatch*> watches;
 };
 
-DroppedCloseWatch::DroppedCloseWatch(QWidget* widget, std::function<void()> dropped)
+DroppedCloseWatch::DroppedCloseWatch(QWidget* widget, std::function<void()> dropped, std::function<bool()> wanted)
     : widget(widget)
     , dropped(std::move(dropped))
+    , wanted(std::move(wanted))
 {
     DroppedCloses::Instance().Add(this);
 }

@@ -13,10 +13,13 @@ namespace platform {
 // modal window blocks it calls dropped, queued in the window thread. Qt hands such a request to no
 // window at all; every other request goes on to Qt as before. A request the window system holds back
 // meanwhile (a wait that takes no user input) is seen when a later event loop takes it.
+// wanted, when given, is asked at once, as the request is dropped: false leaves it out. What holds at
+// that moment decides, not what holds when the queued call comes (on a busy machine the blocking
+// window's answer, a timer of the same turn, may have ended the window's end by then).
 class DroppedCloseWatch
 {
 public:
-    DroppedCloseWatch(QWidget* widget, std::function<void()> dropped);
+    DroppedCloseWatch(QWidget* widget, std::function<void()> dropped, std::function<bool()> wanted = {});
     ~DroppedCloseWatch();
     DroppedCloseWatch(const DroppedCloseWatch&) = delete;
     DroppedCloseWatch& operator=(const DroppedCloseWatch&) = delete;
@@ -28,6 +31,7 @@ private:
     friend class DroppedCloses;
     QPointer<QWidget> widget;
     std::function<void()> dropped;
+    std::function<bool()> wanted;
 };
 
 } // namespace platform

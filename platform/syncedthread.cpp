@@ -3,14 +3,52 @@
 #include "platform/windowthread.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QEventLoop>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+struct SyncedThread::Ends {
+    std::mutex lock;
+    std::condition_variable marked;
+    unsigned begun = 0;
+    unsigned ended = 0;
+};
+
+struct SyncedThread::EndMark {
+    std::shared_ptr<Ends> ends;
+    ~EndMark()
+    {
+        if (ends == nullptr)
+            return;
+        {
+            const std::lock_guard<std::mutex> hold(ends->lock);
+            ++ends->ended;
+        }
+        ends->marked.notify_all();
+    }
+};
 
 SyncedThread::SyncedThread(QObject* parent)
     : QThread(parent)
+    , ends(std::make_shared<Ends>())
 {
-    // Connected before anyone else can connect, so it is the first of the finished handlers.
+    // In the new thread, before run(): its end mark, destroyed when the thread ends, after Qt's
+    // finishing code (the system destroys a thread's thread-local objects once its function has
+    // returned, and Qt's finishing code runs inside that function).
     connect(
-        this, &QThread::finished, this, [this] { ends.fetch_add(1, std::memory_order_acq_rel); },
+        this, &QThread::started, this,
+        [state = ends] {
+            {
+                const std::lock_guard<std::mutex> hold(state->lock);
+                ++state->begun;
+            }
+            thread_local EndMark mark;
+            mark.ends = state;
+        },
         Qt::DirectConnection);
 }
 
@@ -25,11 +63,22 @@ bool SyncedThread::wait(unsigned long ms)
 
 bool SyncedThread::Join(unsigned long ms)
 {
-    // Qt's wait() returns true only once the thread's finishing code is over (or it never ran).
-    const bool ended = QThread::wait(ms);
-    if (ended)
-        static_cast<void>(ends.load(std::memory_order_acquire));
-    return ended;
+    // Qt's wait() returns true only once the thread's finishing code is over (or it never ran); the
+    // end mark follows at once, as the thread's function returns.
+    if (!QThread::wait(ms))
+        return false;
+    std::unique_lock<std::mutex> hold(ends->lock);
+    const auto marked = [this] { return ends->ended == ends->begun; };
+    if (ms == 0)
+        return marked();
+    constexpr unsigned long kMarkBoundMs = 5000;
+    if (ends->marked.wait_for(hold, std::chrono::milliseconds(std::min(ms, kMarkBoundMs)), marked))
+        return true;
+    if (ms < kMarkBoundMs)
+        return false;
+    // A thread the system ended by force may have made no mark: Qt's word is the last there is then.
+    qWarning() << "SyncedThread: a thread that Qt saw end made no end mark within" << kMarkBoundMs << "ms";
+    return true;
 }
 
 void SyncedThread::RunHandlingEvents(Priority priority)

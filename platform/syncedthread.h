@@ -5,20 +5,23 @@
 // is not built with the sanitizer, so that join is invisible to it: whatever the thread touched
 // and the waiting side then reads, frees or reuses (the stand modules and their messages, a
 // tester's operation, a worker object on the caller's stack) reads as a race. Here the thread
-// publishes its end on a standard atomic (from QThread::finished, which Qt emits in the thread
-// after run() has returned), and these three take it up whenever they report the thread ended.
+// marks its end under a standard lock at its very end, after Qt's finishing code (a thread-local
+// mark, which the system destroys once the thread's function has returned), and these three take
+// the mark up whenever they report the thread ended.
 //
-// QThread's isFinished() is already true, and its isRunning() already false, while the thread is
-// still in Qt's finishing code (emitting finished, among others); these two report the end only
-// once that is over too, as wait() does, so that the owner may then destroy the object.
+// Qt's finishing code still touches the thread object after run() and after the finished signal's
+// first handlers (a queued connection's sender looked up, the finished signal's other handlers):
+// an end published from within it let the owner destroy the object, or reuse its stack, under
+// those last reads. QThread's isFinished() is already true, and its isRunning() already false,
+// while the thread is still in that code; these two report the end only once the mark is made.
 //
 // They hide QThread's own, so that the thread classes and their users call them without change;
 // through a plain QThread pointer they are Qt's again and take nothing up.
 
 #include <QThread>
 
-#include <atomic>
 #include <climits>
+#include <memory>
 
 class SyncedThread : public QThread
 {
@@ -43,6 +46,10 @@ private:
     // True when the thread has been started and has wholly ended; takes up its end then.
     bool Ended() const;
 
-    // How many times run() has ended; only its release and acquire matter.
-    std::atomic<unsigned> ends{0};
+    // The runs begun and the runs whose very end has been marked, under a standard lock; the
+    // thread's last hold of it is its end mark's.
+    struct Ends;
+    // What each run's thread holds to its very end.
+    struct EndMark;
+    const std::shared_ptr<Ends> ends;
 };

@@ -418,14 +418,23 @@ void TestAutotester::runEndings()
     QVERIFY(folder.ok);
     QFETCH(QString, ending);
     FakeTester tester(3);
-    tester.step(1).body = [ending](FakeTester& owner, FakeTester::Step& self) {
+    // The technician cancels while the body waits, as the window thread sees it asked; the body sees
+    // the stop and ends its wait early. Asked through an atomic, not a functor the run's thread posts:
+    // Qt's event queue, which would hand that functor over, is invisible to the thread sanitizer.
+    std::atomic<bool> cancelAsked{false};
+    QTimer cancel;
+    QObject::connect(&cancel, &QTimer::timeout, &tester, [&tester, &cancelAsked] {
+        if (cancelAsked.exchange(false))
+            tester.Stop();
+    });
+    cancel.start(5);
+    tester.step(1).body = [ending, &cancelAsked](FakeTester& owner, FakeTester::Step& self) {
         self.status = 1;
         if (ending == "false")
             return false;
         if (ending == "cancel") {
             self.status = 2;
-            // The technician cancels while the body waits; the body sees it and ends its wait early.
-            QMetaObject::invokeMethod(qApp, [&owner] { owner.Stop(); }, Qt::QueuedConnection);
+            cancelAsked = true;
             return owner.Sleep(1000000);
         }
         StandSim_InjectFault(3, 0x22, StandSimFaultStatus, 5, 1);

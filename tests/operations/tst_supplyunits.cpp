@@ -61,6 +61,8 @@ private slots:
     void clearTriesEveryStep();
     void switchOffAfterAStop_data();
     void switchOffAfterAStop();
+    void otherModuleRefusesAfterAStop_data();
+    void otherModuleRefusesAfterAStop();
 
     void bkordKeyRequest();
     void bkordCanAndSerialTexts();
@@ -362,16 +364,74 @@ void TestSupplyUnits::switchOffAfterAStop()
     }
     if (!stop)
         return;
-    // After a stop nothing that went through is sent again: no supply command, and where the clear
-    // routine is two switch-offs of paths (BGLIMD's own mode, then every path) no step of M3 and M4
-    // either. The switch-off ends within half of a window close's bound of 10 s on the stand's clock.
+    // After a stop nothing that went through is sent again: no supply command, and no step of a switch-off
+    // of every path either, which only the supply refused: not M1's power connection, which it opens
+    // with and again on the path it found (M1's for BKORD and BLUSK), nor a step of M3 and M4 that both
+    // switch-offs of paths take where the clear routine is two (BGLIMD's own mode, then every path).
+    // (Others' clear routines send M4's supply word once more of their own.) The switch-off ends
+    // within half of a window close's bound of 10 s on the stand's clock.
     QVERIFY2(!takenAgain, qPrintable(frames));
-    for (int address : {int(standframe::AddressM3), int(standframe::AddressM4)}) {
+    QList<int> addresses{int(standframe::AddressM1), int(standframe::AddressM3)};
+    if (unit == QLatin1String("BGLIMD1"))
+        addresses << int(standframe::AddressM4);
+    for (int address : addresses) {
         const QList<QByteArray> other = testsupport::PayloadsTo(address);
-        if (unit == QLatin1String("BGLIMD1"))
-            QCOMPARE(QSet<QByteArray>(other.begin(), other.end()).size(), other.size());
+        QVERIFY2(QSet<QByteArray>(other.begin(), other.end()).size() == other.size(),
+                 qPrintable(QStringLiteral("address %1: %2").arg(address).arg(QString::fromLatin1(other.join(' ').toHex(' ')))));
     }
     QVERIFY2(tookMs < 5000, qPrintable(QString::number(tookMs) + " stand ms"));
+}
+
+// The switch-off of a unit after a stop with a module other than the supply refusing every command: a
+// step of it that the stand refused is sent again only while its repeat, with room for two of the
+// supply's commands after it, ends within the stop's time for the switch-off (OperationORV::RepeatFits),
+// counted on the stand's clock in the pauses waited whole. M1's power connection, which the switch-off
+// of every path sends first and again on the path it found (BKORD, BLUSK), comes the second time after
+// three seconds of pauses: too late. BGLIMD's clear routine is two switch-offs of paths, the second
+// releasing M3 as the first did, three seconds after the stop: its refused M3 steps are not sent again
+// there (the first one's grounding, which its release repeats at once, is).
+void TestSupplyUnits::otherModuleRefusesAfterAStop_data()
+{
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("address");
+    // The module's switch-off steps the switch-off sends, in order (hex payloads): M1's power
+    // connection; every command of M3.
+    QTest::addColumn<QString>("stepCode");
+    QTest::addColumn<QStringList>("steps");
+    QTest::newRow("BGLIMD1, M3 refuses")
+        << "BGLIMD1" << int(OperationORV::TURN_ON_BGLIMA_SPECIFIC) << int(standframe::AddressM3) << ""
+        << QStringList{"0300", "0501020000", "0502020000", "050006000000000000", "0300"};
+    QTest::newRow("BKORD1, M1 refuses") << "BKORD1" << int(OperationORV::TURN_ON_BKORD_60V)
+                                        << int(standframe::AddressM1) << "01" << QStringList{"0100"};
+    QTest::newRow("BLUSK1, M1 refuses") << "BLUSK1" << int(OperationORV::TURN_ON_STANDART)
+                                        << int(standframe::AddressM1) << "01" << QStringList{"0100"};
+}
+
+void TestSupplyUnits::otherModuleRefusesAfterAStop()
+{
+    QFETCH(QString, unit);
+    QFETCH(int, mode);
+    QFETCH(int, address);
+    QFETCH(QString, stepCode);
+    QFETCH(QStringList, steps);
+    operation->CreateBlock(unit, 31);
+    operation->TurnOnBlock(mode, 4800, 100);
+    operation->SetVoltage(48);
+    StandSim_InjectFault(address, -1, StandSimFaultStatus, 1, -1);
+    operation->AskStop();
+    StandSim_ClearTrace();
+    QVERIFY_EXCEPTION_THROWN(operation->SwitchOffUnit(), ORV_Exception);
+    StandSim_ClearFaults();
+    QStringList sent;
+    for (const QByteArray& payload : testsupport::PayloadsTo(address)) {
+        const QString hex = QString::fromLatin1(payload.toHex());
+        if (hex.startsWith(stepCode))
+            sent << hex;
+    }
+    QCOMPARE(sent, steps);
+    // The supply took its commands: the unit is off whatever the other module refused.
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 void TestSupplyUnits::bkordKeyRequest()

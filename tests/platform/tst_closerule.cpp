@@ -100,6 +100,9 @@ void TestCloseRule::aCloseDuringTheEndChangesNothingAndTheAnswerStands_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("asks");
     QTest::addColumn<bool>("goes");
+    // The question is answered in the same turn of the event loop as the title bar's close came (as a
+    // busy machine runs both of the box's timers in one turn): the dropped close is still the end's.
+    QTest::addColumn<bool>("answeredAtOnce");
     for (const Kind kind : {Kind::TitleBar, Kind::Desktop}) {
         for (const bool asks : {false, true}) {
             for (const bool goes : {true, false}) {
@@ -107,9 +110,14 @@ void TestCloseRule::aCloseDuringTheEndChangesNothingAndTheAnswerStands_data()
                                              .arg(kind == Kind::TitleBar ? "title bar" : "desktop request",
                                                   asks ? "during its question" : "during its wait",
                                                   goes ? "it goes" : "it stays")))
-                    << int(kind) << asks << goes;
+                    << int(kind) << asks << goes << false;
             }
         }
+    }
+    for (const bool goes : {true, false}) {
+        QTest::newRow(qPrintable(QStringLiteral("title bar, during its question, answered in the close's turn, %1")
+                                     .arg(goes ? "it goes" : "it stays")))
+            << int(Kind::TitleBar) << true << goes << true;
     }
 }
 
@@ -120,6 +128,7 @@ void TestCloseRule::aCloseDuringTheEndChangesNothingAndTheAnswerStands()
     QFETCH(int, kind);
     QFETCH(bool, asks);
     QFETCH(bool, goes);
+    QFETCH(bool, answeredAtOnce);
     RuledWindow window;
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -128,11 +137,17 @@ void TestCloseRule::aCloseDuringTheEndChangesNothingAndTheAnswerStands()
         if (asks) {
             QMessageBox box(QMessageBox::Question, QString(), QStringLiteral("Really?"),
                             QMessageBox::Yes | QMessageBox::No, &window);
-            QTimer::singleShot(50, &box, [&] { SendClose(&window, Kind(kind)); });
-            QTimer::singleShot(150, &box, [&] {
+            const auto answer = [&] {
                 visibleAfterTheSecondClose = window.isVisible() && window.windowHandle()->isVisible();
                 box.done(goes ? QMessageBox::Yes : QMessageBox::No);
+            };
+            QTimer::singleShot(50, &box, [&] {
+                SendClose(&window, Kind(kind));
+                if (answeredAtOnce)
+                    answer();
             });
+            if (!answeredAtOnce)
+                QTimer::singleShot(150, &box, answer);
             return box.exec() == QMessageBox::Yes;
         }
         // Out of the close event: a close now gets an event of its own.

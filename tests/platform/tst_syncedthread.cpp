@@ -59,6 +59,13 @@ private:
     bool held = false;
 };
 
+// The same with meta-object code of its own, as every thread class of the program has: Qt's finishing
+// code calls it (metaObject()), and the sanitizer sees that call.
+class OwnWorker : public Worker
+{
+    Q_OBJECT
+};
+
 // A job as a loader window runs one: it waits on the stand clock in steps and tells the window
 // thread after each, by a signal, as the loaders' jobs tell theirs. (A functor posted from the job
 // thread instead is the job's own object, freed by whichever thread drops Qt's last reference to
@@ -146,6 +153,30 @@ private slots:
             QCOMPARE(worker.written->back(), pass);
             worker.written.reset();
         }
+    }
+
+    // Qt's finishing code reads the thread object after run() and after the finished signal's first
+    // handlers (here a queued receiver's signal is looked up): once the end is seen, the object may go
+    // at once, and its memory be taken by the next one (under the thread sanitizer an end seen before
+    // that code is over fails the run with a race report).
+    void goesRightAfterItsEnd_data() { joins_data(); }
+    void goesRightAfterItsEnd()
+    {
+        QFETCH(Join, join);
+        QObject receiver;
+        int ends = 0;
+        for (int pass = 1; pass <= 3; ++pass) {
+            auto worker = std::make_unique<OwnWorker>();
+            worker->written = std::make_unique<std::vector<int>>();
+            QObject::connect(worker.get(), &QThread::finished, &receiver, [&ends] { ++ends; }, Qt::QueuedConnection);
+            worker->start();
+            join(*worker);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(worker->written->back(), 1);
+            worker.reset();
+        }
+        QTRY_COMPARE(ends, 3);
     }
 
     // The hiding versions answer as QThread's: before the start, while running, after the end.

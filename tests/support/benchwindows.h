@@ -145,19 +145,37 @@ struct CloseTime {
 // The stand time a close of a manual window may wait through, of every type alike: half of its bound.
 inline constexpr quint64 kCloseStandBoundMs = StandartInfoDialog::kCloseBoundMs / 2;
 
+// While it lives, the stand clock's waits are counted (StandClock::MarkWaits, WaitedThroughMs) from
+// the window's first command to its worker after it was made, or from its making when none comes: a
+// close's stand time. What the window does alone before it (painting its "Switching the unit off...",
+// reaching its close at all on a loaded machine, while the worker goes on with its polls) is no stand
+// time of the close's.
+class CloseStandMark
+{
+public:
+    explicit CloseStandMark(StandartInfoDialog& window)
+    {
+        QObject::connect(&window, &StandartInfoDialog::dialog_send_command, &listening, [this](const QString&) {
+            if (!marked)
+                StandClock::MarkWaits();
+            marked = true;
+        });
+        StandClock::MarkWaits();
+    }
+    CloseStandMark(const CloseStandMark&) = delete;
+    CloseStandMark& operator=(const CloseStandMark&) = delete;
+
+private:
+    QObject listening;
+    bool marked = false;
+};
+
 // Runs close (which begins the window's close and returns at its end) and times it (CloseTime).
 inline CloseTime CloseOnTheStand(StandartInfoDialog& window, const std::function<void()>& close)
 {
     const double scale = StandClock::Scale();
     StandClock::SetScale(kCloseScale);
-    bool marked = false;
-    QObject listening;
-    QObject::connect(&window, &StandartInfoDialog::dialog_send_command, &listening, [&marked](const QString&) {
-        if (!marked)
-            StandClock::MarkWaits();
-        marked = true;
-    });
-    StandClock::MarkWaits();
+    const CloseStandMark mark(window);
     QElapsedTimer clock;
     clock.start();
     close();

@@ -28,6 +28,10 @@ constexpr uint kNodeId = 41;
 // M1's address and its serial line exchange, through which the FENRIK poll talks.
 constexpr int kM1 = 4;
 constexpr int kM1SerialExchange = 0x05;
+// The gateway, through which a values poll reads the unit's objects, and how long (real time) the read
+// of a poll under way at the close is held.
+constexpr int kGateway = 1;
+constexpr int kPollHeldMs = 500;
 
 const QString kSwitchingOff = QStringLiteral("Switching the unit off...");
 const QString kNotRestored = QStringLiteral(
@@ -89,24 +93,31 @@ void TestBZEFTClose::closeTellsWhatIsTrue_data()
     QTest::addColumn<bool>("told");
     // The interface type the next window's first poll reads; empty: not looked at.
     QTest::addColumn<QString>("typeAfter");
+    // A values poll is under way as the close comes: its first read of the unit is held (the gateway
+    // answers late) until the close has begun, and the poll then meets the unit as it is.
+    QTest::addColumn<bool>("pollAtClose");
 
     const QStringList inFenrik{"click:radio_fenrik", "radio_turn_on=1", "radio_turn_on_test=1", "await:FENRIK"};
     const QStringList restoreAndStop{"TEST SET_PARAM 0 ", "TERMINATE"};
-    QTest::newRow("test on: put back") << inFenrik << 0 << restoreAndStop << false << "0";
+    QTest::newRow("test on: put back") << inFenrik << 0 << restoreAndStop << false << "0" << false;
     QTest::newRow("test switched off first: put back all the same")
-        << inFenrik + QStringList{"radio_turn_off_test=1"} << 0 << restoreAndStop << false << "0";
+        << inFenrik + QStringList{"radio_turn_off_test=1"} << 0 << restoreAndStop << false << "0" << false;
     QTest::newRow("supply switched off first: left, and said")
-        << inFenrik + QStringList{"radio_turn_off=1"} << 0 << restoreAndStop << true << "1";
+        << inFenrik + QStringList{"radio_turn_off=1"} << 0 << restoreAndStop << true << "1" << false;
     QTest::newRow("supply and test switched off first: left, and said")
         << inFenrik + QStringList{"radio_turn_off_test=1", "radio_turn_off=1"} << 0 << QStringList{"TERMINATE"} << true
-        << "1";
-    // A unit never supplied heard no FENRIK mode: nothing to tell.
-    QTest::newRow("FENRIK asked for, supply never on")
-        << QStringList{"click:radio_fenrik", "radio_turn_on_test=1"} << 0 << restoreAndStop << false << "0";
+        << "1" << false;
+    // A unit never supplied heard no FENRIK mode: nothing to tell. Each values poll meets the unit
+    // without supply (the gateway's 'T': it did not answer); one under way as the close comes says so
+    // as the poll's own error, which is no failure of the close's switch-off: no box either.
+    const QStringList fenrikUnsupplied{"click:radio_fenrik", "radio_turn_on_test=1"};
+    QTest::newRow("FENRIK asked for, supply never on") << fenrikUnsupplied << 0 << restoreAndStop << false << "0" << false;
+    QTest::newRow("FENRIK asked for, supply never on, a poll under way at the close")
+        << fenrikUnsupplied << 0 << restoreAndStop << false << "0" << true;
     // Stuck longer than the close's bound: the restore gives up within its share, and the close waits
     // on for the worker past the bound (never ending it by force), which then switches the unit off.
     QTest::newRow("stand worker stuck: restore given up, and said")
-        << inFenrik << int(StandartInfoDialog::kCloseBoundMs + 3500) << restoreAndStop << true << "";
+        << inFenrik << int(StandartInfoDialog::kCloseBoundMs + 3500) << restoreAndStop << true << "" << false;
 }
 
 void TestBZEFTClose::closeTellsWhatIsTrue()
@@ -116,6 +127,7 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
     QFETCH(QStringList, sent);
     QFETCH(bool, told);
     QFETCH(QString, typeAfter);
+    QFETCH(bool, pollAtClose);
 
     std::unique_ptr<DialogBZEFT> window = OpenConnected();
     QVERIFY(window != nullptr);
@@ -144,6 +156,12 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
         StandSim_InjectFault(kM1, kM1SerialExchange, StandSimFaultDelay, testsupport::StandDelayLasting(stuckMs), 1);
         QVERIFY(QTest::qWaitFor([hits] { return StandSim_FaultHits() > hits; }, 30000));
         passesWhenStuck = worker->PassesEnded();
+    }
+
+    if (pollAtClose) {
+        const int hits = StandSim_FaultHits();
+        StandSim_InjectFault(kGateway, -1, StandSimFaultDelay, testsupport::StandDelayLasting(kPollHeldMs), 1);
+        QVERIFY(QTest::qWaitFor([hits] { return StandSim_FaultHits() > hits; }, 30000));
     }
 
     // What the window shows whenever the close sends the stand a command, and the boxes it opens.
@@ -183,7 +201,8 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
     for (int i = 0; i < sent.size(); ++i)
         signs << kSwitchingOff;
     QCOMPARE(shownAtSend, signs);
-    QCOMPARE(boxes, told ? QStringList{kNotRestored + " | status row: " + kNotRestored} : QStringList());
+    const QStringList boxesDue = told ? QStringList{kNotRestored + " | status row: " + kNotRestored} : QStringList();
+    QVERIFY2(boxes == boxesDue, qPrintable(boxes.join(QLatin1Char('\n'))));
     if (stuckMs > 0) {
         // Counted, not timed: the worker came back from the exchange it was stuck on and ended its
         // pass, rather than being ended by force in it.

@@ -1,7 +1,9 @@
 // A manual window closed on a stand that fails: the supply refusing every command (alone, or with M4
 // answering late), or the gateway silent. Closed with its supply on or with its own work running (a
 // request routine's wait for the unit), the close ends well within its bound (kCloseStandMs below),
-// judged on the stand's clock (the waits it waited through and the late answers it took), with its worker never ended by
+// judged on the stand's clock from its first word to the worker (the waits it waited through and the
+// late answers it took; the worker's polls while a loaded window thread reaches its close are none of
+// the close's), with its worker never ended by
 // force and the window painted throughout; the record of the supply and the window's words say what
 // is true.
 //
@@ -139,7 +141,7 @@ void TestWindowStop::closeOnAFailingStand()
     const int forcedBefore = testsupport::ForcedStops::Count();
     StandClock::SetScale(closeScale);
     StandSim_ClearTrace();
-    StandClock::MarkWaits();
+    const benchunits::CloseStandMark mark(*window);
     QElapsedTimer clock;
     clock.start();
     turns.Start();
