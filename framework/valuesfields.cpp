@@ -2,10 +2,16 @@
 
 #include "framework/qledindicator.h"
 
+#include <QAbstractSpinBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextDocument>
 #include <QTextEdit>
+
+#include <optional>
 
 int TakeValueFields(const QString& values, int maxFields, const std::function<bool(int, const QString&)>& take)
 {
@@ -42,6 +48,111 @@ bool ShownBy(QWidget* widget, QString* text, int* mode)
     return true;
 }
 
+// The text widgets under a root that a routine sets, even to the text they already show: a reading
+// equal to the form's starting text ("0") is a reading all the same, and no difference of texts tells
+// it. Line and text edits say it themselves (a set text clears their modified flag, which nothing here
+// reads and nobody edits in a read-only one); a label says nothing, so it holds a mark no routine
+// shows while the routine runs and gets its text back unless the routine set one. Only texts that
+// show something are watched: one that starts empty is what clearing it leaves anyway.
+class SetTexts
+{
+public:
+    SetTexts(QWidget* root, const QVector<QPointer<QWidget>>& learnt) : root(root)
+    {
+        for (QWidget* widget : root->findChildren<QWidget*>()) {
+            if (learnt.contains(widget))
+                continue;
+            Watched one;
+            one.widget = widget;
+            if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
+                // A spin box's or combo box's own line is theirs to set, not a reading.
+                if (!edit->isReadOnly() || edit->text().isEmpty()
+                    || qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) != nullptr
+                    || qobject_cast<QComboBox*>(edit->parentWidget()) != nullptr)
+                    continue;
+                one.modified = edit->isModified();
+                edit->setModified(true);
+            } else if (QTextDocument* document = ReadOnlyDocument(widget)) {
+                if (document->isEmpty())
+                    continue;
+                const QSignalBlocker quiet(document);
+                one.modified = document->isModified();
+                document->setModified(true);
+            } else if (auto* label = qobject_cast<QLabel*>(widget)) {
+                if (label->text().isEmpty())
+                    continue;
+                if (!painting.has_value()) {
+                    // The mark is never painted, even if the routine waits in an event loop.
+                    painting = root->updatesEnabled();
+                    root->setUpdatesEnabled(false);
+                }
+                one.text = label->text();
+                const QSignalBlocker quiet(label);
+                label->setText(Mark());
+            } else {
+                continue;
+            }
+            watched << one;
+        }
+    }
+
+    // The widgets the routine set; the others are left as they were.
+    QVector<QWidget*> Set()
+    {
+        QVector<QWidget*> set;
+        for (const Watched& one : watched) {
+            if (one.widget.isNull())
+                continue;
+            if (auto* edit = qobject_cast<QLineEdit*>(one.widget)) {
+                if (!edit->isModified())
+                    set << edit;
+                else
+                    edit->setModified(one.modified);
+            } else if (QTextDocument* document = ReadOnlyDocument(one.widget)) {
+                if (!document->isModified()) {
+                    set << one.widget;
+                } else {
+                    const QSignalBlocker quiet(document);
+                    document->setModified(one.modified);
+                }
+            } else if (auto* label = qobject_cast<QLabel*>(one.widget)) {
+                if (label->text() != Mark()) {
+                    set << label;
+                } else {
+                    const QSignalBlocker quiet(label);
+                    label->setText(one.text);
+                }
+            }
+        }
+        if (painting.value_or(false) && !root.isNull())
+            root->setUpdatesEnabled(true);
+        return set;
+    }
+
+private:
+    struct Watched {
+        QPointer<QWidget> widget;
+        QString text;
+        bool modified = false;
+    };
+
+    static QTextDocument* ReadOnlyDocument(QWidget* widget)
+    {
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(widget))
+            return plain->isReadOnly() ? plain->document() : nullptr;
+        if (auto* rich = qobject_cast<QTextEdit*>(widget))
+            return rich->isReadOnly() ? rich->document() : nullptr;
+        return nullptr;
+    }
+
+    // A text no unit sends: noncharacters never come out of a decoded answer.
+    static QString Mark() { return QString(2, QChar(0xFDD0)); }
+
+    QPointer<QWidget> root;
+    QVector<Watched> watched;
+    std::optional<bool> painting;
+};
+
 } // namespace
 
 QVector<ShownReadings::Shown> ShownReadings::Look(QWidget* root)
@@ -67,7 +178,12 @@ void ShownReadings::Show(QWidget* root, const std::function<void()>& show)
         return;
     }
     const QVector<Shown> before = Look(root);
+    SetTexts texts(root, learnt);
     show();
+    for (QWidget* widget : texts.Set()) {
+        if (!learnt.contains(widget))
+            learnt << widget;
+    }
     for (const Shown& was : before) {
         if (was.widget.isNull() || learnt.contains(was.widget))
             continue;

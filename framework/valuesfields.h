@@ -24,7 +24,9 @@ int TakeValueFields(const QString& values, int maxFields, const std::function<bo
 class ShownReadings
 {
 public:
-    // Runs show (the window's routine for one answer) and learns which widgets under root it changed.
+    // Runs show (the window's routine for one answer) and learns which widgets under root it changed
+    // or set, even to the text they showed. While it runs, a label not yet learnt holds a mark in
+    // place of its text: a routine reads no label it does not set (line and text edits read true).
     void Show(QWidget* root, const std::function<void()>& show);
     // Clears every reading learnt: texts emptied, lamps off.
     void MarkNotCurrent();

@@ -5,6 +5,7 @@
 // interface lamp after its test was repeated with M1 silent: not passed any more.
 #include "framework/qledindicator.h"
 #include "framework/unitregistry.h"
+#include "framework/valuesfields.h"
 #include "operations/standprotocol.h"
 #include "stand/orv_exception.h"
 #include "stand/standfault.h"
@@ -72,6 +73,7 @@ private slots:
     void aCutAnswerShowsOnlyWhatItHolds_data();
     void aCutAnswerShowsOnlyWhatItHolds();
     void aTestRepeatedWithTheStandSilentShowsNoPass();
+    void aTextSetAsItStoodIsLearnt();
 
 private:
     // The window of a unit of the built-in bench, its worker held between passes: what the window
@@ -114,6 +116,8 @@ void TestWindowRequests::aFailedRequestClearsItsFields_data()
         QStringList shown;
         // What the handler answers for the unit's silence before the unit's error follows.
         QString silentAnswer;
+        // What sets the row apart from another of the same request.
+        const char* note = "";
     };
     const Family families[] = {
         {"TIVEN1", 1, 1025, 25, {}, "4 10 12 ", {"lineEdit_count_dps0=10", "lineEdit_count_dps1=12"}, "4 "},
@@ -123,13 +127,16 @@ void TestWindowRequests::aFailedRequestClearsItsFields_data()
         {"BGARN1", 1, 1001, 11, {protocol::ValuesAnswer("X3 0 ")}, "17", {"lineEdit_count_X3_group_1=17"}, ""},
         {"SELTA1", 1, 1017, 39, {}, "17 ", {"lineEdit_count_dps=17 "}, ""},
         {"BNESTO1", 1, 1020, 42, {}, "17", {"lineEdit_count_uss=17"}, ""},
+        // Readings equal to the form's starting text: read all the same, so cleared all the same.
+        {"TIVEN1", 1, 1025, 25, {}, "4 0 0 ", {"lineEdit_count_dps0=0", "lineEdit_count_dps1=0"}, "4 ", " as the form starts"},
+        {"BGARN1", 1, 1001, 11, {protocol::ValuesAnswer("X3 0 ")}, "0", {"lineEdit_count_X3_group_1=0"}, "", " as the form starts"},
     };
     for (const Family& family : families) {
         const QString kind = family.answer.section(QLatin1Char(' '), 0, 0);
-        QTest::addRow("%s %s, the stand failed", family.unit, qPrintable(kind))
+        QTest::addRow("%s %s%s, the stand failed", family.unit, qPrintable(kind), family.note)
             << family.unit << family.model << family.serial << family.nodeId << family.before
             << protocol::RequestAnswer(family.answer) << family.shown << QStringList{StandFailed()};
-        QTest::addRow("%s %s, the unit silent", family.unit, qPrintable(kind))
+        QTest::addRow("%s %s%s, the unit silent", family.unit, qPrintable(kind), family.note)
             << family.unit << family.model << family.serial << family.nodeId << family.before
             << protocol::RequestAnswer(family.answer) << family.shown
             << QStringList{UnitSilent(), protocol::RequestAnswer(family.silentAnswer)};
@@ -217,6 +224,12 @@ void TestWindowRequests::aCutAnswerShowsOnlyWhatItHolds_data()
                                   << QStringList{"lineEdit_WEXEL_9V=9.0", "label_result_test_WEXEL=OK", "lineEdit_info=12:30:00  01.02.26"}
                                   << protocol::ValuesAnswer("9.0 ")
                                   << QStringList{"lineEdit_WEXEL_9V=9.0", "label_result_test_WEXEL=", "lineEdit_info="};
+    // Readings equal to the form's starting texts (a field's "0.0", a label's "FALSE"), then nothing read.
+    QTest::newRow("BWERN values as the form starts")
+        << "BWERN5" << 5u << 1007u << 17u << ErrorSource::Values << protocol::ValuesAnswer("0.0 FALSE 12:30:00 01.02.26  ")
+        << QStringList{"lineEdit_WEXEL_9V=0.0", "label_result_test_WEXEL=FALSE", "lineEdit_info=12:30:00  01.02.26"}
+        << protocol::ValuesAnswer(QString())
+        << QStringList{"lineEdit_WEXEL_9V=", "label_result_test_WEXEL=", "lineEdit_info="};
     // BKORD's timer: no display read.
     const QString display = QStringLiteral("ABCDEFGHIJKLMNOPQRST").repeated(8);
     QTest::newRow("BKORD timer") << "BKORD1" << 1u << 1014u << 34u << ErrorSource::Timer
@@ -271,6 +284,46 @@ void TestWindowRequests::aTestRepeatedWithTheStandSilentShowsNoPass()
     // The values polls after the failed test: the unit's serial number again, the CAN2 lamp not lit.
     QTRY_COMPARE_WITH_TIMEOUT(ReadOut(window.get(), QStringLiteral("lineEditSerial")), QStringLiteral("1008"), 30000);
     QTRY_COMPARE_WITH_TIMEOUT(lamp->getCurrentMode(), int(DialogBRUSK::Failed), 30000);
+}
+
+// Every kind of text widget a routine sets to the text it already shows is learnt, and cleared when the
+// stand fails; what it leaves alone shows what it did before, and a field it reads (BKIMOW's values
+// read the supply's current) reads as it stood.
+void TestWindowRequests::aTextSetAsItStoodIsLearnt()
+{
+    QWidget root;
+    auto* line = new QLineEdit(QStringLiteral("0"), &root);
+    auto* label = new QLabel(QStringLiteral("FALSE"), &root);
+    auto* plain = new QPlainTextEdit(QStringLiteral("log"), &root);
+    auto* rich = new QTextEdit(&root);
+    rich->setPlainText(QStringLiteral("text"));
+    auto* other = new QLineEdit(QStringLiteral("1.50"), &root);
+    auto* caption = new QLabel(QStringLiteral("Current"), &root);
+    // Learnt before: its text on the way is the routine's own.
+    auto* learnt = new QLabel(QStringLiteral("OK"), &root);
+    ShownReadings shown;
+    shown.Show(&root, [&] { learnt->setText(QStringLiteral("1")); });
+    for (QWidget* widget : std::initializer_list<QWidget*>{line, plain, rich, other})
+        widget->setProperty("readOnly", true);
+    other->setModified(true);
+
+    QString readOnTheWay;
+    shown.Show(&root, [&] {
+        readOnTheWay = other->text() + QLatin1Char('|') + learnt->text();
+        line->setText(QStringLiteral("0"));
+        label->setText(QStringLiteral("FALSE"));
+        plain->setPlainText(QStringLiteral("log"));
+        rich->setPlainText(QStringLiteral("text"));
+    });
+    QCOMPARE(readOnTheWay, QStringLiteral("1.50|1"));
+    QCOMPARE(shown.Count(), 5);
+    QCOMPARE(other->isModified(), true);
+
+    shown.MarkNotCurrent();
+    const QStringList texts{line->text(), label->text(), plain->toPlainText(), rich->toPlainText(), learnt->text(),
+                            other->text(), caption->text()};
+    QCOMPARE(texts, (QStringList{QString(), QString(), QString(), QString(), QString(), QStringLiteral("1.50"),
+                                 QStringLiteral("Current")}));
 }
 
 QTEST_MAIN(TestWindowRequests)
