@@ -2,10 +2,12 @@
 
 #include "platform/windowthread.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QEventLoop>
 #include <QThread>
 #include <QTimer>
@@ -82,6 +84,14 @@ bool IsUserInput(QEvent::Type type)
     }
 }
 
+// What the technician's input is delivered to: a widget, a window, or a shortcut's owner (an action or a
+// shortcut object).
+bool TakesInput(QObject* receiver)
+{
+    return receiver->isWidgetType() || receiver->isWindowType() || qobject_cast<QAction*>(receiver) != nullptr
+           || qobject_cast<QShortcut*>(receiver) != nullptr;
+}
+
 // Refuses the technician's input while the window thread's innermost event loop is the one of the wait
 // that made it: Qt's platforms are told to take every event, since the X display's keeps the window
 // manager's close (WM_DELETE_WINDOW) and every key among the user input it holds back, where no look of
@@ -103,7 +113,10 @@ public:
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (!IsUserInput(event->type()) || QThread::currentThread()->loopLevel() != level)
+        // The receiver is asked first: an event posted to one of the window thread's other objects (a
+        // relay's wake-up) was made by a worker, and only Qt's queue, unseen by the thread checks, orders
+        // its making before this read; the technician's input goes to widgets, windows and shortcuts only.
+        if (!TakesInput(receiver) || !IsUserInput(event->type()) || QThread::currentThread()->loopLevel() != level)
             return false;
         const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
                          || event->type() == QEvent::ShortcutOverride;
