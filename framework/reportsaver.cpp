@@ -423,7 +423,6 @@ void ORV_report_saver::ShowReport()
     }
     // What was kept is shown, in the format it was kept in, whichever format is chosen now.
     const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-    const bool shown = file.endsWith(QStringLiteral(".doc")) ? OpenDocReport(path) : OpenHtmlReport(path);
-    if (!shown)
+    if (!OpenKeptReport(path))
         emit ReportNotShown(NoViewerText(path));
 }
