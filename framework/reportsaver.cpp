@@ -55,19 +55,25 @@ int ReportNumber(const QString& fileName, const QString& prefix)
     return match.captured(1).isEmpty() ? 0 : match.captured(1).toInt();
 }
 
+// The file name patterns of a unit's reports, one per format.
+QStringList ReportPatterns(const QString& prefix)
+{
+    QStringList patterns;
+    for (const QString& extension : kReportExtensions)
+        patterns << prefix + QStringLiteral("*") + extension;
+    return patterns;
+}
+
 // The newest of a unit's reports in directory: the highest number; of two files with that number (a
 // Word document and an HTML report numbered alike before every format shared one numbering), the
 // later written, then the one of the current format. Empty when the unit has no report there.
 QString NewestReport(const QString& directory, const QString& prefix)
 {
-    QStringList patterns;
-    for (const QString& extension : kReportExtensions)
-        patterns << prefix + QStringLiteral("*") + extension;
     const QString current = ReportExtension();
     QString newest;
     int newestNumber = -1;
     QDateTime newestWritten;
-    const QFileInfoList files = QDir(directory).entryInfoList(patterns, QDir::Files);
+    const QFileInfoList files = QDir(directory).entryInfoList(ReportPatterns(prefix), QDir::Files);
     for (const QFileInfo& file : files) {
         const int number = ReportNumber(file.fileName(), prefix);
         if (number < 0 || number < newestNumber)
@@ -115,12 +121,9 @@ QString PickReportFile(const QString& directory, const QString& prefix)
     // Qt's own file dialog reads the patterns of a filter as separated by blanks: a ";" after the
     // pattern would become part of it and hide every report. Every format is offered: a report kept
     // as HTML among Word documents is one of the unit's reports too.
-    QStringList patterns;
-    for (const QString& extension : kReportExtensions)
-        patterns << prefix + QStringLiteral("*") + extension;
     const QString picked = QFileDialog::getOpenFileName(
         nullptr, QCoreApplication::translate("ORV_report_saver", "Choose a report file"), directory,
-        QStringLiteral("(") + patterns.join(QLatin1Char(' ')) + QStringLiteral(")"));
+        QStringLiteral("(") + ReportPatterns(prefix).join(QLatin1Char(' ')) + QStringLiteral(")"));
     if (picked.isEmpty())
         return QString();
     // The dialog lets the technician wander off; only this unit's own reports are its reports.
