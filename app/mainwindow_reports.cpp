@@ -87,8 +87,11 @@ void MainWindow::on_ShowTestReportsAction_triggered()
             const QString prefix = deviceName + QLatin1Char('_') + serial;
             // Exactly the file that was picked, and only one of this unit's own reports.
             const QString picked = PickReportFile(folder, prefix);
-            if (!picked.isEmpty())
-                LogUnlessEmpty(OpenReport(QDir::toNativeSeparators(QFileInfo(picked).absoluteFilePath()), wordDocument));
+            // It is shown in the format it was kept in: a report kept as HTML while Word reports are
+            // chosen is HTML.
+            const QString path = QDir::toNativeSeparators(QFileInfo(picked).absoluteFilePath());
+            if (!picked.isEmpty() && !OpenKeptReport(path))
+                LogMessage(NoViewerText(path));
             return;
         }
     }

@@ -32,17 +32,62 @@ bool WordReports()
     return settingsscope::Value(settingsscope::kTypeDoc, false).toBool();
 }
 
-// prefix + extension is report 0; prefix + "_" + digits + extension is that report number.
-// Anything else (another serial number that starts alike, a copy) is not this unit's report.
-int ReportNumber(const QString& fileName, const QString& prefix, const QString& extension)
+// The formats a report is kept in. A unit's reports are numbered over all of them: a report kept as
+// HTML when its Word document could not be made takes its own number, and "Show report" finds it.
+const QString kReportExtensions[] = {QStringLiteral(".doc"), QStringLiteral(".html")};
+
+// prefix + extension is report 0; prefix + "_" + digits + extension is that report number, whatever
+// report format the extension names. Anything else (another serial number that starts alike, a copy)
+// is not this unit's report.
+int ReportNumber(const QString& fileName, const QString& prefix)
 {
+    static const QString extensions = [] {
+        QStringList escaped;
+        for (const QString& extension : kReportExtensions)
+            escaped << QRegularExpression::escape(extension);
+        return escaped.join(QLatin1Char('|'));
+    }();
     const QRegularExpression pattern(QStringLiteral("^") + QRegularExpression::escape(prefix)
-                                     + QStringLiteral("(?:_([0-9]{1,9}))?") + QRegularExpression::escape(extension)
-                                     + QStringLiteral("$"));
+                                     + QStringLiteral("(?:_([0-9]{1,9}))?(?:") + extensions + QStringLiteral(")$"));
     const QRegularExpressionMatch match = pattern.match(fileName);
     if (!match.hasMatch())
         return -1;
     return match.captured(1).isEmpty() ? 0 : match.captured(1).toInt();
+}
+
+// The file name patterns of a unit's reports, one per format.
+QStringList ReportPatterns(const QString& prefix)
+{
+    QStringList patterns;
+    for (const QString& extension : kReportExtensions)
+        patterns << prefix + QStringLiteral("*") + extension;
+    return patterns;
+}
+
+// The newest of a unit's reports in directory: the highest number; of two files with that number (a
+// Word document and an HTML report numbered alike before every format shared one numbering), the
+// later written, then the one of the current format. Empty when the unit has no report there.
+QString NewestReport(const QString& directory, const QString& prefix)
+{
+    const QString current = ReportExtension();
+    QString newest;
+    int newestNumber = -1;
+    QDateTime newestWritten;
+    const QFileInfoList files = QDir(directory).entryInfoList(ReportPatterns(prefix), QDir::Files);
+    for (const QFileInfo& file : files) {
+        const int number = ReportNumber(file.fileName(), prefix);
+        if (number < 0 || number < newestNumber)
+            continue;
+        const QDateTime written = file.lastModified();
+        const bool newer = number > newestNumber || written > newestWritten
+                           || (written == newestWritten && file.fileName().endsWith(current));
+        if (newer) {
+            newest = file.filePath();
+            newestNumber = number;
+            newestWritten = written;
+        }
+    }
+    return newest;
 }
 
 } // namespace
@@ -54,32 +99,37 @@ QString ReportExtension()
 
 int FindReportFile(const QString& directory, const QString& prefix, bool askUser)
 {
-    const QString extension = ReportExtension();
     if (askUser) {
         const QString picked = PickReportFile(directory, prefix);
-        return picked.isEmpty() ? -1 : ReportNumber(QFileInfo(picked).fileName(), prefix, extension);
+        return picked.isEmpty() ? -1 : ReportNumber(QFileInfo(picked).fileName(), prefix);
     }
-    int highest = -1;
-    const QStringList files = QDir(directory).entryList({prefix + QStringLiteral("*") + extension}, QDir::Files);
-    for (const QString& name : files)
-        highest = std::max(highest, ReportNumber(name, prefix, extension));
-    return highest;
+    const QString newest = NewestReport(directory, prefix);
+    return newest.isEmpty() ? -1 : ReportNumber(QFileInfo(newest).fileName(), prefix);
+}
+
+QString NextReportBase(const QString& directory, const QString& prefix)
+{
+    const int highest = FindReportFile(directory, prefix, false);
+    QString base = directory + prefix;
+    if (highest >= 0)
+        base += QLatin1Char('_') + QString::number(highest + 1);
+    return base;
 }
 
 QString PickReportFile(const QString& directory, const QString& prefix)
 {
-    const QString extension = ReportExtension();
     // Qt's own file dialog reads the patterns of a filter as separated by blanks: a ";" after the
-    // pattern would become part of it and hide every report.
+    // pattern would become part of it and hide every report. Every format is offered: a report kept
+    // as HTML among Word documents is one of the unit's reports too.
     const QString picked = QFileDialog::getOpenFileName(
         nullptr, QCoreApplication::translate("ORV_report_saver", "Choose a report file"), directory,
-        QStringLiteral("(") + prefix + QStringLiteral("*") + extension + QStringLiteral(")"));
+        QStringLiteral("(") + ReportPatterns(prefix).join(QLatin1Char(' ')) + QStringLiteral(")"));
     if (picked.isEmpty())
         return QString();
     // The dialog lets the technician wander off; only this unit's own reports are its reports.
     const QFileInfo info(picked);
     if (info.absoluteDir() != QDir(QFileInfo(directory).absoluteFilePath())
-        || ReportNumber(info.fileName(), prefix, extension) < 0)
+        || ReportNumber(info.fileName(), prefix) < 0)
         return QString();
     return picked;
 }
@@ -226,8 +276,10 @@ bool ORV_report_saver::WriteHtmlHead(QFile& file)
     for (const char* line : head) {
         if (!WriteLine(file, QLatin1String(line)))
             return false;
-        // The title is the report's language, as every other text of it.
-        if (qstrcmp(line, "<head>") == 0
+        // The title is the report's language, as every other text of it. It follows the character
+        // set, so that whoever reads the file (the word processor among them) knows how to read it
+        // before its first letter outside ASCII.
+        if (qstrncmp(line, "<meta http-equiv=", 17) == 0
             && !WriteLine(file, QStringLiteral("<title>") + HtmlText(tr("ORV unit test report")) + QStringLiteral("</title>")))
             return false;
     }
@@ -249,9 +301,9 @@ bool ORV_report_saver::WriteHtmlTail(QFile& file)
     return WriteLine(file, QStringLiteral("</body>")) && WriteLine(file, QStringLiteral("</html>"));
 }
 
-bool ORV_report_saver::WriteDocument(QFile& file, bool withHeader)
+bool ORV_report_saver::WriteDocument(QFile& file)
 {
-    if (!WriteHtmlHead(file) || (withHeader && !WriteUnitHeader(file)))
+    if (!WriteHtmlHead(file) || !WriteUnitHeader(file))
         return false;
     for (const QString& line : qAsConst(lines)) {
         if (!WriteLine(file, line))
@@ -296,13 +348,7 @@ bool ORV_report_saver::SaveReport()
     lines << QStringLiteral("<p>") + tr("Tests finished ") + (finished.isEmpty() ? Now() : finished)
                  + QStringLiteral(".</p>");
 
-    const QString directory = ReportDirectory();
-    const QString prefix = ReportPrefix();
-    const int highest = FindReportFile(directory, prefix, false);
-    QString base = directory + prefix;
-    if (highest >= 0)
-        base += QLatin1Char('_') + QString::number(highest + 1);
-
+    const QString base = NextReportBase(ReportDirectory(), ReportPrefix());
     const bool ok = WordReports() ? SaveWord(base) : SaveHtml(base);
     if (!ok && lastError.isEmpty())
         lastError = tr("Error: the report file cannot be written.");
@@ -312,13 +358,14 @@ bool ORV_report_saver::SaveReport()
 bool ORV_report_saver::SaveHtml(const QString& base)
 {
     const QString target = base + QStringLiteral(".html");
-    const bool existed = QFileInfo::exists(target);
     QFile file(target);
-    if (!file.open(existed ? QIODevice::Append : QIODevice::ReadWrite)) {
+    // A run's report is a file of its own: whatever is already in its place (another run's report, a
+    // link to elsewhere) is neither extended nor written through.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         lastError = tr("Error: the report file cannot be opened: ") + target;
         return false;
     }
-    bool ok = WriteDocument(file, !existed);
+    bool ok = WriteDocument(file);
     file.close();
     ok = ok && file.error() == QFileDevice::NoError;
     if (ok)
@@ -334,8 +381,7 @@ bool ORV_report_saver::SaveWord(const QString& base)
         return false;
     }
     const QString target = base + QStringLiteral(".doc");
-    const bool existed = QFileInfo::exists(target);
-    const bool written = WriteDocument(temporary, !existed);
+    const bool written = WriteDocument(temporary);
     temporary.close();
     if (!written || temporary.error() != QFileDevice::NoError) {
         KeepAsHtml(base, tr("Error: the temporary report file cannot be made."));
@@ -369,25 +415,17 @@ void ORV_report_saver::ShowReport()
 {
     const QString unit = SafePathPart(deviceName);
     const QDir current = QDir::current();
-    if (!current.exists(QLatin1String(kReportsFolder)) || !current.exists(QLatin1String(kReportsFolder) + QLatin1Char('/') + UnitType(unit))
-        || !current.exists(ReportDirectory())) {
+    const QString file = current.exists(QLatin1String(kReportsFolder))
+                                 && current.exists(QLatin1String(kReportsFolder) + QLatin1Char('/') + UnitType(unit))
+                                 && current.exists(ReportDirectory())
+                             ? NewestReport(ReportDirectory(), ReportPrefix())
+                             : QString();
+    if (file.isEmpty()) {
         emit ReportNotShown(tr("No report of this unit has been saved yet."));
         return;
     }
-    const QString directory = ReportDirectory();
-    const QString prefix = ReportPrefix();
-    const int number = FindReportFile(directory, prefix, false);
-    QString file = directory + prefix;
-    if (number > 0)
-        file += QLatin1Char('_') + QString::number(number);
-    const bool word = WordReports();
-    file += word ? QStringLiteral(".doc") : QStringLiteral(".html");
-    if (!QFileInfo::exists(file)) {
-        emit ReportNotShown(tr("No report of this unit has been saved yet."));
-        return;
-    }
+    // What was kept is shown, in the format it was kept in, whichever format is chosen now.
     const QString path = QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath());
-    const bool shown = word ? OpenDocReport(path) : OpenHtmlReport(path);
-    if (!shown)
+    if (!OpenKeptReport(path))
         emit ReportNotShown(NoViewerText(path));
 }

@@ -27,8 +27,9 @@ class ORV_report_saver : public QObject
 public:
     ORV_report_saver(QString deviceName, QString serialNumber, QString firmwareVersion, QObject* parent = nullptr);
 
-    // Writes everything collected so far into the next numbered report file; true only when the
-    // whole document was written, flushed and closed (HTML) or the Word document was made.
+    // Writes everything collected so far into a new file with the next number (NextReportBase), never
+    // into one that is there; true only when the whole document was written, flushed and closed
+    // (HTML) or the Word document was made.
     bool SaveReport();
 
     // Why the last save failed (empty after a successful one).
@@ -68,6 +69,7 @@ public slots:
     void ResetReport(QString serialnumber, QString fwversion);
     // The run has ended: "Tests finished" says this moment, however much later the report is saved.
     void RunFinished();
+    // Opens the newest report kept for this unit and serial number, in whichever format it was kept.
     void ShowReport();
 
 signals:
@@ -81,7 +83,7 @@ private:
     bool WriteHtmlHead(QFile& file);
     bool WriteUnitHeader(QFile& file);
     bool WriteHtmlTail(QFile& file);
-    bool WriteDocument(QFile& file, bool withHeader);
+    bool WriteDocument(QFile& file);
     bool MakeReportDirectories();
     bool SaveHtml(const QString& base);
     bool SaveWord(const QString& base);
@@ -103,15 +105,21 @@ private:
 };
 
 
-// The number of a report file of the current type ("typeDoc") in directory whose name is prefix
-// (number 0) or prefix + "_" + number; other files that merely begin with prefix do not count.
-// askUser false: the highest number, -1 when there is no report. askUser true: the number of
-// the file the technician picks, -1 on cancel or when the pick is not one of these reports.
+// The number of a report file in directory whose name is prefix (number 0) or prefix + "_" + number,
+// followed by the extension of any report format (".doc", ".html"): one numbering holds over every
+// format. Other files that merely begin with prefix do not count. askUser false: the highest number,
+// -1 when there is no report. askUser true: the number of the file the technician picks, -1 on
+// cancel or when the pick is not one of these reports.
 int FindReportFile(const QString& directory, const QString& prefix, bool askUser);
 
-// Lets the technician pick one of these reports and gives its path exactly as picked (empty on
-// cancel or when the pick is not a report of this prefix in this directory), so that the caller
-// opens the very file that was chosen.
+// Where the next report of prefix in directory goes, without its extension: directory + prefix for
+// the first, else with "_" + the number after the highest of any format. Every save takes its name
+// from here, so no two runs share a number, whatever format each was kept in.
+QString NextReportBase(const QString& directory, const QString& prefix);
+
+// Lets the technician pick one of these reports, of any format, and gives its path exactly as picked
+// (empty on cancel or when the pick is not a report of this prefix in this directory), so that the
+// caller opens the very file that was chosen.
 QString PickReportFile(const QString& directory, const QString& prefix);
 
 // The report file extension that the settings choose: ".doc" or ".html".

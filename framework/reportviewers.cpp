@@ -55,6 +55,11 @@ bool OpenHtmlReport(const QString& file)
     return platform::OpenLocalFile(file);
 }
 
+bool OpenKeptReport(const QString& file)
+{
+    return file.endsWith(QStringLiteral(".doc"), Qt::CaseInsensitive) ? OpenDocReport(file) : OpenHtmlReport(file);
+}
+
 QString NoViewerText(const QString& file)
 {
     return QCoreApplication::translate("ReportViewers", "No program on this computer opens %1; the file is there.")

@@ -30,6 +30,9 @@ private:
 // Show a saved report with the desktop's program for its type; false when nothing could open it.
 bool OpenDocReport(const QString& file);
 bool OpenHtmlReport(const QString& file);
+// Shows a kept report with the viewer of the format it was kept in (its extension), whichever format
+// the settings choose for new reports.
+bool OpenKeptReport(const QString& file);
 
 // The message for a file that nothing on this computer opens: where the file is, so that the
 // technician can open it by hand.

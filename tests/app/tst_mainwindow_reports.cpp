@@ -98,21 +98,30 @@ private slots:
         QTest::addColumn<QString>("dialogFolder");  // where the dialog opens ("" none)
         QTest::addColumn<QString>("choose");        // file chosen in it ("" cancel)
         QTest::addColumn<QString>("opened");        // what reaches the viewer ("" nothing)
+        QTest::addColumn<bool>("word");             // Word reports chosen
 
         QTest::newRow("numbered report") << "BGARN22" << "47" << QStringList{"Reports/BGARN/BGARN22"}
                                          << "Reports/BGARN/BGARN22" << "BGARN22_47_3.html"
-                                         << "Reports/BGARN/BGARN22/BGARN22_47_3.html";
+                                         << "Reports/BGARN/BGARN22/BGARN22_47_3.html" << false;
         QTest::newRow("report without number") << "BGARN22" << "47" << QStringList{"Reports/BGARN/BGARN22"}
                                                << "Reports/BGARN/BGARN22" << "BGARN22_47.html"
-                                               << "Reports/BGARN/BGARN22/BGARN22_47.html";
+                                               << "Reports/BGARN/BGARN22/BGARN22_47.html" << false;
         // Another serial number's report begins with the same letters but is not this unit's.
         QTest::newRow("another serial's report") << "BGARN22" << "47" << QStringList{"Reports/BGARN/BGARN22"}
-                                                 << "Reports/BGARN/BGARN22" << "BGARN22_470.html" << "";
-        QTest::newRow("no reports folder yet") << "BGARN22" << "47" << QStringList{} << "Reports" << "" << "";
+                                                 << "Reports/BGARN/BGARN22" << "BGARN22_470.html" << "" << false;
+        QTest::newRow("no reports folder yet") << "BGARN22" << "47" << QStringList{} << "Reports" << "" << "" << false;
         QTest::newRow("no folder of the device") << "BGARN22" << "47" << QStringList{"Reports/BGARN"}
-                                                 << "Reports/BGARN" << "" << "";
-        QTest::newRow("name leaving the folder") << "../../BGARN22" << "47" << QStringList{} << "" << "" << "";
-        QTest::newRow("name with a wildcard") << "BGARN*" << "47" << QStringList{"Reports/BGARN"} << "" << "" << "";
+                                                 << "Reports/BGARN" << "" << "" << false;
+        QTest::newRow("name leaving the folder") << "../../BGARN22" << "47" << QStringList{} << "" << "" << "" << false;
+        QTest::newRow("name with a wildcard") << "BGARN*" << "47" << QStringList{"Reports/BGARN"} << "" << "" << "" << false;
+        // Every format is one of the unit's reports: an HTML report kept when its Word document could
+        // not be made, and a Word document while HTML reports are chosen.
+        QTest::newRow("kept HTML, Word chosen") << "BGARN22" << "47" << QStringList{"Reports/BGARN/BGARN22"}
+                                                << "Reports/BGARN/BGARN22" << "BGARN22_47_3.html"
+                                                << "Reports/BGARN/BGARN22/BGARN22_47_3.html" << true;
+        QTest::newRow("Word document, HTML chosen") << "BGARN22" << "47" << QStringList{"Reports/BGARN/BGARN22"}
+                                                    << "Reports/BGARN/BGARN22" << "BGARN22_47_4.doc"
+                                                    << "Reports/BGARN/BGARN22/BGARN22_47_4.doc" << false;
     }
 
     void reportsAreFoundInTheUnitsFolder()
@@ -123,13 +132,16 @@ private slots:
         QFETCH(QString, dialogFolder);
         QFETCH(QString, choose);
         QFETCH(QString, opened);
+        QFETCH(bool, word);
+        QSettings(QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication))
+            .setValue(QLatin1String(settingsscope::kTypeDoc), word);
 
         QTemporaryDir work;
         QVERIFY(QDir::setCurrent(work.path()));
         for (const QString& folder : folders)
             QVERIFY(QDir(work.path()).mkpath(folder));
         if (!folders.isEmpty() && folders.first().count(QLatin1Char('/')) == 2) {
-            for (const char* name : {"BGARN22_47.html", "BGARN22_47_3.html", "BGARN22_470.html"}) {
+            for (const char* name : {"BGARN22_47.html", "BGARN22_47_3.html", "BGARN22_47_4.doc", "BGARN22_470.html"}) {
                 QFile report(work.path() + QLatin1Char('/') + folders.first() + QLatin1Char('/') + QLatin1String(name));
                 QVERIFY(report.open(QIODevice::WriteOnly));
             }

@@ -8,6 +8,7 @@
 #include "tests/support/russiantexts.h"
 #include "tests/support/shard.h"
 #include "tests/support/shownreport.h"
+#include "tests/support/standinoffice.h"
 #include "tests/support/urlcatcher.h"
 
 #include <QApplication>
@@ -45,8 +46,9 @@ void Touch(const QString& path)
 }
 
 const QStringList kHead = {
-    "<!DOCTYPE html>", "<html lang=\"ru\">", "<head>", "<title>ORV unit test report</title>",
-    "<meta http-equiv=\"Content-Type\" content=\"text/html;charset=UTF-8\">", "<style type=\"text/css\">",
+    "<!DOCTYPE html>", "<html lang=\"ru\">", "<head>",
+    "<meta http-equiv=\"Content-Type\" content=\"text/html;charset=UTF-8\">", "<title>ORV unit test report</title>",
+    "<style type=\"text/css\">",
     "table.reporttablestyle {", "border-width: 3px;", "border-spacing: 0px;", "border-style: solid;",
     "border-color: black;", "border-collapse: collapse;", "}", "table.reporttablestyle th {", "border-width: 3px;",
     "padding: 1px;", "border-style: solid;", "border-color: black;", "}", "table.reporttablestyle td {",
@@ -106,6 +108,7 @@ private slots:
     void showReport();
     void wordDocument();
     void wordDocumentShowsTextAsText();
+    void wordTitleKeepsItsLanguage();
     void wordSaveFailures_data();
     void wordSaveFailures();
 
@@ -313,7 +316,17 @@ void TestReport::numbering_data()
     QTest::newRow("copies do not count") << false << QStringList{d + "BGARN22_1234_copy.html", d + "BGARN22_1234_7.html.bak"}
                                          << d + "BGARN22_1234.html";
     QTest::newRow("a folder is not a report") << false << QStringList{d + "BGARN22_1234_4.html/x"} << d + "BGARN22_1234.html";
-    QTest::newRow("documents are numbered apart") << false << QStringList{d + "BGARN22_1234_3.doc"} << d + "BGARN22_1234.html";
+    // One numbering over every format: a report kept as HTML never takes a Word document's number,
+    // nor one of an HTML report.
+    QTest::newRow("after a Word document") << false << QStringList{d + "BGARN22_1234_3.doc"} << d + "BGARN22_1234_4.html";
+    QTest::newRow("after the first Word document") << false << QStringList{d + "BGARN22_1234.doc"}
+                                                   << d + "BGARN22_1234_1.html";
+    QTest::newRow("after the highest of either") << false
+                                                 << QStringList{d + "BGARN22_1234_2.html", d + "BGARN22_1234_3.doc",
+                                                                d + "BGARN22_1234_3.html"}
+                                                 << d + "BGARN22_1234_4.html";
+    QTest::newRow("other formats do not count") << false << QStringList{d + "BGARN22_1234_5.docx", d + "BGARN22_1234_6.htm"}
+                                                << d + "BGARN22_1234.html";
 }
 
 void TestReport::numbering()
@@ -363,14 +376,19 @@ void TestReport::saveFailures_data()
     // No identified unit: nothing is written, not even a folder.
     QTest::newRow("placeholder name") << "--" << false;
     QTest::newRow("empty name") << "" << false;
+    // A link to nowhere in the next report's place: not followed, so nothing is written outside.
+    QTest::newRow("a link in its place") << "link" << true;
 }
 
 void TestReport::saveFailures()
 {
     QFETCH(QString, blocker);
     QFETCH(bool, lineAppended);
-    const bool namesUnit = blocker.startsWith("Reports");
-    if (blocker.endsWith('/')) {
+    const bool namesUnit = blocker.startsWith("Reports") || blocker == "link";
+    if (blocker == "link") {
+        QVERIFY(QDir().mkpath("Reports/BGARN/BGARN22"));
+        QVERIFY(QFile::link("../../../outside.html", "Reports/BGARN/BGARN22/BGARN22_1234.html"));
+    } else if (blocker.endsWith('/')) {
         QVERIFY(QDir().mkpath(blocker + "inner"));
     } else if (namesUnit) {
         Touch(blocker);
@@ -385,6 +403,7 @@ void TestReport::saveFailures()
     QCOMPARE(saver.Lines().size(), before + (lineAppended ? 1 : 0));
     if (!namesUnit)
         QVERIFY(!QDir().exists("Reports"));
+    QVERIFY(!QFileInfo::exists("outside.html"));
 }
 
 void TestReport::findReportFileAsks_data()
@@ -395,6 +414,9 @@ void TestReport::findReportFileAsks_data()
     QTest::newRow("cancel") << QString() << -1;
     QTest::newRow("first report") << d + "BGARN22_1234.html" << 0;
     QTest::newRow("numbered report") << d + "BGARN22_1234_12.html" << 12;
+    // A report kept as HTML is one of the unit's reports whichever format is chosen, and so is a
+    // Word document.
+    QTest::newRow("Word document") << d + "BGARN22_1234_7.doc" << 7;
     QTest::newRow("another serial") << d + "BGARN22_12345.html" << -1;
     QTest::newRow("elsewhere") << QString("Reports/BGARN22_1234_3.html") << -1;
 }
@@ -404,8 +426,8 @@ void TestReport::findReportFileAsks()
     QFETCH(QString, pick);
     QFETCH(int, number);
     const QString d = "Reports/BGARN/BGARN22/";
-    for (const QString& name : {d + "BGARN22_1234.html", d + "BGARN22_1234_12.html", d + "BGARN22_12345.html",
-                                QString("Reports/BGARN22_1234_3.html")})
+    for (const QString& name : {d + "BGARN22_1234.html", d + "BGARN22_1234_12.html", d + "BGARN22_1234_7.doc",
+                                d + "BGARN22_12345.html", QString("Reports/BGARN22_1234_3.html")})
         Touch(name);
     AnswerFileDialog(pick.isEmpty() ? QString() : QFileInfo(pick).absoluteFilePath());
     QCOMPARE(FindReportFile(d, "BGARN22_1234", true), number);
@@ -435,15 +457,35 @@ void TestReport::showReport()
     QCOMPARE(catcher.opened.at(0).toLocalFile(),
              QDir::current().absoluteFilePath("Reports/BGARN/BGARN22/BGARN22_1234_1.html"));
 
-    // Only reports of the current type are shown.
+    // What was kept is shown, whichever format is chosen now: the newest report, of either format.
     Settings().setValue("typeDoc", true);
     saver.ShowReport();
-    QCOMPARE(catcher.opened.size(), 1);
+    QCOMPARE(catcher.opened.size(), 2);
+    QCOMPARE(catcher.opened.at(1).toLocalFile(),
+             QDir::current().absoluteFilePath("Reports/BGARN/BGARN22/BGARN22_1234_1.html"));
+    Touch("Reports/BGARN/BGARN22/BGARN22_1234_2.doc");
     Settings().setValue("typeDoc", false);
+    saver.ShowReport();
+    QCOMPARE(catcher.opened.size(), 3);
+    QCOMPARE(catcher.opened.at(2).toLocalFile(),
+             QDir::current().absoluteFilePath("Reports/BGARN/BGARN22/BGARN22_1234_2.doc"));
+    // Two of one number (kept before every format shared one numbering): the one written last.
+    Touch("Reports/BGARN/BGARN22/BGARN22_1234_3.html");
+    Touch("Reports/BGARN/BGARN22/BGARN22_1234_3.doc");
+    QFile older("Reports/BGARN/BGARN22/BGARN22_1234_3.doc");
+    QVERIFY(older.open(QIODevice::ReadWrite));
+    QVERIFY(older.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+    older.close();
+    saver.ShowReport();
+    QCOMPARE(catcher.opened.size(), 4);
+    QCOMPARE(catcher.opened.at(3).toLocalFile(),
+             QDir::current().absoluteFilePath("Reports/BGARN/BGARN22/BGARN22_1234_3.html"));
+    QCOMPARE(notShown.count(), 1);
 
     QVERIFY(QDir("Reports/BGARN/BGARN22").removeRecursively());
     saver.ShowReport();
-    QCOMPARE(catcher.opened.size(), 1);
+    QCOMPARE(catcher.opened.size(), 4);
+    QCOMPARE(notShown.count(), 2);
 }
 
 void TestReport::wordDocument()
@@ -504,6 +546,42 @@ void TestReport::wordDocumentShowsTextAsText()
     QVERIFY(doc.contains(utf16(QString("2 В: 20; 30; 50") + lineBreak + "5 В: 20; 30; 50")));
 }
 
+// A Russian report's Word document is titled in Russian: the HTML that reaches the word processor
+// names its character set before its title, and the document holds the title whole, in the
+// character set its properties declare (the office writes them as UTF-8, code page 65001).
+void TestReport::wordTitleKeepsItsLanguage()
+{
+    const testsupport::RussianTexts texts(true, {"orv_reportsaver_ru"});
+    QVERIFY(texts.Loaded());
+    const QString title = QString::fromUtf8("Отчёт о проверке блока ORV");
+    Settings().setValue("typeDoc", true);
+    {
+        const testsupport::StandInOffice office(testsupport::StandInOffice::Converts());
+        QVERIFY(office.ok);
+        ORV_report_saver saver("TROVA1", "1000", "Unknown", nullptr);
+        QVERIFY2(saver.SaveReport(), qPrintable(saver.LastError()));
+        const QString given = QString::fromUtf8(ReadAll(saver.LastSavedFile()));
+        const int charset = given.indexOf("<meta http-equiv=\"Content-Type\" content=\"text/html;charset=UTF-8\">");
+        const int titled = given.indexOf("<title>" + title + "</title>");
+        QVERIFY2(charset >= 0 && titled > charset, qPrintable(given.left(400)));
+    }
+    if (!platform::WordProcessorInstalled())
+        QSKIP("LibreOffice Writer (soffice) is not installed here");
+    ORV_report_saver saver("TROVA1", "1000", "Unknown", nullptr);
+    QVERIFY2(saver.SaveReport(), qPrintable(saver.LastError()));
+    const QByteArray doc = ReadAll(saver.LastSavedFile());
+    // The summary's code page property (a two-byte integer, 65001) and its title (a counted string
+    // with its closing zero).
+    QVERIFY(doc.contains(QByteArray::fromHex("02000000E9FD0000")));
+    const QByteArray text = title.toUtf8();
+    QByteArray counted = QByteArray::fromHex("1E000000");
+    const quint32 length = quint32(text.size() + 1);
+    for (int shift = 0; shift < 32; shift += 8)
+        counted += char((length >> shift) & 0xFF);
+    const int near = doc.indexOf("ORV");
+    QVERIFY2(doc.contains(counted + text + '\0'), doc.mid(std::max(0, near - 80), 90).toHex(' ').constData());
+}
+
 void TestReport::wordSaveFailures_data()
 {
     QTest::addColumn<bool>("russian");
@@ -551,28 +629,21 @@ void TestReport::wordSaveFailures()
     const testsupport::RussianTexts texts(russian, {"orv_reportsaver_ru"});
     QVERIFY(texts.Loaded());
     const QString here = QDir::current().absolutePath();
-    if (!script.isNull()) {
-        QVERIFY(QDir().mkpath("bin"));
-        QFile program("bin/soffice");
-        QVERIFY(program.open(QIODevice::WriteOnly));
-        program.write(("#!/bin/sh\necho \"$@\" > \"" + here + "/arguments\"\n"
-                       "profile=\"${1#-env:UserInstallation=file://}\"\n"
-                       "cp -r \"$profile\" \"" + here + "/profile\"\n" + script + "\n")
-                          .toUtf8());
-        program.close();
-        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
-    }
-    const QByteArray path = qgetenv("PATH");
-    // The stand-in finds the shell's tools; without it nothing is on the PATH (the office may be installed).
-    qputenv("PATH", script.isNull() ? QFile::encodeName(QDir::current().absoluteFilePath("nothing-here"))
-                                    : QFile::encodeName(QDir::current().absoluteFilePath("bin")) + ":/usr/bin:/bin");
-    const int bound = platform::SetConversionBoundMs(1000);
-    Settings().setValue("typeDoc", true);
     ORV_report_saver saver("TROVA1", "1000", "Unknown", nullptr);
-    saver.AppendTestName("Power consumption test.");
-    const bool saved = saver.SaveReport();
-    platform::SetConversionBoundMs(bound);
-    qputenv("PATH", path);
+    bool saved = false;
+    {
+        // Without a stand-in nothing is on the PATH (the office may be installed).
+        const testsupport::StandInOffice office(script.isNull() ? QString()
+                                                                : "echo \"$@\" > \"" + here + "/arguments\"\n"
+                                                                  "profile=\"${1#-env:UserInstallation=file://}\"\n"
+                                                                  "cp -r \"$profile\" \"" + here + "/profile\"\n" + script);
+        QVERIFY(office.ok);
+        const int bound = platform::SetConversionBoundMs(1000);
+        Settings().setValue("typeDoc", true);
+        saver.AppendTestName("Power consumption test.");
+        saved = saver.SaveReport();
+        platform::SetConversionBoundMs(bound);
+    }
 
     // No Word document, and the save says so; the report is there as HTML, named in the same words.
     QVERIFY(!saved);

@@ -11,6 +11,7 @@
 #include "tests/support/russiantexts.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/closewindow.h"
+#include "tests/support/standinoffice.h"
 #include "tests/support/xdisplay.h"
 
 #include <QDesktopServices>
@@ -151,6 +152,8 @@ private slots:
     void saveFailureKeepsReportUnsaved_data();
     void saveFailureKeepsReportUnsaved();
     void wordFailureKeepsTheHtmlReport();
+    void reportTable_data();
+    void reportTable();
     void unsupportedUnit();
     void trovaThroughTheRegistry();
     void closingWhileRunning_data();
@@ -437,18 +440,9 @@ void TestTrova::aCloseDuringTheSaveWaitsForIt_data()
 void TestTrova::aCloseDuringTheSaveWaitsForIt()
 {
     QFETCH(bool, escape);
-    QVERIFY(QDir().mkpath("bin"));
-    QFile program("bin/soffice");
-    QVERIFY(program.open(QIODevice::WriteOnly));
     // A slow office that writes the document it was asked for.
-    program.write("#!/bin/sh\nsleep 1\nfor a; do last=$a; done\nname=$(basename \"$last\")\n"
-                  "while [ \"$1\" != --outdir ]; do shift; done\nmkdir -p \"$2\"\n"
-                  "echo document > \"$2/${name%.*}.doc\"\nexit 0\n");
-    program.close();
-    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
-    qputenv("PATH", QFile::encodeName(QDir::current().absoluteFilePath("bin")) + ":/usr/bin:/bin");
+    const testsupport::StandInOffice office("sleep 1\n" + testsupport::StandInOffice::Converts());
+    QVERIFY(office.ok);
     Settings().setValue("typeDoc", true);
     Window window;
     window.dialog->show();
@@ -541,6 +535,99 @@ void TestTrova::wordFailureKeepsTheHtmlReport()
                               + QDir::toNativeSeparators(QFileInfo(kept).absoluteFilePath())}));
     QVERIFY(QFile(kept).size() > 0);
     QVERIFY(window.Button("SaveReportButton")->isEnabled());
+    QCOMPARE(window.Close(), QString());
+}
+
+void TestTrova::reportTable_data()
+{
+    QTest::addColumn<QString>("earlier"); // the unit's report before this run: none, "html" or "doc"
+    QTest::addColumn<QString>("format");  // this run's: HTML, Word, or Word with the office missing or failing
+    QTest::addColumn<QString>("failure"); // why its Word document is missing, as the window says it
+    const struct {
+        const char* format;
+        const char* failure;
+    } formats[] = {
+        {"html", ""},
+        {"word", ""},
+        {"no office", "Error: no word processor is installed (LibreOffice Writer: soffice was not found)."},
+        {"office fails", "Error: the word processor failed with exit code 1."},
+    };
+    for (const char* earlier : {"none", "html", "doc"}) {
+        for (const auto& format : formats)
+            QTest::addRow("%s after %s", format.format, earlier) << earlier << format.format << format.failure;
+    }
+}
+
+// Each run's report is a file of its own, numbered after the unit's earlier reports of any format:
+// the window names it, "Show report" opens it, and no file holds two runs. An HTML report kept for a
+// Word document that could not be made is no exception.
+void TestTrova::reportTable()
+{
+    QFETCH(QString, earlier);
+    QFETCH(QString, format);
+    QFETCH(QString, failure);
+    const QString folder = "Reports/TROVA/TROVA1/";
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    QStringList files;
+    QByteArray earlierBytes;
+    if (earlier != "none") {
+        // Saved by hand after its own run; the office (a stand-in) makes the document.
+        const testsupport::StandInOffice office(testsupport::StandInOffice::Converts());
+        QVERIFY(office.ok);
+        Settings().setValue("typeDoc", earlier == "doc");
+        Window first;
+        QVERIFY(first.WaitFinished());
+        first.Button("SaveReportButton")->click();
+        files << "TROVA1_1000." + earlier;
+        QCOMPARE(first.Lines().mid(7),
+                 (QStringList{"Saving report...", "Report saved.", SavedLine(folder + files.last())}));
+        earlierBytes = read(folder + files.last());
+        QCOMPARE(first.Close(), QString());
+    }
+
+    // This run's report is saved at its end.
+    Settings().setValue("typeDoc", format != "html");
+    Settings().setValue("AutoSaveReport", true);
+    const testsupport::StandInOffice office(format == "no office"      ? QString()
+                                            : format == "office fails" ? QString("exit 1")
+                                                                       : testsupport::StandInOffice::Converts());
+    QVERIFY(office.ok);
+    Window window;
+    QVERIFY(window.WaitFinished());
+    files << QString("TROVA1_1000") + (earlier == "none" ? "" : "_1") + (format == "word" ? ".doc" : ".html");
+    const QString made = folder + files.last();
+    QStringList said{"Saving report..."};
+    if (failure.isEmpty())
+        said << "Report saved." << SavedLine(made);
+    else
+        said << failure + " The report is kept as HTML: " + QDir::toNativeSeparators(QFileInfo(made).absoluteFilePath());
+    QCOMPARE(window.Lines().mid(7), said);
+
+    QStringList listed = QDir(folder).entryList(QDir::Files);
+    listed.sort();
+    QCOMPARE(listed, files);
+    if (!earlierBytes.isEmpty())
+        QCOMPARE(read(folder + files.first()), earlierBytes);
+    // One run per file, whole: its head, its unit line, its end (the stand-in's documents are the HTML
+    // they were made from).
+    for (const QString& name : files) {
+        const QByteArray bytes = read(folder + name);
+        QVERIFY2(bytes.count("<!DOCTYPE html>") == 1 && bytes.count("<h2>Unit test report</h2>") == 1
+                     && bytes.count("Unit type: TROVA1, serial number: 1000") == 1
+                     && bytes.count("<p>Tests finished ") == 1 && bytes.endsWith("</html>\r\n"),
+                 qPrintable(name + ":\n" + QString::fromUtf8(bytes)));
+    }
+
+    opened.clear();
+    QDesktopServices::setUrlHandler("file", this, "openUrl");
+    window.Button("ShowReportButton")->click();
+    QDesktopServices::unsetUrlHandler("file");
+    QCOMPARE(opened.size(), 1);
+    QCOMPARE(opened.at(0).toLocalFile(), QFileInfo(made).absoluteFilePath());
+    QCOMPARE(window.Lines().size(), 7 + said.size());
     QCOMPARE(window.Close(), QString());
 }
 
