@@ -264,9 +264,9 @@ QString LinesText(const QList<QPair<QString, QColor>>& lines)
 
 // Empty when the stop's line comes once and no red line follows it but those of allowed; else
 // what is wrong, with the lines.
-QString StopIsLastWord(const QList<QPair<QString, QColor>>& lines, const QStringList& allowed = {})
+// stopped: the stop's line, once; allowed: red lines that may follow it.
+QString StopIsLastWord(const QList<QPair<QString, QColor>>& lines, const QString& stopped, const QStringList& allowed = {})
 {
-    const QString stopped = LoaderThread::kStoppedText;
     int at = -1;
     int count = 0;
     for (int i = 0; i < lines.size(); ++i) {
@@ -1220,10 +1220,11 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("reason"); // the stop, after what the job had changed in the unit
+        QTest::addColumn<QString>("changed");
         for (const LoaderStep& step : LoaderStopSteps()) {
             QTest::newRow(LoaderStepName(step).constData())
                 << step.can << step.job << QString::fromUtf8(step.caption) << QString::fromUtf8(step.line)
-                << StoppedReason(step);
+                << StoppedReason(step) << QString::fromUtf8(step.changed);
         }
     }
     void stopAtEachStepIsTheLastWordOfEveryLog()
@@ -1233,6 +1234,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, line);
         QFETCH(QString, reason);
+        QFETCH(QString, changed);
         Prepare();
         BdmSupplyOn();
         QVERIFY(WriteLines("fw.glo", {S2(0x7F4000, Counting(8)), S2(0x7F4080, Counting(8, 9)), S9()}));
@@ -1257,11 +1259,16 @@ private slots:
         QCOMPARE(shown, reason);
         const QString logged = QString::fromLocal8Bit(ReadAll(logName).mid(logBefore.size()));
         QVERIFY2(!logged.contains("Ошибка") && !logged.contains("ОШИБКА"), qPrintable(logged));
-        const QString inLog = StopIsLastWord(DocumentLines(logged));
+        // The log's stop says what the job changed in the unit; the extended log says it under the
+        // worker's stop.
+        const QString inLog = StopIsLastWord(DocumentLines(logged), reason);
         QVERIFY2(inLog.isEmpty(), qPrintable(inLog));
-        const QString inExtended = StopIsLastWord(DocumentLines(QString::fromLocal8Bit(ReadAll(extendedName).mid(extendedBefore.size()))),
-                                                  {"Послали запрос напряжения ист. питания"});
+        const auto extended = DocumentLines(QString::fromLocal8Bit(ReadAll(extendedName).mid(extendedBefore.size())));
+        const QString inExtended = StopIsLastWord(extended, LoaderThread::kStoppedText,
+                                                  {"Послали запрос напряжения ист. питания", changed});
         QVERIFY2(inExtended.isEmpty(), qPrintable(inExtended));
+        if (!changed.isEmpty())
+            QVERIFY2(extended.contains({changed, QColor(Qt::red)}), qPrintable(LinesText(extended)));
     }
 
     // The unit type list is a helper file: when it is in none of the helper folders the window says
