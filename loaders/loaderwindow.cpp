@@ -816,8 +816,8 @@ bool LoaderWindow::LiveDocument::End(const std::function<void(DocumentPieces&)>&
     // The job ended: the running line is no longer true. Its bytes become a comment, which neither a
     // browser nor the view shows, so that nothing written behind it moves.
     Written(file->seek(runningAt));
-    if (runningSize >= 7)
-        Written(file->write(QByteArray("<!--") + QByteArray(int(runningSize - 7), ' ') + QByteArray("-->")) == runningSize);
+    if (runningSize >= 8)
+        Written(file->write(QByteArray("\n<!--") + QByteArray(int(runningSize - 8), ' ') + QByteArray("-->")) == runningSize);
     Written(file->seek(linesEnd));
     {
         DocumentPieces to(*file);

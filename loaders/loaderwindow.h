@@ -76,8 +76,12 @@ protected:
     // The longest a line of a running job, or what it changed in the unit, waits before its record
     // hands it to the system (real time): a program that dies keeps the record but its last half second.
     static constexpr int kRecordFlushMs = 250;
-    // Hands what the running job has logged since the last time to its record (FlushRecord).
+    // Hands what the running job has logged since the last time to its record.
     void FlushRecord();
+    // What begins and ends a job's record in both files; the names of the files whose record could
+    // not be written.
+    void BeginRecord();
+    QStringList EndRecord();
     void ShowResultIcon(const QString& text);
     bool CheckSerial();
     bool CheckNodeID();
@@ -245,10 +249,6 @@ private:
         qint64 runningSize = 0;
         qint64 linesEnd = 0;
     };
-    // What begins and ends a job's record in both files.
-    void BeginRecord();
-    // The names of the files whose record could not be written.
-    QStringList EndRecord();
     // The log's HTML that its record does not have yet.
     QString NewLogHtml();
     // Writes the extended log's kept lines as the view exports them, behind earlier ones, and uses
