@@ -712,6 +712,8 @@ private slots:
                 QVERIFY(QByteArray(written.constData() + comment + 5, commentEnd - comment - 5).trimmed().isEmpty());
                 written.remove(comment, commentEnd + 3 - comment);
                 QVERIFY2(written == codec->fromUnicode(file.second), qPrintable(encoding + (": " + written.left(3000))));
+                // The next test's jobs find no log over its size.
+                QFile::remove(file.first);
             }
         }
     }
