@@ -398,7 +398,8 @@ void TestProgramEnds::aLoaderJobsRecordSaysWhatItChanged()
     QTemporaryDir temp;
     QTemporaryDir config;
     QVERIFY(work.isValid() && temp.isValid() && config.isValid());
-    Program program(work.path(), {QStringLiteral("loader"), can ? QStringLiteral("can") : QStringLiteral("bdm"), caption, line, QString::number(count)},
+    Program program(work.path(),
+                    {QStringLiteral("loader"), can ? QStringLiteral("can") : QStringLiteral("bdm"), caption, line, QString::number(count), changed},
                     temp.path(), config.path());
     QVERIFY2(!program.WaitFor(QStringLiteral("phase"), 60000).isEmpty(), qPrintable(program.said.join(" / ")));
     const QString logs = work.path() + (can ? QStringLiteral("/logs/%1LogLoaderCAN.html") : QStringLiteral("/logs/%1LogLoaderBDM.html"));
@@ -416,11 +417,14 @@ void TestProgramEnds::aLoaderJobsRecordSaysWhatItChanged()
         return start >= 0 && start < runs && record.indexOf(changed, runs) > runs && !record.contains(ended)
                && record.endsWith(QLatin1String("</body></html>"));
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(sayingWhatChanged(read(logs.arg(QString()))) && sayingWhatChanged(read(logs.arg(QStringLiteral("Ext")))),
-                              qPrintable(read(logs.arg(QString()))), 20000);
-    // The extended log has the job's lines as far as the phase.
-    if (line != QLatin1String("-"))
-        QVERIFY(read(logs.arg(QStringLiteral("Ext"))).contains(line));
+    // The extended log has the job's lines as far as the phase: its last one, which came after every
+    // change was written, too.
+    const auto asFarAsTheHold = [](const QString& record) {
+        return record.contains(QLatin1String(">held</span></p>"));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(sayingWhatChanged(read(logs.arg(QString()))) && sayingWhatChanged(read(logs.arg(QStringLiteral("Ext"))))
+                                  && asFarAsTheHold(read(logs.arg(QStringLiteral("Ext")))),
+                              qPrintable(read(logs.arg(QStringLiteral("Ext"))).right(3000)), 20000);
     QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), signal), 0);
     QVERIFY2(program.Ended(60000), "the program did not end");
     const QString log = read(logs.arg(QString()));
@@ -428,7 +432,7 @@ void TestProgramEnds::aLoaderJobsRecordSaysWhatItChanged()
     if (signal == SIGKILL) {
         QCOMPARE(program.process.exitStatus(), QProcess::CrashExit);
         QVERIFY2(sayingWhatChanged(log), qPrintable(log));
-        QVERIFY2(sayingWhatChanged(extended), qPrintable(extended.right(3000)));
+        QVERIFY2(sayingWhatChanged(extended) && asFarAsTheHold(extended), qPrintable(extended.right(3000)));
         return;
     }
     // Stopped: the stop says what the job changed, in the box and the window, as in the log; the
