@@ -1060,32 +1060,36 @@ private slots:
 
     // The technician closes the window during a job and leaves the question whether to cancel it open;
     // the job runs to its end (well or not), which takes the question away: the window stays with the
-    // job's result, and closes at once when asked again.
+    // job's result, and closes at once when asked again. A check box's job likewise.
     void theCancelQuestionGoesWithItsJob_data()
     {
         QTest::addColumn<bool>("can");
         QTest::addColumn<bool>("fails");
-        QTest::newRow("BDM, the job succeeds") << false << false;
-        QTest::newRow("BDM, the job fails") << false << true;
-        QTest::newRow("CAN, the job succeeds") << true << false;
-        QTest::newRow("CAN, the job fails") << true << true;
+        QTest::addColumn<bool>("checkBox"); // the BDM supply's check box, in place of a button's job
+        QTest::newRow("BDM, the job succeeds") << false << false << false;
+        QTest::newRow("BDM, the job fails") << false << true << false;
+        QTest::newRow("CAN, the job succeeds") << true << false << false;
+        QTest::newRow("CAN, the job fails") << true << true << false;
+        QTest::newRow("BDM, the supply's check box") << false << false << true;
     }
     void theCancelQuestionGoesWithItsJob()
     {
         QFETCH(bool, can);
         QFETCH(bool, fails);
+        QFETCH(bool, checkBox);
         Prepare();
         std::unique_ptr<LoaderWindow> window;
         if (can) {
             window = std::make_unique<DialogCAN>("4711", "21", nullptr);
         } else {
             window = std::make_unique<DialogBDM>("1", "5", nullptr);
-            Find<QCheckBox>(window.get(), "checkBox_OnBDM")->setChecked(true);
+            if (!checkBox)
+                Find<QCheckBox>(window.get(), "checkBox_OnBDM")->setChecked(true);
         }
         window->show();
         // The job's first command is answered late, long enough for the question to be up; for a job
         // that fails, every command after it gets no answer.
-        const int loader = can ? 1 : 2;
+        const int loader = checkBox ? 3 : can ? 1 : 2;
         StandSim_InjectFault(loader, -1, StandSimFaultDelay, testsupport::StandDelayLasting(1500), 1);
         if (fails)
             StandSim_InjectFaultAfter(loader, -1, StandSimFaultSilence, 0, -1, 1);
@@ -1116,7 +1120,10 @@ private slots:
             }
         });
         look.start(5);
-        Find<QPushButton>(window.get(), "pushButton_ReadSerial")->click();
+        if (checkBox)
+            Find<QCheckBox>(window.get(), "checkBox_OnBDM")->setChecked(true);
+        else
+            Find<QPushButton>(window.get(), "pushButton_ReadSerial")->click();
         look.stop();
         StandSim_ClearFaults();
         QVERIFY(closed);
@@ -1124,8 +1131,11 @@ private slots:
         QVERIFY(!leftUp);
         QVERIFY(!window->JobRunning());
         QVERIFY(window->isVisible());
-        QLabel* info = Find<QLabel>(window.get(), "label_Info");
-        QCOMPARE(info->styleSheet(), fails ? QString("color: rgb(255, 0, 0)") : QString("color: rgb(0, 128, 0)"));
+        if (checkBox)
+            QCOMPARE(ModuleState(3, "bdm"), Bytes({1}));
+        else
+            QCOMPARE(Find<QLabel>(window.get(), "label_Info")->styleSheet(),
+                     fails ? QString("color: rgb(255, 0, 0)") : QString("color: rgb(0, 128, 0)"));
         // No job, no question: the next close closes it.
         QVERIFY(testsupport::CloseAndAwaitEnd(window.get()));
         QVERIFY(!window->isVisible());
