@@ -756,6 +756,13 @@ void LoaderWindow::AppendDocuments(const QString& logHtml, const QString& extend
         w.status->setText(QStringLiteral("Ошибка записи лог-файла: ") + failed.join(QStringLiteral(", ")));
 }
 
+void LoaderWindow::LiveDocument::Put(const std::function<void(DocumentPieces&)>& pieces)
+{
+    DocumentPieces to(*file);
+    pieces(to);
+    Written(to.Written());
+}
+
 bool LoaderWindow::LiveDocument::Begin(QFile& log, const std::function<void(DocumentPieces&)>& first,
                                        const QString& running)
 {
@@ -769,17 +776,9 @@ bool LoaderWindow::LiveDocument::Begin(QFile& log, const std::function<void(Docu
         return false;
     }
     file = &log;
-    {
-        DocumentPieces to(*file);
-        first(to);
-        Written(to.Written());
-    }
+    Put(first);
     runningAt = file->pos();
-    {
-        DocumentPieces to(*file);
-        to.Text(running);
-        Written(to.Written());
-    }
+    Put([&running](DocumentPieces& to) { to.Text(running); });
     runningSize = file->pos() - runningAt;
     linesEnd = file->pos();
     Written(file->flush());
@@ -791,17 +790,9 @@ void LoaderWindow::LiveDocument::Write(const std::function<void(DocumentPieces&)
     if (file == nullptr)
         return;
     Written(file->seek(linesEnd));
-    {
-        DocumentPieces to(*file);
-        more(to);
-        Written(to.Written());
-    }
+    Put(more);
     linesEnd = file->pos();
-    {
-        DocumentPieces to(*file);
-        to.Text(tail);
-        Written(to.Written());
-    }
+    Put([&tail](DocumentPieces& to) { to.Text(tail); });
     // A shorter tail than the last one leaves none of it behind the document's end.
     Written(file->flush() && file->resize(file->pos()));
 }
@@ -819,12 +810,10 @@ bool LoaderWindow::LiveDocument::End(const std::function<void(DocumentPieces&)>&
     if (runningSize >= 8)
         Written(file->write(QByteArray("\n<!--") + QByteArray(int(runningSize - 8), ' ') + QByteArray("-->")) == runningSize);
     Written(file->seek(linesEnd));
-    {
-        DocumentPieces to(*file);
+    Put([&rest](DocumentPieces& to) {
         rest(to);
         to.Text(kDocumentEnd);
-        Written(to.Written());
-    }
+    });
     Written(file->flush() && file->resize(file->pos()));
     file->close();
     file = nullptr;

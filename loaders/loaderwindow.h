@@ -242,6 +242,8 @@ private:
 
     private:
         void Written(bool ok) { failed = failed || !ok; }
+        // Writes pieces where the file stands.
+        void Put(const std::function<void(DocumentPieces&)>& pieces);
         QFile* file = nullptr;
         bool failed = false;
         // Where the running line is, its size, and the end of the lines in (bytes).
