@@ -310,16 +310,6 @@ void WriteParagraphs(Piece& piece, const std::vector<LogLineRelay::Lines>& lines
 
 const QLatin1String kDocumentEnd("</body></html>");
 
-// The kept lines as the view exports them, behind the head of an empty document's HTML.
-template <class Piece>
-void WritePlainLines(Piece& piece, const QStringRef& head, const std::vector<LogLineRelay::Lines>& lines)
-{
-    piece.Raw(head);
-    WriteParagraphs(piece, lines, true);
-    piece.Ascii(kDocumentEnd);
-    piece.HandOn(true);
-}
-
 // Paragraphs made into a string, for the lines of a record that are written anew.
 struct HtmlText {
     QString html;
@@ -375,27 +365,20 @@ bool IsPlainText(const QString& text)
 
 void LoaderWindow::ExtendedLogPieces(DocumentPieces& to)
 {
-    // Answer bytes add only digits and blanks.
-    const auto plain = [](const LogLine& line) {
-        return line.color.isValid() && line.color.alpha() == 255 && IsPlainText(line.text);
-    };
-    const auto allPlain = [&plain](const LogLineRelay::Lines& batch) { return std::all_of(batch.begin(), batch.end(), plain); };
+    to.Text(ExtendedLogHead());
+    ExtendedLinePieces(to, true);
+    to.Text(kDocumentEnd);
+}
+
+QString LoaderWindow::ExtendedLogHead() const
+{
     // The view exports its document's font and the like in the head; that is the head of an empty one.
-    const QString empty = extendedLogView->document()->isEmpty() ? extendedLogView->toHtml() : QString();
-    const int head = HeadEnd(empty);
-    if (extendedLines.empty() || head < 0 || !std::all_of(extendedLines.begin(), extendedLines.end(), allPlain)) {
-        FillExtendedLog();
-        to.Text(extendedLogView->toHtml());
-        return;
-    }
-    if (to.Utf8()) {
-        Utf8Piece piece(to);
-        WritePlainLines(piece, empty.leftRef(head), extendedLines);
-    } else {
-        TextPiece piece(to);
-        WritePlainLines(piece, empty.leftRef(head), extendedLines);
-    }
-    extendedLines.clear();
+    QTextDocument empty;
+    empty.setDefaultFont(extendedLogView->document()->defaultFont());
+    empty.setDefaultStyleSheet(extendedLogView->document()->defaultStyleSheet());
+    const QString html = extendedLogView->document()->isEmpty() ? extendedLogView->toHtml() : empty.toHtml();
+    const int head = HeadEnd(html);
+    return head < 0 ? WithoutEnd(html) : html.left(head);
 }
 
 void LoaderWindow::logRec(QString strLog, int flagLog)
@@ -655,9 +638,7 @@ void LoaderWindow::BeginRecord()
     // Without the extended log nobody reads its lines.
     if (extendedLog) {
         liveExtended.Begin(extendedLogFile, [this](DocumentPieces& to) {
-            const QString empty = extendedLogView->toHtml();
-            const int head = HeadEnd(empty);
-            to.Text(head < 0 ? WithoutEnd(empty) : empty.left(head));
+            to.Text(ExtendedLogHead());
             ExtendedLinePieces(to, true);
         }, running);
     }

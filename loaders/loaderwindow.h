@@ -136,12 +136,14 @@ protected:
         bool utf8 = false;
         bool written = true;
     };
-    // The extended log's document as the file takes it, in pieces: the view's text with the kept
-    // lines behind it, in the view's own HTML; the kept lines are used up. Plain lines are written
-    // straight to HTML, in UTF-8 bytes where that is the locale's encoding (a job's tens of thousands
-    // of lines cost seconds through the view); a line the view would take as rich text or treat
-    // specially goes the view's way.
-    virtual void ExtendedLogPieces(DocumentPieces& to);
+    // The extended log's whole document as the file takes it, in pieces: the head of the view's empty
+    // document and the kept lines (ExtendedLinePieces), which are used up.
+    void ExtendedLogPieces(DocumentPieces& to);
+    // The kept lines as the view exports them (behind earlier ones unless first), used up. Plain lines
+    // are written straight to HTML, in UTF-8 bytes where that is the locale's encoding (a job's tens of
+    // thousands of lines cost seconds through the view); when a line the view would take as rich text
+    // or treat specially is among them, they go the view's way.
+    virtual void ExtendedLinePieces(DocumentPieces& to, bool first);
     // Appends a document's HTML, which pieces hands over piece by piece, to the file; false when
     // it cannot be written. A file over the logs' size is started afresh first, its newest part kept
     // in its previous file (logturnover).
@@ -253,9 +255,8 @@ private:
     };
     // The log's HTML that its record does not have yet.
     QString NewLogHtml();
-    // Writes the extended log's kept lines as the view exports them, behind earlier ones, and uses
-    // them up: plain lines straight, others through the view.
-    void ExtendedLinePieces(DocumentPieces& to, bool first);
+    // The head of the extended log's document, as the view exports it.
+    QString ExtendedLogHead() const;
     // The record's end while the job runs: what it changed in the unit by now, and the document's end.
     QString RecordTail() const;
     // Appends whole documents to the log files, or, while a job's record is open in them, keeps them
