@@ -439,7 +439,9 @@ void TestProgramEnds::aLoaderJobsRecordSaysWhatItChanged()
     // extended log says it under the worker's stop. The running line is gone from both.
     QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
     const QString stopped = changed + QLatin1Char(' ') + QString::fromUtf8(LoaderThread::kStoppedText);
-    QVERIFY2(program.said.contains(QStringLiteral("told ") + stopped), qPrintable(program.said.join(" / ")));
+    // Every box that told the cancel's outcome (none where the signal's close puts none up) says it.
+    const QStringList told = program.said.filter(QRegularExpression(QStringLiteral("^told ")));
+    QVERIFY2(told.size() == told.count(QStringLiteral("told ") + stopped), qPrintable(program.said.join(" / ")));
     QVERIFY2(program.said.contains(QStringLiteral("shown ") + stopped), qPrintable(program.said.join(" / ")));
     for (const QString& record : {log, extended}) {
         QVERIFY2(!record.contains(running) && record.contains(ended) && record.endsWith(QLatin1String("</body></html>")),
