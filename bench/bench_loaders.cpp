@@ -148,12 +148,13 @@ protected:
         if (!inExtendedLog)
             lineSeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - begin;
     }
-    // The extended log's text for its file (which may fill the view on its way), with its writing.
-    void ExtendedLogPieces(typename Dialog::DocumentPieces& to) override
+    // The extended log's lines for its file as the job goes (which may fill the view on their way),
+    // with their writing.
+    void ExtendedLinePieces(typename Dialog::DocumentPieces& to, bool first) override
     {
         const double begin = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         inExtendedLog = true;
-        Dialog::ExtendedLogPieces(to);
+        Dialog::ExtendedLinePieces(to, first);
         inExtendedLog = false;
         lineSeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - begin;
     }

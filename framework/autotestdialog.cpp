@@ -260,8 +260,7 @@ void AutoTestDialog::TestResultCheck()
 {
     // Whether to cancel a run that has ended is no question any more: it goes, answered No, and the
     // window stays with the run's end.
-    if (cancelQuestion != nullptr)
-        cancelQuestion->done(QMessageBox::No);
+    cancelQuestion.WorkEnded();
     if (reportSaver != nullptr)
         reportSaver->RunFinished();
     runningClock.stop();
@@ -353,18 +352,12 @@ bool AutoTestDialog::ConfirmClose()
                                : tr("The report is not saved. Do you really want to finish the test?"),
                     QMessageBox::Yes | QMessageBox::No);
     box.setDefaultButton(QMessageBox::Yes);
-    if (cancelling) {
-        cancelQuestion = &box;
-        // One question at a time: one the run puts meanwhile waits for this answer (Yes answers it no).
-        if (tester != nullptr)
-            tester->HoldQuestions(true);
-    }
-    const bool yes = box.exec() == QMessageBox::Yes;
-    if (cancelling) {
-        cancelQuestion = nullptr;
-        if (tester != nullptr)
-            tester->HoldQuestions(false);
-    }
+    // One question at a time: one the run puts meanwhile waits for this answer (Yes answers it no).
+    if (cancelling && tester != nullptr)
+        tester->HoldQuestions(true);
+    const bool yes = (cancelling ? cancelQuestion.Ask(box, QMessageBox::No) : box.exec()) == QMessageBox::Yes;
+    if (cancelling && tester != nullptr)
+        tester->HoldQuestions(false);
     return yes;
 }
 

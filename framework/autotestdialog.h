@@ -3,6 +3,7 @@
 // saving and showing of its report.
 
 #include "platform/closerule.h"
+#include "platform/jobquestion.h"
 
 #include <QColor>
 #include <QDialog>
@@ -107,7 +108,7 @@ private:
     bool finished = false;
     bool reportSaved = false;
     // The question whether to cancel the run, while it is up: the run's own end takes it away.
-    QPointer<QMessageBox> cancelQuestion;
+    platform::JobQuestion cancelQuestion;
     QElapsedTimer running;
     QTimer runningClock;
     // The event lines that count the search's and the identification's attempts while they are last.

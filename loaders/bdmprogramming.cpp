@@ -106,6 +106,7 @@ bool BdmThread::ProgramUnit(uint8_t address)
     if (!Pause(2000))
         return false;
     emit sendPercent(40);
+    Announce(UnitChange::FlashAndEepromEraseBegun);
     emit logTrans(QStringLiteral("Стирание FLASH и EEPROM..."), 0);
     if (!EraseFlashAndEeprom(address)) {
         Log(QStringLiteral("Ошибка стирания FLASH и EEPROM"), Qt::red);

@@ -620,6 +620,7 @@ bool CanThread::ProgramUnit()
     emit logTrans(QStringLiteral("OK"), 1);
 
     emit sendPercent(80);
+    Announce(UnitChange::FlashEraseBegun);
     emit logTrans(QStringLiteral("Стирание FLASH..."), 0);
     reader.CountPages();
     // An erase message that went out may have erased the unit, even when its answer or its wait failed.

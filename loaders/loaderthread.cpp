@@ -125,14 +125,25 @@ QString LoaderThread::WithUnitChange(const QString& reason) const
     return changed.isEmpty() ? reason : changed + QLatin1Char(' ') + reason;
 }
 
-QString LoaderThread::UnitChangeText() const
+void LoaderThread::Changed(UnitChange change)
+{
+    unitChange = change;
+    emit unitChanged(UnitChangeText());
+}
+
+void LoaderThread::Announce(UnitChange atStake)
+{
+    emit unitChanged(UnitChangeText(atStake));
+}
+
+QString LoaderThread::UnitChangeText(UnitChange change) const
 {
     // Pages written after the erase make the main program part written, whichever loader wrote them.
-    if ((unitChange == UnitChange::FlashErased || unitChange == UnitChange::FlashAndEepromErased) && pagesWritten > 0)
+    if ((change == UnitChange::FlashErased || change == UnitChange::FlashAndEepromErased) && pagesWritten > 0)
         return tr("The unit's FLASH was erased and the main program written in part (pages written: %1): it is not "
                   "whole.")
             .arg(pagesWritten);
-    switch (unitChange) {
+    switch (change) {
     case UnitChange::Nothing: break;
     case UnitChange::FlashAndEepromEraseBegun:
         return tr("The erase of the unit's FLASH and EEPROM was begun: its program may be gone.");
@@ -193,10 +204,13 @@ void LoaderThread::TakeStop()
 
 void LoaderThread::ReportFailure()
 {
+    // What the steps did, in place of any step that was only under way.
+    emit unitChanged(UnitChangeText());
     if (stopTookEffect) {
-        // The stop is the reason; what the job had changed in the unit by then is said as for a failure.
-        const QString text = QString::fromUtf8(kStoppedText);
-        emit logTrans(WithUnitChange(text), 3);
+        // The stop is the reason; what the job had changed in the unit by then is said as for a failure,
+        // wherever the stop is told (the window, its box and both logs).
+        const QString text = WithUnitChange(QString::fromUtf8(kStoppedText));
+        emit logTrans(text, 3);
         emit jobStopped(text);
     } else if (standError != nullptr || unitFault != nullptr) {
         // Whichever step gave up on it, the job failed because the stand did, or because the module
@@ -220,8 +234,11 @@ void LoaderThread::PageWritten()
         return;
     // The page count is the number of pages the writing writes: its last page shows 100.
     const int percent = static_cast<int>(static_cast<uint64_t>(pagesWritten) * 100 / reader.PageCount());
-    if (percent != percentSent)
+    if (percent != percentSent) {
         emit sendPercent(percent);
+        // The job's record follows the pages at the pace of the bar.
+        emit unitChanged(UnitChangeText());
+    }
     percentSent = percent;
 }
 

@@ -80,6 +80,11 @@ signals:
     // Comes before the failed result of a job that the technician's stop cut short: the job did
     // not fail at the unit. text is its line.
     void jobStopped(QString text);
+    // What the job has changed in the unit by now, or is about to change with the step under way, in
+    // the program's language (empty: nothing): at each step that changes it, at each percent of the
+    // pages written, and as it stands before a failed or stopped job's result. The window keeps it in
+    // the job's record as it goes, for a record that the program's end cuts short.
+    void unitChanged(QString text);
 
 protected:
     QString Field(int index) const;
@@ -121,11 +126,15 @@ protected:
         BootEraseBegun,
         NodeIdRecordBegun,
     };
-    void Changed(UnitChange change) { unitChange = change; }
+    void Changed(UnitChange change);
+    // A step that changes the unit is under way: the job's record says so from now on, while what the
+    // job's end says is only what its steps did (Changed).
+    void Announce(UnitChange atStake);
     UnitChange Change() const { return unitChange; }
     // That in the program's language; pages written after an erase count as a main program written in
     // part. Empty while nothing was changed.
-    QString UnitChangeText() const;
+    QString UnitChangeText() const { return UnitChangeText(unitChange); }
+    QString UnitChangeText(UnitChange change) const;
     // A failed or stopped job's reason after what the job changed in the unit, if anything.
     QString WithUnitChange(const QString& reason) const;
     // Whether the frame of the last command went out to the stand (a stop or the stand's earlier

@@ -56,6 +56,8 @@ LoaderWindow::LoaderWindow(const QString& logName, const QString& extendedLogNam
     extendedLogView->setUndoRedoEnabled(false);
     KeepEnterInFields(this);
     look::FitOnFirstShow(this);
+    recordTimer.setInterval(kRecordFlushMs);
+    connect(&recordTimer, &QTimer::timeout, this, &LoaderWindow::FlushRecord);
 }
 
 LoaderWindow::~LoaderWindow() = default;
@@ -255,17 +257,16 @@ private:
     QByteArray piece;
 };
 
-// The kept lines as the view exports them, behind the head of an empty document's HTML.
+// The kept lines as the view exports them, as paragraphs; the first one without the line break
+// that comes between two.
 template <class Piece>
-void WritePlainLines(Piece& piece, const QStringRef& head, const std::vector<LogLineRelay::Lines>& lines)
+void WriteParagraphs(Piece& piece, const std::vector<LogLineRelay::Lines>& lines, bool first)
 {
     // What the view exports for a paragraph of one colour, and for an empty one.
     static const QLatin1String kParagraph("<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; "
                                           "-qt-block-indent:0; text-indent:0px;\"><span style=\" color:");
     static const QLatin1String kEmptyParagraph("<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; "
                                                "margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; color:");
-    piece.Raw(head);
-    bool first = true;
     QByteArray colour;
     QRgb colourOf = 0;
     // The view makes a paragraph of each line and of each part of it between line breaks; a line's
@@ -305,8 +306,40 @@ void WritePlainLines(Piece& piece, const QStringRef& head, const std::vector<Log
             piece.HandOn(false);
         }
     }
-    piece.Ascii(QLatin1String("</body></html>"));
-    piece.HandOn(true);
+}
+
+const QLatin1String kDocumentEnd("</body></html>");
+
+// Paragraphs made into a string, for the lines of a record that are written anew.
+struct HtmlText {
+    QString html;
+    void Text(const QString& piece) { html += piece; }
+};
+
+// Plain lines as the view exports them, each behind a line break.
+QString PlainParagraphs(const LogLineRelay::Lines& lines)
+{
+    HtmlText out;
+    {
+        TextPiece<HtmlText> piece(out);
+        WriteParagraphs(piece, {lines}, false);
+        piece.HandOn(true);
+    }
+    return out.html;
+}
+
+// Where the head of a view's HTML ends (behind its body's opening); -1 when it has none.
+int HeadEnd(const QString& html)
+{
+    const int body = html.indexOf(QLatin1String("<body"));
+    const int head = body < 0 ? -1 : html.indexOf(QLatin1String(">\n"), body);
+    return head < 0 ? -1 : head + 2;
+}
+
+// A view's HTML without the document's end.
+QString WithoutEnd(const QString& html)
+{
+    return html.endsWith(kDocumentEnd) ? html.left(html.size() - kDocumentEnd.size()) : html;
 }
 
 // Whether the view keeps a line's characters as they are, apart from its line breaks: then it is
@@ -332,28 +365,20 @@ bool IsPlainText(const QString& text)
 
 void LoaderWindow::ExtendedLogPieces(DocumentPieces& to)
 {
-    // Answer bytes add only digits and blanks.
-    const auto plain = [](const LogLine& line) {
-        return line.color.isValid() && line.color.alpha() == 255 && IsPlainText(line.text);
-    };
-    const auto allPlain = [&plain](const LogLineRelay::Lines& batch) { return std::all_of(batch.begin(), batch.end(), plain); };
+    to.Text(ExtendedLogHead());
+    ExtendedLinePieces(to, true);
+    to.Text(kDocumentEnd);
+}
+
+QString LoaderWindow::ExtendedLogHead() const
+{
     // The view exports its document's font and the like in the head; that is the head of an empty one.
-    const QString empty = extendedLogView->document()->isEmpty() ? extendedLogView->toHtml() : QString();
-    const int body = empty.indexOf(QLatin1String("<body"));
-    const int head = body < 0 ? -1 : empty.indexOf(QLatin1String(">\n"), body);
-    if (extendedLines.empty() || head < 0 || !std::all_of(extendedLines.begin(), extendedLines.end(), allPlain)) {
-        FillExtendedLog();
-        to.Text(extendedLogView->toHtml());
-        return;
-    }
-    if (to.Utf8()) {
-        Utf8Piece piece(to);
-        WritePlainLines(piece, empty.leftRef(head + 2), extendedLines);
-    } else {
-        TextPiece piece(to);
-        WritePlainLines(piece, empty.leftRef(head + 2), extendedLines);
-    }
-    extendedLines.clear();
+    QTextDocument empty;
+    empty.setDefaultFont(extendedLogView->document()->defaultFont());
+    empty.setDefaultStyleSheet(extendedLogView->document()->defaultStyleSheet());
+    const QString html = extendedLogView->document()->isEmpty() ? extendedLogView->toHtml() : empty.toHtml();
+    const int head = HeadEnd(html);
+    return head < 0 ? WithoutEnd(html) : html.left(head);
 }
 
 void LoaderWindow::logRec(QString strLog, int flagLog)
@@ -380,6 +405,13 @@ void LoaderWindow::answerProg(int ans)
     success = ans != 0;
     switch (ans) {
     case 0:
+        // The worker's lines before its result come first in the extended log.
+        if (liveLines != nullptr)
+            liveLines->Deliver();
+        // What the job changed in the unit ends the extended log's lines of the job; the log has it in
+        // the job's reason, or under it when the step that failed gave none.
+        if (!unitChangeText.isEmpty())
+            updateData(unitChangeText, Qt::red);
         // A stopped job failed at nothing: the log says it was stopped, with no fault headline.
         if (!stopText.isEmpty()) {
             AppendLine(logView.get(), stopText, Qt::red);
@@ -387,6 +419,8 @@ void LoaderWindow::answerProg(int ans)
         }
         AppendLine(logView.get(), QString::fromUtf8(kJobFailed), Qt::red);
         LogFailureReason();
+        if (!lastError.contains(unitChangeText))
+            AppendLine(logView.get(), unitChangeText, Qt::red);
         break;
     case 1:
     case 3: AppendLine(logView.get(), QStringLiteral("ПРОГРАММА ЗАГРУЖЕНА"), Qt::darkGreen); break;
@@ -552,7 +586,7 @@ bool LoaderWindow::AppendDocument(QFile& file, const std::function<void(Document
     return written;
 }
 
-void LoaderWindow::WriteLogMark(bool start)
+void LoaderWindow::MarkLines(bool start)
 {
     QFont font = logView->font();
     font.setPointSize(10);
@@ -572,17 +606,201 @@ void LoaderWindow::WriteLogMark(bool start)
     AppendLine(logView.get(), QStringLiteral("Программа завершена:") + Now(), Qt::darkGreen);
     updateData(QStringLiteral(" \n"), Qt::darkGreen);
     AppendLine(logView.get(), QStringLiteral(" \n"), Qt::darkGreen);
+}
 
+void LoaderWindow::WriteLogMark(bool start)
+{
+    MarkLines(start);
+    if (start) {
+        BeginRecord();
+        return;
+    }
     // A log that cannot be written is named in the window; the other one is still written.
-    QStringList failed;
+    const QStringList failed = EndRecord();
+    if (!failed.isEmpty())
+        w.status->setText(QStringLiteral("Ошибка записи лог-файла: ") + failed.join(QStringLiteral(", ")));
+    // Lines logged alone meanwhile follow the job's document.
+    std::vector<std::pair<QString, QString>> later;
+    later.swap(laterDocuments);
+    for (const auto& document : later)
+        AppendDocuments(document.first, document.second);
+}
+
+void LoaderWindow::BeginRecord()
+{
+    unitChangeText.clear();
+    const QString running = PlainParagraphs(
+        {{tr("The job is running: this record is written as it goes, and a record without the job's end mark was cut "
+             "short."),
+          Qt::red}});
+    recordedLogHtml = WithoutEnd(logView->toHtml());
+    liveLog.Begin(logFile, [this](DocumentPieces& to) { to.Text(recordedLogHtml); }, running);
     // Without the extended log nobody reads its lines.
-    if (extendedLog && !AppendDocument(extendedLogFile, [this](DocumentPieces& to) { ExtendedLogPieces(to); }))
+    if (extendedLog) {
+        liveExtended.Begin(extendedLogFile, [this](DocumentPieces& to) {
+            to.Text(ExtendedLogHead());
+            ExtendedLinePieces(to, true);
+        }, running);
+    }
+    recordTimer.start();
+}
+
+QString LoaderWindow::NewLogHtml()
+{
+    // The view's HTML of its lines so far starts with what the record has: only the rest is new.
+    const QString html = WithoutEnd(logView->toHtml());
+    const QString added = html.startsWith(recordedLogHtml) ? html.mid(recordedLogHtml.size()) : QString();
+    recordedLogHtml = html;
+    return added;
+}
+
+void LoaderWindow::ExtendedLinePieces(DocumentPieces& to, bool first)
+{
+    if (extendedLines.empty())
+        return;
+    const auto allPlain = [](const LogLineRelay::Lines& batch) {
+        return std::all_of(batch.begin(), batch.end(), [](const LogLine& line) {
+            return line.color.isValid() && line.color.alpha() == 255 && IsPlainText(line.text);
+        });
+    };
+    if (!std::all_of(extendedLines.begin(), extendedLines.end(), allPlain)) {
+        // A line the view takes its own way: these lines as the view exports them, alone in it.
+        extendedLogView->clear();
+        FillExtendedLog();
+        const QString html = WithoutEnd(extendedLogView->toHtml());
+        extendedLogView->clear();
+        const int head = HeadEnd(html);
+        to.Text((first ? QString() : QStringLiteral("\n")) + html.mid(std::max(head, 0)));
+        return;
+    }
+    if (to.Utf8()) {
+        Utf8Piece piece(to);
+        WriteParagraphs(piece, extendedLines, first);
+        piece.HandOn(true);
+    } else {
+        TextPiece piece(to);
+        WriteParagraphs(piece, extendedLines, first);
+        piece.HandOn(true);
+    }
+    extendedLines.clear();
+}
+
+QString LoaderWindow::RecordTail() const
+{
+    if (unitChangeText.isEmpty())
+        return kDocumentEnd;
+    return PlainParagraphs({{unitChangeText, Qt::red}}) + kDocumentEnd;
+}
+
+void LoaderWindow::FlushRecord()
+{
+    if (!liveLog.Open() && !liveExtended.Open())
+        return;
+    if (liveLines != nullptr)
+        liveLines->Deliver();
+    const QString tail = RecordTail();
+    const QString added = NewLogHtml();
+    liveLog.Write([&added](DocumentPieces& to) { to.Text(added); }, tail);
+    if (liveExtended.Open())
+        liveExtended.Write([this](DocumentPieces& to) { ExtendedLinePieces(to, false); }, tail);
+}
+
+QStringList LoaderWindow::EndRecord()
+{
+    recordTimer.stop();
+    if (liveLines != nullptr)
+        liveLines->Deliver();
+    QStringList failed;
+    if (extendedLog && !liveExtended.End([this](DocumentPieces& to) { ExtendedLinePieces(to, false); }))
         failed << extendedLogFile.fileName();
     extendedLines.clear();
-    if (!AppendDocument(logFile, [this](DocumentPieces& to) { to.Text(logView->toHtml()); }))
+    const QString added = NewLogHtml();
+    if (!liveLog.End([&added](DocumentPieces& to) { to.Text(added); }))
+        failed << logFile.fileName();
+    recordedLogHtml.clear();
+    unitChangeText.clear();
+    return failed;
+}
+
+void LoaderWindow::AppendDocuments(const QString& logHtml, const QString& extendedHtml)
+{
+    if (liveLog.Open() || liveExtended.Open()) {
+        laterDocuments.emplace_back(logHtml, extendedHtml);
+        return;
+    }
+    QStringList failed;
+    if (!extendedHtml.isEmpty() && !AppendDocument(extendedLogFile, [&extendedHtml](DocumentPieces& to) { to.Text(extendedHtml); }))
+        failed << extendedLogFile.fileName();
+    if (!AppendDocument(logFile, [&logHtml](DocumentPieces& to) { to.Text(logHtml); }))
         failed << logFile.fileName();
     if (!failed.isEmpty())
         w.status->setText(QStringLiteral("Ошибка записи лог-файла: ") + failed.join(QStringLiteral(", ")));
+}
+
+void LoaderWindow::LiveDocument::Put(const std::function<void(DocumentPieces&)>& pieces)
+{
+    DocumentPieces to(*file);
+    pieces(to);
+    Written(to.Written());
+}
+
+bool LoaderWindow::LiveDocument::Begin(QFile& log, const std::function<void(DocumentPieces&)>& first,
+                                       const QString& running)
+{
+    failed = false;
+    // A job's extended log runs to megabytes: the logs are bounded as the exchange log is, each job's
+    // document going into a log started afresh once it is over the size.
+    logturnover::StartAfreshWhenOver(log);
+    if (!log.open(QIODevice::ReadWrite) || !log.seek(log.size())) {
+        log.close();
+        failed = true;
+        return false;
+    }
+    file = &log;
+    Put(first);
+    runningAt = file->pos();
+    Put([&running](DocumentPieces& to) { to.Text(running); });
+    runningSize = file->pos() - runningAt;
+    linesEnd = file->pos();
+    Written(file->flush());
+    return !failed;
+}
+
+void LoaderWindow::LiveDocument::Write(const std::function<void(DocumentPieces&)>& more, const QString& tail)
+{
+    if (file == nullptr)
+        return;
+    Written(file->seek(linesEnd));
+    Put(more);
+    linesEnd = file->pos();
+    Put([&tail](DocumentPieces& to) { to.Text(tail); });
+    // A shorter tail than the last one leaves none of it behind the document's end.
+    Written(file->flush() && file->resize(file->pos()));
+}
+
+bool LoaderWindow::LiveDocument::End(const std::function<void(DocumentPieces&)>& rest)
+{
+    if (file == nullptr) {
+        const bool ok = !failed;
+        failed = false;
+        return ok;
+    }
+    // The job ended: the running line is no longer true. Its bytes become a comment, which neither a
+    // browser nor the view shows, so that nothing written behind it moves.
+    Written(file->seek(runningAt));
+    if (runningSize >= 8)
+        Written(file->write(QByteArray("\n<!--") + QByteArray(int(runningSize - 8), ' ') + QByteArray("-->")) == runningSize);
+    Written(file->seek(linesEnd));
+    Put([&rest](DocumentPieces& to) {
+        rest(to);
+        to.Text(kDocumentEnd);
+    });
+    Written(file->flush() && file->resize(file->pos()));
+    file->close();
+    file = nullptr;
+    const bool ok = !failed;
+    failed = false;
+    return ok;
 }
 
 void LoaderWindow::RunWorker(SyncedThread* worker, std::function<void()> stop)
@@ -591,7 +809,11 @@ void LoaderWindow::RunWorker(SyncedThread* worker, std::function<void()> stop)
     const std::function<void()> outerStop = stopActive;
     activeWorker = worker;
     stopActive = std::move(stop);
+    // Whether to cancel a job that has ended is no question any more.
+    const QMetaObject::Connection ended =
+        connect(worker, &QThread::finished, this, [this] { cancelQuestion.WorkEnded(); }, Qt::QueuedConnection);
     worker->RunHandlingEvents();
+    disconnect(ended);
     activeWorker = outer;
     stopActive = outerStop;
     if (closeJobPending && activeWorker.isNull()) {
@@ -636,7 +858,8 @@ bool LoaderWindow::End()
         QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::ActionRole);
         QPushButton* no = box.addButton(tr("No"), QMessageBox::ActionRole);
         box.setDefaultButton(no);
-        box.exec();
+        // A job that ends meanwhile takes the question away: the window stays with its result.
+        cancelQuestion.Ask(box, QMessageBox::No);
         if (box.clickedButton() != yes)
             return false;
         // The job ends at its next exchange and puts the unit into a safe state itself.
@@ -699,11 +922,14 @@ void LoaderWindow::LogLineOnly(const QString& text)
     log.swap(logView);
     extended.swap(extendedLogView);
     lines.swap(extendedLines);
-    WriteLogMark(true);
+    MarkLines(true);
     // Behind the start mark, like every line the extended log keeps until it is written.
     updateData(text, Qt::red);
     AppendLine(logView.get(), text, Qt::red);
-    WriteLogMark(false);
+    MarkLines(false);
+    FillExtendedLog();
+    // Without the extended log nobody reads its lines.
+    AppendDocuments(logView->toHtml(), extendedLog ? extendedLogView->toHtml() : QString());
     log.swap(logView);
     extended.swap(extendedLogView);
     lines.swap(extendedLines);
@@ -720,6 +946,14 @@ void LoaderWindow::standNotRestored(QString text)
 void LoaderWindow::jobStopped(QString text)
 {
     stopText = text;
+}
+
+void LoaderWindow::unitChanged(QString text)
+{
+    if (text == unitChangeText)
+        return;
+    unitChangeText = text;
+    FlushRecord();
 }
 
 void LoaderWindow::ShowStandWarnings()

@@ -5,6 +5,7 @@
 #include "loaders/loglinerelay.h"
 #include "loaders/percentrelay.h"
 #include "platform/closerule.h"
+#include "platform/jobquestion.h"
 #include "platform/syncedthread.h"
 
 #include <QColor>
@@ -12,6 +13,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -51,6 +53,8 @@ public slots:
     void standNotRestored(QString text);
     // The technician's stop cut the job short: its failed result is the stop, not a fault.
     void jobStopped(QString text);
+    // What the running job has changed in the unit by now: into its record at once.
+    void unitChanged(QString text);
 
 protected:
     // The shared widgets of both forms, bound by the window after its form is built.
@@ -67,7 +71,17 @@ protected:
 
     // The folder "logs", both files; false (after the message) when one cannot be opened.
     bool OpenLogs();
+    // A job's start mark, which begins its record in the log files, or its end mark, which ends it.
     void WriteLogMark(bool start);
+    // The longest a line of a running job, or what it changed in the unit, waits before its record
+    // hands it to the system (real time): a program that dies keeps the record but its last half second.
+    static constexpr int kRecordFlushMs = 250;
+    // Hands what the running job has logged since the last time to its record.
+    void FlushRecord();
+    // What begins and ends a job's record in both files; the names of the files whose record could
+    // not be written.
+    void BeginRecord();
+    QStringList EndRecord();
     void ShowResultIcon(const QString& text);
     bool CheckSerial();
     bool CheckNodeID();
@@ -122,12 +136,14 @@ protected:
         bool utf8 = false;
         bool written = true;
     };
-    // The extended log's document as the file takes it, in pieces: the view's text with the kept
-    // lines behind it, in the view's own HTML; the kept lines are used up. Plain lines are written
-    // straight to HTML, in UTF-8 bytes where that is the locale's encoding (a job's tens of thousands
-    // of lines cost seconds through the view); a line the view would take as rich text or treat
-    // specially goes the view's way.
-    virtual void ExtendedLogPieces(DocumentPieces& to);
+    // The extended log's whole document as the file takes it, in pieces: the head of the view's empty
+    // document and the kept lines (ExtendedLinePieces), which are used up.
+    void ExtendedLogPieces(DocumentPieces& to);
+    // The kept lines as the view exports them (behind earlier ones unless first), used up. Plain lines
+    // are written straight to HTML, in UTF-8 bytes where that is the locale's encoding (a job's tens of
+    // thousands of lines cost seconds through the view); when a line the view would take as rich text
+    // or treat specially is among them, they go the view's way.
+    virtual void ExtendedLinePieces(DocumentPieces& to, bool first);
     // Appends a document's HTML, which pieces hands over piece by piece, to the file; false when
     // it cannot be written. A file over the logs' size is started afresh first, its newest part kept
     // in its previous file (logturnover).
@@ -151,12 +167,16 @@ protected:
         // until the job has ended).
         LogLineRelay lines([this](LogLineRelay::Lines&& batch) { TakeLogLines(std::move(batch)); });
         Worker worker(&block, job, nullptr);
-        if (extendedLog)
+        if (extendedLog) {
             lines.Attach(&worker);
+            // The job's record takes them as it goes.
+            liveLines = &lines;
+        }
         connect(&worker, &Worker::resultProg, this, &LoaderWindow::answerProg);
         connect(&worker, &Worker::logTrans, this, &LoaderWindow::logRec);
         connect(&worker, &Worker::standNotRestored, this, &LoaderWindow::standNotRestored);
         connect(&worker, &Worker::jobStopped, this, &LoaderWindow::jobStopped);
+        connect(&worker, &Worker::unitChanged, this, &LoaderWindow::unitChanged);
         if (connectMore)
             connectMore(&worker);
         buttonJobSuccess = successText;
@@ -164,6 +184,7 @@ protected:
         buttonJobSuccess.clear();
         percents.Deliver();
         lines.Deliver();
+        liveLines = nullptr;
         // The result's display takes the flag back for the next one.
         const bool succeeded = success;
         ShowResultIcon(success ? successText : FailureText());
@@ -201,6 +222,48 @@ protected:
     bool extendedLog = false;
 
 private:
+    // One job's document in its log file, written as the job goes: its head and its lines so far, a
+    // line right behind its start mark that says the job runs, and behind the lines what the job has
+    // changed in the unit by now and the document's end, written anew at each flush. A program that
+    // dies leaves a whole document that says the job never ended and what it had changed, as of the
+    // last flush. At the job's end the running line becomes a comment of its size, and the rest of
+    // the document is written where the changes stood: the document is then what the view would
+    // export, as a job's document written whole was.
+    class LiveDocument
+    {
+    public:
+        // Starts the document at the end of file (started afresh first when over the logs' size) with
+        // its first lines and the running line; false when the file cannot be written.
+        bool Begin(QFile& file, const std::function<void(DocumentPieces&)>& first, const QString& running);
+        // Appends more behind the lines in, and tail behind them (written over by the next call).
+        void Write(const std::function<void(DocumentPieces&)>& more, const QString& tail);
+        // Ends the document with the rest; whether every write since Begin succeeded (true when none
+        // was begun).
+        bool End(const std::function<void(DocumentPieces&)>& rest);
+        bool Open() const { return file != nullptr; }
+
+    private:
+        void Written(bool ok) { failed = failed || !ok; }
+        // Writes pieces where the file stands.
+        void Put(const std::function<void(DocumentPieces&)>& pieces);
+        QFile* file = nullptr;
+        bool failed = false;
+        // Where the running line is, its size, and the end of the lines in (bytes).
+        qint64 runningAt = 0;
+        qint64 runningSize = 0;
+        qint64 linesEnd = 0;
+    };
+    // The log's HTML that its record does not have yet.
+    QString NewLogHtml();
+    // The head of the extended log's document, as the view exports it.
+    QString ExtendedLogHead() const;
+    // The record's end while the job runs: what it changed in the unit by now, and the document's end.
+    QString RecordTail() const;
+    // Appends whole documents to the log files, or, while a job's record is open in them, keeps them
+    // for its end; the files that could not be written are named in the window.
+    void AppendDocuments(const QString& logHtml, const QString& extendedHtml);
+    // The job's start or end mark, in the views.
+    void MarkLines(bool start);
     void AppendLine(QTextEdit* view, const QString& text, const QColor& color);
     // The technician's choice to keep the extended log.
     static bool ExtendedLogOn();
@@ -229,4 +292,17 @@ private:
     bool waitedPastBound = false;
     // The text of the running button job's success; empty while none runs.
     QString buttonJobSuccess;
+    // The question whether to cancel the running job: the job's end takes it away.
+    platform::JobQuestion cancelQuestion;
+    // The running job's record in both files, and the log's HTML in its record so far.
+    LiveDocument liveLog;
+    LiveDocument liveExtended;
+    QString recordedLogHtml;
+    // What the running job has changed in the unit by now, as it said last.
+    QString unitChangeText;
+    // The relay of the running job's lines, while the extended log keeps them.
+    LogLineRelay* liveLines = nullptr;
+    QTimer recordTimer;
+    // Documents of lines logged alone while a job's record was open, for its end.
+    std::vector<std::pair<QString, QString>> laterDocuments;
 };

@@ -3,10 +3,13 @@
 // kill or by the system's requests to end it, while another program holds the log's lock, while the
 // logs' disk is full, or with neither; after the next start the log holds every line but, after a
 // kill, at most those of its last half second, in order, the late ones marked; a request to end it
-// switches the unit off as the window's close does.
+// switches the unit off as the window's close does. A loader's job ended so keeps its record in the
+// loader's logs: what it changed in the unit, whether it was cut short or stopped.
 
+#include "loaders/loaderthread.h"
 #include "stand/log/orv_log_saver.h"
 #include "tests/support/heldfilelock.h"
+#include "tests/support/loadersteps.h"
 #include "tests/support/logfilelines.h"
 #include "tests/support/shard.h"
 #include "tests/support/smallfilesystem.h"
@@ -175,6 +178,8 @@ private slots:
     void noLineLostHoweverItEnds();
     void aRequestToEndSwitchesTheUnitOff_data();
     void aRequestToEndSwitchesTheUnitOff();
+    void aLoaderJobsRecordSaysWhatItChanged_data();
+    void aLoaderJobsRecordSaysWhatItChanged();
 };
 
 void TestProgramEnds::noLineLostHoweverItEnds_data()
@@ -337,6 +342,114 @@ void TestProgramEnds::aRequestToEndSwitchesTheUnitOff()
     QVERIFY(lines.size() >= 2);
     QVERIFY2(Matches(lines.at(lines.size() - 2), QStringLiteral("Program terminated, ") + kDate + "\\."),
              qPrintable(lines.mid(lines.size() - 4).join(" / ")));
+}
+
+void TestProgramEnds::aLoaderJobsRecordSaysWhatItChanged_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<bool>("can");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("line"); // "-": held at the caption
+    QTest::addColumn<int>("count");    // held where line was logged this often after the caption
+    QTest::addColumn<QString>("changed");
+    const struct
+    {
+        const char* name;
+        bool can;
+        const char* caption;
+        const char* line;
+        int count;
+        const char* changed;
+    } phases[] = {
+        // The BDM erase, after its first register write (the entry into BDM mode is the first command).
+        {"BDM erase", false, "Стирание FLASH и EEPROM...", "Послали команду и получили ответ", 2,
+         "The erase of the unit's FLASH and EEPROM was begun: its program may be gone."},
+        {"BDM page writes", false, "Запись основной программы...", "Страница во FLASH записана", 1, kOnePageWritten},
+        {"BDM BootROM", false, "Загрузка BootROM...", "-", 0, kWithoutBoot},
+        {"CAN erase", true, "Стирание FLASH...", "CAN-сообщение отправлено", 1, kCanEraseBegun},
+        {"CAN page writes", true, "Запись FLASH...", "Страница во FLASH записана", 1, kOnePageWritten},
+        // The CAN loader writes no BootROM: its last step that changes the unit is the restart.
+        {"CAN restart", true, "Перезапуск...", "-", 0, kNotRestarted},
+    };
+    int group = 0;
+    for (const auto& signal : {std::make_pair("SIGKILL", SIGKILL), std::make_pair("SIGTERM", SIGTERM)}) {
+        for (const auto& phase : phases) {
+            if (InThisShard(group++))
+                QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(signal.first), QLatin1String(phase.name))))
+                    << signal.second << phase.can << QString::fromUtf8(phase.caption) << QString::fromUtf8(phase.line)
+                    << phase.count << QString::fromUtf8(phase.changed);
+        }
+    }
+}
+
+// A loader's programming job held at a phase that changes the unit. Before the program is ended, both
+// of its logs on disk say that the job runs and what it has changed (nothing else writes them while
+// the job is held). A kill leaves them so, without the job's end; a terminate signal closes the window,
+// whose cancel is confirmed: the window, its box and both logs say the stop and what the job changed.
+void TestProgramEnds::aLoaderJobsRecordSaysWhatItChanged()
+{
+    QFETCH(int, signal);
+    QFETCH(bool, can);
+    QFETCH(QString, caption);
+    QFETCH(QString, line);
+    QFETCH(int, count);
+    QFETCH(QString, changed);
+    QTemporaryDir work;
+    QTemporaryDir temp;
+    QTemporaryDir config;
+    QVERIFY(work.isValid() && temp.isValid() && config.isValid());
+    Program program(work.path(),
+                    {QStringLiteral("loader"), can ? QStringLiteral("can") : QStringLiteral("bdm"), caption, line, QString::number(count), changed},
+                    temp.path(), config.path());
+    QVERIFY2(!program.WaitFor(QStringLiteral("phase"), 60000).isEmpty(), qPrintable(program.said.join(" / ")));
+    const QString logs = work.path() + (can ? QStringLiteral("/logs/%1LogLoaderCAN.html") : QStringLiteral("/logs/%1LogLoaderBDM.html"));
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString running = QStringLiteral("The job is running: this record is written as it goes, and a record without the job's end mark was cut short.");
+    const QString started = QStringLiteral("Запуск программы: ");
+    const QString ended = QStringLiteral("Программа завершена:");
+    // A record as it goes: its start mark, the running line behind it, then what the job has changed.
+    const auto sayingWhatChanged = [&](const QString& record) {
+        const int start = record.indexOf(started);
+        const int runs = record.indexOf(running);
+        return start >= 0 && start < runs && record.indexOf(changed, runs) > runs && !record.contains(ended)
+               && record.endsWith(QLatin1String("</body></html>"));
+    };
+    // The extended log has the job's lines as far as the phase: its last one, which came after every
+    // change was written, too.
+    const auto asFarAsTheHold = [](const QString& record) {
+        return record.contains(QLatin1String(">held</span></p>"));
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(sayingWhatChanged(read(logs.arg(QString()))) && sayingWhatChanged(read(logs.arg(QStringLiteral("Ext"))))
+                                  && asFarAsTheHold(read(logs.arg(QStringLiteral("Ext")))),
+                              qPrintable(read(logs.arg(QStringLiteral("Ext"))).right(3000)), 20000);
+    QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), signal), 0);
+    QVERIFY2(program.Ended(60000), "the program did not end");
+    const QString log = read(logs.arg(QString()));
+    const QString extended = read(logs.arg(QStringLiteral("Ext")));
+    if (signal == SIGKILL) {
+        QCOMPARE(program.process.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(sayingWhatChanged(log), qPrintable(log));
+        QVERIFY2(sayingWhatChanged(extended) && asFarAsTheHold(extended), qPrintable(extended.right(3000)));
+        return;
+    }
+    // Stopped: the stop says what the job changed, in the box and the window, as in the log; the
+    // extended log says it under the worker's stop. The running line is gone from both.
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    const QString stopped = changed + QLatin1Char(' ') + QString::fromUtf8(LoaderThread::kStoppedText);
+    // Every box that told the cancel's outcome (none where the signal's close puts none up) says it.
+    const QStringList told = program.said.filter(QRegularExpression(QStringLiteral("^told ")));
+    QVERIFY2(told.size() == told.count(QStringLiteral("told ") + stopped), qPrintable(program.said.join(" / ")));
+    QVERIFY2(program.said.contains(QStringLiteral("shown ") + stopped), qPrintable(program.said.join(" / ")));
+    for (const QString& record : {log, extended}) {
+        QVERIFY2(!record.contains(running) && record.contains(ended) && record.endsWith(QLatin1String("</body></html>")),
+                 qPrintable(record.right(3000)));
+    }
+    QVERIFY2(log.contains(stopped.toHtmlEscaped()), qPrintable(log));
+    const int stopLine = extended.indexOf(QString::fromUtf8(LoaderThread::kStoppedText));
+    QVERIFY2(stopLine >= 0 && extended.indexOf(changed, stopLine) > stopLine, qPrintable(extended.right(3000)));
 }
 
 QTEST_GUILESS_MAIN(TestProgramEnds)

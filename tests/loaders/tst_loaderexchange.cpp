@@ -321,7 +321,7 @@ private slots:
         const QString stopped = LoaderThread::kStoppedText;
         QCOMPARE(report.results, QList<int>{0});
         QCOMPARE(report.Reason(), reason);
-        QCOMPARE(report.stops, QStringList{stopped});
+        QCOMPARE(report.stops, QStringList{reason});
         QCOMPARE(report.Count(stopped), 1);
         QCOMPARE(SupplyState(), supplyBefore);
         QCOMPARE(ModuleState(3, "bdm"), Bytes({1}));

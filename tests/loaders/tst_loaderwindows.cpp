@@ -29,12 +29,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -179,6 +181,33 @@ public:
         FillExtendedLog();
         return extendedLogView->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     }
+    // A job's record of the lines, which come in parts, in the extended log (with its running line
+    // as it is at the job's end) and the log (the same lines); the view's own document of each.
+    struct Recorded {
+        QString extendedView;
+        QString logView;
+    };
+    Recorded Record(const std::vector<LogLineRelay::Lines>& parts)
+    {
+        extendedLog = true;
+        logView->clear();
+        extendedLogView->clear();
+        LogLineRelay::Lines all;
+        for (size_t i = 0; i < parts.size(); ++i) {
+            for (const LogLine& line : parts[i]) {
+                all.push_back(line);
+                logRec(line.Text(), 2);
+            }
+            TakeLogLines(LogLineRelay::Lines(parts[i]));
+            if (i == 0)
+                BeginRecord();
+            else
+                FlushRecord();
+        }
+        EndRecord();
+        Recorded views{ThroughView(all), logView->toHtml()};
+        return views;
+    }
 };
 
 // A BDM window that counts the worker's lines it is handed.
@@ -264,9 +293,9 @@ QString LinesText(const QList<QPair<QString, QColor>>& lines)
 
 // Empty when the stop's line comes once and no red line follows it but those of allowed; else
 // what is wrong, with the lines.
-QString StopIsLastWord(const QList<QPair<QString, QColor>>& lines, const QStringList& allowed = {})
+// stopped: the stop's line, once; allowed: red lines that may follow it.
+QString StopIsLastWord(const QList<QPair<QString, QColor>>& lines, const QString& stopped, const QStringList& allowed = {})
 {
-    const QString stopped = LoaderThread::kStoppedText;
     int at = -1;
     int count = 0;
     for (int i = 0; i < lines.size(); ++i) {
@@ -647,6 +676,48 @@ private slots:
         }
     }
 
+    // A job's record, written as it goes in parts, is at its end the document the view would export
+    // for its lines, in the locale's encoding, with a comment of its size where the running line stood.
+    void aJobsRecordIsTheViewsDocument_data() { extendedLogHtmlIsTheViewsOwn_data(); }
+    void aJobsRecordIsTheViewsDocument()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(bool, answers);
+        const QList<QColor> colours{Qt::darkGreen, Qt::black, Qt::red, Qt::blue};
+        // In three parts, the first with the first line alone, as the start mark comes.
+        std::vector<LogLineRelay::Lines> parts(3);
+        for (int i = 0; i < texts.size(); ++i) {
+            QByteArray bytes;
+            if (answers && i % 2 == 1)
+                bytes = QByteArray::fromHex("0002090a6364ff");
+            parts[i == 0 ? 0 : 1 + (i * 2 / texts.size())].push_back({texts[i], colours[i % colours.size()], bytes});
+        }
+        QTextCodec* const locale = QTextCodec::codecForLocale();
+        const auto restore = qScopeGuard([locale] { QTextCodec::setCodecForLocale(locale); });
+        for (const char* encoding : {"UTF-8", "windows-1251"}) {
+            QTextCodec* const codec = QTextCodec::codecForName(encoding);
+            QTextCodec::setCodecForLocale(codec);
+            Prepare();
+            // A long job's record starts its log afresh: each file holds this record alone.
+            QFile::remove("logs/LogLoaderBDM.html");
+            QFile::remove("logs/ExtLogLoaderBDM.html");
+            ExtendedLogWindow window;
+            const ExtendedLogWindow::Recorded views = window.Record(parts);
+            for (const auto& file : {std::make_pair("logs/ExtLogLoaderBDM.html", views.extendedView),
+                                     std::make_pair("logs/LogLoaderBDM.html", views.logView)}) {
+                QByteArray written = ReadAll(file.first);
+                const int comment = written.indexOf("\n<!--");
+                const int commentEnd = written.indexOf("-->", comment);
+                QVERIFY2(comment > 0 && commentEnd > comment && written.indexOf("<!--", commentEnd) < 0, file.first);
+                QVERIFY(QByteArray(written.constData() + comment + 5, commentEnd - comment - 5).trimmed().isEmpty());
+                written.remove(comment, commentEnd + 3 - comment);
+                QVERIFY2(written == codec->fromUnicode(file.second), qPrintable(encoding + (": " + written.left(3000))));
+                // The next test's jobs find no log over its size.
+                QFile::remove(file.first);
+            }
+        }
+    }
+
     // A line logged alone while a job's lines wait (the close job's failure) is written between its
     // own marks, and the job's lines stay for the job's own end.
     void aLineAloneKeepsTheWaitingLinesOfTheJob()
@@ -987,10 +1058,94 @@ private slots:
         QVERIFY2(log.indexOf(told) >= log.indexOf(logged), qPrintable(log));
     }
 
-    // The technician closes a window during a programming job's erase and confirms the cancel: the
-    // window and the log file say the job was stopped, never that the unit failed; the window says
-    // what the job had changed in the unit by then (the CAN loader's erase message had gone out, the
-    // BDM loader had not yet written a register of its erase).
+    // The technician closes the window during a job and leaves the question whether to cancel it open;
+    // the job runs to its end (well or not), which takes the question away: the window stays with the
+    // job's result, and closes at once when asked again. A check box's job likewise.
+    void theCancelQuestionGoesWithItsJob_data()
+    {
+        QTest::addColumn<bool>("can");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("checkBox"); // the BDM supply's check box, in place of a button's job
+        QTest::newRow("BDM, the job succeeds") << false << false << false;
+        QTest::newRow("BDM, the job fails") << false << true << false;
+        QTest::newRow("CAN, the job succeeds") << true << false << false;
+        QTest::newRow("CAN, the job fails") << true << true << false;
+        QTest::newRow("BDM, the supply's check box") << false << false << true;
+    }
+    void theCancelQuestionGoesWithItsJob()
+    {
+        QFETCH(bool, can);
+        QFETCH(bool, fails);
+        QFETCH(bool, checkBox);
+        Prepare();
+        std::unique_ptr<LoaderWindow> window;
+        if (can) {
+            window = std::make_unique<DialogCAN>("4711", "21", nullptr);
+        } else {
+            window = std::make_unique<DialogBDM>("1", "5", nullptr);
+            if (!checkBox)
+                Find<QCheckBox>(window.get(), "checkBox_OnBDM")->setChecked(true);
+        }
+        window->show();
+        // The job's first command is answered late, long enough for the question to be up; for a job
+        // that fails, every command after it gets no answer.
+        const int loader = checkBox ? 3 : can ? 1 : 2;
+        StandSim_InjectFault(loader, -1, StandSimFaultDelay, testsupport::StandDelayLasting(1500), 1);
+        if (fails)
+            StandSim_InjectFaultAfter(loader, -1, StandSimFaultSilence, 0, -1, 1);
+        bool closed = false;
+        bool askedWhileRunning = false;
+        bool leftUp = false;
+        QElapsedTimer sinceEnd;
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (!closed && window->JobRunning()) {
+                closed = true;
+                window->close();
+                return;
+            }
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || box->text() != "Process is not completed !")
+                return;
+            if (window->JobRunning()) {
+                askedWhileRunning = true;
+                return;
+            }
+            // Left up after the job: answered here after a while, so that the test ends.
+            if (!sinceEnd.isValid()) {
+                sinceEnd.start();
+            } else if (sinceEnd.elapsed() > 3000) {
+                leftUp = true;
+                box->done(QMessageBox::No);
+            }
+        });
+        look.start(5);
+        if (checkBox)
+            Find<QCheckBox>(window.get(), "checkBox_OnBDM")->setChecked(true);
+        else
+            Find<QPushButton>(window.get(), "pushButton_ReadSerial")->click();
+        look.stop();
+        StandSim_ClearFaults();
+        QVERIFY(closed);
+        QVERIFY(askedWhileRunning);
+        QVERIFY(!leftUp);
+        QVERIFY(!window->JobRunning());
+        QVERIFY(window->isVisible());
+        if (checkBox)
+            QCOMPARE(ModuleState(3, "bdm"), Bytes({1}));
+        else
+            QCOMPARE(Find<QLabel>(window.get(), "label_Info")->styleSheet(),
+                     fails ? QString("color: rgb(255, 0, 0)") : QString("color: rgb(0, 128, 0)"));
+        // No job, no question: the next close closes it.
+        QVERIFY(testsupport::CloseAndAwaitEnd(window.get()));
+        QVERIFY(!window->isVisible());
+    }
+
+    // The technician closes a window during a programming job's erase, or its BootROM, and confirms
+    // the cancel: the window and the log file say the job was stopped, never that the unit failed; the
+    // window, the box after the cancel and both logs say what the job had changed in the unit by then
+    // (the CAN loader's erase message had gone out, the BDM loader had not yet written a register of its
+    // erase, or had written its main program).
     void closingDuringAnEraseLogsTheStop_data()
     {
         QTest::addColumn<bool>("can");
@@ -998,6 +1153,7 @@ private slots:
         QTest::addColumn<QString>("changed");
         QTest::newRow("CAN, with the power reset") << true << "Стирание FLASH..." << QString::fromUtf8(kCanEraseBegun) + ' ';
         QTest::newRow("BDM") << false << "Стирание FLASH и EEPROM..." << QString();
+        QTest::newRow("BDM, the BootROM") << false << "Загрузка BootROM..." << QString::fromUtf8(kWithoutBoot) + ' ';
     }
     void closingDuringAnEraseLogsTheStop()
     {
@@ -1005,7 +1161,10 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, changed);
         Prepare();
+        SetExtendedLog(true);
+        const auto extendedOff = qScopeGuard([] { SetExtendedLog(false); });
         QVERIFY(WriteLines("erase.glo", {S2(0x7F4000, Counting(16)), S9()}));
+        const bool bootRom = caption == "Загрузка BootROM...";
         std::unique_ptr<LoaderWindow> window;
         if (can) {
             window = std::make_unique<DialogCAN>("4711", "21", nullptr);
@@ -1018,17 +1177,27 @@ private slots:
             Find<QComboBox>(window.get(), "comboBoxCPUType")->setCurrentIndex(2);
             Find<QCheckBox>(window.get(), "checkBox_OnBDM")->setChecked(true);
             // The erase's entry into BDM mode is answered late.
-            StandSim_InjectFault(2, 0x02, StandSimFaultDelay, testsupport::StandDelayLasting(1500), 1);
+            if (!bootRom)
+                StandSim_InjectFault(2, 0x02, StandSimFaultDelay, testsupport::StandDelayLasting(1500), 1);
         }
         window->show();
         const QString supplyBefore = SupplyState();
         const QString logName = can ? "logs/LogLoaderCAN.html" : "logs/LogLoaderBDM.html";
+        const QString extendedName = can ? "logs/ExtLogLoaderCAN.html" : "logs/ExtLogLoaderBDM.html";
         const QByteArray logBefore = ReadAll(logName);
+        const QByteArray extendedBefore = ReadAll(extendedName);
         AnswerFileDialog(QFileInfo("erase.glo").absoluteFilePath());
         Find<QPushButton>(window.get(), "pushButton_OpenFile")->click();
         QLabel* status = Find<QLabel>(window.get(), "statusBar");
         QTimer erasing;
+        bool slowed = false;
         QObject::connect(&erasing, &QTimer::timeout, [&] {
+            // From the main program's writing on, the commands are answered late, so that the window
+            // sees the BootROM's step and the stop comes within it.
+            if (bootRom && status->text() == "Запись основной программы..." && !slowed) {
+                slowed = true;
+                StandSim_InjectFault(2, -1, StandSimFaultDelay, testsupport::StandDelayLasting(100), -1);
+            }
             if (status->text() != caption)
                 return;
             erasing.stop();
@@ -1038,13 +1207,19 @@ private slots:
         erasing.start(5);
         Find<QPushButton>(window.get(), "pushButton_Program")->click();
         StandSim_ClearFaults();
-        QVERIFY(!erasing.isActive());
+        QVERIFY2(!erasing.isActive(), qPrintable(Find<QLabel>(window.get(), "label_Info")->text()));
         QVERIFY(!window->isVisible());
         const QString stopped = LoaderThread::kStoppedText;
         QCOMPARE(Find<QLabel>(window.get(), "label_Info")->text(), changed + stopped);
-        const QString logged = QString::fromLocal8Bit(ReadAll(logName).mid(logBefore.size()));
-        QVERIFY2(logged.contains(stopped), qPrintable(logged));
-        QVERIFY2(!logged.contains("Ошибка") && !logged.contains("ОШИБКА"), qPrintable(logged));
+        QCOMPARE(gToldAfterCancel.value(0), changed + stopped);
+        const auto logged = DocumentLines(QString::fromLocal8Bit(ReadAll(logName).mid(logBefore.size())));
+        QVERIFY2(logged.contains({changed + stopped, QColor(Qt::red)}), qPrintable(LinesText(logged)));
+        const auto extended = DocumentLines(QString::fromLocal8Bit(ReadAll(extendedName).mid(extendedBefore.size())));
+        const int stopLine = extended.indexOf({stopped, QColor(Qt::red)});
+        QVERIFY2(stopLine >= 0, qPrintable(LinesText(extended)));
+        if (!changed.isEmpty())
+            QVERIFY2(extended.indexOf({changed.trimmed(), QColor(Qt::red)}) > stopLine, qPrintable(LinesText(extended)));
+        QVERIFY2(!LinesText(logged).contains("Ошибка") && !LinesText(logged).contains("ОШИБКА"), qPrintable(LinesText(logged)));
         // The power cycle's channel is back on at its volts; the BDM supply went off with the window.
         if (can)
             QCOMPARE(SupplyState(), supplyBefore);
@@ -1220,10 +1395,11 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("reason"); // the stop, after what the job had changed in the unit
+        QTest::addColumn<QString>("changed");
         for (const LoaderStep& step : LoaderStopSteps()) {
             QTest::newRow(LoaderStepName(step).constData())
                 << step.can << step.job << QString::fromUtf8(step.caption) << QString::fromUtf8(step.line)
-                << StoppedReason(step);
+                << StoppedReason(step) << QString::fromUtf8(step.changed);
         }
     }
     void stopAtEachStepIsTheLastWordOfEveryLog()
@@ -1233,6 +1409,7 @@ private slots:
         QFETCH(QString, caption);
         QFETCH(QString, line);
         QFETCH(QString, reason);
+        QFETCH(QString, changed);
         Prepare();
         BdmSupplyOn();
         QVERIFY(WriteLines("fw.glo", {S2(0x7F4000, Counting(8)), S2(0x7F4080, Counting(8, 9)), S9()}));
@@ -1257,11 +1434,16 @@ private slots:
         QCOMPARE(shown, reason);
         const QString logged = QString::fromLocal8Bit(ReadAll(logName).mid(logBefore.size()));
         QVERIFY2(!logged.contains("Ошибка") && !logged.contains("ОШИБКА"), qPrintable(logged));
-        const QString inLog = StopIsLastWord(DocumentLines(logged));
+        // The log's stop says what the job changed in the unit; the extended log says it under the
+        // worker's stop.
+        const QString inLog = StopIsLastWord(DocumentLines(logged), reason);
         QVERIFY2(inLog.isEmpty(), qPrintable(inLog));
-        const QString inExtended = StopIsLastWord(DocumentLines(QString::fromLocal8Bit(ReadAll(extendedName).mid(extendedBefore.size()))),
-                                                  {"Послали запрос напряжения ист. питания"});
+        const auto extended = DocumentLines(QString::fromLocal8Bit(ReadAll(extendedName).mid(extendedBefore.size())));
+        const QString inExtended = StopIsLastWord(extended, LoaderThread::kStoppedText,
+                                                  {"Послали запрос напряжения ист. питания", changed});
         QVERIFY2(inExtended.isEmpty(), qPrintable(inExtended));
+        if (!changed.isEmpty())
+            QVERIFY2(extended.contains({changed, QColor(Qt::red)}), qPrintable(LinesText(extended)));
     }
 
     // The unit type list is a helper file: when it is in none of the helper folders the window says
