@@ -63,13 +63,16 @@ public:
     Outcome WriteHeld(const QString& eventLog, QFile* const files[kLogs], bool startAfresh, bool evenAfterFailure);
 
     int64_t Lines() const { return held; }
+    // The lines held now for the folder whose event log is eventLog; any thread.
+    int64_t Lines(const QString& eventLog) const;
     int64_t LeftTotal() const { return leftTotal; }
     // The bytes of held lines in memory now, of every folder; any thread.
     int64_t MemoryBytes() const { return inMemory; }
     // The lines given up for want of room since the process started (beyond kMemoryBytes); any thread.
     int64_t LostTotal() const { return lostTotal; }
-    // Whether the last write of held lines failed (a disk or folder refused them, not a lock).
-    bool WriteFailing() const { return failing; }
+    // Whether the last write of the held lines of the folder whose event log is eventLog (empty: of
+    // any folder that holds lines) failed: a disk or folder refused them, not a lock.
+    bool WriteFailing(const QString& eventLog = QString()) const;
 
     // See ORV_log_saver::EndHeldLines.
     QString End(unsigned long boundMs);
@@ -119,6 +122,10 @@ private:
         int64_t lost = 0;
         bool losing = false;
         QTextCodec* codec = nullptr;
+        // The last write of its lines failed (see WriteFailing).
+        bool failing = false;
+        // The earlier runs' files named to the technician already.
+        QStringList toldEarlier;
     };
     // What a hand-over writes to one log: the bytes of a file of its own, or of memory.
     struct Part
@@ -168,11 +175,8 @@ private:
     std::atomic<int64_t> leftTotal{0};
     std::atomic<int64_t> inMemory{0};
     std::atomic<int64_t> lostTotal{0};
-    std::atomic<bool> failing{false};
     bool ending = false;
     std::thread keeper;
-    // The earlier runs' files named to the technician already.
-    QStringList toldEarlier;
 };
 
 } // namespace logwriting

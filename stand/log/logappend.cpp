@@ -98,7 +98,7 @@ bool WriteWhole(QFile& file, const QByteArray& bytes, QString* reason, qint64* d
     return true;
 }
 
-qint64 AppendLines(QFile& file, const QByteArray& bytes, bool unsure, bool allOrNothing)
+qint64 AppendLines(QFile& file, const QByteArray& bytes, bool unsure, bool allOrNothing, const QString& log)
 {
     // A line torn by a program that ended in the middle of a write, or one whose cut could not be
     // taken off, is ended first: the lines that come after it are not glued to it.
@@ -113,7 +113,7 @@ qint64 AppendLines(QFile& file, const QByteArray& bytes, bool unsure, bool allOr
     qint64 done = 0;
     if (WriteWhole(file, all, &reason, &done))
         return bytes.size();
-    LogWriteNotice::Instance().Failed(file.fileName(), reason);
+    LogWriteNotice::Instance().Failed(file.fileName(), reason, log);
     // The whole lines that went in stay; the rest is held and written again, whole.
     qint64 kept = 0;
     if (!allOrNothing && done >= 2) {

@@ -29,7 +29,9 @@ bool WriteWhole(QFile& file, const QByteArray& bytes, QString* reason, qint64* d
 // all of them, or, when a write failed (told, LogWriteNotice), the whole lines before it; a line that
 // the failure cut short is taken off the file again, so that it goes in whole later. allOrNothing: a
 // failure takes off everything this call wrote (a file of held lines is in the log whole or not at all).
-qint64 AppendLines(QFile& file, const QByteArray& bytes, bool unsure, bool allOrNothing = false);
+// log: the whole path of the event log of the folder whose lines these are, whose spell of failures a
+// failure belongs to (see LogWriteNotice::Failed).
+qint64 AppendLines(QFile& file, const QByteArray& bytes, bool unsure, bool allOrNothing, const QString& log);
 
 int64_t LineCount(const QByteArray& bytes);
 
