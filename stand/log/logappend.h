@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -40,9 +41,11 @@ int64_t LineCount(const QByteArray& bytes);
 namespace writefault {
 enum class Kind { None, DiskFull, Unwritable };
 // DiskFull lets bytesLeft more bytes through, then refuses every write ("No space left on device");
-// Unwritable refuses every write ("Permission denied"); None ends it.
-void Set(Kind kind, qint64 bytesLeft = 0);
-// Called with the file's name before each write (null: none), on the writing thread.
+// Unwritable refuses every write ("Permission denied"); None ends it. under (folders): only the files
+// in them are refused, as the disk of those folders' logs does (none: every file).
+void Set(Kind kind, qint64 bytesLeft = 0, const QStringList& under = QStringList());
+// Called with the file's name before each write (null: none), on the writing thread, before the
+// fault set is read for it.
 void Watch(std::function<void(const QString& fileName)> watch);
 } // namespace writefault
 

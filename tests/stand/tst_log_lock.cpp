@@ -67,22 +67,6 @@ constexpr qint64 kOpeningBoundMs = 1500;
 // How long another program holds the logs' lock against the bound of a stop's wait for it.
 enum class Hold { WithinTheBound, PastTheBound, Never };
 
-// Whether the file's lines are these, each whole line matching its pattern.
-bool MatchesAll(const QStringList& lines, const QStringList& patterns)
-{
-    if (lines.size() != patterns.size()) {
-        qWarning().noquote() << "lines:" << lines.join(QLatin1String(" | "));
-        return false;
-    }
-    for (int i = 0; i < lines.size(); ++i) {
-        if (!Matches(lines.at(i), patterns.at(i))) {
-            qWarning().noquote() << "line" << i << lines.at(i) << "against" << patterns.at(i);
-            return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 // Another program holds the logs' lock: an opening does not wait for it (a connection is made on the
