@@ -32,10 +32,11 @@ struct OwnLocks
     std::map<FileKey, LogsLock::Own> files;
 };
 
+// Never destroyed: the held lines' end, at the process's exit, takes the lock after other statics are gone.
 OwnLocks& TheOwnLocks()
 {
-    static OwnLocks locks;
-    return locks;
+    static OwnLocks* const locks = new OwnLocks;
+    return *locks;
 }
 
 // The file's own lock, counted as used until Leave; null when the opening names no file fstat knows.
