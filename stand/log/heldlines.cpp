@@ -93,11 +93,18 @@ void HeldLines::Add(const QStringList& paths, LogBytes& bytes, bool startAfresh,
             // Whole lines while memory has room; from the first that does not fit on, every line is
             // lost until memory has gone (MarkLost), so that the count's line stands where they were.
             int kept = 0;
-            if (!folder.losing) {
+            const auto roomLeft = [&folder] {
                 int64_t inFolder = 0;
                 for (const QByteArray& part : folder.memory)
                     inFolder += part.size();
-                const int64_t room = kMemoryBytes - inFolder;
+                return kMemoryBytes - inFolder;
+            };
+            // Memory that the keeper has not taken to files of their own yet (a busy machine leaves it
+            // little time) goes there now, on this thread: lines are lost only where no disk takes them.
+            if (!folder.losing && bytes[i].size() > roomLeft())
+                Spill(folder);
+            if (!folder.losing) {
+                const int64_t room = roomLeft();
                 if (bytes[i].size() <= room) {
                     kept = bytes[i].size();
                 } else {
@@ -109,7 +116,9 @@ void HeldLines::Add(const QStringList& paths, LogBytes& bytes, bool startAfresh,
             }
             lines += LineCount(bytes[i].left(kept));
             dropped += LineCount(bytes[i].mid(kept));
-            folder.memory[i] += bytes[i].left(kept);
+            // A copy of their own: the caller's bytes never share their buffer with what the keeper
+            // reads and frees on its thread.
+            folder.memory[i].append(bytes[i].constData(), kept);
             bytes[i].clear();
         }
         folder.lines += lines;
