@@ -101,9 +101,9 @@ LogsLock::LogsLock(int handle, std::atomic<bool>* waiting, int64_t waitUntil)
         }
         if (!counted) {
             counted = true;
+            ++WaitingWriters();
             if (waiting != nullptr)
                 *waiting = true;
-            ++WaitingWriters();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(kTryEveryMs));
     }
