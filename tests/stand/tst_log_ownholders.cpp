@@ -82,6 +82,7 @@ private slots:
     void aHolderOfThisProcessIsNotAnotherProgram_data();
     void aHolderOfThisProcessIsNotAnotherProgram();
     void noHolderOfThisProcessWaitsBehindAnotherProgramsLock();
+    void aKeeperHeldUpLosesNoLineWhileTheDiskTakesThem();
     void twoFoldersInOneProcessDoNotMeet();
 
 private:
@@ -191,6 +192,42 @@ void TestLogOwnHolders::noHolderOfThisProcessWaitsBehindAnotherProgramsLock()
     // The stop takes it once the other program lets go.
     QVERIFY(given);
     QVERIFY(!ORV_log_saver::AnyWaitingForLock());
+}
+
+// The keeper waits behind this process's own holder of the lock (or gets no turn on a busy machine)
+// while lines are held past what memory keeps: they go to files of their own on the adding thread, and
+// none is lost, since the disk takes them.
+void TestLogOwnHolders::aKeeperHeldUpLosesNoLineWhileTheDiskTakesThem()
+{
+    constexpr int kParts = 5;
+    constexpr int kPartLines = 1000;
+    constexpr int kWidth = 1000;
+    QFile event(kEventLog);
+    QVERIFY(event.open(QIODevice::Append));
+    const int64_t lostBefore = HeldLines::Instance().LostTotal();
+    {
+        const LogsLock holding(event.handle(), nullptr, 0);
+        QVERIFY(holding.Given());
+        for (int part = 0; part < kParts; ++part) {
+            logwriting::LogBytes bytes;
+            for (int i = 0; i < kPartLines; ++i) {
+                const QString head = Held(part * kPartLines + i) + QLatin1Char(' ');
+                bytes[0] += (head + QString(kWidth - head.size(), QLatin1Char('x'))).toUtf8() + "\r\n";
+            }
+            HeldLines::Instance().Add(LogPaths(), bytes, false);
+        }
+        QCOMPARE(HeldLines::Instance().LostTotal(), lostBefore);
+        QVERIFY(HeldLines::Instance().MemoryBytes() <= HeldLines::kMemoryBytes);
+        QCOMPARE(ORV_log_saver::LinesHeld(), int64_t(kParts * kPartLines));
+    }
+    // Let go: every line in the log, in order.
+    QTRY_COMPARE_WITH_TIMEOUT(ORV_log_saver::LinesHeld(), int64_t(0), 30000);
+    const QStringList lines = Lines(kEventLog);
+    QCOMPARE(lines.size(), kParts * kPartLines);
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines.at(i).startsWith(Held(i) + QLatin1Char(' ')))
+            QFAIL(qPrintable(lines.at(i).left(30)));
+    }
 }
 
 // One logs folder's disk refuses while another's waits for another program's lock: each folder's
