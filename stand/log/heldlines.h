@@ -41,7 +41,8 @@ public:
     // opening of their writer has not yet looked whether a log is over its size (it does so before
     // its first lines are written), which the hand-over that writes them then does first. refused: a
     // write of them failed (they wait for the disk, not for a lock): tried again a while later.
-    // codec: what the log's own word on lines lost beyond the memory's bound is encoded with.
+    // codec: what the log's own word on lines lost beyond the memory's bound is encoded with. Lines
+    // that would pass that bound send memory to files of their own first, on the calling thread.
     void Add(const QStringList& paths, LogBytes& bytes, bool startAfresh, bool refused = false,
              QTextCodec* codec = nullptr);
 
