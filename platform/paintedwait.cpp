@@ -84,14 +84,6 @@ bool IsUserInput(QEvent::Type type)
     }
 }
 
-// What the technician's input is delivered to: a widget, a window, or a shortcut's owner (an action or a
-// shortcut object).
-bool TakesInput(QObject* receiver)
-{
-    return receiver->isWidgetType() || receiver->isWindowType() || qobject_cast<QAction*>(receiver) != nullptr
-           || qobject_cast<QShortcut*>(receiver) != nullptr;
-}
-
 // Refuses the technician's input while the window thread's innermost event loop is the one of the wait
 // that made it: Qt's platforms are told to take every event, since the X display's keeps the window
 // manager's close (WM_DELETE_WINDOW) and every key among the user input it holds back, where no look of
@@ -130,6 +122,12 @@ private:
 };
 
 } // namespace
+
+bool TakesInput(QObject* receiver)
+{
+    return receiver->isWidgetType() || receiver->isWindowType() || qobject_cast<QAction*>(receiver) != nullptr
+           || qobject_cast<QShortcut*>(receiver) != nullptr;
+}
 
 void HandleWaitingEvents()
 {

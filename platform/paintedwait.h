@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QObject;
+
 namespace windowthread {
 
 // Waits until done() holds or the deadline has passed: on the window thread it handles every event
@@ -46,5 +48,11 @@ void SetLastResortMs(unsigned long ms);
 // dialog's Escape passing. Before work that holds the window thread, so that what the window says of it
 // shows; after a worker's end, so that what it sent is taken. Nothing off the window thread.
 void HandleWaitingEvents();
+
+// What the technician's input is delivered to: a widget, a window, or a shortcut's owner (an action or a
+// shortcut object). A filter of the window thread's events asks it before it reads an event: an event
+// posted to one of the thread's other objects (a relay's wake-up) was made by a worker, and only Qt's
+// queue, unseen by the thread checks, orders its making before the read.
+bool TakesInput(QObject* receiver);
 
 } // namespace windowthread

@@ -83,7 +83,7 @@ void HeldLines::Add(const QStringList& paths, LogBytes& bytes, bool startAfresh,
             folder.codec = codec;
         if (refused) {
             folder.failedAt = LogsLock::SteadyMs();
-            failing = true;
+            folder.failing = true;
         }
         folder.startAfresh = folder.startAfresh || startAfresh;
         int64_t lines = 0;
@@ -93,11 +93,18 @@ void HeldLines::Add(const QStringList& paths, LogBytes& bytes, bool startAfresh,
             // Whole lines while memory has room; from the first that does not fit on, every line is
             // lost until memory has gone (MarkLost), so that the count's line stands where they were.
             int kept = 0;
-            if (!folder.losing) {
+            const auto roomLeft = [&folder] {
                 int64_t inFolder = 0;
                 for (const QByteArray& part : folder.memory)
                     inFolder += part.size();
-                const int64_t room = kMemoryBytes - inFolder;
+                return kMemoryBytes - inFolder;
+            };
+            // Memory that the keeper has not taken to files of their own yet (a busy machine leaves it
+            // little time) goes there now, on this thread: lines are lost only where no disk takes them.
+            if (!folder.losing && bytes[i].size() > roomLeft())
+                Spill(folder);
+            if (!folder.losing) {
+                const int64_t room = roomLeft();
                 if (bytes[i].size() <= room) {
                     kept = bytes[i].size();
                 } else {
@@ -109,7 +116,9 @@ void HeldLines::Add(const QStringList& paths, LogBytes& bytes, bool startAfresh,
             }
             lines += LineCount(bytes[i].left(kept));
             dropped += LineCount(bytes[i].mid(kept));
-            folder.memory[i] += bytes[i].left(kept);
+            // A copy of their own: the caller's bytes never share their buffer with what the keeper
+            // reads and frees on its thread.
+            folder.memory[i].append(bytes[i].constData(), kept);
             bytes[i].clear();
         }
         folder.lines += lines;
@@ -260,6 +269,7 @@ bool HeldLines::Take(Folder& folder, bool* startAfresh, bool evenAfterFailure, P
 bool HeldLines::Delivered(Folder& folder, const Parts& parts, const std::array<std::vector<qint64>, kLogs>& written)
 {
     bool whole = true;
+    int64_t gone = 0;
     for (int i = 0; i < kLogs; ++i) {
         for (size_t n = 0; n < parts[i].size(); ++n) {
             const Part& part = parts[i][n];
@@ -276,21 +286,23 @@ bool HeldLines::Delivered(Folder& folder, const Parts& parts, const std::array<s
                                            [&part](const Side& side) { return side.path == part.path; }),
                             sides.end());
                 folder.lines -= part.lines;
-                held -= part.lines;
+                gone += part.lines;
                 continue;
             }
             const int64_t lines = LineCount(part.bytes.left(static_cast<int>(went)));
             folder.memory[i].remove(0, static_cast<int>(went));
             folder.lines -= lines;
-            held -= lines;
+            gone += lines;
             whole = whole && went == part.bytes.size();
         }
     }
     folder.writing = false;
     folder.failedAt = whole ? -1 : LogsLock::SteadyMs();
     // Once nothing is left in memory after lines were lost, their count is the next line. What the log
-    // refused goes to a file of its own as any held line does (Keep).
+    // refused goes to a file of its own as any held line does (Keep). Counted before what went is
+    // taken off: the process's count never reads none while that line is still to be written.
     const bool marked = MarkLost(folder);
+    held -= gone;
     Recount();
     return marked;
 }
@@ -326,7 +338,7 @@ HeldLines::Outcome HeldLines::WriteHeld(const QString& eventLog, QFile* const fi
         if (opened[i].open(QIODevice::Append | QIODevice::Unbuffered))
             logs[i] = &opened[i];
         else
-            LogWriteNotice::Instance().Failed(opened[i].fileName(), opened[i].errorString());
+            LogWriteNotice::Instance().Failed(opened[i].fileName(), opened[i].errorString(), eventLog);
     }
     if (startAfresh) {
         for (int i = 0; i < kLogs; ++i) {
@@ -341,7 +353,7 @@ HeldLines::Outcome HeldLines::WriteHeld(const QString& eventLog, QFile* const fi
     for (int i = 0; i < kLogs; ++i) {
         for (const Part& part : parts[i]) {
             // A file of held lines goes in whole or not at all, so that it can be given up or kept as it is.
-            const qint64 went = logs[i] == nullptr ? 0 : AppendLines(*logs[i], part.bytes, true, part.side);
+            const qint64 went = logs[i] == nullptr ? 0 : AppendLines(*logs[i], part.bytes, true, part.side, eventLog);
             written[i].push_back(went);
             if (went < part.bytes.size()) {
                 whole = false;
@@ -359,26 +371,27 @@ HeldLines::Outcome HeldLines::WriteHeld(const QString& eventLog, QFile* const fi
     {
         std::lock_guard<std::mutex> lock(mutex);
         const auto found = folders.find(eventLog);
-        failing = !whole;
         if (found != folders.end() && found->second.writing) {
             Folder& folder = found->second;
+            folder.failing = !whole;
+            // Named once: they wait where they are, and are written, marked as late, as soon as the log can be.
+            QStringList& told = folder.toldEarlier;
+            earlierLeft.erase(std::remove_if(earlierLeft.begin(), earlierLeft.end(),
+                                             [&told](const QString& file) { return told.contains(file); }),
+                              earlierLeft.end());
+            told << earlierLeft;
             // The count of lines lost is held after what went: the caller's lines wait behind it.
             marked = Delivered(folder, parts, written);
             if (folder.lines == 0 && !folder.startAfresh && !folder.losing)
                 folders.erase(found);
         }
-        // Named once: they wait where they are, and are written, marked as late, as soon as the log can be.
-        earlierLeft.erase(std::remove_if(earlierLeft.begin(), earlierLeft.end(),
-                                         [this](const QString& file) { return toldEarlier.contains(file); }),
-                          earlierLeft.end());
-        toldEarlier << earlierLeft;
     }
     if (!earlierLeft.isEmpty())
         LogWriteNotice::Instance().Tell(ORV_log_saver::EarlierWaitText(earlierLeft));
     if (!whole)
         return Outcome::SomeLeft;
     if (hadFailed)
-        LogWriteNotice::Instance().WrittenAgain();
+        LogWriteNotice::Instance().WrittenAgain(eventLog);
     return marked ? Outcome::SomeLeft : Outcome::AllWritten;
 }
 
@@ -443,6 +456,24 @@ QString HeldLines::End(unsigned long boundMs)
     return text;
 }
 
+int64_t HeldLines::Lines(const QString& eventLog) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    const auto found = folders.find(eventLog);
+    return found == folders.end() ? 0 : found->second.lines;
+}
+
+bool HeldLines::WriteFailing(const QString& eventLog) const
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!eventLog.isEmpty()) {
+        const auto found = folders.find(eventLog);
+        return found != folders.end() && found->second.failing;
+    }
+    return std::any_of(folders.begin(), folders.end(),
+                       [](const std::pair<const QString, Folder>& entry) { return entry.second.failing; });
+}
+
 QStringList HeldLines::Folders() const
 {
     std::lock_guard<std::mutex> lock(mutex);
@@ -480,10 +511,10 @@ void HeldLines::Spill(Folder& folder, bool evenAfterFailure)
             QFile side(path);
             // Kept in memory when every file refuses them (told), and tried again a while later.
             whole = side.open(QIODevice::Append | QIODevice::Unbuffered)
-                    && AppendLines(side, folder.memory[i], false, true) == folder.memory[i].size();
+                    && AppendLines(side, folder.memory[i], false, true, folder.paths[0]) == folder.memory[i].size();
             if (!whole) {
                 if (!side.isOpen())
-                    LogWriteNotice::Instance().Failed(side.fileName(), side.errorString());
+                    LogWriteNotice::Instance().Failed(side.fileName(), side.errorString(), folder.paths[0]);
                 side.close();
                 if (made)
                     QFile::remove(path);

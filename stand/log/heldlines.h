@@ -41,7 +41,8 @@ public:
     // opening of their writer has not yet looked whether a log is over its size (it does so before
     // its first lines are written), which the hand-over that writes them then does first. refused: a
     // write of them failed (they wait for the disk, not for a lock): tried again a while later.
-    // codec: what the log's own word on lines lost beyond the memory's bound is encoded with.
+    // codec: what the log's own word on lines lost beyond the memory's bound is encoded with. Lines
+    // that would pass that bound send memory to files of their own first, on the calling thread.
     void Add(const QStringList& paths, LogBytes& bytes, bool startAfresh, bool refused = false,
              QTextCodec* codec = nullptr);
 
@@ -63,13 +64,16 @@ public:
     Outcome WriteHeld(const QString& eventLog, QFile* const files[kLogs], bool startAfresh, bool evenAfterFailure);
 
     int64_t Lines() const { return held; }
+    // The lines held now for the folder whose event log is eventLog; any thread.
+    int64_t Lines(const QString& eventLog) const;
     int64_t LeftTotal() const { return leftTotal; }
     // The bytes of held lines in memory now, of every folder; any thread.
     int64_t MemoryBytes() const { return inMemory; }
     // The lines given up for want of room since the process started (beyond kMemoryBytes); any thread.
     int64_t LostTotal() const { return lostTotal; }
-    // Whether the last write of held lines failed (a disk or folder refused them, not a lock).
-    bool WriteFailing() const { return failing; }
+    // Whether the last write of the held lines of the folder whose event log is eventLog (empty: of
+    // any folder that holds lines) failed: a disk or folder refused them, not a lock.
+    bool WriteFailing(const QString& eventLog = QString()) const;
 
     // See ORV_log_saver::EndHeldLines.
     QString End(unsigned long boundMs);
@@ -119,6 +123,10 @@ private:
         int64_t lost = 0;
         bool losing = false;
         QTextCodec* codec = nullptr;
+        // The last write of its lines failed (see WriteFailing).
+        bool failing = false;
+        // The earlier runs' files named to the technician already.
+        QStringList toldEarlier;
     };
     // What a hand-over writes to one log: the bytes of a file of its own, or of memory.
     struct Part
@@ -168,11 +176,8 @@ private:
     std::atomic<int64_t> leftTotal{0};
     std::atomic<int64_t> inMemory{0};
     std::atomic<int64_t> lostTotal{0};
-    std::atomic<bool> failing{false};
     bool ending = false;
     std::thread keeper;
-    // The earlier runs' files named to the technician already.
-    QStringList toldEarlier;
 };
 
 } // namespace logwriting

@@ -2,7 +2,9 @@
 
 #include "stand/log/logwritenotice.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -18,6 +20,7 @@ struct Fault
     std::mutex mutex;
     writefault::Kind kind = writefault::Kind::None;
     qint64 bytesLeft = 0;
+    QStringList under;
     std::function<void(const QString&)> watch;
 };
 
@@ -35,11 +38,21 @@ qint64 Allowed(const QFile& file, qint64 want, QString* why)
     if (!fault.set)
         return want;
     std::function<void(const QString&)> watch;
-    qint64 allowed = want;
     {
         std::lock_guard<std::mutex> lock(fault.mutex);
         watch = fault.watch;
-        switch (fault.kind) {
+    }
+    // Before the fault is read: a watch may end it, or set it, for this write.
+    if (watch)
+        watch(file.fileName());
+    qint64 allowed = want;
+    {
+        std::lock_guard<std::mutex> lock(fault.mutex);
+        const QString path = fault.under.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+        const bool elsewhere = !fault.under.isEmpty()
+                               && std::none_of(fault.under.begin(), fault.under.end(),
+                                               [&path](const QString& folder) { return path.startsWith(folder); });
+        switch (elsewhere ? writefault::Kind::None : fault.kind) {
         case writefault::Kind::None:
             break;
         case writefault::Kind::DiskFull:
@@ -53,8 +66,6 @@ qint64 Allowed(const QFile& file, qint64 want, QString* why)
             break;
         }
     }
-    if (watch)
-        watch(file.fileName());
     return allowed;
 }
 
@@ -98,7 +109,7 @@ bool WriteWhole(QFile& file, const QByteArray& bytes, QString* reason, qint64* d
     return true;
 }
 
-qint64 AppendLines(QFile& file, const QByteArray& bytes, bool unsure, bool allOrNothing)
+qint64 AppendLines(QFile& file, const QByteArray& bytes, bool unsure, bool allOrNothing, const QString& log)
 {
     // A line torn by a program that ended in the middle of a write, or one whose cut could not be
     // taken off, is ended first: the lines that come after it are not glued to it.
@@ -113,7 +124,7 @@ qint64 AppendLines(QFile& file, const QByteArray& bytes, bool unsure, bool allOr
     qint64 done = 0;
     if (WriteWhole(file, all, &reason, &done))
         return bytes.size();
-    LogWriteNotice::Instance().Failed(file.fileName(), reason);
+    LogWriteNotice::Instance().Failed(file.fileName(), reason, log);
     // The whole lines that went in stay; the rest is held and written again, whole.
     qint64 kept = 0;
     if (!allOrNothing && done >= 2) {
@@ -136,12 +147,15 @@ int64_t LineCount(const QByteArray& bytes)
 
 namespace writefault {
 
-void Set(Kind kind, qint64 bytesLeft)
+void Set(Kind kind, qint64 bytesLeft, const QStringList& under)
 {
     Fault& fault = TheFault();
     std::lock_guard<std::mutex> lock(fault.mutex);
     fault.kind = kind;
     fault.bytesLeft = bytesLeft;
+    fault.under.clear();
+    for (const QString& folder : under)
+        fault.under << QDir(folder).absolutePath() + QLatin1Char('/');
     fault.set = kind != Kind::None || fault.watch;
 }
 

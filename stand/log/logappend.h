@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -29,7 +30,9 @@ bool WriteWhole(QFile& file, const QByteArray& bytes, QString* reason, qint64* d
 // all of them, or, when a write failed (told, LogWriteNotice), the whole lines before it; a line that
 // the failure cut short is taken off the file again, so that it goes in whole later. allOrNothing: a
 // failure takes off everything this call wrote (a file of held lines is in the log whole or not at all).
-qint64 AppendLines(QFile& file, const QByteArray& bytes, bool unsure, bool allOrNothing = false);
+// log: the whole path of the event log of the folder whose lines these are, whose spell of failures a
+// failure belongs to (see LogWriteNotice::Failed).
+qint64 AppendLines(QFile& file, const QByteArray& bytes, bool unsure, bool allOrNothing, const QString& log);
 
 int64_t LineCount(const QByteArray& bytes);
 
@@ -38,9 +41,11 @@ int64_t LineCount(const QByteArray& bytes);
 namespace writefault {
 enum class Kind { None, DiskFull, Unwritable };
 // DiskFull lets bytesLeft more bytes through, then refuses every write ("No space left on device");
-// Unwritable refuses every write ("Permission denied"); None ends it.
-void Set(Kind kind, qint64 bytesLeft = 0);
-// Called with the file's name before each write (null: none), on the writing thread.
+// Unwritable refuses every write ("Permission denied"); None ends it. under (folders): only the files
+// in them are refused, as the disk of those folders' logs does (none: every file).
+void Set(Kind kind, qint64 bytesLeft = 0, const QStringList& under = QStringList());
+// Called with the file's name before each write (null: none), on the writing thread, before the
+// fault set is read for it.
 void Watch(std::function<void(const QString& fileName)> watch);
 } // namespace writefault
 

@@ -10,24 +10,35 @@ LogWriteNotice& LogWriteNotice::Instance()
     return notice;
 }
 
-void LogWriteNotice::Failed(const QString& fileName, const QString& reason)
+void LogWriteNotice::Failed(const QString& fileName, const QString& reason, const QString& log)
 {
-    // A full disk fails every write that follows: one word for all of them.
-    if (failing.exchange(true))
-        return;
+    {
+        // A full disk fails every write that follows: one word for all of them.
+        std::lock_guard<std::mutex> lock(mutex);
+        if (!failing.insert(log.isEmpty() ? fileName : log).second)
+            return;
+    }
     Tell(Text(fileName, reason));
 }
 
 void LogWriteNotice::Written()
 {
-    failing.store(false);
+    std::lock_guard<std::mutex> lock(mutex);
+    failing.clear();
 }
 
-void LogWriteNotice::WrittenAgain()
+void LogWriteNotice::WrittenAgain(const QString& log)
 {
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        const size_t ended = log.isEmpty() ? failing.size() : failing.erase(log);
+        if (log.isEmpty())
+            failing.clear();
+        if (ended == 0)
+            return;
+    }
     // What the failure's word promised has come true.
-    if (failing.exchange(false))
-        Tell(WrittenAgainText());
+    Tell(WrittenAgainText());
 }
 
 void LogWriteNotice::Tell(const QString& text)

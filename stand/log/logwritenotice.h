@@ -1,12 +1,13 @@
 #pragma once
 // The process's one word on its exchange log not being written, for whoever shows it: the log writers
-// report their writes here, and the technician is told once per spell of failures, and again when the
-// log is written again with the lines kept meanwhile.
+// report their writes here, and the technician is told once per spell of failures of a folder's logs,
+// and again when they are written again with the lines kept meanwhile.
 
 #include <QObject>
 #include <QString>
 
-#include <atomic>
+#include <mutex>
+#include <set>
 
 class LogWriteNotice : public QObject
 {
@@ -15,14 +16,17 @@ class LogWriteNotice : public QObject
 public:
     static LogWriteNotice& Instance();
 
-    // From any writer thread. The first failure after the logs were last written whole is told
-    // (unwritable); those that follow it are not, until Written.
-    void Failed(const QString& fileName, const QString& reason);
-    // Every log file has been written again: a later failure is a new spell, told again.
+    // From any writer thread. The first failure after the logs of a folder (named by the whole path of
+    // its event log, log; empty: the file's own) were last written whole is told (unwritable); those that
+    // follow it are not, until the folder's logs are written again. Another folder's spell is its own:
+    // the logs of one folder written do not end, nor start, another's.
+    void Failed(const QString& fileName, const QString& reason, const QString& log = QString());
+    // Every spell ends unsaid: a later failure is a new spell, told again.
     void Written();
-    // Every log file has been written again, the lines kept meanwhile with them: said (unwritable,
-    // WrittenAgainText) when a failure was told, so that its word does not stand alone; the spell ends.
-    void WrittenAgain();
+    // Every log file of the folder (empty: of any folder) has been written again, the lines kept
+    // meanwhile with them: said (unwritable, WrittenAgainText) when a failure was told, so that its
+    // word does not stand alone; the spell ends.
+    void WrittenAgain(const QString& log = QString());
     // Any other word on the log's lines (unwritable), from any thread.
     void Tell(const QString& text);
 
@@ -39,5 +43,7 @@ signals:
 private:
     LogWriteNotice() = default;
 
-    std::atomic<bool> failing{false};
+    std::mutex mutex;
+    // The folders (their event logs' whole paths) whose spell of failures was told and goes on.
+    std::set<QString> failing;
 };

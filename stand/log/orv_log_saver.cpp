@@ -189,7 +189,7 @@ void ORV_log_saver::WriteLine(QFile* file, const QString& line)
         return;
     }
     const QByteArray bytes = Encoded(line);
-    const qint64 went = AppendLines(*file, bytes, false);
+    const qint64 went = AppendLines(*file, bytes, false, false, paths.value(0));
     if (went < bytes.size())
         Hold(file, bytes.mid(static_cast<int>(went)), true);
 }
@@ -294,7 +294,7 @@ void ORV_log_saver::Deliver()
         if (pending.bytes.isEmpty())
             continue;
         if (pending.file != nullptr && pending.file->isOpen()) {
-            const qint64 went = AppendLines(*pending.file, pending.bytes, pending.unsure);
+            const qint64 went = AppendLines(*pending.file, pending.bytes, pending.unsure, false, paths.value(0));
             pending.unsure = went < pending.bytes.size();
             // Given up only once written: the rest is held, and written as soon as the file takes it.
             refused[i] = pending.bytes.mid(static_cast<int>(went));
@@ -310,7 +310,7 @@ void ORV_log_saver::Deliver()
     // A spell of failures ends once every file has been written again: a small line that still fits
     // into one file's last block does not end it while another's lines are held.
     if (std::none_of(std::begin(all), std::end(all), [](const Pending* pending) { return pending->unsure; }))
-        LogWriteNotice::Instance().WrittenAgain();
+        LogWriteNotice::Instance().WrittenAgain(paths.value(0));
 }
 
 void ORV_log_saver::Hold()
@@ -479,9 +479,11 @@ void ORV_log_saver::LogStop()
     // stop request closed the queue, so nothing comes after them. A writer that ran wrote both.
     WriteQueued();
     CloseLogs();
-    const int64_t lines = leftHeld - heldBefore;
-    if (lines > 0)
-        qWarning().noquote() << "LOGSAVER:" << HeldText(lines);
+    // Said with every line that waits for the folder, those that running hand-overs held before too: the
+    // same count that the program's end says where they went, when they wait until then.
+    const int64_t waiting = leftHeld > heldBefore ? HeldLines::Instance().Lines(paths.value(0)) : 0;
+    if (waiting > 0)
+        qWarning().noquote() << "LOGSAVER:" << HeldText(waiting, paths.value(0));
 }
 
 int64_t ORV_log_saver::LinesHeld()
@@ -494,9 +496,9 @@ int64_t ORV_log_saver::LinesLeftHeld()
     return HeldLines::Instance().LeftTotal();
 }
 
-QString ORV_log_saver::HeldText(int64_t lines)
+QString ORV_log_saver::HeldText(int64_t lines, const QString& eventLog)
 {
-    if (HeldLines::Instance().WriteFailing())
+    if (HeldLines::Instance().WriteFailing(eventLog))
         return tr("%1 lines of the exchange log wait until it can be written again: they are written to it as "
                   "soon as it can.")
             .arg(lines);

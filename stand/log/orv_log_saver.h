@@ -69,9 +69,10 @@ public:
     static int64_t LinesHeld();
     static int64_t LinesLeftHeld();
     // What the windows and the program's warnings say of lines held (for the lock, or for the disk
-    // that refused the last try), of lines that the program's end left in files of their own (their
-    // paths in files), of lines it could write nowhere, and of an earlier run's files whose lines wait.
-    static QString HeldText(int64_t lines);
+    // that refused the last try of the folder whose event log is eventLog, empty: of any folder), of
+    // lines that the program's end left in files of their own (their paths in files), of lines it
+    // could write nowhere, and of an earlier run's files whose lines wait.
+    static QString HeldText(int64_t lines, const QString& eventLog = QString());
     static QString SideFilesText(int64_t lines, const QStringList& files);
     static QString LostText(int64_t lines);
     static QString EarlierWaitText(const QStringList& files);

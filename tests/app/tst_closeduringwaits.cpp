@@ -12,6 +12,7 @@
 #include "tests/app/stuckconnection.h"
 
 #include "loaders/loaderwindow.h"
+#include "platform/paintedwait.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
 #include "tests/support/shard.h"
@@ -122,6 +123,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // The receiver first: a loader worker's wake-up of its relay is not read (see TakesInput).
+        if (!windowthread::TakesInput(watched))
+            return QObject::eventFilter(watched, event);
         const bool close = event->type() == QEvent::Close && event->spontaneous() && watched == window;
         const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
                             && !window.isNull() && watched == window->windowHandle();

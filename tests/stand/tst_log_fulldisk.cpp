@@ -9,11 +9,13 @@
 #include "stand/log/logappend.h"
 #include "stand/log/logwritenotice.h"
 #include "stand/log/orv_log_saver.h"
+#include "tests/support/debuglines.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/heldlogfolder.h"
 #include "tests/support/logfilelines.h"
 #include "tests/support/lognotices.h"
 #include "tests/support/sanitized.h"
+#include "tests/support/stalledlogwrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,10 +83,15 @@ void TestLogFullDisk::heldWithinTheBound_data()
     QTest::addColumn<double>("times");
     QTest::addColumn<bool>("locked");
     QTest::addColumn<bool>("endsFirst");
-    QTest::newRow("half the bound, then room") << 0.5 << false << false;
-    QTest::newRow("three times the bound, then room") << 3.0 << false << false;
-    QTest::newRow("three times the bound behind another program's lock, then room and the lock let go") << 3.0 << true << false;
-    QTest::newRow("three times the bound, the program ends first") << 3.0 << false << true;
+    // The held lines' delivery (the process's own keeper) still writes when the writer stops.
+    QTest::addColumn<bool>("deliveredThroughTheStop");
+    QTest::newRow("half the bound, then room") << 0.5 << false << false << false;
+    QTest::newRow("three times the bound, then room") << 3.0 << false << false << false;
+    QTest::newRow("three times the bound behind another program's lock, then room and the lock let go")
+        << 3.0 << true << false << false;
+    QTest::newRow("three times the bound, the program ends first") << 3.0 << false << true << false;
+    QTest::newRow("three times the bound, then room, the held lines still written when the writer stops")
+        << 3.0 << false << false << true;
 }
 
 void TestLogFullDisk::heldWithinTheBound()
@@ -92,7 +99,9 @@ void TestLogFullDisk::heldWithinTheBound()
     QFETCH(double, times);
     QFETCH(bool, locked);
     QFETCH(bool, endsFirst);
+    QFETCH(bool, deliveredThroughTheStop);
     LogNotices told;
+    DebugLines said;
     ORV_log_saver::SetLockWaitMs(100);
     QVERIFY(QDir().mkpath(QStringLiteral("logs")));
     std::unique_ptr<HeldFileLock> lock;
@@ -147,12 +156,25 @@ void TestLogFullDisk::heldWithinTheBound()
     }
 
     // Room again: every line before the bound in, in order, then where the rest were, with their count.
-    logwriting::writefault::Set(Kind::None);
-    if (lock)
-        lock->Release();
-    QTRY_COMPARE_WITH_TIMEOUT(ORV_log_saver::LinesHeld(), int64_t(0), 30000);
-    saver->LogStop();
+    if (deliveredThroughTheStop) {
+        // Their write gets the room and stands still for three times the stop's bound for another
+        // program's lock, which the stop meets: it waits for it, as for any hand-over of the process.
+        StalledLogWrite stall(3 * static_cast<int>(ORV_log_saver::LockWaitMs()),
+                              [] { logwriting::writefault::Set(Kind::None); });
+        QTRY_VERIFY_WITH_TIMEOUT(stall.Started(), 10000);
+        stall.Meanwhile();
+        saver->LogStop();
+        QVERIFY(stall.Ended());
+        QVERIFY(!stall.SawWaitingForAnotherProgram());
+    } else {
+        logwriting::writefault::Set(Kind::None);
+        if (lock)
+            lock->Release();
+        QTRY_COMPARE_WITH_TIMEOUT(ORV_log_saver::LinesHeld(), int64_t(0), 30000);
+        saver->LogStop();
+    }
     saver.reset();
+    QCOMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
     const QStringList lines = Lines(kEventLog);
     // The header of a log made new (another program's lock made the file first).
     int at = lines.value(0).startsWith(QLatin1String("Log file created, ")) ? 1 : 0;
@@ -178,7 +200,9 @@ void TestLogFullDisk::heldWithinTheBound()
     QVERIFY2(at < lines.size() && Matches(lines.at(at), QStringLiteral("Program terminated, ") + kDate + "\\."),
              qPrintable(lines.value(at).left(80)));
     QCOMPARE(lines.mid(at).filter(QRegularExpression(QStringLiteral("^full disk line |lost here"))).size(), 0);
-    QVERIFY(told.Texts().contains(LogWriteNotice::WrittenAgainText()));
+    QCOMPARE(told.Texts().count(LogWriteNotice::WrittenAgainText()), 1);
+    // Nothing waited for another program, nor was said to.
+    QCOMPARE(said.Lines().filter(QStringLiteral("another program")), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestLogFullDisk)

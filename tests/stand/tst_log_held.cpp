@@ -316,7 +316,8 @@ void TestLogHeld::aLineWrittenDirectlyWaitsForTheDisk()
     ORV_log_saver saver;
     QVERIFY(saver.OpenLogs());
     saver.start();
-    QTRY_COMPARE(Lines(kEventLog).size(), 2);
+    // Each log's header and start line in: the writer's first hand-over is over.
+    QTRY_VERIFY(Lines(kEventLog).size() == 2 && Lines(kErrorLog).size() == 2 && Lines(kConnLog).size() == 2);
     QCOMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
     logwriting::writefault::Set(Kind::Unwritable);
     saver.WriteEventLine(QStringLiteral("written directly"));

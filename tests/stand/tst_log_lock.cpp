@@ -6,6 +6,7 @@
 
 #include "stand/log/orv_log_saver.h"
 #include "stand/standclock.h"
+#include "tests/support/debuglines.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/logfilelines.h"
 #include "tests/support/sanitized.h"
@@ -66,22 +67,6 @@ constexpr qint64 kOpeningBoundMs = 1500;
 
 // How long another program holds the logs' lock against the bound of a stop's wait for it.
 enum class Hold { WithinTheBound, PastTheBound, Never };
-
-// Whether the file's lines are these, each whole line matching its pattern.
-bool MatchesAll(const QStringList& lines, const QStringList& patterns)
-{
-    if (lines.size() != patterns.size()) {
-        qWarning().noquote() << "lines:" << lines.join(QLatin1String(" | "));
-        return false;
-    }
-    for (int i = 0; i < lines.size(); ++i) {
-        if (!Matches(lines.at(i), patterns.at(i))) {
-            qWarning().noquote() << "line" << i << lines.at(i) << "against" << patterns.at(i);
-            return false;
-        }
-    }
-    return true;
-}
 
 } // namespace
 
@@ -174,6 +159,7 @@ void TestLogLock::aStopLeavesNoLineBehindTheLock_data()
 void TestLogLock::aStopLeavesNoLineBehindTheLock()
 {
     QFETCH(int, hold);
+    testsupport::DebugLines said;
     // The other program's hold is real time; the bound is made short to keep the rows short, but for
     // the hold let go within it, which must end within it on a loaded machine too.
     const qint64 bound = Hold(hold) == Hold::WithinTheBound ? 5000 : 300;
@@ -216,13 +202,16 @@ void TestLogLock::aStopLeavesNoLineBehindTheLock()
     QVERIFY2(stopMs >= bound - 50 && stopMs < 10 * bound, qPrintable(QString::number(stopMs)));
     QCOMPARE(ORV_log_saver::LinesHeld(), lines);
     QCOMPARE(ORV_log_saver::LinesLeftHeld() - leftBefore, lines);
+    // The stop says every line that waits, those the running writer held before it too: the count the
+    // program's end says of them as well.
+    QCOMPARE(said.Lines().filter(QStringLiteral("LOGSAVER:")), QStringList{QStringLiteral("LOGSAVER: ") + ORV_log_saver::HeldText(lines)});
     for (const QString& file : {kEventLog, kErrorLog, kConnLog})
         QVERIFY2(ReadAll(file).isEmpty(), qPrintable(file));
 
     if (Hold(hold) == Hold::Never) {
         QElapsedTimer end;
         end.start();
-        const QString said = ORV_log_saver::EndHeldLines();
+        const QString ended = ORV_log_saver::EndHeldLines();
         QVERIFY2(end.elapsed() >= bound - 50 && end.elapsed() < 10 * bound, qPrintable(QString::number(end.elapsed())));
         const QStringList sides = QDir(QStringLiteral("logs")).entryList({QStringLiteral("*-unwritten-*.txt")}, QDir::Files, QDir::Name);
         QCOMPARE(sides.size(), 3);
@@ -236,8 +225,8 @@ void TestLogLock::aStopLeavesNoLineBehindTheLock()
             QCOMPARE(side.size(), 1);
             named << QDir::toNativeSeparators(QFileInfo(QStringLiteral("logs/") + side.first()).absoluteFilePath());
         }
-        QCOMPARE(said, ORV_log_saver::SideFilesText(lines, named));
-        QVERIFY2(said.startsWith(QStringLiteral("%1 lines of the exchange log were written to ").arg(lines)), qPrintable(said));
+        QCOMPARE(ended, ORV_log_saver::SideFilesText(lines, named));
+        QVERIFY2(ended.startsWith(QStringLiteral("%1 lines of the exchange log were written to ").arg(lines)), qPrintable(ended));
         QCOMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
         QVERIFY(ReadAll(kEventLog).isEmpty());
         return;

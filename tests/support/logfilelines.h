@@ -3,6 +3,7 @@
 // and the pattern of the date their start and end lines carry.
 
 #include <QByteArray>
+#include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
 #include <QString>
@@ -34,6 +35,22 @@ inline QStringList Lines(const QString& path)
 inline bool Matches(const QString& line, const QString& pattern)
 {
     return QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$")).match(line).hasMatch();
+}
+
+// Whether the file's lines are these, each whole line matching its pattern.
+inline bool MatchesAll(const QStringList& lines, const QStringList& patterns)
+{
+    if (lines.size() != patterns.size()) {
+        qWarning().noquote() << "lines:" << lines.join(QLatin1String(" | "));
+        return false;
+    }
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!Matches(lines.at(i), patterns.at(i))) {
+            qWarning().noquote() << "line" << i << lines.at(i) << "against" << patterns.at(i);
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace testsupport
