@@ -148,6 +148,7 @@ private slots:
     void wordReport();
     void aCloseDuringTheSaveWaitsForIt_data();
     void aCloseDuringTheSaveWaitsForIt();
+    void aClickOnAButtonHeldOffDuringTheSaveIsNone();
     void saveFailureKeepsReportUnsaved_data();
     void saveFailureKeepsReportUnsaved();
     void wordFailureKeepsTheHtmlReport();
@@ -434,22 +435,32 @@ void TestTrova::aCloseDuringTheSaveWaitsForIt_data()
 // The window manager's close or Escape while the word processor makes the report (the save waits
 // painted for it): taken at once, held until the report is saved, then the window goes without a
 // question; the close is taken once. On an X display as its window manager and server send them.
+// A slow office on the PATH (until the guard goes) that writes the document it was asked for, and Word
+// reports chosen.
+static auto SlowOffice()
+{
+    [] {
+        QVERIFY(QDir().mkpath("bin"));
+        QFile program("bin/soffice");
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\nsleep 1\nfor a; do last=$a; done\nname=$(basename \"$last\")\n"
+                      "while [ \"$1\" != --outdir ]; do shift; done\nmkdir -p \"$2\"\n"
+                      "echo document > \"$2/${name%.*}.doc\"\nexit 0\n");
+        program.close();
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    }();
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(QDir::current().absoluteFilePath("bin")) + ":/usr/bin:/bin");
+    Settings().setValue("typeDoc", true);
+    return qScopeGuard([path] { qputenv("PATH", path); });
+}
+
 void TestTrova::aCloseDuringTheSaveWaitsForIt()
 {
     QFETCH(bool, escape);
-    QVERIFY(QDir().mkpath("bin"));
-    QFile program("bin/soffice");
-    QVERIFY(program.open(QIODevice::WriteOnly));
-    // A slow office that writes the document it was asked for.
-    program.write("#!/bin/sh\nsleep 1\nfor a; do last=$a; done\nname=$(basename \"$last\")\n"
-                  "while [ \"$1\" != --outdir ]; do shift; done\nmkdir -p \"$2\"\n"
-                  "echo document > \"$2/${name%.*}.doc\"\nexit 0\n");
-    program.close();
-    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
-    const QByteArray path = qgetenv("PATH");
-    const auto restorePath = qScopeGuard([&path] { qputenv("PATH", path); });
-    qputenv("PATH", QFile::encodeName(QDir::current().absoluteFilePath("bin")) + ":/usr/bin:/bin");
-    Settings().setValue("typeDoc", true);
+    const auto office = SlowOffice();
+    if (QTest::currentTestFailed())
+        return;
     Window window;
     window.dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.dialog.get()));
@@ -485,6 +496,43 @@ void TestTrova::aCloseDuringTheSaveWaitsForIt()
     QCOMPARE(window.Lines().mid(7), (QStringList{"Saving report...", "Report saved.",
                                                  SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.doc")}));
     QCOMPARE(closeEvents.count, 1);
+}
+
+// The window's buttons are held off while its report is saved (a painted wait for the word processor):
+// a click on one of them then (its Close) is none, also once the save is over and they are live again.
+void TestTrova::aClickOnAButtonHeldOffDuringTheSaveIsNone()
+{
+    const auto office = SlowOffice();
+    if (QTest::currentTestFailed())
+        return;
+    Window window;
+    window.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.dialog.get()));
+    window.dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.dialog.get()));
+    QVERIFY(window.WaitFinished());
+    QPushButton* const close = window.Button("CloseButton");
+    bool clicked = false;
+    bool heldOffAtTheClick = false;
+    QTimer technician;
+    technician.setInterval(5);
+    QObject::connect(&technician, &QTimer::timeout, [&] {
+        if (clicked || window.Lines().last() != QLatin1String("Saving report..."))
+            return;
+        clicked = true;
+        heldOffAtTheClick = !close->isEnabled();
+        testsupport::SendClick(close);
+    });
+    technician.start();
+    window.Button("SaveReportButton")->click();
+    technician.stop();
+    QVERIFY(clicked);
+    QVERIFY(heldOffAtTheClick);
+    QVERIFY(close->isEnabled());
+    QTest::qWait(300);
+    QVERIFY2(window.dialog->isVisible(), "a click on the held-off Close closed the window after the save");
+    QCOMPARE(window.Lines().mid(7), (QStringList{"Saving report...", "Report saved.",
+                                                 SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.doc")}));
 }
 
 void TestTrova::saveFailureKeepsReportUnsaved_data()
