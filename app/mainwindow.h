@@ -294,6 +294,8 @@ private:
     // nor off (the block picture, no reading unless a connection still reads it), Connect and
     // Disconnect offered; a stopped search is said as above.
     void ShowSupplyLeftOn();
+    // The connection switched the unit's supply off (volts outside the unit's range).
+    void ShowSupplySwitchedOff();
     // The part of both that does not depend on the supply: the busy indicator stopped, the search ended.
     void SayConnectionEnded();
 
@@ -312,6 +314,9 @@ private:
     // A stand module failed during the running or last search (its error answer came before the
     // reply): the reply's "no unit" or "name unread" is not the unit's, and is not said.
     bool searchStandFailed = false;
+    // The connection switched the unit's supply off during the running search (its word came before
+    // the reply): the reply's unit is shown off.
+    bool searchSwitchedOff = false;
     // The serial number the running or last search looks for; the field may be edited meanwhile,
     // and the search's answer belongs to this one. The shown identification (shownIdentification)
     // is this serial number's.

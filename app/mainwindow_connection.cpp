@@ -333,6 +333,7 @@ bool MainWindow::StartAcquisition(uint nodeId)
     ClearUnitFields();
     searching = true;
     searchStandFailed = false;
+    searchSwitchedOff = false;
     searchedSerial = ui->lineEdit_serialNumber->text();
     UpdateLaunchButtons();
     ui->statusBar->showMessage(tr("Connecting the unit with serial number %1...").arg(searchedSerial));
@@ -438,6 +439,8 @@ void MainWindow::main_in_data(QString text)
         if (!unit.Identified())
             acquiredName = unit.name;
         UpdateLaunchButtons();
+        if (searchSwitchedOff)
+            ShowSupplySwitchedOff();
         return;
     }
 
@@ -449,6 +452,8 @@ void MainWindow::main_in_data(QString text)
         // The search's reply that follows it says nothing of the unit.
         if (searching && standprotocol::IsStandFailure(answer))
             searchStandFailed = true;
+        if (searching && answer.supplySwitchedOff)
+            searchSwitchedOff = true;
         // An error in words alone during a search (a field refused, the supply switched off for volts
         // outside the range of the unit found) comes just before the search's reply, which ends it.
         if (searching && !answer.standError)
@@ -458,6 +463,8 @@ void MainWindow::main_in_data(QString text)
         busyTimer.stop();
         ShowStatusPicture(QStringLiteral(":/img/Close.png"));
         ui->DisconnectButton->setEnabled(true);
+        if (answer.supplySwitchedOff)
+            ShowSupplySwitchedOff();
     }
 }
 
@@ -541,6 +548,19 @@ void MainWindow::ShowSupplyLeftOn()
     // Disconnect tries the switch-off again.
     ui->butConnectBlock->setEnabled(true);
     ui->DisconnectButton->setEnabled(true);
+}
+
+void MainWindow::ShowSupplySwitchedOff()
+{
+    // The unit is off, its identification kept. The connection feeds it nothing any more: there is
+    // nothing for Disconnect to switch off or end that the next Connect (at a voltage the unit takes),
+    // a launch or the program's end does not end as well.
+    searchSwitchedOff = false;
+    powered = false;
+    ui->lineEdit_amper->clear();
+    ShowStatusPicture(QStringLiteral(":/img/Close.png"));
+    ui->butConnectBlock->setEnabled(true);
+    ui->DisconnectButton->setEnabled(false);
 }
 
 void MainWindow::update_CAN_info()

@@ -548,16 +548,20 @@ void StandartInfoDialog::TellNotRestored(const QString& text, bool painting)
 void StandartInfoDialog::dialog_in_data(QString text)
 {
     using protocol::AnswerKind;
+    using protocol::ErrorSource;
     const protocol::Answer answer = protocol::ReadAnswer(text);
     if (answer.kind == AnswerKind::Supply) {
         shownSupply.Show(this, [&] { UpdatePowerInfo(answer.payload); });
+        // The supply's reading is none of the unit's: the lamp turns green at the unit's next answer.
+        unitLamp.Answered(ErrorSource::Supply);
         return;
     }
     if (protocol::IsTestAnswer(answer.kind)) {
-        if (ledIndicator != nullptr) {
-            ledIndicator->setCurrentMode(QLedIndicator::ModeOn);
-            ledIndicator->update();
-        }
+        unitLamp.Answered(answer.kind == AnswerKind::Values    ? ErrorSource::Values
+                          : answer.kind == AnswerKind::Request ? ErrorSource::Request
+                          : answer.kind == AnswerKind::Timer   ? ErrorSource::Timer
+                                                               : ErrorSource::Command);
+        ShowUnitLamp();
         if (answer.kind == AnswerKind::Values)
             shownValues.Show(this, [&] { ParseTestValues(answer.payload); });
         else if (answer.kind == AnswerKind::Request)
@@ -606,14 +610,23 @@ void StandartInfoDialog::ShowErrorAnswer(const QString& text)
         case ErrorSource::Command: break;
         }
     }
+    // An error in words alone (a command refused) is the command's.
+    unitLamp.Failed(answer.standError ? answer.standError->source : ErrorSource::Command,
+                    answer.standError && !protocol::IsStandFailure(answer));
+    ShowUnitLamp();
+    // A failed switch-off stays said for as long as the record holds it. The error in the window's
+    // words: the stand's failure in its one sentence, the numbers beside it, no protocol word; in the
+    // error colour.
+    if (!(leftOnShown && supplyrecord::LeftOn()))
+        SetStatus(tr("Last error: ") + protocol::ErrorLine(answer), true);
+}
+
+void StandartInfoDialog::ShowUnitLamp()
+{
     if (ledIndicator == nullptr)
         return;
-    ledIndicator->setCurrentMode(QLedIndicator::ModeError);
+    ledIndicator->setCurrentMode(unitLamp.Green() ? QLedIndicator::ModeOn : QLedIndicator::ModeError);
     ledIndicator->update();
-    // A failed switch-off stays said for as long as the record holds it. The error in the window's
-    // words: the stand's failure in its one sentence, the numbers beside it, no protocol word.
-    if (!(leftOnShown && supplyrecord::LeftOn()))
-        SetStatus(tr("Last error: ") + protocol::ErrorLine(answer), false);
 }
 
 // ---- the six operations' default bodies ----

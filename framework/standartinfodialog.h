@@ -58,6 +58,9 @@ public:
     static void SetCloseLastResortMs(unsigned long ms) { windowthread::SetLastResortMs(ms); }
     // The window's stand worker: its answers (orv_out_data) can be watched from outside.
     ORVThread* StandWorker() { return &thread; }
+    // The lamp that says whether the unit answers, and the line of the last error (either may be null).
+    const QLedIndicator* UnitLampShown() const { return ledIndicator; }
+    const QLabel* ErrorLineShown() const { return errorLabel; }
 
 signals:
     // Every command to the window's stand worker; emitted by Send only, which sends nothing after the
@@ -242,6 +245,9 @@ private:
     ShownReadings shownValues;
     ShownReadings shownTimer;
     ShownRequests shownRequests;
+    // What the lamp says of the unit, and its showing.
+    UnitLamp unitLamp;
+    void ShowUnitLamp();
     // A stand error answer in the status row, and what it leaves of the readings it could not take.
     void ShowErrorAnswer(const QString& text);
 };

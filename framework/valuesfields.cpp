@@ -241,3 +241,22 @@ void ShownRequests::Failed()
     if (shown != kinds.end())
         shown->MarkNotCurrent();
 }
+
+void UnitLamp::Failed(Routine routine, bool cutShort)
+{
+    failing |= Bit(routine);
+    if (cutShort)
+        cutNext |= Bit(routine);
+}
+
+void UnitLamp::Answered(Routine routine)
+{
+    if ((cutNext & Bit(routine)) != 0) {
+        cutNext &= ~Bit(routine);
+        return;
+    }
+    failing &= ~Bit(routine);
+    // The unit answers again: a failed command or request, which no poll repeats, stands no longer.
+    if (routine != Routine::Supply)
+        failing &= ~(Bit(Routine::Command) | Bit(Routine::Request));
+}

@@ -2,6 +2,8 @@
 // Reading a unit values text in a window: the fields that a blank closes, in order; and the widgets
 // that show what a poll or a request read, for when the stand or the unit fails in one.
 
+#include "operations/standprotocol.h"
+
 #include <QMap>
 #include <QPointer>
 #include <QQueue>
@@ -69,4 +71,26 @@ private:
     QMap<QString, ShownReadings> kinds;
     QQueue<QString> awaited;
     bool cutNext = false;
+};
+
+// What a window's lamp says of the unit: red from a failure of the stand or the unit in a routine until
+// that routine has answered soundly again, green only then. A poll (the supply's, the values', the timer
+// answer's) that keeps failing keeps the lamp red, whatever the other polls answer meanwhile; the answer
+// the unit's failure cut short (what the handler made of its silence) is no answer of the unit's. A
+// failed command or request, which no poll repeats, goes with the next sound answer of the unit.
+class UnitLamp
+{
+public:
+    using Routine = standprotocol::ErrorSource;
+    // A failure in the routine; cutShort: the unit's, whose cut-short answer follows.
+    void Failed(Routine routine, bool cutShort);
+    // The routine's answer came.
+    void Answered(Routine routine);
+    // Whether the lamp is green: no routine's failure stands.
+    bool Green() const { return failing == 0; }
+
+private:
+    static unsigned Bit(Routine routine) { return 1u << static_cast<unsigned>(routine); }
+    unsigned failing = 0;
+    unsigned cutNext = 0;
 };

@@ -351,7 +351,7 @@ void ORVThread::SayRangeSwitchOff()
 {
     const QString said = Operation().TakeRangeSwitchOff();
     if (!said.isEmpty())
-        emit orv_out_data(protocol::ErrorAnswer(said));
+        emit orv_out_data(protocol::SupplySwitchedOffAnswer(said));
 }
 
 QString ORVThread::NodeIdRefusedText(uint nodeId)

@@ -22,6 +22,7 @@ QString Join(QLatin1String prefix, QLatin1String word, const QString& text)
 
 // What follows the numbers of a stand error answer: its fields, never in words, so never translated.
 constexpr QLatin1String kStandFields = Word("\tSTAND ");
+constexpr QLatin1String kSupplySwitchedOff = Word("\tSUPPLY OFF");
 
 // The fields after kStandFields: status, address, the two data bytes, the source and the answer's
 // shape (1: the module's whole letter answer [code, letter], 0: any other), each a number.
@@ -231,6 +232,11 @@ QString ErrorAnswer(const QString& description)
     return Join(kError, description);
 }
 
+QString SupplySwitchedOffAnswer(const QString& description)
+{
+    return ErrorAnswer(description) + kSupplySwitchedOff;
+}
+
 QString StandErrorAnswer(const ORV_Exception& error, ErrorSource source)
 {
     const int byte0 = error.data != nullptr ? error.data[0] : 0;
@@ -295,6 +301,11 @@ Answer ReadAnswer(const QString& text)
         if (!text.startsWith(prefix.word))
             continue;
         Answer answer{prefix.kind, text.mid(prefix.word.size()), std::nullopt};
+        if (prefix.kind == AnswerKind::Error && answer.payload.endsWith(kSupplySwitchedOff)) {
+            answer.payload.chop(kSupplySwitchedOff.size());
+            answer.supplySwitchedOff = true;
+            return answer;
+        }
         // A stand error's fields follow its numbers; the payload is the numbers alone.
         const int fields = prefix.kind == AnswerKind::Error ? answer.payload.lastIndexOf(kStandFields) : -1;
         if (fields >= 0) {

@@ -123,6 +123,9 @@ QString RequestAnswer(const QString& answerText);
 QString TimerAnswer(const QString& answerText);
 // An error answer in words alone (a text refused before anything was sent).
 QString ErrorAnswer(const QString& description);
+// The error answer that says, in words, that the connection switched the unit's supply off (a voltage
+// outside the unit's range): Answer::supplySwitchedOff tells it from any other.
+QString SupplySwitchedOffAnswer(const QString& description);
 
 // The work a stand error came in: what the window could not take because of it. A values, request or
 // timer routine in which a stand module failed sends no answer of its own, only the error.
@@ -156,6 +159,8 @@ struct Answer {
     QString payload;
     // A stand error answer's fields (StandErrorAnswer); none for any other answer.
     std::optional<StandErrorFields> standError;
+    // The error answer says that the unit's supply was switched off (SupplySwitchedOffAnswer).
+    bool supplySwitchedOff = false;
 };
 
 Answer ReadAnswer(const QString& text);

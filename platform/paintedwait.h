@@ -1,8 +1,8 @@
 #pragma once
 // The one wait the window thread may take for something another thread or program does: a painted
 // one, which keeps handling the windows' events (all but the technician's input) meanwhile, so that they
-// stay painted and may say what they wait for. It refuses that input itself rather than leave it to the
-// platform: the X display's counts the window manager's close and every key as user input, which it
+// stay painted and may say what they wait for. It refuses that input itself, and keeps it for once the
+// wait is over, rather than leave it to the platform: the X display's counts the window manager's close and every key as user input, which it
 // would hold back until the wait is over. Where it cannot (an application on its way out), its blocked
 // rest is told to the window thread's check (platform/windowthread.h).
 
@@ -22,7 +22,11 @@ namespace windowthread {
 // desktop's) and Escape to a dialog pass, so that a close during any painted wait reaches the window's
 // close handler at once; the window's close rule decides what it does then (platform/closerule.h: a
 // wait of the window holds it, an end under way ignores it). A window opened inside the wait with a
-// loop of its own (a box) takes its input. Off the window thread it waits blocked and meanwhile is not
+// loop of its own (a box) takes its input. The refused input is not lost: a click, key or shortcut that
+// landed on something enabled is handed on, in its order, once the wait is over, so that a window whose
+// own timer or slot waits (a box reading the stand every second) takes every click on its buttons once
+// the work that waited has ended, and no work of the window begins inside another; what was asked of a
+// window that a close reached meanwhile goes with it. Off the window thread it waits blocked and meanwhile is not
 // called. Where the window thread can run no event loop (an application on its way out, whose loops
 // have been told to end) the rest is waited blocked, and told to the check (WaitOnThisThread). Whether
 // done() held.
@@ -44,8 +48,8 @@ unsigned long LastResortMs();
 void SetLastResortMs(unsigned long ms);
 
 // On the window thread, once: handles the events waiting now (a window's repaint, a word it shows, a
-// queued signal of a worker) with the technician's input refused as in a painted wait, a close and a
-// dialog's Escape passing. Before work that holds the window thread, so that what the window says of it
+// queued signal of a worker) with the technician's input refused and kept as in a painted wait, a close
+// and a dialog's Escape passing. Before work that holds the window thread, so that what the window says of it
 // shows; after a worker's end, so that what it sent is taken. Nothing off the window thread.
 void HandleWaitingEvents();
 

@@ -166,7 +166,7 @@ private slots:
     void aCloseDuringAWaitIsNeverLostAndTheAnswerStands_data();
     void aCloseDuringAWaitIsNeverLostAndTheAnswerStands();
     void aDesktopCloseDuringAPromptComesAfterIt();
-    void aClickDuringDisconnectsWaitIsRefused();
+    void aClickDuringDisconnectsWaitIsTakenOnceItIsOver();
     void aCloseDuringALaunchsReleaseOpensNoWindow_data();
     void aCloseDuringALaunchsReleaseOpensNoWindow();
     void aDesktopCloseReachesTheLaunchedWindow_data();
@@ -449,9 +449,10 @@ void TestCloseDuringWaits::aDesktopCloseDuringAPromptComesAfterIt()
 }
 
 // The technician clicks a launch (the automatic test's button, enabled) while Disconnect's switch-off
-// waits for a late supply reading: the window takes no input while it waits, during the wait or after
-// it, so no launch begins inside the release nor once it is over. On an X display through the X server.
-void TestCloseDuringWaits::aClickDuringDisconnectsWaitIsRefused()
+// waits for a late supply reading: the window takes no input while it waits, so no launch begins inside
+// the release; the click is not lost either: the launch begins once the release is over. On an X
+// display through the X server.
+void TestCloseDuringWaits::aClickDuringDisconnectsWaitIsTakenOnceItIsOver()
 {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -460,7 +461,10 @@ void TestCloseDuringWaits::aClickDuringDisconnectsWaitIsRefused()
     Connect();
     StandSim_InjectFault(kSupply, kReadCurrents, StandSimFaultDelay, testsupport::StandDelayLasting(2500), 1);
     QVERIFY(QTest::qWaitFor([] { return StandSim_FaultHits() >= 1; }, 20000));
-    ModalWatch watch;
+    // Whether Disconnect's click still runs (its release): a window opened then began inside it.
+    bool releasing = true;
+    bool openedInTheRelease = false;
+    ModalWatch watch(QMessageBox::No, [&releasing, &openedInTheRelease](QWidget*) { openedInTheRelease |= releasing; });
     QPushButton* const launch = Button("AutotestButton");
     bool clicked = false;
     bool enabledAtTheClick = false;
@@ -475,12 +479,17 @@ void TestCloseDuringWaits::aClickDuringDisconnectsWaitIsRefused()
     });
     technician.start();
     Button("DisconnectButton")->click();
+    releasing = false;
     technician.stop();
-    QTest::qWait(500);
     QVERIFY(clicked);
     QVERIFY2(enabledAtTheClick, "the launch's button was not there to be clicked");
-    QVERIFY2(watch.windows.isEmpty(), qPrintable(watch.windows.join(' ')));
-    QVERIFY2(watch.boxes.isEmpty(), qPrintable(watch.boxes.join(" / ")));
+    QVERIFY2(QTest::qWaitFor([&watch] { return !watch.windows.isEmpty(); }, 20000), "the click was lost");
+    QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
+    QCOMPARE(watch.windows, QStringList{QStringLiteral("AutoTestDialog")});
+    QVERIFY2(!openedInTheRelease, "the launch began inside the release");
+    // The one question is the test's own, at the watch's close of its window.
+    for (const QString& box : watch.boxes)
+        QVERIFY2(box.startsWith(QLatin1String("Do you really want to cancel")), qPrintable(watch.boxes.join(" / ")));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 

@@ -2,8 +2,9 @@
 // the main window's search, a manual launch's search and an automatic run's connection power the unit
 // before they know what unit answers (the first two at the voltage box's 48 V); once it has named
 // itself, a unit that takes less has its supply switched off by the connection's worker, and the
-// messages (the run's lines) name the unit, its range and the voltage, in either language. A unit of
-// the 46-51 V families stays powered, with nothing said. The main window's box, turned afterwards,
+// messages (the run's lines) name the unit, its range and the voltage, in either language, and the main
+// window shows the unit off (no tick; Connect, not Disconnect). A unit of the 46-51 V families stays
+// powered, with nothing said. The main window's box, turned afterwards,
 // puts no voltage outside the found unit's range on it; the windows' boxes take the same ranges.
 #include "tests/app/mainwindowfixture.h"
 
@@ -94,6 +95,8 @@ private:
     // The rows of the units whose search powers them at 48 V: of the search, or of a manual launch
     // (which searches only for the units whose window needs a node).
     static void AddUnitRows(bool launch);
+    // After a switch-off for the unit's range: the main window shows the unit off.
+    void ExpectShownOff();
 };
 
 void TestSupplyRange::rangesOfTheUnitNames_data()
@@ -233,8 +236,8 @@ void TestSupplyRange::searchAt48Volts()
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     QVERIFY2(Messages().contains(said), qPrintable(Messages()));
     QCOMPARE(Messages().count(said), 1);
-    // The unit stays identified: its name, node and the tick.
-    QCOMPARE(CanPicture(), QStringLiteral(":/img/tick_32.png"));
+    // The unit stays identified (its name and node), shown off.
+    ExpectShownOff();
 }
 
 void TestSupplyRange::manualLaunchAt48Volts_data()
@@ -376,6 +379,23 @@ void TestSupplyRange::theBoxAfterTheSearch()
     // The voltage itself never reached the supply: what followed was the switch-off's 0 V.
     for (const testsupport::ChannelSetting& setting : testsupport::SupplyVoltageSettings().mid(settings))
         QCOMPARE(setting.hundredths, 0);
+    ExpectShownOff();
+}
+
+void TestSupplyRange::ExpectShownOff()
+{
+    // The window shows the unit off, and what is left to do: Connect again, not Disconnect; its
+    // identification stays. The polls after the switch-off change none of it.
+    for (int look = 0; look < 2; ++look) {
+        QCOMPARE(CanPicture(), QStringLiteral(":/img/Close.png"));
+        QVERIFY(Button("butConnectBlock")->isEnabled());
+        QVERIFY(!Button("DisconnectButton")->isEnabled());
+        QVERIFY2(Field("lineEdit_amper")->text().isEmpty() || Field("lineEdit_amper")->text() == QLatin1String("0.00"),
+                 qPrintable(Field("lineEdit_amper")->text()));
+        QVERIFY(!Field("lineEdit_device_name")->text().isEmpty());
+        if (look == 0)
+            QTest::qWait(500);
+    }
 }
 
 ORV_APP_TEST_MAIN(TestSupplyRange, "en_US.UTF-8")

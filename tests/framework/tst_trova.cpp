@@ -149,6 +149,7 @@ private slots:
     void wordReport();
     void aCloseDuringTheSaveWaitsForIt_data();
     void aCloseDuringTheSaveWaitsForIt();
+    void aClickOnAButtonHeldOffDuringTheSaveIsNone();
     void saveFailureKeepsReportUnsaved_data();
     void saveFailureKeepsReportUnsaved();
     void wordFailureKeepsTheHtmlReport();
@@ -479,6 +480,44 @@ void TestTrova::aCloseDuringTheSaveWaitsForIt()
     QCOMPARE(window.Lines().mid(7), (QStringList{"Saving report...", "Report saved.",
                                                  SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.doc")}));
     QCOMPARE(closeEvents.count, 1);
+}
+
+// The window's buttons are held off while its report is saved (a painted wait for the word processor):
+// a click on one of them then (its Close) is none, also once the save is over and they are live again.
+void TestTrova::aClickOnAButtonHeldOffDuringTheSaveIsNone()
+{
+    // A slow office that writes the document it was asked for.
+    const testsupport::StandInOffice office("sleep 1\n" + testsupport::StandInOffice::Converts());
+    QVERIFY(office.ok);
+    Settings().setValue("typeDoc", true);
+    Window window;
+    window.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.dialog.get()));
+    window.dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.dialog.get()));
+    QVERIFY(window.WaitFinished());
+    QPushButton* const close = window.Button("CloseButton");
+    bool clicked = false;
+    bool heldOffAtTheClick = false;
+    QTimer technician;
+    technician.setInterval(5);
+    QObject::connect(&technician, &QTimer::timeout, [&] {
+        if (clicked || window.Lines().last() != QLatin1String("Saving report..."))
+            return;
+        clicked = true;
+        heldOffAtTheClick = !close->isEnabled();
+        testsupport::SendClick(close);
+    });
+    technician.start();
+    window.Button("SaveReportButton")->click();
+    technician.stop();
+    QVERIFY(clicked);
+    QVERIFY(heldOffAtTheClick);
+    QVERIFY(close->isEnabled());
+    QTest::qWait(300);
+    QVERIFY2(window.dialog->isVisible(), "a click on the held-off Close closed the window after the save");
+    QCOMPARE(window.Lines().mid(7), (QStringList{"Saving report...", "Report saved.",
+                                                 SavedLine("Reports/TROVA/TROVA1/TROVA1_1000.doc")}));
 }
 
 void TestTrova::saveFailureKeepsReportUnsaved_data()

@@ -2,9 +2,10 @@
 // and a dialog's Escape reach the window's close rule at once, not once the wait is over. A wait that
 // holds the close says so at once and closes the window once it is over; a close during the window's
 // own end (whose switch-off waits painted) is taken and changes nothing. The technician's other input
-// to the waiting window (Escape to a window that is no dialog, a click) is refused, during the wait and
-// after it, while a box opened inside the wait takes its own, and the window takes it again once the
-// wait is over. No close is lost or taken twice. Run on the offscreen platform, the closes in Qt's
+// to the waiting window (Escape to a window that is no dialog, a click) is refused during the wait and
+// taken once it is over, in its order, so that a window whose own timer waits loses no click; a click
+// on a button held off meanwhile stays none, and a close meanwhile takes what came before it along. A
+// box opened inside the wait takes its own input. No close is lost or taken twice. Run on the offscreen platform, the closes in Qt's
 // window-system queue, and on an X display of its own, sent as the window manager and the X server
 // send them (tests/support/xdisplay.h).
 
@@ -29,6 +30,7 @@ namespace {
 enum class Window { Plain, Dialog };
 enum class Moment { HeldWait, EndsWait };
 enum class Kind { TitleBar, Escape };
+enum class Input { Click, Escape, HeldOffClick, ClickThenClose };
 
 // The bound of every wait of the rows: a close taken at once comes long before it.
 constexpr int kWaitMs = 3000;
@@ -149,8 +151,10 @@ class TestPaintedWaitCloses : public QObject
 private slots:
     void aCloseDuringAPaintedWaitIsTakenAtOnce_data();
     void aCloseDuringAPaintedWaitIsTakenAtOnce();
-    void theTechniciansInputToTheWaitingWindowIsRefused_data();
-    void theTechniciansInputToTheWaitingWindowIsRefused();
+    void theTechniciansInputIsRefusedAndTakenOnceTheWaitIsOver_data();
+    void theTechniciansInputIsRefusedAndTakenOnceTheWaitIsOver();
+    void aWindowWhoseOwnTimerWaitsTakesEveryClick_data();
+    void aWindowWhoseOwnTimerWaitsTakesEveryClick();
     void aBoxOpenedInsideAWaitTakesItsInput();
 };
 
@@ -223,39 +227,143 @@ void TestPaintedWaitCloses::aCloseDuringAPaintedWaitIsTakenAtOnce()
     QVERIFY(!shown->isVisible());
 }
 
-void TestPaintedWaitCloses::theTechniciansInputToTheWaitingWindowIsRefused_data()
+void TestPaintedWaitCloses::theTechniciansInputIsRefusedAndTakenOnceTheWaitIsOver_data()
 {
-    QTest::addColumn<bool>("escape");
-    QTest::newRow("Escape to a window that is no dialog") << true;
-    QTest::newRow("a click on its button") << false;
+    QTest::addColumn<int>("input");
+    QTest::addColumn<int>("taken");
+    QTest::newRow("a click on its button: taken after the wait") << int(Input::Click) << 1;
+    QTest::newRow("Escape to a window that is no dialog: taken after the wait") << int(Input::Escape) << 1;
+    QTest::newRow("a click on its button held off during the wait: dropped") << int(Input::HeldOffClick) << 0;
+    QTest::newRow("a click, then a close of the window: the close goes, the click with it") << int(Input::ClickThenClose) << 0;
 }
 
-void TestPaintedWaitCloses::theTechniciansInputToTheWaitingWindowIsRefused()
+void TestPaintedWaitCloses::theTechniciansInputIsRefusedAndTakenOnceTheWaitIsOver()
 {
-    QFETCH(bool, escape);
+    QFETCH(int, input);
+    QFETCH(int, taken);
+    const Input what = Input(input);
     PlainWindow plain;
     QVERIFY(ShowActive(&plain));
     const testsupport::WindowSystemCloses arrivals(&plain);
+    int takenInTheWait = -1;
     {
         const platform::CloseRule::Hold hold(plain.rule);
-        if (escape)
+        plain.button->setEnabled(what != Input::HeldOffClick);
+        if (what == Input::Escape)
             testsupport::SendEscape(&plain);
         else
             testsupport::SendClick(plain.button);
+        if (what == Input::ClickThenClose) {
+            windowthread::WaitPainted([] { return false; }, QDeadlineTimer(100));
+            testsupport::SendWindowManagerClose(&plain);
+            windowthread::WaitPainted([&plain] { return plain.counts.held > 0; }, QDeadlineTimer(kWaitMs));
+        }
         windowthread::WaitPainted([] { return false; }, QDeadlineTimer(300));
+        // The held-off button is live again as the wait ends: a click made on it while it was not
+        // stays none.
+        plain.button->setEnabled(true);
+        takenInTheWait = plain.clicks + (what == Input::Escape ? arrivals.count : 0);
     }
-    // Not kept for later either: a click or key that lands once the wait is over is not the one the
-    // technician made on the window as it was.
     QTest::qWait(300);
     QCOMPARE(Queued(), 0);
-    QCOMPARE(arrivals.count, 0);
-    QCOMPARE(plain.clicks, 0);
-    QCOMPARE(plain.counts.held, 0);
-    QCOMPARE(plain.counts.ends, 0);
-    QVERIFY(plain.isVisible());
-    // The window takes it again once the wait is over.
+    QCOMPARE(takenInTheWait, 0);
+    if (what == Input::Escape)
+        QCOMPARE(arrivals.count, taken);
+    else
+        QCOMPARE(plain.clicks, taken);
+    QCOMPARE(plain.counts.held, what == Input::ClickThenClose ? 1 : 0);
+    QCOMPARE(plain.counts.ends, what == Input::ClickThenClose ? 1 : 0);
+    QCOMPARE(plain.isVisible(), what != Input::ClickThenClose);
+    if (what == Input::ClickThenClose)
+        return;
+    // The window takes input at once again once the wait is over.
+    const int clicksBefore = plain.clicks;
     testsupport::SendClick(plain.button);
-    QVERIFY(QTest::qWaitFor([&plain] { return plain.clicks == 1; }, kWaitMs));
+    QVERIFY(QTest::qWaitFor([&plain, clicksBefore] { return plain.clicks == clicksBefore + 1; }, kWaitMs));
+}
+
+void TestPaintedWaitCloses::aWindowWhoseOwnTimerWaitsTakesEveryClick_data()
+{
+    QTest::addColumn<int>("readingMs");
+    QTest::addColumn<int>("tickMs");
+    QTest::addColumn<bool>("dialog");
+    QTest::newRow("a box reading for 600 ms each 200 ms") << 600 << 200 << true;
+    QTest::newRow("a box reading for 50 ms each 60 ms") << 50 << 60 << true;
+    QTest::newRow("a window reading for 600 ms each 200 ms") << 600 << 200 << false;
+}
+
+void TestPaintedWaitCloses::aWindowWhoseOwnTimerWaitsTakesEveryClick()
+{
+    QFETCH(int, readingMs);
+    QFETCH(int, tickMs);
+    QFETCH(bool, dialog);
+    // The box of a check that reads the stand each tick of its own timer, every reading a painted
+    // wait, and whose button sets a value (a painted wait too): one work at a time, every click taken.
+    QDialog box;
+    QWidget plain;
+    QWidget* const window = dialog ? static_cast<QWidget*>(&box) : &plain;
+    window->resize(300, 200);
+    auto* button = new QPushButton(QStringLiteral("Set"), window);
+    button->setGeometry(50, 50, 200, 100);
+    int clicks = 0;
+    int readings = 0;
+    int working = 0;
+    int clicksInsideWork = 0;
+    const auto work = [&](int ms) {
+        ++working;
+        windowthread::WaitPainted([] { return false; }, QDeadlineTimer(ms));
+        --working;
+    };
+    QObject::connect(button, &QPushButton::clicked, window, [&] {
+        clicksInsideWork += working > 0 ? 1 : 0;
+        ++clicks;
+        work(20);
+    });
+    QTimer reading;
+    QObject::connect(&reading, &QTimer::timeout, window, [&] {
+        ++readings;
+        work(readingMs);
+    });
+    constexpr int kClicks = 6;
+    int sent = 0;
+    int sentInAWait = 0;
+    // The technician clicks every 150 ms, as the window's waits come and go; the box ends once the
+    // last click is taken (or long after, failing the row).
+    QTimer technician;
+    QObject::connect(&technician, &QTimer::timeout, window, [&] {
+        if (sent < kClicks) {
+            sentInAWait += working > 0 ? 1 : 0;
+            ++sent;
+            testsupport::SendClick(button);
+        } else if (clicks >= kClicks) {
+            technician.stop();
+            if (dialog)
+                box.accept();
+        }
+    });
+    QTimer::singleShot(10 * kWaitMs, window, [&] {
+        if (dialog)
+            box.reject();
+    });
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    reading.start(tickMs);
+    technician.start(150);
+    if (dialog) {
+        box.exec();
+    } else {
+        QVERIFY(QTest::qWaitFor([&] { return !technician.isActive(); }, 10 * kWaitMs));
+    }
+    reading.stop();
+    QTest::qWait(200);
+    qInfo("clicks sent %d (%d of them during a wait), taken %d; readings %d", sent, sentInAWait, clicks, readings);
+    QCOMPARE(sent, kClicks);
+    QVERIFY2(sentInAWait > 0, "no click came during a wait");
+    QCOMPARE(clicks, kClicks);
+    // No click's work began inside the window's other work.
+    QCOMPARE(clicksInsideWork, 0);
 }
 
 void TestPaintedWaitCloses::aBoxOpenedInsideAWaitTakesItsInput()
