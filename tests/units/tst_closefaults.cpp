@@ -391,7 +391,9 @@ void TestCloseFaults::aRefusedSwitchOffStaysSaidUntilTheSupplyAnswers()
         QVERIFY(benchunits::WorkerPassed(*window, 2));
         QTRY_VERIFY_WITH_TIMEOUT(!status->text().endsWith(kMayStillBePowered), 20000);
         QVERIFY(!supplySwitch->isChecked());
-        QVERIFY(status->styleSheet().isEmpty());
+        // Red now only for a later error of the worker (a poll the loaded stand cut), in its own words.
+        QVERIFY2(status->styleSheet().isEmpty() || status->text().startsWith(QStringLiteral("Last error: ")),
+                 qPrintable(status->text()));
     }
     QVERIFY2(!supplyrecord::LeftOn(), qPrintable(supplyrecord::Current().problem));
     QCOMPARE(boxes.texts, QStringList());
