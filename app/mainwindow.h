@@ -225,6 +225,12 @@ private:
     void RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,
                           bool* ranTester, QList<int>* statuses, bool* cancelled);
     void RunSelfTestWindow();
+    // Every launched window opens here, and only while no close of this window is held (a close
+    // that came while the launch read or searched: the program ends instead) and the system has not
+    // asked the program to end; false when it did not open.
+    bool RunLaunched(QDialog& window);
+    // Whether a launch must open nothing any more (see RunLaunched): also the loader programs' start.
+    bool LaunchRefusedByClose();
     void RunBuiltInLoader(bool canLoader);
 
     // The NodeID field and whose node it shows (see nodeOrigin): acquiredSerial is the serial number

@@ -3,6 +3,7 @@
 // that hold a close of the window until they end.
 
 #include "app/mainwindow.h"
+#include "platform/closequestions.h"
 
 #include "stand/standfault.h"
 #include "framework/switchoffnotice.h"
@@ -225,8 +226,16 @@ bool MainWindow::ConfirmExitLeftOn()
                          QMessageBox::Yes | QMessageBox::No, this);
     question.setDefaultButton(QMessageBox::No);
     question.setTextFormat(Qt::PlainText);
-    if (question.exec() != QMessageBox::Yes)
+    // A request of the system to end the program answers it Yes, for the system ends the program a
+    // few seconds on anyway: the switch-off is tried once more first, so a stand that answers again
+    // leaves the unit off.
+    if (platform::closequestions::Ask(question, QMessageBox::Yes) != QMessageBox::Yes)
         return false;
+    if (platform::closequestions::EndingForTheSystem()) {
+        SwitchOffLeftOn();
+        if (!supplyrecord::LeftOn())
+            return true;
+    }
     LogSupplyLeftOn();
     return true;
 }

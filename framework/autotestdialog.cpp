@@ -1,4 +1,5 @@
 #include "framework/autotestdialog.h"
+#include "platform/closequestions.h"
 
 #include "framework/autotester.h"
 #include "framework/look.h"
@@ -359,7 +360,8 @@ bool AutoTestDialog::ConfirmClose()
         if (tester != nullptr)
             tester->HoldQuestions(true);
     }
-    const bool yes = box.exec() == QMessageBox::Yes;
+    // A request of the system to end the program answers it Yes: the run is cancelled and switched off.
+    const bool yes = platform::closequestions::Ask(box, QMessageBox::Yes) == QMessageBox::Yes;
     if (cancelling) {
         cancelQuestion = nullptr;
         if (tester != nullptr)
@@ -408,7 +410,7 @@ void AutoTestDialog::StopRunPainted()
         // Its line is in the list; the box holds the window until the technician has read it.
         QMessageBox box(QMessageBox::Warning, QString(), switchoffnotice::SwitchOffFailedText(QString()),
                         QMessageBox::Ok, this);
-        box.exec();
+        platform::closequestions::Ask(box, QMessageBox::Ok);
     }
 }
 

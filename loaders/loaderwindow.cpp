@@ -1,4 +1,5 @@
 #include "loaderwindow.h"
+#include "platform/closequestions.h"
 
 #include "framework/enterkey.h"
 #include "framework/look.h"
@@ -636,8 +637,8 @@ bool LoaderWindow::End()
         QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::ActionRole);
         QPushButton* no = box.addButton(tr("No"), QMessageBox::ActionRole);
         box.setDefaultButton(no);
-        box.exec();
-        if (box.clickedButton() != yes)
+        // A request of the system to end the program answers it Yes: the job stops where it stands.
+        if (platform::closequestions::Ask(box, yes) != yes)
             return false;
         // The job ends at its next exchange and puts the unit into a safe state itself.
         if (stopActive)
@@ -679,7 +680,7 @@ void LoaderWindow::TellCancelOutcome()
     // says so, in the job's log too, instead of leaving the technician to think it was cut short.
     AppendLine(logView.get(), text, success && stopText.isEmpty() && !JobRunning() ? Qt::darkGreen : Qt::red);
     textlines::PlainMessageBox box(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
-    box.exec();
+    platform::closequestions::Ask(box, QMessageBox::Ok);
 }
 
 void LoaderWindow::LogFailureReason()

@@ -83,7 +83,9 @@ SelfTestDialog::SelfTestDialog(QWidget* parent)
     }
     // The status line has its room from the start, so that its text moves nothing when it comes.
     int statusWidth = 0;
-    for (const QString& text : {PreparingText(), RestoringText(), CanWaitText(), LogWaitText(), CloseWaitText()}) {
+    for (const QString& text : {PreparingText(), RestoringText(), CanWaitText(), RonkStartText(),
+                                RonkAttemptText(kRonkAttempts), BdmReadText(), CartridgeStartText(),
+                                CartridgeAskText(127), LogWaitText(), CloseWaitText()}) {
         ui->StatusLabel->setText(text);
         statusWidth = qMax(statusWidth, ui->StatusLabel->minimumSizeHint().width());
     }
@@ -309,6 +311,31 @@ QString SelfTestDialog::RestoringText()
 QString SelfTestDialog::CanWaitText()
 {
     return tr("Waiting for an answer on the CAN bus...");
+}
+
+QString SelfTestDialog::RonkStartText()
+{
+    return tr("Waiting for the RS-485 sensor to start...");
+}
+
+QString SelfTestDialog::RonkAttemptText(int attempt)
+{
+    return tr("Asking the RS-485 sensor: try %1 of %2...").arg(attempt).arg(kRonkAttempts);
+}
+
+QString SelfTestDialog::BdmReadText()
+{
+    return tr("Reading the unit through the BDM loader...");
+}
+
+QString SelfTestDialog::CartridgeStartText()
+{
+    return tr("Waiting for the cartridge to start...");
+}
+
+QString SelfTestDialog::CartridgeAskText(int node)
+{
+    return tr("Asking the cartridge at NodeID %1...").arg(node);
 }
 
 QString SelfTestDialog::LogWaitText()

@@ -218,6 +218,17 @@ private:
     static QString RestoringText();
     // The status line while the CAN check waits for the bus to answer.
     static QString CanWaitText();
+    // The status lines of the RS-485 check: while the sensor, just fed, starts (14 s), and while it
+    // is asked, try by try (of kRonkAttempts).
+    static QString RonkStartText();
+    static QString RonkAttemptText(int attempt);
+    static constexpr int kRonkAttempts = 5;
+    // The status line while the BDM check's job reads the unit through the loader module.
+    static QString BdmReadText();
+    // The status lines of the cartridge check: while the cartridge, just fed, starts, and while it is
+    // asked at its NodeID.
+    static QString CartridgeStartText();
+    static QString CartridgeAskText(int node);
     // The status line while the window's end waits for the exchange log's last lines.
     static QString LogWaitText();
     // The status line while a close waits for the running check.

@@ -39,6 +39,17 @@ qint64 MonotonicMs()
 
 enum class Hold { Lock, DiskFull, Neither };
 
+// The end line of a log whose program the signal ended, as a pattern (its date, its full stop).
+QString EndedBySignal(int signal)
+{
+    const char* name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP";
+    return QStringLiteral("Program terminated at the system's request \\(%1\\), ").arg(QLatin1String(name)) + kDate
+           + QStringLiteral("\\.");
+}
+
+// A logout or a shutdown kills the program this long after its request to end.
+constexpr qint64 kSystemGivesMs = 5000;
+
 // The end that the kill may take: the writer hands a line to the system at most kFlushAfterMs after
 // it got it; the slack is what a loaded machine adds to the writer's pass before it does.
 constexpr qint64 kKillMayTakeMs = ORV_log_saver::kFlushAfterMs;
@@ -175,6 +186,8 @@ private slots:
     void noLineLostHoweverItEnds();
     void aRequestToEndSwitchesTheUnitOff_data();
     void aRequestToEndSwitchesTheUnitOff();
+    void aRequestToEndAsksNothing_data();
+    void aRequestToEndAsksNothing();
 };
 
 void TestProgramEnds::noLineLostHoweverItEnds_data()
@@ -292,7 +305,7 @@ void TestProgramEnds::noLineLostHoweverItEnds()
                 lastNumbered = i;
         }
         QVERIFY(lastNumbered >= 0);
-        QVERIFY2(lines.indexOf(QRegularExpression(QStringLiteral("^Program terminated, ") + kDate + "\\.$"), lastNumbered) > lastNumbered,
+        QVERIFY2(lines.indexOf(QRegularExpression(QLatin1Char('^') + EndedBySignal(signal) + QLatin1Char('$')), lastNumbered) > lastNumbered,
                  qPrintable(lines.mid(lastNumbered).join(" / ")));
     }
 }
@@ -335,8 +348,88 @@ void TestProgramEnds::aRequestToEndSwitchesTheUnitOff()
     QVERIFY2(ended.startsWith(QLatin1String("ended supply off ")), qPrintable(program.said.join(" / ")));
     const QStringList lines = Lines(work.path() + QLatin1Char('/') + kEventLog);
     QVERIFY(lines.size() >= 2);
-    QVERIFY2(Matches(lines.at(lines.size() - 2), QStringLiteral("Program terminated, ") + kDate + "\\."),
-             qPrintable(lines.mid(lines.size() - 4).join(" / ")));
+    QVERIFY2(Matches(lines.at(lines.size() - 2), EndedBySignal(signal)), qPrintable(lines.mid(lines.size() - 4).join(" / ")));
+}
+
+void TestProgramEnds::aRequestToEndAsksNothing_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<bool>("question");
+    QTest::addColumn<QString>("asked");
+    const struct
+    {
+        const char* name;
+        const char* work;
+        const char* serial;
+        // The question the main window's close puts first, "" for a row without one.
+        const char* asked;
+    } rows[] = {
+        {"an automatic run", "auto", "1025", "Do you really want to cancel the test?"},
+        {"a loader job", "loader", "1001", "Do you really want to cancel the process ?"},
+        {"a manual window at its volts", "manual", "1001", "Close the program anyway?"},
+        {"the self test's CAN check at 48 V", "selftest", "1001", ""},
+        {"module info open", "info", "1001", ""},
+        {"module info reading the stand", "reading", "1001", ""},
+    };
+    int group = 0;
+    for (const auto& row : rows) {
+        for (const bool question : {false, true}) {
+            if (question && *row.asked == '\0')
+                continue;
+            if (!InThisShard(group++))
+                continue;
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(row.name),
+                                                               question ? QStringLiteral("its close's question up")
+                                                                        : QStringLiteral("no question"))))
+                << QString::fromLatin1(row.work) << QString::fromLatin1(row.serial) << question
+                << QString::fromLatin1(row.asked);
+        }
+    }
+}
+
+// SIGTERM while the program works, or while its close's question waits for an answer: nobody answers,
+// the work is cancelled and switched off as the safe answer would, nothing is left open, and the
+// program is gone before the system would kill it; its log's end says why it ended.
+void TestProgramEnds::aRequestToEndAsksNothing()
+{
+    QFETCH(QString, work);
+    QFETCH(QString, serial);
+    QFETCH(bool, question);
+    QFETCH(QString, asked);
+    QTemporaryDir folder;
+    QTemporaryDir temp;
+    QTemporaryDir config;
+    QVERIFY(folder.isValid() && temp.isValid() && config.isValid());
+    QStringList arguments{work, serial};
+    if (question)
+        arguments << QStringLiteral("question");
+    Program program(folder.path(), arguments, temp.path(), config.path());
+    const QString powered = program.WaitFor(QStringLiteral("powered "), 90000);
+    QVERIFY2(!powered.isEmpty(), qPrintable(program.said.join(" / ")));
+    if (work == QLatin1String("auto") || work == QLatin1String("manual") || work == QLatin1String("selftest"))
+        QVERIFY2(powered.startsWith(QLatin1String("powered supply on ")), qPrintable(powered));
+    if (question) {
+        const QString up = program.WaitFor(QStringLiteral("question "), 90000);
+        QVERIFY2(up.contains(asked), qPrintable(program.said.join(" / ")));
+        // The question stays up: nobody answers it.
+        program.ReadFor(300);
+        QVERIFY(program.process.state() == QProcess::Running);
+    }
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), SIGTERM), 0);
+    QVERIFY2(program.Ended(60000), "the program did not end");
+    const qint64 tookMs = sinceSignal.elapsed();
+    qInfo("ended %lld ms after the signal", tookMs);
+    QVERIFY2(tookMs <= kSystemGivesMs, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), 0);
+    const QString ended = program.WaitFor(QStringLiteral("ended "), 0);
+    QVERIFY2(ended.startsWith(QLatin1String("ended supply off ")), qPrintable(program.said.join(" / ")));
+    const QStringList lines = Lines(folder.path() + QLatin1Char('/') + kEventLog);
+    QVERIFY(lines.size() >= 2);
+    QVERIFY2(Matches(lines.at(lines.size() - 2), EndedBySignal(SIGTERM)), qPrintable(lines.mid(lines.size() - 4).join(" / ")));
 }
 
 QTEST_GUILESS_MAIN(TestProgramEnds)
