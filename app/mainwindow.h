@@ -142,9 +142,10 @@ private:
     void EndConnection(const QString& doing = QString());
     // The release of orv_thread_release, saying `doing` while it takes (see EndConnection).
     void ReleaseStandThread(const QString& doing);
-    // The pause that lets the stand settle between two of its users, with the window painted.
-    // Its callers hold a close of the window meanwhile (see CloseHold), as they do for every wait below.
-    static void SettleStand();
+    // The pause that lets the stand settle between two of its users, with the window painted; none in
+    // the window's end, which has no next user. Its callers hold a close of the window meanwhile (see
+    // CloseHold), as they do for every wait below.
+    void SettleStand();
     // The supply record's side of the window (mainwindow_leftonsupply.cpp).
     // Checked by every launch once the connection has ended (or paused, for a loader) and by Connect:
     // true, with the reason in red in the messages, while the supply record says the unit may still be
