@@ -171,6 +171,10 @@ void SelfTestDialog::EndOperation()
         [this](const QString& held) { ShowStatus(held, true); });
     RunAway(
         [this] {
+            {
+                const std::lock_guard<std::mutex> stopping(stoppableLock);
+                stoppable = nullptr;
+            }
             operation.reset();
             powerSupply = nullptr;
             gateway = nullptr;
@@ -241,6 +245,8 @@ void SelfTestDialog::RunOnStand(const std::function<void()>& work)
     RunAway([this, &work, &logRefused, &error, cuttable, &cut] {
         if (operation == nullptr) {
             operation = std::make_unique<OperationORV>();
+            const std::lock_guard<std::mutex> stopping(stoppableLock);
+            stoppable = operation.get();
             powerSupply = &operation->powerSupply;
             gateway = &operation->gateway;
             m1 = &operation->m1;
@@ -411,6 +417,14 @@ void SelfTestDialog::TakeHeldClose(bool first)
         StandClock::WakeWaits();
         if (bdmWorker != nullptr)
             bdmWorker->RequestStop();
+        // A turn-on or a handler routine of the operations (the CAN check's preparation) is cut by
+        // their own stop only: without it the close waited for the rest of the preparation's pauses.
+        // The window goes; its putting back is a switch-off, which no stop cuts.
+        if (checkRunning) {
+            const std::lock_guard<std::mutex> stopping(stoppableLock);
+            if (stoppable != nullptr)
+                stoppable->AskStop();
+        }
     }
     // Queued: the close may come inside a close event, or inside a box's own loop; a box closed
     // meanwhile is left alone.
@@ -565,10 +579,23 @@ void SelfTestDialog::RunHeldCheck(uint number, const std::function<Outcome()>& s
         ShowStatus(RestoringText());
         const bool closing = outcome == Outcome::Undecided;
         leftPowered = OnStand([this, &undo, closing] {
-            switchOffFollows = closing;
-            BestEffort(undo);
-            switchOffFollows = false;
-            return SwitchSupplyOff();
+            QString problem;
+            const auto putBack = [this, &undo, &problem, closing] {
+                switchOffFollows = closing;
+                BestEffort(undo);
+                switchOffFollows = false;
+                problem = SwitchSupplyOff();
+            };
+            if (!closing) {
+                putBack();
+                return problem;
+            }
+            // The window goes: its stand operations are stopped (TakeHeldClose), and what is put back is
+            // one switch-off, in which the full switch-off sends no step again that went through before
+            // it (the channels' 0 V and off): the close is taken within its bound in every step of a check.
+            operation->AskStop();
+            operation->AsOneSwitchOff(putBack);
+            return problem;
         });
     }
 
