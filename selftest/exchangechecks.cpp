@@ -104,10 +104,16 @@ void SelfTestDialog::Test2()
     cleanUp.push_back([this] { m1->SendSPI(10, 0); });
     cleanUp.push_back([this] { m1->SendSPI(13, 0); });
     RunCheck(2, [this, cleanUp] {
-        const bool passed = OnStand([this, &cleanUp] {
+        // The switch-off first takes seconds of the supply's pauses: the status line says so.
+        ShowStatus(PreparingText());
+        RunOnStand([this] {
             operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
             m1->SendSPI(13, 27);
             m1->SendSPI(10, 1);
+        });
+        AdvanceProgress(50);
+        ShowStatus(QString());
+        const bool passed = OnStand([this, &cleanUp] {
             const bool passed = UartLoopBack(true);
             RunSteps(cleanUp);
             return passed;
