@@ -227,15 +227,9 @@ bool MainWindow::ConfirmExitLeftOn()
     question.setDefaultButton(QMessageBox::No);
     question.setTextFormat(Qt::PlainText);
     // A request of the system to end the program answers it Yes, for the system ends the program a
-    // few seconds on anyway: the switch-off is tried once more first, so a stand that answers again
-    // leaves the unit off.
+    // few seconds on anyway (the window's end tries the switch-off once more).
     if (platform::closequestions::Ask(question, QMessageBox::Yes) != QMessageBox::Yes)
         return false;
-    if (platform::closequestions::EndingForTheSystem()) {
-        SwitchOffLeftOn();
-        if (!supplyrecord::LeftOn())
-            return true;
-    }
     LogSupplyLeftOn();
     return true;
 }

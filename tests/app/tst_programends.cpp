@@ -419,7 +419,8 @@ void TestProgramEnds::aRequestToEndAsksNothing()
     QElapsedTimer sinceSignal;
     sinceSignal.start();
     QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), SIGTERM), 0);
-    QVERIFY2(program.Ended(60000), "the program did not end");
+    // Well past the bound: a program that waits for an answer would wait for ever.
+    QVERIFY2(program.Ended(4 * kSystemGivesMs), "the program did not end");
     const qint64 tookMs = sinceSignal.elapsed();
     qInfo("ended %lld ms after the signal", tookMs);
     QVERIFY2(tookMs <= kSystemGivesMs, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
