@@ -386,6 +386,27 @@ private slots:
         QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     }
 
+    // The loader program is a launch too: with the main window's close come as it begins, the
+    // program is not started, and the window closes.
+    void anExternalLoaderIsNotStartedAfterAClose()
+    {
+        QTemporaryDir work;
+        RestartForExternalLoaders(work);
+        QFile program(QStringLiteral("ORV_CAN_Loader"));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write("#!/bin/sh\ntouch started\n");
+        program.close();
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        testsupport::SendWindowManagerClose(window.get());
+        Action("actionCANLoader")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 30000);
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(QStringLiteral("started")));
+        QVERIFY(ORV_Library::Instance().IsOpened());
+    }
+
 private:
     // Notes each window of a class (or one inheriting it) as it shows, and closes it.
     class OpenedWindows : public QObject
