@@ -275,11 +275,7 @@ private slots:
     {
         QTemporaryDir work;
         RestartForExternalLoaders(work);
-        QFile program(QStringLiteral("ORV_CAN_Loader"));
-        QVERIFY(program.open(QIODevice::WriteOnly));
-        program.write("#!/bin/sh\nexec sleep 0.5\n");
-        program.close();
-        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+        WriteCanLoaderProgram("#!/bin/sh\nexec sleep 0.5\n");
         const QString before = window->statusBar()->currentMessage();
         QString said;
         QTimer::singleShot(200, window.get(), [this, &said] { said = window->statusBar()->currentMessage(); });
@@ -392,11 +388,7 @@ private slots:
     {
         QTemporaryDir work;
         RestartForExternalLoaders(work);
-        QFile program(QStringLiteral("ORV_CAN_Loader"));
-        QVERIFY(program.open(QIODevice::WriteOnly));
-        program.write("#!/bin/sh\ntouch started\n");
-        program.close();
-        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+        WriteCanLoaderProgram("#!/bin/sh\ntouch started\n");
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         testsupport::SendWindowManagerClose(window.get());
@@ -435,6 +427,16 @@ private:
         const QString className;
         QStringList* const shown;
     };
+
+    // The CAN loader program of the working folder, a shell script.
+    static void WriteCanLoaderProgram(const char* script)
+    {
+        QFile program(QStringLiteral("ORV_CAN_Loader"));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write(script);
+        program.close();
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    }
 
     // The main window made afresh on the library variant whose loaders are programs of their own,
     // working in the folder work.

@@ -130,6 +130,19 @@ public:
     QStringList said;
 };
 
+// The program, asked to end by the signal, ended as a close ends it: the supply off, and the last line
+// of the event log in folder says that the signal ended it.
+void VerifyEndedBySignal(Program& program, const QString& folder, int signal)
+{
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), 0);
+    const QString ended = program.WaitFor(QStringLiteral("ended "), 0);
+    QVERIFY2(ended.startsWith(QLatin1String("ended supply off ")), qPrintable(program.said.join(" / ")));
+    const QStringList lines = Lines(folder + QLatin1Char('/') + kEventLog);
+    QVERIFY(lines.size() >= 2);
+    QVERIFY2(Matches(lines.at(lines.size() - 2), EndedBySignal(signal)), qPrintable(lines.mid(lines.size() - 4).join(" / ")));
+}
+
 // The numbers of the run's lines in the log, in the order they stand.
 QList<int> NumberedLines(const QStringList& lines)
 {
@@ -342,13 +355,7 @@ void TestProgramEnds::aRequestToEndSwitchesTheUnitOff()
     QVERIFY2(powered.startsWith(QLatin1String("powered supply on ")), qPrintable(program.said.join(" / ")));
     QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), signal), 0);
     QVERIFY2(program.Ended(60000), "the program did not end");
-    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.process.exitCode(), 0);
-    const QString ended = program.WaitFor(QStringLiteral("ended "), 0);
-    QVERIFY2(ended.startsWith(QLatin1String("ended supply off ")), qPrintable(program.said.join(" / ")));
-    const QStringList lines = Lines(work.path() + QLatin1Char('/') + kEventLog);
-    QVERIFY(lines.size() >= 2);
-    QVERIFY2(Matches(lines.at(lines.size() - 2), EndedBySignal(signal)), qPrintable(lines.mid(lines.size() - 4).join(" / ")));
+    VerifyEndedBySignal(program, work.path(), signal);
 }
 
 void TestProgramEnds::aRequestToEndAsksNothing_data()
@@ -424,13 +431,7 @@ void TestProgramEnds::aRequestToEndAsksNothing()
     const qint64 tookMs = sinceSignal.elapsed();
     qInfo("ended %lld ms after the signal", tookMs);
     QVERIFY2(tookMs <= kSystemGivesMs, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
-    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.process.exitCode(), 0);
-    const QString ended = program.WaitFor(QStringLiteral("ended "), 0);
-    QVERIFY2(ended.startsWith(QLatin1String("ended supply off ")), qPrintable(program.said.join(" / ")));
-    const QStringList lines = Lines(folder.path() + QLatin1Char('/') + kEventLog);
-    QVERIFY(lines.size() >= 2);
-    QVERIFY2(Matches(lines.at(lines.size() - 2), EndedBySignal(SIGTERM)), qPrintable(lines.mid(lines.size() - 4).join(" / ")));
+    VerifyEndedBySignal(program, folder.path(), SIGTERM);
 }
 
 QTEST_GUILESS_MAIN(TestProgramEnds)
