@@ -376,6 +376,8 @@ void TestProgramEnds::aRequestToEndAsksNothing_data()
         {"a loader job", "loader", "1001", "Do you really want to cancel the process ?"},
         {"a manual window at its volts", "manual", "1001", "Close the program anyway?"},
         {"the self test's CAN check at 48 V", "selftest", "1001", ""},
+        // Its close puts no question: the check's own box is up.
+        {"the self test's 0...+60V check, its value box up", "selftestbox", "1001", ""},
         {"module info open", "info", "1001", ""},
         {"module info reading the stand", "reading", "1001", ""},
     };
@@ -386,9 +388,11 @@ void TestProgramEnds::aRequestToEndAsksNothing_data()
                 continue;
             if (!InThisShard(group++))
                 continue;
-            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(row.name),
-                                                               question ? QStringLiteral("its close's question up")
-                                                                        : QStringLiteral("no question"))))
+            // A row without a question of the close's has one variant, named as it is.
+            const QString variant = question ? QStringLiteral(", its close's question up")
+                                    : *row.asked != '\0' ? QStringLiteral(", no question")
+                                                         : QString();
+            QTest::newRow(qPrintable(QLatin1String(row.name) + variant))
                 << QString::fromLatin1(row.work) << QString::fromLatin1(row.serial) << question
                 << QString::fromLatin1(row.asked);
         }
