@@ -142,9 +142,10 @@ private:
     void EndConnection(const QString& doing = QString());
     // The release of orv_thread_release, saying `doing` while it takes (see EndConnection).
     void ReleaseStandThread(const QString& doing);
-    // The pause that lets the stand settle between two of its users, with the window painted.
-    // Its callers hold a close of the window meanwhile (see CloseHold), as they do for every wait below.
-    static void SettleStand();
+    // The pause that lets the stand settle between two of its users, with the window painted; none in
+    // the window's end, which has no next user. Its callers hold a close of the window meanwhile (see
+    // CloseHold), as they do for every wait below.
+    void SettleStand();
     // The supply record's side of the window (mainwindow_leftonsupply.cpp).
     // Checked by every launch once the connection has ended (or paused, for a loader) and by Connect:
     // true, with the reason in red in the messages, while the supply record says the unit may still be
@@ -225,6 +226,12 @@ private:
     void RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,
                           bool* ranTester, QList<int>* statuses, bool* cancelled);
     void RunSelfTestWindow();
+    // Every launched window opens here, and only while no close of this window is held (a close
+    // that came while the launch read or searched: the program ends instead) and the system has not
+    // asked the program to end; false when it did not open.
+    bool RunLaunched(QDialog& window);
+    // Whether a launch must open nothing any more (see RunLaunched): also the loader programs' start.
+    bool LaunchRefusedByClose();
     void RunBuiltInLoader(bool canLoader);
 
     // The NodeID field and whose node it shows (see nodeOrigin): acquiredSerial is the serial number

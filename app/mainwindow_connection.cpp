@@ -138,6 +138,10 @@ void MainWindow::DeleteEndedStandThread(ORVThread* thread)
 
 void MainWindow::SettleStand()
 {
+    // The window's end has no next user to settle the stand for, and the system's request to end the
+    // program gives it only seconds.
+    if (closeRule->Ending())
+        return;
     StandClock::PausePainted(kStandUserChangeMs);
 }
 

@@ -15,6 +15,7 @@
 #include "loaders/dialogcan.h"
 #include "operations/operationorv.h"
 #include "operations/unitidentity.h"
+#include "platform/closequestions.h"
 #include "platform/paintedwait.h"
 #include "selftest/selftestdialog.h"
 #include "stand/orv_library.h"
@@ -74,11 +75,29 @@ bool MainWindow::RunManualWindow(uint deviceNumber, uint serial, uint nodeId, co
     // its word in the messages, as this window's own box does.
     connect(dialog.get(), &StandartInfoDialog::logRefusalClosed, this,
             [this] { LogMessage(OperationORV::LogRefusedText(), QColor(Qt::red)); });
-    dialog->exec();
+    RunLaunched(*dialog);
     qDebug() << "Ready to delete";
     // Deleting the window stops its stand thread, which switches the unit off.
     dialog.reset();
     qDebug() << "Dialog object released";
+    return true;
+}
+
+bool MainWindow::LaunchRefusedByClose()
+{
+    // The launch read the stand or searched the unit first, with the close held meanwhile: a close
+    // that came then is the program's end, which a window opened now would keep waiting for a person.
+    // One that came while the window was made (its stand read, its thread's start) is taken first, as
+    // a painted wait takes it: held, since the launch holds the close.
+    windowthread::HandleWaitingEvents();
+    return closeRule->Held() || platform::closequestions::EndingForTheSystem();
+}
+
+bool MainWindow::RunLaunched(QDialog& window)
+{
+    if (LaunchRefusedByClose())
+        return false;
+    window.exec();
     return true;
 }
 
@@ -111,7 +130,7 @@ void MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& te
     dialog.PassLinesOn(this, [this](const QString& line, const QColor& colour) { LogMessage(line, colour); });
     // The marks follow the run under way, test by test, not the last one's.
     dialog.PassStatusesOn(this, [this](const QList<int>& said) { ShowTestMarks(said); });
-    dialog.exec();
+    RunLaunched(dialog);
     *ranTester = dialog.Tester() != nullptr;
     statuses->clear();
     if (dialog.Tester() != nullptr)
@@ -127,7 +146,7 @@ void MainWindow::RunSelfTestWindow()
     SelfTestDialog dialog(this);
     // A check that a close waited for ends as the window goes: its result stays in the messages.
     connect(&dialog, &SelfTestDialog::resultAtClose, this, [this](const QString& line) { LogMessage(line); });
-    dialog.exec();
+    RunLaunched(dialog);
 }
 
 void MainWindow::RunBuiltInLoader(bool canLoader)
@@ -144,7 +163,7 @@ void MainWindow::RunBuiltInLoader(bool canLoader)
         loader = std::make_unique<DialogCAN>(serial, nodeId, this);
     else
         loader = std::make_unique<DialogBDM>(serial, nodeId, this);
-    loader->exec();
+    RunLaunched(*loader);
 }
 
 // --- Launches --------------------------------------------------------------------------------
@@ -384,7 +403,7 @@ void MainWindow::ActivateInfoDialog()
     auto* dialog = new ORVInfoDialog(this);
     ui->statusBar->clearMessage();
     unsetCursor();
-    dialog->exec();
+    RunLaunched(*dialog);
     delete dialog;
     TakeSupplyRecordAfterWindow();
 }
@@ -434,7 +453,7 @@ void MainWindow::RunExternalLoader(const QString& program)
         textlines::PlainMessageBox(QMessageBox::Warning, tr("Firmware loader"),
                                    tr("The loader program %1 was not found.").arg(path), QMessageBox::Ok, this)
             .exec();
-    } else {
+    } else if (!LaunchRefusedByClose()) {
         QProcess loader;
         loader.setWorkingDirectory(QDir::currentPath());
         loader.start(path, QStringList(), QIODevice::ReadWrite);

@@ -3,6 +3,7 @@
 // that hold a close of the window until they end.
 
 #include "app/mainwindow.h"
+#include "platform/closequestions.h"
 
 #include "stand/standfault.h"
 #include "framework/switchoffnotice.h"
@@ -225,7 +226,9 @@ bool MainWindow::ConfirmExitLeftOn()
                          QMessageBox::Yes | QMessageBox::No, this);
     question.setDefaultButton(QMessageBox::No);
     question.setTextFormat(Qt::PlainText);
-    if (question.exec() != QMessageBox::Yes)
+    // A request of the system to end the program answers it Yes, for the system ends the program a
+    // few seconds on anyway (the window's end tries the switch-off once more).
+    if (platform::closequestions::Ask(question, QMessageBox::Yes) != QMessageBox::Yes)
         return false;
     LogSupplyLeftOn();
     return true;

@@ -1,5 +1,7 @@
 #include "app/orvinfodialog.h"
 
+#include "platform/closequestions.h"
+
 #include "framework/look.h"
 #include "stand/standfault.h"
 
@@ -60,8 +62,13 @@ ORVInfoDialog::ORVInfoDialog(QWidget* parent)
 
     // Each line stands on its own: a module that does not answer says so on its line, and the next
     // one is read.
-    for (const ModuleRow& row : kModuleRows)
+    for (const ModuleRow& row : kModuleRows) {
+        // Once the system asks the program to end, the window will not open (its launch asks first):
+        // the rest is not read, and the program ends within what the system gives it.
+        if (platform::closequestions::EndingForTheSystem())
+            break;
         AppendModuleInfo(row.address, QLatin1String(row.module), QLatin1String(row.protocol));
+    }
     FitToRows();
 }
 

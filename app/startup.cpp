@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "framework/look.h"
+#include "platform/closequestions.h"
 #include "platform/terminatesignals.h"
 #include "platform/windowthread.h"
 #include "stand/log/orv_log_saver.h"
@@ -15,6 +16,8 @@
 #include <QStringList>
 #include <QPointer>
 #include <QWidget>
+
+#include <csignal>
 
 // Q_INIT_RESOURCE must be used outside any namespace.
 static void RegisterBundles()
@@ -93,13 +96,30 @@ void ApplyLook()
     look::ApplyBenchLook();
 }
 
+QString SignalName(int signal)
+{
+    switch (signal) {
+    case SIGTERM: return QStringLiteral("SIGTERM");
+    case SIGINT: return QStringLiteral("SIGINT");
+    case SIGHUP: return QStringLiteral("SIGHUP");
+    default: return QStringLiteral("signal %1").arg(signal);
+    }
+}
+
 std::unique_ptr<platform::TerminateSignals> CloseOnTerminateSignals(QWidget& window)
 {
     // Taken until the program's very end: a request that comes once the window has gone (while the
     // held lines are written) is let pass, the end being under way.
     const QPointer<QWidget> closed(&window);
     return std::make_unique<platform::TerminateSignals>([closed](int signal) {
-        qWarning("The program was asked to end (signal %d): it closes as its window's close closes it.", signal);
+        qWarning("The program was asked to end (signal %d): it closes as its window's close closes it, "
+                 "each question of the close answered with its safe choice.",
+                 signal);
+        // Nobody is there to answer, and the system kills the program a few seconds on: what runs is
+        // cancelled and switched off, and the program closes with no question left up. The logs' end
+        // lines from now on say why it ended.
+        ORV_log_saver::SetEndCause(SignalName(signal));
+        platform::closequestions::AnswerForTheSystem();
         if (closed != nullptr)
             closed->close();
     });
@@ -117,6 +137,7 @@ void EndTheLog()
 {
     // No window is left to stand still.
     windowthread::AllowWait allow("the program's end: its windows are gone");
+    ORV_log_saver::WriteEndCause();
     ORV_log_saver::EndHeldLines();
 }
 

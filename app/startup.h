@@ -1,6 +1,7 @@
 #pragma once
 // The steps that prepare the application object before the main window is shown.
 
+#include <QString>
 #include <QTranslator>
 
 class QWidget;
@@ -36,7 +37,11 @@ void ApplyLook();
 // a logout, kill, Ctrl+C in its terminal) close the window as the desktop's close does, whose close
 // rule ends what it launched, switches the unit off and ends the connection's log; the program then
 // ends as after that close (EndTheLog).
+// Every close question up, and each to come, is answered with its safe choice (cancel the run or job,
+// switch off, close: platform::closequestions), and the logs' end lines name the signal.
 std::unique_ptr<platform::TerminateSignals> CloseOnTerminateSignals(QWidget& window);
+// The name a log gives a request to end the program ("SIGTERM").
+QString SignalName(int signal);
 // Shows the main window and from then on has the system's requests to end the program close it
 // (CloseOnTerminateSignals, for as long as the returned object lives); the lines an earlier run left
 // in files of their own go into the logs, late (the window names them while they cannot).

@@ -7,6 +7,7 @@
 #include "framework/switchoffnotice.h"
 #include "framework/unitregistry.h"
 #include "framework/unitreply.h"
+#include "platform/closequestions.h"
 #include "platform/paintedwait.h"
 #include "ui_autotestdialog.h"
 
@@ -355,7 +356,12 @@ bool AutoTestDialog::ConfirmClose()
     // One question at a time: one the run puts meanwhile waits for this answer (Yes answers it no).
     if (cancelling && tester != nullptr)
         tester->HoldQuestions(true);
-    const bool yes = (cancelling ? cancelQuestion.Ask(box, QMessageBox::No) : box.exec()) == QMessageBox::Yes;
+    // The run's end takes the cancel question away (the window stays with the run's end); a request of
+    // the system to end the program answers it, and the plain close's question, Yes: the run is
+    // cancelled and switched off.
+    const bool yes = (cancelling ? cancelQuestion.Ask(box, QMessageBox::No, QMessageBox::Yes)
+                                 : platform::closequestions::Ask(box, QMessageBox::Yes))
+                     == QMessageBox::Yes;
     if (cancelling && tester != nullptr)
         tester->HoldQuestions(false);
     return yes;
@@ -401,7 +407,7 @@ void AutoTestDialog::StopRunPainted()
         // Its line is in the list; the box holds the window until the technician has read it.
         QMessageBox box(QMessageBox::Warning, QString(), switchoffnotice::SwitchOffFailedText(QString()),
                         QMessageBox::Ok, this);
-        box.exec();
+        platform::closequestions::Ask(box, QMessageBox::Ok);
     }
 }
 

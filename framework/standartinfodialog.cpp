@@ -1,4 +1,5 @@
 #include "framework/standartinfodialog.h"
+#include "platform/closequestions.h"
 
 #include "framework/enterkey.h"
 #include "framework/look.h"
@@ -534,7 +535,7 @@ void StandartInfoDialog::ShowWarning(const QString& text, bool painting)
     SetStatus(text, true);
     unsetCursor();
     textlines::PlainMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok, this);
-    box.exec();
+    platform::closequestions::Ask(box, QMessageBox::Ok);
 }
 
 void StandartInfoDialog::TellNotRestored(const QString& text, bool painting)

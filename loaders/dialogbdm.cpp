@@ -1,4 +1,5 @@
 #include "loaders/dialogbdm.h"
+#include "platform/closequestions.h"
 
 #include "loaders/bdmthread.h"
 #include "ui_dialogbdm.h"
@@ -224,7 +225,7 @@ void DialogBDM::TellBdmSupplyLeftOn(const QString& problem, bool closing)
     switchoffnotice::LogSwitchOffFailure(nullptr, text);
     if (closing) {
         textlines::PlainMessageBox box(QMessageBox::Warning, windowTitle(), text, QMessageBox::Ok, this);
-        box.exec();
+        platform::closequestions::Ask(box, QMessageBox::Ok);
     }
 }
 

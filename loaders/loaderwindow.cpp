@@ -1,4 +1,5 @@
 #include "loaderwindow.h"
+#include "platform/closequestions.h"
 
 #include "framework/enterkey.h"
 #include "framework/look.h"
@@ -858,9 +859,9 @@ bool LoaderWindow::End()
         QPushButton* yes = box.addButton(tr("Yes"), QMessageBox::ActionRole);
         QPushButton* no = box.addButton(tr("No"), QMessageBox::ActionRole);
         box.setDefaultButton(no);
-        // A job that ends meanwhile takes the question away: the window stays with its result.
-        cancelQuestion.Ask(box, QMessageBox::No);
-        if (box.clickedButton() != yes)
+        // A job that ends meanwhile takes the question away: the window stays with its result. A request
+        // of the system to end the program answers it Yes: the job stops where it stands.
+        if (cancelQuestion.Ask(box, QMessageBox::No, yes) != yes)
             return false;
         // The job ends at its next exchange and puts the unit into a safe state itself.
         if (stopActive)
@@ -902,7 +903,7 @@ void LoaderWindow::TellCancelOutcome()
     // says so, in the job's log too, instead of leaving the technician to think it was cut short.
     AppendLine(logView.get(), text, success && stopText.isEmpty() && !JobRunning() ? Qt::darkGreen : Qt::red);
     textlines::PlainMessageBox box(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
-    box.exec();
+    platform::closequestions::Ask(box, QMessageBox::Ok);
 }
 
 void LoaderWindow::LogFailureReason()

@@ -1,14 +1,24 @@
 #include "platform/jobquestion.h"
 
+#include "platform/closequestions.h"
+
+#include <QAbstractButton>
+
 namespace platform {
 
-int JobQuestion::Ask(QMessageBox& asked, int result)
+QAbstractButton* JobQuestion::Ask(QMessageBox& asked, int result, QAbstractButton* safe)
 {
     box = &asked;
     endResult = result;
-    const int answer = asked.exec();
+    QAbstractButton* const answer = closequestions::Ask(asked, safe);
     box = nullptr;
     return answer;
+}
+
+QMessageBox::StandardButton JobQuestion::Ask(QMessageBox& asked, int result, QMessageBox::StandardButton safe)
+{
+    QAbstractButton* const answer = Ask(asked, result, asked.button(safe));
+    return answer != nullptr ? asked.standardButton(answer) : QMessageBox::NoButton;
 }
 
 void JobQuestion::WorkEnded()

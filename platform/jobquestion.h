@@ -6,14 +6,19 @@
 #include <QMessageBox>
 #include <QPointer>
 
+class QAbstractButton;
+
 namespace platform {
 
 class JobQuestion
 {
 public:
-    // Puts box up until it is answered or the work ends (WorkEnded), which closes it with endResult;
-    // its result.
-    int Ask(QMessageBox& box, int endResult);
+    // Puts box up until it is answered or the work ends (WorkEnded), which closes it with endResult.
+    // It is a close's question: a request of the system to end the program answers it with safe, one
+    // of its buttons (see closequestions). The button that answered it; null when the work's end did.
+    QAbstractButton* Ask(QMessageBox& box, int endResult, QAbstractButton* safe);
+    // The same, the answer as the box's standard button (NoButton when the work's end took it away).
+    QMessageBox::StandardButton Ask(QMessageBox& box, int endResult, QMessageBox::StandardButton safe);
     // The work has ended: a question up goes, answered with its end result.
     void WorkEnded();
     // Whether the question is up.

@@ -104,10 +104,16 @@ void SelfTestDialog::Test2()
     cleanUp.push_back([this] { m1->SendSPI(10, 0); });
     cleanUp.push_back([this] { m1->SendSPI(13, 0); });
     RunCheck(2, [this, cleanUp] {
-        const bool passed = OnStand([this, &cleanUp] {
+        // The switch-off first takes seconds of the supply's pauses: the status line says so.
+        ShowStatus(PreparingText());
+        RunOnStand([this] {
             operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
             m1->SendSPI(13, 27);
             m1->SendSPI(10, 1);
+        });
+        AdvanceProgress(50);
+        ShowStatus(QString());
+        const bool passed = OnStand([this, &cleanUp] {
             const bool passed = UartLoopBack(true);
             RunSteps(cleanUp);
             return passed;
@@ -153,39 +159,55 @@ void SelfTestDialog::Test3()
     cleanUp.push_back([this] { m1->SendSPI(13, 0); });
     cleanUp.push_back([this] { m1->SendSPI(10, 0); });
     RunCheck(3, [this, cleanUp] {
-        return OnStand([this, &cleanUp] { return RonkCheck(cleanUp); });
+        return RonkCheck(cleanUp);
     }, cleanUp);
 }
 
 SelfTestDialog::Outcome SelfTestDialog::RonkCheck(const Steps& cleanUp)
 {
+    // Half a minute of pauses with every control held off: the status line and the progress say which
+    // stage runs, and each stage is stand work of its own, which a close cuts short.
     const BlockRONK& sensor = RonkSensor();
     try {
-        operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
-        operation->TurnOnBlock(OperationORV::TURN_ON_BTARP, 0, 30);
-        Wait(500);
-        m1->SendSPI(13, 35);
-        Wait(500);
-        m1->SendSPI(10, 2);
-        Wait(1500);
-        m1->SetUart4Rate(static_cast<uint32_t>(sensor.GetBaudRate()), 0, 0);
-        m1->SetRs485SlaveMode(0, 0, 0, nullptr, nullptr);
-        m1->SetUart4Mode(4, 0, 10);
-        powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, 900, 0, 0, 0, 0);
-        Wait(14000);
+        ShowStatus(PreparingText());
+        RunOnStand([this, &sensor] {
+            operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+            operation->TurnOnBlock(OperationORV::TURN_ON_BTARP, 0, 30);
+            Wait(500);
+            m1->SendSPI(13, 35);
+            Wait(500);
+            m1->SendSPI(10, 2);
+            Wait(1500);
+            m1->SetUart4Rate(static_cast<uint32_t>(sensor.GetBaudRate()), 0, 0);
+            m1->SetRs485SlaveMode(0, 0, 0, nullptr, nullptr);
+            m1->SetUart4Mode(4, 0, 10);
+            powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 1, 0, 900, 0, 0, 0, 0);
+        });
+        AdvanceProgress(10);
+        ShowStatus(RonkStartText());
+        RunOnStand([] { Wait(14000); });
+        AdvanceProgress(40);
 
         int sound = 0;
-        for (int attempt = 0; attempt < 5; ++attempt) {
-            Wait(1000);
-            qDebug() << "---- Attempt N" << attempt << "----";
-            try {
-                if (RonkAttempt())
-                    ++sound;
-            } catch (const ORV_Exception& error) {
-                DebugError(error);
-            }
+        for (int attempt = 0; attempt < kRonkAttempts; ++attempt) {
+            ShowStatus(RonkAttemptText(attempt + 1));
+            const bool answered = OnStand([this, attempt] {
+                Wait(1000);
+                qDebug() << "---- Attempt N" << attempt << "----";
+                try {
+                    return RonkAttempt();
+                } catch (const ORV_Exception& error) {
+                    DebugError(error);
+                    return false;
+                }
+            });
+            if (answered)
+                ++sound;
+            AdvanceProgress(8);
         }
-        RunSteps(cleanUp);
+        ShowStatus(RestoringText());
+        RunOnStand([&cleanUp] { RunSteps(cleanUp); });
+        AdvanceProgress(10);
         return sound >= 2 ? Outcome::Passed : Outcome::Failed;
     } catch (const ORV_Exception& error) {
         DebugError(error);
@@ -239,6 +261,7 @@ void SelfTestDialog::Test6()
 void SelfTestDialog::Test7()
 {
     RunCheck(7, [this] {
+        ShowStatus(PreparingText());
         RunOnStand([this] {
             operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
             operation->TurnOnBlock(OperationORV::TURN_ON_STANDART, 0, 80);
@@ -265,6 +288,7 @@ void SelfTestDialog::Test7()
             // but a close, which stops the job (TakeHeldClose); its other checks are held off. Its
             // signals come queued before its end and are taken after it.
             bdmWorker = &worker;
+            ShowStatus(BdmReadText());
             worker.start();
             windowthread::WaitPainted([&worker] { return worker.isFinished(); });
             worker.wait();
@@ -308,12 +332,14 @@ void SelfTestDialog::Test8()
         }
 
         const BlockBWERN cartridge(QStringLiteral("BWERN1"), 0);
+        ShowStatus(PreparingText());
         RunOnStand([this] {
             operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
             operation->TurnOnBlock(OperationORV::TURN_ON_STANDART, 0, 80);
             operation->SetVoltage(48);
         });
         AdvanceProgress(25);
+        ShowStatus(CartridgeStartText());
         RunOnStand([] { Wait(5000); });
         AdvanceProgress(25);
 
@@ -329,6 +355,7 @@ void SelfTestDialog::Test8()
         AdvanceProgress(25);
 
         const uint8_t node = nodeId;
+        ShowStatus(CartridgeAskText(node));
         RunOnStand([this, node] { gateway->EnableClientSdo(node); });
         const int object = cartridge.GetCanId(0, 0);
         bool passed = false;
@@ -347,6 +374,7 @@ void SelfTestDialog::Test8()
             throw;
         }
 
+        ShowStatus(RestoringText());
         RunOnStand([&cleanUp] { RunSteps(cleanUp); });
         AdvanceProgress(25);
         return passed ? Outcome::Passed : Outcome::Failed;

@@ -83,7 +83,9 @@ SelfTestDialog::SelfTestDialog(QWidget* parent)
     }
     // The status line has its room from the start, so that its text moves nothing when it comes.
     int statusWidth = 0;
-    for (const QString& text : {PreparingText(), RestoringText(), CanWaitText(), LogWaitText(), CloseWaitText()}) {
+    for (const QString& text : {PreparingText(), RestoringText(), CanWaitText(), RonkStartText(),
+                                RonkAttemptText(kRonkAttempts), BdmReadText(), CartridgeStartText(),
+                                CartridgeAskText(127), LogWaitText(), CloseWaitText()}) {
         ui->StatusLabel->setText(text);
         statusWidth = qMax(statusWidth, ui->StatusLabel->minimumSizeHint().width());
     }
@@ -169,6 +171,10 @@ void SelfTestDialog::EndOperation()
         [this](const QString& held) { ShowStatus(held, true); });
     RunAway(
         [this] {
+            {
+                const std::lock_guard<std::mutex> stopping(stoppableLock);
+                stoppable = nullptr;
+            }
             operation.reset();
             powerSupply = nullptr;
             gateway = nullptr;
@@ -239,6 +245,8 @@ void SelfTestDialog::RunOnStand(const std::function<void()>& work)
     RunAway([this, &work, &logRefused, &error, cuttable, &cut] {
         if (operation == nullptr) {
             operation = std::make_unique<OperationORV>();
+            const std::lock_guard<std::mutex> stopping(stoppableLock);
+            stoppable = operation.get();
             powerSupply = &operation->powerSupply;
             gateway = &operation->gateway;
             m1 = &operation->m1;
@@ -309,6 +317,31 @@ QString SelfTestDialog::RestoringText()
 QString SelfTestDialog::CanWaitText()
 {
     return tr("Waiting for an answer on the CAN bus...");
+}
+
+QString SelfTestDialog::RonkStartText()
+{
+    return tr("Waiting for the RS-485 sensor to start...");
+}
+
+QString SelfTestDialog::RonkAttemptText(int attempt)
+{
+    return tr("Asking the RS-485 sensor: try %1 of %2...").arg(attempt).arg(kRonkAttempts);
+}
+
+QString SelfTestDialog::BdmReadText()
+{
+    return tr("Reading the unit through the BDM loader...");
+}
+
+QString SelfTestDialog::CartridgeStartText()
+{
+    return tr("Waiting for the cartridge to start...");
+}
+
+QString SelfTestDialog::CartridgeAskText(int node)
+{
+    return tr("Asking the cartridge at NodeID %1...").arg(node);
 }
 
 QString SelfTestDialog::LogWaitText()
@@ -384,6 +417,14 @@ void SelfTestDialog::TakeHeldClose(bool first)
         StandClock::WakeWaits();
         if (bdmWorker != nullptr)
             bdmWorker->RequestStop();
+        // A turn-on or a handler routine of the operations (the CAN check's preparation) is cut by
+        // their own stop only: without it the close waited for the rest of the preparation's pauses.
+        // The window goes; its putting back is a switch-off, which no stop cuts.
+        if (checkRunning) {
+            const std::lock_guard<std::mutex> stopping(stoppableLock);
+            if (stoppable != nullptr)
+                stoppable->AskStop();
+        }
     }
     // Queued: the close may come inside a close event, or inside a box's own loop; a box closed
     // meanwhile is left alone.
@@ -538,10 +579,23 @@ void SelfTestDialog::RunHeldCheck(uint number, const std::function<Outcome()>& s
         ShowStatus(RestoringText());
         const bool closing = outcome == Outcome::Undecided;
         leftPowered = OnStand([this, &undo, closing] {
-            switchOffFollows = closing;
-            BestEffort(undo);
-            switchOffFollows = false;
-            return SwitchSupplyOff();
+            QString problem;
+            const auto putBack = [this, &undo, &problem, closing] {
+                switchOffFollows = closing;
+                BestEffort(undo);
+                switchOffFollows = false;
+                problem = SwitchSupplyOff();
+            };
+            if (!closing) {
+                putBack();
+                return problem;
+            }
+            // The window goes: its stand operations are stopped (TakeHeldClose), and what is put back is
+            // one switch-off, in which the full switch-off sends no step again that went through before
+            // it (the channels' 0 V and off): the close is taken within its bound in every step of a check.
+            operation->AskStop();
+            operation->AsOneSwitchOff(putBack);
+            return problem;
         });
     }
 

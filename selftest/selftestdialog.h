@@ -37,9 +37,10 @@ public:
     ~SelfTestDialog() override;
 
     static constexpr int kChecks = 21;
-    // The stand time within which a close during a check has the window gone: the check's waits end
-    // at once, and only the stand's putting back (its switch-off's settle pauses) is waited for.
-    static constexpr unsigned long kCloseBoundMs = 10000;
+    // The time within which a close during a check, in any of its steps, has the window gone at the
+    // bench: the check's waits and its turn-on end at once, and only the stand's putting back (its
+    // switch-off's settle pauses) is waited for.
+    static constexpr unsigned long kCloseBoundMs = 5000;
     static constexpr int kLabelledChecks = 8;
 
     // Shows a check's outcome: below 0 none (running or undecided), 0 failed, above 0 passed.
@@ -218,6 +219,17 @@ private:
     static QString RestoringText();
     // The status line while the CAN check waits for the bus to answer.
     static QString CanWaitText();
+    // The status lines of the RS-485 check: while the sensor, just fed, starts (14 s), and while it
+    // is asked, try by try (of kRonkAttempts).
+    static QString RonkStartText();
+    static QString RonkAttemptText(int attempt);
+    static constexpr int kRonkAttempts = 5;
+    // The status line while the BDM check's job reads the unit through the loader module.
+    static QString BdmReadText();
+    // The status lines of the cartridge check: while the cartridge, just fed, starts, and while it is
+    // asked at its NodeID.
+    static QString CartridgeStartText();
+    static QString CartridgeAskText(int node);
     // The status line while the window's end waits for the exchange log's last lines.
     static QString LogWaitText();
     // The status line while a close waits for the running check.
@@ -278,6 +290,10 @@ private:
     // used and ended by those threads only, are one work's at a time, and they change hands here.
     std::mutex standLock;
     std::unique_ptr<OperationORV> operation;
+    // The operations while there are any, for a close to stop (AskStop) from the window thread while
+    // a work runs: its turn-on and handler routines are cut by their own stop, not by the check's.
+    OperationORV* stoppable = nullptr;
+    std::mutex stoppableLock;
     // The modules of the operations while there are any.
     T_M2_PowerSupply* powerSupply = nullptr;
     T_M2_GatewayCAN* gateway = nullptr;

@@ -2036,6 +2036,26 @@
         <translation>Ожидание ответа по шине CAN...</translation>
     </message>
     <message>
+        <source>Waiting for the RS-485 sensor to start...</source>
+        <translation>Ожидание запуска датчика RS-485...</translation>
+    </message>
+    <message>
+        <source>Asking the RS-485 sensor: try %1 of %2...</source>
+        <translation>Опрос датчика RS-485: попытка %1 из %2...</translation>
+    </message>
+    <message>
+        <source>Reading the unit through the BDM loader...</source>
+        <translation>Чтение блока через загрузчик BDM...</translation>
+    </message>
+    <message>
+        <source>Waiting for the cartridge to start...</source>
+        <translation>Ожидание запуска картриджа...</translation>
+    </message>
+    <message>
+        <source>Asking the cartridge at NodeID %1...</source>
+        <translation>Опрос картриджа с NodeID %1...</translation>
+    </message>
+    <message>
         <source>Waiting for another program to release the exchange log...</source>
         <translation>Ожидание, пока другая программа освободит журнал обмена...</translation>
     </message>

@@ -24,6 +24,10 @@
         <translation>Прекращение работы, </translation>
     </message>
     <message>
+        <source>Program terminated at the system&apos;s request (%1), </source>
+        <translation>Прекращение работы по запросу системы (%1), </translation>
+    </message>
+    <message>
         <source>%1 lines wait for another program to release the exchange log: they are written to it as soon as it does.</source>
         <translation>Строк, ожидающих, пока другая программа освободит журнал обмена: %1; они будут записаны в него, как только она это сделает.</translation>
     </message>

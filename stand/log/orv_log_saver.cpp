@@ -602,6 +602,52 @@ bool ORV_log_saver::AnyWaitingForLock()
     return LogsLock::WaitingWriters().load() > 0;
 }
 
+namespace {
+
+// Set by the window thread, read by each writer's end.
+std::mutex endCauseMutex;
+QString endCause;
+// A writer's end said the cause in the logs.
+bool endCauseWritten = false;
+
+} // namespace
+
+void ORV_log_saver::SetEndCause(const QString& cause)
+{
+    std::lock_guard<std::mutex> lock(endCauseMutex);
+    endCause = cause;
+    endCauseWritten = false;
+}
+
+void ORV_log_saver::WriteEndCause()
+{
+    {
+        std::lock_guard<std::mutex> lock(endCauseMutex);
+        if (endCause.isEmpty() || endCauseWritten)
+            return;
+    }
+    // Every connection's log had ended before the request came: a session of the logs' own says it,
+    // as each writer's session is begun and ended in them.
+    ORV_log_saver saver;
+    if (!saver.OpenLogs())
+        return;
+    saver.start();
+    saver.LogStop();
+}
+
+QString ORV_log_saver::EndLineStart()
+{
+    QString cause;
+    {
+        std::lock_guard<std::mutex> lock(endCauseMutex);
+        cause = endCause;
+        endCauseWritten = !cause.isEmpty();
+    }
+    if (cause.isEmpty())
+        return tr("Program terminated, ");
+    return tr("Program terminated at the system's request (%1), ").arg(cause);
+}
+
 void ORV_log_saver::CloseLogs()
 {
     SharedLogs& shared = Shared();
@@ -614,7 +660,7 @@ void ORV_log_saver::CloseLogs()
     // What the last batches left pending and the end lines go to the files at once. The files stay
     // this writer's until they are closed; the logs' lock is waited for without the process's lock
     // held, so that a connection opened meanwhile is not kept waiting behind another program.
-    const QString end = tr("Program terminated, ") + Now("dd.MM.yyyy hh:mm:ss") + QLatin1Char('.');
+    const QString end = EndLineStart() + Now("dd.MM.yyyy hh:mm:ss") + QLatin1Char('.');
     for (Pending* pending : {&pendingEvents, &pendingErrors, &pendingConnErrors}) {
         pending->bytes += Encoded(end);
         pending->bytes += Encoded(QString());

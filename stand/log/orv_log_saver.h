@@ -92,6 +92,15 @@ public:
     // it with the usual bound in any case; the program calls it while its texts are translated.
     static QString EndHeldLines(unsigned long boundMs);
     static QString EndHeldLines() { return EndHeldLines(LockWaitMs()); }
+    // Why the program ends, when the system asked it to (the signal's name, "SIGTERM"): from then on
+    // each log's end line says so, so that a log whose program went without a technician's close
+    // tells why. Empty: ended as the technician closed it.
+    static void SetEndCause(const QString& cause);
+    // The end line that a writer's end puts into each log (without its date and full stop).
+    static QString EndLineStart();
+    // The program's end, its writers gone: when the system asked it to end after the last writer's end
+    // line, a short session of the logs' own says so (its start and end lines).
+    static void WriteEndCause();
 
     // The real-time span without any written event after which a stop warns that the writer is slow to
     // end. The stop still waits for it: a writer is never terminated in the middle of a line.

@@ -5,6 +5,7 @@
 
 #include "stand/orv_library.h"
 #include "tests/support/standsim.h"
+#include "tests/support/xdisplay.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -273,11 +275,7 @@ private slots:
     {
         QTemporaryDir work;
         RestartForExternalLoaders(work);
-        QFile program(QStringLiteral("ORV_CAN_Loader"));
-        QVERIFY(program.open(QIODevice::WriteOnly));
-        program.write("#!/bin/sh\nexec sleep 0.5\n");
-        program.close();
-        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+        WriteCanLoaderProgram("#!/bin/sh\nexec sleep 0.5\n");
         const QString before = window->statusBar()->currentMessage();
         QString said;
         QTimer::singleShot(200, window.get(), [this, &said] { said = window->statusBar()->currentMessage(); });
@@ -297,7 +295,149 @@ private slots:
         QCOMPARE(window->cursor().shape(), Qt::ArrowCursor);
     }
 
+    // The main window closed (the desktop's close, as the window system sends it) while a launch reads
+    // the stand (its release of the connection, the reading its window makes as it is made: module
+    // info's modules), the stand answering late so that the close comes in the middle of it; or, for a
+    // launch that reads nothing before its window opens, as the launch begins (the close waiting in the
+    // window system's queue). The launch opens nothing, and the program closes once the reading is
+    // over, with the unit off.
+    void aCloseDuringALaunchOpensNothing_data()
+    {
+        QTest::addColumn<QString>("launch");
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<QString>("window");
+        // The close as the launch begins, not at its first late answer.
+        QTest::addColumn<bool>("atOnce");
+        // Which launches read the stand before their window opens, unconnected and with a unit
+        // connected (the loaders pause the connection and read nothing before their window opens; the
+        // self test's stand operations are made without an exchange).
+        const struct
+        {
+            const char* name;
+            const char* launch;
+            const char* window;
+            bool reads[2];
+        } launches[] = {{"module info", "actionORV_module_info", "ORVInfoDialog", {true, true}},
+                        {"the self test", "actionORV_self_test", "SelfTestDialog", {false, true}},
+                        {"the CAN loader", "actionCANLoader", "DialogCAN", {false, false}},
+                        {"the BDM loader", "actionBDMLoader", "DialogBDM", {false, false}},
+                        {"the manual test window", "pushButton_manual", "StandartInfoDialog", {false, true}},
+                        {"the automatic test", "AutotestButton", "AutoTestDialog", {false, true}}};
+        for (const auto& row : launches) {
+            const bool unitWindow = row.launch[0] == 'p' || row.launch[0] == 'A';
+            for (const bool connected : {false, true}) {
+                // A unit's windows are launched on an acquired unit.
+                if (unitWindow && !connected)
+                    continue;
+                for (const bool atOnce : {false, true}) {
+                    if (!atOnce && !row.reads[connected ? 1 : 0])
+                        continue;
+                    QTest::newRow(qPrintable(QStringLiteral("%1%2, %3")
+                                                 .arg(QLatin1String(row.name),
+                                                      connected ? QStringLiteral(", a unit connected") : QString(),
+                                                      atOnce ? QStringLiteral("closed as it begins")
+                                                             : QStringLiteral("closed while it reads"))))
+                        << QString::fromLatin1(row.launch) << connected << QString::fromLatin1(row.window) << atOnce;
+                }
+            }
+        }
+    }
+    void aCloseDuringALaunchOpensNothing()
+    {
+        QFETCH(QString, launch);
+        QFETCH(bool, connected);
+        QFETCH(QString, window);
+        QFETCH(bool, atOnce);
+        QVERIFY(testsupport::OpenStand());
+        this->window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(this->window.get()));
+        if (connected)
+            Acquire(QStringLiteral("1001"));
+        // Every window of the launch's class that shows is noted, and closed so that the row ends.
+        QStringList shown;
+        OpenedWindows opened(window, &shown);
+        StandSim_InjectFault(-1, -1, StandSimFaultDelay, testsupport::StandDelayLasting(150), -1);
+        const int hitsBefore = StandSim_FaultHits();
+        bool sent = atOnce;
+        if (atOnce)
+            testsupport::SendWindowManagerClose(this->window.get());
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            if (sent || StandSim_FaultHits() <= hitsBefore)
+                return;
+            sent = true;
+            testsupport::SendWindowManagerClose(this->window.get());
+        });
+        closer.start(5);
+        if (launch.startsWith(QLatin1String("action")))
+            Action(launch.toLatin1().constData())->trigger();
+        else
+            Button(launch.toLatin1().constData())->click();
+        QVERIFY2(sent, "the launch read nothing from the stand");
+        QTRY_VERIFY_WITH_TIMEOUT(!this->window->isVisible(), 30000);
+        StandSim_ClearFaults();
+        QCOMPARE(shown, QStringList());
+        QVERIFY2(Messages().contains(QLatin1String("The program will close when the running work has ended.")),
+                 qPrintable(Messages()));
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    }
+
+    // The loader program is a launch too: with the main window's close come as it begins, the
+    // program is not started, and the window closes.
+    void anExternalLoaderIsNotStartedAfterAClose()
+    {
+        QTemporaryDir work;
+        RestartForExternalLoaders(work);
+        WriteCanLoaderProgram("#!/bin/sh\ntouch started\n");
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        testsupport::SendWindowManagerClose(window.get());
+        Action("actionCANLoader")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 30000);
+        QTest::qWait(200);
+        QVERIFY(!QFile::exists(QStringLiteral("started")));
+        QVERIFY(ORV_Library::Instance().IsOpened());
+    }
+
 private:
+    // Notes each window of a class (or one inheriting it) as it shows, and closes it.
+    class OpenedWindows : public QObject
+    {
+    public:
+        OpenedWindows(QString className, QStringList* shown)
+            : className(std::move(className))
+            , shown(shown)
+        {
+            qApp->installEventFilter(this);
+        }
+
+    protected:
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()
+                && watched->inherits(className.toLatin1().constData())) {
+                *shown << QLatin1String(watched->metaObject()->className());
+                QPointer<QWidget> window(static_cast<QWidget*>(watched));
+                QTimer::singleShot(0, window, [window] { window->close(); });
+            }
+            return false;
+        }
+
+    private:
+        const QString className;
+        QStringList* const shown;
+    };
+
+    // The CAN loader program of the working folder, a shell script.
+    static void WriteCanLoaderProgram(const char* script)
+    {
+        QFile program(QStringLiteral("ORV_CAN_Loader"));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+        program.write(script);
+        program.close();
+        program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    }
+
     // The main window made afresh on the library variant whose loaders are programs of their own,
     // working in the folder work.
     void RestartForExternalLoaders(const QTemporaryDir& work)

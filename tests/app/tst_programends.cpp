@@ -42,6 +42,17 @@ qint64 MonotonicMs()
 
 enum class Hold { Lock, DiskFull, Neither };
 
+// The end line of a log whose program the signal ended, as a pattern (its date, its full stop).
+QString EndedBySignal(int signal)
+{
+    const char* name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP";
+    return QStringLiteral("Program terminated at the system's request \\(%1\\), ").arg(QLatin1String(name)) + kDate
+           + QStringLiteral("\\.");
+}
+
+// A logout or a shutdown kills the program this long after its request to end.
+constexpr qint64 kSystemGivesMs = 5000;
+
 // The end that the kill may take: the writer hands a line to the system at most kFlushAfterMs after
 // it got it; the slack is what a loaded machine adds to the writer's pass before it does.
 constexpr qint64 kKillMayTakeMs = ORV_log_saver::kFlushAfterMs;
@@ -122,6 +133,19 @@ public:
     QStringList said;
 };
 
+// The program, asked to end by the signal, ended as a close ends it: the supply off, and the last line
+// of the event log in folder says that the signal ended it.
+void VerifyEndedBySignal(Program& program, const QString& folder, int signal)
+{
+    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process.exitCode(), 0);
+    const QString ended = program.WaitFor(QStringLiteral("ended "), 0);
+    QVERIFY2(ended.startsWith(QLatin1String("ended supply off ")), qPrintable(program.said.join(" / ")));
+    const QStringList lines = Lines(folder + QLatin1Char('/') + kEventLog);
+    QVERIFY(lines.size() >= 2);
+    QVERIFY2(Matches(lines.at(lines.size() - 2), EndedBySignal(signal)), qPrintable(lines.mid(lines.size() - 4).join(" / ")));
+}
+
 // The numbers of the run's lines in the log, in the order they stand.
 QList<int> NumberedLines(const QStringList& lines)
 {
@@ -180,6 +204,8 @@ private slots:
     void aRequestToEndSwitchesTheUnitOff();
     void aLoaderJobsRecordSaysWhatItChanged_data();
     void aLoaderJobsRecordSaysWhatItChanged();
+    void aRequestToEndAsksNothing_data();
+    void aRequestToEndAsksNothing();
 };
 
 void TestProgramEnds::noLineLostHoweverItEnds_data()
@@ -297,7 +323,7 @@ void TestProgramEnds::noLineLostHoweverItEnds()
                 lastNumbered = i;
         }
         QVERIFY(lastNumbered >= 0);
-        QVERIFY2(lines.indexOf(QRegularExpression(QStringLiteral("^Program terminated, ") + kDate + "\\.$"), lastNumbered) > lastNumbered,
+        QVERIFY2(lines.indexOf(QRegularExpression(QLatin1Char('^') + EndedBySignal(signal) + QLatin1Char('$')), lastNumbered) > lastNumbered,
                  qPrintable(lines.mid(lastNumbered).join(" / ")));
     }
 }
@@ -334,14 +360,87 @@ void TestProgramEnds::aRequestToEndSwitchesTheUnitOff()
     QVERIFY2(powered.startsWith(QLatin1String("powered supply on ")), qPrintable(program.said.join(" / ")));
     QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), signal), 0);
     QVERIFY2(program.Ended(60000), "the program did not end");
-    QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.process.exitCode(), 0);
-    const QString ended = program.WaitFor(QStringLiteral("ended "), 0);
-    QVERIFY2(ended.startsWith(QLatin1String("ended supply off ")), qPrintable(program.said.join(" / ")));
-    const QStringList lines = Lines(work.path() + QLatin1Char('/') + kEventLog);
-    QVERIFY(lines.size() >= 2);
-    QVERIFY2(Matches(lines.at(lines.size() - 2), QStringLiteral("Program terminated, ") + kDate + "\\."),
-             qPrintable(lines.mid(lines.size() - 4).join(" / ")));
+    VerifyEndedBySignal(program, work.path(), signal);
+}
+
+void TestProgramEnds::aRequestToEndAsksNothing_data()
+{
+    QTest::addColumn<QString>("work");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<bool>("question");
+    QTest::addColumn<QString>("asked");
+    const struct
+    {
+        const char* name;
+        const char* work;
+        const char* serial;
+        // The question the main window's close puts first, "" for a row without one.
+        const char* asked;
+    } rows[] = {
+        {"an automatic run", "auto", "1025", "Do you really want to cancel the test?"},
+        {"a loader job", "loader", "1001", "Do you really want to cancel the process ?"},
+        {"a manual window at its volts", "manual", "1001", "Close the program anyway?"},
+        {"the self test's CAN check at 48 V", "selftest", "1001", ""},
+        // Its close puts no question: the check's own box is up.
+        {"the self test's 0...+60V check, its value box up", "selftestbox", "1001", ""},
+        {"module info open", "info", "1001", ""},
+        {"module info reading the stand", "reading", "1001", ""},
+    };
+    int group = 0;
+    for (const auto& row : rows) {
+        for (const bool question : {false, true}) {
+            if (question && *row.asked == '\0')
+                continue;
+            if (!InThisShard(group++))
+                continue;
+            // A row without a question of the close's has one variant, named as it is.
+            const QString variant = question ? QStringLiteral(", its close's question up")
+                                    : *row.asked != '\0' ? QStringLiteral(", no question")
+                                                         : QString();
+            QTest::newRow(qPrintable(QLatin1String(row.name) + variant))
+                << QString::fromLatin1(row.work) << QString::fromLatin1(row.serial) << question
+                << QString::fromLatin1(row.asked);
+        }
+    }
+}
+
+// SIGTERM while the program works, or while its close's question waits for an answer: nobody answers,
+// the work is cancelled and switched off as the safe answer would, nothing is left open, and the
+// program is gone before the system would kill it; its log's end says why it ended.
+void TestProgramEnds::aRequestToEndAsksNothing()
+{
+    QFETCH(QString, work);
+    QFETCH(QString, serial);
+    QFETCH(bool, question);
+    QFETCH(QString, asked);
+    QTemporaryDir folder;
+    QTemporaryDir temp;
+    QTemporaryDir config;
+    QVERIFY(folder.isValid() && temp.isValid() && config.isValid());
+    QStringList arguments{work, serial};
+    if (question)
+        arguments << QStringLiteral("question");
+    Program program(folder.path(), arguments, temp.path(), config.path());
+    const QString powered = program.WaitFor(QStringLiteral("powered "), 90000);
+    QVERIFY2(!powered.isEmpty(), qPrintable(program.said.join(" / ")));
+    if (work == QLatin1String("auto") || work == QLatin1String("manual") || work == QLatin1String("selftest"))
+        QVERIFY2(powered.startsWith(QLatin1String("powered supply on ")), qPrintable(powered));
+    if (question) {
+        const QString up = program.WaitFor(QStringLiteral("question "), 90000);
+        QVERIFY2(up.contains(asked), qPrintable(program.said.join(" / ")));
+        // The question stays up: nobody answers it.
+        program.ReadFor(300);
+        QVERIFY(program.process.state() == QProcess::Running);
+    }
+    QElapsedTimer sinceSignal;
+    sinceSignal.start();
+    QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), SIGTERM), 0);
+    // Well past the bound: a program that waits for an answer would wait for ever.
+    QVERIFY2(program.Ended(4 * kSystemGivesMs), "the program did not end");
+    const qint64 tookMs = sinceSignal.elapsed();
+    qInfo("ended %lld ms after the signal", tookMs);
+    QVERIFY2(tookMs <= kSystemGivesMs, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
+    VerifyEndedBySignal(program, folder.path(), SIGTERM);
 }
 
 void TestProgramEnds::aLoaderJobsRecordSaysWhatItChanged_data()
@@ -399,7 +498,7 @@ void TestProgramEnds::aLoaderJobsRecordSaysWhatItChanged()
     QTemporaryDir config;
     QVERIFY(work.isValid() && temp.isValid() && config.isValid());
     Program program(work.path(),
-                    {QStringLiteral("loader"), can ? QStringLiteral("can") : QStringLiteral("bdm"), caption, line, QString::number(count), changed},
+                    {QStringLiteral("loaderjob"), can ? QStringLiteral("can") : QStringLiteral("bdm"), caption, line, QString::number(count), changed},
                     temp.path(), config.path());
     QVERIFY2(!program.WaitFor(QStringLiteral("phase"), 60000).isEmpty(), qPrintable(program.said.join(" / ")));
     const QString logs = work.path() + (can ? QStringLiteral("/logs/%1LogLoaderCAN.html") : QStringLiteral("/logs/%1LogLoaderBDM.html"));

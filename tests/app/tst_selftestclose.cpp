@@ -46,10 +46,10 @@ const char kLeftPowered[] = "The unit's supply could not be switched off.";
 
 
 // The stand time a close may wait through from the window's word that it closes until the window has
-// gone: half of its bound. Counted on the stand's clock (SelfTestDialog::StandWaitedMs): a wait that the
-// close cut short ends at once there, so the moment the machine's load lets the close be seen moves
-// nothing.
-constexpr quint64 kCloseStandMs = SelfTestDialog::kCloseBoundMs / 2;
+// gone: its bound but the second that the exchanges' own time and the window's end take at the bench.
+// Counted on the stand's clock (SelfTestDialog::StandWaitedMs): a wait that the close cut short ends at
+// once there, so the moment the machine's load lets the close be seen moves nothing.
+constexpr quint64 kCloseStandMs = SelfTestDialog::kCloseBoundMs - 1000;
 // The stand time the close may wait through before the window says it: at most the one pause of the
 // stand that was under way when the close came and ended whole before the window's look saw it (the
 // stand's answers are held late while the close is on its way, so no further wait of the check begins),
@@ -61,6 +61,8 @@ constexpr int kLateAnswerMs = 500;
 // speed it lasts 1.4 s, in which the close surely comes.
 const QByteArray kSensorFed = testsupport::Bytes({0x22, 1, 0, 9, 0});
 constexpr double kLongWaitScale = 0.1;
+// The exchanges of the CAN check (row 6) on the default stand after its first, its last but one included.
+constexpr int kCanCheckExchanges = 24;
 // The BDM loader module's address: the BDM check's job talks to it in frames of its own.
 constexpr int kBdmLoader = 2;
 
@@ -205,6 +207,9 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt_data()
     QTest::addColumn<QString>("outcome");
     // The result line the main window keeps ("" for none: the window stays, closed by its button).
     QTest::addColumn<QString>("line");
+    // For a close while the check's stand work runs: how many of its exchanges pass before the one
+    // answered late, during which the close comes.
+    QTest::addColumn<int>("skip");
 
     const QString none = QStringLiteral("ended without a result");
     const struct {
@@ -221,7 +226,7 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt_data()
             if (ours())
                 QTest::newRow(qPrintable(QStringLiteral("%1, check %2 running").arg(how).arg(row.check)))
                 << int(kind.kind) << int(Moment::Running) << row.check << QString()
-                << QStringList{"close", "announced", "result", "window gone"} << "none" << none;
+                << QStringList{"close", "announced", "result", "window gone"} << "none" << none << 0;
             if (*row.box == '\0')
                 continue;
             // Escape in the box is the box's own cancel: no answer, the window stays.
@@ -232,7 +237,7 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt_data()
             if (ours())
                 QTest::newRow(qPrintable(QStringLiteral("%1, check %2, its box open").arg(how).arg(row.check)))
                 << int(kind.kind) << int(Moment::BoxOpen) << row.check << QString::fromLatin1(row.box) << closed
-                << "none" << (kind.kind == Kind::Escape ? QString() : none);
+                << "none" << (kind.kind == Kind::Escape ? QString() : none) << 0;
         }
     }
     // The warning stays on the status line: the close says nothing over it, and the check's verdict
@@ -242,23 +247,30 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt_data()
         if (ours())
             QTest::newRow(qPrintable(QStringLiteral("%1, check 3 in its wait of 14 s").arg(QLatin1String(kind.name))))
                 << int(kind.kind) << int(Moment::LongWait) << 3 << QString()
-                << QStringList{"close", "announced", "result", "window gone"} << "none" << none;
+                << QStringList{"close", "announced", "result", "window gone"} << "none" << none << 0;
     }
     // The close comes while the BDM check's job waits for the loader module's answer: the job stops.
     for (const auto& kind : kinds) {
         if (ours())
             QTest::newRow(qPrintable(QStringLiteral("%1, check 7 in its BDM job").arg(QLatin1String(kind.name))))
                 << int(kind.kind) << int(Moment::BdmJob) << 7 << QString()
-                << QStringList{"close", "announced", "result", "window gone"} << "none" << none;
+                << QStringList{"close", "announced", "result", "window gone"} << "none" << none << 0;
     }
     if (ours())
         QTest::newRow("its title bar, the CAN check's warning that the unit may still be powered")
         << int(Kind::TitleBar) << int(Moment::PoweredWarning) << 6 << QStringLiteral("QMessageBox")
-        << QStringList{"box shown", "close", "box gone", "result", "window gone"} << "failed" << "failed";
+        << QStringList{"box shown", "close", "box gone", "result", "window gone"} << "failed" << "failed" << 0;
     if (ours())
         QTest::newRow("the desktop's close, the CAN check's warning that the unit may still be powered")
         << int(Kind::Desktop) << int(Moment::PoweredWarning) << 6 << QStringLiteral("QMessageBox")
-        << QStringList{"box shown", "close", "box gone", "result", "window gone"} << "failed" << "failed";
+        << QStringList{"box shown", "close", "box gone", "result", "window gone"} << "failed" << "failed" << 0;
+    // The CAN check closed at each exchange of its stand work, its preparation's first.
+    for (int skip = 1; skip <= kCanCheckExchanges; ++skip) {
+        if (ours())
+            QTest::newRow(qPrintable(QStringLiteral("its title bar, check 6 at its exchange %1").arg(skip + 1)))
+                << int(Kind::TitleBar) << int(Moment::Running) << 6 << QString()
+                << QStringList{"close", "announced", "result", "window gone"} << "none" << none << skip;
+    }
 }
 
 void TestSelfTestClose::aCloseDuringACheckEndsIt()
@@ -270,6 +282,7 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
     QFETCH(QStringList, events);
     QFETCH(QString, outcome);
     QFETCH(QString, line);
+    QFETCH(int, skip);
     const Kind how = Kind(kind);
     const Moment at = Moment(moment);
     const bool windowGoes = !line.isEmpty();
@@ -391,7 +404,7 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
                 // A NodeID known: the cartridge check opens no prompt and goes straight to the stand.
                 if (check == 8)
                     dialog->readNodeID(50);
-                StandSim_InjectFault(-1, -1, StandSimFaultDelay, testsupport::StandDelayLasting(kLateAnswerMs), 1);
+                StandSim_InjectFaultAfter(-1, -1, StandSimFaultDelay, testsupport::StandDelayLasting(kLateAnswerMs), 1, skip);
             }
             if (at == Moment::BdmJob)
                 StandSim_InjectFault(kBdmLoader, -1, StandSimFaultDelay, testsupport::StandDelayLasting(kLateAnswerMs), 1);
@@ -432,11 +445,12 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
     QVERIFY2(leftOpen.isEmpty(), qPrintable(QStringLiteral("left open by the close: ") + leftOpen.join(' ')));
     QCOMPARE(happened, events);
     QCOMPARE(outcomeAtTheEnd, outcome);
-    // The window goes within half of its bound on the stand's clock: the check's waits ended at once,
-    // and the stand was put back with one switch-off. (Escape in the box ends the box alone: the check
-    // puts the stand back as after any verdict.)
+    // The window goes within its bound on the stand's clock, from the close: the check's waits and its
+    // turn-on ended at once, and the stand was put back with one switch-off. (Escape in the box ends
+    // the box alone: the check puts the stand back as after any verdict.)
     if (windowGoes)
-        QVERIFY2(standAtTheEnd <= kCloseStandMs, qPrintable(QString::number(standAtTheEnd)));
+        QVERIFY2(standAtTheWord + standAtTheEnd <= kCloseStandMs,
+                 qPrintable(QStringLiteral("%1 + %2").arg(standAtTheWord).arg(standAtTheEnd)));
     if (events.contains(QStringLiteral("announced")))
         QVERIFY2(standAtTheWord <= kAtOnceStandMs, qPrintable(QString::number(standAtTheWord)));
     // The main window keeps the check's result; the program's close says that it waits, and goes.

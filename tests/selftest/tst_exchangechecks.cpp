@@ -8,6 +8,7 @@
 #include "tests/support/loaderjob.h"
 
 #include <QInputDialog>
+#include <QProgressBar>
 #include <QSpinBox>
 
 using namespace selftest;
@@ -220,6 +221,67 @@ private slots:
             QVERIFY2(!m1.isEmpty() && (m1.last() == kLinesOff || m1.last() == RelayBit(0)), qPrintable(HexList(m1)));
         if (check != 5)
             VerifySupplyOff();
+    }
+
+    // Every check that waits says what it waits for: no stand time passes while the status line is
+    // empty (the RS-485 check ran half a minute with it empty), the line names the stages in order,
+    // and the progress moves with them.
+    void eachWaitOfACheckIsSaid_data()
+    {
+        QTest::addColumn<int>("check");
+        QTest::addColumn<QStringList>("stages");
+        const QString preparing = QStringLiteral("Preparing the stand for the check...");
+        const QString restoring = QStringLiteral("Putting the stand back after the check...");
+        QStringList ronk{preparing, QStringLiteral("Waiting for the RS-485 sensor to start...")};
+        for (int attempt = 1; attempt <= 5; ++attempt)
+            ronk << QStringLiteral("Asking the RS-485 sensor: try %1 of 5...").arg(attempt);
+        ronk << restoring;
+        QTest::newRow("RS-232") << 2 << QStringList{preparing};
+        // It waits for nothing, and says nothing.
+        QTest::newRow("UART loop-back") << 5 << QStringList{};
+        QTest::newRow("RS-485") << 3 << ronk;
+        QTest::newRow("CAN") << 6 << QStringList{preparing, QStringLiteral("Waiting for an answer on the CAN bus..."), restoring};
+        QTest::newRow("BDM") << 7 << QStringList{preparing, QStringLiteral("Reading the unit through the BDM loader...")};
+        QTest::newRow("cartridge") << 8
+                                   << QStringList{preparing, QStringLiteral("Waiting for the cartridge to start..."),
+                                                  QStringLiteral("Asking the cartridge at NodeID 50..."), restoring};
+    }
+    void eachWaitOfACheckIsSaid()
+    {
+        QFETCH(int, check);
+        QFETCH(QStringList, stages);
+        OpenWindow();
+        if (check == 8)
+            window->readNodeID(50);
+        // Each text as it is shown, with the stand time waited then and the progress shown.
+        QStringList said;
+        QList<quint64> at;
+        QList<int> progress;
+        auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+        QObject::connect(window.get(), &SelfTestDialog::statusShown, window.get(), [&](const QString& text) {
+            said << text;
+            at << window->StandWaitedMs();
+            progress << (!bar->isHidden() ? bar->value() : -1);
+        });
+        int moved = 0;
+        QObject::connect(bar, &QProgressBar::valueChanged, window.get(), [&moved](int value) { moved = qMax(moved, value); });
+        RunCheck(window.get(), check);
+        QCOMPARE(RowOutcome(window.get(), check), QStringLiteral("passed"));
+        quint64 silentMs = 0;
+        for (int i = 0; i + 1 < said.size(); ++i) {
+            if (said.at(i).isEmpty())
+                silentMs += at.at(i + 1) - at.at(i);
+        }
+        QVERIFY2(silentMs == 0, qPrintable(QStringLiteral("%1 ms of the stand's waits with nothing said: %2")
+                                               .arg(silentMs)
+                                               .arg(said.join(QStringLiteral(" / ")))));
+        QStringList shown = said;
+        shown.removeAll(QString());
+        QCOMPARE(shown, stages);
+        // The progress of a check that waits moved, and never went back from one stage to the next.
+        QVERIFY(moved > 0 || stages.isEmpty());
+        for (int i = 1; i < progress.size() - 1; ++i)
+            QVERIFY2(progress.at(i) >= progress.at(i - 1) || progress.at(i - 1) == -1, qPrintable(QString::number(i)));
     }
 
     void ronkSensorSoundInTwoAttemptsPasses()

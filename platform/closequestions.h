@@ -1,0 +1,35 @@
+#pragma once
+// The questions and notices that a window's close puts, in one place: a request of the system to end
+// the program (a terminate signal) answers each, already up or still to come, with its safe choice.
+
+#include <QMessageBox>
+
+class QAbstractButton;
+
+namespace platform {
+
+// A logout or a shutdown gives the program a few seconds before it kills it with the unit as it is:
+// nobody is there to answer. Every box that a close puts (whether to cancel a run or a job, whether
+// to close with the unit still powered, what a stop left) is put here with the answer that ends the
+// work safely (cancel, switch off, close), which Answer gives it without a person once the program
+// is being ended that way. Window thread only.
+namespace closequestions {
+
+// Puts the box up (exec) and returns the button that answered it; once the program is being ended
+// by the system (EndingForTheSystem), the safe button answers it at once, unshown, or the moment the
+// request comes while it is up. safe is one of the box's buttons.
+QAbstractButton* Ask(QMessageBox& box, QAbstractButton* safe);
+// The same, the answer as the box's standard button.
+QMessageBox::StandardButton Ask(QMessageBox& box, QMessageBox::StandardButton safe);
+
+// From now on the program is being ended for the system: every box up is answered with its safe
+// choice, and every box to come too. Returns how many were up.
+int AnswerForTheSystem();
+// Whether the system asked the program to end (see AnswerForTheSystem).
+bool EndingForTheSystem();
+
+// For the tests: forgets the request, as a program that was never asked to end.
+void ResetForTests();
+
+} // namespace closequestions
+} // namespace platform
