@@ -171,16 +171,22 @@ SRecordLine SRecordLine::Parse(const QString& line)
     record.text = line.trimmed();
     if (record.text.size() < 2 || record.text[0] != QLatin1Char('S'))
         return record;
+    // The digits of the address field: a count record's count is 16 bits (S5) or 24 (S6).
+    int addressDigits = 6;
     switch (record.text[1].unicode()) {
     case '2': record.kind = Kind::Data; break;
     case '9': record.kind = Kind::End; return record;
     case '7':
     case '8': record.kind = Kind::OtherEnd; return record;
+    case '1':
+    case '3': record.kind = Kind::OtherData; return record;
+    case '5': addressDigits = 4; [[fallthrough]];
+    case '6': record.kind = Kind::RecordCount; break;
     default: return record;
     }
     record.count = HexField(record.text, 2, 2);
-    record.address = HexField(record.text, 4, 6);
-    record.dataCount = record.count >= 4 ? static_cast<int>(record.count) - 4 : 0;
+    record.address = HexField(record.text, 4, addressDigits);
+    record.dataCount = record.kind == Kind::Data && record.count >= 4 ? static_cast<int>(record.count) - 4 : 0;
 
     const int digits = record.text.size() - 2;
     if (digits % 2 != 0) {
@@ -201,8 +207,11 @@ SRecordLine SRecordLine::Parse(const QString& line)
         record.fault = QStringLiteral("счётчик байт %1 не совпадает с длиной записи").arg(record.count);
     else if (bytes > 0 && (sum & 0xFF) != 0xFF)
         record.fault = QStringLiteral("неверная контрольная сумма");
-    else if (bytes < 5)
+    else if (record.kind == Kind::Data && bytes < 5)
         record.fault = QStringLiteral("запись S2 короче адреса");
+    else if (record.kind == Kind::RecordCount && bytes != 1 + addressDigits / 2 + 1)
+        // A count record carries its count and nothing else: one of another length is not one.
+        record.fault = QStringLiteral("запись S%1 не того размера").arg(record.text[1]);
     return record;
 }
 
@@ -391,6 +400,8 @@ QString Reader::CheckSRecords(const PageMapper& maps)
     int lineNumber = 0;
     bool ended = false;      // S9: the page reading stops here
     bool terminated = false; // any end record (S7, S8, S9): the file was not cut short
+    bool counted = false;    // a count record (S5, S6) that matched: so was it not
+    uint32_t dataRecords = 0; // S1, S2 and S3 records so far, as a count record counts them
     bool anyData = false;
     GivenBytes given;
     auto lineError = [&lineNumber](const QString& why) {
@@ -408,8 +419,22 @@ QString Reader::CheckSRecords(const PageMapper& maps)
             continue;
         if (!record.fault.isEmpty())
             return lineError(record.fault);
-        if (ended)
+        if (record.kind == SRecordLine::Kind::RecordCount) {
+            // A count that disagrees says records were lost or added on the way, whatever else ends
+            // the file.
+            if (record.address != dataRecords)
+                return lineError(QStringLiteral("запись S%1 насчитывает %2 записей данных, а в файле до неё их %3")
+                                     .arg(record.text[1]).arg(record.address).arg(dataRecords));
+            counted = true;
+            continue;
+        }
+        if (ended && record.kind == SRecordLine::Kind::Data)
             return lineError(QStringLiteral("данные после записи конца файла"));
+        ++dataRecords;
+        // Data after a count are counted by none: only a later count or an end record closes them.
+        counted = false;
+        if (record.kind != SRecordLine::Kind::Data)
+            continue;
 
         const uint32_t address = record.address;
         const uint32_t last = address + static_cast<uint32_t>(std::max(record.dataCount, 1)) - 1;
@@ -437,8 +462,9 @@ QString Reader::CheckSRecords(const PageMapper& maps)
     }
     if (!anyData)
         return QStringLiteral("В файле прошивки нет записей данных S2");
-    if (!terminated)
-        return QStringLiteral("В файле прошивки нет записи конца (S9)");
+    if (!terminated && !counted)
+        return QStringLiteral("В файле прошивки нет ни записи конца (S7, S8, S9), ни числа записей (S5, S6), "
+                              "совпадающего с записями данных");
     // The pages are read from the same bytes now, before anything is erased.
     ReadAllPages();
     return QString();

@@ -226,7 +226,7 @@ private slots:
         QTest::newRow("not hex") << "a.glo" << text({good, "S2057F4000ZZ7A", S9()}) << "Строка 2 файла прошивки: не шестнадцатеричная цифра";
         QTest::newRow("other lines are skipped")
             << "a.glo" << text({"hello", SRecord('1', 0x4000, Counting(2), 2), good, SRecord('3', 0x100, Counting(1), 4), "S4zz",
-                                SRecord('5', 2, QByteArray(), 2), S9()})
+                                SRecord('5', 3, QByteArray(), 2), S9()})
             << "";
         QTest::newRow("indented, with a carriage return") << "a.glo" << text({"\t " + good + " \r", "  " + S9()}) << "";
         QTest::newRow("S2 record shorter than its address") << "a.glo" << text({good, "S2027F7E", S9()})
@@ -242,7 +242,7 @@ private slots:
         QTest::newRow("only vectors, at 0xFFFFxx") << "a.glo" << text({S2(0xFFFF80, Counting(4)), S9()}) << "нет записей данных";
         QTest::newRow("only never-loaded data") << "a.glo" << text({S2(0x7FF800, Counting(4)), S2(0x7FFF80, Counting(4)), S9()})
                                                 << "нет записей данных";
-        QTest::newRow("no end record") << "a.glo" << text({good}) << "нет записи конца";
+        QTest::newRow("no end record") << "a.glo" << text({good}) << "нет ни записи конца (S7, S8, S9), ни числа записей (S5, S6)";
         QTest::newRow("data after the end") << "a.glo" << text({good, S9(), good}) << "Строка 3 файла прошивки: данные после записи конца";
         QTest::newRow("no data") << "a.glo" << text({S9()}) << "нет записей данных";
         QTest::newRow("page no table entry maps") << "a.glo" << text({good, S2(0x123400, Counting(2)), S9()})
