@@ -530,6 +530,46 @@
         <translation>Обмен с блоком через модуль %1 (адрес %2) не удался.</translation>
     </message>
     <message>
+        <source>module</source>
+        <translation>модуль</translation>
+    </message>
+    <message>
+        <source>%1 (address %2) refused the command with error number %3, which has no known meaning.</source>
+        <translation>%1 (адрес %2) отказался выполнить команду с ошибкой номер %3, значение которой неизвестно.</translation>
+    </message>
+    <message>
+        <source>%1 (address %2) refused the command with error number %3: %4.</source>
+        <translation>%1 (адрес %2) отказался выполнить команду с ошибкой номер %3: %4.</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s FLASH failed: %1 (address %2) refused the command with error number %3: %4.</source>
+        <translation>Отказала FLASH блока: %1 (адрес %2) отказался выполнить команду с ошибкой номер %3: %4.</translation>
+    </message>
+    <message>
+        <source>The stand failed, not the unit: %1 (address %2) %3.</source>
+        <translation>Отказал стенд, а не блок: %1 (адрес %2) %3.</translation>
+    </message>
+    <message>
+        <source>The stand failed in the switch-off at the run&apos;s end, not the unit: %1 (address %2) %3.</source>
+        <translation>Отказал стенд, а не блок, при выключении в конце проверки: %1 (адрес %2) %3.</translation>
+    </message>
+    <message>
+        <source>The stand failed in the switch-off after the error, not the unit: %1 (address %2) %3.</source>
+        <translation>Отказал стенд, а не блок, при выключении после ошибки: %1 (адрес %2) %3.</translation>
+    </message>
+    <message>
+        <source>The exchange with the unit through %1 (address %2) failed in the switch-off at the run&apos;s end.</source>
+        <translation>Обмен с блоком через %1 (адрес %2) не удался при выключении в конце проверки.</translation>
+    </message>
+    <message>
+        <source>The exchange with the unit through %1 (address %2) failed in the switch-off after the error.</source>
+        <translation>Обмен с блоком через %1 (адрес %2) не удался при выключении после ошибки.</translation>
+    </message>
+    <message>
+        <source>The exchange with the unit through %1 (address %2) failed.</source>
+        <translation>Обмен с блоком через %1 (адрес %2) не удался.</translation>
+    </message>
+    <message>
         <source>The unit was not judged.</source>
         <translation>Блок не оценён.</translation>
     </message>
