@@ -5105,4 +5105,106 @@
         <translation>Проверка интерфейса CAN2.</translation>
     </message>
 </context>
+<context>
+    <name>CanThread</name>
+    <message>
+        <source>No connection with the stand</source>
+        <translation>Нет связи с ORV</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s NodeID could not be read</source>
+        <translation>Ошибка чтения NodeID</translation>
+    </message>
+    <message>
+        <source>The unit could not be restarted</source>
+        <translation>Ошибка перезапуска Блока</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s type could not be read</source>
+        <translation>Ошибка считывания типа Блока</translation>
+    </message>
+    <message>
+        <source>The unit was not found</source>
+        <translation>Блок не найден</translation>
+    </message>
+    <message>
+        <source>The program could not be loaded</source>
+        <translation>Ошибка загрузки программы</translation>
+    </message>
+    <message>
+        <source>The transit program could not be loaded</source>
+        <translation>Ошибка загрузки транзитной программы</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s FLASH could not be erased</source>
+        <translation>Ошибка стирания FLASH</translation>
+    </message>
+    <message>
+        <source>The program could not be written</source>
+        <translation>Ошибка записи программы</translation>
+    </message>
+    <message>
+        <source>The flag of the written program could not be set</source>
+        <translation>Ошибка установки флага записи программы</translation>
+    </message>
+    <message>
+        <source>The unit has no supply!!!</source>
+        <translation>Отсутствует питание на блоке!!!</translation>
+    </message>
+</context>
+<context>
+    <name>BdmThread</name>
+    <message>
+        <source>The unit&apos;s BootROM could not be updated</source>
+        <translation>Ошибка обновления BootROM</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s parameters could not be read</source>
+        <translation>Ошибка чтения параметров блока</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s NodeID could not be written</source>
+        <translation>Ошибка записи NodeID блока</translation>
+    </message>
+    <message>
+        <source>The unit could not be programmed</source>
+        <translation>Ошибка прошивки Блока</translation>
+    </message>
+    <message>
+        <source>The unit could not be restarted</source>
+        <translation>Ошибка перезапуска Блока</translation>
+    </message>
+    <message>
+        <source>The RAB command failed</source>
+        <translation>Ошибка команды РАБ</translation>
+    </message>
+    <message>
+        <source>The OBM command failed</source>
+        <translation>Ошибка команды ОБМ</translation>
+    </message>
+    <message>
+        <source>The unit could not be put into BDM mode</source>
+        <translation>Ошибка входа в режим BDM</translation>
+    </message>
+    <message>
+        <source>The microcontroller&apos;s type could not be read</source>
+        <translation>Ошибка считывания типа МК</translation>
+    </message>
+    <message>
+        <source>The unit could not be prepared</source>
+        <translation>Ошибка подготовки Блока</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s FLASH and EEPROM could not be erased</source>
+        <translation>Ошибка стирания FLASH и EEPROM</translation>
+    </message>
+    <message>
+        <source>The programming mode could not be set</source>
+        <translation>Ошибка установки режима программирования</translation>
+    </message>
+    <message>
+        <source>Programming the unit failed</source>
+        <translation>Ошибка программирования</translation>
+    </message>
+</context>
 </TS>

@@ -189,10 +189,10 @@ private slots:
         const QStringList good{S2(0x7F4000, Counting(8)), S9()};
         QTest::newRow("page fails to verify") << Scenario(R"(, "boot": {"failPage": "0xFD8000"})") << "fw.glo" << good
                                               << "Ошибка приема-передачи CAN-сообщений"
-                                              << "The unit's FLASH was erased: its program is gone. Ошибка записи программы" << true;
+                                              << "The unit's FLASH was erased: its program is gone. The program could not be written" << true;
         QTest::newRow("silent unit") << Scenario(R"(, "silent": true)") << "fw.glo" << good << "БЛОК не найден"
-                                     << "Блок не найден" << false;
-        QTest::newRow("no supply") << Scenario(QString(), false) << "fw.glo" << good << "" << "Отсутствует питание на блоке!!!"
+                                     << "The unit was not found" << false;
+        QTest::newRow("no supply") << Scenario(QString(), false) << "fw.glo" << good << "" << "The unit has no supply!!!"
                                    << false;
         QTest::newRow("wrong file ending") << Scenario(QString()) << "fw.s19" << good
                                            << "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): fw.s19"

@@ -408,7 +408,9 @@ private slots:
             for (const Case& c : cases) {
                 for (int view : {0, 1, 2}) {
                     const bool units = can ? c.unitsOnCan : c.unitsOnBdm;
-                    const QString unitWords = !units ? QString() : can ? "Ошибка чтения NodeID" : "Ошибка чтения параметров блока";
+                    const QString unitWords = !units ? QString()
+                                              : can ? "The unit's NodeID could not be read"
+                                                    : "The unit's parameters could not be read";
                     const bool libraryStatus = c.fault == StandSimFaultActedStatus || c.fault == StandSimFaultSilence;
                     const QString what = libraryStatus ? "did not complete the exchange (status %1)"
                                                        : "gave no whole answer to the command";
@@ -503,7 +505,9 @@ private slots:
         const QString nodeField = window->findChild<QLineEdit*>("lineEdit_NodeID")->text();
         window.reset();
         texts.Remove();
-        QCOMPARE(shown, unitWords.isEmpty() ? sentence(russian) : unitWords);
+        // The unit's words in the window's language too.
+        const QString unitWordsRu = can ? "Ошибка чтения NodeID" : "Ошибка чтения параметров блока";
+        QCOMPARE(shown, unitWords.isEmpty() ? sentence(russian) : russian ? unitWordsRu : unitWords);
         QCOMPARE(nodeField, QString());
     }
 
