@@ -5207,4 +5207,91 @@
         <translation>Ошибка программирования</translation>
     </message>
 </context>
+<context>
+    <name>FirmwareFile</name>
+    <message>
+        <source>The memory image is larger than the unit&apos;s memory: %1 bytes</source>
+        <translation>Образ памяти больше памяти Блока: %1 байт</translation>
+    </message>
+    <message>
+        <source>The bank image is larger than 16 banks of 16 KB: %1 bytes</source>
+        <translation>Образ банков больше 16 банков по 16 КБ: %1 байт</translation>
+    </message>
+    <message>
+        <source>The firmware file is larger than %1 MB: %2 bytes</source>
+        <translation>Файл прошивки больше %1 МБ: %2 байт</translation>
+    </message>
+    <message>
+        <source>an odd number of hex digits</source>
+        <translation>нечётное число шестнадцатеричных цифр</translation>
+    </message>
+    <message>
+        <source>a character that is not a hex digit</source>
+        <translation>не шестнадцатеричная цифра</translation>
+    </message>
+    <message>
+        <source>the byte count %1 does not match the record&apos;s length</source>
+        <translation>счётчик байт %1 не совпадает с длиной записи</translation>
+    </message>
+    <message>
+        <source>a wrong checksum</source>
+        <translation>неверная контрольная сумма</translation>
+    </message>
+    <message>
+        <source>an S2 record shorter than its address</source>
+        <translation>запись S2 короче адреса</translation>
+    </message>
+    <message>
+        <source>an S%1 record of the wrong length</source>
+        <translation>запись S%1 не того размера</translation>
+    </message>
+    <message>
+        <source>The firmware file cannot be opened: %1</source>
+        <translation>Файл прошивки не открывается: %1</translation>
+    </message>
+    <message>
+        <source>The firmware file was read in part: %1 bytes of %2</source>
+        <translation>Файл прошивки прочитан не полностью: %1 байт из %2</translation>
+    </message>
+    <message>
+        <source>The firmware file&apos;s type is not supported (.tsk, .bnk or .glo expected): %1</source>
+        <translation>Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): %1</translation>
+    </message>
+    <message>
+        <source>The firmware file is empty</source>
+        <translation>Файл прошивки пуст</translation>
+    </message>
+    <message>
+        <source>Line %1 of the firmware file: %2</source>
+        <translation>Строка %1 файла прошивки: %2</translation>
+    </message>
+    <message>
+        <source>the S%1 record counts %2 data records, but the file has %3 before it</source>
+        <translation>запись S%1 насчитывает %2 записей данных, а в файле до неё их %3</translation>
+    </message>
+    <message>
+        <source>data after the end record</source>
+        <translation>данные после записи конца файла</translation>
+    </message>
+    <message>
+        <source>the record from address 0x%1 runs past the top of the unit&apos;s memory</source>
+        <translation>запись с адреса 0x%1 выходит за верх памяти Блока</translation>
+    </message>
+    <message>
+        <source>address 0x%1 falls in no page of the unit&apos;s memory</source>
+        <translation>адрес 0x%1 не попадает ни в одну страницу памяти Блока</translation>
+    </message>
+    <message>
+        <source>address 0x%1 is given earlier in the file</source>
+        <translation>адрес 0x%1 уже задан раньше в файле</translation>
+    </message>
+    <message>
+        <source>The firmware file has no S2 data records</source>
+        <translation>В файле прошивки нет записей данных S2</translation>
+    </message>
+    <message>
+        <source>The firmware file has neither an end record (S7, S8, S9) nor a record count (S5, S6) that matches its data records</source>
+        <translation>В файле прошивки нет ни записи конца (S7, S8, S9), ни числа записей (S5, S6), совпадающего с записями данных</translation>
+    </message>
+</context>
 </TS>

@@ -255,13 +255,13 @@ private slots:
                                           "complete the exchange (status 7). Error status 7; address 2 (BDM loader (M2)); "
                                           "error code 78, 0."
                                        << false;
-        QTest::newRow("wrong file ending") << "{}" << true << 2 << "fw.s19" << good << "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): fw.s19"
-                                           << "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): fw.s19" << false;
+        QTest::newRow("wrong file ending") << "{}" << true << 2 << "fw.s19" << good << "The firmware file's type is not supported (.tsk, .bnk or .glo expected): fw.s19"
+                                           << "The firmware file's type is not supported (.tsk, .bnk or .glo expected): fw.s19" << false;
         QStringList broken = good;
         broken.prepend("S2087F400001020304FF");
         QTest::newRow("broken S-record") << "{}" << true << 2 << "fw.glo" << broken
-                                         << "Строка 1 файла прошивки: неверная контрольная сумма"
-                                         << "Строка 1 файла прошивки: неверная контрольная сумма" << false;
+                                         << "Line 1 of the firmware file: a wrong checksum"
+                                         << "Line 1 of the firmware file: a wrong checksum" << false;
         QTest::newRow("EEPROM never ready") << R"({"eepromStuck": true})" << true << 6 << "" << QStringList()
                                             << "Истекло время ожидания EEPROM"
                                             << "The writing of the NodeID record into the unit's EEPROM was begun: the record may "

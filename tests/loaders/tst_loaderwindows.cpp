@@ -777,12 +777,12 @@ private slots:
             Find<QPushButton>(&window, "pushButton_Program")->click();
             shown << info->text() + (supply->isChecked() ? " | box ticked" : " | box cleared");
         }
-        QCOMPARE(shown, (QStringList{"Строка 1 файла прошивки: неверная контрольная сумма | box ticked",
+        QCOMPARE(shown, (QStringList{"Line 1 of the firmware file: a wrong checksum | box ticked",
                                      "Прошивка загружена! | box ticked"}));
         // The log file gives the reason the window gave, after the job's failure line.
         const QString logged = QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(logBefore.size()));
         const int failed = logged.indexOf("ОШИБКА ПРИ РАБОТЕ С БЛОКОМ");
-        QVERIFY2(failed >= 0 && logged.indexOf("Строка 1 файла прошивки: неверная контрольная сумма", failed) > failed,
+        QVERIFY2(failed >= 0 && logged.indexOf("Line 1 of the firmware file: a wrong checksum", failed) > failed,
                  qPrintable(logged));
         QCOMPARE(ModuleState(2, "massErases"), Bytes({1}));
         QVERIFY(!PayloadsTo(3).contains(Bytes({0x0D, 0x00})));
@@ -808,7 +808,7 @@ private slots:
         Find<QPushButton>(&window, "pushButton_OpenFile")->click();
         Find<QPushButton>(&window, "pushButton_Program")->click();
         SetExtendedLog(false);
-        const QString reason = "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): " + name;
+        const QString reason = "The firmware file's type is not supported (.tsk, .bnk or .glo expected): " + name;
         QCOMPARE(Find<QLabel>(&window, "label_Info")->text(), reason);
         const QPair<QString, QColor> line{reason, QColor(Qt::red)};
         const QList<QPair<QString, QColor>> logged = DocumentLines(QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(logBefore.size())));
@@ -1124,7 +1124,7 @@ private slots:
         QTimer::singleShot(0, &window, [&window, marked] { window.standNotRestored(marked); });
         Find<QPushButton>(&window, "pushButton_Program")->click();
         StandSim_ClearFaults();
-        const QString reason = "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): " + name;
+        const QString reason = "The firmware file's type is not supported (.tsk, .bnk or .glo expected): " + name;
         const QString can = "CAN-контроллер не удалось включить снова: стенду нужен новый поиск блоков";
         QCOMPARE(ShownResult(&window), reason + "\n" + marked + "\n" + can);
     }
