@@ -284,12 +284,12 @@ bool BdmThread::RunJob()
         const char* caption;
         const char* green;
         const char* red;
-        const char* reason;
+        QString reason;
     };
     auto runStep = [&](const Step& step, bool ok) {
         if (!ok) {
             // A step that knows its cause better (a refused file) keeps its own reason.
-            Fail(QString::fromUtf8(step.red), stepReason.isEmpty() ? tr(step.reason) : stepReason);
+            Fail(QString::fromUtf8(step.red), stepReason.isEmpty() ? step.reason : stepReason);
             LeaveBdmAfterFailure(address);
             return false;
         }
@@ -304,30 +304,30 @@ bool BdmThread::RunJob()
         processorCode = static_cast<uint8_t>(Field(FieldCpu).toUInt());
         emit logTrans(QStringLiteral("Обновление BootROM..."), 0);
         ok = runStep({"", "Обновление BootROM Блока выполнено", "Ошибка обновления BootROM Блока",
-                      QT_TR_NOOP("The unit's BootROM could not be updated")},
+                      tr("The unit's BootROM could not be updated")},
                      UpdateBootRom(address));
         break;
     }
     case JobReadSerial:
         emit logTrans(QStringLiteral("Чтение параметров блока..."), 0);
         ok = runStep({"", "Чтение Серийного номера и NodeID Блока выполнено", "Ошибка чтения параметров блока",
-                      QT_TR_NOOP("The unit's parameters could not be read")},
+                      tr("The unit's parameters could not be read")},
                      ReadUnitData(address));
         break;
     case JobWriteNodeId:
         emit logTrans(QStringLiteral("Запись NodeID..."), 0);
-        ok = runStep({"", "Запись NodeID Блока выполнено", "Ошибка записи NodeID блока", QT_TR_NOOP("The unit's NodeID could not be written")},
+        ok = runStep({"", "Запись NodeID Блока выполнено", "Ошибка записи NodeID блока", tr("The unit's NodeID could not be written")},
                      WriteNodeIdRecord(address));
         break;
     case JobProgram:
         processorCode = static_cast<uint8_t>(Field(FieldCpu).toUInt());
         emit logTrans(QStringLiteral("Программирование Блока..."), 0);
-        ok = runStep({"", "Программирование Блока выполнено", "Ошибка прошивки Блока", QT_TR_NOOP("The unit could not be programmed")},
+        ok = runStep({"", "Программирование Блока выполнено", "Ошибка прошивки Блока", tr("The unit could not be programmed")},
                      ProgramUnit(address));
         break;
     case JobReset:
         emit logTrans(QStringLiteral("Перезапуск Блока..."), 0);
-        ok = runStep({"", "Перезапуск Блока выполнен", "Ошибка перезапуска Блока", QT_TR_NOOP("The unit could not be restarted")},
+        ok = runStep({"", "Перезапуск Блока выполнен", "Ошибка перезапуска Блока", RestartFailedReason()},
                      LeaveBdm(address));
         break;
     case JobRab:
@@ -340,10 +340,10 @@ bool BdmThread::RunJob()
         Log(QStringLiteral("Вход в режим BDM выполнен"), Qt::green);
         const uint8_t state = static_cast<uint8_t>(Field(FieldValue).toUInt() & 0xFF);
         if (job == JobRab)
-            ok = runStep({"", "Команда РАБ выполнена", "Ошибка команды РАБ", QT_TR_NOOP("The RAB command failed")},
+            ok = runStep({"", "Команда РАБ выполнена", "Ошибка команды РАБ", tr("The RAB command failed")},
                          SetRabLamp(address, state));
         else
-            ok = runStep({"", "Команда ОБМ выполнена", "Ошибка команды ОБМ", QT_TR_NOOP("The OBM command failed")},
+            ok = runStep({"", "Команда ОБМ выполнена", "Ошибка команды ОБМ", tr("The OBM command failed")},
                          SetObmLamp(address, state));
         break;
     }

@@ -561,7 +561,7 @@ bool CanThread::IdentifyUnit()
     emit sendPercent(40);
     emit logTrans(QStringLiteral("Перезапуск Блока..."), 0);
     if (!RestartUnit(address))
-        return Fail(QStringLiteral("Ошибка перезапуска Блока"), tr("The unit could not be restarted"));
+        return Fail(QStringLiteral("Ошибка перезапуска Блока"), RestartFailedReason());
     Log(QStringLiteral("Блок перезапушен"), Qt::black);
     emit logTrans(QStringLiteral("OK"), 1);
     emit logTrans(QStringLiteral("Чтение типа Блока..."), 0);
@@ -646,7 +646,7 @@ bool CanThread::ProgramUnit()
 
     emit logTrans(QStringLiteral("Перезапуск..."), 0);
     if (!RestartUnit(address))
-        return Fail(QStringLiteral("Ошибка перезапуска Блока"), tr("The unit could not be restarted"));
+        return Fail(QStringLiteral("Ошибка перезапуска Блока"), RestartFailedReason());
     Log(QStringLiteral("Блок перезапущен"), Qt::black);
     emit logTrans(QStringLiteral("OK"), 1);
     return true;

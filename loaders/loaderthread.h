@@ -137,6 +137,9 @@ protected:
     void StartPages();
     void PageWritten();
 
+    // The reason of a job whose unit could not be restarted, as both loaders give it.
+    static QString RestartFailedReason() { return tr("The unit could not be restarted"); }
+
     // One command to the module at address: the frame (address, mode 2, payload length, payload)
     // and its answer, with the exchange's closing line.
     bool Command(uint8_t address, const uint8_t* payload, int length);

@@ -654,6 +654,10 @@
 <context>
     <name>LoaderThread</name>
     <message>
+        <source>The unit could not be restarted</source>
+        <translation>Ошибка перезапуска Блока</translation>
+    </message>
+    <message>
         <source>The unit&apos;s FLASH was erased and the main program written in part (pages written: %1): it is not whole.</source>
         <translation>FLASH блока стерта, основная программа записана не вся (записано страниц: %1).</translation>
     </message>
@@ -5116,10 +5120,6 @@
         <translation>Ошибка чтения NodeID</translation>
     </message>
     <message>
-        <source>The unit could not be restarted</source>
-        <translation>Ошибка перезапуска Блока</translation>
-    </message>
-    <message>
         <source>The unit&apos;s type could not be read</source>
         <translation>Ошибка считывания типа Блока</translation>
     </message>
@@ -5169,10 +5169,6 @@
     <message>
         <source>The unit could not be programmed</source>
         <translation>Ошибка прошивки Блока</translation>
-    </message>
-    <message>
-        <source>The unit could not be restarted</source>
-        <translation>Ошибка перезапуска Блока</translation>
     </message>
     <message>
         <source>The RAB command failed</source>
