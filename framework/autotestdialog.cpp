@@ -185,7 +185,7 @@ void AutoTestDialog::StartTest(const TesterFactory& factory)
         tester->start(QThread::InheritPriority);
     } else {
         const QString text = tr("Error: the device is not supported.");
-        AppendEventList(text);
+        AppendErrorLine(text);
         reportSaver->AppendString(text);
         TestResultCheck();
     }
@@ -194,6 +194,11 @@ void AutoTestDialog::StartTest(const TesterFactory& factory)
 void AutoTestDialog::AppendEventList(QString item)
 {
     AddLine(item, QColor());
+}
+
+void AutoTestDialog::AppendErrorLine(const QString& text)
+{
+    AddLine(text, QColor(Qt::red));
 }
 
 void AutoTestDialog::AppendTestFactorStatus(QString text, bool testresult)
@@ -314,11 +319,11 @@ void AutoTestDialog::SaveReport()
     } else if (!reportSaver->KeptHtmlFile().isEmpty()) {
         // The Word document is missing, the report is not: the line says why and where it is.
         reportSaved = true;
-        AppendEventList(reportSaver->LastError());
+        AppendErrorLine(reportSaver->LastError());
     } else {
-        AppendEventList(tr("Error: unable to save report."));
+        AppendErrorLine(tr("Error: unable to save report."));
         if (!reportSaver->LastError().isEmpty())
-            AppendEventList(reportSaver->LastError());
+            AppendErrorLine(reportSaver->LastError());
     }
     ui->SaveReportButton->setEnabled(true);
     ui->CloseButton->setEnabled(true);

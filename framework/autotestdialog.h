@@ -71,6 +71,8 @@ private slots:
     void SaveReport();
     void TestResultCheck();
     void AppendEventList(QString item);
+    // A line that says what went wrong (a report not saved, a device not supported): in the error colour.
+    void AppendErrorLine(const QString& text);
     void AppendTestFactorStatus(QString text, bool testresult);
     // The connection's search for the serial number, said as the main window's search says it.
     void ShowSearchProgress(int attempt, int attempts);

@@ -99,7 +99,7 @@ bool BdmThread::ProgramUnit(uint8_t address)
     if (!reader.CountPages()) {
         Log(QStringLiteral("Ошибка чтения файла прошивки"), Qt::red);
         emit logTrans(QStringLiteral("FALSE"), 1);
-        Reason(QStringLiteral("Ошибка подготовки Блока"));
+        Reason(tr("The unit could not be prepared"));
         return false;
     }
     Log(QStringLiteral("Прочитали количество страниц для записи"), Qt::green);
@@ -111,7 +111,7 @@ bool BdmThread::ProgramUnit(uint8_t address)
     if (!EraseFlashAndEeprom(address)) {
         Log(QStringLiteral("Ошибка стирания FLASH и EEPROM"), Qt::red);
         emit logTrans(QStringLiteral("FALSE"), 1);
-        Reason(QStringLiteral("Ошибка стирания FLASH и EEPROM"));
+        Reason(tr("The unit's FLASH and EEPROM could not be erased"));
         return false;
     }
     Changed(UnitChange::FlashAndEepromErased);
@@ -121,7 +121,7 @@ bool BdmThread::ProgramUnit(uint8_t address)
     if (!SetProgrammingMode(address)) {
         Log(QStringLiteral("Ошибка установки режима программирования"), Qt::red);
         emit logTrans(QStringLiteral("FALSE"), 1);
-        Reason(QStringLiteral("Ошибка установки режима программирования"));
+        Reason(tr("The programming mode could not be set"));
         return false;
     }
     Log(QStringLiteral("Установили режим программирования"), Qt::green);
@@ -187,7 +187,7 @@ bool BdmThread::WriteMainFirmware(uint8_t address)
     if (!WriteFirmwareFile(address)) {
         Log(QStringLiteral("Ошибка записи основной прошивки"), Qt::red);
         emit logTrans(QStringLiteral("FALSE"), 1);
-        Reason(QStringLiteral("Ошибка программирования"));
+        Reason(tr("Programming the unit failed"));
         return false;
     }
     // The mass erase took the BootROM as well: the unit starts again only once it is written.

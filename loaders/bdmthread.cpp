@@ -284,12 +284,12 @@ bool BdmThread::RunJob()
         const char* caption;
         const char* green;
         const char* red;
-        const char* reason;
+        QString reason;
     };
     auto runStep = [&](const Step& step, bool ok) {
         if (!ok) {
             // A step that knows its cause better (a refused file) keeps its own reason.
-            Fail(QString::fromUtf8(step.red), stepReason.isEmpty() ? QString::fromUtf8(step.reason) : stepReason);
+            Fail(QString::fromUtf8(step.red), stepReason.isEmpty() ? step.reason : stepReason);
             LeaveBdmAfterFailure(address);
             return false;
         }
@@ -304,46 +304,46 @@ bool BdmThread::RunJob()
         processorCode = static_cast<uint8_t>(Field(FieldCpu).toUInt());
         emit logTrans(QStringLiteral("Обновление BootROM..."), 0);
         ok = runStep({"", "Обновление BootROM Блока выполнено", "Ошибка обновления BootROM Блока",
-                      "Ошибка обновления BootROM"},
+                      tr("The unit's BootROM could not be updated")},
                      UpdateBootRom(address));
         break;
     }
     case JobReadSerial:
         emit logTrans(QStringLiteral("Чтение параметров блока..."), 0);
         ok = runStep({"", "Чтение Серийного номера и NodeID Блока выполнено", "Ошибка чтения параметров блока",
-                      "Ошибка чтения параметров блока"},
+                      tr("The unit's parameters could not be read")},
                      ReadUnitData(address));
         break;
     case JobWriteNodeId:
         emit logTrans(QStringLiteral("Запись NodeID..."), 0);
-        ok = runStep({"", "Запись NodeID Блока выполнено", "Ошибка записи NodeID блока", "Ошибка записи NodeID блока"},
+        ok = runStep({"", "Запись NodeID Блока выполнено", "Ошибка записи NodeID блока", tr("The unit's NodeID could not be written")},
                      WriteNodeIdRecord(address));
         break;
     case JobProgram:
         processorCode = static_cast<uint8_t>(Field(FieldCpu).toUInt());
         emit logTrans(QStringLiteral("Программирование Блока..."), 0);
-        ok = runStep({"", "Программирование Блока выполнено", "Ошибка прошивки Блока", "Ошибка прошивки Блока"},
+        ok = runStep({"", "Программирование Блока выполнено", "Ошибка прошивки Блока", tr("The unit could not be programmed")},
                      ProgramUnit(address));
         break;
     case JobReset:
         emit logTrans(QStringLiteral("Перезапуск Блока..."), 0);
-        ok = runStep({"", "Перезапуск Блока выполнен", "Ошибка перезапуска Блока", "Ошибка перезапуска Блока"},
+        ok = runStep({"", "Перезапуск Блока выполнен", "Ошибка перезапуска Блока", RestartFailedReason()},
                      LeaveBdm(address));
         break;
     case JobRab:
     case JobObm: {
         if (!ResetUnit(address, 1)) {
-            Fail(QStringLiteral("Ошибка входа в режим BDM"), QStringLiteral("Ошибка входа в режим BDM"));
+            Fail(QStringLiteral("Ошибка входа в режим BDM"), tr("The unit could not be put into BDM mode"));
             LeaveBdmAfterFailure(address);
             return false;
         }
         Log(QStringLiteral("Вход в режим BDM выполнен"), Qt::green);
         const uint8_t state = static_cast<uint8_t>(Field(FieldValue).toUInt() & 0xFF);
         if (job == JobRab)
-            ok = runStep({"", "Команда РАБ выполнена", "Ошибка команды РАБ", "Ошибка команды РАБ"},
+            ok = runStep({"", "Команда РАБ выполнена", "Ошибка команды РАБ", tr("The RAB command failed")},
                          SetRabLamp(address, state));
         else
-            ok = runStep({"", "Команда ОБМ выполнена", "Ошибка команды ОБМ", "Ошибка команды ОБМ"},
+            ok = runStep({"", "Команда ОБМ выполнена", "Ошибка команды ОБМ", tr("The OBM command failed")},
                          SetObmLamp(address, state));
         break;
     }
@@ -395,7 +395,7 @@ bool BdmThread::ReadUnitData(uint8_t address)
     if (!ReadMemoryWord(address, 0x001A)) {
         Log(QStringLiteral("Ошибка считывания типа МК"), Qt::red);
         emit logTrans(QStringLiteral("FALSE"), 1);
-        Reason(QStringLiteral("Ошибка считывания типа МК"));
+        Reason(tr("The microcontroller's type could not be read"));
         return false;
     }
     Log(QStringLiteral("Считали тип МК"), Qt::green);

@@ -378,7 +378,7 @@ bool CanThread::CheckSupply(bool powerCycle)
     if (!ReadSupplyVoltages(readings))
         return fail(unread);
     if (!Delivers(readings, 0) && !Delivers(readings, 1) && !Delivers(readings, 2)) {
-        Reason(QStringLiteral("Отсутствует питание на блоке!!!"));
+        Reason(tr("The unit has no supply!!!"));
         return false;
     }
     if (!powerCycle)
@@ -416,7 +416,7 @@ bool CanThread::CheckSupply(bool powerCycle)
         deliveredReadings[static_cast<size_t>(2 * channel + 1)] = confirmed[2 * channel + 1];
     }
     if (live == 0) {
-        Reason(QStringLiteral("Отсутствует питание на блоке!!!"));
+        Reason(tr("The unit has no supply!!!"));
         return false;
     }
     emit logTrans(QStringLiteral("Сброс питания..."), 0);
@@ -515,7 +515,7 @@ bool CanThread::RunJob()
 {
     const uint8_t address = ModuleAddress();
     if (!ConnectGateway(address))
-        return Fail(QStringLiteral("Ошибка соединения с Stm32(Gateway)"), QStringLiteral("Нет связи с ORV"));
+        return Fail(QStringLiteral("Ошибка соединения с Stm32(Gateway)"), tr("No connection with the stand"));
     Log(QStringLiteral("Соединение с Stm32(Gateway) установлено"), Qt::black);
     if (!OpenCanController(address)) {
         Log(QStringLiteral("Ошибка настройки CAN-контроллера"), Qt::red);
@@ -555,20 +555,20 @@ bool CanThread::IdentifyUnit()
     emit logTrans(QStringLiteral("Чтение NodeID Блока..."), 0);
     uint8_t node = 0;
     if (!ReadNodeId(address, Field(FieldSerial).toUInt(), node))
-        return Fail(QStringLiteral("Ошибка чтения NodeID"), QStringLiteral("Ошибка чтения NodeID"));
+        return Fail(QStringLiteral("Ошибка чтения NodeID"), tr("The unit's NodeID could not be read"));
     Log(QStringLiteral("Считали NodeID Блока"), Qt::black);
     emit logTrans(QStringLiteral("OK"), 1);
     emit sendPercent(40);
     emit logTrans(QStringLiteral("Перезапуск Блока..."), 0);
     if (!RestartUnit(address))
-        return Fail(QStringLiteral("Ошибка перезапуска Блока"), QStringLiteral("Ошибка перезапуска Блока"));
+        return Fail(QStringLiteral("Ошибка перезапуска Блока"), RestartFailedReason());
     Log(QStringLiteral("Блок перезапушен"), Qt::black);
     emit logTrans(QStringLiteral("OK"), 1);
     emit logTrans(QStringLiteral("Чтение типа Блока..."), 0);
     if (node <= 126) {
         emit sendPercent(70);
         if (!ReadUnitType(address, node))
-            return Fail(QStringLiteral("Ошибка считывания типа Блока"), QStringLiteral("Ошибка считывания типа Блока"));
+            return Fail(QStringLiteral("Ошибка считывания типа Блока"), tr("The unit's type could not be read"));
         Log(QStringLiteral("Тип Блока считан "), Qt::black);
         emit logTrans(QStringLiteral("OK"), 1);
     }
@@ -596,26 +596,26 @@ bool CanThread::ProgramUnit()
     uint8_t node = static_cast<uint8_t>(Field(FieldNodeId).toUInt());
     // Only the unit with this serial number is programmed.
     if (!ReadNodeId(address, Field(FieldSerial).toUInt(), node))
-        return Fail(QStringLiteral("БЛОК не найден"), QStringLiteral("Блок не найден"));
+        return Fail(QStringLiteral("БЛОК не найден"), tr("The unit was not found"));
     Log(QStringLiteral("Нашли БЛОК"), Qt::black);
     emit logTrans(QStringLiteral("OK"), 1);
 
     emit sendPercent(20);
     emit logTrans(QStringLiteral("Загрузка RAM-программы..."), 0);
     if (!UploadRamProgram(address))
-        return Fail(QStringLiteral("Ошибка загрузки транзитной программы"), QStringLiteral("Ошибка загрузки программы"));
+        return Fail(QStringLiteral("Ошибка загрузки транзитной программы"), tr("The program could not be loaded"));
     Log(QStringLiteral("Загрузили транзитную программу"), Qt::black);
 
     emit sendPercent(40);
     emit logTrans(QStringLiteral("Переход в RAM..."), 0);
     if (!JumpToRam(address, kRamEntry))
-        return Fail(QStringLiteral("Ошибка передачи управления в RAM"), QStringLiteral("Ошибка загрузки транзитной программы"));
+        return Fail(QStringLiteral("Ошибка передачи управления в RAM"), tr("The transit program could not be loaded"));
     Log(QStringLiteral("Передали управление в RAM"), Qt::black);
 
     emit sendPercent(60);
     emit logTrans(QStringLiteral("Установка флага записи программы..."), 0);
     if (!SetProgramFlag(address, 0xFF))
-        return Fail(QStringLiteral("Ошибка установки флага"), QStringLiteral("Ошибка загрузки транзитной программы"));
+        return Fail(QStringLiteral("Ошибка установки флага"), tr("The transit program could not be loaded"));
     Log(QStringLiteral("Флаг установлен"), Qt::black);
     emit logTrans(QStringLiteral("OK"), 1);
 
@@ -628,26 +628,26 @@ bool CanThread::ProgramUnit()
     if (erased || FrameWent())
         Changed(erased ? UnitChange::FlashErased : UnitChange::FlashEraseBegun);
     if (!erased)
-        return Fail(QStringLiteral("Ошибка стирания FLASH"), QStringLiteral("Ошибка стирания FLASH"));
+        return Fail(QStringLiteral("Ошибка стирания FLASH"), tr("The unit's FLASH could not be erased"));
     Log(QStringLiteral("FLASH стерто"), Qt::black);
     emit logTrans(QStringLiteral("OK"), 1);
 
     emit sendPercent(0);
     emit logTrans(QStringLiteral("Запись FLASH..."), 0);
     if (!WriteFlashPages(address))
-        return Fail(QStringLiteral("Ошибка записи FLASH"), QStringLiteral("Ошибка записи программы"));
+        return Fail(QStringLiteral("Ошибка записи FLASH"), tr("The program could not be written"));
     Changed(UnitChange::MainProgramWithoutFlag);
     Log(QStringLiteral("FLASH записано и проверено"), Qt::black);
 
     if (!SetProgramFlag(address, static_cast<uint8_t>(Field(FieldNodeId).toUInt() & 0xFF)))
-        return Fail(QStringLiteral("Ошибка установки флага"), QStringLiteral("Ошибка установки флага записи программы"));
+        return Fail(QStringLiteral("Ошибка установки флага"), tr("The flag of the written program could not be set"));
     Changed(UnitChange::MainProgramNotRestarted);
     Log(QStringLiteral("Флаг установлен"), Qt::black);
     emit logTrans(QStringLiteral("OK"), 1);
 
     emit logTrans(QStringLiteral("Перезапуск..."), 0);
     if (!RestartUnit(address))
-        return Fail(QStringLiteral("Ошибка перезапуска Блока"), QStringLiteral("Ошибка перезапуска Блока"));
+        return Fail(QStringLiteral("Ошибка перезапуска Блока"), RestartFailedReason());
     Log(QStringLiteral("Блок перезапущен"), Qt::black);
     emit logTrans(QStringLiteral("OK"), 1);
     return true;

@@ -1,5 +1,6 @@
 #include "loaders/firmware.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -14,22 +15,28 @@ namespace firmware {
 
 namespace {
 
+// The reader's refusals are the job's reason: in the technician's language, through the catalogue.
+QString Tr(const char* text)
+{
+    return QCoreApplication::translate("FirmwareFile", text);
+}
+
 // Why a file of this type and size is not read; empty when it may be.
 QString SizeRefusal(Format format, qint64 size)
 {
     switch (format) {
     case Format::MemoryImage:
         if (size > kLargestMemoryImage)
-            return QStringLiteral("Образ памяти больше памяти Блока: %1 байт").arg(size);
+            return Tr("The memory image is larger than the unit's memory: %1 bytes").arg(size);
         break;
     case Format::BankImage:
         if (size > kLargestBankImage)
-            return QStringLiteral("Образ банков больше 16 банков по 16 КБ: %1 байт").arg(size);
+            return Tr("The bank image is larger than 16 banks of 16 KB: %1 bytes").arg(size);
         break;
     case Format::SRecords:
     case Format::None:
         if (size > kLargestSRecordFile)
-            return QStringLiteral("Файл прошивки больше %1 МБ: %2 байт").arg(kLargestSRecordFile / (1024 * 1024)).arg(size);
+            return Tr("The firmware file is larger than %1 MB: %2 bytes").arg(kLargestSRecordFile / (1024 * 1024)).arg(size);
         break;
     }
     return QString();
@@ -171,26 +178,32 @@ SRecordLine SRecordLine::Parse(const QString& line)
     record.text = line.trimmed();
     if (record.text.size() < 2 || record.text[0] != QLatin1Char('S'))
         return record;
+    // The digits of the address field: a count record's count is 16 bits (S5) or 24 (S6).
+    int addressDigits = 6;
     switch (record.text[1].unicode()) {
     case '2': record.kind = Kind::Data; break;
     case '9': record.kind = Kind::End; return record;
     case '7':
     case '8': record.kind = Kind::OtherEnd; return record;
+    case '1':
+    case '3': record.kind = Kind::OtherData; return record;
+    case '5': addressDigits = 4; [[fallthrough]];
+    case '6': record.kind = Kind::RecordCount; break;
     default: return record;
     }
     record.count = HexField(record.text, 2, 2);
-    record.address = HexField(record.text, 4, 6);
-    record.dataCount = record.count >= 4 ? static_cast<int>(record.count) - 4 : 0;
+    record.address = HexField(record.text, 4, addressDigits);
+    record.dataCount = record.kind == Kind::Data && record.count >= 4 ? static_cast<int>(record.count) - 4 : 0;
 
     const int digits = record.text.size() - 2;
     if (digits % 2 != 0) {
-        record.fault = QStringLiteral("нечётное число шестнадцатеричных цифр");
+        record.fault = Tr("an odd number of hex digits");
         return record;
     }
     uint32_t sum = 0;
     for (int i = 2; i < record.text.size(); ++i) {
         if (HexDigit(record.text[i]) < 0) {
-            record.fault = QStringLiteral("не шестнадцатеричная цифра");
+            record.fault = Tr("a character that is not a hex digit");
             return record;
         }
         if (i % 2 == 0)
@@ -198,11 +211,14 @@ SRecordLine SRecordLine::Parse(const QString& line)
     }
     const int bytes = digits / 2;
     if (bytes > 0 && record.count != static_cast<uint32_t>(bytes - 1))
-        record.fault = QStringLiteral("счётчик байт %1 не совпадает с длиной записи").arg(record.count);
+        record.fault = Tr("the byte count %1 does not match the record's length").arg(record.count);
     else if (bytes > 0 && (sum & 0xFF) != 0xFF)
-        record.fault = QStringLiteral("неверная контрольная сумма");
-    else if (bytes < 5)
-        record.fault = QStringLiteral("запись S2 короче адреса");
+        record.fault = Tr("a wrong checksum");
+    else if (record.kind == Kind::Data && bytes < 5)
+        record.fault = Tr("an S2 record shorter than its address");
+    else if (record.kind == Kind::RecordCount && bytes != 1 + addressDigits / 2 + 1)
+        // A count record carries its count and nothing else: one of another length is not one.
+        record.fault = Tr("an S%1 record of the wrong length").arg(record.text[1]);
     return record;
 }
 
@@ -227,7 +243,7 @@ bool Reader::Load()
     loadError.clear();
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
-        loadError = QStringLiteral("Файл прошивки не открывается: %1").arg(filePath);
+        loadError = Tr("The firmware file cannot be opened: %1").arg(filePath);
         return false;
     }
     // The size decides before anything is read: a file far too large is refused at once, whatever
@@ -247,7 +263,7 @@ bool Reader::Load()
     bytesRead += got;
     if (got < size) {
         content.clear();
-        loadError = QStringLiteral("Файл прошивки прочитан не полностью: %1 байт из %2").arg(got).arg(size);
+        loadError = Tr("The firmware file was read in part: %1 bytes of %2").arg(got).arg(size);
         return false;
     }
     loaded = true;
@@ -372,12 +388,12 @@ QString Reader::Check(const PageMapper& maps)
     pages.clear();
     const Format format = FileFormat();
     if (format == Format::None)
-        return QStringLiteral("Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): %1")
+        return Tr("The firmware file's type is not supported (.tsk, .bnk or .glo expected): %1")
             .arg(QFileInfo(filePath).fileName());
     if (!Load())
         return loadError;
     if (content.isEmpty())
-        return QStringLiteral("Файл прошивки пуст");
+        return Tr("The firmware file is empty");
     if (format == Format::SRecords)
         return CheckSRecords(maps);
     return QString();
@@ -391,10 +407,12 @@ QString Reader::CheckSRecords(const PageMapper& maps)
     int lineNumber = 0;
     bool ended = false;      // S9: the page reading stops here
     bool terminated = false; // any end record (S7, S8, S9): the file was not cut short
+    bool counted = false;    // a count record (S5, S6) that matched: so was it not
+    uint32_t dataRecords = 0; // S1, S2 and S3 records so far, as a count record counts them
     bool anyData = false;
     GivenBytes given;
     auto lineError = [&lineNumber](const QString& why) {
-        return QStringLiteral("Строка %1 файла прошивки: %2").arg(lineNumber).arg(why);
+        return Tr("Line %1 of the firmware file: %2").arg(lineNumber).arg(why);
     };
     while (!in.atEnd()) {
         ++lineNumber;
@@ -408,21 +426,35 @@ QString Reader::CheckSRecords(const PageMapper& maps)
             continue;
         if (!record.fault.isEmpty())
             return lineError(record.fault);
-        if (ended)
-            return lineError(QStringLiteral("данные после записи конца файла"));
+        if (record.kind == SRecordLine::Kind::RecordCount) {
+            // A count that disagrees says records were lost or added on the way, whatever else ends
+            // the file.
+            if (record.address != dataRecords)
+                return lineError(Tr("the S%1 record counts %2 data records, but the file has %3 before it")
+                                     .arg(record.text[1]).arg(record.address).arg(dataRecords));
+            counted = true;
+            continue;
+        }
+        if (ended && record.kind == SRecordLine::Kind::Data)
+            return lineError(Tr("data after the end record"));
+        ++dataRecords;
+        // Data after a count are counted by none: only a later count or an end record closes them.
+        counted = false;
+        if (record.kind != SRecordLine::Kind::Data)
+            continue;
 
         const uint32_t address = record.address;
         const uint32_t last = address + static_cast<uint32_t>(std::max(record.dataCount, 1)) - 1;
         if (IsVectorArea(address)) {
             // The page reading drops such a record whole: none of it may lie outside the top.
             if ((last & ~0xFFu) != (address & ~0xFFu))
-                return lineError(QStringLiteral("запись с адреса 0x%1 выходит за верх памяти Блока").arg(Hex(address, 6)));
+                return lineError(Tr("the record from address 0x%1 runs past the top of the unit's memory").arg(Hex(address, 6)));
             continue;
         }
         // Every page the record reaches is written (a record without data still opens its page).
         for (uint32_t page = address & ~0x7Fu; page <= (last & ~0x7Fu); page += kPageSize) {
             if (!NeverLoaded(page) && !maps(page))
-                return lineError(QStringLiteral("адрес 0x%1 не попадает ни в одну страницу памяти Блока")
+                return lineError(Tr("address 0x%1 falls in no page of the unit's memory")
                                      .arg(Hex(std::max(page, address), 6)));
         }
         for (int j = 0; j < record.dataCount; ++j) {
@@ -432,13 +464,13 @@ QString Reader::CheckSRecords(const PageMapper& maps)
             anyData = true;
             // A byte given twice would leave FLASH holding one of them, or neither.
             if (!given.Give(at))
-                return lineError(QStringLiteral("адрес 0x%1 уже задан раньше в файле").arg(Hex(at, 6)));
+                return lineError(Tr("address 0x%1 is given earlier in the file").arg(Hex(at, 6)));
         }
     }
     if (!anyData)
-        return QStringLiteral("В файле прошивки нет записей данных S2");
-    if (!terminated)
-        return QStringLiteral("В файле прошивки нет записи конца (S9)");
+        return Tr("The firmware file has no S2 data records");
+    if (!terminated && !counted)
+        return Tr("The firmware file has neither an end record (S7, S8, S9) nor a record count (S5, S6) that matches its data records");
     // The pages are read from the same bytes now, before anything is erased.
     ReadAllPages();
     return QString();

@@ -61,22 +61,26 @@ bool NeverLoaded(uint32_t address);
 // that do not parse read as 0.
 struct SRecordLine {
     enum class Kind {
-        Skipped,  // S0, S1, S3, S5, blank lines, text
-        Data,     // S2
-        End,      // S9: the data end here, the reading stops
-        OtherEnd, // S7, S8: the end records of the other address widths; the reading goes past them,
-                  // but like S9 they show that the file was not cut short
+        Skipped,     // S0, blank lines, text
+        Data,        // S2
+        OtherData,   // S1, S3: data records of the other address widths, which no loader places
+        End,         // S9: the data end here, the reading stops
+        OtherEnd,    // S7, S8: the end records of the other address widths; the reading goes past them,
+                     // but like S9 they show that the file was not cut short
+        RecordCount, // S5, S6: how many data records (S1, S2, S3) came before; one that matches shows,
+                     // as an end record does, that the file was not cut short
     };
     Kind kind = Kind::Skipped;
     QString text;
     uint32_t count = 0;   // the byte count field: address, data and checksum bytes
-    uint32_t address = 0; // 24 bits
+    uint32_t address = 0; // 24 bits; a count record's count
     int dataCount = 0;    // count - 4, never below 0
-    // Why an S2 line cannot be an S2 record (odd length, a character that is not a hex digit, a
-    // byte count that disagrees with the line, a wrong checksum); empty when it can.
+    // Why an S2, S5 or S6 line cannot be such a record (odd length, a character that is not a hex
+    // digit, a byte count that disagrees with the line, a wrong checksum, too short); empty when it can.
     QString fault;
 
     bool IsEndRecord() const { return kind == Kind::End || kind == Kind::OtherEnd; }
+    bool IsDataRecord() const { return kind == Kind::Data || kind == Kind::OtherData; }
     uint8_t DataByte(int j) const;
     static SRecordLine Parse(const QString& line);
 };
@@ -125,7 +129,8 @@ public:
     void SetPageCount(uint32_t count) { pageCount = count; }
 
     // Checks the whole file before anything is erased: the type, the size of an image, and for
-    // S-records every line, the pages they make and an end record. Empty when the file may be
+    // S-records every line, the pages they make and an end record (S7, S8, S9) or a record count
+    // (S5, S6) that matches the data records; every count record must match. Empty when the file may be
     // written, else why not (naming the line). An S-record file that passes leaves its pages in
     // Pages().
     QString Check(const PageMapper& maps);

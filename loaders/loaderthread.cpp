@@ -410,12 +410,14 @@ LoaderThread::Shape LoaderThread::ShapeOf(const uint8_t* request, const uint8_t*
     if (answer[standframe::kEchoIndex] != code)
         return Shape::OtherCommand;
     const orvanswer::Carried carried = DataOf(request, answer, received);
-    // A letter answer by its whole shape, as the module classes recognise one. No command's stated data
-    // is its one byte, a raw page or name among them. Any other unclosed answer of a command whose data
-    // comes closed is cut or over-counted, whatever its bytes.
-    if (orvanswer::IsLetterAnswer(answer, static_cast<uint16_t>(received), request))
+    // A letter answer by its whole shape, as the module classes recognise one, save that a name comes
+    // first: the program name may come unclosed to a loader, and then [N, letter] is a one-letter name.
+    // Any other unclosed answer of a command whose data comes closed is cut or over-counted, whatever
+    // its bytes.
+    if (orvanswer::IsLetterAnswer(answer, static_cast<uint16_t>(received), request, orvanswer::Reader::Loaders))
         return Shape::Refusal;
-    if (!carried.closed && !carried.raw && !MayComeUnclosed(code))
+    if (!carried.closed && !carried.raw
+        && !orvanswer::MayComeUnclosed(orvanswer::StatementFor(request[0], code), orvanswer::Reader::Loaders))
         return Shape::NotWhole;
     if (carried.closed && carried.dataLength == 1 && CarriesUnitStatus(request[0], code))
         return Shape::UnitStatus;
@@ -465,7 +467,8 @@ ORV_Exception LoaderThread::StandErrorOf(int status, const uint8_t* request, con
         keep(request + standframe::kHeaderLength, standframe::PayloadLength(request));
     ORV_Exception error = answered
         ? ORV_Exception::IncompleteAnswer(request[0], bytes.data(), static_cast<int>(received - standframe::kHeaderLength),
-                                          orvanswer::IsLetterAnswer(answer, static_cast<uint16_t>(received), request))
+                                          orvanswer::IsLetterAnswer(answer, static_cast<uint16_t>(received), request,
+                                                                    orvanswer::Reader::Loaders))
         : ORV_Exception(status, request[0], bytes.data());
     error.KeepData();
     // The stand error names the modules the program's own commands reach; the BDM loader only the

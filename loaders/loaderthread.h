@@ -146,6 +146,9 @@ protected:
     void StartPages();
     void PageWritten();
 
+    // The reason of a job whose unit could not be restarted, as both loaders give it.
+    static QString RestartFailedReason() { return tr("The unit could not be restarted"); }
+
     // One command to the module at address: the frame (address, mode 2, payload length, payload)
     // and its answer, with the exchange's closing line.
     bool Command(uint8_t address, const uint8_t* payload, int length);
@@ -161,18 +164,14 @@ protected:
     // carried out, and nothing of it is taken): the loader's confirmation lines and what the answer
     // carries into the data area. False on a failed command.
     virtual bool TakeAnswer(const uint8_t* answer, uint32_t length, bool letterAnswer) = 0;
-    // Whether the answer to code may come without its closing 0x0D though its statement gives it closed:
-    // the program name, which the loaders only check for its presence. Its data is then every byte after
-    // the echo and still what the command's statement gives (never the one byte of a letter answer). A
-    // raw answer (the BDM loader's page read) is whole without one by its statement.
-    virtual bool MayComeUnclosed(uint8_t code) const { return code == 'N'; }
     // Whether the answer to code may carry one byte of the unit's own status before its closing 0x0D in
     // place of the stated data (a page the unit's boot loader refused): the unit's refusal, not a
     // broken answer. The statement gives the echo alone; the status is what the loader reads beyond it.
     virtual bool CarriesUnitStatus(uint8_t /*address*/, uint8_t /*code*/) const { return false; }
 
     // How an answer whose header was checked stands against its request: whole (its echo, closed by
-    // 0x0D unless its answer is raw or may come unclosed, and exactly the data its command's statement
+    // 0x0D unless its answer is raw or may come unclosed to a loader (orvanswer::MayComeUnclosed: the
+    // program name, which the loaders only check for its presence), and exactly the data its command's statement
     // gives, DataOf), a letter answer (by its whole shape, orvanswer::IsLetterAnswer: the
     // module did not carry the command out, and says why in its letter), the unit's own status in place
     // of the data (CarriesUnitStatus), another command's answer (its echo is another code: the command

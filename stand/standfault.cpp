@@ -25,28 +25,60 @@ QString WhatFailed(const ORV_Exception& error)
 
 namespace {
 
+// A sentence that names a module (%1, then its address %2): as written, with the word "module" before
+// the name, and without it, for a name that holds the word itself (the Russian "Модуль ARM Cortex (M1)"),
+// so that no sentence says the word twice.
+struct ModuleSentence {
+    const char* withWord;
+    const char* nameAlone;
+};
+
+// The sentence with the module's name and address filled in: the one place that chooses between the two.
+QString NamingModule(const ModuleSentence& sentence, const ORV_Exception& error)
+{
+    const QString word = QCoreApplication::translate("StandFault", "module");
+    const bool nameSaysIt = error.moduleName.contains(word, Qt::CaseInsensitive);
+    return QCoreApplication::translate("StandFault", nameSaysIt ? sentence.nameAlone : sentence.withWord)
+        .arg(error.moduleName)
+        .arg(error.address);
+}
+
 // The sentence of who failed in a step after the tests, or of the unit's exchange in any step; null for
 // a stand module that failed before or in a test (StandFailedSentence).
-const char* WhoFailedText(standfault::RunStep step, bool module)
+const ModuleSentence* WhoFailedText(standfault::RunStep step, bool module)
 {
     using standfault::RunStep;
+    static const ModuleSentence kModuleSwitchOff = {
+        QT_TRANSLATE_NOOP("StandFault", "The stand failed in the switch-off at the run's end, not the unit: its module "
+                                        "%1 (address %2) %3."),
+        QT_TRANSLATE_NOOP("StandFault", "The stand failed in the switch-off at the run's end, not the unit: %1 (address "
+                                        "%2) %3.")};
+    static const ModuleSentence kUnitSwitchOff = {
+        QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through the module %1 (address %2) failed in the "
+                                        "switch-off at the run's end."),
+        QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through %1 (address %2) failed in the switch-off at "
+                                        "the run's end.")};
+    static const ModuleSentence kModuleCleanUp = {
+        QT_TRANSLATE_NOOP("StandFault", "The stand failed in the switch-off after the error, not the unit: its module "
+                                        "%1 (address %2) %3."),
+        QT_TRANSLATE_NOOP("StandFault", "The stand failed in the switch-off after the error, not the unit: %1 (address "
+                                        "%2) %3.")};
+    static const ModuleSentence kUnitCleanUp = {
+        QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through the module %1 (address %2) failed in the "
+                                        "switch-off after the error."),
+        QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through %1 (address %2) failed in the switch-off "
+                                        "after the error.")};
+    static const ModuleSentence kUnit = {
+        QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through the module %1 (address %2) failed."),
+        QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through %1 (address %2) failed.")};
     switch (step) {
-    case RunStep::SwitchOff:
-        return module ? QT_TRANSLATE_NOOP("StandFault", "The stand failed in the switch-off at the run's end, not the "
-                                                        "unit: its module %1 (address %2) %3.")
-                      : QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through the module %1 (address %2) "
-                                                        "failed in the switch-off at the run's end.");
-    case RunStep::CleanUp:
-        return module ? QT_TRANSLATE_NOOP("StandFault", "The stand failed in the switch-off after the error, not the "
-                                                        "unit: its module %1 (address %2) %3.")
-                      : QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through the module %1 (address %2) "
-                                                        "failed in the switch-off after the error.");
+    case RunStep::SwitchOff: return module ? &kModuleSwitchOff : &kUnitSwitchOff;
+    case RunStep::CleanUp: return module ? &kModuleCleanUp : &kUnitCleanUp;
     case RunStep::BeforeTests:
     case RunStep::Test:
         break;
     }
-    return module ? nullptr
-                  : QT_TRANSLATE_NOOP("StandFault", "The exchange with the unit through the module %1 (address %2) failed.");
+    return module ? nullptr : &kUnit;
 }
 
 // An answer that came whole as a module's letter answer: exactly [command, letter] as the frame counts
@@ -144,30 +176,35 @@ bool IsGatewayLetterAnswer(const ORV_Exception& error)
 
 QString RefusalSentence(const ORV_Exception& error)
 {
-    auto tr = [](const char* text) { return QCoreApplication::translate("StandFault", text); };
     const uint8_t number = error.data != nullptr ? error.data[1] : 0;
     const char* const words = error.data != nullptr ? bdmrefusals::Words(error.data[0], number) : nullptr;
-    if (words == nullptr)
-        return tr("The module %1 (address %2) refused the command with error number %3, which has no known meaning.")
-            .arg(error.moduleName)
-            .arg(error.address)
-            .arg(number);
+    if (words == nullptr) {
+        static const ModuleSentence kUnknownNumber = {
+            QT_TRANSLATE_NOOP("StandFault", "The module %1 (address %2) refused the command with error number %3, "
+                                            "which has no known meaning."),
+            QT_TRANSLATE_NOOP("StandFault", "%1 (address %2) refused the command with error number %3, which has no "
+                                            "known meaning.")};
+        return NamingModule(kUnknownNumber, error).arg(number);
+    }
     // The words are the exchange log's, in its catalogue.
     const QString said = QCoreApplication::translate(bdmrefusals::kContext, words);
-    const char* const text = IsStandModuleError(error)
-                                 ? QT_TRANSLATE_NOOP("StandFault", "The module %1 (address %2) refused the command "
-                                                                   "with error number %3: %4.")
-                                 : QT_TRANSLATE_NOOP("StandFault", "The unit's FLASH failed: the module %1 (address %2) "
-                                                                   "refused the command with error number %3: %4.");
-    return tr(text).arg(error.moduleName).arg(error.address).arg(number).arg(said);
+    static const ModuleSentence kStands = {
+        QT_TRANSLATE_NOOP("StandFault", "The module %1 (address %2) refused the command with error number %3: %4."),
+        QT_TRANSLATE_NOOP("StandFault", "%1 (address %2) refused the command with error number %3: %4.")};
+    static const ModuleSentence kUnits = {
+        QT_TRANSLATE_NOOP("StandFault", "The unit's FLASH failed: the module %1 (address %2) refused the command with "
+                                        "error number %3: %4."),
+        QT_TRANSLATE_NOOP("StandFault", "The unit's FLASH failed: %1 (address %2) refused the command with error "
+                                        "number %3: %4.")};
+    return NamingModule(IsStandModuleError(error) ? kStands : kUnits, error).arg(number).arg(said);
 }
 
 QString StandFailedSentence(const ORV_Exception& error)
 {
-    return QCoreApplication::translate("StandFault", "The stand failed, not the unit: its module %1 (address %2) %3.")
-        .arg(error.moduleName)
-        .arg(error.address)
-        .arg(WhatFailed(error));
+    static const ModuleSentence kStandFailed = {
+        QT_TRANSLATE_NOOP("StandFault", "The stand failed, not the unit: its module %1 (address %2) %3."),
+        QT_TRANSLATE_NOOP("StandFault", "The stand failed, not the unit: %1 (address %2) %3.")};
+    return NamingModule(kStandFailed, error).arg(WhatFailed(error));
 }
 
 QString ErrorLine(const ORV_Exception& error)
@@ -176,9 +213,7 @@ QString ErrorLine(const ORV_Exception& error)
         return RefusalSentence(error) + QLatin1Char(' ') + error.Description();
     const QString who = IsStandModuleError(error)
                             ? StandFailedSentence(error)
-                            : QCoreApplication::translate("StandFault", WhoFailedText(RunStep::Test, false))
-                                  .arg(error.moduleName)
-                                  .arg(error.address);
+                            : NamingModule(*WhoFailedText(RunStep::Test, false), error);
     return who + QLatin1Char(' ') + error.Description();
 }
 
@@ -189,8 +224,8 @@ QString RunStandErrorLine(const ORV_Exception& error, RunStep step, const QStrin
     // exchange through the gateway, which said what the unit on its bus did (no answer, an aborted
     // transfer).
     const bool module = IsStandModuleError(error);
-    const char* const text = WhoFailedText(step, module);
-    QString who = text == nullptr ? StandFailedSentence(error) : tr(text).arg(error.moduleName).arg(error.address);
+    const ModuleSentence* const text = WhoFailedText(step, module);
+    QString who = text == nullptr ? StandFailedSentence(error) : NamingModule(*text, error);
     if (module && text != nullptr)
         who = who.arg(WhatFailed(error));
     // What it leaves: the judgement, or after the tests the unit's supply as the record holds it.

@@ -161,6 +161,7 @@ QString ScenarioTypeError(const QJsonObject& scenario)
         error = CheckKeys(it.value().toObject(),
                           {{"name", QJsonValue::String},
                            {"version", QJsonValue::Array},
+                           {"versionLength", QJsonValue::Double},
                            {"adc", QJsonValue::Array},
                            {"channels", QJsonValue::Array},
                            {"pwm", QJsonValue::Array},

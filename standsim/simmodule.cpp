@@ -11,13 +11,12 @@ SimModule::SimModule(SimStand& stand, uint8_t address)
 
 SimModule::~SimModule() = default;
 
-void SimModule::SetIdentity(const QByteArray& newName, uint8_t major, uint8_t minor)
+void SimModule::SetIdentity(const QByteArray& newName, const SimAnswer& newVersion)
 {
     // The name goes out as the scenario gives it, of any length and with any byte (a zero among them):
     // real modules answer names of other lengths than the seven bytes the program reads.
     name = newName;
-    versionMajor = major;
-    versionMinor = minor;
+    version = newVersion;
 }
 
 bool SimModule::Answer(uint8_t code, const uint8_t* params, uint16_t count, SimAnswer& answer)
@@ -28,7 +27,7 @@ bool SimModule::Answer(uint8_t code, const uint8_t* params, uint16_t count, SimA
         return true;
     }
     if (code == 'V') {
-        answer = {versionMajor, versionMinor};
+        answer = version;
         return true;
     }
     const bool taken = Command(code, params, count, answer);

@@ -19,7 +19,9 @@ public:
     virtual ~SimModule();
 
     uint8_t Address() const { return address; }
-    void SetIdentity(const QByteArray& name, uint8_t major, uint8_t minor);
+    // The module's program name and the data of its version answer (major and minor first; a real
+    // module may send more bytes after them, or a broken one fewer).
+    void SetIdentity(const QByteArray& name, const SimAnswer& version);
 
     // Answers one command: code and its parameters in, answer data out. Returns false for a code
     // this module does not know (the stand then answers '?'). 'N' and 'V' are answered here.
@@ -57,6 +59,5 @@ private:
     Reply reply = Reply::Normal;
     uint8_t address;
     QByteArray name;
-    uint8_t versionMajor = 1;
-    uint8_t versionMinor = 0;
+    SimAnswer version{1, 0};
 };

@@ -15,7 +15,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -34,6 +36,8 @@ constexpr uint32_t kMaxFrame = 255;
 constexpr int kFaultScriptedAnswer = 100;
 // The fastest line a scenario may imitate, in bits per second (0: no line time at all).
 constexpr int kMaxLineSpeed = 10000000;
+// The longest version answer a scenario may ask for: longer than any module's, short of any frame's limit.
+constexpr uint8_t kMaxVersionLength = 8;
 
 void SleepScaledUs(int64_t us)
 {
@@ -474,9 +478,16 @@ void SimStand::Build(const QJsonObject& description, SimSelfTestBench& bench,
     for (auto& [address, module] : builtModules) {
         module->Reset();
         const QJsonObject identity = identities.value(QString::number(address)).toObject();
-        const std::vector<uint8_t> version = ScenarioIntegers<uint8_t>(identity, "version", 0, 255);
-        module->SetIdentity(identity.value(QStringLiteral("name")).toString(QStringLiteral("MODULE ")).toLatin1(),
-                            version.size() > 0 ? version[0] : 1, version.size() > 1 ? version[1] : 0);
+        // The version answer carries major and minor (1.0 where the scenario gives none), then what else
+        // the scenario lists; "versionLength" cuts or pads it with zeros to that many data bytes, so a
+        // module can answer a longer version, or one too short.
+        std::vector<uint8_t> version = ScenarioIntegers<uint8_t>(identity, "version", 0, 255);
+        const uint8_t kDefaultVersion[] = {1, 0};
+        for (size_t i = version.size(); i < std::size(kDefaultVersion); ++i)
+            version.push_back(kDefaultVersion[i]);
+        version.resize(ScenarioInteger<uint8_t>(identity, "versionLength", 0, kMaxVersionLength,
+                                                static_cast<uint8_t>(std::min<size_t>(version.size(), kMaxVersionLength))), 0);
+        module->SetIdentity(identity.value(QStringLiteral("name")).toString(QStringLiteral("MODULE ")).toLatin1(), version);
     }
 
     builtUnits.clear();

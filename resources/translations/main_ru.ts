@@ -530,6 +530,46 @@
         <translation>Обмен с блоком через модуль %1 (адрес %2) не удался.</translation>
     </message>
     <message>
+        <source>module</source>
+        <translation>модуль</translation>
+    </message>
+    <message>
+        <source>%1 (address %2) refused the command with error number %3, which has no known meaning.</source>
+        <translation>%1 (адрес %2) отказался выполнить команду с ошибкой номер %3, значение которой неизвестно.</translation>
+    </message>
+    <message>
+        <source>%1 (address %2) refused the command with error number %3: %4.</source>
+        <translation>%1 (адрес %2) отказался выполнить команду с ошибкой номер %3: %4.</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s FLASH failed: %1 (address %2) refused the command with error number %3: %4.</source>
+        <translation>Отказала FLASH блока: %1 (адрес %2) отказался выполнить команду с ошибкой номер %3: %4.</translation>
+    </message>
+    <message>
+        <source>The stand failed, not the unit: %1 (address %2) %3.</source>
+        <translation>Отказал стенд, а не блок: %1 (адрес %2) %3.</translation>
+    </message>
+    <message>
+        <source>The stand failed in the switch-off at the run&apos;s end, not the unit: %1 (address %2) %3.</source>
+        <translation>Отказал стенд, а не блок, при выключении в конце проверки: %1 (адрес %2) %3.</translation>
+    </message>
+    <message>
+        <source>The stand failed in the switch-off after the error, not the unit: %1 (address %2) %3.</source>
+        <translation>Отказал стенд, а не блок, при выключении после ошибки: %1 (адрес %2) %3.</translation>
+    </message>
+    <message>
+        <source>The exchange with the unit through %1 (address %2) failed in the switch-off at the run&apos;s end.</source>
+        <translation>Обмен с блоком через %1 (адрес %2) не удался при выключении в конце проверки.</translation>
+    </message>
+    <message>
+        <source>The exchange with the unit through %1 (address %2) failed in the switch-off after the error.</source>
+        <translation>Обмен с блоком через %1 (адрес %2) не удался при выключении после ошибки.</translation>
+    </message>
+    <message>
+        <source>The exchange with the unit through %1 (address %2) failed.</source>
+        <translation>Обмен с блоком через %1 (адрес %2) не удался.</translation>
+    </message>
+    <message>
         <source>The unit was not judged.</source>
         <translation>Блок не оценён.</translation>
     </message>
@@ -613,6 +653,10 @@
 </context>
 <context>
     <name>LoaderThread</name>
+    <message>
+        <source>The unit could not be restarted</source>
+        <translation>Ошибка перезапуска Блока</translation>
+    </message>
     <message>
         <source>The unit&apos;s FLASH was erased and the main program written in part (pages written: %1): it is not whole.</source>
         <translation>FLASH блока стерта, основная программа записана не вся (записано страниц: %1).</translation>
@@ -5083,6 +5127,187 @@
     <message>
         <source>CAN2 interface test.</source>
         <translation>Проверка интерфейса CAN2.</translation>
+    </message>
+</context>
+<context>
+    <name>CanThread</name>
+    <message>
+        <source>No connection with the stand</source>
+        <translation>Нет связи с ORV</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s NodeID could not be read</source>
+        <translation>Ошибка чтения NodeID</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s type could not be read</source>
+        <translation>Ошибка считывания типа Блока</translation>
+    </message>
+    <message>
+        <source>The unit was not found</source>
+        <translation>Блок не найден</translation>
+    </message>
+    <message>
+        <source>The program could not be loaded</source>
+        <translation>Ошибка загрузки программы</translation>
+    </message>
+    <message>
+        <source>The transit program could not be loaded</source>
+        <translation>Ошибка загрузки транзитной программы</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s FLASH could not be erased</source>
+        <translation>Ошибка стирания FLASH</translation>
+    </message>
+    <message>
+        <source>The program could not be written</source>
+        <translation>Ошибка записи программы</translation>
+    </message>
+    <message>
+        <source>The flag of the written program could not be set</source>
+        <translation>Ошибка установки флага записи программы</translation>
+    </message>
+    <message>
+        <source>The unit has no supply!!!</source>
+        <translation>Отсутствует питание на блоке!!!</translation>
+    </message>
+</context>
+<context>
+    <name>BdmThread</name>
+    <message>
+        <source>The unit&apos;s BootROM could not be updated</source>
+        <translation>Ошибка обновления BootROM</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s parameters could not be read</source>
+        <translation>Ошибка чтения параметров блока</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s NodeID could not be written</source>
+        <translation>Ошибка записи NodeID блока</translation>
+    </message>
+    <message>
+        <source>The unit could not be programmed</source>
+        <translation>Ошибка прошивки Блока</translation>
+    </message>
+    <message>
+        <source>The RAB command failed</source>
+        <translation>Ошибка команды РАБ</translation>
+    </message>
+    <message>
+        <source>The OBM command failed</source>
+        <translation>Ошибка команды ОБМ</translation>
+    </message>
+    <message>
+        <source>The unit could not be put into BDM mode</source>
+        <translation>Ошибка входа в режим BDM</translation>
+    </message>
+    <message>
+        <source>The microcontroller&apos;s type could not be read</source>
+        <translation>Ошибка считывания типа МК</translation>
+    </message>
+    <message>
+        <source>The unit could not be prepared</source>
+        <translation>Ошибка подготовки Блока</translation>
+    </message>
+    <message>
+        <source>The unit&apos;s FLASH and EEPROM could not be erased</source>
+        <translation>Ошибка стирания FLASH и EEPROM</translation>
+    </message>
+    <message>
+        <source>The programming mode could not be set</source>
+        <translation>Ошибка установки режима программирования</translation>
+    </message>
+    <message>
+        <source>Programming the unit failed</source>
+        <translation>Ошибка программирования</translation>
+    </message>
+</context>
+<context>
+    <name>FirmwareFile</name>
+    <message>
+        <source>The memory image is larger than the unit&apos;s memory: %1 bytes</source>
+        <translation>Образ памяти больше памяти Блока: %1 байт</translation>
+    </message>
+    <message>
+        <source>The bank image is larger than 16 banks of 16 KB: %1 bytes</source>
+        <translation>Образ банков больше 16 банков по 16 КБ: %1 байт</translation>
+    </message>
+    <message>
+        <source>The firmware file is larger than %1 MB: %2 bytes</source>
+        <translation>Файл прошивки больше %1 МБ: %2 байт</translation>
+    </message>
+    <message>
+        <source>an odd number of hex digits</source>
+        <translation>нечётное число шестнадцатеричных цифр</translation>
+    </message>
+    <message>
+        <source>a character that is not a hex digit</source>
+        <translation>не шестнадцатеричная цифра</translation>
+    </message>
+    <message>
+        <source>the byte count %1 does not match the record&apos;s length</source>
+        <translation>счётчик байт %1 не совпадает с длиной записи</translation>
+    </message>
+    <message>
+        <source>a wrong checksum</source>
+        <translation>неверная контрольная сумма</translation>
+    </message>
+    <message>
+        <source>an S2 record shorter than its address</source>
+        <translation>запись S2 короче адреса</translation>
+    </message>
+    <message>
+        <source>an S%1 record of the wrong length</source>
+        <translation>запись S%1 не того размера</translation>
+    </message>
+    <message>
+        <source>The firmware file cannot be opened: %1</source>
+        <translation>Файл прошивки не открывается: %1</translation>
+    </message>
+    <message>
+        <source>The firmware file was read in part: %1 bytes of %2</source>
+        <translation>Файл прошивки прочитан не полностью: %1 байт из %2</translation>
+    </message>
+    <message>
+        <source>The firmware file&apos;s type is not supported (.tsk, .bnk or .glo expected): %1</source>
+        <translation>Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): %1</translation>
+    </message>
+    <message>
+        <source>The firmware file is empty</source>
+        <translation>Файл прошивки пуст</translation>
+    </message>
+    <message>
+        <source>Line %1 of the firmware file: %2</source>
+        <translation>Строка %1 файла прошивки: %2</translation>
+    </message>
+    <message>
+        <source>the S%1 record counts %2 data records, but the file has %3 before it</source>
+        <translation>запись S%1 насчитывает %2 записей данных, а в файле до неё их %3</translation>
+    </message>
+    <message>
+        <source>data after the end record</source>
+        <translation>данные после записи конца файла</translation>
+    </message>
+    <message>
+        <source>the record from address 0x%1 runs past the top of the unit&apos;s memory</source>
+        <translation>запись с адреса 0x%1 выходит за верх памяти Блока</translation>
+    </message>
+    <message>
+        <source>address 0x%1 falls in no page of the unit&apos;s memory</source>
+        <translation>адрес 0x%1 не попадает ни в одну страницу памяти Блока</translation>
+    </message>
+    <message>
+        <source>address 0x%1 is given earlier in the file</source>
+        <translation>адрес 0x%1 уже задан раньше в файле</translation>
+    </message>
+    <message>
+        <source>The firmware file has no S2 data records</source>
+        <translation>В файле прошивки нет записей данных S2</translation>
+    </message>
+    <message>
+        <source>The firmware file has neither an end record (S7, S8, S9) nor a record count (S5, S6) that matches its data records</source>
+        <translation>В файле прошивки нет ни записи конца (S7, S8, S9), ни числа записей (S5, S6), совпадающего с записями данных</translation>
     </message>
 </context>
 </TS>

@@ -14,6 +14,7 @@ int ORV_answer_data::WholeLength(const uint8_t* request, uint16_t requestLength,
     case EchoOnly:
         return 0;
     case Fixed:
+    case AtLeast:
         return size;
     case Counted:
         // Without its count byte the answer is one byte short at least.
@@ -37,6 +38,8 @@ bool ORV_answer_data::IsWhole(const uint8_t* request, uint16_t requestLength, co
         return true;
     if (form == PerRequestEntry && request == nullptr)
         return dataLength >= whole && dataLength % size == 0;
+    if (form == AtLeast)
+        return dataLength >= whole;
     return dataLength == whole;
 }
 
@@ -55,11 +58,13 @@ namespace {
 
 using D = ORV_answer_data;
 using orvanswer::kCanRecordSize;
+using orvanswer::kVersionSize;
 
 // Every module answers its program name (of any length), version and signature the same way; its reset restarts it,
-// and what comes back then is not stated.
+// and what comes back then is not stated. The version is the first two bytes of its answer: a module may
+// send more after them, which the program does not read.
 #define ORV_COMMON_ANSWERS                                                                                 \
-    {'S', D::Unstated()}, {'N', D::AnyBytes()}, {'V', D::Bytes(2)}, {'s', D::Unstated()}
+    {'S', D::Unstated()}, {'N', D::Name()}, {'V', D::FirstBytes(kVersionSize)}, {'s', D::Unstated()}
 
 constexpr ORV_answer_statement kGatewayRows[] = {
     ORV_COMMON_ANSWERS,
@@ -264,10 +269,16 @@ int ProgramNameLength(const uint8_t* data, uint16_t dataLength)
     return static_cast<int>(std::find(data, data + read, uint8_t(0)) - data);
 }
 
-bool IsLetterAnswer(const uint8_t* answer, uint16_t received, const uint8_t* request)
+bool MayComeUnclosed(const ORV_answer_data* statement, Reader reader)
+{
+    return reader == Reader::Loaders && statement != nullptr && statement->name;
+}
+
+bool IsLetterAnswer(const uint8_t* answer, uint16_t received, const uint8_t* request, Reader reader)
 {
     constexpr uint16_t kLetterPayload = 2;
     return answer != nullptr && request != nullptr && received == standframe::kHeaderLength + kLetterPayload
+           && !MayComeUnclosed(StatementFor(request[0], request[standframe::kEchoIndex]), reader)
            && answer[0] == standframe::AddressPc && answer[1] == request[1]
            && standframe::PayloadLength(answer) == kLetterPayload
            && answer[standframe::kEchoIndex] == request[standframe::kEchoIndex]

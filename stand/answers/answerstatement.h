@@ -16,12 +16,16 @@ struct ORV_answer_data
         Counted,         // a count byte n, then n items of size bytes each
         PerRequestEntry, // size bytes for each entry that the request's byte 1 counts
         AnyLength,       // any number of bytes (data a module received for the stand, a program name)
+        AtLeast,         // size bytes that the program reads, and any more that a module sends after them
     };
     Form form;
     uint8_t size;
     // The answer is raw data that comes without a closing byte (the BDM loader's page read): every byte
     // after the echo is data, a last 0x0D among them.
     bool raw = false;
+    // The answer is a module's program name, which a reader that only checks it for its presence (the
+    // loaders) takes without its closing byte too.
+    bool name = false;
 
     static constexpr ORV_answer_data Unstated() { return {NotStated, 0}; }
     static constexpr ORV_answer_data Echo() { return {EchoOnly, 0}; }
@@ -29,6 +33,8 @@ struct ORV_answer_data
     static constexpr ORV_answer_data CountOf(uint8_t itemSize) { return {Counted, itemSize}; }
     static constexpr ORV_answer_data PerEntry(uint8_t n) { return {PerRequestEntry, n}; }
     static constexpr ORV_answer_data AnyBytes() { return {AnyLength, 0}; }
+    static constexpr ORV_answer_data FirstBytes(uint8_t n) { return {AtLeast, n}; }
+    static constexpr ORV_answer_data Name() { return {AnyLength, 0, false, true}; }
     static constexpr ORV_answer_data RawBytes(uint8_t n) { return {Fixed, n, true}; }
 
     // Whether the statement gives the answer's data at all (every form but NotStated).
@@ -37,10 +43,12 @@ struct ORV_answer_data
     // The number of data bytes (after the echo, without the closing 0x0D) that the answer to the
     // request must carry, read from the statement, the request's entry count (request[1]; requestLength
     // bytes) and a Counted answer's own count byte; -1 when any number is whole (NotStated, AnyLength).
-    // Without a request (null), an answer per request entry must carry at least one entry.
+    // Without a request (null), an answer per request entry must carry at least one entry. For AtLeast,
+    // the bytes it must carry at least.
     int WholeLength(const uint8_t* request, uint16_t requestLength, const uint8_t* data, uint16_t dataLength) const;
     // Whether data (dataLength bytes between the echo and the closing 0x0D) is the whole data of the
-    // answer to the request: exactly WholeLength bytes, or whole entries when the request is not known.
+    // answer to the request: exactly WholeLength bytes (at least them for AtLeast), or whole entries when
+    // the request is not known.
     bool IsWhole(const uint8_t* request, uint16_t requestLength, const uint8_t* data, uint16_t dataLength) const;
 };
 
@@ -93,6 +101,8 @@ Carried CarriedData(const ORV_answer_data* statement, const uint8_t* request, ui
 Carried CarriedData(uint8_t address, const uint8_t* request, uint16_t requestLength, const uint8_t* answer,
                     uint16_t answerLength);
 
+// The version the program reads: the first two data bytes of a module's whole version answer (major, minor).
+constexpr uint8_t kVersionSize = 2;
 // Every record of a "CAN messages request" answer (the gateway's and M1's) takes this many bytes.
 constexpr uint8_t kCanRecordSize = 13;
 // The program reads a module's name from bytes 1 to 7 of its program name answer at most: up to its first
@@ -115,11 +125,19 @@ const ORV_answer_table* TableFor(uint8_t address);
 // The statement of the answer of the module at address to a command code; null when there is none.
 const ORV_answer_data* StatementFor(uint8_t address, uint8_t code);
 
+// Who reads an answer, where the readers differ: the module command classes and the exchange log take
+// every closed answer closed only; the loaders take a program name without its closing byte too.
+enum class Reader : uint8_t { Modules, Loaders };
+// Whether the reader takes the answer under the statement (null: none) without its closing byte though
+// the statement gives it closed (a program name, to the loaders). A raw answer never has one.
+bool MayComeUnclosed(const ORV_answer_data* statement, Reader reader);
+
 // Whether an answer frame (received bytes, header included) to the request frame is, by its whole
 // shape, a module's letter answer: sent to the PC in the request's mode, its header counting exactly
 // the two payload bytes that came, [echoed command code, letter] and nothing more (no closing 0x0D).
 // The gateway says so why a command for the unit failed; any other answer that is not whole is not one,
-// whatever its bytes.
-bool IsLetterAnswer(const uint8_t* answer, uint16_t received, const uint8_t* request);
+// whatever its bytes. Names first: where the reader takes the command's answer unclosed (MayComeUnclosed),
+// [code, byte] is a one-letter name, never a letter answer.
+bool IsLetterAnswer(const uint8_t* answer, uint16_t received, const uint8_t* request, Reader reader = Reader::Modules);
 
 } // namespace orvanswer

@@ -294,7 +294,7 @@ void TestLaunchedNode::launchTable_data()
     QTest::newRow("1020 moved to node 44: Manual mode") << int(Setup::Moved) << manual << "search | " + window1020 + " | 44";
     // The CAN loader finds its unit by the serial number, and programs none.
     QTest::newRow("1020 replaced by 1021 at node 42: CAN loader")
-        << int(Setup::Replaced) << can << "NodeID 42 | 1020 | Блок не найден | nothing written";
+        << int(Setup::Replaced) << can << "NodeID 42 | 1020 | The unit was not found | nothing written";
     // The BDM loader gives the processor on its plug the serial number and the node of the fields,
     // which belong together.
     QTest::newRow("1020 replaced by 1021 at node 42: BDM loader")

@@ -470,7 +470,7 @@ private slots:
             loader->close();
         }, 30000);
         Action("actionCANLoader")->trigger();
-        QCOMPARE(results, (QStringList{"Ошибка чтения NodeID", "Серийный номер и NodeID считаны!", "39", "Прошивка загружена!"}));
+        QCOMPARE(results, (QStringList{"The unit's NodeID could not be read", "Серийный номер и NodeID считаны!", "39", "Прошивка загружена!"}));
         QCOMPARE(testsupport::ModuleState(1, "can"), testsupport::Bytes({1}));
 
         // Acquisition of two units of different types, as after a fresh start.

@@ -546,6 +546,8 @@ void TestTrova::saveFailureKeepsReportUnsaved()
     QFETCH(QString, reason);
     QCOMPARE(window.Lines().mid(5), (QStringList{"Overall test result: test passed.", "Test finished.", "Saving report...",
                                                  "Error: unable to save report.", reason}));
+    // What went wrong is said in the error colour.
+    QCOMPARE(window.Colours().mid(8), (QStringList{"red", "red"}));
     // Not saved: the button stays for another try, and closing still warns.
     QVERIFY(window.Button("SaveReportButton")->isEnabled());
     QCOMPARE(window.Close(QMessageBox::No), QString("The report is not saved. Do you really want to finish the test?"));
@@ -572,6 +574,7 @@ void TestTrova::wordFailureKeepsTheHtmlReport()
                           "Error: no word processor is installed (LibreOffice Writer: soffice was not found). "
                           "The report is kept as HTML: "
                               + QDir::toNativeSeparators(QFileInfo(kept).absoluteFilePath())}));
+    QCOMPARE(window.Colours().mid(7), (QStringList{"plain", "red"}));
     QVERIFY(QFile(kept).size() > 0);
     QVERIFY(window.Button("SaveReportButton")->isEnabled());
     QCOMPARE(window.Close(), QString());
@@ -679,6 +682,7 @@ void TestTrova::unsupportedUnit()
     for (int i = 0; i < list->count(); ++i)
         lines << list->item(i)->text();
     QCOMPARE(lines, (QStringList{"Test started.", "Error: the device is not supported.", "Test finished."}));
+    QCOMPARE(list->item(1)->foreground().color(), QColor(Qt::red));
     QVERIFY(dialog.Tester() == nullptr);
     QVERIFY(dialog.ReportSaver()->Lines().contains("<p>&nbsp &nbsp &nbsp &nbsp Error: the device is not supported.</p>"));
     auto question = AnswerMessageBox(QMessageBox::Yes);

@@ -23,6 +23,7 @@
 #include <QMap>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -119,6 +120,37 @@ QMap<uint32_t, QByteArray> FilePages(const QString& path)
         }
     }
     return pages;
+}
+
+// Whether the file shows, written independently of the reader, that it was not cut short: an end
+// record (S7, S8, S9), or a count record (S5, S6) counting exactly the data records (S1, S2, S3)
+// before it, with none after it.
+bool EndsWhole(const QString& path)
+{
+    QFile file(path);
+    Require(file.open(QIODevice::ReadOnly), "the oracle opens the file");
+    QTextStream in(&file);
+    long dataRecords = 0;
+    bool counted = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        if (line.size() < 2 || line[0] != QLatin1Char('S'))
+            continue;
+        const char type = line[1].toLatin1();
+        if (type == '7' || type == '8' || type == '9')
+            return true;
+        if (type == '1' || type == '2' || type == '3') {
+            ++dataRecords;
+            counted = false;
+        } else if (type == '5' || type == '6') {
+            const int digits = type == '5' ? 4 : 6;
+            long count = 0;
+            for (int i = 4; i < 4 + digits && i < line.size(); ++i)
+                count = count * 16 + std::max(0, Hex(line[i]));
+            counted = count == dataRecords;
+        }
+    }
+    return counted;
 }
 
 uint32_t Place(bool can, uint32_t page)
@@ -229,6 +261,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int j = 0; j < i; ++j)
             Require(pages[j].address != pages[i].address, "a page comes once");
     }
+    if (refused.isEmpty() || bdmAccepts)
+        Require(EndsWhole(FilePath()), "an accepted file ends with an end record or a count of its data records");
     if (refused.isEmpty())
         ProgramAndCompare(true);
     if (bdmAccepts)

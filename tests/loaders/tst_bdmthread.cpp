@@ -244,28 +244,28 @@ private slots:
         const QStringList good{S2(0x7F4000, Counting(8)), S9()};
         QTest::newRow("flipped byte on verify") << R"({"flipReadAt": "0x8000"})" << true << 2 << "fw.glo" << good
                                                 << "FLASH verify error"
-                                                << "The unit's FLASH and EEPROM were erased: its program is gone. Ошибка прошивки "
-                                                   "Блока"
+                                                << "The unit's FLASH and EEPROM were erased: its program is gone. The unit could "
+                                                   "not be programmed"
                                                 << true;
         QTest::newRow("silent unit") << R"({"present": false})" << true << 1 << "" << QStringList()
-                                     << "Ошибка чтения параметров блока" << "Ошибка чтения параметров блока" << false;
+                                     << "Ошибка чтения параметров блока" << "The unit's parameters could not be read" << false;
         // The loader module itself does not answer: the stand's failure.
         QTest::newRow("no BDM supply") << "{}" << false << 1 << "" << QStringList() << "Ошибка соединения с блоком BDMLoader"
                                        << "The stand failed, not the unit: its module BDM loader (M2) (address 2) did not "
                                           "complete the exchange (status 7). Error status 7; address 2 (BDM loader (M2)); "
                                           "error code 78, 0."
                                        << false;
-        QTest::newRow("wrong file ending") << "{}" << true << 2 << "fw.s19" << good << "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): fw.s19"
-                                           << "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): fw.s19" << false;
+        QTest::newRow("wrong file ending") << "{}" << true << 2 << "fw.s19" << good << "The firmware file's type is not supported (.tsk, .bnk or .glo expected): fw.s19"
+                                           << "The firmware file's type is not supported (.tsk, .bnk or .glo expected): fw.s19" << false;
         QStringList broken = good;
         broken.prepend("S2087F400001020304FF");
         QTest::newRow("broken S-record") << "{}" << true << 2 << "fw.glo" << broken
-                                         << "Строка 1 файла прошивки: неверная контрольная сумма"
-                                         << "Строка 1 файла прошивки: неверная контрольная сумма" << false;
+                                         << "Line 1 of the firmware file: a wrong checksum"
+                                         << "Line 1 of the firmware file: a wrong checksum" << false;
         QTest::newRow("EEPROM never ready") << R"({"eepromStuck": true})" << true << 6 << "" << QStringList()
                                             << "Истекло время ожидания EEPROM"
                                             << "The writing of the NodeID record into the unit's EEPROM was begun: the record may "
-                                               "be broken. Ошибка записи NodeID блока"
+                                               "be broken. The unit's NodeID could not be written"
                                             << false;
     }
     void failures()
@@ -317,7 +317,7 @@ private slots:
                                + " не читается или короче 64 КБ";
         // Programming names the file as its reason; the boot update keeps its own and logs the detail.
         QTest::newRow("program") << int(BdmThread::JobProgram) << detail;
-        QTest::newRow("boot update") << int(BdmThread::JobUpdateBoot) << "Ошибка обновления BootROM";
+        QTest::newRow("boot update") << int(BdmThread::JobUpdateBoot) << "The unit's BootROM could not be updated";
     }
     void missingBootImageRefusedBeforeErase()
     {

@@ -189,20 +189,20 @@ private slots:
         const QStringList good{S2(0x7F4000, Counting(8)), S9()};
         QTest::newRow("page fails to verify") << Scenario(R"(, "boot": {"failPage": "0xFD8000"})") << "fw.glo" << good
                                               << "Ошибка приема-передачи CAN-сообщений"
-                                              << "The unit's FLASH was erased: its program is gone. Ошибка записи программы" << true;
+                                              << "The unit's FLASH was erased: its program is gone. The program could not be written" << true;
         QTest::newRow("silent unit") << Scenario(R"(, "silent": true)") << "fw.glo" << good << "БЛОК не найден"
-                                     << "Блок не найден" << false;
-        QTest::newRow("no supply") << Scenario(QString(), false) << "fw.glo" << good << "" << "Отсутствует питание на блоке!!!"
+                                     << "The unit was not found" << false;
+        QTest::newRow("no supply") << Scenario(QString(), false) << "fw.glo" << good << "" << "The unit has no supply!!!"
                                    << false;
         QTest::newRow("wrong file ending") << Scenario(QString()) << "fw.s19" << good
-                                           << "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): fw.s19"
-                                           << "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): fw.s19" << false;
+                                           << "The firmware file's type is not supported (.tsk, .bnk or .glo expected): fw.s19"
+                                           << "The firmware file's type is not supported (.tsk, .bnk or .glo expected): fw.s19" << false;
         QTest::newRow("broken S-record") << Scenario(QString()) << "fw.glo" << QStringList{S2(0x7F4000, Counting(8)), "S2047F40"}
-                                         << "Строка 2 файла прошивки: счётчик байт 4 не совпадает с длиной записи"
-                                         << "Строка 2 файла прошивки: счётчик байт 4 не совпадает с длиной записи" << false;
+                                         << "Line 2 of the firmware file: the byte count 4 does not match the record's length"
+                                         << "Line 2 of the firmware file: the byte count 4 does not match the record's length" << false;
         QTest::newRow("page no table entry maps") << Scenario(QString()) << "fw.glo" << QStringList{S2(0x7C0000, Counting(8)), S9()}
-                                                  << "Строка 1 файла прошивки: адрес 0x7C0000 не попадает ни в одну страницу памяти Блока"
-                                                  << "Строка 1 файла прошивки: адрес 0x7C0000 не попадает ни в одну страницу памяти Блока" << false;
+                                                  << "Line 1 of the firmware file: address 0x7C0000 falls in no page of the unit's memory"
+                                                  << "Line 1 of the firmware file: address 0x7C0000 falls in no page of the unit's memory" << false;
     }
     void failures()
     {

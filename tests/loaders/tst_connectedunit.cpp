@@ -99,7 +99,7 @@ class TestConnectedUnit : public QObject
             QCOMPARE(report.results, QList<int>{2});
         } else if (ending == "read failed") {
             report = RunLoaderJob<CanThread>(Block(4242, QString(), "0"), CanThread::JobReadUnit);
-            QCOMPARE(report.Reason(), QString("Ошибка чтения NodeID"));
+            QCOMPARE(report.Reason(), QString("The unit's NodeID could not be read"));
         } else if (ending == "program ok") {
             const QString file = dir.filePath("fw.glo");
             QVERIFY(WriteLines(file, {S2(0x7F4000, Counting(16)), S9()}));

@@ -5,6 +5,7 @@
 #include "loaders/firmware.h"
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/flashwrites.h"
+#include "tests/support/russiantexts.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -221,35 +222,35 @@ private slots:
         QTest::newRow("boot area is placed (skipped)") << "a.glo" << text({S2(0x7FF800, Counting(4)), good, S9()}) << "";
         QString badSum = good;
         badSum.replace(badSum.size() - 2, 2, "00");
-        QTest::newRow("checksum") << "a.glo" << text({good, badSum, S9()}) << "Строка 2 файла прошивки: неверная контрольная сумма";
-        QTest::newRow("byte count") << "a.glo" << text({"S2087F4000010203", S9()}) << "Строка 1 файла прошивки: счётчик байт 8";
-        QTest::newRow("not hex") << "a.glo" << text({good, "S2057F4000ZZ7A", S9()}) << "Строка 2 файла прошивки: не шестнадцатеричная цифра";
+        QTest::newRow("checksum") << "a.glo" << text({good, badSum, S9()}) << "Line 2 of the firmware file: a wrong checksum";
+        QTest::newRow("byte count") << "a.glo" << text({"S2087F4000010203", S9()}) << "Line 1 of the firmware file: the byte count 8";
+        QTest::newRow("not hex") << "a.glo" << text({good, "S2057F4000ZZ7A", S9()}) << "Line 2 of the firmware file: a character that is not a hex digit";
         QTest::newRow("other lines are skipped")
             << "a.glo" << text({"hello", SRecord('1', 0x4000, Counting(2), 2), good, SRecord('3', 0x100, Counting(1), 4), "S4zz",
-                                SRecord('5', 2, QByteArray(), 2), S9()})
+                                SRecord('5', 3, QByteArray(), 2), S9()})
             << "";
         QTest::newRow("indented, with a carriage return") << "a.glo" << text({"\t " + good + " \r", "  " + S9()}) << "";
         QTest::newRow("S2 record shorter than its address") << "a.glo" << text({good, "S2027F7E", S9()})
-                                                            << "Строка 2 файла прошивки: запись S2 короче адреса";
+                                                            << "Line 2 of the firmware file: an S2 record shorter than its address";
         QTest::newRow("data after S8 is still read") << "a.glo" << text({good, SRecord('8', 0, QByteArray(), 3),
                                                                           S2(0x7F4080, Counting(2))}) << "";
         QTest::newRow("the same byte twice") << "a.glo" << text({good, S2(0x7F400F, Counting(2)), S9()})
-                                             << "Строка 2 файла прошивки: адрес 0x7F400F уже задан раньше в файле";
+                                             << "Line 2 of the firmware file: address 0x7F400F is given earlier in the file";
         QTest::newRow("a vector record leaving the map") << "a.glo" << text({good, S2(0xFFFFFC, Counting(8)), S9()})
-                                                         << "Строка 2 файла прошивки: запись с адреса 0xFFFFFC выходит за верх";
+                                                         << "Line 2 of the firmware file: the record from address 0xFFFFFC runs past the top";
         // The vector test leaves out bit 23, as the README says: 0xFFFF00-0xFFFFFF are vectors too.
         QTest::newRow("vectors at 0xFFFFxx are dropped") << "a.glo" << text({good, S2(0xFFFF80, Counting(4)), S9()}) << "";
-        QTest::newRow("only vectors, at 0xFFFFxx") << "a.glo" << text({S2(0xFFFF80, Counting(4)), S9()}) << "нет записей данных";
+        QTest::newRow("only vectors, at 0xFFFFxx") << "a.glo" << text({S2(0xFFFF80, Counting(4)), S9()}) << "has no S2 data records";
         QTest::newRow("only never-loaded data") << "a.glo" << text({S2(0x7FF800, Counting(4)), S2(0x7FFF80, Counting(4)), S9()})
-                                                << "нет записей данных";
-        QTest::newRow("no end record") << "a.glo" << text({good}) << "нет записи конца";
-        QTest::newRow("data after the end") << "a.glo" << text({good, S9(), good}) << "Строка 3 файла прошивки: данные после записи конца";
-        QTest::newRow("no data") << "a.glo" << text({S9()}) << "нет записей данных";
+                                                << "has no S2 data records";
+        QTest::newRow("no end record") << "a.glo" << text({good}) << "has neither an end record (S7, S8, S9) nor a record count (S5, S6)";
+        QTest::newRow("data after the end") << "a.glo" << text({good, S9(), good}) << "Line 3 of the firmware file: data after the end record";
+        QTest::newRow("no data") << "a.glo" << text({S9()}) << "has no S2 data records";
         QTest::newRow("page no table entry maps") << "a.glo" << text({good, S2(0x123400, Counting(2)), S9()})
-                                                   << "Строка 2 файла прошивки: адрес 0x123400";
-        QTest::newRow("other ending") << "a.bin" << QByteArray(16, 1) << "Тип файла прошивки не поддерживается";
-        QTest::newRow("empty image") << "a.tsk" << QByteArray() << "Файл прошивки пуст";
-        QTest::newRow("bank image too large") << "a.bnk" << QByteArray(0x40001, 1) << "Образ банков больше";
+                                                   << "Line 2 of the firmware file: address 0x123400";
+        QTest::newRow("other ending") << "a.bin" << QByteArray(16, 1) << "The firmware file's type is not supported";
+        QTest::newRow("empty image") << "a.tsk" << QByteArray() << "The firmware file is empty";
+        QTest::newRow("bank image too large") << "a.bnk" << QByteArray(0x40001, 1) << "The bank image is larger";
         QTest::newRow("memory image") << "a.tsk" << Image(0x10000, {{0x4000, "\x01"}}) << "";
     }
     void check()
@@ -267,6 +268,34 @@ private slots:
             QVERIFY2(refused.contains(why), qPrintable(refused));
     }
 
+    // The refusals are the job's reason: in Russian they are the loaders' own words, through the catalogue.
+    void refusalsInRussian_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("why");
+        const QString good = S2(0x7F4000, Counting(16));
+        auto text = [](const QStringList& lines) { return (lines.join('\n') + '\n').toLatin1(); };
+        QTest::newRow("no end") << text({good})
+                                << QStringLiteral("В файле прошивки нет ни записи конца (S7, S8, S9), ни числа записей (S5, S6), "
+                                                  "совпадающего с записями данных");
+        QTest::newRow("count that disagrees") << text({good, SRecord('5', 2, QByteArray(), 2)})
+                                              << QStringLiteral("Строка 2 файла прошивки: запись S5 насчитывает 2 записей "
+                                                                "данных, а в файле до неё их 1");
+        QTest::newRow("the same byte twice") << text({good, S2(0x7F400F, Counting(2)), S9()})
+                                             << QStringLiteral("Строка 2 файла прошивки: адрес 0x7F400F уже задан раньше в файле");
+    }
+    void refusalsInRussian()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, why);
+        const testsupport::RussianTexts texts(true);
+        QVERIFY(texts.Loaded());
+        QVERIFY(WriteFile(Path("ru.glo"), content));
+        Reader reader;
+        reader.SetFile(Path("ru.glo"));
+        QCOMPARE(reader.Check(BdmMaps), why);
+    }
+
     // A file's size is known before it is read: one far beyond its type's limit is refused with its
     // size and not a byte of it is read (sparse files: no disk, no memory).
     void bigFilesRefusedUnread_data()
@@ -276,16 +305,16 @@ private slots:
         QTest::addColumn<QString>("why");
         for (qint64 gib : {1, 3}) {
             const qint64 size = gib << 30;
-            const QString bytes = QString::number(size) + " байт";
-            QTest::addRow("image, %lld GiB", gib) << "big.tsk" << size << "Образ памяти больше памяти Блока: " + bytes;
-            QTest::addRow("banks, %lld GiB", gib) << "big.bnk" << size << "Образ банков больше 16 банков по 16 КБ: " + bytes;
-            QTest::addRow("S-records, %lld GiB", gib) << "big.glo" << size << "Файл прошивки больше 64 МБ: " + bytes;
+            const QString bytes = QString::number(size) + " bytes";
+            QTest::addRow("image, %lld GiB", gib) << "big.tsk" << size << "The memory image is larger than the unit's memory: " + bytes;
+            QTest::addRow("banks, %lld GiB", gib) << "big.bnk" << size << "The bank image is larger than 16 banks of 16 KB: " + bytes;
+            QTest::addRow("S-records, %lld GiB", gib) << "big.glo" << size << "The firmware file is larger than 64 MB: " + bytes;
         }
         // Just over each limit, and the largest that is read.
         QTest::newRow("image one byte over") << "over.tsk" << firmware::kLargestMemoryImage + 1
-                                             << "Образ памяти больше памяти Блока: 4194305 байт";
+                                             << "The memory image is larger than the unit's memory: 4194305 bytes";
         QTest::newRow("S-records one byte over") << "over.glo" << firmware::kLargestSRecordFile + 1
-                                                 << "Файл прошивки больше 64 МБ: 67108865 байт";
+                                                 << "The firmware file is larger than 64 MB: 67108865 bytes";
         QTest::newRow("largest image is read") << "full.tsk" << firmware::kLargestMemoryImage << "";
     }
     void bigFilesRefusedUnread()
@@ -324,8 +353,8 @@ private slots:
         Reader reader;
         reader.SetFile(Path("short.tsk"));
         const QString refused = reader.Check(BdmMaps);
-        QVERIFY2(refused.startsWith("Файл прошивки прочитан не полностью: "), qPrintable(refused));
-        QVERIFY2(refused.endsWith(QStringLiteral(" из %1").arg(QFileInfo(source).size())), qPrintable(refused));
+        QVERIFY2(refused.startsWith("The firmware file was read in part: "), qPrintable(refused));
+        QVERIFY2(refused.endsWith(QStringLiteral(" of %1").arg(QFileInfo(source).size())), qPrintable(refused));
         QVERIFY(reader.BytesRead() < QFileInfo(source).size());
         QCOMPARE(reader.Size(), 0);
     }
@@ -336,7 +365,7 @@ private slots:
         Reader reader;
         reader.SetFile(Path("run.glo"));
         QCOMPARE(reader.Check([](uint32_t page) { return page == 0x7F4000; }),
-                 QString("Строка 1 файла прошивки: адрес 0x7F4080 не попадает ни в одну страницу памяти Блока"));
+                 QString("Line 1 of the firmware file: address 0x7F4080 falls in no page of the unit's memory"));
     }
 
     void formatByEnding_data()

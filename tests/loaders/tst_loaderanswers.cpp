@@ -408,7 +408,9 @@ private slots:
             for (const Case& c : cases) {
                 for (int view : {0, 1, 2}) {
                     const bool units = can ? c.unitsOnCan : c.unitsOnBdm;
-                    const QString unitWords = !units ? QString() : can ? "Ошибка чтения NodeID" : "Ошибка чтения параметров блока";
+                    const QString unitWords = !units ? QString()
+                                              : can ? "The unit's NodeID could not be read"
+                                                    : "The unit's parameters could not be read";
                     const bool libraryStatus = c.fault == StandSimFaultActedStatus || c.fault == StandSimFaultSilence;
                     const QString what = libraryStatus ? "did not complete the exchange (status %1)"
                                                        : "gave no whole answer to the command";
@@ -503,7 +505,9 @@ private slots:
         const QString nodeField = window->findChild<QLineEdit*>("lineEdit_NodeID")->text();
         window.reset();
         texts.Remove();
-        QCOMPARE(shown, unitWords.isEmpty() ? sentence(russian) : unitWords);
+        // The unit's words in the window's language too.
+        const QString unitWordsRu = can ? "Ошибка чтения NodeID" : "Ошибка чтения параметров блока";
+        QCOMPARE(shown, unitWords.isEmpty() ? sentence(russian) : russian ? unitWordsRu : unitWords);
         QCOMPARE(nodeField, QString());
     }
 
@@ -598,14 +602,15 @@ private slots:
         QTest::newRow("gateway, page load's letter") << true << pageLoad << Bytes({0, 2, 0, 2, 0x0D, 'Z'}) << refusal << true;
         QTest::newRow("gateway, page load's closed status")
             << true << pageLoad << Bytes({0, 2, 0, 3, 0x0D, 'Z', 0x0D}) << unitStatus << false;
-        // The gateway's own program name reaches no unit: its letter is the stand's.
-        QTest::newRow("gateway, whole ['N', 'T'] to its program name")
-            << true << Bytes({1, 2, 0, 1, 'N'}) << Bytes({0, 2, 0, 2, 'N', 'T'}) << refusal << false;
+        // Names first: the program name may come unclosed to a loader, so [N, letter] is a one-letter
+        // name, never a letter answer, whichever module sends it.
+        QTest::newRow("gateway, ['N', 'T'] to its program name")
+            << true << Bytes({1, 2, 0, 1, 'N'}) << Bytes({0, 2, 0, 2, 'N', 'T'}) << whole << false;
         QTest::newRow("supply, whole [0x25, 'T']") << true << supply << Bytes({0, 2, 0, 2, 0x25, 'T'}) << refusal << false;
         QTest::newRow("BDM loader, whole [0x0B, 'T']") << false << bdmNode << Bytes({0, 2, 0, 2, 0x0B, 'T'}) << refusal << true;
         QTest::newRow("BDM loader, whole [0x0B, 'A']") << false << bdmNode << Bytes({0, 2, 0, 2, 0x0B, 'A'}) << refusal << false;
-        QTest::newRow("BDM loader, whole ['N', 'T'] to its program name")
-            << false << Bytes({2, 2, 0, 1, 'N'}) << Bytes({0, 2, 0, 2, 'N', 'T'}) << refusal << false;
+        QTest::newRow("BDM loader, ['N', 'T'] to its program name")
+            << false << Bytes({2, 2, 0, 1, 'N'}) << Bytes({0, 2, 0, 2, 'N', 'T'}) << whole << false;
         QTest::newRow("BDM loader, [0x0B, 'T'] under a header count of 3")
             << false << bdmNode << Bytes({0, 2, 0, 3, 0x0B, 'T'}) << notWhole << false;
         QTest::newRow("BDM loader, page read raw") << false << pageRead << Bytes({0, 2, 0, 129, 0x07}) + page << whole << false;

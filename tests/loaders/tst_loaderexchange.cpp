@@ -259,6 +259,47 @@ private slots:
         QVERIFY2(EndsSafe(which), qPrintable(Hex(PayloadsTo(3)).join('\n')));
     }
 
+    // The loaders take a program name of any length, closed or not (they only check that it came):
+    // a one-letter name without its 0x0D is a name too, not a module's letter answer.
+    void programNameOfAnyLength_data()
+    {
+        QTest::addColumn<int>("loader");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<bool>("closed");
+        for (Loader loader : {Bdm, Can}) {
+            for (int letters = 1; letters <= 8; ++letters) {
+                for (bool closed : {true, false})
+                    QTest::addRow("%s, %d letters, %s", loader == Bdm ? "BDM" : "CAN", letters, closed ? "closed" : "unclosed")
+                        << int(loader) << QByteArray("BDMLOAD2").left(letters) << closed;
+            }
+        }
+    }
+    void programNameOfAnyLength()
+    {
+        QFETCH(int, loader);
+        QFETCH(QByteArray, name);
+        QFETCH(bool, closed);
+        Prepare();
+        const Loader which = Loader(loader);
+        const QByteArray scenario = QByteArray(kScenario).replace(R"("modules": {})", R"("modules": {"%1": {"name": "%2"}})")
+                                        .replace("%1", QByteArray::number(ModuleOf(which)))
+                                        .replace("%2", name);
+        QVERIFY(StandSim_LoadScenario(scenario.constData()));
+        if (which == Bdm)
+            BdmSupplyOn();
+        StandSim_ClearTrace();
+        if (!closed)
+            StandSim_InjectFault(ModuleOf(which), 'N', StandSimFaultNoTerminator, 0, 1);
+        const LoaderJobReport report = Run(which);
+        StandSim_ClearFaults();
+        QVERIFY2(!report.Reason().contains(QLatin1String("The stand failed")), qPrintable(report.Dump()));
+        // The name was asked once, and the job went on to its next command.
+        const QList<QByteArray> sent = PayloadsTo(ModuleOf(which));
+        QVERIFY2(sent.size() > 1 && sent.first() == Bytes({'N'}) && sent.count(Bytes({'N'})) == 1, qPrintable(Hex(sent).join('\n')));
+        const char* confirmed = which == Bdm ? "Команда работы подтверждена" : "Команда работы с загрузчиком подтверждена";
+        QVERIFY2(report.HasLine(QString::fromUtf8(confirmed), Qt::black), qPrintable(report.Dump()));
+    }
+
     void stopBeforeStart_data()
     {
         QTest::addColumn<int>("loader");

@@ -266,7 +266,7 @@ private slots:
             QVERIFY2(report.Reason().startsWith("The stand failed, not the unit: its module Gateway CAN (M2)"),
                      qPrintable(report.Reason()));
         else
-            QCOMPARE(report.Reason(), QString("Ошибка считывания типа Блока"));
+            QCOMPARE(report.Reason(), QString("The unit's type could not be read"));
         QCOMPARE(SentAfter(LastRequestTo(1, command)), (QStringList{"1:08", "1:07", "1:06"}));
     }
 

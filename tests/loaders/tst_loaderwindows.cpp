@@ -815,7 +815,7 @@ private slots:
         supply->setChecked(true);
         StandSim_ClearTrace();
         Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
-        QCOMPARE(Find<QLabel>(&window, "label_Info")->text(), QString("Ошибка чтения параметров блока"));
+        QCOMPARE(Find<QLabel>(&window, "label_Info")->text(), QString("The unit's parameters could not be read"));
         QCOMPARE(Find<QLabel>(&window, "label_Info")->styleSheet(), QString("color: rgb(255, 0, 0)"));
         QVERIFY(QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html")).contains("ОШИБКА ПРИ РАБОТЕ С БЛОКОМ"));
         // The supply and its box as the technician set them; the unit out of BDM mode.
@@ -848,12 +848,12 @@ private slots:
             Find<QPushButton>(&window, "pushButton_Program")->click();
             shown << info->text() + (supply->isChecked() ? " | box ticked" : " | box cleared");
         }
-        QCOMPARE(shown, (QStringList{"Строка 1 файла прошивки: неверная контрольная сумма | box ticked",
+        QCOMPARE(shown, (QStringList{"Line 1 of the firmware file: a wrong checksum | box ticked",
                                      "Прошивка загружена! | box ticked"}));
         // The log file gives the reason the window gave, after the job's failure line.
         const QString logged = QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(logBefore.size()));
         const int failed = logged.indexOf("ОШИБКА ПРИ РАБОТЕ С БЛОКОМ");
-        QVERIFY2(failed >= 0 && logged.indexOf("Строка 1 файла прошивки: неверная контрольная сумма", failed) > failed,
+        QVERIFY2(failed >= 0 && logged.indexOf("Line 1 of the firmware file: a wrong checksum", failed) > failed,
                  qPrintable(logged));
         QCOMPARE(ModuleState(2, "massErases"), Bytes({1}));
         QVERIFY(!PayloadsTo(3).contains(Bytes({0x0D, 0x00})));
@@ -879,7 +879,7 @@ private slots:
         Find<QPushButton>(&window, "pushButton_OpenFile")->click();
         Find<QPushButton>(&window, "pushButton_Program")->click();
         SetExtendedLog(false);
-        const QString reason = "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): " + name;
+        const QString reason = "The firmware file's type is not supported (.tsk, .bnk or .glo expected): " + name;
         QCOMPARE(Find<QLabel>(&window, "label_Info")->text(), reason);
         const QPair<QString, QColor> line{reason, QColor(Qt::red)};
         const QList<QPair<QString, QColor>> logged = DocumentLines(QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(logBefore.size())));
@@ -908,7 +908,7 @@ private slots:
         // The gateway's answer in another mode is the stand's failure, said in the one sentence.
         const QString stand = "The stand failed, not the unit: its module Gateway CAN (M2) (address 1) gave no whole "
                               "answer to the command. Error status 0; address 1 (Gateway CAN (M2)); error code 6, 13.";
-        QCOMPARE(shown, (QStringList{"Ошибка чтения NodeID", stand + "|color: rgb(255, 0, 0)",
+        QCOMPARE(shown, (QStringList{"The unit's NodeID could not be read", stand + "|color: rgb(255, 0, 0)",
                                      "Серийный номер и NodeID считаны!"}));
     }
 
@@ -1239,7 +1239,7 @@ private slots:
         QTest::addColumn<QString>("warning");
         const QString can = "CAN-контроллер не удалось включить снова: стенду нужен новый поиск блоков";
         QTest::newRow("final enable refused, job done") << "4711" << false << 0x06 << 1 << "Серийный номер и NodeID считаны!" << can;
-        QTest::newRow("final enable refused, job failed") << "4712" << false << 0x06 << 1 << "Ошибка чтения NodeID" << can;
+        QTest::newRow("final enable refused, job failed") << "4712" << false << 0x06 << 1 << "The unit's NodeID could not be read" << can;
         // The supply is never the unit: its silence is the stand's failure.
         QTest::newRow("supply not switched back")
             << "4711" << true << 0x20 << 0
@@ -1299,7 +1299,7 @@ private slots:
         QTimer::singleShot(0, &window, [&window, marked] { window.standNotRestored(marked); });
         Find<QPushButton>(&window, "pushButton_Program")->click();
         StandSim_ClearFaults();
-        const QString reason = "Тип файла прошивки не поддерживается (ожидается .tsk, .bnk или .glo): " + name;
+        const QString reason = "The firmware file's type is not supported (.tsk, .bnk or .glo expected): " + name;
         const QString can = "CAN-контроллер не удалось включить снова: стенду нужен новый поиск блоков";
         QCOMPARE(ShownResult(&window), reason + "\n" + marked + "\n" + can);
     }
@@ -1500,7 +1500,7 @@ private slots:
             Find<QCheckBox>(&window, "checkBoxOnOff")->setChecked(true); // with the power cycle
             QLabel* info = Find<QLabel>(&window, "label_Info");
             Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
-            QCOMPARE(info->text(), QString("Ошибка чтения NodeID"));
+            QCOMPARE(info->text(), QString("The unit's NodeID could not be read"));
             QVERIFY(QString::fromLocal8Bit(ReadAll("logs/LogLoaderCAN.html")).contains("ОШИБКА ПРИ РАБОТЕ С БЛОКОМ"));
             // The failed job left the unit powered as it found it, so the right number finds it.
             QCOMPARE(SupplyState(), supply);

@@ -122,7 +122,7 @@ private slots:
         for (const QString& line : QStringList{header} + lines + QStringList{S9()})
             everyIndented << QStringLiteral(" \t ") + line + QStringLiteral("  ");
         const QStringList otherTypes{SRecord('0', 0, "hdr", 2), SRecord('1', 0x1000, Counting(4), 2),
-                                     SRecord('3', 0x00100000, Counting(4), 4), SRecord('5', 3, QByteArray(), 2),
+                                     SRecord('3', 0x00100000, Counting(4), 4), SRecord('5', 5, QByteArray(), 2),
                                      SRecord('7', 0, QByteArray(), 4), SRecord('8', 0, QByteArray(), 3)};
         QStringList mixed;
         for (int i = 0; i < lines.size(); ++i)
@@ -147,20 +147,40 @@ private slots:
             {"S0 S1 S3 S5 S7 S8 between S2 records", Join(mixed), data, ""},
             {"a blank line", Join(QStringList{header, lines[0], QString(), lines[1], " \t", lines[2], S9()}), data, ""},
             {"records crossing page boundaries", Join(Lines(crossing) << S9()), Spread(crossing), ""},
+            // The file's end: an end record of any address width, or a count of its data records as
+            // srec_cat writes without a start address; a count that disagrees with them is refused.
             {"ends with S8 instead of S9", Join(lines + QStringList{SRecord('8', 0, QByteArray(), 3)}), data, ""},
+            {"ends with S7 instead of S9", Join(lines + QStringList{SRecord('7', 0, QByteArray(), 4)}), data, ""},
+            {"ends with an S5 count that matches", Join(QStringList{header} + lines + QStringList{SRecord('5', 3, QByteArray(), 2)}),
+             data, ""},
+            {"ends with an S6 count that matches", Join(lines + QStringList{SRecord('6', 3, QByteArray(), 3)}), data, ""},
+            {"S1 and S3 records are counted", Join(QStringList{SRecord('1', 0x1000, Counting(4), 2)} + lines
+                                                   + QStringList{SRecord('3', 0x100000, Counting(4), 4), SRecord('5', 5, QByteArray(), 2)}),
+             data, ""},
+            {"ends with an S5 count one short", Join(lines + QStringList{SRecord('5', 2, QByteArray(), 2)}), Expected(),
+             "Line 4 of the firmware file: the S5 record counts 2 data records, but the file has 3 before it"},
+            {"ends with an S6 count one over", Join(lines + QStringList{SRecord('6', 4, QByteArray(), 3)}), Expected(),
+             "Line 4 of the firmware file: the S6 record counts 4 data records, but the file has 3 before it"},
+            {"an S5 count that disagrees, before S9", Join(lines + QStringList{SRecord('5', 1, QByteArray(), 2), S9()}), Expected(),
+             "Line 4 of the firmware file: the S5 record counts 1 data records"},
+            {"data after a matching S5 count", Join(lines.mid(0, 2) + QStringList{SRecord('5', 2, QByteArray(), 2), lines[2]}),
+             Expected(), "The firmware file has neither an end record (S7, S8, S9) nor a record count (S5, S6)"},
+            {"an S5 record with its count cut", Join(lines + QStringList{SRecord('5', 3, QByteArray(), 1)}), Expected(),
+             "Line 4 of the firmware file: an S5 record of the wrong length"},
             {"truncated last line", Join(QStringList{header} + lines).append(lines[0].left(17).toLatin1()), Expected(),
-             "Строка 5 файла прошивки: нечётное число шестнадцатеричных цифр"},
+             "Line 5 of the firmware file: an odd number of hex digits"},
             {"last record cut short", Join(QStringList{header} + lines + QStringList{lines[0].left(18)}), Expected(),
-             "Строка 5 файла прошивки: счётчик байт"},
+             "Line 5 of the firmware file: the byte count"},
             {"bad hex inside S2", indented(0, "").replace(lines[1].toLatin1(), badHex.toLatin1()), Expected(),
-             "Строка 3 файла прошивки: не шестнадцатеричная цифра"},
+             "Line 3 of the firmware file: a character that is not a hex digit"},
             {"S2 with a blank inside", Join(QStringList{lines[0].left(12) + " " + lines[0].mid(12), S9()}), Expected(),
-             "Строка 1 файла прошивки: нечётное число шестнадцатеричных цифр"},
+             "Line 1 of the firmware file: an odd number of hex digits"},
             {"the same address twice", Join(lines + Lines({{0x7F4008, Counting(4)}}) << S9()), Expected(),
-             "Строка 4 файла прошивки: адрес 0x7F4008 уже задан раньше в файле"},
+             "Line 4 of the firmware file: address 0x7F4008 is given earlier in the file"},
             {"vector record running past the map", Join(lines + Lines({{0x7FFFF8, Counting(16)}}) << S9()), Expected(),
-             "Строка 4 файла прошивки: запись с адреса 0x7FFFF8 выходит за верх памяти Блока"},
-            {"no end record", Join(lines), Expected(), "В файле прошивки нет записи конца"},
+             "Line 4 of the firmware file: the record from address 0x7FFFF8 runs past the top of the unit's memory"},
+            {"no end record", Join(lines), Expected(),
+             "The firmware file has neither an end record (S7, S8, S9) nor a record count (S5, S6) that matches its data records"},
         };
         for (bool can : {false, true}) {
             for (const Row& row : rows)

@@ -66,6 +66,8 @@ private slots:
     void moduleInfo();
     void programNamesOfAnyLength_data();
     void programNamesOfAnyLength();
+    void versionsOfAnyLength_data();
+    void versionsOfAnyLength();
     void readUnitObjectBoundsTheCount();
     void wrappersWithoutUnitDoNothing();
     void connectBlock_data();
@@ -385,6 +387,55 @@ void TestOperation::programNamesOfAnyLength()
     }
     QVERIFY(problems.name == nullptr);
     QCOMPARE(read, shown);
+}
+
+// A version answer is whole from its two version bytes on, however many a module sends after them (a
+// 0x0D among them); with fewer it is the stand's failure, said as such, and no version is read.
+void TestOperation::versionsOfAnyLength_data()
+{
+    QTest::addColumn<int>("address");
+    QTest::addColumn<int>("dataBytes");
+    const struct {
+        const char* name;
+        int address;
+    } modules[] = {{"gateway", 1}, {"BDM loader", 2}, {"supply", 3}, {"M1", 4}, {"M3", 5}, {"M4", 6}};
+    for (const auto& module : modules) {
+        for (int bytes = 0; bytes <= 4; ++bytes)
+            QTest::addRow("%s, %d data bytes", module.name, bytes) << module.address << bytes;
+    }
+}
+
+void TestOperation::versionsOfAnyLength()
+{
+    QFETCH(int, address);
+    QFETCH(int, dataBytes);
+    const QString scenario = QStringLiteral(R"({"modules": {"%1": {"name": "MODULE", "version": [7, 9, 13, 5], "versionLength": %2}}})")
+                                 .arg(address)
+                                 .arg(dataBytes);
+    QVERIFY(StandSim_LoadScenario(scenario.toUtf8().constData()) == 1);
+    const bool whole = dataBytes >= 2;
+
+    // The connection check reads M4's version; the other modules' versions it does not ask.
+    QCOMPARE(operation->CheckConnection(), whole || address != 6 ? 1 : 0);
+    if (address == 6 && whole)
+        QCOMPARE(operation->M4Version(), quint16(0x0709));
+
+    QString name;
+    quint16 version = 99;
+    OperationORV::ModuleInfoProblems problems;
+    QVERIFY(operation->ReadModuleInfoByAddress(static_cast<quint8>(address), &name, &version, &problems));
+    QCOMPARE(name, QStringLiteral("MODULE"));
+    QVERIFY(problems.name == nullptr);
+    if (whole) {
+        QVERIFY2(problems.version == nullptr, problems.version ? qPrintable(problems.version->Description()) : "");
+        QCOMPARE(version, quint16(0x0709));
+        return;
+    }
+    QCOMPARE(version, quint16(0));
+    QVERIFY(problems.version != nullptr);
+    QVERIFY(standfault::IsStandModuleError(*problems.version));
+    const QString sentence = standfault::StandFailedSentence(*problems.version);
+    QVERIFY2(sentence.contains(QLatin1String("gave no whole answer to the command")), qPrintable(sentence));
 }
 
 void TestOperation::readUnitObjectBoundsTheCount()

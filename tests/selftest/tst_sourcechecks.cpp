@@ -555,7 +555,11 @@ private slots:
                                  << QStringLiteral("The stand failed, not the unit: its module ARM Cortex (M1) (address 4) did "
                                                    "not complete the exchange (status 4). Error status 4; address 4 (ARM "
                                                    "Cortex (M1)); error code 2, 8.");
-        QTest::newRow("Russian") << true << QStringLiteral("Отказал стенд, а не блок: его модуль ");
+        // M1's Russian name begins with the word "module": the sentence does not say it again.
+        QTest::newRow("Russian") << true
+                                 << QStringLiteral("Отказал стенд, а не блок: Модуль ARM Cortex (M1) (адрес 4) не завершил "
+                                                   "обмен (статус 4). Ошибка: статус 4; адрес 4 (Модуль ARM Cortex (M1)); "
+                                                   "код ошибки 2, 8.");
     }
 
     void aStandFailureIsSaidInTheStandsSentence()
@@ -572,13 +576,7 @@ private slots:
         const QString shown = window->findChild<QLabel*>(QStringLiteral("StatusLabel"))->text();
         texts.Remove();
         QCOMPARE(RowOutcome(window.get(), 9), QStringLiteral("failed"));
-        if (russian) {
-            QVERIFY2(shown.startsWith(said) && shown.contains(QStringLiteral("(адрес 4)"))
-                         && shown.contains(QStringLiteral("Ошибка: статус 4; адрес 4 (")),
-                     qPrintable(shown));
-        } else {
-            QCOMPARE(shown, said);
-        }
+        QCOMPARE(shown, said);
         QVERIFY2(!shown.contains(QLatin1String("ERROR")) && !shown.contains(QLatin1String("Error:")), qPrintable(shown));
         QCOMPARE(window->findChild<QLabel*>(QStringLiteral("StatusLabel"))->styleSheet(),
                  QStringLiteral("color: rgb(255, 0, 0)"));

@@ -68,6 +68,10 @@ const QVector<Case>& Cases()
          {"SPI data are sent with SYNC_PS or SYNC_LOAD set", "SPI-данные отправлены с установкой SYNC_LOAD или SYNC_PS"}},
         {"program name", Bytes({'N'}), Bytes({'N', 'R', 'E', 'L', 'E'}), kNoOperand, false, {"RELE"}},
         {"version", Bytes({'V'}), Bytes({'V', 3}), kNoOperand, false, {"0x56, 0x03"}},
+        // A version of more bytes than the two read is whole, a 0x0D among them.
+        {"version of four bytes", Bytes({'V'}), Bytes({'V', 1, 2, 0x0D, 4, 0x0D}), kNoOperand, true,
+         {"0x56, 0x01, 0x02, 0x0d, 0x04, 0x0d"}},
+        {"version of one byte", Bytes({'V'}), Bytes({'V', 1, 0x0D}), kNoOperand, false, {"0x56, 0x01, 0x0d"}},
         {"signature", Bytes({'s'}), Bytes({'s', 0x1E, 0x94}), kNoOperand, true, {"0x73, 0x1e, 0x94"}},
         {"unknown code", Bytes({0x0A}), Bytes({0x0A, 0x0D}), {"0x0a"}, false,
          {"unknown response: 0x0a, 0x0d", "неизвестный ответ: 0x0a, 0x0d"},

@@ -19,6 +19,8 @@ private slots:
     void errorsAreSaidByWhoFailed_data();
     void errorsAreSaidByWhoFailed();
     void theSupplyRecordSaysItsErrorInTheReadersLanguage();
+    void theModuleWordIsSaidOnce_data();
+    void theModuleWordIsSaidOnce();
 
 private:
     QTranslator russian;
@@ -114,6 +116,54 @@ void TestErrorLine::theSupplyRecordSaysItsErrorInTheReadersLanguage()
     // Switched off: nothing left to say.
     supplyrecord::SwitchedOff(supplyrecord::Channel1);
     QCOMPARE(supplyrecord::Current().problem, QString());
+}
+
+// Every sentence that names a module, for every module's name in both languages: the word "module" is
+// said once, whether the sentence or the name says it (the Russian name of M1 begins with it).
+void TestErrorLine::theModuleWordIsSaidOnce_data()
+{
+    QTest::addColumn<bool>("inRussian");
+    QTest::addColumn<int>("address");
+    for (bool inRussian : {false, true}) {
+        for (int address = 1; address <= 7; ++address)
+            QTest::addRow("%s, address %d", inRussian ? "ru" : "en", address) << inRussian << address;
+    }
+}
+
+void TestErrorLine::theModuleWordIsSaidOnce()
+{
+    QFETCH(bool, inRussian);
+    QFETCH(int, address);
+    if (inRussian)
+        QVERIFY(QCoreApplication::installTranslator(&russian));
+    const QString word = inRussian ? QStringLiteral("модуль") : QStringLiteral("module");
+    const uint8_t exchange[2] = {0x22, 1};
+    const uint8_t letter[2] = {0x18, 'T'};
+    const uint8_t unknownRefusal[2] = {0x05, 9};
+    const uint8_t refusal[2] = {0x06, 3};
+    const ORV_Exception standFailed(1, uint8_t(address), exchange);
+    const ORV_Exception unitFailed = ORV_Exception::IncompleteAnswer(uint8_t(address), letter, 2, true);
+    QStringList sentences;
+    for (const ORV_Exception& error : {standFailed, unitFailed}) {
+        sentences << standfault::ErrorLine(error);
+        for (auto step : {standfault::RunStep::BeforeTests, standfault::RunStep::SwitchOff, standfault::RunStep::CleanUp})
+            sentences << standfault::RunStandErrorLine(error, step);
+    }
+    // The numbered refusals, known and not, under this module's name.
+    for (const uint8_t* bytes : {unknownRefusal, refusal}) {
+        ORV_Exception numbered = ORV_Exception::IncompleteAnswer(uint8_t(address), bytes, 2, true);
+        numbered.moduleName = standFailed.moduleName;
+        sentences << standfault::RefusalSentence(numbered);
+    }
+    for (const QString& sentence : sentences) {
+        // The description after the sentence names the module once more, by its name alone.
+        const QString said = sentence.left(sentence.indexOf(inRussian ? QStringLiteral(" Ошибка: ") : QStringLiteral(" Error status")));
+        QVERIFY2(said.contains(standFailed.moduleName), qPrintable(sentence));
+        QVERIFY2(said.count(word, Qt::CaseInsensitive) == 1, qPrintable(sentence));
+    }
+    if (inRussian && address == 4)
+        QCOMPARE(sentences.first(), QStringLiteral("Отказал стенд, а не блок: Модуль ARM Cortex (M1) (адрес 4) не завершил обмен "
+                                                   "(статус 1). Ошибка: статус 1; адрес 4 (Модуль ARM Cortex (M1)); код ошибки 34, 1."));
 }
 
 QTEST_GUILESS_MAIN(TestErrorLine)

@@ -118,7 +118,11 @@ std::vector<Exchange> Exchanges()
                 add("echo only", QByteArray(), closing, false);
             if (whole.size() > 1)
                 add("one byte short", whole.left(whole.size() - 1), closing, false);
-            add("one byte over", whole + Bytes({0x31}), closing, false);
+            // A version answer is whole with more bytes after the two the program reads.
+            const bool longerTaken = row.data.form == ORV_answer_data::AtLeast;
+            add("one byte over", whole + Bytes({0x31}), closing, longerTaken && !IsUnnamed(address, code));
+            if (longerTaken)
+                add("two bytes over", whole + Bytes({0x31, 0x0D}), closing, !IsUnnamed(address, code));
             if (row.data.form == ORV_answer_data::Counted) {
                 QByteArray larger = whole;
                 larger[0] = static_cast<char>(larger[0] + 1);

@@ -225,6 +225,11 @@ void TestWholeAnswers::answers_data()
             QTest::addRow("%s: one byte short", command.operation) << i << whole.left(whole.size() - 1) << false;
         if (statement.form == ORV_answer_data::Fixed)
             QTest::addRow("%s: one byte over", command.operation) << i << whole + Bytes({0x10}) << false;
+        // More than the bytes read is whole (a version answer), a 0x0D among them.
+        if (statement.form == ORV_answer_data::AtLeast) {
+            QTest::addRow("%s: one byte over", command.operation) << i << whole + Bytes({0x10}) << true;
+            QTest::addRow("%s: two bytes over", command.operation) << i << whole + Bytes({0x0D, 0x10}) << true;
+        }
         if (statement.form == ORV_answer_data::Counted) {
             QByteArray larger = whole;
             larger[0] = static_cast<char>(larger[0] + 1);

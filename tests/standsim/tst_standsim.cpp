@@ -282,6 +282,14 @@ void TestStandSim::scenarioNumbers_data()
                                            << QStringLiteral("\"modules.5.channels\" has the wrong type");
     QTest::newRow("module version") << QByteArray(R"("modules": {"3": {"name": "OTHER", "version": [1, 300]}})")
                                     << QStringLiteral("\"modules.3.version[1]\"");
+    QTest::newRow("version length 9") << QByteArray(R"("modules": {"3": {"name": "OTHER", "versionLength": 9}})")
+                                      << QStringLiteral("\"modules.3.versionLength\" must be a whole number from 0 to 8");
+    QTest::newRow("version length negative") << QByteArray(R"("modules": {"6": {"versionLength": -1}})")
+                                             << QStringLiteral("\"modules.6.versionLength\"");
+    QTest::newRow("version length a fraction") << QByteArray(R"("modules": {"6": {"versionLength": 2.5}})")
+                                               << QStringLiteral("\"modules.6.versionLength\"");
+    QTest::newRow("version length 8") << QByteArray(R"("modules": {"3": {"name": "OTHER"}, "6": {"versionLength": 8}})") << QString();
+    QTest::newRow("version length 0") << QByteArray(R"("modules": {"3": {"name": "OTHER"}, "6": {"versionLength": 0}})") << QString();
     QTest::newRow("M1 volts") << QByteArray(R"("modules": {"3": {"name": "OTHER"}, "4": {"adc": [0, 1e308]}})")
                               << QStringLiteral("\"modules.4.adc[1]\" must be a finite number from 0 to 255.99");
     QTest::newRow("supply volts") << QByteArray(R"("supply": [0, 1000, 0])")
