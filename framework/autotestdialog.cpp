@@ -264,6 +264,8 @@ void AutoTestDialog::ShowRunningTime()
 
 void AutoTestDialog::TestResultCheck()
 {
+    if (stoppedRunAtClose)
+        return;
     // Whether to cancel a run that has ended is no question any more: it goes, answered No, and the
     // window stays with the run's end.
     cancelQuestion.WorkEnded();
@@ -390,13 +392,14 @@ void AutoTestDialog::StopRunPainted()
 {
     if (tester == nullptr || !tester->isRunning())
         return;
-    // A cancelled run is no result to save: what it says on its way out is still shown.
-    disconnect(tester, &GenericAutotester::TestFinished, this, &AutoTestDialog::TestResultCheck);
+    // A cancelled run is no result to save: what it says on its way out is still shown. Its end is
+    // told still (TestResultCheck looks at this mark) rather than disconnected: the run's thread, which
+    // emits the signal, would free the dropped connection under Qt's own lock, unseen by the thread checks.
+    stoppedRunAtClose = true;
     runningClock.stop();
     ui->CloseButton->setEnabled(false);
     ui->SaveReportButton->setEnabled(false);
     ui->ShowReportButton->setEnabled(false);
-    stoppedRunAtClose = true;
     AppendEventList(tr("Switching the unit off..."));
     setCursor(Qt::WaitCursor);
     // The run switches the unit off on its way out, which a slow stand makes seconds: the stop waits
