@@ -60,11 +60,13 @@ struct LampWatch {
     // Once the stand answers again: the answer at which the lamp first turned green.
     bool recovering = false;
     QString greenAt;
-    QMetaObject::Connection connection;
+    // What the answers are delivered to: it goes with the watch, and with it every answer still queued
+    // for it (the window outlives the watch, and its stop takes the answers queued meanwhile).
+    QObject receiver;
 
     LampWatch(StandartInfoDialog& window, const QLedIndicator* lamp)
     {
-        connection = QObject::connect(window.StandWorker(), &ORVThread::orv_out_data, &window, [this, lamp](const QString& text) {
+        QObject::connect(window.StandWorker(), &ORVThread::orv_out_data, &receiver, [this, lamp](const QString& text) {
             const protocol::Answer answer = protocol::ReadAnswer(text);
             ++answers;
             const bool red = lamp->getCurrentMode() == QLedIndicator::ModeError;
@@ -80,7 +82,6 @@ struct LampWatch {
             }
         }, Qt::QueuedConnection);
     }
-    ~LampWatch() { QObject::disconnect(connection); }
     LampWatch(const LampWatch&) = delete;
     LampWatch& operator=(const LampWatch&) = delete;
 };
