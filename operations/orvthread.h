@@ -33,6 +33,8 @@ public:
     // Its owner is going: every wait for the unit ends at once from now on (OperationORV::EndUnitWaits),
     // in operations made later too; the commands still waiting are done. Any thread; never waits.
     void EndUnitWaits();
+    // Whether EndUnitWaits has been called: the owner is going (a window's close has begun). Any thread.
+    bool UnitWaitsEnded() const { return unitWaitsEnd.load(); }
     // The switch-off's time after the stop (OperationORV::SetStopSwitchOffMs) for the stop that follows;
     // set before the stop is sent. Any thread.
     void SetStopSwitchOffMs(uint64_t ms) { stopSwitchOffMs = ms; }

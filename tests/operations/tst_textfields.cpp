@@ -3,6 +3,7 @@
 // is checked against the request frames the simulated stand received.
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
+#include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 
 #include <QLocale>
@@ -51,6 +52,8 @@ private slots:
 
 private:
     // The row's unit made at its node and powered, its set-up text sent and taken without an error.
+    // The stand opened afresh and a new operation, with no supply path.
+    void FreshOperation();
     void PrepareUnit(const QString& unit, int nodeId, const QString& setup);
     static QStringList SeenFrames(const QStringList& trace, const QString& frames);
     // A new stand and operation, the row's unit prepared, then the text: what the stand received for
@@ -61,6 +64,13 @@ private:
 };
 
 void TestTextFields::init()
+{
+    if (!testsupport::CurrentRowInThisShard())
+        QSKIP("another share's row");
+    FreshOperation();
+}
+
+void TestTextFields::FreshOperation()
 {
     QVERIFY(testsupport::OpenStand());
     operation.reset();
@@ -484,7 +494,7 @@ void TestTextFields::checkedFieldTakenWhole()
 QStringList TestTextFields::SentFor(const QString& unit, int nodeId, const QString& setup, const QString& text,
                                     QString& refusal)
 {
-    init();
+    FreshOperation();
     PrepareUnit(unit, nodeId, setup);
     StandSim_ClearTrace();
     operation->SetParameters(text);

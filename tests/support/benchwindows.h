@@ -146,20 +146,26 @@ struct CloseTime {
 inline constexpr quint64 kCloseStandBoundMs = StandartInfoDialog::kCloseBoundMs / 2;
 
 // While it lives, the stand clock's waits are counted (StandClock::MarkWaits, WaitedThroughMs) from
-// the window's first command to its worker after it was made, or from its making when none comes: a
-// close's stand time. What the window does alone before it (painting its "Switching the unit off...",
+// the close's first command to the window's worker, or from its making when none comes: a close's
+// stand time. What the window does alone before it (painting its "Switching the unit off...",
 // reaching its close at all on a loaded machine, while the worker goes on with its polls) is no stand
-// time of the close's.
+// time of the close's, nor is the window's own work before its close begins (the requests a BKORD
+// window sends for each values answer, which the worker runs, one a pass, until the close comes): a
+// command counts as the close's once its worker has been told that its owner is going
+// (ORVThread::EndUnitWaits, the close's first step).
 class CloseStandMark
 {
 public:
     explicit CloseStandMark(StandartInfoDialog& window)
     {
-        QObject::connect(&window, &StandartInfoDialog::dialog_send_command, &listening, [this](const QString&) {
-            if (!marked)
-                StandClock::MarkWaits();
-            marked = true;
-        });
+        const ORVThread* const worker = window.StandWorker();
+        QObject::connect(&window, &StandartInfoDialog::dialog_send_command, &listening,
+                         [this, worker](const QString&) {
+                             if (!marked && worker->UnitWaitsEnded()) {
+                                 marked = true;
+                                 StandClock::MarkWaits();
+                             }
+                         });
         StandClock::MarkWaits();
     }
     CloseStandMark(const CloseStandMark&) = delete;

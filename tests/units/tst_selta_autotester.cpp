@@ -4,6 +4,7 @@
 #include "framework/unitregistry.h"
 #include "operations/operationorv.h"
 #include "tests/support/russiantexts.h"
+#include "tests/support/shard.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/withoutwindows.h"
 #include "units/selta/selta_autotester.h"
@@ -45,6 +46,12 @@ class TestSELTAAutotester : public autotestfixture::FolderPerTest
 
 private slots:
     void initTestCase() { RegisterUnitPackages(); }
+    void init()
+    {
+        if (!testsupport::CurrentRowInThisShard())
+            QSKIP("another share's row");
+        StartFolder();
+    }
 
     void lists_data();
     void lists();

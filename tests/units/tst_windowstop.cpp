@@ -2,10 +2,10 @@
 // answering late), or the gateway silent. Closed with its supply on or with its own work running (a
 // request routine's wait for the unit), the close ends well within its bound (kCloseStandMs below),
 // judged on the stand's clock from its first word to the worker (the waits it waited through and the
-// late answers it took; the worker's polls while a loaded window thread reaches its close are none of
-// the close's), with its worker never ended by
-// force and the window painted throughout; the record of the supply and the window's words say what
-// is true.
+// late answers it took; the worker's polls while a loaded window thread reaches its close, and the
+// requests the window sent for them before its close began, are none of the close's), with its worker
+// never ended by force and the window painted throughout; the record of the supply and the window's
+// words say what is true.
 //
 // The window's work goes fast; the close is taken at the speed ORV_TIME_SCALE sets (0.01 under CTest;
 // ORV_TIME_SCALE=1 gives the stand's real speed, and the close's real time is printed).
@@ -21,6 +21,7 @@
 #include "tests/support/benchwindows.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/eventloopturns.h"
+#include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/threadtermination.h"
 #include "tests/support/windowfixture.h"
@@ -89,7 +90,9 @@ void TestWindowStop::closeOnAFailingStand_data()
     benchunits::AddUnitColumns();
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("moment");
+    QTest::addColumn<quint64>("workPasses");
     const auto& faults = stopfaults::kFaults;
+    int index = 0;
     for (const char* name : kWindows) {
         const DialogEntry* row = FindDialogEntry(QLatin1String(name));
         QVERIFY2(row != nullptr, name);
@@ -97,9 +100,20 @@ void TestWindowStop::closeOnAFailingStand_data()
         QVERIFY2(unit.has_value(), name);
         const benchunits::BenchUnit worker = benchunits::WorkUnit(row, *unit);
         for (const auto& fault : faults) {
-            QTest::addRow("%s, %s, supply on", name, fault.name) << worker << int(fault.fault) << int(Moment::SupplyOn);
-            QTest::addRow("%s, %s, its work running", name, fault.name)
-                << worker << int(fault.fault) << int(Moment::Work);
+            for (const Moment moment : {Moment::SupplyOn, Moment::Work}) {
+                if (testsupport::InThisShard(index++)) {
+                    QTest::addRow("%s, %s, %s", name, fault.name,
+                                  moment == Moment::SupplyOn ? "supply on" : "its work running")
+                        << worker << int(fault.fault) << int(moment) << quint64(0);
+                }
+            }
+        }
+        // A window whose values answers send requests (BKORD's traffic reads) goes on working while a
+        // loaded window thread reaches its close: here for 60 of its worker's passes, its polls and
+        // its requests seconds of the stand's waits. None of that is the close's.
+        if (qstrcmp(name, "BKORD1") == 0 && testsupport::InThisShard(index++)) {
+            QTest::addRow("%s, supply refuses, supply on, its work going on a while before the close", name)
+                << worker << int(Fault::SupplyRefuses) << int(Moment::SupplyOn) << quint64(60);
         }
     }
 }
@@ -108,6 +122,7 @@ void TestWindowStop::closeOnAFailingStand()
 {
     QFETCH(int, fault);
     QFETCH(int, moment);
+    QFETCH(quint64, workPasses);
     autotestfixture::WorkingFolder folder;
     QVERIFY(folder.ok);
     testsupport::ResetStand();
@@ -142,6 +157,8 @@ void TestWindowStop::closeOnAFailingStand()
     StandClock::SetScale(closeScale);
     StandSim_ClearTrace();
     const benchunits::CloseStandMark mark(*window);
+    if (workPasses != 0)
+        QVERIFY(benchunits::WorkerPassed(*window, workPasses));
     QElapsedTimer clock;
     clock.start();
     turns.Start();
