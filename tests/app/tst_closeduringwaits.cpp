@@ -277,6 +277,13 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
     QPointer<QWidget> launched;
     QElapsedTimer launchedFor;
     bool jobStarted = false;
+    // Whether the technician saw the loader's question whether to cancel its job. A job that ends
+    // before the technician answers takes its question away, and the window stays with the job's
+    // result, holding the program's close (as the automatic test's window does): on a slow machine the
+    // job may end before the technician's first look. The technician then closes it again, once.
+    bool jobQuestionAsked = false;
+    bool closedAgain = false;
+    QElapsedTimer jobEndedFor;
     // A close of the main window while the loader asks about its job: the main window is not closed.
     QStringList closedDuringTheJobsQuestion;
     bool watchStatus = at == Moment::ExitSwitchOff;
@@ -302,6 +309,7 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
                 return;
             }
             if (box->text().contains(QLatin1String(kCancelJob))) {
+                jobQuestionAsked = true;
                 if (window->close())
                     closedDuringTheJobsQuestion << QStringLiteral("close() said the window closed");
                 if (QAbstractButton* yes = ButtonText(box, QStringLiteral("Yes")))
@@ -343,6 +351,14 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
             jobStarted = jobStarted || loader->JobRunning();
             if (loader->JobRunning())
                 sendAtTheMoment();
+            else if (sent && jobStarted && !jobQuestionAsked && !closedAgain) {
+                if (!jobEndedFor.isValid())
+                    jobEndedFor.start();
+                if (jobEndedFor.elapsed() > 2000) {
+                    closedAgain = true;
+                    QMetaObject::invokeMethod(loader, "close", Qt::QueuedConnection);
+                }
+            }
         }
         if (launchedFor.elapsed() > 8000 && !stayedOpen.contains(QLatin1String(modal->metaObject()->className()))) {
             stayedOpen << QLatin1String(modal->metaObject()->className());
