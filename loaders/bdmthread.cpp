@@ -209,7 +209,12 @@ bool BdmThread::ConnectLoader(uint8_t address, QString* problem)
         // The BDM supply's job asks the supply itself, not the BDM loader: the reason names who did
         // not answer and how.
         if (address == standframe::AddressBdmLoader) {
-            *problem = QStringLiteral("Нет связи с блоком BDMLoader");
+            *problem = tr("No connection with the BDMLoader module");
+            if (Field(FieldBdmSupply) == QLatin1String("0")) {
+                // The module answers nothing while the unit's BDM supply is off: the box, not the stand.
+                ForgetStandFailure();
+                *problem += QLatin1Char('\n') + tr("The BDM loader answers only while \"Unit supply from BDM\" is ticked.");
+            }
             return Fail(QStringLiteral("Ошибка соединения с блоком BDMLoader"), *problem);
         }
         *problem = QStringLiteral("Нет связи с модулем стенда (%1)").arg(ModuleFault(address));

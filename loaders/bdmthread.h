@@ -12,7 +12,8 @@
 #include <cstdint>
 
 // The texts a caller fills for one job: serial number, network letter, module address, value
-// (lamp state, NodeID), firmware file path, micro-controller type (0 HCS12, 1 HCS12X), unused.
+// (lamp state, NodeID), firmware file path, micro-controller type (0 HCS12, 1 HCS12X), and the loader
+// window's BDM supply box ("1" ticked, "0" unticked; empty from a caller without one).
 using JobParameterBlock = QStringList;
 
 class BdmThread : public LoaderThread
@@ -32,7 +33,7 @@ public:
     };
     // Block fields.
     enum Field { FieldSerial = BlockSerial, FieldNetwork = BlockNetwork, FieldAddress = BlockAddress,
-                 FieldValue, FieldFile, FieldCpu, FieldSpare, FieldCount };
+                 FieldValue, FieldFile, FieldCpu, FieldBdmSupply, FieldCount };
 
     // The boot loader image, a helper file (loaders/helperfiles.h).
     static constexpr const char* kBootImageFile = "fix_boot.tsk";
@@ -65,6 +66,8 @@ private:
 
     bool RunJob();
     // The request that every job starts with; false with the job's failure, and problem its reason.
+    // The BDM loader module is powered only through the BDM supply: with the window's box unticked
+    // its silence is no stand failure, and the reason says where the fix is.
     bool ConnectLoader(uint8_t address, QString* problem);
     // "блок питания, адрес 3: ответ не пришел": the module at address and how its last command failed.
     QString ModuleFault(uint8_t address) const;

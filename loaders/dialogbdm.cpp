@@ -61,7 +61,9 @@ QString DialogBDM::CpuField() const
 QStringList DialogBDM::Block(const QString& serial, const QString& address, const QString& value, const QString& file,
                              const QString& cpu) const
 {
-    return {serial, QStringLiteral("B"), address, value, file, cpu, QString()};
+    // The worker names the unticked BDM supply when the loader module does not answer.
+    return {serial, QStringLiteral("B"), address, value, file, cpu,
+            ui->checkBox_OnBDM->isChecked() ? QStringLiteral("1") : QStringLiteral("0")};
 }
 
 bool DialogBDM::CheckCpuType()

@@ -1,6 +1,7 @@
 #include "loaders/loaderthread.h"
 
 #include "loaders/loglinerelay.h"
+#include "platform/closequestions.h"
 #include "stand/answers/answerstatement.h"
 #include "stand/modules/powersupply.h"
 #include "stand/orv_exception.h"
@@ -165,6 +166,11 @@ QString LoaderThread::UnitChangeText(UnitChange change) const
     return QString();
 }
 
+void LoaderThread::ForgetStandFailure()
+{
+    standError.reset();
+}
+
 QString LoaderThread::StandFailureText() const
 {
     if (standError == nullptr)
@@ -172,8 +178,16 @@ QString LoaderThread::StandFailureText() const
     return standfault::ErrorLine(*standError);
 }
 
+QString LoaderThread::StoppedText(StopCause cause)
+{
+    return tr(cause == StopCause::System ? kEndedForTheSystemText : kStoppedText);
+}
+
 void LoaderThread::RequestStop()
 {
+    // Asked in the window thread, where the system's request to end the program answers the
+    // question whether to stop: the job then says that the system ended it, not the technician.
+    stopCause = platform::closequestions::EndingForTheSystem() ? StopCause::System : StopCause::Technician;
     stopRequested = true;
     stopWake.Notify();
 }
@@ -198,18 +212,22 @@ bool LoaderThread::Refused()
 void LoaderThread::TakeStop()
 {
     if (!stopTookEffect)
-        Log(QString::fromUtf8(kStoppedText), Qt::red);
+        Log(StoppedText(stopCause), Qt::red);
     stopTookEffect = true;
 }
 
 void LoaderThread::ReportFailure()
 {
-    // What the steps did, in place of any step that was only under way.
-    emit unitChanged(UnitChangeText());
+    // What the steps did, in place of any step that was only under way; the worker's log has it among
+    // the job's lines, after its stop or failure and before its end.
+    const QString changed = UnitChangeText();
+    emit unitChanged(changed);
+    if (!changed.isEmpty())
+        Log(changed, Qt::red);
     if (stopTookEffect) {
         // The stop is the reason; what the job had changed in the unit by then is said as for a failure,
         // wherever the stop is told (the window, its box and both logs).
-        const QString text = WithUnitChange(QString::fromUtf8(kStoppedText));
+        const QString text = WithUnitChange(StoppedText(stopCause));
         emit logTrans(text, 3);
         emit jobStopped(text);
     } else if (standError != nullptr || unitFault != nullptr) {
@@ -308,7 +326,7 @@ bool LoaderThread::SendCommand(const uint8_t* frame)
     if (!library.IsOpened())
         return FaultOf(0, QStringLiteral("стенд не открыт"));
     if (Refused())
-        return FaultOf(0, QString::fromUtf8(kStoppedText));
+        return FaultOf(0, QStringLiteral("работа прервана"));
     // After the stand's failure only the commands that put the stand back go out.
     if (HaltedByStand())
         return FaultOf(0, QStringLiteral("стенд отказал"));

@@ -33,17 +33,24 @@ public:
     LoaderThread(const QStringList* block, int job, QObject* parent);
     ~LoaderThread() override;
 
+    // Who ended a job before its end: the technician (the window's close, its question answered Yes),
+    // or the system, whose request to end the program answers that question itself.
+    enum class StopCause { Technician, System };
     // Asks the running job to end: the next command is refused, then the job puts the stand back
     // as a failed job does (the unit out of BDM mode; the CAN controller and the supply's channels
-    // as the job found them). It switches no supply off: the BDM loader window does on closing.
+    // as the job found them). It switches no supply off: the BDM loader window does on closing. A
+    // stop asked while the system ends the program (platform::closequestions) is the system's.
     void RequestStop();
     // The relay that keeps the worker's log lines (each also goes out as sendData); set before the
     // worker starts.
     void KeepLinesIn(LogLineRelay* relay) { lineRelay = relay; }
 
-    // The line of a job that ended because the technician stopped it: in the worker's log where
-    // the stop cut the job short, and as the job's reason in place of its step's.
-    static constexpr const char* kStoppedText = "Работа прервана пользователем";
+    // The line of a job that a stop ended, by its cause, in the program's language (StoppedText): in
+    // the worker's log where the stop cut the job short, and as the job's reason in place of its step's.
+    static constexpr const char* kStoppedText = QT_TRANSLATE_NOOP("LoaderThread", "The job was stopped by the user");
+    static constexpr const char* kEndedForTheSystemText =
+        QT_TRANSLATE_NOOP("LoaderThread", "The job was ended at the system's request");
+    static QString StoppedText(StopCause cause);
 
     // A command to the stand's supply module, of either loader, that went out: the record of a supply
     // left on takes it as the supply module's own commands do. What it lowers
@@ -204,6 +211,9 @@ protected:
     // A module's whole answer that says in words of its own what failed in the unit (the BDM loader's
     // FLASH refusals): its red line, and the first one the job's reason (not while the stand is put back).
     void KeepUnitFault(const ORV_Exception& error);
+    // The job's stand failure is explained by what the job was given (the BDM loader's supply left
+    // off): the job's reason is its own, and whoever runs it does not judge the stand by it.
+    void ForgetStandFailure();
     // A stand failure came and the job is not putting the stand back: every command is refused.
     bool HaltedByStand() const { return standError != nullptr && !finishing; }
 
@@ -215,6 +225,8 @@ protected:
     std::array<uint8_t, 512> answerData{};
     int answerDataLength = 0;
     std::atomic<bool> stopRequested{false};
+    // Set before stopRequested: whoever sees the request sees its cause.
+    std::atomic<StopCause> stopCause{StopCause::Technician};
     // Wakes a pause when a stop is asked.
     StandClock::Wake stopWake;
     // Set while a failed or ended job puts the stand back: those commands go out despite a stop.

@@ -387,13 +387,20 @@ void LoaderWindow::logRec(QString strLog, int flagLog)
     switch (flagLog) {
     case 0:
         w.status->setText(strLog);
+        captionLogged = false;
         break;
     case 1:
-        AppendLine(logView.get(), w.status->text(), strLog == QLatin1String("OK") ? Qt::darkGreen : Qt::red);
+        // A step's caption goes into the log once, with its first result: a job that fails, or is
+        // stopped, after its step said "OK", or whose inner and outer steps both say "FALSE", still
+        // ran that step once.
+        if (!captionLogged)
+            AppendLine(logView.get(), w.status->text(), strLog == QLatin1String("OK") ? Qt::darkGreen : Qt::red);
+        captionLogged = true;
         break;
     case 2:
         AppendLine(logView.get(), strLog, Qt::blue);
         w.status->clear();
+        captionLogged = false;
         break;
     default:
         lastError = strLog;
@@ -409,10 +416,8 @@ void LoaderWindow::answerProg(int ans)
         // The worker's lines before its result come first in the extended log.
         if (liveLines != nullptr)
             liveLines->Deliver();
-        // What the job changed in the unit ends the extended log's lines of the job; the log has it in
-        // the job's reason, or under it when the step that failed gave none.
-        if (!unitChangeText.isEmpty())
-            updateData(unitChangeText, Qt::red);
+        // What the job changed in the unit: the worker's log has it among the job's lines; the log has
+        // it in the job's reason, or under it when the step that failed gave none.
         // A stopped job failed at nothing: the log says it was stopped, with no fault headline.
         if (!stopText.isEmpty()) {
             AppendLine(logView.get(), stopText, Qt::red);
@@ -900,9 +905,15 @@ void LoaderWindow::TellCancelOutcome()
     if (text.isEmpty())
         return;
     // The stop may have come too late: the job ran to its end, and the window that is about to go
-    // says so, in the job's log too, instead of leaving the technician to think it was cut short.
-    AppendLine(logView.get(), text, success && stopText.isEmpty() && !JobRunning() ? Qt::darkGreen : Qt::red);
-    textlines::PlainMessageBox box(QMessageBox::Information, windowTitle(), text, QMessageBox::Ok, this);
+    // says so, in the job's log too, instead of leaving the technician to think it was cut short. The
+    // log has a stop's line already, from the job's result.
+    if (stopText.isEmpty() || text != stopText)
+        AppendLine(logView.get(), text, success && stopText.isEmpty() && !JobRunning() ? Qt::darkGreen : Qt::red);
+    // A unit the job left changed (or may still change) is a warning; a job that changed nothing, or
+    // ran to its end, only a notice.
+    const bool unitAtStake = JobRunning() || (!success && !unitChangeText.isEmpty());
+    textlines::PlainMessageBox box(unitAtStake ? QMessageBox::Warning : QMessageBox::Information, windowTitle(), text,
+                                   QMessageBox::Ok, this);
     platform::closequestions::Ask(box, QMessageBox::Ok);
 }
 

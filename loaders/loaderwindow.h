@@ -292,6 +292,8 @@ private:
     bool waitedPastBound = false;
     // The text of the running button job's success; empty while none runs.
     QString buttonJobSuccess;
+    // The status line's caption has gone into the log with its result.
+    bool captionLogged = false;
     // The question whether to cancel the running job: the job's end takes it away.
     platform::JobQuestion cancelQuestion;
     // The running job's record in both files, and the log's HTML in its record so far.

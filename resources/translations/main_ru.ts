@@ -705,6 +705,14 @@
         <source>%1, address %2: no answer to command %3, %4.</source>
         <translation>%1, адрес %2: нет ответа на команду %3, %4.</translation>
     </message>
+    <message>
+        <source>The job was stopped by the user</source>
+        <translation>Работа прервана пользователем</translation>
+    </message>
+    <message>
+        <source>The job was ended at the system&apos;s request</source>
+        <translation>Работа прервана по запросу системы</translation>
+    </message>
 </context>
 <context>
     <name>UnitReply</name>
@@ -5205,6 +5213,14 @@
     <message>
         <source>The microcontroller&apos;s type could not be read</source>
         <translation>Ошибка считывания типа МК</translation>
+    </message>
+    <message>
+        <source>No connection with the BDMLoader module</source>
+        <translation>Нет связи с блоком BDMLoader</translation>
+    </message>
+    <message>
+        <source>The BDM loader answers only while &quot;Unit supply from BDM&quot; is ticked.</source>
+        <translation>Загрузчик BDM отвечает только при отмеченном &quot;Питание Блока от BDM&quot;.</translation>
     </message>
     <message>
         <source>The unit could not be prepared</source>

@@ -50,6 +50,27 @@ QString EndedBySignal(int signal)
            + QStringLiteral("\\.");
 }
 
+// The lines of an HTML log's documents (their paragraphs' text) that come more than once; blank ones
+// are no lines.
+QStringList RepeatedLines(const QString& html)
+{
+    QStringList lines;
+    QStringList repeated;
+    const QRegularExpression paragraph(QStringLiteral("<p[^>]*>(.*?)</p>"), QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    for (auto match = paragraph.globalMatch(html); match.hasNext();) {
+        QString line = match.next().captured(1).remove(tag).trimmed();
+        line.replace(QLatin1String("&lt;"), QLatin1String("<")).replace(QLatin1String("&gt;"), QLatin1String(">"))
+            .replace(QLatin1String("&quot;"), QLatin1String("\"")).replace(QLatin1String("&amp;"), QLatin1String("&"));
+        if (line.isEmpty())
+            continue;
+        if (lines.contains(line) && !repeated.contains(line))
+            repeated << line;
+        lines << line;
+    }
+    return repeated;
+}
+
 // A logout or a shutdown kills the program this long after its request to end.
 constexpr qint64 kSystemGivesMs = 5000;
 
@@ -534,10 +555,12 @@ void TestProgramEnds::aLoaderJobsRecordSaysWhatItChanged()
         QVERIFY2(sayingWhatChanged(extended) && asFarAsTheHold(extended), qPrintable(extended.right(3000)));
         return;
     }
-    // Stopped: the stop says what the job changed, in the box and the window, as in the log; the
-    // extended log says it under the worker's stop. The running line is gone from both.
+    // Ended for the system: the stop says so, and what the job changed, in the box and the window, as
+    // in the log, each of whose lines comes once; the extended log says it under the worker's stop,
+    // before the job's end. The running line is gone from both.
     QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
-    const QString stopped = changed + QLatin1Char(' ') + QString::fromUtf8(LoaderThread::kStoppedText);
+    const QString cause = QString::fromUtf8(LoaderThread::kEndedForTheSystemText);
+    const QString stopped = changed + QLatin1Char(' ') + cause;
     // Every box that told the cancel's outcome (none where the signal's close puts none up) says it.
     const QStringList told = program.said.filter(QRegularExpression(QStringLiteral("^told ")));
     QVERIFY2(told.size() == told.count(QStringLiteral("told ") + stopped), qPrintable(program.said.join(" / ")));
@@ -547,8 +570,15 @@ void TestProgramEnds::aLoaderJobsRecordSaysWhatItChanged()
                  qPrintable(record.right(3000)));
     }
     QVERIFY2(log.contains(stopped.toHtmlEscaped()), qPrintable(log));
-    const int stopLine = extended.indexOf(QString::fromUtf8(LoaderThread::kStoppedText));
-    QVERIFY2(stopLine >= 0 && extended.indexOf(changed, stopLine) > stopLine, qPrintable(extended.right(3000)));
+    QVERIFY2(!log.contains(QString::fromUtf8(LoaderThread::kStoppedText)) && !extended.contains(QString::fromUtf8(LoaderThread::kStoppedText)),
+             qPrintable(log));
+    const QStringList repeated = RepeatedLines(log);
+    QVERIFY2(repeated.isEmpty(), qPrintable(repeated.join(QLatin1Char('\n')) + QLatin1Char('\n') + log));
+    const int stopLine = extended.indexOf(cause.toHtmlEscaped());
+    const int changeLine = extended.indexOf(changed.toHtmlEscaped(), stopLine);
+    const int jobEnd = extended.indexOf(QStringLiteral(" завершена: "), stopLine);
+    QVERIFY2(stopLine >= 0 && changeLine > stopLine && jobEnd > changeLine && extended.indexOf(ended) > jobEnd,
+             qPrintable(extended.right(3000)));
 }
 
 QTEST_GUILESS_MAIN(TestProgramEnds)

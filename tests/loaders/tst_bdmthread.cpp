@@ -295,6 +295,43 @@ private slots:
         QVERIFY(PayloadsTo(3).isEmpty());
     }
 
+    // The loader module without its supply: the job's reason says so and names the window's box when
+    // the block says it is unticked, and the stand is not judged by it; ticked, or from a caller
+    // without the box (the self test), the module's silence stays the stand's failure.
+    void silentLoaderAndTheSupplyBox_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("reason");
+        QTest::addColumn<bool>("standFailed");
+        const QString stand = "The stand failed, not the unit: its module BDM loader (M2) (address 2) did not complete the "
+                              "exchange (status 7). Error status 7; address 2 (BDM loader (M2)); error code 78, 0.";
+        QTest::newRow("unticked") << "0"
+                                  << "No connection with the BDMLoader module\nThe BDM loader answers only while \"Unit "
+                                     "supply from BDM\" is ticked."
+                                  << false;
+        QTest::newRow("ticked") << "1" << stand << true;
+        QTest::newRow("no box") << "" << stand << true;
+    }
+    void silentLoaderAndTheSupplyBox()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, reason);
+        QFETCH(bool, standFailed);
+        Prepare("{}", false);
+        for (int job : {int(BdmThread::JobUpdateBoot), int(BdmThread::JobReadSerial), int(BdmThread::JobProgram),
+                        int(BdmThread::JobReset), int(BdmThread::JobRab), int(BdmThread::JobObm), int(BdmThread::JobWriteNodeId)}) {
+            StandSim_ClearTrace();
+            QStringList block = Block(job, "fw.glo", "5");
+            block[BdmThread::FieldBdmSupply] = box;
+            const LoaderJobReport report = RunLoaderJob<BdmThread>(block, job);
+            QCOMPARE(report.results, QList<int>{0});
+            QCOMPARE(report.Reason(), reason);
+            QCOMPARE(report.standFailed, standFailed);
+            QVERIFY2(report.HasLine("Ошибка соединения с блоком BDMLoader", Qt::red), qPrintable(report.Dump()));
+            QCOMPARE(BdmPayloads(), QStringList{"4e"});
+        }
+    }
+
     void shortReadBackNeverVerifies()
     {
         Prepare("{}");

@@ -7,6 +7,7 @@
 #include "loaders/helperfiles.h"
 #include "loaders/loaderthread.h"
 #include "loaders/percentrelay.h"
+#include "platform/closequestions.h"
 #include "platform/paintedwait.h"
 #include "stand/log/logturnover.h"
 #include "stand/orv_library.h"
@@ -17,6 +18,7 @@
 #include "tests/support/closewindow.h"
 #include "tests/support/filedialog.h"
 #include "tests/support/firmwarefiles.h"
+#include "tests/support/heldloaderjob.h"
 #include "tests/support/loaderjob.h"
 #include "tests/support/loadersteps.h"
 #include "tests/support/shard.h"
@@ -94,8 +96,9 @@ void SetExtendedLog(bool on)
     QSettings("NORDEL Technology", "TESMAR unit tester").setValue("ExtendedLog", on);
 }
 
-// The boxes the window showed after the technician confirmed the cancel, in order.
+// The boxes the window showed after the technician confirmed the cancel, in order, and their icons.
 QStringList gToldAfterCancel;
+QList<QMessageBox::Icon> gToldIcons;
 QPointer<QTimer> gCancelAnswerer;
 
 // Answers "Yes" to the cancel question that closing during a job asks next, then reads and closes
@@ -110,6 +113,7 @@ void ConfirmNextCancel()
 {
     StopAnsweringBoxes();
     gToldAfterCancel.clear();
+    gToldIcons.clear();
     auto* look = new QTimer;
     gCancelAnswerer = look;
     auto confirmed = std::make_shared<bool>(false);
@@ -119,11 +123,14 @@ void ConfirmNextCancel()
             return;
         if (*confirmed) {
             gToldAfterCancel << box->text();
+            gToldIcons << box->icon();
             box->accept();
             return;
         }
+        // The question's Yes in the window's language.
+        const QString yes = QCoreApplication::translate("LoaderWindow", "Yes");
         for (QAbstractButton* button : box->buttons()) {
-            if (button->text() == "Yes") {
+            if (button->text() == yes) {
                 *confirmed = true;
                 button->click();
                 return;
@@ -312,6 +319,32 @@ QString StopIsLastWord(const QList<QPair<QString, QColor>>& lines, const QString
             fault = QStringLiteral("red after the stop: ") + lines[i].first;
     }
     return fault.isEmpty() ? QString() : fault + QLatin1Char('\n') + LinesText(lines);
+}
+
+// The lines that come more than once; blank ones are no lines.
+QStringList RepeatedLines(const QList<QPair<QString, QColor>>& lines)
+{
+    QStringList seen;
+    QStringList repeated;
+    for (const auto& line : lines) {
+        const QString text = line.first.trimmed();
+        if (text.isEmpty())
+            continue;
+        if (seen.contains(text) && !repeated.contains(text))
+            repeated << text;
+        seen << text;
+    }
+    return repeated;
+}
+
+// The first line at or after from that contains text; -1 when none.
+int LineWith(const QList<QPair<QString, QColor>>& lines, const QString& text, int from = 0)
+{
+    for (int i = std::max(from, 0); i < lines.size(); ++i) {
+        if (lines[i].first.contains(text))
+            return i;
+    }
+    return -1;
 }
 
 QStringList Numbers(int first, int count)
@@ -1444,6 +1477,221 @@ private slots:
         QVERIFY2(inExtended.isEmpty(), qPrintable(inExtended));
         if (!changed.isEmpty())
             QVERIFY2(extended.contains({changed, QColor(Qt::red)}), qPrintable(LinesText(extended)));
+    }
+
+    // The BDM loader module answers only while the unit's BDM supply is on. With its box unticked,
+    // every job of the window's buttons fails at its first command and says so in the loader's words
+    // and the box's line (naming the box as the window shows it), in the window's language, without
+    // the stand's sentence; with the box ticked, the same silence of the module is the stand's, said
+    // in the stand's sentence.
+    void bdmLoaderSilentNamesItsSupplyBox_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("ticked");
+        QTest::addColumn<bool>("russian");
+        for (bool russian : {false, true}) {
+            for (bool ticked : {false, true}) {
+                for (const char* button : {"pushButton_Program", "pushButton_ReadSerial", "pushButton_WriteNodeID",
+                                           "pushButton_UpdateBoot", "pushButton_Reset"}) {
+                    QTest::addRow("%s, box %s, %s", button, ticked ? "ticked" : "unticked", russian ? "Russian" : "English")
+                        << QString(button) << ticked << russian;
+                }
+            }
+        }
+    }
+    void bdmLoaderSilentNamesItsSupplyBox()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, ticked);
+        QFETCH(bool, russian);
+        Prepare();
+        Q_INIT_RESOURCE(translations);
+        const testsupport::RussianTexts texts(russian, {"main_ru", "orv_bdm_loader_ru"});
+        QVERIFY(texts.Loaded());
+        QVERIFY(WriteLines("fw.glo", {S2(0x7F4000, Counting(16)), S9()}));
+        DialogBDM window("123456", "7", nullptr);
+        window.show();
+        Find<QComboBox>(&window, "comboBoxCPUType")->setCurrentIndex(2);
+        AnswerFileDialog(QFileInfo("fw.glo").absoluteFilePath());
+        Find<QPushButton>(&window, "pushButton_OpenFile")->click();
+        QCheckBox* supply = Find<QCheckBox>(&window, "checkBox_OnBDM");
+        supply->setChecked(ticked);
+        // Ticked, the module is as silent as it is without its supply.
+        if (ticked)
+            StandSim_InjectFault(2, -1, StandSimFaultSilence, 0, -1);
+        StandSim_ClearTrace();
+        const QByteArray logBefore = ReadAll("logs/LogLoaderBDM.html");
+        Find<QPushButton>(&window, button.toLatin1().constData())->click();
+        StandSim_ClearFaults();
+        QLabel* info = Find<QLabel>(&window, "label_Info");
+        const auto logged = DocumentLines(QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(logBefore.size())));
+        QCOMPARE(info->styleSheet(), QString("color: rgb(255, 0, 0)"));
+        // Nothing but the connection check went to the module.
+        QCOMPARE(PayloadsTo(2), QList<QByteArray>{Bytes({'N'})});
+        const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+        if (ticked) {
+            const QString stand = russian ? "Отказал стенд, а не блок: его модуль Загрузчик BDM (M2) (адрес 2) "
+                                          : "The stand failed, not the unit: its module BDM loader (M2) (address 2) ";
+            QVERIFY2(info->text().startsWith(stand) && info->text().endsWith("78, 0."), qPrintable(info->text()));
+            QVERIFY2(logged.contains({info->text(), QColor(Qt::red)}), qPrintable(LinesText(logged)));
+            return;
+        }
+        const QString noConnection = russian ? "Нет связи с блоком BDMLoader" : "No connection with the BDMLoader module";
+        const QString box = russian ? "Загрузчик BDM отвечает только при отмеченном \"Питание Блока от BDM\"."
+                                    : "The BDM loader answers only while \"Unit supply from BDM\" is ticked.";
+        QCOMPARE(info->text(), noConnection + "\n" + box);
+        // The line names the box by the words the window shows beside it.
+        QVERIFY2(box.contains("\"" + supply->text() + "\""), qPrintable(supply->text()));
+        QVERIFY2(logged.contains({noConnection, QColor(Qt::red)}) && logged.contains({box, QColor(Qt::red)}),
+                 qPrintable(LinesText(logged)));
+        QVERIFY2(LineWith(logged, russian ? "Отказал стенд" : "The stand failed") < 0, qPrintable(LinesText(logged)));
+        if (!russian)
+            QVERIFY2(!info->text().contains(cyrillic), qPrintable(info->text()));
+    }
+
+    // A programming job stopped at a phase of either loader, by the window's close answered Yes or by
+    // the system's request to end the program (which answers that question itself): the window, the
+    // box after the cancel (its icon a warning when the job left the unit changed, a notice when not)
+    // and the log say who stopped the job and what it left, in the window's language alone; each line
+    // of the log comes once; the extended log says what the job left under its stop, before the job's
+    // end. The job is held at the phase in its own thread, so the stop comes there however busy the
+    // machine is.
+    void aStoppedJobSaysWhoStoppedItAndWhatItLeft_data()
+    {
+        QTest::addColumn<bool>("can");
+        QTest::addColumn<bool>("system");
+        QTest::addColumn<bool>("russian");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("line"); // "-": held at the caption
+        QTest::addColumn<int>("count");    // held where line was logged this often after the caption
+        QTest::addColumn<QString>("changed"); // in the row's language; empty: nothing
+        const char* const bdmEraseBegun = "The erase of the unit's FLASH and EEPROM was begun: its program may be gone.";
+        const struct {
+            const char* name;
+            bool can;
+            const char* caption;
+            const char* line;
+            int count;
+            const char* changed;
+        } phases[] = {
+            {"BDM before the erase", false, "Подготовка Блока для записи...", "-", 0, ""},
+            // After the erase's first register write (the entry into BDM mode is its first command).
+            {"BDM erase", false, "Стирание FLASH и EEPROM...", "Послали команду и получили ответ", 2, bdmEraseBegun},
+            {"BDM page writes", false, "Запись основной программы...", "Страница во FLASH записана", 1, kOnePageWritten},
+            // The main program's step has said OK; its last commands remain.
+            {"BDM main program written", false, "Запись основной программы...", "Основная прошивка записана", 1, kWithoutBoot},
+            {"BDM BootROM", false, "Загрузка BootROM...", "-", 0, kWithoutBoot},
+            {"CAN erase", true, "Стирание FLASH...", "CAN-сообщение отправлено", 1, kCanEraseBegun},
+            {"CAN page writes", true, "Запись FLASH...", "Страница во FLASH записана", 1, kOnePageWritten},
+            // The CAN loader writes no BootROM: its last step that changes the unit is the restart.
+            {"CAN restart", true, "Перезапуск...", "-", 0, kNotRestarted},
+        };
+        for (bool system : {false, true}) {
+            const char* cause = system ? "the system's request" : "the close, Yes";
+            for (const auto& phase : phases) {
+                QTest::addRow("%s, %s", phase.name, cause)
+                    << phase.can << system << false << QString::fromUtf8(phase.caption) << QString::fromUtf8(phase.line)
+                    << phase.count << QString::fromUtf8(phase.changed);
+            }
+            QTest::addRow("BDM main program written, %s, Russian", cause)
+                << false << system << true << "Запись основной программы..." << "Основная прошивка записана" << 1
+                << "Основная программа записана; BootROM не записан: блок может не запуститься.";
+            QTest::addRow("CAN erase, %s, Russian", cause)
+                << true << system << true << "Стирание FLASH..." << "CAN-сообщение отправлено" << 1
+                << "Стирание FLASH блока начато: его программы может уже не быть.";
+        }
+    }
+    void aStoppedJobSaysWhoStoppedItAndWhatItLeft()
+    {
+        QFETCH(bool, can);
+        QFETCH(bool, system);
+        QFETCH(bool, russian);
+        QFETCH(QString, caption);
+        QFETCH(QString, line);
+        QFETCH(int, count);
+        QFETCH(QString, changed);
+        Prepare();
+        Q_INIT_RESOURCE(translations);
+        const testsupport::RussianTexts texts(russian, {"main_ru", can ? "orv_can_loader_ru" : "orv_bdm_loader_ru"});
+        QVERIFY(texts.Loaded());
+        const auto forgetTheEnd = qScopeGuard([] { platform::closequestions::ResetForTests(); });
+        QVERIFY(WriteLines("fw.glo", {S2(0x7F4000, Counting(8)), S2(0x7F4080, Counting(8, 9)), S9()}));
+        SetExtendedLog(true);
+        const auto extendedOff = qScopeGuard([] { SetExtendedLog(false); });
+        const QString logName = can ? "logs/LogLoaderCAN.html" : "logs/LogLoaderBDM.html";
+        const QString extendedName = can ? "logs/ExtLogLoaderCAN.html" : "logs/ExtLogLoaderBDM.html";
+        const QByteArray logBefore = ReadAll(logName);
+        const QByteArray extendedBefore = ReadAll(extendedName);
+        const QString cause = russian ? (system ? "Работа прервана по запросу системы" : "Работа прервана пользователем")
+                                      : (system ? LoaderThread::kEndedForTheSystemText : LoaderThread::kStoppedText);
+        const QString otherCause = system ? "by the user" : "system";
+        const QString stopped = changed.isEmpty() ? cause : changed + ' ' + cause;
+        std::atomic<bool> held{false};
+        QTimer closing;
+        QString shown;
+        const auto run = [&](auto& window, const QStringList& block, int job) {
+            window.show();
+            QObject::connect(&closing, &QTimer::timeout, [&] {
+                if (!held)
+                    return;
+                closing.stop();
+                // As the program's terminate signals do: every question of the close answered for the system.
+                if (system)
+                    platform::closequestions::AnswerForTheSystem();
+                else
+                    ConfirmNextCancel();
+                window.close();
+            });
+            closing.start(5);
+            window.Run(block, job, caption, line, count, [&held](auto*) { held = true; });
+            closing.stop();
+            QObject::disconnect(&closing, nullptr, nullptr, nullptr);
+            shown = Find<QLabel>(&window, "label_Info")->text();
+            QVERIFY(!window.isVisible());
+        };
+        gToldAfterCancel.clear();
+        gToldIcons.clear();
+        if (can) {
+            HeldWindow<DialogCAN, CanThread> window("4711", "21", nullptr);
+            run(window, {"4711", "A", "1", "21", "fw.glo", "1"}, CanThread::JobProgram);
+        } else {
+            HeldWindow<DialogBDM, BdmThread> window("123456", "7", nullptr);
+            Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
+            run(window, {"123456", "B", "2", "7", "fw.glo", "1", "1"}, BdmThread::JobProgram);
+        }
+        StopAnsweringBoxes();
+        QVERIFY(held);
+        QCOMPARE(shown, stopped);
+        // The technician reads the box after the cancel: a warning while the unit is not as it was.
+        if (!system) {
+            QCOMPARE(gToldAfterCancel, QStringList{stopped});
+            QCOMPARE(gToldIcons, QList<QMessageBox::Icon>{changed.isEmpty() ? QMessageBox::Information : QMessageBox::Warning});
+        }
+        const auto logged = DocumentLines(QString::fromLocal8Bit(ReadAll(logName).mid(logBefore.size())));
+        const auto extended = DocumentLines(QString::fromLocal8Bit(ReadAll(extendedName).mid(extendedBefore.size())));
+        QVERIFY2(logged.contains({stopped, QColor(Qt::red)}), qPrintable(LinesText(logged)));
+        const QStringList repeated = RepeatedLines(logged);
+        QVERIFY2(repeated.isEmpty(), qPrintable(repeated.join('\n') + "\n---\n" + LinesText(logged)));
+        QVERIFY2(LineWith(logged, caption) >= 0, qPrintable(LinesText(logged)));
+        QVERIFY2(!LinesText(logged).contains("Ошибка") && !LinesText(logged).contains("ОШИБКА"), qPrintable(LinesText(logged)));
+        // Who stopped it, named alone; in an English run not a word of Russian in what the window says.
+        QVERIFY2(!LinesText(logged).contains(otherCause) && !LinesText(extended).contains(otherCause), qPrintable(LinesText(logged)));
+        if (!russian) {
+            const QRegularExpression cyrillic(QStringLiteral("[\\x{0400}-\\x{04FF}]"));
+            QVERIFY2(!shown.contains(cyrillic), qPrintable(shown));
+        }
+        // The extended log: the stop where it cut the job short, what the job left after it, then the
+        // job's end and the window's end mark.
+        const int stopLine = extended.indexOf({cause, QColor(Qt::red)});
+        QVERIFY2(stopLine >= 0 && extended.count({cause, QColor(Qt::red)}) == 1, qPrintable(LinesText(extended)));
+        const int jobEnd = LineWith(extended, " завершена: ", stopLine);
+        const int endMark = LineWith(extended, "Программа завершена:", stopLine);
+        QVERIFY2(jobEnd > stopLine && endMark > jobEnd, qPrintable(LinesText(extended)));
+        if (!changed.isEmpty()) {
+            const int changeLine = extended.indexOf({changed, QColor(Qt::red)});
+            QVERIFY2(changeLine > stopLine && changeLine < jobEnd && extended.count({changed, QColor(Qt::red)}) == 1,
+                     qPrintable(LinesText(extended)));
+        }
     }
 
     // The unit type list is a helper file: when it is in none of the helper folders the window says
