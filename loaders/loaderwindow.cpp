@@ -894,7 +894,8 @@ QString LoaderWindow::CancelOutcomeText() const
         return stopText;
     if (success)
         return QStringLiteral("Работа завершена до отмены: ") + buttonJobSuccess;
-    return QStringLiteral("Работа завершена до отмены с ошибкой: ") + FailureText();
+    // The reason is in the window's language: so are the words around it.
+    return tr("The job had ended with an error before the cancel: %1").arg(FailureText());
 }
 
 void LoaderWindow::TellCancelOutcome()

@@ -30,6 +30,7 @@
     <message><source>Yes</source><translation>Да</translation></message>
     <message><source>No</source><translation>Нет</translation></message>
     <message><source>Choose firmware file</source><translation>Выбор файла прошивки</translation></message>
+    <message><source>The job had ended with an error before the cancel: %1</source><translation>Работа завершена до отмены с ошибкой: %1</translation></message>
     <message><source>The job is running: this record is written as it goes, and a record without the job&apos;s end mark was cut short.</source><translation>Работа идёт: эта запись ведётся по ходу работы, и запись без отметки о завершении работы оборвана.</translation></message>
 </context>
 </TS>

@@ -1091,6 +1091,60 @@ private slots:
         QVERIFY2(log.indexOf(told) >= log.indexOf(logged), qPrintable(log));
     }
 
+    // The job failed on its own while the window's close was on its way: the box and the log say it
+    // ended with its error before the cancel, in the window's language alone, as a notice (nothing
+    // changed in the unit).
+    void aJobThatFailedBeforeTheCancelSaysSo_data()
+    {
+        QTest::addColumn<bool>("russian");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("English") << false
+                                 << "The job had ended with an error before the cancel: The stand failed, not the unit: its "
+                                    "module BDM loader (M2) (address 2) did not complete the exchange (status 7). Error "
+                                    "status 7; address 2 (BDM loader (M2)); error code 2, 2.";
+        QTest::newRow("Russian") << true << "Работа завершена до отмены с ошибкой: Отказал стенд, а не блок: его модуль Загрузчик BDM (M2) (адрес 2)";
+    }
+    void aJobThatFailedBeforeTheCancelSaysSo()
+    {
+        QFETCH(bool, russian);
+        QFETCH(QString, told);
+        Prepare();
+        Q_INIT_RESOURCE(translations);
+        const testsupport::RussianTexts texts(russian, {"main_ru", "orv_bdm_loader_ru"});
+        QVERIFY(texts.Loaded());
+        const QByteArray logBefore = ReadAll("logs/LogLoaderBDM.html");
+        std::atomic<bool> held{false};
+        QTimer closing;
+        HeldWindow<DialogBDM, BdmThread> window("123456", "7", nullptr);
+        Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
+        window.show();
+        QObject::connect(&closing, &QTimer::timeout, [&] {
+            if (!held)
+                return;
+            closing.stop();
+            ConfirmNextCancel();
+            window.close();
+        });
+        closing.start(5);
+        // The restart fails at the stand; the job is held once it has said so, before its result.
+        StandSim_InjectFault(2, 0x02, StandSimFaultStatus, 7, 1);
+        window.Run({"123456", "B", "2", "7", "fw.glo", "1", "1"}, BdmThread::JobReset, "Перезапуск Блока...",
+                   "Ошибка перезапуска Блока", 1, [&held](auto*) { held = true; });
+        closing.stop();
+        StopAnsweringBoxes();
+        StandSim_ClearFaults();
+        QVERIFY(held);
+        QVERIFY(!window.isVisible());
+        QCOMPARE(gToldAfterCancel.size(), 1);
+        QVERIFY2(gToldAfterCancel.first().startsWith(told), qPrintable(gToldAfterCancel.first()));
+        QCOMPARE(gToldIcons, QList<QMessageBox::Icon>{QMessageBox::Information});
+        if (!russian) {
+            QCOMPARE(gToldAfterCancel.first(), told);
+        }
+        const auto logged = DocumentLines(QString::fromLocal8Bit(ReadAll("logs/LogLoaderBDM.html").mid(logBefore.size())));
+        QVERIFY2(logged.contains({gToldAfterCancel.first(), QColor(Qt::red)}), qPrintable(LinesText(logged)));
+    }
+
     // The technician closes the window during a job and leaves the question whether to cancel it open;
     // the job runs to its end (well or not), which takes the question away: the window stays with the
     // job's result, and closes at once when asked again. A check box's job likewise.
