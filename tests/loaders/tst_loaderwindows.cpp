@@ -1601,6 +1601,11 @@ private slots:
         QVERIFY2(LineWith(logged, russian ? "Отказал стенд" : "The stand failed") < 0, qPrintable(LinesText(logged)));
         if (!russian)
             QVERIFY2(!info->text().contains(cyrillic), qPrintable(info->text()));
+        // The two lines still leave the window within the bench's screen.
+        const QSize size = window.sizeHint().expandedTo(window.minimumSizeHint());
+        const QSize room = BenchRoom(&window);
+        QVERIFY2(size.width() <= room.width() && size.height() <= room.height(),
+                 qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
     }
 
     // A programming job stopped at a phase of either loader, by the window's close answered Yes or by
