@@ -48,6 +48,14 @@
         <translation>Опрос блока</translation>
     </message>
     <message>
+        <source>The last search found unit %1 to be %2, which takes a supply of %3, not %4 V.</source>
+        <translation>Последний опрос определил блок %1 как %2, который питается напряжением %3, а не %4 В.</translation>
+    </message>
+    <message>
+        <source>Search it at %1 V all the same?</source>
+        <translation>Всё равно опросить его при %1 В?</translation>
+    </message>
+    <message>
         <source>Voltage</source>
         <translation>Напряжение</translation>
     </message>
