@@ -736,6 +736,22 @@
 <context>
     <name>GenericAutotester</name>
     <message>
+        <source>the read of object %1/%2 at NodeID %3</source>
+        <translation>чтение объекта %1/%2 у NodeID %3</translation>
+    </message>
+    <message>
+        <source>message %1</source>
+        <translation>сообщение %1</translation>
+    </message>
+    <message>
+        <source>messages %1</source>
+        <translation>сообщения %1</translation>
+    </message>
+    <message>
+        <source>No answer on CAN%1 to %2 within %3 s.</source>
+        <translation>Нет ответа по CAN%1 на %2 за %3 с.</translation>
+    </message>
+    <message>
         <source>Connected to the unit. </source>
         <translation>Подключение блока выполнено. </translation>
     </message>
