@@ -406,6 +406,8 @@ void TestSupplyRange::aSearchAgainAsksFirst_data()
     QTest::newRow("BMERK12 at 48 V, No, Russian") << true << false << "1018" << 48 << "No" << bmerkRu;
     QTest::newRow("BMERK12 at 48 V, Yes") << false << false << "1018" << 48 << "Yes" << bmerk;
     QTest::newRow("BMERK12 at 48 V, the system's end") << false << false << "1018" << 48 << "system" << QString();
+    // The window's close while it is asked: the program ends, whatever the answer.
+    QTest::newRow("BMERK12 at 48 V, the window closed, then Yes") << false << false << "1018" << 48 << "close" << bmerk;
     QTest::newRow("BZELMA12's manual launch at 48 V, No") << false << true << "1040" << 48 << "No" << bzelma;
     QTest::newRow("BZELMA12's manual launch at 48 V, Yes") << false << true << "1040" << 48 << "Yes" << bzelma;
     QTest::newRow("BMERK12 at 10 V, within its range") << false << false << "1018" << 10 << "" << QString();
@@ -479,17 +481,21 @@ void TestSupplyRange::aSearchAgainAsksFirst()
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 30000);
     } else {
         const QString button = answer;
+        MainWindow* const main = window.get();
         apptest::WhenModal(
-            [seen, button](QWidget* modal) {
+            [seen, button, main](QWidget* modal) {
                 auto* question = qobject_cast<QMessageBox*>(modal);
                 if (question == nullptr)
                     return;
+                if (button == QLatin1String("close"))
+                    main->close();
                 seen->up = true;
                 seen->text = question->text();
                 seen->title = question->windowTitle();
                 seen->noIsDefault = question->defaultButton() == question->button(QMessageBox::No);
                 seen->warning = question->icon() == QMessageBox::Warning;
-                question->button(button == QLatin1String("Yes") ? QMessageBox::Yes : QMessageBox::No)->click();
+                const bool yes = button == QLatin1String("Yes") || button == QLatin1String("close");
+                question->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
             },
             3000);
         StandSim_ClearTrace();
@@ -511,6 +517,18 @@ void TestSupplyRange::aSearchAgainAsksFirst()
         QVERIFY(seen->warning);
     }
     const int said = Messages().count(QStringLiteral("takes a supply of")) + Messages().count(QStringLiteral("питается напряжением"));
+    if (answer == QLatin1String("close")) {
+        // The close was held while the question was up and carried out after it: the connection ended,
+        // and no search began (a search begun then would put 48 V on the unit after the program's end).
+        QVERIFY2(Messages().contains(QStringLiteral("The program will close when the running work has ended.")),
+                 qPrintable(Messages()));
+        QTest::qWait(2000);
+        for (const testsupport::ChannelSetting& setting : testsupport::SupplyVoltageSettings())
+            QCOMPARE(setting.hundredths, 0);
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+        QCOMPARE(said, saidBefore);
+        return;
+    }
     if (answer == QLatin1String("No") || answer == QLatin1String("system")) {
         // Nothing was switched on: the stand's supply got no voltage but the launch release's 0 V.
         for (const testsupport::ChannelSetting& setting : testsupport::SupplyVoltageSettings())
