@@ -93,6 +93,7 @@ private slots:
     void theBoxAfterTheSearch();
     void aSearchAgainAsksFirst_data();
     void aSearchAgainAsksFirst();
+    void everyTesterConnectsWithinItsType();
 
 private:
     // The rows of the units whose search powers them at 48 V: of the search, or of a manual launch
@@ -550,6 +551,31 @@ void TestSupplyRange::aSearchAgainAsksFirst()
         QCOMPARE(said, saidBefore + 1);
     else
         QCOMPARE(said, saidBefore);
+}
+
+// An automatic run's connection needs no question before it powers the unit: it connects at the
+// tested type's own voltage, within that type's range, and the launch refuses a type that the unit's
+// last identification contradicts.
+void TestSupplyRange::everyTesterConnectsWithinItsType()
+{
+    QStringList names;
+    for (const AutotesterEntry* row : benchunits::TesterRows()) {
+        if (const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row))
+            names << unit->name;
+    }
+    // The models with ranges of their own.
+    names << QStringLiteral("BKORD51") << QStringLiteral("BKORD52") << QStringLiteral("SELTA2");
+    QVERIFY(names.size() > 20);
+    QStringList outside;
+    for (const QString& name : names) {
+        std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(name, QStringLiteral("4711"), QString()));
+        const UnitSupplyRange* range = FindSupplyRange(name);
+        if (tester == nullptr || range == nullptr || tester->supplyVoltage <= 0)
+            continue;
+        if (!range->Holds(tester->supplyVoltage))
+            outside << QStringLiteral("%1 at %2 V, not %3").arg(name).arg(tester->supplyVoltage).arg(range->Text());
+    }
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
 }
 
 void TestSupplyRange::ExpectShownOff()
