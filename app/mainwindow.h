@@ -264,6 +264,11 @@ private:
     // Connects the unit of the serial number field as Connect does, a node other than 0 confirmed
     // before it is searched; false when no search began.
     bool StartAcquisition(uint nodeId);
+    // Asked by every search of this window before it sets any voltage: when the last search of this
+    // serial number identified a unit (identifiedNames) whose supply range (FindSupplyRange) does not
+    // hold the voltage box's value, the technician is asked, "No" the default and the safe answer.
+    // False when the search must not begin (No, or a close that came while it was asked).
+    bool ConfirmVoltageForFoundUnit();
     void ShowStatusPicture(const QString& resource);
     // The exchange log's writers' word that the log is not being written, in red among the messages.
     void FollowLogWrites();

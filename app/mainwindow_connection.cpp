@@ -10,6 +10,8 @@
 #include "operations/operationorv.h"
 #include "operations/orvthread.h"
 #include "operations/standprotocol.h"
+#include "operations/supplyrange.h"
+#include "platform/closequestions.h"
 #include "platform/paintedwait.h"
 #include "platform/windowthread.h"
 #include "stand/modules/powersupply.h"
@@ -326,8 +328,40 @@ void MainWindow::butConnectBlock_clicked()
     StartAcquisition(0);
 }
 
+bool MainWindow::ConfirmVoltageForFoundUnit()
+{
+    // The unit is powered at the box's voltage before it answers: a unit that told its type at this
+    // serial number's last search is judged by that type's range before anything is switched on.
+    const QString serial = ui->lineEdit_serialNumber->text();
+    if (!unitnames::IsSerialNumber(serial))
+        return true;
+    const quint32 unit = static_cast<quint32>(serial.toULongLong());
+    const QString found = identifiedNames.value(unit);
+    const int volts = ui->spinBox_voltage->value();
+    const UnitSupplyRange* range = found.isEmpty() ? nullptr : FindSupplyRange(found);
+    if (range == nullptr || volts <= 0 || range->Holds(volts))
+        return true;
+    const CloseHold hold(this);
+    QMessageBox question(QMessageBox::Warning, tr("Unit acquisition"),
+                         tr("The last search found unit %1 to be %2, which takes a supply of %3, not %4 V.")
+                                 .arg(QString::number(unit), found, range->Text(), QString::number(volts))
+                             + QStringLiteral("\n\n") + tr("Search it at %1 V all the same?").arg(volts),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setDefaultButton(QMessageBox::No);
+    question.setEscapeButton(QMessageBox::No);
+    // The name is the unit's own text.
+    question.setTextFormat(Qt::PlainText);
+    // A request of the system to end the program answers it No: nothing is switched on.
+    const bool yes = platform::closequestions::Ask(question, QMessageBox::No) == QMessageBox::Yes;
+    // A close that came while it was asked is the program's end, which no search may outlast.
+    return yes && !closeRule->Held();
+}
+
 bool MainWindow::StartAcquisition(uint nodeId)
 {
+    // Before anything of the window or the stand changes: No leaves both as they are.
+    if (!ConfirmVoltageForFoundUnit())
+        return false;
     GreyOldMessages();
     // What an earlier end left on is switched off before a new connection takes the stand; while it
     // still cannot be, no connection powers the unit again. (A connection that still runs has the

@@ -2,11 +2,13 @@
 
 #include "framework/unitregistry.h"
 #include "operations/operationorv.h"
+#include "stand/standclock.h"
 
 #include <QCoreApplication>
 #include <QLocale>
 
 #include <cmath>
+#include <optional>
 
 namespace testpieces {
 
@@ -162,8 +164,19 @@ bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestAct
     loop.rangeOption = rangeOption;
     loop.volts = row.volts;
     loop.settleMs = row.settleMs;
+    // The first step at which the unit's name went unanswered: the test's failure said in words.
+    std::optional<CanSilence> silence;
     const bool completed = ForEachSupplyStep(tester, loop, [&](const SupplyStep& step) {
+        const quint64 askedAt = StandClock::NowMs();
         const UnitIdentity unit = tester->operation->ReadUnitIdentity(tester->unitNodeId);
+        // "--": no read of the name was answered (a name read loses its dashes); a node that is none
+        // was never asked.
+        if (!silence && unit.name == QLatin1String("--") && IsNodeId(tester->unitNodeId)) {
+            silence = CanSilence();
+            silence->objectIndex = 0x1008;
+            silence->nodeId = tester->unitNodeId;
+            silence->waitedMs = StandClock::NowMs() - askedAt;
+        }
         const QString& firmware = unit.version;
         const AnnouncedName announced = JudgeAnnouncedName(tester->deviceType, unit.name);
         const bool match = announced.type == AnnouncedType::Tested;
@@ -184,9 +197,46 @@ bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestAct
     // The last step's progress stays until the run moves to the next test.
     activity->status = passed ? 0 : 1;
     tester->ReportResult(passed, row.volts.normal, true);
+    if (!passed && silence)
+        ReportCanSilence(tester, *silence);
     tester->AddLine(tr("Using NodeID = ") + QString::number(tester->unitNodeId) + QStringLiteral("."));
     tester->AddTable(table);
     return true;
+}
+
+QString CanSilenceText(const CanSilence& silence)
+{
+    // One context for the sentence of every tester's CAN checks.
+    const auto tr = [](const char* text) { return QCoreApplication::translate("GenericAutotester", text); };
+    const auto hex = [](uint value, int digits) {
+        return QStringLiteral("0x") + QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+    };
+    QString request;
+    if (silence.objectIndex != 0) {
+        request = tr("the read of object %1/%2 at NodeID %3")
+                      .arg(hex(silence.objectIndex, 4), QString::number(silence.objectSub),
+                           QString::number(silence.nodeId));
+    } else {
+        QStringList ids;
+        for (quint16 id : silence.messageIds)
+            ids << hex(id, 3);
+        request = (ids.size() == 1 ? tr("message %1") : tr("messages %1")).arg(ids.join(QStringLiteral(", ")));
+    }
+    // Tenths of a second, as the stand's clock counted them.
+    const QString seconds = QString::number(static_cast<double>(silence.waitedMs) / 1000.0, 'f', 1);
+    return tr("No answer on CAN%1 to %2 within %3 s.").arg(QString::number(silence.channel), request, seconds);
+}
+
+void ReportCanSilence(GenericAutotester* tester, const CanSilence& silence)
+{
+    if (tester->operation->StandFailed())
+        return;
+    tester->AddResult(CanSilenceText(silence), false);
+}
+
+quint16 CanRecordId(const uint8_t* record)
+{
+    return static_cast<quint16>(record[1] << 8 | record[2]);
 }
 
 QString FormatField(const ParamField& field)

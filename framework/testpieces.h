@@ -5,6 +5,7 @@
 
 #include "framework/autotester.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -103,6 +104,32 @@ struct CanTestRow {
 bool RunCanTest(GenericAutotester* tester, GenericAutotester::GenericAutotestActivity* activity,
                 const GenericAutotester::GenericAutotestActivity* rangeOption, const Texts& tr,
                 const CanTestRow& row = CanTestRow());
+
+// ---- a CAN check that heard nothing ----
+
+// What a CAN check asked of the unit and never heard an answer to: the one account every tester's CAN
+// checks give of it (CanSilenceText).
+struct CanSilence {
+    // 1: the unit's main bus, which the stand's gateway speaks on; 2: its CAN2 line, through M1's CAN port.
+    int channel = 1;
+    // A read of an object of the unit's dictionary (objectIndex/objectSub) at node nodeId; or, when
+    // objectIndex is 0, the messages of these identifiers, which the unit answers.
+    quint16 objectIndex = 0;
+    quint8 objectSub = 0;
+    uint nodeId = 0;
+    QList<quint16> messageIds;
+    // Stand time from the check's first request to its verdict (every try and wait of the check).
+    quint64 waitedMs = 0;
+};
+
+// "No answer on CAN2 to messages 0x1E5, 0x082 within 0.5 s.": which request, on which channel, how
+// long the check waited.
+QString CanSilenceText(const CanSilence& silence);
+// The sentence after a failed CAN check's result, to the report and in red to the window; nothing
+// once a stand module failed (the stand, not the unit, is then what the run says).
+void ReportCanSilence(GenericAutotester* tester, const CanSilence& silence);
+// The identifier of a CAN record as the stand's modules take one (bytes 1 and 2, high byte first).
+quint16 CanRecordId(const uint8_t* record);
 
 // ---- shared activities ----
 // A tester lists these with a row of its own instead of declaring a class per test.

@@ -48,6 +48,14 @@
         <translation>Опрос блока</translation>
     </message>
     <message>
+        <source>The last search found unit %1 to be %2, which takes a supply of %3, not %4 V.</source>
+        <translation>Последний опрос определил блок %1 как %2, который питается напряжением %3, а не %4 В.</translation>
+    </message>
+    <message>
+        <source>Search it at %1 V all the same?</source>
+        <translation>Всё равно опросить его при %1 В?</translation>
+    </message>
+    <message>
         <source>Voltage</source>
         <translation>Напряжение</translation>
     </message>
@@ -735,6 +743,22 @@
 </context>
 <context>
     <name>GenericAutotester</name>
+    <message>
+        <source>the read of object %1/%2 at NodeID %3</source>
+        <translation>чтение объекта %1/%2 у NodeID %3</translation>
+    </message>
+    <message>
+        <source>message %1</source>
+        <translation>сообщение %1</translation>
+    </message>
+    <message>
+        <source>messages %1</source>
+        <translation>сообщения %1</translation>
+    </message>
+    <message>
+        <source>No answer on CAN%1 to %2 within %3 s.</source>
+        <translation>Нет ответа по CAN%1 на %2 за %3 с.</translation>
+    </message>
     <message>
         <source>Connected to the unit. </source>
         <translation>Подключение блока выполнено. </translation>

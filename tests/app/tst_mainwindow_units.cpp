@@ -4,6 +4,7 @@
 // passes or fails is the business of the tester tests.
 #include "tests/app/mainwindowfixture.h"
 
+#include "operations/supplyrange.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 
@@ -122,13 +123,27 @@ void TestMainWindowUnits::unitOfTheBench()
         QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     }
 
+    // A unit whose range does not hold the voltage box's 48 V (found at it and switched off) is
+    // searched again by the launch only once the technician says Yes.
+    const UnitSupplyRange* range = FindSupplyRange(deviceName);
+    const bool asks = range != nullptr && !range->Holds(48);
     ModalChain chain;
+    if (asks) {
+        chain.steps << [](QWidget* modal) {
+            auto* question = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(question != nullptr);
+            question->button(QMessageBox::Yes)->click();
+        };
+    }
     chain.steps << Dismiss();
     chain.Start();
     Button("pushButton_manual")->click();
-    QTRY_COMPARE(chain.seen.size(), 1);
-    QCOMPARE(chain.seen.first().className, windowClass);
-    QCOMPARE(chain.seen.first().title, title);
+    QTRY_COMPARE_WITH_TIMEOUT(chain.seen.size(), asks ? 2 : 1, 30000);
+    if (asks)
+        QVERIFY2(chain.seen.first().text.startsWith("The last search found unit " + serial + " to be " + deviceName),
+                 qPrintable(chain.seen.first().text));
+    QCOMPARE(chain.seen.last().className, windowClass);
+    QCOMPARE(chain.seen.last().title, title);
     QTRY_VERIFY_WITH_TIMEOUT(testsupport::SupplyIsOff(), 10000);
 }
 

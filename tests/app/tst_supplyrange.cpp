@@ -16,6 +16,7 @@
 #include "tests/support/russiantexts.h"
 #include "tests/support/standsim.h"
 #include "tests/support/autotesterrun.h"
+#include "platform/closequestions.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -90,6 +91,9 @@ private slots:
     void aWordDuringTheSearchLeavesItGoing();
     void theBoxAfterTheSearch_data();
     void theBoxAfterTheSearch();
+    void aSearchAgainAsksFirst_data();
+    void aSearchAgainAsksFirst();
+    void everyTesterConnectsWithinItsType();
 
 private:
     // The rows of the units whose search powers them at 48 V: of the search, or of a manual launch
@@ -380,6 +384,198 @@ void TestSupplyRange::theBoxAfterTheSearch()
     for (const testsupport::ChannelSetting& setting : testsupport::SupplyVoltageSettings().mid(settings))
         QCOMPARE(setting.hundredths, 0);
     ExpectShownOff();
+}
+
+void TestSupplyRange::aSearchAgainAsksFirst_data()
+{
+    QTest::addColumn<bool>("russian");
+    QTest::addColumn<bool>("launch"); // the manual launch's search (its unit needs a node), else "Unit acquisition"
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<int>("volts"); // the box's voltage at the second search
+    QTest::addColumn<QString>("answer"); // "No", "Yes", "system" (a terminate request answers it), "" not asked
+    QTest::addColumn<QString>("asked"); // the question's text, the unit and its range in it
+    const QString bmerk = QStringLiteral(
+        "The last search found unit 1018 to be BMERK12, which takes a supply of 6–12 V, not 48 V.\n\n"
+        "Search it at 48 V all the same?");
+    const QString bmerkRu = QStringLiteral(
+        "Последний опрос определил блок 1018 как BMERK12, который питается напряжением 6–12 В, а не 48 В.\n\n"
+        "Всё равно опросить его при 48 В?");
+    const QString bzelma = QStringLiteral(
+        "The last search found unit 1040 to be BZELMA12, which takes a supply of 6–12 V, not 48 V.\n\n"
+        "Search it at 48 V all the same?");
+    QTest::newRow("BMERK12 at 48 V, No") << false << false << "1018" << 48 << "No" << bmerk;
+    QTest::newRow("BMERK12 at 48 V, No, Russian") << true << false << "1018" << 48 << "No" << bmerkRu;
+    QTest::newRow("BMERK12 at 48 V, Yes") << false << false << "1018" << 48 << "Yes" << bmerk;
+    QTest::newRow("BMERK12 at 48 V, the system's end") << false << false << "1018" << 48 << "system" << QString();
+    // The window's close while it is asked: the program ends, whatever the answer.
+    QTest::newRow("BMERK12 at 48 V, the window closed, then Yes") << false << false << "1018" << 48 << "close" << bmerk;
+    QTest::newRow("BZELMA12's manual launch at 48 V, No") << false << true << "1040" << 48 << "No" << bzelma;
+    QTest::newRow("BZELMA12's manual launch at 48 V, Yes") << false << true << "1040" << 48 << "Yes" << bzelma;
+    QTest::newRow("BMERK12 at 10 V, within its range") << false << false << "1018" << 10 << "" << QString();
+    QTest::newRow("BGARN22 at 48 V, within its range") << false << false << "1001" << 48 << "" << QString();
+}
+
+// The search of a serial number whose last search identified a unit asks, before anything is switched
+// on, when the voltage box is outside that unit's range: the main window's "Unit acquisition" and the
+// manual launch's search of a unit that needs a node (an automatic run's connection takes the tested
+// type's own voltage, and the launch refuses a type the unit contradicts). No (the default, and the
+// system's answer) sets no voltage and leaves the box; Yes searches as before.
+void TestSupplyRange::aSearchAgainAsksFirst()
+{
+    QFETCH(bool, russian);
+    QFETCH(bool, launch);
+    QFETCH(QString, serial);
+    QFETCH(int, volts);
+    QFETCH(QString, answer);
+    QFETCH(QString, asked);
+    const testsupport::RussianTexts texts(russian);
+    QVERIFY(texts.Loaded());
+    auto* box = Find<QSpinBox>(window.get(), "spinBox_voltage");
+
+    // The first search identifies the unit at the box's 48 V (a unit of 6-12 V is switched off).
+    Acquire(serial);
+    const QString unit = Field("lineEdit_device_name")->text();
+    QVERIFY(unit != QStringLiteral("--"));
+    QTRY_VERIFY_WITH_TIMEOUT(Button("butConnectBlock")->isEnabled(), 30000);
+    const int saidBefore = Messages().count(QStringLiteral("takes a supply of")) + Messages().count(QStringLiteral("питается напряжением"));
+    box->setValue(volts);
+
+    struct Seen {
+        bool up = false;
+        QString text;
+        QString title;
+        bool noIsDefault = false;
+        bool warning = false;
+    };
+    auto seen = std::make_shared<Seen>();
+    if (answer == QLatin1String("system"))
+        platform::closequestions::AnswerForTheSystem();
+    // The question comes (if at all) before any stand exchange of the second search: the trace from
+    // here on holds what that search sent.
+    if (launch) {
+        // The launch's own release, before its search, switches off what is on (0 V only).
+        ModalChain chain;
+        const QString button = answer;
+        chain.steps << [seen, button](QWidget* modal) {
+            auto* question = qobject_cast<QMessageBox*>(modal);
+            if (question == nullptr || !question->text().contains(QStringLiteral("1040"))) {
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                return;
+            }
+            seen->up = true;
+            seen->text = question->text();
+            seen->title = question->windowTitle();
+            seen->noIsDefault = question->defaultButton() == question->button(QMessageBox::No);
+            seen->warning = question->icon() == QMessageBox::Warning;
+            question->button(button == QLatin1String("Yes") ? QMessageBox::Yes : QMessageBox::No)->click();
+        };
+        // With Yes, the manual window opens after the search: dismissed.
+        if (answer == QLatin1String("Yes"))
+            chain.steps << Dismiss();
+        chain.Start();
+        StandSim_ClearTrace();
+        Button("pushButton_manual")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!chain.seen.isEmpty(), 60000);
+        if (answer == QLatin1String("Yes"))
+            QTRY_COMPARE_WITH_TIMEOUT(chain.seen.size(), 2, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeModalWidget() == nullptr, 30000);
+    } else {
+        const QString button = answer;
+        MainWindow* const main = window.get();
+        apptest::WhenModal(
+            [seen, button, main](QWidget* modal) {
+                auto* question = qobject_cast<QMessageBox*>(modal);
+                if (question == nullptr)
+                    return;
+                if (button == QLatin1String("close"))
+                    main->close();
+                seen->up = true;
+                seen->text = question->text();
+                seen->title = question->windowTitle();
+                seen->noIsDefault = question->defaultButton() == question->button(QMessageBox::No);
+                seen->warning = question->icon() == QMessageBox::Warning;
+                const bool yes = button == QLatin1String("Yes") || button == QLatin1String("close");
+                question->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
+            },
+            3000);
+        StandSim_ClearTrace();
+        Button("butConnectBlock")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(Button("butConnectBlock")->isEnabled(), 60000);
+        // A question not asked: the watch for it gives up before the next row's windows.
+        if (!seen->up)
+            QTest::qWait(3100);
+    }
+    platform::closequestions::ResetForTests();
+
+    if (asked.isEmpty()) {
+        QVERIFY2(!seen->up, qPrintable(seen->text));
+    } else {
+        QVERIFY2(seen->up, qPrintable(Messages()));
+        QCOMPARE(seen->text, asked);
+        QCOMPARE(seen->title, russian ? QStringLiteral("Опрос блока") : QStringLiteral("Unit acquisition"));
+        QVERIFY(seen->noIsDefault);
+        QVERIFY(seen->warning);
+    }
+    const int said = Messages().count(QStringLiteral("takes a supply of")) + Messages().count(QStringLiteral("питается напряжением"));
+    if (answer == QLatin1String("close")) {
+        // The close was held while the question was up and carried out after it: the connection ended,
+        // and no search began (a search begun then would put 48 V on the unit after the program's end).
+        QVERIFY2(Messages().contains(QStringLiteral("The program will close when the running work has ended.")),
+                 qPrintable(Messages()));
+        QTest::qWait(2000);
+        for (const testsupport::ChannelSetting& setting : testsupport::SupplyVoltageSettings())
+            QCOMPARE(setting.hundredths, 0);
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+        QCOMPARE(said, saidBefore);
+        return;
+    }
+    if (answer == QLatin1String("No") || answer == QLatin1String("system")) {
+        // Nothing was switched on: the stand's supply got no voltage but the launch release's 0 V.
+        for (const testsupport::ChannelSetting& setting : testsupport::SupplyVoltageSettings())
+            QCOMPARE(setting.hundredths, 0);
+        if (!launch)
+            QVERIFY2(testsupport::SupplyVoltageCommands().isEmpty(),
+                     qPrintable(testsupport::SupplyVoltageCommands().join(' ')));
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+        QCOMPARE(box->value(), volts);
+        QCOMPARE(said, saidBefore);
+        // The identification stays as the first search left it.
+        QCOMPARE(Field("lineEdit_device_name")->text(), unit);
+        return;
+    }
+    // Searched as before: the unit found again, and a unit of 6-12 V at 48 V switched off again and said.
+    QVERIFY2(!testsupport::SupplyVoltageCommands().isEmpty(), qPrintable(Messages()));
+    QCOMPARE(Field("lineEdit_device_name")->text(), unit);
+    if (answer == QLatin1String("Yes"))
+        QCOMPARE(said, saidBefore + 1);
+    else
+        QCOMPARE(said, saidBefore);
+}
+
+// An automatic run's connection needs no question before it powers the unit: it connects at the
+// tested type's own voltage, within that type's range, and the launch refuses a type that the unit's
+// last identification contradicts.
+void TestSupplyRange::everyTesterConnectsWithinItsType()
+{
+    QStringList names;
+    for (const AutotesterEntry* row : benchunits::TesterRows()) {
+        if (const std::optional<benchunits::BenchUnit> unit = benchunits::UnitFor(row))
+            names << unit->name;
+    }
+    // The models with ranges of their own.
+    names << QStringLiteral("BKORD51") << QStringLiteral("BKORD52") << QStringLiteral("SELTA2");
+    QVERIFY(names.size() > 20);
+    QStringList outside;
+    for (const QString& name : names) {
+        std::unique_ptr<GenericAutotester> tester(CreateUnitAutotester(name, QStringLiteral("4711"), QString()));
+        const UnitSupplyRange* range = FindSupplyRange(name);
+        if (tester == nullptr || range == nullptr || tester->supplyVoltage <= 0)
+            continue;
+        if (!range->Holds(tester->supplyVoltage))
+            outside << QStringLiteral("%1 at %2 V, not %3").arg(name).arg(tester->supplyVoltage).arg(range->Text());
+    }
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QStringLiteral("; "))));
 }
 
 void TestSupplyRange::ExpectShownOff()

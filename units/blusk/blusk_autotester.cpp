@@ -1,6 +1,8 @@
 #include "units/blusk/blusk_autotester.h"
 
+#include "operations/blocks/blusk.h"
 #include "operations/operationorv.h"
+#include "stand/standclock.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -53,9 +55,13 @@ bool BLUSK_autotester::TTestCAN2::Run()
     const bool model7 = tester->deviceType == QLatin1String("BLUSK7");
     const int tries = model7 ? kModel7Tries : 1;
     bool passed = false;
+    quint64 firstAskedAt = 0;
     for (int attempt = 0; attempt < tries && !passed; ++attempt) {
         if (model7 && !tester->Sleep(kModel7WaitMs))
             return false;
+        // The messages go out with each read of the values.
+        if (attempt == 0)
+            firstAskedAt = StandClock::NowMs();
         tester->operation->GetTestValues();
         const QString answer = tester->operation->GetAnswerText();
         qDebug() << answer;
@@ -64,5 +70,13 @@ bool BLUSK_autotester::TTestCAN2::Run()
     }
     status = passed ? 0 : 1;
     tester->ReportResult(passed, kVolts, true);
+    const auto* unit = dynamic_cast<const BlockBLUSK*>(tester->operation->Unit());
+    if (!passed && unit != nullptr) {
+        testpieces::CanSilence silence;
+        silence.channel = 2;
+        silence.messageIds = {testpieces::CanRecordId(unit->messageA), testpieces::CanRecordId(unit->messageB)};
+        silence.waitedMs = StandClock::NowMs() - firstAskedAt;
+        testpieces::ReportCanSilence(tester, silence);
+    }
     return true;
 }

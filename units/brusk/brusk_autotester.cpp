@@ -1,7 +1,9 @@
 #include "units/brusk/brusk_autotester.h"
 
 #include "framework/testpieces.h"
+#include "operations/blocks/brusk.h"
 #include "operations/operationorv.h"
+#include "stand/standclock.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -92,6 +94,8 @@ bool BRUSK_autotester::TTestInterface::RunPlan(const Plan& plan)
         tester->SetTestParameters(plan.commandBefore);
     bool passed = false;
     for (int attempt = 0; attempt < kTries && !passed; ++attempt) {
+        if (attempt == 0)
+            firstTryAt = StandClock::NowMs();
         if (plan.commandEachTry != 0) {
             tester->SetTestParameters(plan.commandEachTry);
             if (!tester->Sleep(plan.waitAfterCommandMs))
@@ -109,7 +113,17 @@ bool BRUSK_autotester::TTestInterface::RunPlan(const Plan& plan)
 
 bool BRUSK_autotester::TTestCAN2::Run()
 {
-    return RunPlan({300, 0, Can2, 200, 0, &BRUSK_autotester::can2Passed});
+    if (!RunPlan({300, 0, Can2, 200, 0, &BRUSK_autotester::can2Passed}))
+        return false;
+    const auto* unit = dynamic_cast<const BlockBRUSK*>(owner->operation->Unit());
+    if (status == 1 && unit != nullptr) {
+        testpieces::CanSilence silence;
+        silence.channel = 2;
+        silence.messageIds = {testpieces::CanRecordId(unit->canRequest)};
+        silence.waitedMs = StandClock::NowMs() - firstTryAt;
+        testpieces::ReportCanSilence(owner, silence);
+    }
+    return true;
 }
 
 bool BRUSK_autotester::TTestGPS::Run()

@@ -44,6 +44,8 @@ public:
             bool BRUSK_autotester::*passed;
         };
         bool RunPlan(const Plan& plan);
+        // Stand time of the first try's start (its command or read), for the account of a failure.
+        quint64 firstTryAt = 0;
     };
     class TTestCAN2 : public TTestInterface
     {
