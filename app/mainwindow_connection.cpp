@@ -10,6 +10,7 @@
 #include "operations/operationorv.h"
 #include "operations/orvthread.h"
 #include "operations/standprotocol.h"
+#include "platform/closerule.h"
 #include "platform/paintedwait.h"
 #include "platform/windowthread.h"
 #include "stand/modules/powersupply.h"
@@ -113,6 +114,7 @@ void MainWindow::StopStandThread()
     disconnect(standThread, &ORVThread::identify_progress, this, &MainWindow::ShowIdentifyProgress);
     ORVThread* const stopped = standThread;
     standThread = nullptr;
+    stoppedForEnd = false;
     // A thread stopped in the middle of an exchange never reached its switch-off: its stand
     // operations do it from here. The one of an earlier such stop stays until its switch-off went through.
     if (forced) {
@@ -139,10 +141,26 @@ void MainWindow::DeleteEndedStandThread(ORVThread* thread)
 void MainWindow::SettleStand()
 {
     // The window's end has no next user to settle the stand for, and the system's request to end the
-    // program gives it only seconds.
-    if (closeRule->Ending())
+    // program gives it only seconds: a request that comes during the pause ends it.
+    if (EndAsked())
         return;
-    StandClock::PausePainted(kStandUserChangeMs);
+    StandClock::PausePainted(kStandUserChangeMs, [this] { return EndAsked(); });
+}
+
+bool MainWindow::EndAsked() const
+{
+    return platform::EndAsked(this);
+}
+
+void MainWindow::StopSearchForEnd()
+{
+    // Only a search switches a supply on by itself; the stop cuts its turn-on, its waits and its reads
+    // at once (ORVThread::orv_receive_command), and its switch-off follows in the thread.
+    if (standThread == nullptr || !searching || stoppedForEnd)
+        return;
+    stoppedForEnd = true;
+    standThread->SetStopSwitchOffMs(kReleaseSwitchOffMs);
+    SendStandCommand(standprotocol::TerminateAll());
 }
 
 void MainWindow::SwitchOffAfterForcedStop()
@@ -173,7 +191,7 @@ bool MainWindow::SuspendForLoader()
     // of what may still be on for the other launches does not come: it is tried here, with the stand
     // free, through the paused connection's stand operations and into its exchange log (SwitchOffLeftOn).
     // A close that came during the pause is carried out instead of the loader (see ReleaseForLaunch).
-    if (!RefuseWhileSupplyLeftOn(true) && !closeRule->Held())
+    if (!RefuseWhileSupplyLeftOn(true) && !EndAsked())
         return true;
     orv_thread_resume();
     return false;
@@ -374,7 +392,7 @@ void MainWindow::main_in_data(QString text)
 {
     // Answers still on their way from a thread being released, or already released, belong to a
     // connection the technician has ended.
-    if (releasing || (sender() != nullptr && sender() != standThread))
+    if (releasing || stoppedForEnd || (sender() != nullptr && sender() != standThread))
         return;
     using standprotocol::AnswerKind;
     const standprotocol::Answer answer = standprotocol::ReadAnswer(text);
