@@ -19,6 +19,7 @@
 #include "tests/support/stephold.h"
 #include "tests/support/xdisplay.h"
 
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -214,9 +215,17 @@ void TestEndWaits::aSearchStopsWhereItStands()
     // The window thread's stand pauses (the settle pause) from the request on.
     std::atomic<int> pausesAfter{0};
     Requester requester(window.get(), Request(request), atStep);
+    int traceAtRequest = -1;
     requester.onTaken = [&] {
+        traceAtRequest = testsupport::TraceLines().size();
         hold.Release();
         StandSim_ClearFaults();
+        // The window thread busy a moment, as on a loaded machine: a stop that waited for the window's
+        // next look at its wait would come after the search's next steps (its turn-on's commands).
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 100) {
+        }
     };
     const StandClock::WaitWatch pauses([&](uint32_t, const std::function<bool()>*) {
         if (requester.taken && QThread::currentThread() == qApp->thread())
@@ -233,12 +242,20 @@ void TestEndWaits::aSearchStopsWhereItStands()
     QVERIFY2(requester.taken, "the step was never reached");
     QVERIFY2(watch.windows.isEmpty(), qPrintable(watch.windows.join(' ')));
     QCOMPARE(VoltsSet(), requester.voltsAtRequest);
+    // The search asks the bus nothing more: no node query, no read of the unit.
+    const QStringList later = testsupport::TraceLines().mid(traceAtRequest);
+    for (const QString& line : later) {
+        QVERIFY2(!line.startsWith(QLatin1String("1:16")) && !line.startsWith(QLatin1String("1:18")),
+                 qPrintable(later.join(' ')));
+    }
     const QStringList after = hold.LinesAfter();
     for (const QString& line : after)
         QVERIFY2(!line.contains(QLatin1String("TurnOnBlock(): TURN_ON")), qPrintable(after.join(" / ")));
     QCOMPARE(pausesAfter.load(), 0);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     QVERIFY(!supplyrecord::LeftOn());
+    // The stopped search is said as stopped: its reply, cut by the stop, blames no unit.
+    QVERIFY2(!Messages().contains(QLatin1String("answered.")), qPrintable(Messages()));
 }
 
 void TestEndWaits::moduleInfoReadsNoMore_data()
