@@ -323,6 +323,7 @@ void TestEndWaits::everyWindowForAPersonIsAnswered_data()
     // The manual launch's prompt for the device name.
     QTest::newRow("input dialog") << "QInputDialog" << "device prompt";
     QTest::newRow("notice") << "QMessageBox" << "about";
+    QTest::newRow("settings dialog") << "SettingsDialog" << "settings";
     // The automatic run's question, put up as the run's window is closed.
     QTest::newRow("cancel question") << "QMessageBox" << "cancel question";
 }
@@ -391,6 +392,8 @@ void TestEndWaits::everyWindowForAPersonIsAnswered()
         Launch("pushButton_manual");
     } else if (opens == QLatin1String("about")) {
         Action("AboutAction")->trigger();
+    } else if (opens == QLatin1String("settings")) {
+        Action("SettingsAction")->trigger();
     } else {
         Launch("AutotestButton");
     }

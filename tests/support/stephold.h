@@ -5,14 +5,13 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QString>
 #include <QStringList>
 #include <QThread>
 #include <QtGlobal>
 
 #include <atomic>
+#include <mutex>
 #include <utility>
 
 namespace testsupport {
@@ -26,14 +25,14 @@ public:
         : at(std::move(at))
         , after(std::move(after))
     {
-        Current() = this;
         previous = qInstallMessageHandler(&StepHold::Take);
+        Current().store(this);
     }
     ~StepHold()
     {
         released = true;
         qInstallMessageHandler(previous);
-        Current() = nullptr;
+        Current().store(nullptr);
     }
     StepHold(const StepHold&) = delete;
     StepHold& operator=(const StepHold&) = delete;
@@ -49,23 +48,25 @@ public:
     // The lines written since the release.
     QStringList LinesAfter() const
     {
-        QMutexLocker lock(&mutex);
+        const std::lock_guard<std::mutex> lock(mutex);
         return linesAfter;
     }
 
 private:
-    static StepHold*& Current()
+    // Standard atomics and a standard lock: the workers' lines reach the test through them, which the
+    // thread sanitizer sees (Qt's own locks it does not).
+    static std::atomic<StepHold*>& Current()
     {
-        static StepHold* current = nullptr;
+        static std::atomic<StepHold*> current{nullptr};
         return current;
     }
     static void Take(QtMsgType type, const QMessageLogContext& context, const QString& message)
     {
-        StepHold* self = Current();
+        StepHold* self = Current().load();
         if (self == nullptr)
             return;
         if (self->marking) {
-            QMutexLocker lock(&self->mutex);
+            const std::lock_guard<std::mutex> lock(self->mutex);
             self->linesAfter << message;
         }
         if (self->after.isEmpty() || message.contains(self->after))
@@ -90,7 +91,7 @@ private:
     std::atomic<bool> released{false};
     std::atomic<bool> marking{false};
     QtMessageHandler previous = nullptr;
-    mutable QMutex mutex;
+    mutable std::mutex mutex;
     QStringList linesAfter;
 };
 
