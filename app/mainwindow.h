@@ -142,10 +142,16 @@ private:
     void EndConnection(const QString& doing = QString());
     // The release of orv_thread_release, saying `doing` while it takes (see EndConnection).
     void ReleaseStandThread(const QString& doing);
-    // The pause that lets the stand settle between two of its users, with the window painted; none in
-    // the window's end, which has no next user. Its callers hold a close of the window meanwhile (see
-    // CloseHold), as they do for every wait below.
+    // The pause that lets the stand settle between two of its users, with the window painted; none once
+    // the end is asked (EndAsked), which has no next user: a request during the pause ends it. Its
+    // callers hold a close of the window meanwhile (see CloseHold), as they do for every wait below.
     void SettleStand();
+    // Whether the program's end was asked (platform::EndAsked): the window's close, held or under way,
+    // or the system's request. Every wait of the window's stand work asks it, and stops there.
+    bool EndAsked() const;
+    // At the end's request: a search of the connection is stopped where it stands, before it can switch
+    // a supply on (the release that follows waits for its switch-off).
+    void StopSearchForEnd();
     // The supply record's side of the window (mainwindow_leftonsupply.cpp).
     // Checked by every launch once the connection has ended (or paused, for a loader) and by Connect:
     // true, with the reason in red in the messages, while the supply record says the unit may still be
@@ -338,6 +344,9 @@ private:
     std::optional<UnitIdentity> searchAnswer;
     // True while the stand thread is being released: its last answers are no longer wanted.
     bool releasing = false;
+    // The stand thread was told to stop at the end's request: what it answers still belongs to a
+    // connection being ended (its search's reply, a stop's "no unit"), as during a release.
+    bool stoppedForEnd = false;
     // The window's close: the exit after the event, a close held by the window's waits (CloseHold).
     std::unique_ptr<platform::CloseRule> closeRule;
     // SayLogRefused's box while it is up.

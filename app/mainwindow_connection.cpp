@@ -12,6 +12,7 @@
 #include "operations/standprotocol.h"
 #include "operations/supplyrange.h"
 #include "platform/closequestions.h"
+#include "platform/closerule.h"
 #include "platform/paintedwait.h"
 #include "platform/windowthread.h"
 #include "stand/modules/powersupply.h"
@@ -115,6 +116,7 @@ void MainWindow::StopStandThread()
     disconnect(standThread, &ORVThread::identify_progress, this, &MainWindow::ShowIdentifyProgress);
     ORVThread* const stopped = standThread;
     standThread = nullptr;
+    stoppedForEnd = false;
     // A thread stopped in the middle of an exchange never reached its switch-off: its stand
     // operations do it from here. The one of an earlier such stop stays until its switch-off went through.
     if (forced) {
@@ -141,10 +143,26 @@ void MainWindow::DeleteEndedStandThread(ORVThread* thread)
 void MainWindow::SettleStand()
 {
     // The window's end has no next user to settle the stand for, and the system's request to end the
-    // program gives it only seconds.
-    if (closeRule->Ending())
+    // program gives it only seconds: a request that comes during the pause ends it.
+    if (EndAsked())
         return;
-    StandClock::PausePainted(kStandUserChangeMs);
+    StandClock::PausePainted(kStandUserChangeMs, [this] { return EndAsked(); });
+}
+
+bool MainWindow::EndAsked() const
+{
+    return platform::EndAsked(this);
+}
+
+void MainWindow::StopSearchForEnd()
+{
+    // Only a search switches a supply on by itself; the stop cuts its turn-on, its waits and its reads
+    // at once (ORVThread::orv_receive_command), and its switch-off follows in the thread.
+    if (standThread == nullptr || !searching || stoppedForEnd)
+        return;
+    stoppedForEnd = true;
+    standThread->SetStopSwitchOffMs(kReleaseSwitchOffMs);
+    SendStandCommand(standprotocol::TerminateAll());
 }
 
 void MainWindow::SwitchOffAfterForcedStop()
@@ -175,7 +193,7 @@ bool MainWindow::SuspendForLoader()
     // of what may still be on for the other launches does not come: it is tried here, with the stand
     // free, through the paused connection's stand operations and into its exchange log (SwitchOffLeftOn).
     // A close that came during the pause is carried out instead of the loader (see ReleaseForLaunch).
-    if (!RefuseWhileSupplyLeftOn(true) && !closeRule->Held())
+    if (!RefuseWhileSupplyLeftOn(true) && !EndAsked())
         return true;
     orv_thread_resume();
     return false;
@@ -354,7 +372,7 @@ bool MainWindow::ConfirmVoltageForFoundUnit()
     // A request of the system to end the program answers it No: nothing is switched on.
     const bool yes = platform::closequestions::Ask(question, QMessageBox::No) == QMessageBox::Yes;
     // A close that came while it was asked is the program's end, which no search may outlast.
-    return yes && !closeRule->Held();
+    return yes && !EndAsked();
 }
 
 bool MainWindow::StartAcquisition(uint nodeId)
@@ -408,7 +426,7 @@ void MainWindow::main_in_data(QString text)
 {
     // Answers still on their way from a thread being released, or already released, belong to a
     // connection the technician has ended.
-    if (releasing || (sender() != nullptr && sender() != standThread))
+    if (releasing || stoppedForEnd || (sender() != nullptr && sender() != standThread))
         return;
     using standprotocol::AnswerKind;
     const standprotocol::Answer answer = standprotocol::ReadAnswer(text);

@@ -90,7 +90,7 @@ bool MainWindow::LaunchRefusedByClose()
     // One that came while the window was made (its stand read, its thread's start) is taken first, as
     // a painted wait takes it: held, since the launch holds the close.
     windowthread::HandleWaitingEvents();
-    return closeRule->Held() || platform::closequestions::EndingForTheSystem();
+    return EndAsked();
 }
 
 bool MainWindow::RunLaunched(QDialog& window)
@@ -103,6 +103,8 @@ bool MainWindow::RunLaunched(QDialog& window)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    // The end's request stops a search at once, whatever the close then waits for.
+    StopSearchForEnd();
     if (!closeRule->Take(event))
         QMainWindow::closeEvent(event);
 }
@@ -244,7 +246,13 @@ void MainWindow::ConfirmNodeForManualWindow(const QString& unitName, const QStri
     searchAnswer.reset();
     if (!StartAcquisition(nodeId))
         return;
-    windowthread::WaitPainted([this] { return !searching; });
+    // The end's request ends the wait where the search stands: the release stops it and switches off
+    // what it switched on, and no window opens.
+    windowthread::WaitPainted([this] { return !searching || EndAsked(); });
+    if (EndAsked()) {
+        orv_thread_release();
+        return;
+    }
     const UnitIdentity unit = searchAnswer ? *searchAnswer : UnitIdentity();
     // A node the technician gave is the window's only while the serial number's unit answers there;
     // the search may have found that unit at another node, which was not asked for.

@@ -30,6 +30,8 @@ void MainWindow::TellCloseHeld(bool first)
     // The technician learns why the program has not gone yet, and what it waits for.
     if (first)
         LogMessage(tr("The program will close when the running work has ended."));
+    // A search under way switches no supply on after the request.
+    StopSearchForEnd();
     // A window open meanwhile is closed as its own close closes it, out of the event that held the
     // close: its switch-off, or its question, turns event loops of its own. So is the box that says
     // the connection has no log.
@@ -212,7 +214,7 @@ bool MainWindow::ReleaseForLaunch()
     // thread, what the record holds): the launch then only reads the record.
     orv_thread_release();
     // A close that came meanwhile is carried out instead: no window opens for a program that closes.
-    return !RefuseWhileSupplyLeftOn(false) && !closeRule->Held();
+    return !RefuseWhileSupplyLeftOn(false) && !EndAsked();
 }
 
 bool MainWindow::ConfirmExitLeftOn()

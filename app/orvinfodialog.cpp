@@ -1,6 +1,6 @@
 #include "app/orvinfodialog.h"
 
-#include "platform/closequestions.h"
+#include "platform/closerule.h"
 
 #include "framework/look.h"
 #include "stand/standfault.h"
@@ -63,9 +63,10 @@ ORVInfoDialog::ORVInfoDialog(QWidget* parent)
     // Each line stands on its own: a module that does not answer says so on its line, and the next
     // one is read.
     for (const ModuleRow& row : kModuleRows) {
-        // Once the system asks the program to end, the window will not open (its launch asks first):
-        // the rest is not read, and the program ends within what the system gives it.
-        if (platform::closequestions::EndingForTheSystem())
+        // Once the program's end is asked (the main window's close, held for these reads, or the
+        // system's request), the window will not open (its launch asks first): the rest is not read,
+        // and the program ends within what the system gives it.
+        if (platform::EndAsked(this))
             break;
         AppendModuleInfo(row.address, QLatin1String(row.module), QLatin1String(row.protocol));
     }

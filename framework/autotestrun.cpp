@@ -323,8 +323,11 @@ void GenericAutotester::run()
             ConnectUnit(supplyVoltage);
             progress = 1;
             RefreshProgress();
-            refused = RefuseConnectedUnit();
-            if (refused == Outcome::Running) {
+            // A stop during the connection ends the run there: the search it cut judges no unit, and
+            // nothing of the unit is set up after it (no lines, no voltage); only the switch-off follows.
+            if (!IsCancelled())
+                refused = RefuseConnectedUnit();
+            if (refused == Outcome::Running && !IsCancelled()) {
                 // The connection was judged (RefuseConnectedUnit): the tests are judged against what
                 // the stand does from here on. Once a module fails in a test, the test sends nothing
                 // more nor waits (whoever caught the failure): the run goes on to its switch-off,
@@ -343,7 +346,9 @@ void GenericAutotester::run()
                 (void)Sleep(readyDelayMs);
             }
         }
-        qDebug() << "Tests started";
+        // A stopped run starts no tests: what follows is its switch-off.
+        if (!IsCancelled())
+            qDebug() << "Tests started";
 
         const bool ended = refused != Outcome::Running;
         const int count = ended ? 0 : activities.size();

@@ -1,6 +1,7 @@
 #pragma once
 // The questions and notices that a window's close puts, in one place: a request of the system to end
-// the program (a terminate signal) answers each, already up or still to come, with its safe choice.
+// the program (a terminate signal) answers each, already up or still to come, with its safe choice,
+// and every other modal window that waits for a person as well.
 
 #include <QMessageBox>
 
@@ -22,8 +23,13 @@ QAbstractButton* Ask(QMessageBox& box, QAbstractButton* safe);
 // The same, the answer as the box's standard button.
 QMessageBox::StandardButton Ask(QMessageBox& box, QMessageBox::StandardButton safe);
 
-// From now on the program is being ended for the system: every box up is answered with its safe
-// choice, and every box to come too. Returns how many were up.
+// From now on the program is being ended for the system: every modal window up that waits for a
+// person is answered with its safe choice, found through Qt's modal stack (the innermost first): a
+// box put through Ask with its safe button, a notice (one button) acknowledged, another box with its
+// No or Cancel, any other dialog (a file dialog, an input dialog) rejected; a window under a close
+// rule (CloseRule) is left to its own end, which its owner's close reaches. Every modal window that
+// opens later is answered the same way as soon as its loop runs, a box put through Ask at once,
+// unshown. Returns how many were up.
 int AnswerForTheSystem();
 // Whether the system asked the program to end (see AnswerForTheSystem).
 bool EndingForTheSystem();

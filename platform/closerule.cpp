@@ -1,5 +1,6 @@
 #include "platform/closerule.h"
 
+#include "platform/closequestions.h"
 #include "platform/droppedclose.h"
 
 #include <QAbstractEventDispatcher>
@@ -164,6 +165,18 @@ CloseRule::Hold::~Hold()
 {
     --rule.holds;
     rule.CarryOutHeldClose();
+}
+
+bool EndAsked(const QWidget* window)
+{
+    if (closequestions::EndingForTheSystem())
+        return true;
+    for (const QWidget* at = window; at != nullptr; at = at->parentWidget()) {
+        const auto* rule = at->findChild<const CloseRule*>(QString(), Qt::FindDirectChildrenOnly);
+        if (rule != nullptr && rule->Window() == at && (rule->Held() || rule->Ending()))
+            return true;
+    }
+    return false;
 }
 
 RuledDialog::RuledDialog(QWidget* parent, int closeResult)

@@ -90,6 +90,13 @@ private:
     bool leaving = false;
 };
 
+// Whether the end of window's work was asked: the system asked the program to end (a terminate
+// signal), or a close of the window, or of a window it belongs to (its parent's, the main window's),
+// is held for its waits or under way. The one question every wait of work that a window's end cuts
+// short asks (a search, a stand's settle pause, a module's reads, a launch): once it is asked, that
+// work stops where it stands, and only what switches the unit off goes on. Window thread only.
+bool EndAsked(const QWidget* window);
+
 // A dialog under the close rule: its close event, its buttons and Escape (done) all end it through End,
 // out of the close event, and it ends with done()'s result, or closeResult for a close.
 class RuledDialog : public QDialog

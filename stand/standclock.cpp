@@ -267,7 +267,7 @@ void StandClock::CountWholeEnd(WaitWatch* watch, std::chrono::steady_clock::time
         watch->lateUs += static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(late).count());
 }
 
-void StandClock::PausePainted(uint32_t ms)
+void StandClock::PausePainted(uint32_t ms, const std::function<bool()>& stop)
 {
     requestedMs.fetch_add(ms, std::memory_order_relaxed);
     if (WaitWatch* const watch = waitWatch) {
@@ -277,7 +277,7 @@ void StandClock::PausePainted(uint32_t ms)
         watch->wholeMs += ms;
     }
     const uint64_t settledMs = NowMs() + ms;
-    windowthread::WaitPainted([settledMs] { return NowMs() >= settledMs; });
+    windowthread::WaitPainted([settledMs, &stop] { return NowMs() >= settledMs || (stop && stop()); });
 }
 
 bool StandClock::SleepMs(uint32_t ms, const std::function<bool()>& stopRequested)

@@ -26,8 +26,9 @@ public:
 
     // A pause of the window thread on the stand's clock (a stand settling between two of its users):
     // the one painted wait (windowthread::WaitPainted), which keeps the windows handling their events;
-    // a watch of this thread is told of it as of every wait (WaitWatch).
-    static void PausePainted(uint32_t ms);
+    // a watch of this thread is told of it as of every wait (WaitWatch). A stop, when given, is asked
+    // between the events and ends the pause at once (the end of the window's work was asked).
+    static void PausePainted(uint32_t ms, const std::function<bool()>& stop = nullptr);
 
     // Wakes every wait that asks a stop (above, and the waits of work that a stop cuts): each asks its
     // stop again and sleeps on for the rest of its time when it is not asked. Called from any thread

@@ -97,6 +97,7 @@ private slots:
 
     void everyWayOnAfterARefusedSwitchOff();
     void theRetriedSwitchOffFreesTheLaunches();
+    void disconnectSaysItIsSwitchingOffAndStaysPainted_data();
     void disconnectSaysItIsSwitchingOffAndStaysPainted();
     void aUnitMenuChoiceSaysItEndsTheConnection();
     void theWindowShowsAReadingOnlyWhileAConnectionReads_data();
@@ -263,13 +264,24 @@ void TestSupplyLeftOn::theRetriedSwitchOffFreesTheLaunches()
     QVERIFY2(!Messages().contains(QLatin1String(kNotStarted)), qPrintable(Messages()));
 }
 
+void TestSupplyLeftOn::disconnectSaysItIsSwitchingOffAndStaysPainted_data()
+{
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("Disconnect") << false;
+    // The technician closes the program while the switch-off is late: the close waits for it.
+    QTest::newRow("a close meanwhile") << true;
+}
+
 void TestSupplyLeftOn::disconnectSaysItIsSwitchingOffAndStaysPainted()
 {
+    QFETCH(bool, closed);
     window->show();
     Connect();
-    // The technician closes the program while the switch-off is late: the close waits for it.
     bool closedWhileLate = false;
-    LateSwitchOff late(window->statusBar(), [&] { closedWhileLate = window->close(); });
+    LateSwitchOff late(window->statusBar(), [&] {
+        if (closed)
+            closedWhileLate = window->close();
+    });
     // The pause after the switch-off, for the stand to settle, is painted too.
     bool paintedInPause = false;
     bool pauseBegun = false;
@@ -285,8 +297,10 @@ void TestSupplyLeftOn::disconnectSaysItIsSwitchingOffAndStaysPainted()
     QCOMPARE(late.said, QLatin1String(kSwitchingOff));
     QVERIFY(!closedWhileLate);
     QVERIFY(window->isVisible());
-    QVERIFY(pauseBegun);
-    QVERIFY(paintedBeforeTheEnd);
+    // The pause is kept for the stand's next user: a close held meanwhile is the program's end, which
+    // has none.
+    QCOMPARE(pauseBegun, !closed);
+    QCOMPARE(paintedBeforeTheEnd, !closed);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     QCOMPARE(StatusText(), QString());
     QCOMPARE(Field("lineEdit_amper")->text(), QString());

@@ -14,6 +14,7 @@
 #include "tests/support/autotesterrun.h"
 #include "tests/support/eventloopturns.h"
 #include "tests/support/functionthread.h"
+#include "tests/support/stephold.h"
 #include "tests/support/threadtermination.h"
 
 #include <QApplication>
@@ -130,6 +131,8 @@ private slots:
     void questions();
     void keysTestParams_data();
     void keysTestParams();
+    void aStoppedRunSetsNothingUp_data();
+    void aStoppedRunSetsNothingUp();
     void stopAnswersPendingQuestionNo();
     void stopCutsLongSleepShort();
     void stopCutsAHandlerRoutinesWait();
@@ -825,6 +828,67 @@ void TestAutotester::keysTestParams()
     QVERIFY(RunToEnd(tester, recorder));
     QCOMPARE(params, Fetched<QString>("params"));
     QCOMPARE(result, Fetched<bool>("result"));
+}
+
+void TestAutotester::aStoppedRunSetsNothingUp_data()
+{
+    // The debug line of the run's thread at which the window's stop comes (after the line given).
+    QTest::addColumn<QString>("stopAt");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("serial");
+    QTest::newRow("before the supply") << "Reading NodeID..." << "" << "1001";
+    QTest::newRow("in the turn-on") << "TurnOnBlock(): TURN_ON_STANDART" << "" << "1001";
+    // A serial number no unit answers: the search goes on until the stop.
+    QTest::newRow("in the search") << "Search attempt 2" << "" << "4242";
+    // The unit found and the connection switched off: before the unit's set-up.
+    QTest::newRow("after the connection") << "NodeID read finished." << "" << "1001";
+    QTest::newRow("after the connection's switch-off") << "TurnOnBlock(): TURN_OFF" << "NodeID read finished."
+                                                       << "1001";
+}
+
+// A run stopped before its tests sets nothing of the unit up after the stop (no voltage, no lines), says
+// no "Tests started", and judges no unit on a search the stop cut short: a stop is no fault. Only the
+// switch-off follows, and the supply is off at the end.
+void TestAutotester::aStoppedRunSetsNothingUp()
+{
+    WorkingFolder folder;
+    QVERIFY(folder.ok);
+    QFETCH(QString, stopAt);
+    QFETCH(QString, after);
+    QFETCH(QString, serial);
+    FakeTester tester(2, QStringLiteral("BGARN22"), serial);
+    tester.skipIdentification = false;
+    testsupport::StepHold hold(stopAt, after);
+    // The search's attempts, said in the run's thread where the hold can take them.
+    QObject::connect(
+        &tester, &GenericAutotester::SearchProgress, &tester,
+        [](int attempt, int) { qDebug() << "Search attempt" << attempt; }, Qt::DirectConnection);
+    // The window's stop, as its cancel or close asks it, while the run's thread waits at the step.
+    QTimer stop;
+    QObject::connect(&stop, &QTimer::timeout, &tester, [&] {
+        if (!hold.Held())
+            return;
+        stop.stop();
+        tester.RequestStop();
+        hold.Release();
+    });
+    stop.start(1);
+    Recorder recorder(&tester);
+    QVERIFY(RunToEnd(tester, recorder));
+    QVERIFY2(!stop.isActive(), "the step was never reached");
+    const QStringList later = hold.LinesAfter();
+    const QString said = later.join(QLatin1String(" / "));
+    for (const QString& line : later) {
+        QVERIFY2(!line.contains(QLatin1String("Tests started")), qPrintable(said));
+        QVERIFY2(!line.contains(QLatin1String("TurnOnBlock(): TURN_ON")), qPrintable(said));
+        // Only the switch-off's 0 V.
+        if (line.startsWith(QLatin1String("Set voltage ")) && !line.startsWith(QLatin1String("Set voltage x100")))
+            QVERIFY2(line == QLatin1String("Set voltage 0"), qPrintable(said));
+    }
+    QCOMPARE(tester.step(0).runs, 0);
+    QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Cancelled);
+    QVERIFY2(!recorder.events.join(' ').contains(QLatin1String("answered")), qPrintable(recorder.events.join(" / ")));
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
 void TestAutotester::stopAnswersPendingQuestionNo()

@@ -3,15 +3,84 @@
 // box to come is answered at once, never shown, with the button that answered it as a click tells.
 
 #include "platform/closequestions.h"
+#include "platform/closerule.h"
+#include "tests/support/xdisplay.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
+
+namespace {
+
+// A modal window of each kind the program puts up for a person, through the call the program makes,
+// and what the call returned, in words.
+QString OpenModal(const QString& kind)
+{
+    bool ok = false;
+    if (kind == QLatin1String("file dialog")) {
+        const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("Choose firmware file"), QString(),
+                                                          QStringLiteral("S19 files (*.s19)"));
+        return path.isEmpty() ? QStringLiteral("none chosen") : path;
+    }
+    if (kind == QLatin1String("input dialog, text")) {
+        const QString text = QInputDialog::getText(nullptr, QStringLiteral("Device ID request"),
+                                                   QStringLiteral("No device ID entered. Enter device ID:"),
+                                                   QLineEdit::Normal, QStringLiteral("BGARN15"), &ok);
+        return ok ? text : QStringLiteral("cancelled");
+    }
+    if (kind == QLatin1String("input dialog, number")) {
+        const int node = QInputDialog::getInt(nullptr, QStringLiteral("NodeID request"),
+                                              QStringLiteral("No NodeID selected. Enter NodeID:"), 50, 1, 127, 1, &ok);
+        return ok ? QString::number(node) : QStringLiteral("cancelled");
+    }
+    const auto buttonName = [](int button) {
+        return button == QMessageBox::Ok    ? QStringLiteral("Ok")
+               : button == QMessageBox::Yes ? QStringLiteral("Yes")
+               : button == QMessageBox::No  ? QStringLiteral("No")
+                                            : QString::number(button);
+    };
+    if (kind == QLatin1String("notice"))
+        return buttonName(QMessageBox::information(nullptr, QStringLiteral("Not available"), QStringLiteral("Not yet.")));
+    if (kind == QLatin1String("critical notice"))
+        return buttonName(QMessageBox::critical(nullptr, QString(), QStringLiteral("Unable to create log.")));
+    if (kind == QLatin1String("about box")) {
+        QMessageBox::about(nullptr, QStringLiteral("About"), QStringLiteral("A unit tester."));
+        return QStringLiteral("closed");
+    }
+    if (kind == QLatin1String("box with a choice")) {
+        return buttonName(QMessageBox::warning(nullptr, QStringLiteral("Firmware loader"), QStringLiteral("Go on?"),
+                                               QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes));
+    }
+    if (kind == QLatin1String("dialog")) {
+        QDialog dialog;
+        return dialog.exec() == QDialog::Rejected ? QStringLiteral("rejected") : QStringLiteral("accepted");
+    }
+    if (kind == QLatin1String("close question")) {
+        QMessageBox box(QMessageBox::Question, QString(), QStringLiteral("Do you really want to cancel the test?"),
+                        QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        return buttonName(platform::closequestions::Ask(box, QMessageBox::Yes));
+    }
+    return QStringLiteral("unknown kind");
+}
+
+// A window under a close rule, as the program's launched windows are.
+class Ruled : public platform::RuledDialog
+{
+public:
+    Ruled() { setModal(true); }
+};
+
+} // namespace
 
 using platform::closequestions::Ask;
 
@@ -57,6 +126,11 @@ private slots:
         QVERIFY(!inner.isVisible() && !outer.isVisible());
     }
 
+    void everyModalWindowIsAnswered_data();
+    void everyModalWindowIsAnswered();
+    void aWindowOverAQuestionIsAnsweredWithIt();
+    void aWindowUnderACloseRuleEndsByItsOwnRule();
+
     // After the request, a box is answered at once with its safe choice, never shown.
     void aBoxAfterTheRequestIsNeverShown()
     {
@@ -74,5 +148,139 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCloseQuestions)
+void TestCloseQuestions::everyModalWindowIsAnswered_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("upAtTheRequest");
+    QTest::addColumn<QString>("answer");
+    const QList<QPair<const char*, const char*>> kinds{
+        {"file dialog", "none chosen"},      {"input dialog, text", "cancelled"}, {"input dialog, number", "cancelled"},
+        {"notice", "Ok"},                    {"critical notice", "Ok"},           {"about box", "closed"},
+        {"box with a choice", "No"},         {"dialog", "rejected"},              {"close question", "Yes"}};
+    for (const auto& kind : kinds) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, up at the request").arg(QLatin1String(kind.first))))
+            << QString::fromLatin1(kind.first) << true << QString::fromLatin1(kind.second);
+        QTest::newRow(qPrintable(QStringLiteral("%1, opened after it").arg(QLatin1String(kind.first))))
+            << QString::fromLatin1(kind.first) << false << QString::fromLatin1(kind.second);
+    }
+}
+
+// Whatever modal window waits for a person when the system asks the program to end, or opens after,
+// is answered at once with its safe choice: the program's static calls (a file dialog, an input
+// dialog, a notice) as much as the close's own questions. The test closes a window that is left up
+// after its bound itself, so that a fault fails rather than hangs.
+void TestCloseQuestions::everyModalWindowIsAnswered()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, upAtTheRequest);
+    QFETCH(QString, answer);
+    constexpr qint64 kAtOnceMs = 2000;
+    int answered = -1;
+    QTimer request;
+    if (upAtTheRequest) {
+        request.setInterval(5);
+        QObject::connect(&request, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || !modal->isVisible())
+                return;
+            request.stop();
+            answered = platform::closequestions::AnswerForTheSystem();
+        });
+        request.start();
+    } else {
+        QCOMPARE(platform::closequestions::AnswerForTheSystem(), 0);
+    }
+    bool leftUp = false;
+    QTimer fallback;
+    fallback.setSingleShot(true);
+    QObject::connect(&fallback, &QTimer::timeout, [&] {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            leftUp = true;
+            modal->close();
+        }
+    });
+    fallback.start(4 * kAtOnceMs);
+    QElapsedTimer clock;
+    clock.start();
+    const QString said = OpenModal(kind);
+    const qint64 tookMs = clock.elapsed();
+    fallback.stop();
+    QVERIFY2(!leftUp, "the window waited for a person after the system's request");
+    QCOMPARE(said, answer);
+    if (upAtTheRequest)
+        QCOMPARE(answered, 1);
+    QVERIFY2(tookMs < kAtOnceMs + (upAtTheRequest ? 1000 : 0), qPrintable(QString::number(tookMs)));
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+// A dialog opened from a close's question (a file dialog over the loader's question) is answered first,
+// then the question with its safe answer.
+void TestCloseQuestions::aWindowOverAQuestionIsAnsweredWithIt()
+{
+    QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Process is not completed !"),
+                    QMessageBox::Yes | QMessageBox::No);
+    box.setDefaultButton(QMessageBox::No);
+    QString file = QStringLiteral("not opened");
+    int answered = -1;
+    QTimer::singleShot(0, &box, [&] {
+        QTimer request;
+        request.setInterval(5);
+        QObject::connect(&request, &QTimer::timeout, [&] {
+            if (qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) == nullptr)
+                return;
+            request.stop();
+            answered = platform::closequestions::AnswerForTheSystem();
+        });
+        request.start();
+        file = OpenModal(QStringLiteral("file dialog"));
+    });
+    QTimer fallback;
+    QObject::connect(&fallback, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    fallback.start(8000);
+    QCOMPARE(platform::closequestions::Ask(box, QMessageBox::Yes), QMessageBox::Yes);
+    fallback.stop();
+    QCOMPARE(file, QStringLiteral("none chosen"));
+    QCOMPARE(answered, 2);
+}
+
+// A launched window has a close rule of its own, whose end (a switch-off, a question) its owner's close
+// reaches: the request answers what waits above it, and leaves it to that end.
+void TestCloseQuestions::aWindowUnderACloseRuleEndsByItsOwnRule()
+{
+    Ruled window;
+    QString file = QStringLiteral("not opened");
+    int answered = -1;
+    bool stillUp = false;
+    QTimer::singleShot(0, &window, [&] {
+        QTimer request;
+        request.setInterval(5);
+        QObject::connect(&request, &QTimer::timeout, [&] {
+            if (qobject_cast<QFileDialog*>(QApplication::activeModalWidget()) == nullptr)
+                return;
+            request.stop();
+            answered = platform::closequestions::AnswerForTheSystem();
+        });
+        request.start();
+        file = OpenModal(QStringLiteral("file dialog"));
+        QCoreApplication::processEvents();
+        stillUp = window.isVisible();
+        window.close();
+    });
+    QTimer fallback;
+    QObject::connect(&fallback, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    fallback.start(8000);
+    window.exec();
+    fallback.stop();
+    QCOMPARE(file, QStringLiteral("none chosen"));
+    QCOMPARE(answered, 1);
+    QVERIFY(stillUp);
+}
+
+ORV_X_TEST_MAIN(TestCloseQuestions)
 #include "tst_closequestions.moc"

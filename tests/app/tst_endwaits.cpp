@@ -1,0 +1,408 @@
+// The program's end reaches every wait of the main window's stand work and every window that waits for
+// a person. A close of the window system, or the system's request to end the program (a terminate
+// signal: every modal window answered with its safe choice, then the window's close), at each step of
+// a launch's unit search: nothing is switched on after it, the unit is switched off at 0 V, no window
+// opens and the stand's settle pause is not taken on the way out. The same during module info's reads
+// and during Disconnect. And every kind of window the program puts up for a person (a file dialog, an
+// input dialog, a notice, the run's cancel question) is answered at the system's request, so that the
+// program ends. The tables run once more on an X display of their own (tests/support/xdisplay.h).
+
+#include "tests/app/modalwatch.h"
+#include "tests/app/stuckconnection.h"
+
+#include "platform/closequestions.h"
+#include "platform/closerule.h"
+#include "stand/standclock.h"
+#include "stand/supplyrecord.h"
+#include "tests/support/shard.h"
+#include "tests/support/standsim.h"
+#include "tests/support/stephold.h"
+#include "tests/support/xdisplay.h"
+
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
+
+#include <atomic>
+#include <functional>
+
+using namespace apptest;
+using namespace mainwindowtest;
+using testsupport::StepHold;
+
+namespace {
+
+constexpr int kGateway = 1;
+// The gateway's commands of a search: the query of the serial number's node (LLS), and the read of a
+// unit's object (its name, its version).
+constexpr int kQueryNode = 0x16;
+constexpr int kReadObject = 0x18;
+// M1 (ARMSupply), the fourth module that module info reads.
+constexpr int kM1 = 4;
+
+enum class Request { Close, System };
+
+// The request of the row: the window system's close of the window (on an X display the window
+// manager's), or the system's, as the program's terminate signal handler makes it (every modal window
+// answered, then the window's close).
+void AskTheEnd(QWidget* window, Request request)
+{
+    if (request == Request::System) {
+        platform::closequestions::AnswerForTheSystem();
+        window->close();
+        return;
+    }
+    if (testsupport::OnXDisplay()) {
+        testsupport::SendWindowManagerClose(window);
+        return;
+    }
+    QWindowSystemInterface::handleCloseEvent(window->windowHandle());
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+// The supply's voltage settings above 0 V, in order.
+int VoltsSet()
+{
+    int count = 0;
+    for (const testsupport::ChannelSetting& setting : testsupport::SupplyVoltageSettings())
+        count += setting.hundredths > 0 ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+class TestEndWaits : public QObject, protected StuckConnectionFixture
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        if (!testsupport::CurrentRowInThisShard())
+            QSKIP("another share's");
+        OpenIn(work);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    }
+    void cleanup()
+    {
+        CloseAndSwitchOff();
+        platform::closequestions::ResetForTests();
+    }
+
+    void aSearchStopsWhereItStands_data();
+    void aSearchStopsWhereItStands();
+    void moduleInfoReadsNoMore_data();
+    void moduleInfoReadsNoMore();
+    void disconnectTakesNoSettlePause_data();
+    void disconnectTakesNoSettlePause();
+    void everyWindowForAPersonIsAnswered_data();
+    void everyWindowForAPersonIsAnswered();
+
+private:
+    // Sends the row's request once start() holds (polled on the window thread, inside the window's
+    // waits), and marks what came after: the trace's voltage settings and the window thread's stand
+    // pauses from the moment the window took it.
+    struct Requester {
+        Requester(QWidget* window, Request request, std::function<bool()> start)
+        {
+            poll.setInterval(1);
+            QObject::connect(&poll, &QTimer::timeout, [this, window, request, start] {
+                if (!sent && start()) {
+                    sent = true;
+                    AskTheEnd(window, request);
+                }
+                if (sent && !taken && platform::EndAsked(window)) {
+                    taken = true;
+                    voltsAtRequest = VoltsSet();
+                    if (onTaken)
+                        onTaken();
+                    poll.stop();
+                }
+            });
+            poll.start();
+        }
+        bool sent = false;
+        bool taken = false;
+        int voltsAtRequest = -1;
+        std::function<void()> onTaken;
+        QTimer poll;
+    };
+
+    QTemporaryDir work;
+};
+
+void TestEndWaits::aSearchStopsWhereItStands_data()
+{
+    QTest::addColumn<int>("request");
+    // The debug line the stand thread is held at (after the line given, when one is), or the gateway's
+    // command that the row's fault holds the search in (a status: the pause after it; a delay: the
+    // exchange itself).
+    QTest::addColumn<QString>("holdAt");
+    QTest::addColumn<QString>("holdAfter");
+    QTest::addColumn<int>("faultCommand");
+    QTest::addColumn<int>("faultKind");
+    // For the search of a serial number that no unit answers (Connect's, which runs on without a wait
+    // of the window): the request once the stand has had this many node queries, the search in its
+    // pauses and queries; 0 for the manual launch's search of the acquired unit.
+    QTest::addColumn<int>("queries");
+    struct Step {
+        const char* name;
+        const char* holdAt;
+        const char* holdAfter;
+        int faultCommand;
+        int faultKind;
+        int queries;
+    };
+    const Step steps[] = {
+        // The launch's release of the acquisition's connection, before its settle pause.
+        {"the release before the search", "Thread termination request accepted.", "", 0, 0, 0},
+        {"before the supply", "Reading NodeID...", "", 0, 0, 0},
+        // The search's switch-off before its turn-on: the supply at 0 V.
+        {"at 0 V before the turn-on", "TurnOnBlock(): TURN_ON_STANDART", "Reading NodeID...", 0, 0, 0},
+        {"in the node query", "", "", kQueryNode, int(StandSimFaultDelay), 0},
+        {"in the identification", "", "", kReadObject, int(StandSimFaultDelay), 0},
+        // The unit found and its reply sent: the launch's release before the window.
+        {"between identification and the window", "Thread termination request accepted.", "NodeID read finished.",
+         0, 0, 0},
+        {"in the pauses of a search of no unit", "", "", 0, 0, 2},
+    };
+    for (const Step& step : steps) {
+        for (const Request request : {Request::Close, Request::System}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(step.name),
+                                                                   request == Request::Close ? "close" : "signal")))
+                << int(request) << QString::fromLatin1(step.holdAt) << QString::fromLatin1(step.holdAfter)
+                << step.faultCommand << step.faultKind << step.queries;
+        }
+    }
+}
+
+// The manual launch of an acquired unit searches it again (the unit at the node may have been replaced)
+// before its window opens. A close or the system's request at any step of it stops the search where it
+// stands: no supply is switched on after it, what was on goes to 0 V and off, no window opens, and no
+// settle pause of the stand is taken on the way out.
+void TestEndWaits::aSearchStopsWhereItStands()
+{
+    QFETCH(int, request);
+    QFETCH(QString, holdAt);
+    QFETCH(QString, holdAfter);
+    QFETCH(int, faultCommand);
+    QFETCH(int, faultKind);
+    QFETCH(int, queries);
+    if (queries == 0) {
+        Acquire(QLatin1String(kSerial));
+        QVERIFY(!Field("lineEdit_device_name")->text().isEmpty());
+    }
+
+    StepHold hold(holdAt, holdAfter);
+    if (faultCommand != 0) {
+        const int value = faultKind == int(StandSimFaultDelay) ? testsupport::StandDelayLasting(5000) : 1;
+        StandSim_InjectFault(kGateway, faultCommand, faultKind, value, -1);
+    }
+    const auto atStep = [&] {
+        if (queries > 0)
+            return testsupport::Sent({kGateway}).filter(QRegularExpression(QStringLiteral("^1:16"))).size() >= queries;
+        return faultCommand != 0 ? StandSim_FaultHits() >= 1 : hold.Held();
+    };
+    // The window thread's stand pauses (the settle pause) from the request on.
+    std::atomic<int> pausesAfter{0};
+    Requester requester(window.get(), Request(request), atStep);
+    int traceAtRequest = -1;
+    requester.onTaken = [&] {
+        traceAtRequest = testsupport::TraceLines().size();
+        hold.Release();
+        StandSim_ClearFaults();
+        // The window thread busy a moment, as on a loaded machine: a stop that waited for the window's
+        // next look at its wait would come after the search's next steps (its turn-on's commands).
+        QElapsedTimer busy;
+        busy.start();
+        while (busy.elapsed() < 100) {
+        }
+    };
+    const StandClock::WaitWatch pauses([&](uint32_t, const std::function<bool()>*) {
+        if (requester.taken && QThread::currentThread() == qApp->thread())
+            ++pausesAfter;
+    });
+    ModalWatch watch;
+    if (queries > 0) {
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("4242"));
+        Button("butConnectBlock")->click();
+    } else {
+        Launch("pushButton_manual");
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
+    QVERIFY2(requester.taken, "the step was never reached");
+    QVERIFY2(watch.windows.isEmpty(), qPrintable(watch.windows.join(' ')));
+    QCOMPARE(VoltsSet(), requester.voltsAtRequest);
+    // The search asks the bus nothing more: no node query, no read of the unit.
+    const QStringList later = testsupport::TraceLines().mid(traceAtRequest);
+    for (const QString& line : later) {
+        QVERIFY2(!line.startsWith(QLatin1String("1:16")) && !line.startsWith(QLatin1String("1:18")),
+                 qPrintable(later.join(' ')));
+    }
+    const QStringList after = hold.LinesAfter();
+    for (const QString& line : after)
+        QVERIFY2(!line.contains(QLatin1String("TurnOnBlock(): TURN_ON")), qPrintable(after.join(" / ")));
+    QCOMPARE(pausesAfter.load(), 0);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    QVERIFY(!supplyrecord::LeftOn());
+    // The stopped search is said as stopped: its reply, cut by the stop, blames no unit.
+    QVERIFY2(!Messages().contains(QLatin1String("answered.")), qPrintable(Messages()));
+}
+
+void TestEndWaits::moduleInfoReadsNoMore_data()
+{
+    QTest::addColumn<int>("request");
+    QTest::newRow("close") << int(Request::Close);
+    QTest::newRow("signal") << int(Request::System);
+}
+
+// A close during module info's reads (M1's, the fourth of six, held) reads no further module: the
+// window does not open and the program ends.
+void TestEndWaits::moduleInfoReadsNoMore()
+{
+    QFETCH(int, request);
+    StandSim_InjectFault(kM1, -1, StandSimFaultDelay, testsupport::StandDelayLasting(2000), 1);
+    int traceAtRequest = -1;
+    Requester requester(window.get(), Request(request), [] { return StandSim_FaultHits() >= 1; });
+    requester.onTaken = [&] { traceAtRequest = testsupport::TraceLines().size(); };
+    ModalWatch watch;
+    Launch("actionORV_module_info");
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
+    QVERIFY(requester.taken);
+    QVERIFY2(watch.windows.isEmpty(), qPrintable(watch.windows.join(' ')));
+    const QStringList later = testsupport::TraceLines().mid(traceAtRequest);
+    for (const QString& line : later) {
+        QVERIFY2(!line.startsWith(QLatin1String("5:")) && !line.startsWith(QLatin1String("6:")),
+                 qPrintable(later.join(' ')));
+    }
+}
+
+void TestEndWaits::disconnectTakesNoSettlePause_data()
+{
+    moduleInfoReadsNoMore_data();
+}
+
+// A close during Disconnect's switch-off: the switch-off ends, and the stand's settle pause after it,
+// kept for the next user, is not taken.
+void TestEndWaits::disconnectTakesNoSettlePause()
+{
+    QFETCH(int, request);
+    Connect();
+    StepHold hold(QStringLiteral("Thread termination request accepted."), QString());
+    std::atomic<int> pausesAfter{0};
+    Requester requester(window.get(), Request(request), [&] { return hold.Held(); });
+    requester.onTaken = [&] { hold.Release(); };
+    const StandClock::WaitWatch pauses([&](uint32_t, const std::function<bool()>*) {
+        if (requester.taken && QThread::currentThread() == qApp->thread())
+            ++pausesAfter;
+    });
+    Button("DisconnectButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
+    QVERIFY(requester.taken);
+    QCOMPARE(pausesAfter.load(), 0);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+void TestEndWaits::everyWindowForAPersonIsAnswered_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("opens");
+    // The BDM loader's "choose firmware file" dialog, inside the loader's window.
+    QTest::newRow("file dialog of a loader") << "QFileDialog" << "loader file";
+    // The report viewer's choice of a report file.
+    QTest::newRow("file dialog of the reports") << "QFileDialog" << "reports";
+    // The manual launch's prompt for the device name.
+    QTest::newRow("input dialog") << "QInputDialog" << "device prompt";
+    QTest::newRow("notice") << "QMessageBox" << "about";
+    QTest::newRow("settings dialog") << "SettingsDialog" << "settings";
+    // The automatic run's question, put up as the run's window is closed.
+    QTest::newRow("cancel question") << "QMessageBox" << "cancel question";
+}
+
+// The system's request while a window waits for a person (a file dialog, an input dialog, a notice, a
+// question) answers it, and the program ends with the unit off: nobody is there to answer.
+void TestEndWaits::everyWindowForAPersonIsAnswered()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, opens);
+    const QString wanted = kind;
+    if (opens == QLatin1String("cancel question"))
+        Acquire(QLatin1String(kSerial));
+    bool up = false;
+    QPointer<QWidget> stepped;
+    QTimer request;
+    request.setInterval(5);
+    QObject::connect(&request, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible())
+            return;
+        // The launched window's step to the row's window: the loader's button that opens its file
+        // dialog, the run window's close that asks whether to cancel the run.
+        if (modal != stepped && modal->inherits("LoaderWindow") && opens == QLatin1String("loader file")) {
+            stepped = modal;
+            QMetaObject::invokeMethod(Find<QPushButton>(modal, "pushButton_OpenFile"), "click", Qt::QueuedConnection);
+            return;
+        }
+        if (modal != stepped && modal->inherits("AutoTestDialog") && opens == QLatin1String("cancel question")) {
+            stepped = modal;
+            QMetaObject::invokeMethod(modal, "close", Qt::QueuedConnection);
+            return;
+        }
+        if (!modal->inherits(qPrintable(wanted)))
+            return;
+        // The run's window may say something else first (a socket prompt): only the row's box counts.
+        const bool question = opens == QLatin1String("cancel question");
+        if (wanted == QLatin1String("QMessageBox")
+            && question != static_cast<QMessageBox*>(modal)->text().contains(QLatin1String("cancel")))
+            return;
+        request.stop();
+        up = true;
+        QTimer::singleShot(50, window.get(), [this] { AskTheEnd(window.get(), Request::System); });
+    });
+    request.start();
+    // A window the request leaves up is closed by the test after a while, so that a fault fails.
+    bool leftUp = false;
+    QTimer fallback;
+    QObject::connect(&fallback, &QTimer::timeout, [&] {
+        if (!up)
+            return;
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            leftUp = true;
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        }
+    });
+    fallback.start(6000);
+    if (opens == QLatin1String("loader file")) {
+        Launch("actionBDMLoader");
+    } else if (opens == QLatin1String("reports")) {
+        Field("lineEdit_device_name")->clear();
+        Action("ShowTestReportsAction")->trigger();
+    } else if (opens == QLatin1String("device prompt")) {
+        Field("lineEdit_device_name")->clear();
+        Launch("pushButton_manual");
+    } else if (opens == QLatin1String("about")) {
+        Action("AboutAction")->trigger();
+    } else if (opens == QLatin1String("settings")) {
+        Action("SettingsAction")->trigger();
+    } else {
+        Launch("AutotestButton");
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
+    QVERIFY(up);
+    QVERIFY2(!leftUp, "a window waited for a person after the system's request");
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+ORV_APP_TEST_MAIN(TestEndWaits, "en_US.UTF-8")
+
+#include "tst_endwaits.moc"
