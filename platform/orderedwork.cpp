@@ -33,7 +33,7 @@ void OrderedWork::Queue(std::function<void()> work, std::function<void()> then)
 {
     {
         const std::lock_guard<std::mutex> locked(lock);
-        queued.push_back({std::move(work), std::move(then)});
+        queued.push_back({std::move(work), std::move(then), nullptr});
         ++unfinished;
     }
     wake.notify_all();
@@ -42,10 +42,12 @@ void OrderedWork::Queue(std::function<void()> work, std::function<void()> then)
 void OrderedWork::Run(const std::function<void()>& work, const std::function<void()>& meanwhile)
 {
     std::atomic<bool> done{false};
-    Queue([&work, &done] {
-        work();
-        done = true;
-    });
+    {
+        const std::lock_guard<std::mutex> locked(lock);
+        queued.push_back({work, nullptr, &done});
+        ++unfinished;
+    }
+    wake.notify_all();
     WaitPainted([&done] { return done.load(); }, QDeadlineTimer(QDeadlineTimer::Forever), meanwhile);
 }
 
@@ -72,6 +74,9 @@ void OrderedWork::Work()
         // The object outlives the worker (its end joins it); an event still queued for it goes with it.
         if (tell)
             QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        // Last: the window that waited may go at once, and finds nothing unfinished.
+        if (job.done != nullptr)
+            *job.done = true;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -36,6 +37,8 @@ private:
     struct Job {
         std::function<void()> work;
         std::function<void()> then;
+        // Set once the work has ended and nothing of it is left (Run's wait).
+        std::atomic<bool>* done = nullptr;
     };
     void Work();
 

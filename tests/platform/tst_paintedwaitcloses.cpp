@@ -22,6 +22,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface_p.h>
@@ -161,6 +162,8 @@ private slots:
     void inputIsKeptOnlyForAMoment_data();
     void inputIsKeptOnlyForAMoment();
     void inputKeptInAMomentsWaitIsTakenInItsOrder();
+    void inputTakenInOnePassIsHandedOnAfterIt();
+    void aLongWaitIsShownFromItsStart_data();
     void aLongWaitIsShownFromItsStart();
     void madeTimeOfAnInputEvent_data();
     void madeTimeOfAnInputEvent();
@@ -528,32 +531,75 @@ void TestPaintedWaitCloses::inputKeptInAMomentsWaitIsTakenInItsOrder()
     QCOMPARE(window.seen, QStringList{QStringLiteral("60")});
 }
 
+void TestPaintedWaitCloses::inputTakenInOnePassIsHandedOnAfterIt()
+{
+    // The one pass before work that holds the window thread a moment (HandleWaitingEvents): "60" typed
+    // and a click made just before it are refused in it and taken right after it, in their order.
+    InputWindow window;
+    QVERIFY(window.Ready());
+    testsupport::SendDigits(&window, QStringLiteral("60"));
+    testsupport::SendClick(window.button);
+    // The work that holds the thread, the input arriving meanwhile.
+    QThread::msleep(150);
+    windowthread::HandleWaitingEvents();
+    QCOMPARE(window.clicks, 0);
+    QCOMPARE(window.field->text(), QStringLiteral("48"));
+    QVERIFY(QTest::qWaitFor([&window] { return window.clicks > 0; }, kWaitMs));
+    QTest::qWait(200);
+    QCOMPARE(window.clicks, 1);
+    QCOMPARE(window.field->text(), QStringLiteral("60"));
+    QCOMPARE(window.seen, QStringList{QStringLiteral("60")});
+}
+
+void TestPaintedWaitCloses::aLongWaitIsShownFromItsStart_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("a window, its title bar's close") << int(Window::Plain) << int(Kind::TitleBar);
+    QTest::newRow("a dialog, its title bar's close") << int(Window::Dialog) << int(Kind::TitleBar);
+    QTest::newRow("a dialog, Escape") << int(Window::Dialog) << int(Kind::Escape);
+}
+
 void TestPaintedWaitCloses::aLongWaitIsShownFromItsStart()
 {
-    // A wait known to be long (an external program's) is shown at once; a close of the window passes.
+    // A wait known to be long (an external program's) is shown at once: greyed, the pointer busy; a
+    // click on the greyed window is none; its close and Escape to a dialog pass as in any wait.
+    QFETCH(int, window);
+    QFETCH(int, kind);
     PlainWindow plain;
-    QVERIFY(ShowActive(&plain));
+    Dialog dialog;
+    auto* dialogButton = new QPushButton(QStringLiteral("Start"), &dialog);
+    dialog.resize(300, 200);
+    dialogButton->setGeometry(50, 50, 200, 100);
+    QWidget* const shown = Window(window) == Window::Plain ? static_cast<QWidget*>(&plain) : &dialog;
+    QPushButton* const button = Window(window) == Window::Plain ? plain.button : dialogButton;
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    Counts& counts = Window(window) == Window::Plain ? plain.counts : dialog.counts;
+    platform::CloseRule& rule = Window(window) == Window::Plain ? plain.rule : dialog.Rule();
+    QVERIFY(ShowActive(shown));
     bool greyedAtOnce = false;
     bool busyAtOnce = false;
-    QTimer::singleShot(100, &plain, [&] {
-        greyedAtOnce = !plain.isEnabled() && !plain.button->isEnabled();
+    QTimer::singleShot(100, shown, [&] {
+        greyedAtOnce = !shown->isEnabled() && !button->isEnabled();
         busyAtOnce = BusyCursorShown();
-        testsupport::SendClick(plain.button);
+        testsupport::SendClick(button);
     });
-    QTimer::singleShot(200, &plain, [&] { testsupport::SendWindowManagerClose(&plain); });
+    QTimer::singleShot(300, shown, [&] { SendClose(shown, Kind(kind)); });
     {
-        const platform::CloseRule::Hold hold(plain.rule);
-        windowthread::WaitPainted([&plain] { return plain.counts.held > 0; }, QDeadlineTimer(kWaitMs), nullptr,
+        const platform::CloseRule::Hold hold(rule);
+        windowthread::WaitPainted([&counts] { return counts.held > 0; }, QDeadlineTimer(kWaitMs), nullptr,
                                   windowthread::Shown::FromTheStart);
-        QCOMPARE(plain.counts.held, 1);
+        QCOMPARE(counts.held, 1);
     }
-    QVERIFY(QTest::qWaitFor([&plain] { return !plain.isVisible(); }, kWaitMs));
+    QVERIFY(QTest::qWaitFor([shown] { return !shown->isVisible(); }, kWaitMs));
     QVERIFY(greyedAtOnce);
     QVERIFY(busyAtOnce);
-    QVERIFY(plain.isEnabled());
+    QVERIFY(shown->isEnabled());
     QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(counts.ends, 1);
     // The click on the greyed window was none.
-    QCOMPARE(plain.clicks, 0);
+    QCOMPARE(clicks, 0);
 }
 
 void TestPaintedWaitCloses::madeTimeOfAnInputEvent_data()
