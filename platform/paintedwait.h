@@ -2,8 +2,9 @@
 // The one wait the window thread may take for something another thread or program does: a painted
 // one, which keeps handling the windows' events (all but the technician's input) meanwhile, so that they
 // stay painted and may say what they wait for. It refuses that input itself, and keeps it for a moment
-// (handed on when the wait ends within a second of it), rather than leave it to the platform: the X display's counts the window manager's close and every key as user input, which it
-// would hold back until the wait is over. Where it cannot (an application on its way out), its blocked
+// (handed on when the wait ends within a second of it), rather than leave it to the platform: the X
+// display's counts the window manager's close and every key as user input, which it would hold back
+// until the wait is over. Where it cannot (an application on its way out), its blocked
 // rest is told to the window thread's check (platform/windowthread.h).
 
 #include <QDeadlineTimer>
