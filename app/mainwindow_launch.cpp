@@ -466,11 +466,13 @@ void MainWindow::RunExternalLoader(const QString& program)
         loader.setWorkingDirectory(QDir::currentPath());
         loader.start(path, QStringList(), QIODevice::ReadWrite);
         // The loader has windows of its own, in which the technician works as long as the job takes,
-        // and ends when they close them: this window stays painted meanwhile, takes no input, and
-        // says what it waits for.
+        // and ends when they close them: this window stays painted meanwhile, held off (greyed, the
+        // pointer busy) for the whole wait, and says what it waits for. Nothing typed or clicked in it
+        // meanwhile acts later.
         const QString before = ui->statusBar->currentMessage();
         ui->statusBar->showMessage(tr("Waiting for the loader program to end..."));
-        windowthread::WaitPainted([&loader] { return loader.state() == QProcess::NotRunning; });
+        windowthread::WaitPainted([&loader] { return loader.state() == QProcess::NotRunning; },
+                                  QDeadlineTimer(QDeadlineTimer::Forever), nullptr, windowthread::Shown::FromTheStart);
         ui->statusBar->showMessage(before);
     }
     if (!libraryFileName.isEmpty())

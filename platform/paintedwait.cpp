@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <vector>
 #include <thread>
@@ -118,6 +120,33 @@ std::unique_ptr<QEvent> KeptCopy(const QEvent* event)
     }
 }
 
+// The monotonic clock every kept input's moment is measured on, in milliseconds: the technician's
+// second is a real second, never the stand clock's scaled one.
+qint64 MonotonicMs()
+{
+    // The steady clock is CLOCK_MONOTONIC on Linux, the clock an X server on this machine stamps input with.
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Whether an event is the press half of a press and release pair (a click, a key), the release half, and
+// what pairs them (the button or the key).
+bool IsPress(const QEvent* event)
+{
+    return event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick
+           || event->type() == QEvent::KeyPress;
+}
+bool IsRelease(const QEvent* event)
+{
+    return event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease;
+}
+qint64 PairOf(const QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+        return static_cast<const QKeyEvent*>(event)->key();
+    return -qint64(static_cast<const QMouseEvent*>(event)->button());
+}
+
 // The top-level widget of the window input goes to (a widget, the window system's window of one, a
 // shortcut's owner in it); null for a window of no widget's.
 QWidget* TopLevelOf(QObject* receiver)
@@ -191,18 +220,142 @@ bool Going(const QWidget* window)
     return rule != nullptr && (rule->Held() || rule->Ending());
 }
 
+// The painted waits running on the window thread, by the level of their event loops, innermost last: a
+// loop at another level is a box's (one opened inside a wait), which takes its own input.
+std::vector<int>& WaitLevels()
+{
+    static std::vector<int> levels;
+    return levels;
+}
+
+// Whether the innermost running event loop is a painted wait's.
+bool InnermostIsAWait()
+{
+    const std::vector<int>& levels = WaitLevels();
+    return std::find(levels.begin(), levels.end(), QThread::currentThread()->loopLevel()) != levels.end();
+}
+
+// A painted wait that has lasted kShownAfterMs shows it: the windows that were up when it began are
+// greyed (Qt's disabled look: the window held off, each control keeping its own enabled state beneath)
+// and the pointer is busy while the wait's own loop, or one of another wait inside it, is the innermost
+// (a box opened meanwhile shows the pointer as usual). At its end every window goes back as it was, with
+// its keyboard focus. A window held off already (by a wait around this one, or by its own code) is left
+// to whoever held it off. Escape to a greyed dialog lifts the look from it, so that Escape still reaches
+// it (a disabled window takes no key); a close of the window system reaches a disabled window as any.
+class WaitLook
+{
+public:
+    explicit WaitLook(qint64 shownAfterMs)
+        : shownAfterMs(shownAfterMs)
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible() && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog))
+                windows.emplace_back(window);
+        }
+        since.start();
+        Looks().push_back(this);
+    }
+    ~WaitLook()
+    {
+        Looks().erase(std::find(Looks().begin(), Looks().end(), this));
+        if (cursorShown)
+            QApplication::restoreOverrideCursor();
+        for (Covered& covered : coveredWindows)
+            Uncover(covered);
+    }
+    WaitLook(const WaitLook&) = delete;
+    WaitLook& operator=(const WaitLook&) = delete;
+
+    // Called at each look of the wait.
+    void Look()
+    {
+        if (since.elapsed() < shownAfterMs)
+            return;
+        for (const QPointer<QWidget>& window : windows) {
+            if (window.isNull() || !window->isVisible() || !window->isEnabled() || Holds(window))
+                continue;
+            if (std::find(lifted.begin(), lifted.end(), window) != lifted.end())
+                continue;
+            coveredWindows.push_back({window, window->focusWidget()});
+            window->setEnabled(false);
+        }
+        const bool busy = InnermostIsAWait();
+        if (busy != cursorShown) {
+            if (busy)
+                QApplication::setOverrideCursor(Qt::BusyCursor);
+            else
+                QApplication::restoreOverrideCursor();
+            cursorShown = busy;
+        }
+    }
+
+    // Escape to window: every running wait's look lets go of it for the rest of the wait.
+    static void LiftFrom(QWidget* window)
+    {
+        for (WaitLook* look : Looks()) {
+            for (auto covered = look->coveredWindows.begin(); covered != look->coveredWindows.end(); ++covered) {
+                if (covered->window == window) {
+                    Uncover(*covered);
+                    look->coveredWindows.erase(covered);
+                    look->lifted.emplace_back(window);
+                    break;
+                }
+            }
+        }
+    }
+
+private:
+    struct Covered {
+        QPointer<QWidget> window;
+        // What had the keyboard's focus in it: a window held off loses it.
+        QPointer<QWidget> focus;
+    };
+
+    static std::vector<WaitLook*>& Looks()
+    {
+        static std::vector<WaitLook*> looks;
+        return looks;
+    }
+
+    bool Holds(const QWidget* window) const
+    {
+        return std::any_of(coveredWindows.begin(), coveredWindows.end(),
+                           [window](const Covered& covered) { return covered.window == window; });
+    }
+
+    static void Uncover(Covered& covered)
+    {
+        if (covered.window.isNull())
+            return;
+        covered.window->setEnabled(true);
+        if (!covered.focus.isNull() && covered.window->focusWidget() == nullptr && covered.focus->isEnabled())
+            covered.focus->setFocus(Qt::OtherFocusReason);
+    }
+
+    const qint64 shownAfterMs;
+    QElapsedTimer since;
+    std::vector<QPointer<QWidget>> windows;
+    std::vector<Covered> coveredWindows;
+    std::vector<QPointer<QWidget>> lifted;
+    bool cursorShown = false;
+};
+
 // Refuses the technician's input while the window thread's innermost event loop is the one of the wait
 // that made it: Qt's platforms are told to take every event, since the X display's keeps the window
 // manager's close (WM_DELETE_WINDOW) and every key among the user input it holds back, where no look of
 // the wait reaches them. A close passes to the window's close rule, and so does Escape to a dialog (its
 // close); a loop begun inside the wait (a box's) is the box's and takes its input.
 //
-// What is refused is not lost: a click, a key or a shortcut that landed on something enabled is kept,
-// and handed on in its order once the wait is over, when the window's work that waited has ended (so
-// no stand work of the window begins inside another; a wait around this one keeps it again until its
-// own end). A box or window whose own timer or slot waits (a reading every second) thus takes every
-// click on its buttons, a little later. A close of a window meanwhile ends what was kept for it (Going):
-// the window goes, and nothing it was asked before runs after its close or holds it back.
+// What is refused is kept only for a moment: a click, a key or a shortcut that landed on something
+// enabled is handed on, in its order, once the wait is over, when the window's work that waited has
+// ended (so no stand work of the window begins inside another; a wait around this one keeps it again
+// until its own end), but only when the wait ends within kKeptInputMs of it. Older input is dropped,
+// never handed on: what the technician did seconds ago, on a window that showed nothing of it, must not
+// act later (a value typed during a loader's minutes would reach the unit). A release goes with its press.
+// The moment is the event's own time where that is the monotonic clock's (an X server's on this
+// machine), else when the wait took it; the copy handed on carries it, so that a wait around this one
+// measures from the same moment. A close of a window meanwhile ends what was kept for it (Going): the
+// window goes, and nothing it was asked before runs after its close or holds it back.
 class InputRefusal : public QObject
 {
 public:
@@ -215,12 +368,26 @@ public:
     ~InputRefusal() override
     {
         QCoreApplication::instance()->removeEventFilter(this);
+        const qint64 endMs = MonotonicMs();
+        // The pairs whose press was dropped: their release goes with it.
+        std::vector<qint64> droppedPresses;
         // Posted, in order, behind what the wait's end itself posts to its window: taken by the loop
         // the wait returns to, or kept again by a wait around this one.
         for (Kept& input : kept) {
-            if (input.receiver.isNull() || (!input.window.isNull() && Going(input.window)))
-                continue;
-            QCoreApplication::postEvent(input.receiver, input.event.release());
+            const QEvent* event = input.event.get();
+            bool drop = input.receiver.isNull() || (!input.window.isNull() && Going(input.window))
+                        || endMs - input.madeMs > kKeptInputMs;
+            if (IsRelease(event)) {
+                const auto press = std::find(droppedPresses.begin(), droppedPresses.end(), PairOf(event));
+                if (press != droppedPresses.end()) {
+                    droppedPresses.erase(press);
+                    drop = true;
+                }
+            } else if (IsPress(event) && drop) {
+                droppedPresses.push_back(PairOf(event));
+            }
+            if (!drop)
+                QCoreApplication::postEvent(input.receiver, input.event.release());
         }
     }
     InputRefusal(const InputRefusal&) = delete;
@@ -238,8 +405,11 @@ protected:
             return false;
         const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
                          || event->type() == QEvent::ShortcutOverride;
-        if (key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && GoesToDialog(receiver))
+        if (key && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && GoesToDialog(receiver)) {
+            if (QWidget* window = TopLevelOf(receiver))
+                WaitLook::LiftFrom(window);
             return false;
+        }
         Keep(receiver, event);
         return true;
     }
@@ -250,6 +420,8 @@ private:
         // The top-level widget it goes to, whose close ends it.
         QPointer<QWidget> window;
         std::unique_ptr<QEvent> event;
+        // When it was made, on the monotonic clock.
+        qint64 madeMs;
     };
 
     void Keep(QObject* receiver, const QEvent* event)
@@ -258,11 +430,30 @@ private:
         // A click on a button held off, or a key to a field held off, is none to take later.
         if (copy == nullptr || !Takes(LandsOn(receiver, event)))
             return;
-        kept.push_back({receiver, TopLevelOf(receiver), std::move(copy)});
+        auto* input = static_cast<QInputEvent*>(copy.get());
+        const qint64 madeMs = InputMadeMs(input->timestamp(), MonotonicMs());
+        input->setTimestamp(static_cast<ulong>(madeMs) & 0xFFFFFFFFul);
+        kept.push_back({receiver, TopLevelOf(receiver), std::move(copy), madeMs});
     }
 
     const int level;
     std::vector<Kept> kept;
+};
+
+// The stack of running painted waits' levels, for as long as one lives.
+class WaitLevel
+{
+public:
+    explicit WaitLevel(int level)
+    {
+        WaitLevels().push_back(level);
+    }
+    ~WaitLevel()
+    {
+        WaitLevels().pop_back();
+    }
+    WaitLevel(const WaitLevel&) = delete;
+    WaitLevel& operator=(const WaitLevel&) = delete;
 };
 
 } // namespace
@@ -273,6 +464,17 @@ bool TakesInput(QObject* receiver)
            || qobject_cast<QShortcut*>(receiver) != nullptr;
 }
 
+qint64 InputMadeMs(ulong eventTime, qint64 takenMs)
+{
+    // An event's time is the X server's: milliseconds of the same monotonic clock, cut to 32 bits. One
+    // that lies in the minute before the taking is that clock's; anything else (a time of another
+    // clock, one a little ahead of the taking, none) is none to go by.
+    constexpr qint64 kWrap = qint64(1) << 32;
+    constexpr qint64 kBeforeMs = 60000;
+    const qint64 age = ((takenMs - qint64(eventTime)) % kWrap + kWrap) % kWrap;
+    return eventTime != 0 && age <= kBeforeMs ? takenMs - age : takenMs;
+}
+
 void HandleWaitingEvents()
 {
     if (!OnEventLoopThread())
@@ -281,18 +483,29 @@ void HandleWaitingEvents()
     QCoreApplication::processEvents();
 }
 
-bool WaitPainted(const std::function<bool()>& done, QDeadlineTimer deadline, const std::function<void()>& meanwhile)
+bool WaitPainted(const std::function<bool()>& done, QDeadlineTimer deadline, const std::function<void()>& meanwhile,
+                 Shown shown)
 {
     const bool loopThread = OnEventLoopThread();
+    std::unique_ptr<WaitLook> waitLook;
     const auto over = [&] {
         if (loopThread && meanwhile)
             meanwhile();
+        if (waitLook)
+            waitLook->Look();
         return done() || deadline.hasExpired();
     };
     if (loopThread && !over()) {
         // Every event is taken, so that a close of the window system reaches the window's close rule at
         // once (it holds the close or acts); the technician's input is refused meanwhile.
-        const InputRefusal refusal(QThread::currentThread()->loopLevel() + 1);
+        const int level = QThread::currentThread()->loopLevel() + 1;
+        const InputRefusal refusal(level);
+        const WaitLevel waitLevel(level);
+        // Only a window-system application has windows to grey and a pointer to show busy.
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+            waitLook = std::make_unique<WaitLook>(shown == Shown::FromTheStart ? 0 : kShownAfterMs);
+            waitLook->Look();
+        }
         QEventLoop loop;
         // The condition is looked at between events, not taken from a signal of the thread waited for:
         // a queued connection to a thread's finished signal makes Qt read the thread object from the
@@ -306,6 +519,8 @@ bool WaitPainted(const std::function<bool()>& done, QDeadlineTimer deadline, con
         loop.exec();
         // The loop ended before its condition: the application is on its way out and runs no event loop
         // any more (its end ends every loop, and a new one returns at once). What is left blocks.
+        // The windows go back as they were before what follows runs (the input kept is posted).
+        waitLook.reset();
         if (!done() && !deadline.hasExpired())
             WaitOnThisThread("a painted wait's blocked rest (WaitPainted, no event loop any more)");
     }

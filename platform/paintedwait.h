@@ -1,12 +1,14 @@
 #pragma once
 // The one wait the window thread may take for something another thread or program does: a painted
 // one, which keeps handling the windows' events (all but the technician's input) meanwhile, so that they
-// stay painted and may say what they wait for. It refuses that input itself, and keeps it for once the
-// wait is over, rather than leave it to the platform: the X display's counts the window manager's close and every key as user input, which it
-// would hold back until the wait is over. Where it cannot (an application on its way out), its blocked
+// stay painted and may say what they wait for. It refuses that input itself, and keeps it for a moment
+// (handed on when the wait ends within a second of it), rather than leave it to the platform: the X
+// display's counts the window manager's close and every key as user input, which it would hold back
+// until the wait is over. Where it cannot (an application on its way out), its blocked
 // rest is told to the window thread's check (platform/windowthread.h).
 
 #include <QDeadlineTimer>
+#include <QtGlobal>
 #include <QString>
 
 #include <functional>
@@ -15,23 +17,37 @@ class QObject;
 
 namespace windowthread {
 
+// How long the technician's input made during a painted wait is kept for: input is handed on only when
+// the wait ends within this of it, on the monotonic clock (a real second, not the stand clock's).
+constexpr qint64 kKeptInputMs = 1000;
+// How long a painted wait runs before it shows that the windows take no input: greyed, the pointer busy.
+constexpr qint64 kShownAfterMs = 1000;
+
+// When a painted wait shows itself: once it has lasted kShownAfterMs, or at once (a wait known to be
+// long: an external program the technician works in).
+enum class Shown { AfterASecond, FromTheStart };
+
 // Waits until done() holds or the deadline has passed: on the window thread it handles every event
 // meanwhile but the technician's input (clicks, typing, a shortcut), which it refuses, looking at done()
 // and calling meanwhile (when given: a window saying what it waits for) every few milliseconds; done
 // only looks, it never blocks. A close of the window system (the title bar's, the window manager's, the
 // desktop's) and Escape to a dialog pass, so that a close during any painted wait reaches the window's
-// close handler at once; the window's close rule decides what it does then (platform/closerule.h: a
+// close rule at once; the window's close rule decides what it does then (platform/closerule.h: a
 // wait of the window holds it, an end under way ignores it). A window opened inside the wait with a
-// loop of its own (a box) takes its input. The refused input is not lost: a click, key or shortcut that
-// landed on something enabled is handed on, in its order, once the wait is over, so that a window whose
-// own timer or slot waits (a box reading the stand every second) takes every click on its buttons once
-// the work that waited has ended, and no work of the window begins inside another; what was asked of a
-// window that a close reached meanwhile goes with it. Off the window thread it waits blocked and meanwhile is not
+// loop of its own (a box) takes its input. The refused input is kept only for a moment: a click, key or
+// shortcut that landed on something enabled is handed on, in its order, once the wait is over, when the
+// wait ended within kKeptInputMs of it (a short wait loses no click, and no work of the window begins
+// inside another); older input is dropped, never handed on. What was asked of a window that a close
+// reached meanwhile goes with it. A wait that lasts longer than kShownAfterMs (or any, FromTheStart)
+// shows it: the windows that were up when it began are greyed and the pointer is busy until it ends,
+// when every window and control is as it was; their closes and Escape to a dialog pass all the same.
+// Periodic work (a reading on a timer) never waits here: it would hold the window's input; it runs on a
+// worker and comes back as events. Off the window thread it waits blocked and meanwhile is not
 // called. Where the window thread can run no event loop (an application on its way out, whose loops
 // have been told to end) the rest is waited blocked, and told to the check (WaitOnThisThread). Whether
 // done() held.
 bool WaitPainted(const std::function<bool()>& done, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
-                 const std::function<void()>& meanwhile = nullptr);
+                 const std::function<void()>& meanwhile = nullptr, Shown shown = Shown::AfterASecond);
 
 // Runs work (a switch-off, a read of the stand, whatever waits for the stand, its log or another
 // program) in a thread of its own and waits for its end painted (WaitPainted): every step it takes is
@@ -58,5 +74,10 @@ void HandleWaitingEvents();
 // posted to one of the thread's other objects (a relay's wake-up) was made by a worker, and only Qt's
 // queue, unseen by the thread checks, orders its making before the read.
 bool TakesInput(QObject* receiver);
+
+// When an input event was made, in milliseconds of the monotonic clock (std::chrono::steady_clock),
+// from its own time (eventTime, an X server's) where that is that clock's, else takenMs (when it was
+// taken).
+qint64 InputMadeMs(ulong eventTime, qint64 takenMs);
 
 } // namespace windowthread

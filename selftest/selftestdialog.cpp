@@ -191,31 +191,32 @@ void SelfTestDialog::EndOperation()
 void SelfTestDialog::RunAway(const std::function<void()>& work, const std::function<void()>& meanwhile)
 {
     std::exception_ptr error;
-    windowthread::RunPainted(
-        [this, &work, &error] {
-            const std::lock_guard<std::mutex> standing(standLock);
-            const StandClock::WaitWatch watch([](uint32_t, const std::function<bool()>*) {});
-            {
-                const std::lock_guard<std::mutex> watching(watchLock);
-                runningWatch = &watch;
-            }
-            try {
-                work();
-            } catch (...) {
-                error = std::current_exception();
-            }
-            const std::lock_guard<std::mutex> watching(watchLock);
-            standWaitedMs += watch.WholeMs();
-            runningWatch = nullptr;
-            return QString();
-        },
-        [&meanwhile] {
-            // A close during a check is taken at once by the painted wait itself: it ends the check.
-            if (meanwhile)
-                meanwhile();
-        });
+    standWork.Run([this, &work, &error] { WatchedWork(work, error); },
+                  [&meanwhile] {
+                      // A close during a check is taken at once by the painted wait itself: it ends the check.
+                      if (meanwhile)
+                          meanwhile();
+                  });
     if (error)
         std::rethrow_exception(error);
+}
+
+void SelfTestDialog::WatchedWork(const std::function<void()>& work, std::exception_ptr& error)
+{
+    const std::lock_guard<std::mutex> standing(standLock);
+    const StandClock::WaitWatch watch([](uint32_t, const std::function<bool()>*) {});
+    {
+        const std::lock_guard<std::mutex> watching(watchLock);
+        runningWatch = &watch;
+    }
+    try {
+        work();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    const std::lock_guard<std::mutex> watching(watchLock);
+    standWaitedMs += watch.WholeMs();
+    runningWatch = nullptr;
 }
 
 uint64_t SelfTestDialog::StandWaitedMs() const
@@ -235,41 +236,70 @@ SelfTestDialog::WholeWork::~WholeWork()
     --dialog.wholeWork;
 }
 
+void SelfTestDialog::StandWork(const std::function<void()>& work, bool cuttable, StandOutcome& outcome)
+{
+    if (operation == nullptr) {
+        operation = std::make_unique<OperationORV>();
+        const std::lock_guard<std::mutex> stopping(stoppableLock);
+        stoppable = operation.get();
+        powerSupply = &operation->powerSupply;
+        gateway = &operation->gateway;
+        m1 = &operation->m1;
+        m4 = &operation->m4;
+        m3 = &operation->m3;
+        outcome.logRefused = !operation->IsLogging();
+    }
+    try {
+        if (cuttable)
+            outcome.cut = !StandClock::RunCutByStop([this] { return CloseCuts(); }, work);
+        else
+            work();
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+}
+
 void SelfTestDialog::RunOnStand(const std::function<void()>& work)
 {
-    bool logRefused = false;
-    std::exception_ptr error;
+    StandOutcome outcome;
     // A check's work ends at a close of the window; what puts the stand back does not.
     const bool cuttable = checkRunning && wholeWork == 0;
-    bool cut = false;
-    RunAway([this, &work, &logRefused, &error, cuttable, &cut] {
-        if (operation == nullptr) {
-            operation = std::make_unique<OperationORV>();
-            const std::lock_guard<std::mutex> stopping(stoppableLock);
-            stoppable = operation.get();
-            powerSupply = &operation->powerSupply;
-            gateway = &operation->gateway;
-            m1 = &operation->m1;
-            m4 = &operation->m4;
-            m3 = &operation->m3;
-            logRefused = !operation->IsLogging();
-        }
-        try {
-            if (cuttable)
-                cut = !StandClock::RunCutByStop([this] { return CloseCuts(); }, work);
-            else
-                work();
-        } catch (...) {
-            error = std::current_exception();
-        }
-    });
+    RunAway([this, &work, &outcome, cuttable] { StandWork(work, cuttable, outcome); });
     // The window says it in a box of its own (SayLogRefused); the making told the error output.
-    if (logRefused)
+    if (outcome.logRefused)
         logRefusalUntold = true;
-    if (error)
-        std::rethrow_exception(error);
-    if (cut)
+    if (outcome.error)
+        std::rethrow_exception(outcome.error);
+    if (outcome.cut)
         throw CheckCut{};
+}
+
+void SelfTestDialog::RunOnStandLater(std::function<void()> work, std::function<void(bool)> then)
+{
+    auto outcome = std::make_shared<StandOutcome>();
+    const bool cuttable = checkRunning && wholeWork == 0;
+    standWork.Queue(
+        [this, work = std::move(work), outcome, cuttable] {
+            std::exception_ptr error;
+            WatchedWork([this, &work, &outcome, cuttable] { StandWork(work, cuttable, *outcome); }, error);
+        },
+        [this, outcome, then = std::move(then)] {
+            if (outcome->logRefused)
+                logRefusalUntold = true;
+            if (outcome->error) {
+                // A stand error of a reading or a setting is dropped, as the value boxes always have.
+                try {
+                    std::rethrow_exception(outcome->error);
+                } catch (const ORV_Exception&) {
+                } catch (const std::exception& error) {
+                    qWarning() << "Self test stand work ended by an error:" << error.what();
+                } catch (...) {
+                    qWarning() << "Self test stand work ended by an unknown error";
+                }
+            }
+            // A close of the window cut it: nothing is shown or said of it any more.
+            then(!outcome->error && !outcome->cut);
+        });
 }
 
 void SelfTestDialog::SetTestResult(uint check, int result)

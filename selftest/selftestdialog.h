@@ -5,6 +5,7 @@
 
 #include "operations/operationorv.h"
 #include "platform/closerule.h"
+#include "platform/orderedwork.h"
 #include "stand/standclock.h"
 
 #include <QPointer>
@@ -14,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -159,9 +161,26 @@ private:
         RunOnStand([&result, &work] { result = work(); });
         return result;
     }
+    // The same without the wait: the work queued behind the window's stand work under way, in order,
+    // and then called on the window thread once it has ended, with whether it ran whole: not when a
+    // close of the window cut it or it ended in an error (a stand error is dropped). What a box's timer
+    // reads and what its buttons set go here, so that the box takes every click at once.
+    void RunOnStandLater(std::function<void()> work, std::function<void(bool)> then);
+    // What RunOnStand's work ended with: the log the making could not have, an error, a close's cut.
+    struct StandOutcome {
+        bool logRefused = false;
+        std::exception_ptr error;
+        bool cut = false;
+    };
+    // RunOnStand's work on the worker: the operations made first when there are none, cut by a close
+    // when cuttable.
+    void StandWork(const std::function<void()>& work, bool cuttable, StandOutcome& outcome);
     // The thread of RunOnStand without the making; meanwhile is called on the window thread every
     // few milliseconds of the wait.
     void RunAway(const std::function<void()>& work, const std::function<void()>& meanwhile = nullptr);
+    // A work on the worker under the stand's lock, its stand waits counted; an exception it raised is
+    // kept in error.
+    void WatchedWork(const std::function<void()>& work, std::exception_ptr& error);
     // Ends the window's stand operations (their exchange log's last lines wait for another program
     // that holds the logs' lock) away from the window thread; the status line says when the log
     // waits. A later stand work makes them again.
@@ -254,10 +273,21 @@ private:
         void (SelfTestDialog::*getSlot)();
     };
     void RunDialogCheck(uint number, const Steps& prepare, const DialogCheck& dialog, const Steps& restore);
-    // A set slot's stand work; a stand error is dropped.
-    void SetOnStand(const std::function<void()>& setting);
-    // A get slot's stand work; false when a close of the window cut it (nothing is shown then).
-    bool ReadOnStand(const std::function<void()>& reading);
+    // A set slot's stand work, queued behind the reading under way (RunOnStandLater); a stand error is
+    // dropped. then, when given, runs on the window thread once it has been set.
+    void SetOnStand(std::function<void()> setting, std::function<void()> then = nullptr);
+    // A get slot's stand work, queued (RunOnStandLater); shown is called with what it read, unless a
+    // close of the window cut it. A tick that comes while a reading is still queued or running reads
+    // nothing more: readings never pile up before a click's work.
+    void ReadOnStand(std::function<void()> reading, std::function<void()> shown);
+    // What a reading of several bytes brought back from the stand.
+    struct Reading {
+        bool answered = false;
+        int first = 0;
+        int second = 0;
+    };
+    // The PWM meter's reading as shown: a signal that drops out is held for a few readings.
+    void ShowPwm(const Reading& answer);
     // The technician's verdict: a box answered yes passes, no fails; closed without an answer (its
     // title bar, the desktop's close, Escape, the window's close) it gives no result.
     Outcome RunValueDialog(uint number, const DialogCheck& check);
@@ -325,4 +355,9 @@ private:
     bool logRefusalUntold = false;
     // While the stand operations are being ended.
     bool ending = false;
+    // A reading of a value box is queued or running.
+    bool reading = false;
+    // The window's stand work, one at a time in the order asked; first to go, once the window's end has
+    // waited for it.
+    windowthread::OrderedWork standWork;
 };

@@ -361,14 +361,12 @@ SelfTestDialog::Steps SelfTestDialog::MeterRelease()
 
 // ---- set slots ----
 
-void SelfTestDialog::SetOnStand(const std::function<void()>& setting)
+void SelfTestDialog::SetOnStand(std::function<void()> setting, std::function<void()> then)
 {
-    try {
-        RunOnStand(setting);
-    } catch (const ORV_Exception&) {
-    } catch (const CheckCut&) {
-        // The window's close ends the check: its box goes, and the stand is put back after it.
-    }
+    RunOnStandLater(std::move(setting), [then = std::move(then)](bool set) {
+        if (set && then)
+            then();
+    });
 }
 
 void SelfTestDialog::maSetSlot(QString current)
@@ -411,23 +409,26 @@ void SelfTestDialog::sndSetSlot(QString frequency)
 void SelfTestDialog::voltageSetSlot(QString voltage)
 {
     const uint16_t volts = static_cast<uint16_t>(NumberOf(voltage).toInt() * 100);
-    QString problem;
-    SetOnStand([this, volts, &problem] {
-        try {
-            if (supplyWiring == 3)
-                powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, volts, 1, volts, 2, volts);
-            else if (supplyWiring == 4)
-                powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, volts / 3, 1, volts / 3, 2, volts / 3);
-            else
-                operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
-        } catch (const ORV_Exception&) {
-        }
-        // Only the switch-off lowers the supply here; whichever command failed, the record says whether
-        // the unit may still be powered, and a switch-off that failed is said as a check's would be.
-        problem = supplyWiring == 3 || supplyWiring == 4 ? QString() : LeftPoweredProblem();
-    });
-    if (!problem.isEmpty())
-        TellLeftPowered(problem);
+    auto problem = std::make_shared<QString>();
+    SetOnStand(
+        [this, volts, problem] {
+            try {
+                if (supplyWiring == 3)
+                    powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, volts, 1, volts, 2, volts);
+                else if (supplyWiring == 4)
+                    powerSupply->SetChannelValues(T_M2_PowerSupply::Voltage, 3, 0, volts / 3, 1, volts / 3, 2, volts / 3);
+                else
+                    operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
+            } catch (const ORV_Exception&) {
+            }
+            // Only the switch-off lowers the supply here; whichever command failed, the record says whether
+            // the unit may still be powered, and a switch-off that failed is said as a check's would be.
+            *problem = supplyWiring == 3 || supplyWiring == 4 ? QString() : LeftPoweredProblem();
+        },
+        [this, problem] {
+            if (!problem->isEmpty())
+                TellLeftPowered(*problem);
+        });
 }
 
 void SelfTestDialog::loadSetSlot(QString load)
@@ -466,56 +467,51 @@ double SelfTestDialog::MeterVoltage(bool verbose)
 
 void SelfTestDialog::adcGetSlot()
 {
-    double volts = 0.0;
-    if (!ReadOnStand([this, &volts] { volts = MeterVoltage(false); }))
-        return;
-    qDebug() << volts;
-    emit set_value(VoltsReading(volts));
+    auto volts = std::make_shared<double>(0.0);
+    ReadOnStand([this, volts] { *volts = MeterVoltage(false); },
+                [this, volts] {
+                    qDebug() << *volts;
+                    emit set_value(VoltsReading(*volts));
+                });
 }
 
 void SelfTestDialog::resGetSlot()
 {
-    double volts = 0.0;
-    if (ReadOnStand([this, &volts] { volts = MeterVoltage(true); }))
-        emit set_value(VoltsReading(volts));
+    auto volts = std::make_shared<double>(0.0);
+    ReadOnStand([this, volts] { *volts = MeterVoltage(true); }, [this, volts] { emit set_value(VoltsReading(*volts)); });
 }
 
-bool SelfTestDialog::ReadOnStand(const std::function<void()>& reading)
+void SelfTestDialog::ReadOnStand(std::function<void()> read, std::function<void()> shown)
 {
-    try {
-        RunOnStand(reading);
-        return true;
-    } catch (const CheckCut&) {
-        // The window's close ends the check: no reading is shown any more.
-        return false;
-    }
+    if (reading)
+        return;
+    reading = true;
+    // A close of the window that cuts the reading shows nothing; the next tick may read again.
+    RunOnStandLater(std::move(read), [this, shown = std::move(shown)](bool whole) {
+        reading = false;
+        if (whole)
+            shown();
+    });
 }
-
-namespace {
-
-// What a reading of several bytes brought back from the stand.
-struct Reading {
-    bool answered = false;
-    int first = 0;
-    int second = 0;
-};
-
-} // namespace
 
 void SelfTestDialog::pwmGetSlot()
 {
-    Reading answer;
-    const bool read = ReadOnStand([this, &answer] {
-        try {
-            m3->RequestPwm();
-            answer.first = m3->AnswerData()[0];
-            answer.second = m3->AnswerData()[2];
-            answer.answered = true;
-        } catch (const ORV_Exception&) {
-        }
-    });
-    if (!read)
-        return;
+    auto answer = std::make_shared<Reading>();
+    ReadOnStand(
+        [this, answer] {
+            try {
+                m3->RequestPwm();
+                answer->first = m3->AnswerData()[0];
+                answer->second = m3->AnswerData()[2];
+                answer->answered = true;
+            } catch (const ORV_Exception&) {
+            }
+        },
+        [this, answer] { ShowPwm(*answer); });
+}
+
+void SelfTestDialog::ShowPwm(const Reading& answer)
+{
     if (!answer.answered) {
         emit set_value(ExchangeError());
         return;
@@ -548,24 +544,25 @@ void SelfTestDialog::pwmGetSlot()
 void SelfTestDialog::getPSCurrentSlot()
 {
     // The sum of the three channels' readings and the wiring they were read in.
-    Reading answer;
-    const bool read = ReadOnStand([this, &answer] {
-        try {
-            for (uint8_t channel = 0; channel < 3; ++channel) {
-                powerSupply->ReadChannelValues(T_M2_PowerSupply::CurrentLimit, 1, channel, 0, 0);
-                answer.first += powerSupply->Reading(T_M2_PowerSupply::CurrentLimit, 0);
+    auto answer = std::make_shared<Reading>();
+    ReadOnStand(
+        [this, answer] {
+            try {
+                for (uint8_t channel = 0; channel < 3; ++channel) {
+                    powerSupply->ReadChannelValues(T_M2_PowerSupply::CurrentLimit, 1, channel, 0, 0);
+                    answer->first += powerSupply->Reading(T_M2_PowerSupply::CurrentLimit, 0);
+                }
+                answer->second = supplyWiring;
+                answer->answered = true;
+            } catch (const ORV_Exception&) {
             }
-            answer.second = supplyWiring;
-            answer.answered = true;
-        } catch (const ORV_Exception&) {
-        }
-    });
-    if (!read)
-        return;
-    if (!answer.answered) {
-        // Shown like a failed PWM reading: a partial sum would look like a real, lower current.
-        emit set_value(ExchangeError());
-        return;
-    }
-    emit set_value(CurrentReading(SupplyMilliamperes(answer.first, answer.second)));
+        },
+        [this, answer] {
+            if (!answer->answered) {
+                // Shown like a failed PWM reading: a partial sum would look like a real, lower current.
+                emit set_value(ExchangeError());
+                return;
+            }
+            emit set_value(CurrentReading(SupplyMilliamperes(answer->first, answer->second)));
+        });
 }

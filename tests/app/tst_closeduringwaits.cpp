@@ -166,7 +166,7 @@ private slots:
     void aCloseDuringAWaitIsNeverLostAndTheAnswerStands_data();
     void aCloseDuringAWaitIsNeverLostAndTheAnswerStands();
     void aDesktopCloseDuringAPromptComesAfterIt();
-    void aClickDuringDisconnectsWaitIsTakenOnceItIsOver();
+    void aClickDuringDisconnectsLongWaitActsNeverAfter();
     void aCloseDuringALaunchsReleaseOpensNoWindow_data();
     void aCloseDuringALaunchsReleaseOpensNoWindow();
     void aDesktopCloseReachesTheLaunchedWindow_data();
@@ -465,10 +465,11 @@ void TestCloseDuringWaits::aDesktopCloseDuringAPromptComesAfterIt()
 }
 
 // The technician clicks a launch (the automatic test's button, enabled) while Disconnect's switch-off
-// waits for a late supply reading: the window takes no input while it waits, so no launch begins inside
-// the release; the click is not lost either: the launch begins once the release is over. On an X
-// display through the X server.
-void TestCloseDuringWaits::aClickDuringDisconnectsWaitIsTakenOnceItIsOver()
+// waits 2.5 s for a late supply reading: the window takes no input while it waits, so no launch begins
+// inside the release; and the click, made seconds before the wait's end, is dropped: no launch begins
+// after it either (input is kept only for a moment; the window is greyed once the wait lasts a second).
+// On an X display through the X server.
+void TestCloseDuringWaits::aClickDuringDisconnectsLongWaitActsNeverAfter()
 {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -499,13 +500,11 @@ void TestCloseDuringWaits::aClickDuringDisconnectsWaitIsTakenOnceItIsOver()
     technician.stop();
     QVERIFY(clicked);
     QVERIFY2(enabledAtTheClick, "the launch's button was not there to be clicked");
-    QVERIFY2(QTest::qWaitFor([&watch] { return !watch.windows.isEmpty(); }, 20000), "the click was lost");
-    QVERIFY(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 20000));
-    QCOMPARE(watch.windows, QStringList{QStringLiteral("AutoTestDialog")});
+    QTest::qWait(1500);
+    QCOMPARE(watch.windows, QStringList());
+    QCOMPARE(watch.boxes, QStringList());
     QVERIFY2(!openedInTheRelease, "the launch began inside the release");
-    // The one question is the test's own, at the watch's close of its window.
-    for (const QString& box : watch.boxes)
-        QVERIFY2(box.startsWith(QLatin1String("Do you really want to cancel")), qPrintable(watch.boxes.join(" / ")));
+    QVERIFY(launch->isEnabled());
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 

@@ -12,6 +12,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QDomDocument>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -282,6 +283,53 @@ private slots:
         Action("actionCANLoader")->trigger();
         QCOMPARE(said, QStringLiteral("Waiting for the loader program to end..."));
         QCOMPARE(window->statusBar()->currentMessage(), before);
+        QVERIFY(ORV_Library::Instance().IsOpened());
+    }
+
+    // A loader program that runs 12 s: the main window is held off (greyed) for the whole wait, and what
+    // the technician does in it meanwhile ("60" typed into the voltage box, "Unit acquisition" clicked)
+    // acts neither then nor after: the box stays at 48, no acquisition runs.
+    void anExternalLoaderHoldsTheMainWindowOff()
+    {
+        QTemporaryDir work;
+        RestartForExternalLoaders(work);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        WriteCanLoaderProgram("#!/bin/sh\nexec sleep 12\n");
+        auto* voltage = Find<QSpinBox>(window.get(), "spinBox_voltage");
+        voltage->setValue(48);
+        voltage->setFocus();
+        voltage->selectAll();
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("1025"));
+        QSignalSpy acquisitions(Button("butConnectBlock"), &QPushButton::clicked);
+        // The click would start an acquisition before the loader.
+        QVERIFY(Button("butConnectBlock")->isEnabled());
+        bool heldOffAtOnce = false;
+        bool heldOffAtTheEnd = false;
+        int sent = 0;
+        QTimer::singleShot(200, window.get(), [&] { heldOffAtOnce = !window->isEnabled(); });
+        QTimer::singleShot(1000, window.get(), [&] {
+            testsupport::SendDigits(voltage, QStringLiteral("60"));
+            testsupport::SendClick(Button("butConnectBlock"));
+            ++sent;
+        });
+        QTimer::singleShot(11000, window.get(), [&] { heldOffAtTheEnd = !window->isEnabled(); });
+        QElapsedTimer waited;
+        waited.start();
+        Action("actionCANLoader")->trigger();
+        qInfo("the loader's wait took %lld ms", waited.elapsed());
+        QCOMPARE(sent, 1);
+        QVERIFY(heldOffAtOnce);
+        QVERIFY(heldOffAtTheEnd);
+        QVERIFY(window->isEnabled());
+        // Nothing of it comes later either.
+        QTest::qWait(1500);
+        QCOMPARE(voltage->value(), 48);
+        QCOMPARE(acquisitions.count(), 0);
+        QVERIFY2(Field("lineEdit_nodeID")->text().isEmpty(), qPrintable(Field("lineEdit_nodeID")->text()));
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
         QVERIFY(ORV_Library::Instance().IsOpened());
     }
 

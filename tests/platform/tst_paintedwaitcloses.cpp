@@ -2,10 +2,12 @@
 // and a dialog's Escape reach the window's close rule at once, not once the wait is over. A wait that
 // holds the close says so at once and closes the window once it is over; a close during the window's
 // own end (whose switch-off waits painted) is taken and changes nothing. The technician's other input
-// to the waiting window (Escape to a window that is no dialog, a click) is refused during the wait and
-// taken once it is over, in its order, so that a window whose own timer waits loses no click; a click
-// on a button held off meanwhile stays none, and a close meanwhile takes what came before it along. A
-// box opened inside the wait takes its own input. No close is lost or taken twice. Run on the offscreen platform, the closes in Qt's
+// to the waiting window (Escape to a window that is no dialog, a click, typing) is refused during the
+// wait and kept only for a moment: taken once the wait is over, in its order, when the wait ended within
+// a second of it, else dropped (the input table); a click on a button held off meanwhile stays none, and
+// a close meanwhile takes what came before it along. A wait longer than a second is shown (the window
+// greyed, the pointer busy) and every control is as it was after it. A box opened inside the wait takes
+// its own input. No close is lost or taken twice. Run on the offscreen platform, the closes in Qt's
 // window-system queue, and on an X display of its own, sent as the window manager and the X server
 // send them (tests/support/xdisplay.h).
 
@@ -16,9 +18,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface_p.h>
@@ -155,6 +159,14 @@ private slots:
     void theTechniciansInputIsRefusedAndTakenOnceTheWaitIsOver();
     void aWindowWhoseOwnTimerWaitsTakesEveryClick_data();
     void aWindowWhoseOwnTimerWaitsTakesEveryClick();
+    void inputIsKeptOnlyForAMoment_data();
+    void inputIsKeptOnlyForAMoment();
+    void inputKeptInAMomentsWaitIsTakenInItsOrder();
+    void inputTakenInOnePassIsHandedOnAfterIt();
+    void aLongWaitIsShownFromItsStart_data();
+    void aLongWaitIsShownFromItsStart();
+    void madeTimeOfAnInputEvent_data();
+    void madeTimeOfAnInputEvent();
     void aBoxOpenedInsideAWaitTakesItsInput();
 };
 
@@ -287,9 +299,11 @@ void TestPaintedWaitCloses::aWindowWhoseOwnTimerWaitsTakesEveryClick_data()
     QTest::addColumn<int>("readingMs");
     QTest::addColumn<int>("tickMs");
     QTest::addColumn<bool>("dialog");
-    QTest::newRow("a box reading for 600 ms each 200 ms") << 600 << 200 << true;
+    // Each wait and what it nests stays within the moment the input is kept for (a reading that holds
+    // a window longer loses the clicks: periodic work runs on a worker, never in a painted wait).
+    QTest::newRow("a box reading for 300 ms each 400 ms") << 300 << 400 << true;
     QTest::newRow("a box reading for 50 ms each 60 ms") << 50 << 60 << true;
-    QTest::newRow("a window reading for 600 ms each 200 ms") << 600 << 200 << false;
+    QTest::newRow("a window reading for 300 ms each 400 ms") << 300 << 400 << false;
 }
 
 void TestPaintedWaitCloses::aWindowWhoseOwnTimerWaitsTakesEveryClick()
@@ -388,6 +402,228 @@ void TestPaintedWaitCloses::aBoxOpenedInsideAWaitTakesItsInput()
     QVERIFY(windowthread::WaitPainted([&boxOver] { return boxOver; }, QDeadlineTimer(kWaitMs)));
     QCOMPARE(answer, int(QMessageBox::Ok));
     QCOMPARE(plain.clicks, 0);
+}
+
+namespace {
+
+// The window of the input rows: a button that counts its clicks, a voltage field at 48 (selected, with
+// the keyboard's focus), a button held off by the window itself, and what the button saw in the field.
+struct InputWindow : QWidget {
+    QPushButton* button = new QPushButton(QStringLiteral("Unit acquisition"), this);
+    QLineEdit* field = new QLineEdit(QStringLiteral("48"), this);
+    QPushButton* heldOff = new QPushButton(QStringLiteral("Held off"), this);
+    int clicks = 0;
+    QStringList seen;
+    InputWindow()
+    {
+        resize(400, 200);
+        button->setGeometry(20, 20, 200, 60);
+        field->setGeometry(20, 100, 200, 30);
+        heldOff->setGeometry(240, 20, 140, 60);
+        heldOff->setEnabled(false);
+        connect(button, &QPushButton::clicked, this, [this] {
+            ++clicks;
+            seen << field->text();
+        });
+    }
+    bool Ready()
+    {
+        if (!ShowActive(this))
+            return false;
+        field->setFocus();
+        field->selectAll();
+        return QTest::qWaitFor([this] { return field->hasFocus() && Queued() == 0; }, kWaitMs);
+    }
+};
+
+bool BusyCursorShown()
+{
+    return QApplication::overrideCursor() != nullptr && QApplication::overrideCursor()->shape() == Qt::BusyCursor;
+}
+
+} // namespace
+
+void TestPaintedWaitCloses::inputIsKeptOnlyForAMoment_data()
+{
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<int>("atMs");
+    QTest::addColumn<bool>("typed");
+    QTest::addColumn<int>("clicks");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("a 300 ms wait, a click at 50 ms: taken once") << 300 << 50 << false << 1 << "48";
+    QTest::newRow("a 3 s wait, a click at 100 ms: not taken") << 3000 << 100 << false << 0 << "48";
+    QTest::newRow("a 3 s wait, \"60\" typed into the field at 100 ms: the field unchanged") << 3000 << 100 << true << 0 << "48";
+    QTest::newRow("a 300 ms wait, \"60\" typed into the field at 50 ms: typed once") << 300 << 50 << true << 0 << "60";
+}
+
+void TestPaintedWaitCloses::inputIsKeptOnlyForAMoment()
+{
+    QFETCH(int, waitMs);
+    QFETCH(int, atMs);
+    QFETCH(bool, typed);
+    QFETCH(int, clicks);
+    QFETCH(QString, field);
+    InputWindow window;
+    QVERIFY(window.Ready());
+    int sent = 0;
+    // Looked at halfway through the wait: the window's look and the pointer.
+    bool greyedHalfway = false;
+    bool busyHalfway = false;
+    int takenInTheWait = -1;
+    QTimer::singleShot(atMs, &window, [&] {
+        ++sent;
+        if (typed)
+            testsupport::SendDigits(&window, QStringLiteral("60"));
+        else
+            testsupport::SendClick(window.button);
+    });
+    QTimer::singleShot(waitMs / 2 + atMs, &window, [&] {
+        greyedHalfway = !window.button->isEnabled() && !window.field->isEnabled() && !window.isEnabled();
+        busyHalfway = BusyCursorShown();
+    });
+    QElapsedTimer waited;
+    waited.start();
+    windowthread::WaitPainted([] { return false; }, QDeadlineTimer(waitMs));
+    takenInTheWait = window.clicks;
+    const bool fieldInTheWait = window.field->text() == QLatin1String("48");
+    // Nothing comes later either.
+    QTest::qWait(500);
+    qInfo("waited %lld ms; clicks %d, field %s", waited.elapsed(), window.clicks, qPrintable(window.field->text()));
+    QCOMPARE(sent, 1);
+    QCOMPARE(takenInTheWait, 0);
+    QVERIFY(fieldInTheWait);
+    QCOMPARE(window.clicks, clicks);
+    QCOMPARE(window.field->text(), field);
+    if (clicks > 0)
+        QCOMPARE(window.seen, QStringList{QStringLiteral("48")});
+    // A wait longer than a second is shown; a short one is not.
+    QCOMPARE(greyedHalfway, waitMs > 1000);
+    QCOMPARE(busyHalfway, waitMs > 1000);
+    // Afterwards every control is as it was, the field with the keyboard's focus, the pointer plain.
+    QVERIFY(window.isEnabled());
+    QVERIFY(window.button->isEnabled());
+    QVERIFY(window.field->isEnabled());
+    QVERIFY(!window.heldOff->isEnabled());
+    // (A click taken moves the focus to its button, as any click does.)
+    if (clicks == 0)
+        QCOMPARE(window.focusWidget(), static_cast<QWidget*>(window.field));
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    // And takes input at once again.
+    testsupport::SendClick(window.button);
+    QVERIFY(QTest::qWaitFor([&window, clicks] { return window.clicks == clicks + 1; }, kWaitMs));
+}
+
+void TestPaintedWaitCloses::inputKeptInAMomentsWaitIsTakenInItsOrder()
+{
+    // Two keys, then a click that reads the field: taken in the order made, each once.
+    InputWindow window;
+    QVERIFY(window.Ready());
+    QTimer::singleShot(50, &window, [&] {
+        testsupport::SendDigits(&window, QStringLiteral("6"));
+        testsupport::SendDigits(&window, QStringLiteral("0"));
+        testsupport::SendClick(window.button);
+    });
+    windowthread::WaitPainted([] { return false; }, QDeadlineTimer(400));
+    QCOMPARE(window.clicks, 0);
+    QVERIFY(QTest::qWaitFor([&window] { return window.clicks > 0; }, kWaitMs));
+    QTest::qWait(200);
+    QCOMPARE(window.field->text(), QStringLiteral("60"));
+    QCOMPARE(window.seen, QStringList{QStringLiteral("60")});
+}
+
+void TestPaintedWaitCloses::inputTakenInOnePassIsHandedOnAfterIt()
+{
+    // The one pass before work that holds the window thread a moment (HandleWaitingEvents): "60" typed
+    // and a click made just before it are refused in it and taken right after it, in their order.
+    InputWindow window;
+    QVERIFY(window.Ready());
+    testsupport::SendDigits(&window, QStringLiteral("60"));
+    testsupport::SendClick(window.button);
+    // The work that holds the thread, the input arriving meanwhile.
+    QThread::msleep(150);
+    windowthread::HandleWaitingEvents();
+    QCOMPARE(window.clicks, 0);
+    QCOMPARE(window.field->text(), QStringLiteral("48"));
+    QVERIFY(QTest::qWaitFor([&window] { return window.clicks > 0; }, kWaitMs));
+    QTest::qWait(200);
+    QCOMPARE(window.clicks, 1);
+    QCOMPARE(window.field->text(), QStringLiteral("60"));
+    QCOMPARE(window.seen, QStringList{QStringLiteral("60")});
+}
+
+void TestPaintedWaitCloses::aLongWaitIsShownFromItsStart_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("a window, its title bar's close") << int(Window::Plain) << int(Kind::TitleBar);
+    QTest::newRow("a dialog, its title bar's close") << int(Window::Dialog) << int(Kind::TitleBar);
+    QTest::newRow("a dialog, Escape") << int(Window::Dialog) << int(Kind::Escape);
+}
+
+void TestPaintedWaitCloses::aLongWaitIsShownFromItsStart()
+{
+    // A wait known to be long (an external program's) is shown at once: greyed, the pointer busy; a
+    // click on the greyed window is none; its close and Escape to a dialog pass as in any wait.
+    QFETCH(int, window);
+    QFETCH(int, kind);
+    PlainWindow plain;
+    Dialog dialog;
+    auto* dialogButton = new QPushButton(QStringLiteral("Start"), &dialog);
+    dialog.resize(300, 200);
+    dialogButton->setGeometry(50, 50, 200, 100);
+    QWidget* const shown = Window(window) == Window::Plain ? static_cast<QWidget*>(&plain) : &dialog;
+    QPushButton* const button = Window(window) == Window::Plain ? plain.button : dialogButton;
+    int clicks = 0;
+    QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+    Counts& counts = Window(window) == Window::Plain ? plain.counts : dialog.counts;
+    platform::CloseRule& rule = Window(window) == Window::Plain ? plain.rule : dialog.Rule();
+    QVERIFY(ShowActive(shown));
+    bool greyedAtOnce = false;
+    bool busyAtOnce = false;
+    QTimer::singleShot(100, shown, [&] {
+        greyedAtOnce = !shown->isEnabled() && !button->isEnabled();
+        busyAtOnce = BusyCursorShown();
+        testsupport::SendClick(button);
+    });
+    QTimer::singleShot(300, shown, [&] { SendClose(shown, Kind(kind)); });
+    {
+        const platform::CloseRule::Hold hold(rule);
+        windowthread::WaitPainted([&counts] { return counts.held > 0; }, QDeadlineTimer(kWaitMs), nullptr,
+                                  windowthread::Shown::FromTheStart);
+        QCOMPARE(counts.held, 1);
+    }
+    QVERIFY(QTest::qWaitFor([shown] { return !shown->isVisible(); }, kWaitMs));
+    QVERIFY(greyedAtOnce);
+    QVERIFY(busyAtOnce);
+    QVERIFY(shown->isEnabled());
+    QVERIFY(QApplication::overrideCursor() == nullptr);
+    QCOMPARE(counts.ends, 1);
+    // The click on the greyed window was none.
+    QCOMPARE(clicks, 0);
+}
+
+void TestPaintedWaitCloses::madeTimeOfAnInputEvent_data()
+{
+    QTest::addColumn<qint64>("eventTime");
+    QTest::addColumn<qint64>("takenMs");
+    QTest::addColumn<qint64>("madeMs");
+    constexpr qint64 kNow = 5000000000LL; // beyond 32 bits, as a machine up for two months
+    constexpr qint64 kWrapped = kNow & 0xFFFFFFFFLL;
+    QTest::newRow("the X server's time, 40 ms before the taking") << kWrapped - 40 << kNow << kNow - 40;
+    QTest::newRow("the X server's time, 3 s before the taking") << kWrapped - 3000 << kNow << kNow - 3000;
+    QTest::newRow("the X server's time, across its 32 bits' wrap")
+        << (qint64(1) << 32) - 100 << (qint64(1) << 32) + 200 << (qint64(1) << 32) - 100;
+    QTest::newRow("no time") << qint64(0) << kNow << kNow;
+    QTest::newRow("a time of another clock (a test's count)") << qint64(1500) << kNow << kNow;
+    QTest::newRow("a time a little after the taking") << kWrapped + 5 << kNow << kNow;
+}
+
+void TestPaintedWaitCloses::madeTimeOfAnInputEvent()
+{
+    QFETCH(qint64, eventTime);
+    QFETCH(qint64, takenMs);
+    QFETCH(qint64, madeMs);
+    QCOMPARE(windowthread::InputMadeMs(ulong(eventTime), takenMs), madeMs);
 }
 
 ORV_X_TEST_MAIN(TestPaintedWaitCloses)

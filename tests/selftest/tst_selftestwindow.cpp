@@ -441,7 +441,9 @@ private slots:
         reader.start(5);
 
         StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 4, -1);
+        // The set runs on the window's worker; what it says comes back to the window once it has run.
         window->voltageSetSlot(QStringLiteral("45 V"));
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 10000);
         StandSim_ClearFaults();
         const supplyrecord::State left = supplyrecord::Current();
         QCOMPARE(left.parts, int(supplyrecord::Channel1));
@@ -456,7 +458,8 @@ private slots:
 
         // The supply answers: the next switch-off clears the record and says nothing.
         window->voltageSetSlot(QStringLiteral("45 V"));
-        QCOMPARE(supplyrecord::Current().parts, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(supplyrecord::Current().parts, 0, 10000);
+        QTest::qWait(50);
         QCOMPARE(supplyrecord::Current().problem, QString());
         QCOMPARE(boxes, QStringList{said});
         QVERIFY(testsupport::SupplyState().contains(QLatin1String("1: 0.00 V off")));

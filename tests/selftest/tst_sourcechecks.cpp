@@ -64,10 +64,17 @@ private slots:
         QSignalSpy shown(window.get(), &SelfTestDialog::set_value);
         const QByteArray zero = Bytes({0, 0, 0});
         InjectAnswers(kM3, 0x06, {zero, Bytes({10, 5, 50}), zero, zero, zero, zero, zero, zero, zero, zero});
-        for (int i = 0; i < 10; ++i)
+        // Each reading runs on the window's worker and is shown once it is back: the next tick comes
+        // after it.
+        const auto read = [&shown, this] {
+            const int before = shown.count();
             window->pwmGetSlot();
+            return QTest::qWaitFor([&shown, before] { return shown.count() > before; }, 10000);
+        };
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(read());
         StandSim_InjectFault(kM3, 0x06, StandSimFaultStatus, 4, 1);
-        window->pwmGetSlot();
+        QVERIFY(read());
 
         const QString signal = QStringLiteral(" 999 Hz, duty cycle 50% ");
         const QString none = QStringLiteral(" no signal ");
@@ -126,16 +133,18 @@ private slots:
         QFETCH(QList<QByteArray>, payloads);
 
         OpenWindow();
+        // The slot returns at once; its stand work runs on the window's worker.
         QVERIFY(QMetaObject::invokeMethod(window.get(), slot.constData(), Q_ARG(QString, value)));
-        QList<QByteArray> sent = Payloads(address);
         // The switch-off also sends what the power supply does before every turn-on or -off.
-        QCOMPARE(HexList(sent), HexList(payloads));
+        QTRY_COMPARE_WITH_TIMEOUT(HexList(Payloads(address)), HexList(payloads), 10000);
+        QTest::qWait(50);
+        QCOMPARE(HexList(Payloads(address)), HexList(payloads));
 
         // A stand error is dropped: the slot returns and the next value goes out.
         StandSim_InjectFault(address, -1, StandSimFaultStatus, 4, 1);
         StandSim_ClearTrace();
         QVERIFY(QMetaObject::invokeMethod(window.get(), slot.constData(), Q_ARG(QString, value)));
-        QVERIFY(StandSim_TraceCount() >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(StandSim_TraceCount() >= 1, 10000);
     }
 
     void dialogChecksRunWithTheTechnician_data()

@@ -1,9 +1,11 @@
-// The technician's clicks on a self-test value box while the box works on the stand: its reading timer
-// (every second, each reading a painted wait of the self test's stand work) and its "Set" (a painted
-// wait too) keep it inside a wait most of the time. Every click on the box's buttons made then is taken,
-// once the work under way has ended: each "Set" sets its value, and the verdict decides the check. The
-// stand answers late, so that the box is inside a wait at each click. Run on the offscreen platform and
-// on an X display of its own, where the clicks are the X server's (tests/support/xdisplay.h).
+// The technician's clicks on a self-test value box while the box reads the stand: its readings tick on
+// its timer and run on the window's worker, so the box takes every click at once. Ten clicks a reading's
+// tick apart (the stand clock's second), 150 ms of real time at least: "Set" nine times and then the
+// verdict ("Test passed" or "Test failed"); a box without "Set" takes the verdict. Each is taken once,
+// within 100 ms of its making; each "Set" sets its value once, after the reading under way; the verdict
+// decides the check. The stand answers late, so that a reading is under way at each click. Run on the
+// offscreen platform and on an X display of its own, where the clicks are the X server's
+// (tests/support/xdisplay.h).
 
 #include "selftestfixture.h"
 
@@ -11,18 +13,22 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 using namespace selftest;
 
 namespace {
 
 // How late each stand answer comes (real time) while the box is open.
 constexpr int kLateAnswerMs = 80;
-// The clicks on "Set" of a box that has it.
-constexpr int kSetClicks = 3;
-// Two clicks of the technician are this far apart at least (real time).
-constexpr int kClickSpacingMs = 60;
+// The clicks of a box that has "Set": nine on it, then the verdict.
+constexpr int kClicks = 10;
+// Two clicks are a reading's tick apart, and this far at least (real time), so that each is seen apart.
+constexpr int kClickSpacingMs = 150;
+// How soon a click is taken.
+constexpr int kTakenWithinMs = 100;
 // The whole row's bound.
-constexpr int kRowMs = 15000;
+constexpr int kRowMs = 20000;
 
 bool IsValueBox(const QWidget* widget)
 {
@@ -67,20 +73,24 @@ private slots:
         QPointer<QDialog> shown;
         bool boxCame = false;
         QPushButton* set = nullptr;
-        // The box's own event loop's level (the check runs it from here): a level above it is a wait of
-        // the box's work.
-        const int boxLevel = QThread::currentThread()->loopLevel() + 1;
-        const bool reads = box != QLatin1String("ValueInputTestDialog");
         int setsTaken = 0;
         int setsSent = 0;
-        int sentInAWait = 0;
         bool verdictSent = false;
+        bool verdictTaken = false;
+        // How long each click took to be taken, and the clicks taken late or twice.
+        QList<qint64> takenAfter;
+        int pending = 0;
         QElapsedTimer sinceClick;
         QElapsedTimer row;
         row.start();
+        const int spacingMs = std::max(kClickSpacingMs, int(StandClock::ScaledMs(1000)));
         QTimer technician;
+        const auto taken = [&] {
+            takenAfter << sinceClick.elapsed();
+            --pending;
+        };
         const auto click = [&](QPushButton* button) {
-            sentInAWait += QThread::currentThread()->loopLevel() > boxLevel ? 1 : 0;
+            ++pending;
             sinceClick.start();
             testsupport::SendClick(button);
         };
@@ -100,21 +110,28 @@ private slots:
                 shown = modal;
                 boxCame = true;
                 set = modal->findChild<QPushButton*>(QStringLiteral("SetButton"));
-                if (set != nullptr)
-                    QObject::connect(set, &QPushButton::clicked, [&setsTaken] { ++setsTaken; });
+                if (set != nullptr) {
+                    QObject::connect(set, &QPushButton::clicked, [&] {
+                        ++setsTaken;
+                        taken();
+                    });
+                }
+                for (const char* verdict : {"pushButton_yes", "pushButton_no"}) {
+                    QObject::connect(modal->findChild<QPushButton*>(QLatin1String(verdict)), &QPushButton::clicked,
+                                     [&] {
+                                         verdictTaken = true;
+                                         taken();
+                                     });
+                }
                 StandSim_InjectFault(-1, -1, StandSimFaultDelay, testsupport::StandDelayLasting(kLateAnswerMs), -1);
+                sinceClick.start();
                 return;
             }
             if (modal != shown || verdictSent)
                 return;
-            const int level = QThread::currentThread()->loopLevel();
-            if (sinceClick.isValid() && sinceClick.elapsed() < kClickSpacingMs)
+            if (sinceClick.elapsed() < spacingMs)
                 return;
-            // A box with readings is clicked only inside a reading's (or a set's) wait; the first
-            // "Set" of a box without readings starts the set whose wait the other clicks come in.
-            if (level <= boxLevel && (reads || setsSent > 0))
-                return;
-            if (set != nullptr && setsSent < kSetClicks) {
+            if (set != nullptr && setsSent < kClicks - 1) {
                 ++setsSent;
                 click(set);
                 return;
@@ -126,12 +143,22 @@ private slots:
         RunCheck(&window, check);
         technician.stop();
         StandSim_ClearFaults();
-        qInfo("clicks sent: %d on Set, %s the verdict; %d of them inside a wait; sets taken %d", setsSent,
-              verdictSent ? "and" : "not", sentInAWait, setsTaken);
+        qInfo("clicks sent: %d on Set, %s the verdict; sets taken %d; taken after (ms): %s", setsSent,
+              verdictSent ? "and" : "not", setsTaken,
+              qPrintable([&takenAfter] {
+                  QStringList texts;
+                  for (const qint64 ms : takenAfter)
+                      texts << QString::number(ms);
+                  return texts.join(QLatin1Char(' '));
+              }()));
         QVERIFY2(boxCame, "no value box came");
         QVERIFY(verdictSent);
-        QCOMPARE(setsTaken, set != nullptr ? kSetClicks : 0);
-        QCOMPARE(sentInAWait, setsSent + (reads ? 1 : 0));
+        QVERIFY(verdictTaken);
+        QCOMPARE(setsTaken, set != nullptr ? kClicks - 1 : 0);
+        QCOMPARE(pending, 0);
+        QCOMPARE(takenAfter.size(), setsSent + 1);
+        for (const qint64 ms : takenAfter)
+            QVERIFY2(ms <= kTakenWithinMs, qPrintable(QStringLiteral("a click was taken after %1 ms").arg(ms)));
         QCOMPARE(RowOutcome(&window, check), QLatin1String(passed ? "passed" : "failed"));
         QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     }

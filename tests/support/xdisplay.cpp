@@ -72,6 +72,17 @@ void QueueClick(QWidget* target)
                                                          Qt::LeftButton, QEvent::MouseButtonRelease);
 }
 
+void QueueDigits(QWidget* window, const QString& text)
+{
+    using Queue = QWindowSystemInterface;
+    QWindow* handle = window->window()->windowHandle();
+    for (const QChar digit : text) {
+        const int key = Qt::Key_0 + digit.digitValue();
+        Queue::handleKeyEvent<Queue::AsynchronousDelivery>(handle, QEvent::KeyPress, key, Qt::NoModifier, QString(digit));
+        Queue::handleKeyEvent<Queue::AsynchronousDelivery>(handle, QEvent::KeyRelease, key, Qt::NoModifier, QString(digit));
+    }
+}
+
 } // namespace
 
 } // namespace testsupport
@@ -243,6 +254,21 @@ void SendClick(QWidget* target)
     XTestFakeMotionEvent(display, -1, at.x(), at.y(), CurrentTime);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
+void SendDigits(QWidget* window, const QString& text)
+{
+    if (!OnXDisplay()) {
+        QueueDigits(window, text);
+        return;
+    }
+    Display* display = Connection();
+    for (const QChar digit : text) {
+        const KeyCode key = XKeysymToKeycode(display, KeySym(XK_0 + digit.digitValue()));
+        XTestFakeKeyEvent(display, key, True, CurrentTime);
+        XTestFakeKeyEvent(display, key, False, CurrentTime);
+    }
     XSync(display, False);
 }
 

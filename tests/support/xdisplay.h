@@ -52,6 +52,9 @@ void SendWindowManagerClose(QWidget* window);
 void SendEscape(QWidget* window);
 // A click of the left button at the centre of target, whose window the pointer is moved over.
 void SendClick(QWidget* target);
+// The digits of text typed on the keyboard, each key pressed and released, into the window with the
+// keyboard's focus (window's, which has it already: a click or its activation gave it).
+void SendDigits(QWidget* window, const QString& text);
 
 // Counts the window system's closes and Escape presses as they reach a window, from then on (on the X
 // display they come through the server, so Qt's own queue does not tell whether one was taken). What
