@@ -70,7 +70,8 @@ void MainWindow::on_ShowTestReportsAction_triggered()
     }
 
     QDir current = QDir::current();
-    if (!current.exists(QLatin1String(kReportsFolder)) && !current.mkdir(QLatin1String(kReportsFolder))) {
+    // Made, or there already: a save may make it at this very moment.
+    if (!current.mkpath(QLatin1String(kReportsFolder))) {
         LogMessage(tr("The reports folder %1 cannot be made.")
                        .arg(QDir::toNativeSeparators(current.absoluteFilePath(QLatin1String(kReportsFolder)))));
         return;

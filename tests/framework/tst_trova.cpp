@@ -524,7 +524,7 @@ void TestTrova::saveFailureKeepsReportUnsaved_data()
 {
     QTest::addColumn<QString>("cause");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("report folder blocked") << "folder" << "Error: the report folder cannot be created: Reports";
+    QTest::newRow("report folder blocked") << "folder" << "Error: the report folder cannot be created: Reports (a file stands where a folder belongs).";
 }
 
 void TestTrova::saveFailureKeepsReportUnsaved()
