@@ -13,6 +13,8 @@ namespace platform {
 
 namespace {
 
+OwnFile::BeforeCreate beforeCreate = nullptr;
+
 QString Tr(const char* text)
 {
     return QCoreApplication::translate("OwnFile", text);
@@ -71,6 +73,8 @@ bool OwnFile::Create(const QString& name)
     written = 0;
     error = 0;
     path = name;
+    if (beforeCreate != nullptr)
+        beforeCreate(name);
     // O_EXCL with O_CREAT fails on anything at the name, a link to nowhere included, and follows no link.
     do {
         fd = ::open(QFile::encodeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
@@ -173,6 +177,13 @@ void OwnFile::Remove()
     if (StillOurs())
         ::unlink(QFile::encodeName(path).constData());
     made = false;
+}
+
+OwnFile::BeforeCreate OwnFile::SetBeforeCreate(BeforeCreate hook)
+{
+    const BeforeCreate previous = beforeCreate;
+    beforeCreate = hook;
+    return previous;
 }
 
 void OwnFile::Release()

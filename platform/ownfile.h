@@ -47,6 +47,11 @@ public:
     // Keeps the file as it is: nothing more is done to it.
     void Release();
 
+    // Called with the name just before each creation: a test puts in one of its own (another save
+    // taking the name between the look and the creation) and gets the one it replaced; nullptr: none.
+    using BeforeCreate = void (*)(const QString& path);
+    static BeforeCreate SetBeforeCreate(BeforeCreate hook);
+
 private:
     void SetError(int code);
 

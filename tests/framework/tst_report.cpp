@@ -2,6 +2,7 @@
 // "Reports", finding and showing a unit's reports, and Word documents through the word processor.
 #include "framework/reportsaver.h"
 #include "framework/reportviewers.h"
+#include "platform/ownfile.h"
 #include "platform/wordprocessor.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/filedialog.h"
@@ -103,6 +104,8 @@ bool Place(const QString& kind, const QString& path)
     }
     if (kind == "fifo")
         return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (kind == "meanwhile")
+        return true;
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write("another save's report") > 0;
 }
@@ -132,6 +135,16 @@ QString Standing(const QString& path)
 QStringList Everything(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Another save takes the name a save looked at and found free, before that save creates it.
+QString takenMeanwhile;
+void TakeMeanwhile(const QString& path)
+{
+    if (path != takenMeanwhile)
+        return;
+    takenMeanwhile.clear();
+    Place("file", path);
 }
 
 // Two threads meet here before each round, so that their saves start together.
@@ -555,9 +568,17 @@ void TestReport::showReport()
              QDir::current().absoluteFilePath("Reports/BGARN/BGARN22/BGARN22_1234_3.html"));
     QCOMPARE(notShown.count(), 1);
 
+    // A link is no report kept, even in a higher number: what it leads to is never opened.
+    QVERIFY(Place("outside link", "Reports/BGARN/BGARN22/BGARN22_1234_9.html"));
+    saver.ShowReport();
+    QCOMPARE(catcher.opened.size(), 5);
+    QCOMPARE(catcher.opened.at(4).toLocalFile(),
+             QDir::current().absoluteFilePath("Reports/BGARN/BGARN22/BGARN22_1234_3.html"));
+    QCOMPARE(notShown.count(), 1);
+
     QVERIFY(QDir("Reports/BGARN/BGARN22").removeRecursively());
     saver.ShowReport();
-    QCOMPARE(catcher.opened.size(), 4);
+    QCOMPARE(catcher.opened.size(), 5);
     QCOMPARE(notShown.count(), 2);
 }
 
@@ -767,6 +788,8 @@ void TestReport::takenNamesPassedBy_data()
         QTest::addRow("a FIFO, %s", format) << word << QStringList{"fifo|BGARN22_1234" + ext} << "BGARN22_1234_1" + ext;
         QTest::addRow("another save's file, %s", format)
             << word << QStringList{"file|BGARN22_1234" + other, "file|BGARN22_1234_1" + ext} << "BGARN22_1234_2" + ext;
+        QTest::addRow("another save's file made meanwhile, %s", format)
+            << word << QStringList{"meanwhile|BGARN22_1234" + ext} << "BGARN22_1234_1" + ext;
         // One numbering over every format: a thing in the other format's name takes its number too.
         QTest::addRow("in the other format's name, %s", format)
             << word << QStringList{"folder|BGARN22_1234" + other} << "BGARN22_1234_1" + ext;
@@ -789,9 +812,15 @@ void TestReport::takenNamesPassedBy()
     for (const QString& entry : placed) {
         const QString path = d + entry.section('|', 1);
         QVERIFY2(Place(entry.section('|', 0, 0), path), qPrintable(entry));
-        before[path] = Standing(path);
+        if (entry.startsWith("meanwhile|")) {
+            takenMeanwhile = path;
+            before[path] = "file of another save's report";
+        } else {
+            before[path] = Standing(path);
+        }
         expected << entry.section('|', 1);
     }
+    const platform::OwnFile::BeforeCreate hook = platform::OwnFile::SetBeforeCreate(TakeMeanwhile);
     expected.sort();
     const testsupport::StandInOffice office(testsupport::StandInOffice::Converts());
     QVERIFY(office.ok);
@@ -799,7 +828,10 @@ void TestReport::takenNamesPassedBy()
     testsupport::UrlCatcher catcher;
     ORV_report_saver saver("BGARN22", "1234", "2.10", nullptr);
     saver.AppendString("This run.");
-    QVERIFY2(saver.SaveReport(), qPrintable(saver.LastError()));
+    const bool ok = saver.SaveReport();
+    platform::OwnFile::SetBeforeCreate(hook);
+    QVERIFY(takenMeanwhile.isEmpty());
+    QVERIFY2(ok, qPrintable(saver.LastError()));
     QCOMPARE(saver.LastSavedFile(), d + saved);
     const QByteArray bytes = ReadAll(d + saved);
     QVERIFY2(bytes.count("This run.") == 1 && bytes.endsWith("</html>\r\n"), bytes.constData());
