@@ -11,6 +11,7 @@
 #include "tests/support/shownreport.h"
 #include "tests/support/smallfilesystem.h"
 #include "tests/support/standinoffice.h"
+#include "tests/support/takennames.h"
 #include "tests/support/urlcatcher.h"
 
 #include <QApplication>
@@ -28,12 +29,15 @@
 #include <QtTest>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
-#include <sys/stat.h>
 
 using autotestfixture::Settings;
 using testsupport::AnswerFileDialog;
+using testsupport::Everything;
+using testsupport::Place;
+using testsupport::Standing;
 
 namespace {
 
@@ -83,68 +87,6 @@ QStringList Undated(QStringList lines)
     for (QString& line : lines)
         line.replace(date, QStringLiteral("<date>"));
     return lines;
-}
-
-// Puts a thing of kind at path, as another program or another save would: "folder" (with a file in
-// it), "dangling link", "outside link" (to outside.html beside Reports), "fifo", "file" (another
-// save's report).
-bool Place(const QString& kind, const QString& path)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    const QString up = QString("../").repeated(path.count('/'));
-    if (kind == "folder")
-        return QDir().mkpath(path + "/inner");
-    if (kind == "dangling link")
-        return QFile::link(up + "nowhere.html", path);
-    if (kind == "outside link") {
-        QFile outside("outside.html");
-        if (!outside.exists() && (!outside.open(QIODevice::WriteOnly) || outside.write("outside") != 7))
-            return false;
-        return QFile::link(up + "outside.html", path);
-    }
-    if (kind == "fifo")
-        return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
-    if (kind == "meanwhile")
-        return true;
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::NewOnly) && file.write("another save's report") > 0;
-}
-
-// What stands at path, as a test compares it before and after: its kind and what it holds or leads to.
-QString Standing(const QString& path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    struct stat st {};
-    if (::lstat(name.constData(), &st) != 0)
-        return "nothing";
-    if (S_ISLNK(st.st_mode)) {
-        char target[4096];
-        const ssize_t n = ::readlink(name.constData(), target, sizeof target);
-        return "link to " + QString::fromLocal8Bit(target, n < 0 ? 0 : int(n));
-    }
-    if (S_ISDIR(st.st_mode))
-        return "folder of " + QDir(path).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot).join(',');
-    if (S_ISFIFO(st.st_mode))
-        return "fifo";
-    if (S_ISREG(st.st_mode))
-        return "file of " + QString::fromUtf8(ReadAll(path));
-    return "other";
-}
-
-// Everything in a folder, links to nowhere, FIFOs and hidden names included.
-QStringList Everything(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// Another save takes the name a save looked at and found free, before that save creates it.
-QString takenMeanwhile;
-void TakeMeanwhile(const QString& path)
-{
-    if (path != takenMeanwhile)
-        return;
-    takenMeanwhile.clear();
-    Place("file", path);
 }
 
 // Two threads meet here before each round, so that their saves start together.
@@ -809,18 +751,21 @@ void TestReport::takenNamesPassedBy()
     const QString d = "Reports/BGARN/BGARN22/";
     QMap<QString, QString> before;
     QStringList expected{saved};
+    QString meanwhile;
     for (const QString& entry : placed) {
         const QString path = d + entry.section('|', 1);
         QVERIFY2(Place(entry.section('|', 0, 0), path), qPrintable(entry));
         if (entry.startsWith("meanwhile|")) {
-            takenMeanwhile = path;
+            meanwhile = path;
             before[path] = "file of another save's report";
         } else {
             before[path] = Standing(path);
         }
         expected << entry.section('|', 1);
     }
-    const platform::OwnFile::BeforeCreate hook = platform::OwnFile::SetBeforeCreate(TakeMeanwhile);
+    std::unique_ptr<testsupport::TakenMeanwhile> takenMeanwhile;
+    if (!meanwhile.isEmpty())
+        takenMeanwhile = std::make_unique<testsupport::TakenMeanwhile>(meanwhile);
     expected.sort();
     const testsupport::StandInOffice office(testsupport::StandInOffice::Converts());
     QVERIFY(office.ok);
@@ -828,10 +773,9 @@ void TestReport::takenNamesPassedBy()
     testsupport::UrlCatcher catcher;
     ORV_report_saver saver("BGARN22", "1234", "2.10", nullptr);
     saver.AppendString("This run.");
-    const bool ok = saver.SaveReport();
-    platform::OwnFile::SetBeforeCreate(hook);
-    QVERIFY(takenMeanwhile.isEmpty());
-    QVERIFY2(ok, qPrintable(saver.LastError()));
+    QVERIFY2(saver.SaveReport(), qPrintable(saver.LastError()));
+    if (takenMeanwhile)
+        QVERIFY(takenMeanwhile->Taken());
     QCOMPARE(saver.LastSavedFile(), d + saved);
     const QByteArray bytes = ReadAll(d + saved);
     QVERIFY2(bytes.count("This run.") == 1 && bytes.endsWith("</html>\r\n"), bytes.constData());
