@@ -367,12 +367,7 @@ bool ORV_report_saver::MakeReportDirectories()
     const QDir current = QDir::current();
     for (const QString& level : levels) {
         // Made, or there already (another save may make it at this very moment): either is the folder.
-        int error = 0;
-        if (::mkdir(QFile::encodeName(current.filePath(level)).constData(), 0777) != 0) {
-            error = errno;
-            if (error == EEXIST)
-                error = QFileInfo(current.filePath(level)).isDir() ? 0 : ENOTDIR;
-        }
+        const int error = platform::MakeFolder(current.filePath(level));
         if (error != 0) {
             lastError = tr("Error: the report folder cannot be created: %1 (%2).")
                             .arg(QDir::toNativeSeparators(level), platform::FileErrorText(error));

@@ -53,6 +53,19 @@ QString FileErrorText(int error)
     }
 }
 
+int MakeFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0777) == 0)
+        return 0;
+    const int error = errno;
+    if (error != EEXIST)
+        return error;
+    // A link to a folder is the folder, as it always was for the reports.
+    struct stat st {};
+    return ::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+}
+
 OwnFile::~OwnFile()
 {
     if (fd >= 0)

@@ -64,6 +64,11 @@ private:
     bool made = false;
 };
 
+// Makes the folder path (its parent there already), or finds it made: another program or another
+// save may make it at the same moment, which is no error. 0 when the folder is there; else the errno
+// value of the failure, ENOTDIR when something other than a folder stands in its place.
+int MakeFolder(const QString& path);
+
 // The reason of a failed file or folder operation (an errno value) in the program's language, for
 // the messages that name the file: "there is no room left on the disk", "the name is too long".
 QString FileErrorText(int error);
