@@ -8,6 +8,7 @@
 #include "framework/reportsaver.h"
 #include "framework/reportviewers.h"
 #include "platform/desktop.h"
+#include "platform/ownfile.h"
 #include "ui_mainwindow.h"
 
 #include <QCoreApplication>
@@ -70,9 +71,12 @@ void MainWindow::on_ShowTestReportsAction_triggered()
     }
 
     QDir current = QDir::current();
-    if (!current.exists(QLatin1String(kReportsFolder)) && !current.mkdir(QLatin1String(kReportsFolder))) {
-        LogMessage(tr("The reports folder %1 cannot be made.")
-                       .arg(QDir::toNativeSeparators(current.absoluteFilePath(QLatin1String(kReportsFolder)))));
+    // Made, or there already: a save may make it at this very moment.
+    const int error = platform::MakeFolder(current.absoluteFilePath(QLatin1String(kReportsFolder)));
+    if (error != 0) {
+        LogMessage(tr("The reports folder %1 cannot be made (%2).")
+                       .arg(QDir::toNativeSeparators(current.absoluteFilePath(QLatin1String(kReportsFolder))),
+                            platform::FileErrorText(error)));
         return;
     }
 

@@ -4,6 +4,7 @@
 
 #include "framework/reportviewers.h"
 #include "framework/settingsscope.h"
+#include "platform/ownfile.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -14,6 +15,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryFile>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,7 +44,7 @@ const QString kReportExtensions[] = {QStringLiteral(".doc"), QStringLiteral(".ht
 // prefix + extension is report 0; prefix + "_" + digits + extension is that report number, whatever
 // report format the extension names. Anything else (another serial number that starts alike, a copy)
 // is not this unit's report.
-int ReportNumber(const QString& fileName, const QString& prefix)
+QRegularExpression ReportNamePattern(const QString& prefix)
 {
     static const QString extensions = [] {
         QStringList escaped;
@@ -47,12 +52,52 @@ int ReportNumber(const QString& fileName, const QString& prefix)
             escaped << QRegularExpression::escape(extension);
         return escaped.join(QLatin1Char('|'));
     }();
-    const QRegularExpression pattern(QStringLiteral("^") + QRegularExpression::escape(prefix)
-                                     + QStringLiteral("(?:_([0-9]{1,9}))?(?:") + extensions + QStringLiteral(")$"));
+    return QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(prefix)
+                              + QStringLiteral("(?:_([0-9]{1,9}))?(?:") + extensions + QStringLiteral(")$"));
+}
+
+int ReportNumber(const QString& fileName, const QRegularExpression& pattern)
+{
     const QRegularExpressionMatch match = pattern.match(fileName);
     if (!match.hasMatch())
         return -1;
     return match.captured(1).isEmpty() ? 0 : match.captured(1).toInt();
+}
+
+int ReportNumber(const QString& fileName, const QString& prefix)
+{
+    return ReportNumber(fileName, ReportNamePattern(prefix));
+}
+
+// The highest number a report name can have (ReportNumber reads nine digits).
+constexpr int kHighestNumber = 999999999;
+// How many names in a row a save tries before it gives up: names are taken by saves running at the
+// same moment or by what stands in a report's place, never by hundreds.
+constexpr int kNameTries = 100;
+
+QString NumberedBase(const QString& directory, const QString& prefix, int number)
+{
+    return directory + prefix + (number > 0 ? QLatin1Char('_') + QString::number(number) : QString());
+}
+
+// Anything at all stands at path: a file, a folder, a link (dangling or not), a FIFO.
+bool NameTaken(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+// A report of the number stands in some format, or something else in its place, other than held.
+bool NumberTaken(const QString& base, const platform::OwnFile* held)
+{
+    for (const QString& extension : kReportExtensions) {
+        const QString name = base + extension;
+        if (held != nullptr && name == held->Path() && held->StillOurs())
+            continue;
+        if (NameTaken(name))
+            return true;
+    }
+    return false;
 }
 
 // The file name patterns of a unit's reports, one per format.
@@ -73,9 +118,11 @@ QString NewestReport(const QString& directory, const QString& prefix)
     QString newest;
     int newestNumber = -1;
     QDateTime newestWritten;
-    const QFileInfoList files = QDir(directory).entryInfoList(ReportPatterns(prefix), QDir::Files);
+    const QRegularExpression pattern = ReportNamePattern(prefix);
+    // A link is no report the program kept, whatever it leads to.
+    const QFileInfoList files = QDir(directory).entryInfoList(ReportPatterns(prefix), QDir::Files | QDir::NoSymLinks);
     for (const QFileInfo& file : files) {
-        const int number = ReportNumber(file.fileName(), prefix);
+        const int number = ReportNumber(file.fileName(), pattern);
         if (number < 0 || number < newestNumber)
             continue;
         const QDateTime written = file.lastModified();
@@ -88,6 +135,25 @@ QString NewestReport(const QString& directory, const QString& prefix)
         }
     }
     return newest;
+}
+
+// The highest number of the unit's reports kept: -1 when there is none.
+int HighestReportNumber(const QString& directory, const QString& prefix)
+{
+    const QString newest = NewestReport(directory, prefix);
+    return newest.isEmpty() ? -1 : ReportNumber(QFileInfo(newest).fileName(), prefix);
+}
+
+// The first number from number on whose names are all free (held aside), or -1 once tries (each name
+// looked at takes one) are spent or the numbers end.
+int FreeNumber(const QString& directory, const QString& prefix, int number, const platform::OwnFile* held, int& tries)
+{
+    for (; tries > 0 && number <= kHighestNumber; ++number) {
+        --tries;
+        if (!NumberTaken(NumberedBase(directory, prefix, number), held))
+            return number;
+    }
+    return -1;
 }
 
 } // namespace
@@ -103,17 +169,15 @@ int FindReportFile(const QString& directory, const QString& prefix, bool askUser
         const QString picked = PickReportFile(directory, prefix);
         return picked.isEmpty() ? -1 : ReportNumber(QFileInfo(picked).fileName(), prefix);
     }
-    const QString newest = NewestReport(directory, prefix);
-    return newest.isEmpty() ? -1 : ReportNumber(QFileInfo(newest).fileName(), prefix);
+    return HighestReportNumber(directory, prefix);
 }
 
 QString NextReportBase(const QString& directory, const QString& prefix)
 {
-    const int highest = FindReportFile(directory, prefix, false);
-    QString base = directory + prefix;
-    if (highest >= 0)
-        base += QLatin1Char('_') + QString::number(highest + 1);
-    return base;
+    const int first = HighestReportNumber(directory, prefix) + 1;
+    int tries = kNameTries;
+    const int number = FreeNumber(directory, prefix, first, nullptr, tries);
+    return NumberedBase(directory, prefix, number < 0 ? first : number);
 }
 
 QString PickReportFile(const QString& directory, const QString& prefix)
@@ -237,14 +301,14 @@ void ORV_report_saver::ResetReport(QString serialnumber, QString fwversion)
     lines << QStringLiteral("<p>") + tr("Firmware version: ") + HtmlText(firmwareVersion) + QStringLiteral(".</p>");
 }
 
-bool ORV_report_saver::WriteLine(QFile& file, const QString& line)
+void ORV_report_saver::AddLine(QByteArray& document, const QString& line)
 {
-    const QByteArray bytes = line.toUtf8() + QByteArrayLiteral("\r\n");
-    return file.write(bytes) == bytes.size();
+    document += line.toUtf8() + QByteArrayLiteral("\r\n");
 }
 
-bool ORV_report_saver::WriteHtmlHead(QFile& file)
+QByteArray ORV_report_saver::Document() const
 {
+    QByteArray document;
     static const char* const head[] = {
         "<!DOCTYPE html>",
         "<html lang=\"ru\">",
@@ -274,42 +338,24 @@ bool ORV_report_saver::WriteHtmlHead(QFile& file)
         "<body>",
     };
     for (const char* line : head) {
-        if (!WriteLine(file, QLatin1String(line)))
-            return false;
+        AddLine(document, QLatin1String(line));
         // The title is the report's language, as every other text of it. It follows the character
         // set, so that whoever reads the file (the word processor among them) knows how to read it
         // before its first letter outside ASCII.
-        if (qstrncmp(line, "<meta http-equiv=", 17) == 0
-            && !WriteLine(file, QStringLiteral("<title>") + HtmlText(tr("ORV unit test report")) + QStringLiteral("</title>")))
-            return false;
+        if (qstrncmp(line, "<meta http-equiv=", 17) == 0)
+            AddLine(document, QStringLiteral("<title>") + HtmlText(tr("ORV unit test report")) + QStringLiteral("</title>"));
     }
-    return true;
-}
-
-bool ORV_report_saver::WriteUnitHeader(QFile& file)
-{
-    return WriteLine(file, QStringLiteral("<div align=\"center\"><header>"))
-        && WriteLine(file, QStringLiteral("<h2>") + tr("Unit test report") + QStringLiteral("</h2>"))
-        && WriteLine(file, QStringLiteral("</header>"))
-        && WriteLine(file, tr("Unit type: ") + HtmlText(deviceName) + QStringLiteral(", ") + tr("serial number: ")
-                               + HtmlText(serialNumber))
-        && WriteLine(file, QStringLiteral("</div>"));
-}
-
-bool ORV_report_saver::WriteHtmlTail(QFile& file)
-{
-    return WriteLine(file, QStringLiteral("</body>")) && WriteLine(file, QStringLiteral("</html>"));
-}
-
-bool ORV_report_saver::WriteDocument(QFile& file)
-{
-    if (!WriteHtmlHead(file) || !WriteUnitHeader(file))
-        return false;
-    for (const QString& line : qAsConst(lines)) {
-        if (!WriteLine(file, line))
-            return false;
-    }
-    return WriteHtmlTail(file) && file.flush();
+    AddLine(document, QStringLiteral("<div align=\"center\"><header>"));
+    AddLine(document, QStringLiteral("<h2>") + tr("Unit test report") + QStringLiteral("</h2>"));
+    AddLine(document, QStringLiteral("</header>"));
+    AddLine(document, tr("Unit type: ") + HtmlText(deviceName) + QStringLiteral(", ") + tr("serial number: ")
+                          + HtmlText(serialNumber));
+    AddLine(document, QStringLiteral("</div>"));
+    for (const QString& line : lines)
+        AddLine(document, line);
+    AddLine(document, QStringLiteral("</body>"));
+    AddLine(document, QStringLiteral("</html>"));
+    return document;
 }
 
 bool ORV_report_saver::MakeReportDirectories()
@@ -318,11 +364,13 @@ bool ORV_report_saver::MakeReportDirectories()
     const QString levels[] = {QLatin1String(kReportsFolder),
                               QLatin1String(kReportsFolder) + QLatin1Char('/') + UnitType(unit),
                               QLatin1String(kReportsFolder) + QLatin1Char('/') + UnitType(unit) + QLatin1Char('/') + unit};
-    QDir current = QDir::current();
+    const QDir current = QDir::current();
     for (const QString& level : levels) {
-        const QFileInfo info(current.filePath(level));
-        if (info.exists() ? !info.isDir() : !current.mkdir(level)) {
-            lastError = tr("Error: the report folder cannot be created: ") + level;
+        // Made, or there already (another save may make it at this very moment): either is the folder.
+        const int error = platform::MakeFolder(current.filePath(level));
+        if (error != 0) {
+            lastError = tr("Error: the report folder cannot be created: %1 (%2).")
+                            .arg(QDir::toNativeSeparators(level), platform::FileErrorText(error));
             return false;
         }
     }
@@ -348,61 +396,96 @@ bool ORV_report_saver::SaveReport()
     lines << QStringLiteral("<p>") + tr("Tests finished ") + (finished.isEmpty() ? Now() : finished)
                  + QStringLiteral(".</p>");
 
-    const QString base = NextReportBase(ReportDirectory(), ReportPrefix());
-    const bool ok = WordReports() ? SaveWord(base) : SaveHtml(base);
+    const bool ok = WordReports() ? SaveWord() : SaveHtml();
     if (!ok && lastError.isEmpty())
         lastError = tr("Error: the report file cannot be written.");
     return ok;
 }
 
-bool ORV_report_saver::SaveHtml(const QString& base)
+bool ORV_report_saver::CreateReportFile(platform::OwnFile& file, const QString& extension, int number,
+                                        const platform::OwnFile* held)
 {
-    const QString target = base + QStringLiteral(".html");
-    QFile file(target);
-    // A run's report is a file of its own: whatever is already in its place (another run's report, a
-    // link to elsewhere) is neither extended nor written through.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        lastError = tr("Error: the report file cannot be opened: ") + target;
-        return false;
+    const QString directory = ReportDirectory();
+    const QString prefix = ReportPrefix();
+    if (number < 0)
+        number = HighestReportNumber(directory, prefix) + 1;
+    const QString first = NumberedBase(directory, prefix, number) + extension;
+    // A run's report is a file of its own: whatever is in a name already (another run's report, a
+    // folder, a link, a FIFO) is passed by, never extended, written through, replaced or removed; a
+    // name another save took between the look and the creation is passed by as well.
+    int tries = kNameTries;
+    while ((number = FreeNumber(directory, prefix, number, held, tries)) >= 0) {
+        const QString name = NumberedBase(directory, prefix, number) + extension;
+        if (file.Create(name))
+            return true;
+        if (!file.Taken()) {
+            lastError = tr("Error: the report file cannot be made: %1 (%2).")
+                            .arg(QDir::toNativeSeparators(name), file.ErrorText());
+            return false;
+        }
+        ++number;
     }
-    bool ok = WriteDocument(file);
-    file.close();
-    ok = ok && file.error() == QFileDevice::NoError;
-    if (ok)
-        lastSavedFile = target;
-    return ok;
-}
-
-bool ORV_report_saver::SaveWord(const QString& base)
-{
-    QTemporaryFile temporary(QStringLiteral("OrvReportTemp"));
-    if (!temporary.open()) {
-        KeepAsHtml(base, tr("Error: the temporary report file cannot be made."));
-        return false;
-    }
-    const QString target = base + QStringLiteral(".doc");
-    const bool written = WriteDocument(temporary);
-    temporary.close();
-    if (!written || temporary.error() != QFileDevice::NoError) {
-        KeepAsHtml(base, tr("Error: the temporary report file cannot be made."));
-        return false;
-    }
-    qDebug() << "Processing" << temporary.fileName() << "into" << target;
-    DOCfileHTMLAppender appender(temporary.fileName(), target);
-    if (appender.Append()) {
-        lastSavedFile = target;
-        return true;
-    }
-    KeepAsHtml(base, appender.ErrorText());
+    lastError = tr("Error: the report file cannot be made: %1 and the %2 names after it are taken.")
+                    .arg(QDir::toNativeSeparators(first))
+                    .arg(kNameTries - 1);
     return false;
 }
 
-void ORV_report_saver::KeepAsHtml(const QString& base, const QString& wordError)
+bool ORV_report_saver::SaveHtml(int number, const platform::OwnFile* held)
 {
-    // The run's report is not lost with the Word document: the HTML it was to be made from stays
-    // beside where the document would be, and the technician is told where and why.
-    if (!SaveHtml(base)) {
-        lastError = wordError + QLatin1Char(' ') + tr("The HTML report could not be kept either.");
+    platform::OwnFile file;
+    if (!CreateReportFile(file, QStringLiteral(".html"), number, held))
+        return false;
+    if (!file.Write(Document()) || !file.Close()) {
+        lastError = tr("Error: the report file cannot be written: %1 (%2).")
+                        .arg(QDir::toNativeSeparators(file.Path()), file.ErrorText());
+        // Only the cut file this save made goes; the name is free again.
+        file.Remove();
+        return false;
+    }
+    file.Release();
+    lastSavedFile = file.Path();
+    return true;
+}
+
+bool ORV_report_saver::SaveWord()
+{
+    // The document's name is taken before the conversion, which takes seconds: no other save takes it
+    // meanwhile, and the document takes the place of nothing but this empty file.
+    platform::OwnFile document;
+    if (!CreateReportFile(document, QStringLiteral(".doc")))
+        return false;
+    const int number = ReportNumber(QFileInfo(document.Path()).fileName(), ReportPrefix());
+    const auto keepAsHtml = [&](const QString& wordError) {
+        KeepAsHtml(number, &document, wordError);
+        document.Remove();
+        return false;
+    };
+    QTemporaryFile temporary(QStringLiteral("OrvReportTemp"));
+    if (!temporary.open())
+        return keepAsHtml(tr("Error: the temporary report file cannot be made: %1.").arg(temporary.errorString()));
+    const QByteArray bytes = Document();
+    const bool written = temporary.write(bytes) == bytes.size() && temporary.flush();
+    temporary.close();
+    if (!written || temporary.error() != QFileDevice::NoError)
+        return keepAsHtml(tr("Error: the temporary report file cannot be made: %1.").arg(temporary.errorString()));
+    qDebug() << "Processing" << temporary.fileName() << "into" << document.Path();
+    DOCfileHTMLAppender appender(temporary.fileName(), document);
+    if (!appender.Append())
+        return keepAsHtml(appender.ErrorText());
+    document.Release();
+    lastSavedFile = document.Path();
+    return true;
+}
+
+void ORV_report_saver::KeepAsHtml(int number, const platform::OwnFile* held, const QString& wordError)
+{
+    // The run's report is not lost with the Word document: the HTML it was to be made from takes the
+    // document's number (its own name is held meanwhile), or the next free one, and the technician is
+    // told where and why.
+    if (!SaveHtml(number, held)) {
+        lastError = wordError + QLatin1Char(' ') + tr("The HTML report could not be kept either.") + QLatin1Char(' ')
+                    + lastError;
         return;
     }
     keptHtmlFile = lastSavedFile;

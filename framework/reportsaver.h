@@ -9,7 +9,9 @@
 #include <QString>
 #include <QStringList>
 
-class QFile;
+namespace platform {
+class OwnFile;
+}
 
 // One row of a result table, cells in column order; the first row of a table is its header.
 using ORVTableRow = QList<QString>;
@@ -27,9 +29,11 @@ class ORV_report_saver : public QObject
 public:
     ORV_report_saver(QString deviceName, QString serialNumber, QString firmwareVersion, QObject* parent = nullptr);
 
-    // Writes everything collected so far into a new file with the next number (NextReportBase), never
-    // into one that is there; true only when the whole document was written, flushed and closed
-    // (HTML) or the Word document was made.
+    // Writes everything collected so far into a new file with the next free number (NextReportBase):
+    // whatever stands in a name (a file, a folder, a link, a FIFO, another save's report made
+    // meanwhile) is skipped, never written through, replaced or removed; true only when the whole
+    // document was written and closed (HTML) or the Word document was made. A save that cannot be
+    // kept says why in LastError, with the system's reason.
     bool SaveReport();
 
     // Why the last save failed (empty after a successful one).
@@ -79,17 +83,21 @@ signals:
 private:
     // A text as the report's HTML holds it: shown as it is, with kReportLineBreak as a line break.
     static QString HtmlText(const QString& text);
-    bool WriteLine(QFile& file, const QString& line);
-    bool WriteHtmlHead(QFile& file);
-    bool WriteUnitHeader(QFile& file);
-    bool WriteHtmlTail(QFile& file);
-    bool WriteDocument(QFile& file);
+    static void AddLine(QByteArray& document, const QString& line);
+    // The whole HTML document of the report.
+    QByteArray Document() const;
     bool MakeReportDirectories();
-    bool SaveHtml(const QString& base);
-    bool SaveWord(const QString& base);
-    // After a failed Word save: the HTML report saved as base + ".html", and LastError made of the
-    // word processor's failure and where the report is kept.
-    void KeepAsHtml(const QString& base, const QString& wordError);
+    // Creates the report's file of this extension under the first free name from number on (-1: from
+    // after the highest report), where neither a file of any report format nor anything else stands
+    // (held, a file this save made itself, does not count); false with LastError said when none could be.
+    bool CreateReportFile(platform::OwnFile& file, const QString& extension, int number = -1,
+                          const platform::OwnFile* held = nullptr);
+    bool SaveHtml(int number = -1, const platform::OwnFile* held = nullptr);
+    bool SaveWord();
+    // After a failed Word save: the HTML report saved under the Word document's number when it is free
+    // (held is the document's own empty file), and LastError made of the word processor's failure and
+    // where the report is kept.
+    void KeepAsHtml(int number, const platform::OwnFile* held, const QString& wordError);
 
     QString deviceName;
     // "dd.MM.yyyy hh:mm:ss" of the run's start, which every restart of the report keeps.
@@ -107,14 +115,16 @@ private:
 
 // The number of a report file in directory whose name is prefix (number 0) or prefix + "_" + number,
 // followed by the extension of any report format (".doc", ".html"): one numbering holds over every
-// format. Other files that merely begin with prefix do not count. askUser false: the highest number,
+// format. Only files count: other files that merely begin with prefix, folders and links do not. askUser false: the highest number,
 // -1 when there is no report. askUser true: the number of the file the technician picks, -1 on
 // cancel or when the pick is not one of these reports.
 int FindReportFile(const QString& directory, const QString& prefix, bool askUser);
 
 // Where the next report of prefix in directory goes, without its extension: directory + prefix for
-// the first, else with "_" + the number after the highest of any format. Every save takes its name
-// from here, so no two runs share a number, whatever format each was kept in.
+// the first, else with "_" + the number after the highest of any format, and past every number whose
+// name in any format is taken by anything (a folder, a link, a FIFO). Every save takes its name from
+// here, so no two runs share a number, whatever format each was kept in; a save that loses the name
+// to another meanwhile takes the next.
 QString NextReportBase(const QString& directory, const QString& prefix);
 
 // Lets the technician pick one of these reports, of any format, and gives its path exactly as picked

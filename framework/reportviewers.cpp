@@ -2,6 +2,7 @@
 
 #include "platform/paintedwait.h"
 #include "platform/desktop.h"
+#include "platform/ownfile.h"
 #include "platform/wordprocessor.h"
 
 #include <QCoreApplication>
@@ -9,10 +10,10 @@
 #include <QDir>
 #include <QFileInfo>
 
-DOCfileHTMLAppender::DOCfileHTMLAppender(QString htmlFile, QString docFile)
+DOCfileHTMLAppender::DOCfileHTMLAppender(QString htmlFile, platform::OwnFile& docFile)
     : QObject(nullptr)
     , htmlFile(std::move(htmlFile))
-    , docFile(std::move(docFile))
+    , docFile(docFile)
 {
 }
 
@@ -24,8 +25,8 @@ bool DOCfileHTMLAppender::Append()
         errorText = tr("Error: the HTML report cannot be read: ") + htmlFile;
         return false;
     }
-    // A Word document is made afresh for each save (each save has its own number), so there is
-    // never a document to extend; one that is there already is someone else's and is left alone.
+    // A Word document is made afresh for each save, in the place the save took for it: there is
+    // never a document to extend, and one put in that place by anyone else is left alone.
     qDebug() << "Everything's ready to run the word processor";
     // The office takes seconds, up to its bound when it hangs: the window that saves stays painted.
     bool converted = false;
@@ -35,7 +36,7 @@ bool DOCfileHTMLAppender::Append()
     });
     if (!converted)
         return false;
-    qDebug() << "Word document finished" << docFile;
+    qDebug() << "Word document finished" << docFile.Path();
     return true;
 }
 

@@ -4,16 +4,22 @@
 #include <QObject>
 #include <QString>
 
+namespace platform {
+class OwnFile;
+}
+
 // Turns one HTML report file into a Word document through the word processor.
 class DOCfileHTMLAppender : public QObject
 {
     Q_OBJECT
 
 public:
-    DOCfileHTMLAppender(QString htmlFile, QString docFile);
+    // docFile: the empty file the save made for the document (its name taken before the conversion).
+    DOCfileHTMLAppender(QString htmlFile, platform::OwnFile& docFile);
 
-    // Makes the document from the HTML file; true only when the word processor ran to its end and
-    // the document was written. The word processor never outlives the call.
+    // Makes the document from the HTML file in docFile's place; true only when the word processor ran
+    // to its end and the document was moved into that place. The word processor never outlives the
+    // call; a failure leaves docFile to its maker, and whatever else took its place as it is.
     bool Append();
     // Why the last Append failed, in words for the technician.
     QString ErrorText() const { return errorText; }
@@ -23,7 +29,7 @@ public slots:
 
 private:
     QString htmlFile;
-    QString docFile;
+    platform::OwnFile& docFile;
     QString errorText;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/wordprocessor.h"
 
+#include "platform/ownfile.h"
 #include "platform/windowthread.h"
 
 #include <QCoreApplication>
@@ -87,15 +88,16 @@ int SetConversionBoundMs(int ms)
     return previous;
 }
 
-bool ConvertHtmlToWord(const QString& htmlPath, const QString& docPath, QString* error)
+bool ConvertHtmlToWord(const QString& htmlPath, OwnFile& document, QString* error)
 {
     const QString program = WordProcessorProgram();
     if (program.isEmpty()) {
         SetError(error, Tr("Error: no word processor is installed (LibreOffice Writer: soffice was not found)."));
         return false;
     }
-    if (QFileInfo::exists(docPath)) {
-        SetError(error, Tr("Error: the Word document already exists: ") + QDir::toNativeSeparators(docPath));
+    const QString docPath = document.Path();
+    if (!document.StillOurs()) {
+        SetError(error, Tr("Error: another file took the Word document's place: %1").arg(QDir::toNativeSeparators(docPath)));
         return false;
     }
 
@@ -110,7 +112,15 @@ bool ConvertHtmlToWord(const QString& htmlPath, const QString& docPath, QString*
         SetError(error, Tr("Error: the HTML report could not be read: ") + QDir::toNativeSeparators(htmlPath));
         return false;
     }
-    const QString outDir = work.filePath(QStringLiteral("out"));
+    // The office writes into a folder of this conversion's own beside the document, so that the
+    // document is moved into its place whole, by a rename on the same disk, and nothing the office
+    // does touches the place meanwhile.
+    QTemporaryDir outFolder(QFileInfo(docPath).absolutePath() + QStringLiteral("/.orv-word-XXXXXX"));
+    if (!outFolder.isValid()) {
+        SetError(error, Tr("Error: no folder for the Word conversion could be made."));
+        return false;
+    }
+    const QString outDir = outFolder.path();
     const QString converted = outDir + QStringLiteral("/report.doc");
 
     // A profile of its own keeps the conversion away from an office the technician has open, and
@@ -157,9 +167,14 @@ bool ConvertHtmlToWord(const QString& htmlPath, const QString& docPath, QString*
         SetError(error, Tr("Error: the word processor did not write the document."));
         return false;
     }
-    if (!QFile::copy(converted, docPath) || QFileInfo(docPath).size() != QFileInfo(converted).size()) {
-        QFile::remove(docPath);
-        SetError(error, Tr("Error: the Word document could not be written: ") + QDir::toNativeSeparators(docPath));
+    // Moved only onto the empty file this save made for it: a file or link put there meanwhile by
+    // anyone else stays as it is; the conversion's folders go with this call.
+    if (!document.ReplaceWith(converted)) {
+        SetError(error, document.Taken()
+                            ? Tr("Error: another file took the Word document's place during the conversion: %1")
+                                  .arg(QDir::toNativeSeparators(docPath))
+                            : Tr("Error: the Word document could not be written: %1 (%2).")
+                                  .arg(QDir::toNativeSeparators(docPath), document.ErrorText()));
         return false;
     }
     return true;

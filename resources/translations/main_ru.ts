@@ -356,8 +356,8 @@
         <translation>Журнал %1 ещё не записан.</translation>
     </message>
     <message>
-        <source>The reports folder %1 cannot be made.</source>
-        <translation>Невозможно создать папку отчётов %1.</translation>
+        <source>The reports folder %1 cannot be made (%2).</source>
+        <translation>Невозможно создать папку отчётов %1 (%2).</translation>
     </message>
 </context>
 <context>

@@ -52,16 +52,24 @@
         <translation>Отчёт HTML тоже не удалось сохранить.</translation>
     </message>
     <message>
-        <source>Error: the temporary report file cannot be made.</source>
-        <translation>Ошибка: не удалось создать временный файл отчёта.</translation>
+        <source>Error: the temporary report file cannot be made: %1.</source>
+        <translation>Ошибка: не удалось создать временный файл отчёта: %1.</translation>
     </message>
     <message>
-        <source>Error: the report folder cannot be created: </source>
-        <translation>Ошибка: не удалось создать папку отчётов: </translation>
+        <source>Error: the report folder cannot be created: %1 (%2).</source>
+        <translation>Ошибка: не удалось создать папку отчётов: %1 (%2).</translation>
     </message>
     <message>
-        <source>Error: the report file cannot be opened: </source>
-        <translation>Ошибка: не удалось открыть файл отчёта: </translation>
+        <source>Error: the report file cannot be made: %1 (%2).</source>
+        <translation>Ошибка: не удалось создать файл отчёта: %1 (%2).</translation>
+    </message>
+    <message>
+        <source>Error: the report file cannot be made: %1 and the %2 names after it are taken.</source>
+        <translation>Ошибка: не удалось создать файл отчёта: %1 и %2 следующих имён заняты.</translation>
+    </message>
+    <message>
+        <source>Error: the report file cannot be written: %1 (%2).</source>
+        <translation>Ошибка: не удалось записать файл отчёта: %1 (%2).</translation>
     </message>
     <message>
         <source>Error: the report file cannot be written.</source>
@@ -80,10 +88,6 @@
     <message>
         <source>Error: no word processor is installed (LibreOffice Writer: soffice was not found).</source>
         <translation>Ошибка: текстовый редактор не установлен (LibreOffice Writer: программа soffice не найдена).</translation>
-    </message>
-    <message>
-        <source>Error: the Word document already exists: </source>
-        <translation>Ошибка: документ Word уже существует: </translation>
     </message>
     <message>
         <source>Error: no folder for the Word conversion could be made.</source>
@@ -110,8 +114,16 @@
         <translation>Ошибка: текстовый редактор не записал документ.</translation>
     </message>
     <message>
-        <source>Error: the Word document could not be written: </source>
-        <translation>Ошибка: не удалось записать документ Word: </translation>
+        <source>Error: another file took the Word document&apos;s place: %1</source>
+        <translation>Ошибка: место документа Word занято другим файлом: %1</translation>
+    </message>
+    <message>
+        <source>Error: another file took the Word document&apos;s place during the conversion: %1</source>
+        <translation>Ошибка: во время преобразования место документа Word занял другой файл: %1</translation>
+    </message>
+    <message>
+        <source>Error: the Word document could not be written: %1 (%2).</source>
+        <translation>Ошибка: не удалось записать документ Word: %1 (%2).</translation>
     </message>
 </context>
 <context>
@@ -119,6 +131,53 @@
     <message>
         <source>Error: the HTML report cannot be read: </source>
         <translation>Ошибка: не удалось прочитать отчёт HTML: </translation>
+    </message>
+</context>
+<context>
+    <name>OwnFile</name>
+    <message>
+        <source>there is no room left on the disk</source>
+        <translation>на диске не осталось места</translation>
+    </message>
+    <message>
+        <source>access is denied</source>
+        <translation>доступ запрещён</translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation>диск доступен только для чтения</translation>
+    </message>
+    <message>
+        <source>the name is too long</source>
+        <translation>слишком длинное имя</translation>
+    </message>
+    <message>
+        <source>something else stands in its place</source>
+        <translation>на его месте находится другой объект</translation>
+    </message>
+    <message>
+        <source>a file stands where a folder belongs</source>
+        <translation>на месте папки находится файл</translation>
+    </message>
+    <message>
+        <source>its folder is not there</source>
+        <translation>его папки нет</translation>
+    </message>
+    <message>
+        <source>a folder stands in its place</source>
+        <translation>на его месте находится папка</translation>
+    </message>
+    <message>
+        <source>the disk failed to read or write</source>
+        <translation>ошибка чтения или записи диска</translation>
+    </message>
+    <message>
+        <source>too many files are open</source>
+        <translation>открыто слишком много файлов</translation>
+    </message>
+    <message>
+        <source>system error %1: %2</source>
+        <translation>системная ошибка %1: %2</translation>
     </message>
 </context>
 </TS>

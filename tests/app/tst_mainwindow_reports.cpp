@@ -192,6 +192,35 @@ private slots:
         }
     }
 
+    // Something other than a folder where the reports folder belongs: the menu entry says so, with
+    // the reason, shows no dialog and leaves it as it is.
+    void reportsFolderBlocked()
+    {
+        QTemporaryDir work;
+        QVERIFY(QDir::setCurrent(work.path()));
+        QFile blocker(work.filePath(QStringLiteral("Reports")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly) && blocker.write("not a folder") == 12);
+        blocker.close();
+        Field("lineEdit_device_name")->setText(QStringLiteral("BGARN22"));
+        Field("lineEdit_serialNumber")->setText(QStringLiteral("47"));
+        bool dialogSeen = false;
+        WhenModal(
+            [&dialogSeen](QWidget* modal) {
+                dialogSeen = true;
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+            },
+            300);
+        Action("ShowTestReportsAction")->trigger();
+        QTest::qWait(400);
+        QVERIFY(!dialogSeen);
+        const QString messages = Find<QTextEdit>(window.get(), "textEdit_log")->toPlainText();
+        QVERIFY2(messages.contains(QStringLiteral("The reports folder %1 cannot be made (a file stands where a folder belongs).")
+                                       .arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(QStringLiteral("Reports"))))),
+                 qPrintable(messages));
+        QVERIFY(QFileInfo(work.filePath(QStringLiteral("Reports"))).isFile());
+    }
+
     // "Auto Save" as the settings window shows it is what the automatic test window does at the end
     // of a run, the key missing (a fresh installation) included; showing it stores nothing.
     void autoSaveShownIsAutoSaveDone_data()

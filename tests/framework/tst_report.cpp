@@ -2,13 +2,16 @@
 // "Reports", finding and showing a unit's reports, and Word documents through the word processor.
 #include "framework/reportsaver.h"
 #include "framework/reportviewers.h"
+#include "platform/ownfile.h"
 #include "platform/wordprocessor.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/filedialog.h"
 #include "tests/support/russiantexts.h"
 #include "tests/support/shard.h"
 #include "tests/support/shownreport.h"
+#include "tests/support/smallfilesystem.h"
 #include "tests/support/standinoffice.h"
+#include "tests/support/takennames.h"
 #include "tests/support/urlcatcher.h"
 
 #include <QApplication>
@@ -25,8 +28,16 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <atomic>
+#include <memory>
+#include <thread>
+
+
 using autotestfixture::Settings;
 using testsupport::AnswerFileDialog;
+using testsupport::Everything;
+using testsupport::Place;
+using testsupport::Standing;
 
 namespace {
 
@@ -78,6 +89,27 @@ QStringList Undated(QStringList lines)
     return lines;
 }
 
+// Two threads meet here before each round, so that their saves start together.
+class Meeting
+{
+public:
+    void Wait()
+    {
+        const int round = rounds.load();
+        if (arrived.fetch_add(1) == 1) {
+            arrived.store(0);
+            rounds.fetch_add(1);
+            return;
+        }
+        while (rounds.load() == round)
+            std::this_thread::yield();
+    }
+
+private:
+    std::atomic<int> arrived{0};
+    std::atomic<int> rounds{0};
+};
+
 } // namespace
 
 class TestReport : public QObject
@@ -111,6 +143,15 @@ private slots:
     void wordTitleKeepsItsLanguage();
     void wordSaveFailures_data();
     void wordSaveFailures();
+    void takenNamesPassedBy_data();
+    void takenNamesPassedBy();
+    void racingSaves();
+    void saveRefusals_data();
+    void saveRefusals();
+    void diskFaults_data();
+    void diskFaults();
+    void wordPlaceTakenMeanwhile_data();
+    void wordPlaceTakenMeanwhile();
 
 private:
     QTemporaryDir* dir = nullptr;
@@ -369,41 +410,28 @@ void TestReport::namesCannotLeaveTheReportFolder()
 void TestReport::saveFailures_data()
 {
     QTest::addColumn<QString>("blocker");
-    QTest::addColumn<bool>("lineAppended");
-    QTest::newRow("Reports is a file") << "Reports" << false;
-    QTest::newRow("unit folder is a file") << "Reports/BGARN/BGARN22" << false;
-    QTest::newRow("target is a folder") << "Reports/BGARN/BGARN22/BGARN22_1234.html/" << true;
+    QTest::newRow("Reports is a file") << "Reports";
+    QTest::newRow("unit folder is a file") << "Reports/BGARN/BGARN22";
     // No identified unit: nothing is written, not even a folder.
-    QTest::newRow("placeholder name") << "--" << false;
-    QTest::newRow("empty name") << "" << false;
-    // A link to nowhere in the next report's place: not followed, so nothing is written outside.
-    QTest::newRow("a link in its place") << "link" << true;
+    QTest::newRow("placeholder name") << "--";
+    QTest::newRow("empty name") << "";
 }
 
 void TestReport::saveFailures()
 {
     QFETCH(QString, blocker);
-    QFETCH(bool, lineAppended);
-    const bool namesUnit = blocker.startsWith("Reports") || blocker == "link";
-    if (blocker == "link") {
-        QVERIFY(QDir().mkpath("Reports/BGARN/BGARN22"));
-        QVERIFY(QFile::link("../../../outside.html", "Reports/BGARN/BGARN22/BGARN22_1234.html"));
-    } else if (blocker.endsWith('/')) {
-        QVERIFY(QDir().mkpath(blocker + "inner"));
-    } else if (namesUnit) {
+    const bool namesUnit = blocker.startsWith("Reports");
+    if (namesUnit)
         Touch(blocker);
-    }
-    // A target folder named like the first report makes the writer aim at "_1"; block that too.
-    if (blocker.endsWith('/'))
-        QVERIFY(QDir().mkpath("Reports/BGARN/BGARN22/BGARN22_1234_1.html/inner"));
     ORV_report_saver saver(namesUnit ? QString("BGARN22") : blocker, "1234", "2.10", nullptr);
     const int before = saver.Lines().size();
     QVERIFY(!saver.SaveReport());
     QVERIFY(!saver.LastError().isEmpty());
-    QCOMPARE(saver.Lines().size(), before + (lineAppended ? 1 : 0));
+    QCOMPARE(saver.Lines().size(), before);
     if (!namesUnit)
         QVERIFY(!QDir().exists("Reports"));
-    QVERIFY(!QFileInfo::exists("outside.html"));
+    else
+        QCOMPARE(ReadAll(blocker), QByteArray());
 }
 
 void TestReport::findReportFileAsks_data()
@@ -482,9 +510,17 @@ void TestReport::showReport()
              QDir::current().absoluteFilePath("Reports/BGARN/BGARN22/BGARN22_1234_3.html"));
     QCOMPARE(notShown.count(), 1);
 
+    // A link is no report kept, even in a higher number: what it leads to is never opened.
+    QVERIFY(Place("outside link", "Reports/BGARN/BGARN22/BGARN22_1234_9.html"));
+    saver.ShowReport();
+    QCOMPARE(catcher.opened.size(), 5);
+    QCOMPARE(catcher.opened.at(4).toLocalFile(),
+             QDir::current().absoluteFilePath("Reports/BGARN/BGARN22/BGARN22_1234_3.html"));
+    QCOMPARE(notShown.count(), 1);
+
     QVERIFY(QDir("Reports/BGARN/BGARN22").removeRecursively());
     saver.ShowReport();
-    QCOMPARE(catcher.opened.size(), 4);
+    QCOMPARE(catcher.opened.size(), 5);
     QCOMPARE(notShown.count(), 2);
 }
 
@@ -672,6 +708,286 @@ void TestReport::wordSaveFailures()
     QVERIFY2(seed.contains("<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
                            "oor:op=\"fuse\"><value>99.9</value></prop></item>"),
              seed.constData());
+}
+
+// Whatever stands in a report's name (a folder, a link to nowhere or elsewhere, a FIFO, another save's
+// file, in either format's name) is passed by: the report takes the next free number, everything in
+// its way stays as it was, nothing is written outside, and "Show report" opens what this save wrote.
+void TestReport::takenNamesPassedBy_data()
+{
+    QTest::addColumn<bool>("word");
+    QTest::addColumn<QStringList>("placed"); // kind|name in the unit's folder
+    QTest::addColumn<QString>("saved");
+    for (bool word : {false, true}) {
+        const QString ext = word ? ".doc" : ".html";
+        const QString other = word ? ".html" : ".doc";
+        const char* format = word ? "Word" : "HTML";
+        QTest::addRow("a folder, %s", format) << word << QStringList{"folder|BGARN22_1234" + ext} << "BGARN22_1234_1" + ext;
+        QTest::addRow("a dangling link, %s", format)
+            << word << QStringList{"dangling link|BGARN22_1234" + ext} << "BGARN22_1234_1" + ext;
+        QTest::addRow("a link to an outside file, %s", format)
+            << word << QStringList{"outside link|BGARN22_1234" + ext} << "BGARN22_1234_1" + ext;
+        QTest::addRow("a FIFO, %s", format) << word << QStringList{"fifo|BGARN22_1234" + ext} << "BGARN22_1234_1" + ext;
+        QTest::addRow("another save's file, %s", format)
+            << word << QStringList{"file|BGARN22_1234" + other, "file|BGARN22_1234_1" + ext} << "BGARN22_1234_2" + ext;
+        QTest::addRow("another save's file made meanwhile, %s", format)
+            << word << QStringList{"meanwhile|BGARN22_1234" + ext} << "BGARN22_1234_1" + ext;
+        // One numbering over every format: a thing in the other format's name takes its number too.
+        QTest::addRow("in the other format's name, %s", format)
+            << word << QStringList{"folder|BGARN22_1234" + other} << "BGARN22_1234_1" + ext;
+        QTest::addRow("one of each in a row, %s", format)
+            << word
+            << QStringList{"file|BGARN22_1234" + ext, "folder|BGARN22_1234_1" + ext, "dangling link|BGARN22_1234_2" + ext,
+                           "fifo|BGARN22_1234_3" + other, "outside link|BGARN22_1234_4" + ext}
+            << "BGARN22_1234_5" + ext;
+    }
+}
+
+void TestReport::takenNamesPassedBy()
+{
+    QFETCH(bool, word);
+    QFETCH(QStringList, placed);
+    QFETCH(QString, saved);
+    const QString d = "Reports/BGARN/BGARN22/";
+    QMap<QString, QString> before;
+    QStringList expected{saved};
+    QString meanwhile;
+    for (const QString& entry : placed) {
+        const QString path = d + entry.section('|', 1);
+        QVERIFY2(Place(entry.section('|', 0, 0), path), qPrintable(entry));
+        if (entry.startsWith("meanwhile|")) {
+            meanwhile = path;
+            before[path] = "file of another save's report";
+        } else {
+            before[path] = Standing(path);
+        }
+        expected << entry.section('|', 1);
+    }
+    std::unique_ptr<testsupport::TakenMeanwhile> takenMeanwhile;
+    if (!meanwhile.isEmpty())
+        takenMeanwhile = std::make_unique<testsupport::TakenMeanwhile>(meanwhile);
+    expected.sort();
+    const testsupport::StandInOffice office(testsupport::StandInOffice::Converts());
+    QVERIFY(office.ok);
+    Settings().setValue("typeDoc", word);
+    testsupport::UrlCatcher catcher;
+    ORV_report_saver saver("BGARN22", "1234", "2.10", nullptr);
+    saver.AppendString("This run.");
+    QVERIFY2(saver.SaveReport(), qPrintable(saver.LastError()));
+    if (takenMeanwhile)
+        QVERIFY(takenMeanwhile->Taken());
+    QCOMPARE(saver.LastSavedFile(), d + saved);
+    const QByteArray bytes = ReadAll(d + saved);
+    QVERIFY2(bytes.count("This run.") == 1 && bytes.endsWith("</html>\r\n"), bytes.constData());
+
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(Standing(it.key()), it.value());
+    // Nothing else is left in the folder (no temporary file or folder), nothing written outside.
+    QCOMPARE(Everything(d), expected);
+    QVERIFY(!QFileInfo::exists("nowhere.html"));
+    if (QFileInfo::exists("outside.html"))
+        QCOMPARE(ReadAll("outside.html"), QByteArray("outside"));
+
+    saver.ShowReport();
+    QCOMPARE(catcher.opened.size(), 1);
+    QCOMPARE(catcher.opened.at(0).toLocalFile(), QDir::current().absoluteFilePath(d + saved));
+}
+
+// Two saves of one unit and serial number at the same moment, round after round: each is kept whole,
+// in a file of its own, numbered one after the other; none fails, none overwrites the other.
+void TestReport::racingSaves()
+{
+    constexpr int kRounds = 200;
+    Meeting meeting;
+    QStringList saved[2];
+    QStringList failed[2];
+    const auto racer = [&](int side) {
+        for (int round = 0; round < kRounds; ++round) {
+            ORV_report_saver saver("BGARN22", "1234", "2.10", nullptr);
+            saver.AppendString(QString("Racer %1, round %2.").arg(side).arg(round));
+            meeting.Wait();
+            if (saver.SaveReport())
+                saved[side] << saver.LastSavedFile();
+            else
+                failed[side] << saver.LastError();
+        }
+    };
+    std::thread first(racer, 0);
+    std::thread second(racer, 1);
+    first.join();
+    second.join();
+    QCOMPARE(failed[0] + failed[1], QStringList());
+    QSet<QString> names;
+    for (int side : {0, 1}) {
+        QCOMPARE(saved[side].size(), kRounds);
+        for (int round = 0; round < kRounds; ++round) {
+            const QString& file = saved[side].at(round);
+            const QByteArray bytes = ReadAll(file);
+            QVERIFY2(bytes.count("Racer ") == 1 && bytes.contains(QString("Racer %1, round %2.").arg(side).arg(round).toUtf8())
+                         && bytes.count("<!DOCTYPE html>") == 1 && bytes.endsWith("</html>\r\n"),
+                     qPrintable(file));
+            names << QFileInfo(file).fileName();
+        }
+    }
+    QCOMPARE(names.size(), 2 * kRounds);
+    QCOMPARE(Everything("Reports/BGARN/BGARN22").size(), 2 * kRounds);
+    for (int number = 1; number < 2 * kRounds; ++number)
+        QVERIFY2(names.contains(QString("BGARN22_1234_%1.html").arg(number)), qPrintable(QString::number(number)));
+}
+
+// A save that cannot be kept says why, with the system's reason, in the technician's language, and
+// leaves everything as it was.
+void TestReport::saveRefusals_data()
+{
+    QTest::addColumn<bool>("russian");
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<QString>("placed"); // what stands in the way
+    QTest::addColumn<QString>("error");
+    const QString d = "Reports/BGARN/BGARN22/";
+    const QString longSerial(300, QLatin1Char('7'));
+    for (bool russian : {false, true}) {
+        const char* language = russian ? "Russian" : "English";
+        QTest::addRow("a 300-character serial, %s", language)
+            << russian << longSerial << QString()
+            << QString(russian ? "Ошибка: не удалось создать файл отчёта: %1 (слишком длинное имя)."
+                               : "Error: the report file cannot be made: %1 (the name is too long).")
+                   .arg(d + "BGARN22_" + longSerial + ".html");
+        // The folder cannot be written (root passes permission bits: a file stands where it belongs).
+        QTest::addRow("a file where the unit's folder belongs, %s", language)
+            << russian << "1234" << "file"
+            << QString(russian ? "Ошибка: не удалось создать папку отчётов: Reports/BGARN/BGARN22 (на месте папки находится файл)."
+                               : "Error: the report folder cannot be created: Reports/BGARN/BGARN22 (a file stands where a folder belongs).");
+        QTest::addRow("every name taken, %s", language)
+            << russian << "1234" << "links"
+            << QString(russian ? "Ошибка: не удалось создать файл отчёта: %1 и 99 следующих имён заняты."
+                               : "Error: the report file cannot be made: %1 and the 99 names after it are taken.")
+                   .arg(d + "BGARN22_1234.html");
+    }
+}
+
+void TestReport::saveRefusals()
+{
+    QFETCH(bool, russian);
+    QFETCH(QString, serial);
+    QFETCH(QString, placed);
+    QFETCH(QString, error);
+    const QString d = "Reports/BGARN/BGARN22/";
+    if (placed == "file")
+        Touch("Reports/BGARN/BGARN22");
+    if (placed == "links") {
+        // The save gives up after a hundred names in a row, not after a million.
+        for (int number = 0; number < 100; ++number)
+            QVERIFY(Place("dangling link", d + "BGARN22_1234" + (number > 0 ? QString("_%1").arg(number) : QString()) + ".html"));
+    }
+    const QStringList before = Everything(QFileInfo("Reports/BGARN/BGARN22").isDir() ? d : "Reports/BGARN");
+    const testsupport::RussianTexts texts(russian, {"orv_reportsaver_ru"});
+    QVERIFY(texts.Loaded());
+    ORV_report_saver saver("BGARN22", serial, "2.10", nullptr);
+    QVERIFY(!saver.SaveReport());
+    QCOMPARE(saver.LastError(), error);
+    QCOMPARE(Everything(QFileInfo("Reports/BGARN/BGARN22").isDir() ? d : "Reports/BGARN"), before);
+    QVERIFY(!QFileInfo::exists("nowhere.html"));
+}
+
+// A disk that refuses the report: mounted read-only (which refuses root too), or full. The save says
+// so, with the reason, and leaves no file, not even a cut one.
+void TestReport::diskFaults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("word");
+    QTest::addColumn<QString>("error"); // a pattern
+    const QString d = QRegularExpression::escape("Reports/BGARN/BGARN22/");
+    QTest::newRow("read-only, no folder yet")
+        << "read-only" << false
+        << QRegularExpression::escape("Error: the report folder cannot be created: Reports (the disk is read-only).");
+    for (bool word : {false, true}) {
+        const QString ext = word ? ".doc" : ".html";
+        QTest::addRow("read-only, folders there, %s", word ? "Word" : "HTML")
+            << "read-only, folders" << word
+            << QRegularExpression::escape("Error: the report file cannot be made: ") + d
+                   + QRegularExpression::escape("BGARN22_1234" + ext + " (the disk is read-only).");
+    }
+    QTest::newRow("full, HTML") << "full" << false
+                                << QRegularExpression::escape("Error: the report file cannot be written: ") + d
+                                       + QRegularExpression::escape("BGARN22_1234.html (there is no room left on the disk).");
+    QTest::newRow("full, Word") << "full" << true
+                                << QRegularExpression::escape("Error: the temporary report file cannot be made: ") + ".+"
+                                       + QRegularExpression::escape(" The HTML report could not be kept either. "
+                                                                    "Error: the report file cannot be written: ")
+                                       + d
+                                       + QRegularExpression::escape("BGARN22_1234.html (there is no room left on the disk).");
+}
+
+void TestReport::diskFaults()
+{
+    QFETCH(QString, fault);
+    QFETCH(bool, word);
+    QFETCH(QString, error);
+    testsupport::SmallFileSystem disk(256);
+    if (!disk.Mounted())
+        QSKIP(qPrintable(disk.Why()));
+    QVERIFY(QDir::setCurrent(disk.Path()));
+    const testsupport::StandInOffice office(testsupport::StandInOffice::Converts());
+    QVERIFY(office.ok);
+    if (fault != "read-only")
+        QVERIFY(QDir().mkpath("Reports/BGARN/BGARN22"));
+    if (fault.startsWith("read-only"))
+        QVERIFY(disk.MakeReadOnly());
+    else
+        QVERIFY(disk.FillBut(0));
+    Settings().setValue("typeDoc", word);
+    ORV_report_saver saver("BGARN22", "1234", "2.10", nullptr);
+    const bool saved = saver.SaveReport();
+    const QStringList left = Everything("Reports/BGARN/BGARN22");
+    const QStringList here = Everything(".");
+    QVERIFY(QDir::setCurrent(dir->path()));
+    QVERIFY(!saved);
+    QVERIFY2(QRegularExpression("^" + error + "$").match(saver.LastError()).hasMatch(), qPrintable(saver.LastError()));
+    QCOMPARE(left, QStringList());
+    // Nor anything beside it (the Word save's temporary file).
+    QStringList expectedHere{"bin"};
+    if (fault != "read-only")
+        expectedHere.prepend("Reports");
+    if (fault == "full")
+        expectedHere << "fill.bin";
+    QCOMPARE(here, expectedHere);
+}
+
+// Something put in the Word document's name while the office converts (another save's file written
+// into it or in its place, a link to nowhere) stays as it is: the document never replaces it, and the
+// report is kept as HTML under the next free name.
+void TestReport::wordPlaceTakenMeanwhile_data()
+{
+    QTest::addColumn<QString>("action"); // what the office stand-in does to the name, then converts
+    QTest::addColumn<QString>("standing");
+    QTest::newRow("another save's file written into the name")
+        << "printf 'another save' > \"$target\"" << "file of another save";
+    QTest::newRow("another save's file in its place")
+        << "rm -f \"$target\"; printf 'another save' > \"$target\"" << "file of another save";
+    QTest::newRow("a dangling link in its place")
+        << "rm -f \"$target\"; ln -s ../../../nowhere.doc \"$target\"" << "link to ../../../nowhere.doc";
+}
+
+void TestReport::wordPlaceTakenMeanwhile()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, standing);
+    const QString d = "Reports/TROVA/TROVA1/";
+    const QString target = d + "TROVA1_1000.doc";
+    const testsupport::StandInOffice office("target=" + target + "\n[ -f \"$target\" ] || exit 3\n" + action + "\n"
+                                           + testsupport::StandInOffice::Converts());
+    QVERIFY(office.ok);
+    Settings().setValue("typeDoc", true);
+    ORV_report_saver saver("TROVA1", "1000", "Unknown", nullptr);
+    QVERIFY(!saver.SaveReport());
+    const QString kept = d + "TROVA1_1000_1.html";
+    QCOMPARE(saver.LastError(), "Error: another file took the Word document's place during the conversion: " + target
+                                    + " The report is kept as HTML: " + QDir::current().absoluteFilePath(kept));
+    QCOMPARE(saver.KeptHtmlFile(), kept);
+    QCOMPARE(Standing(target), standing);
+    QCOMPARE(Everything(d), (QStringList{"TROVA1_1000.doc", "TROVA1_1000_1.html"}));
+    QVERIFY(ReadAll(kept).endsWith("</html>\r\n"));
+    QVERIFY(!QFileInfo::exists("nowhere.doc"));
 }
 
 QTEST_MAIN(TestReport)

@@ -12,6 +12,7 @@
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/standinoffice.h"
+#include "tests/support/takennames.h"
 #include "tests/support/xdisplay.h"
 
 #include <QDesktopServices>
@@ -524,7 +525,7 @@ void TestTrova::saveFailureKeepsReportUnsaved_data()
 {
     QTest::addColumn<QString>("cause");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("report folder blocked") << "folder" << "Error: the report folder cannot be created: Reports";
+    QTest::newRow("report folder blocked") << "folder" << "Error: the report folder cannot be created: Reports (a file stands where a folder belongs).";
 }
 
 void TestTrova::saveFailureKeepsReportUnsaved()
@@ -585,6 +586,9 @@ void TestTrova::reportTable_data()
     QTest::addColumn<QString>("earlier"); // the unit's report before this run: none, "html" or "doc"
     QTest::addColumn<QString>("format");  // this run's: HTML, Word, or Word with the office missing or failing
     QTest::addColumn<QString>("failure"); // why its Word document is missing, as the window says it
+    // What stands in this run's first name: nothing, a folder, a link to nowhere, a FIFO, or another
+    // save's file made between the save's look and its creation.
+    QTest::addColumn<QString>("inPlace");
     const struct {
         const char* format;
         const char* failure;
@@ -596,7 +600,13 @@ void TestTrova::reportTable_data()
     };
     for (const char* earlier : {"none", "html", "doc"}) {
         for (const auto& format : formats)
-            QTest::addRow("%s after %s", format.format, earlier) << earlier << format.format << format.failure;
+            QTest::addRow("%s after %s", format.format, earlier) << earlier << format.format << format.failure << "none";
+    }
+    for (const char* inPlace : {"folder", "dangling link", "fifo", "meanwhile"}) {
+        for (const auto& format : formats) {
+            QTest::addRow("%s past %s", format.format, inPlace)
+                << "none" << format.format << format.failure << inPlace;
+        }
     }
 }
 
@@ -608,6 +618,7 @@ void TestTrova::reportTable()
     QFETCH(QString, earlier);
     QFETCH(QString, format);
     QFETCH(QString, failure);
+    QFETCH(QString, inPlace);
     const QString folder = "Reports/TROVA/TROVA1/";
     const auto read = [](const QString& path) {
         QFile file(path);
@@ -637,9 +648,29 @@ void TestTrova::reportTable()
                                             : format == "office fails" ? QString("exit 1")
                                                                        : testsupport::StandInOffice::Converts());
     QVERIFY(office.ok);
+    // Whatever stands in the name is passed by and stays as it was.
+    const QString place = folder + "TROVA1_1000" + (format == "html" ? ".html" : ".doc");
+    std::unique_ptr<testsupport::TakenMeanwhile> meanwhile;
+    QString standing;
+    if (inPlace == "meanwhile") {
+        meanwhile = std::make_unique<testsupport::TakenMeanwhile>(place);
+        standing = "file of another save's report";
+    } else if (inPlace != "none") {
+        QVERIFY(testsupport::Place(inPlace, place));
+        standing = testsupport::Standing(place);
+    }
     Window window;
     QVERIFY(window.WaitFinished());
-    files << QString("TROVA1_1000") + (earlier == "none" ? "" : "_1") + (format == "word" ? ".doc" : ".html");
+    if (meanwhile)
+        QVERIFY(meanwhile->Taken());
+    meanwhile.reset();
+    QStringList others;
+    if (!standing.isEmpty()) {
+        QCOMPARE(testsupport::Standing(place), standing);
+        others << QFileInfo(place).fileName();
+    }
+    files << QString("TROVA1_1000") + (earlier == "none" && inPlace == "none" ? "" : "_1")
+                 + (format == "word" ? ".doc" : ".html");
     const QString made = folder + files.last();
     QStringList said{"Saving report..."};
     if (failure.isEmpty())
@@ -648,9 +679,11 @@ void TestTrova::reportTable()
         said << failure + " The report is kept as HTML: " + QDir::toNativeSeparators(QFileInfo(made).absoluteFilePath());
     QCOMPARE(window.Lines().mid(7), said);
 
-    QStringList listed = QDir(folder).entryList(QDir::Files);
+    QStringList listed = testsupport::Everything(folder);
     listed.sort();
-    QCOMPARE(listed, files);
+    QStringList expected = files + others;
+    expected.sort();
+    QCOMPARE(listed, expected);
     if (!earlierBytes.isEmpty())
         QCOMPARE(read(folder + files.first()), earlierBytes);
     // One run per file, whole: its head, its unit line, its end (the stand-in's documents are the HTML

@@ -61,6 +61,13 @@ public:
     }
     // Frees the room that FillBut took.
     bool Free() { return QFile::remove(folder.path() + QStringLiteral("/fill.bin")); }
+    // Mounts it again read-only, what it holds kept: every write in it is refused (root included, who
+    // passes permission bits).
+    bool MakeReadOnly()
+    {
+        return mounted
+               && ::mount(nullptr, QFile::encodeName(folder.path()).constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0;
+    }
 
 private:
     QTemporaryDir folder;
