@@ -206,6 +206,8 @@ private slots:
     void aLoaderJobsRecordSaysWhatItChanged();
     void aRequestToEndAsksNothing_data();
     void aRequestToEndAsksNothing();
+    void twoProgramsJobsEachKeepTheirWholeRecord_data();
+    void twoProgramsJobsEachKeepTheirWholeRecord();
 };
 
 void TestProgramEnds::noLineLostHoweverItEnds_data()
@@ -549,6 +551,94 @@ void TestProgramEnds::aLoaderJobsRecordSaysWhatItChanged()
     QVERIFY2(log.contains(stopped.toHtmlEscaped()), qPrintable(log));
     const int stopLine = extended.indexOf(QString::fromUtf8(LoaderThread::kStoppedText));
     QVERIFY2(stopLine >= 0 && extended.indexOf(changed, stopLine) > stopLine, qPrintable(extended.right(3000)));
+}
+
+void TestProgramEnds::twoProgramsJobsEachKeepTheirWholeRecord_data()
+{
+    QTest::addColumn<bool>("can");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("apartMs"); // between the first job's start and the second's
+    int group = 0;
+    for (const bool can : {false, true}) {
+        for (const bool held : {false, true}) {
+            if (InThisShard(group++))
+                QTest::addRow("%s, %s", can ? "CAN" : "BDM", held ? "a third program holding the lock at first" : "no third program")
+                    << can << held << 1000;
+        }
+    }
+    if (InThisShard(group++))
+        QTest::addRow("BDM, begun together, no third program") << false << false << 0;
+}
+
+// Two programs run a loader's programming job each on one logs folder, the second a moment after the
+// first, and a third program may hold the records' lock as they begin (and lets go while both run): each record is one whole
+// document in each log, with every line of its job once, in order; nothing waits aside at the end.
+void TestProgramEnds::twoProgramsJobsEachKeepTheirWholeRecord()
+{
+    QFETCH(bool, can);
+    QFETCH(bool, held);
+    QFETCH(int, apartMs);
+    QTemporaryDir work;
+    QTemporaryDir temps[2];
+    QTemporaryDir configs[2];
+    QVERIFY(work.isValid() && temps[0].isValid() && temps[1].isValid() && configs[0].isValid() && configs[1].isValid());
+    QVERIFY(QDir(work.path()).mkpath(QStringLiteral("logs")));
+    const QString loader = can ? QStringLiteral("CAN") : QStringLiteral("BDM");
+    const QStringList records{work.path() + QStringLiteral("/logs/LogLoader") + loader + QStringLiteral(".html"),
+                              work.path() + QStringLiteral("/logs/ExtLogLoader") + loader + QStringLiteral(".html")};
+    std::vector<std::unique_ptr<HeldFileLock>> locks;
+    if (held) {
+        for (const QString& record : records) {
+            QFile made(record);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+            locks.push_back(std::make_unique<HeldFileLock>(record, 120000));
+            if (!locks.back()->Held())
+                QSKIP(qPrintable(locks.back()->Why()));
+        }
+    }
+    std::unique_ptr<Program> programs[2];
+    for (int i = 0; i < 2; ++i) {
+        programs[i] = std::make_unique<Program>(work.path(), QStringList{QStringLiteral("loaderrun"), can ? QStringLiteral("can") : QStringLiteral("bdm"), QStringLiteral("24")},
+                                                temps[i].path(), configs[i].path());
+        QVERIFY2(!programs[i]->WaitFor(QStringLiteral("ready"), 60000).isEmpty(), qPrintable(programs[i]->said.join(" / ")));
+    }
+    for (int i = 0; i < 2; ++i) {
+        programs[i]->process.write("go\n");
+        QVERIFY2(!programs[i]->WaitFor(QStringLiteral("running"), 60000).isEmpty(), qPrintable(programs[i]->said.join(" / ")));
+        programs[i]->ReadFor(i == 0 ? apartMs : 200);
+    }
+    // Both jobs run, their records waiting in memory for the third program's lock; it lets go.
+    locks.clear();
+    for (int i = 0; i < 2; ++i) {
+        const QString shown = programs[i]->WaitFor(QStringLiteral("shown "), 120000);
+        QVERIFY2(shown.contains(QLatin1String("done")) && !shown.contains(QLatin1String("could not be written")),
+                 qPrintable(programs[i]->said.join(" / ")));
+        QVERIFY(programs[i]->process.state() == QProcess::NotRunning || programs[i]->Ended(60000));
+    }
+    QVERIFY2(QDir(work.path() + QStringLiteral("/logs")).entryList({QStringLiteral("*-unwritten-*")}, QDir::Files).isEmpty(),
+             qPrintable(QDir(work.path() + QStringLiteral("/logs")).entryList().join(' ')));
+    const QLatin1String end("</body></html>");
+    for (const QString& record : records) {
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(!text.contains(QChar(0)), qPrintable(record));
+        const QStringList documents = text.split(end, Qt::SkipEmptyParts);
+        QCOMPARE(documents.size(), 2);
+        QCOMPARE(text.count(end), 2);
+        QVERIFY(text.endsWith(end));
+        QList<QStringList> lines;
+        for (const QString& document : documents) {
+            QCOMPARE(document.count(QLatin1String("<!DOCTYPE")), 1);
+            // The job's lines (paragraphs) but their times, which differ between the two.
+            QString plain = document.mid(document.indexOf(QLatin1String("<body")));
+            plain.remove(QRegularExpression(QStringLiteral("<!--.*?-->|<(?!/p>)[^>]*>|\\d")));
+            lines << plain.split(QLatin1String("</p>"));
+            QCOMPARE(lines.last().filter(QStringLiteral("Программа завершена:")).size(), 1);
+        }
+        QVERIFY2(lines.at(0).size() > (record.contains(QLatin1String("Ext")) ? 400 : 5), qPrintable(lines.at(0).join('\n')));
+        QCOMPARE(lines.at(0), lines.at(1));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProgramEnds)
