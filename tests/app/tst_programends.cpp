@@ -208,6 +208,8 @@ private slots:
     void aRequestToEndAsksNothing();
     void twoProgramsJobsEachKeepTheirWholeRecord_data();
     void twoProgramsJobsEachKeepTheirWholeRecord();
+    void aLoaderJobsRecordOnAFullDiskIsWhole_data();
+    void aLoaderJobsRecordOnAFullDiskIsWhole();
 };
 
 void TestProgramEnds::noLineLostHoweverItEnds_data()
@@ -638,6 +640,118 @@ void TestProgramEnds::twoProgramsJobsEachKeepTheirWholeRecord()
         }
         QVERIFY2(lines.at(0).size() > (record.contains(QLatin1String("Ext")) ? 400 : 5), qPrintable(lines.at(0).join('\n')));
         QCOMPARE(lines.at(0), lines.at(1));
+    }
+}
+
+namespace {
+
+enum class Full { FromTheStart, InTheMiddle, RoomAgain };
+
+} // namespace
+
+void TestProgramEnds::aLoaderJobsRecordOnAFullDiskIsWhole_data()
+{
+    QTest::addColumn<bool>("can");
+    QTest::addColumn<int>("full");
+    QTest::addColumn<bool>("killed");
+    const struct
+    {
+        const char* name;
+        Full full;
+    } fulls[] = {{"full from the start", Full::FromTheStart}, {"full in the middle", Full::InTheMiddle}, {"full, then room again", Full::RoomAgain}};
+    int group = 0;
+    for (const bool killed : {false, true}) {
+        for (const bool can : {false, true}) {
+            for (const auto& full : fulls) {
+                if (InThisShard(group++))
+                    QTest::addRow("%s, %s, %s", can ? "CAN" : "BDM", full.name, killed ? "SIGKILL" : "the job ends")
+                        << can << int(full.full) << killed;
+            }
+        }
+    }
+}
+
+// A loader's programming job on a disk (a small tmpfs) that is full from the start, fills in the
+// middle of the job, or fills and has room again; the job ends, or the program is killed. Its records
+// on disk are whole documents, one end each and no NUL byte, or nothing at all; with room again every
+// page's line is in the record once; where room never came the record says how many lines are lost,
+// and so does the job's result.
+void TestProgramEnds::aLoaderJobsRecordOnAFullDiskIsWhole()
+{
+    QFETCH(bool, can);
+    QFETCH(int, full);
+    QFETCH(bool, killed);
+    SmallFileSystem disk(2048);
+    if (!disk.Mounted())
+        QSKIP(qPrintable(disk.Why()));
+    QTemporaryDir temp;
+    QTemporaryDir config;
+    QVERIFY(temp.isValid() && config.isValid());
+    QVERIFY(QDir(disk.Path()).mkpath(QStringLiteral("logs")));
+    const QString loader = can ? QStringLiteral("CAN") : QStringLiteral("BDM");
+    const QString log = disk.Path() + QStringLiteral("/logs/LogLoader") + loader + QStringLiteral(".html");
+    const QString extended = disk.Path() + QStringLiteral("/logs/ExtLogLoader") + loader + QStringLiteral(".html");
+    const int pages = can ? 48 : 24;
+    Program program(disk.Path(), {QStringLiteral("loaderrun"), can ? QStringLiteral("can") : QStringLiteral("bdm"), QString::number(pages)},
+                    temp.path(), config.path());
+    QVERIFY2(!program.WaitFor(QStringLiteral("ready"), 60000).isEmpty(), qPrintable(program.said.join(" / ")));
+    if (Full(full) == Full::FromTheStart)
+        QVERIFY(disk.FillBut(0));
+    program.process.write("go\n");
+    QVERIFY2(!program.WaitFor(QStringLiteral("running"), 60000).isEmpty(), qPrintable(program.said.join(" / ")));
+    if (Full(full) != Full::FromTheStart) {
+        // Its first lines are on the disk; from now on it takes nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(extended).size() >= 32 * 1024, 20000);
+        QVERIFY(disk.FillBut(0));
+        program.ReadFor(700);
+        if (Full(full) == Full::RoomAgain)
+            QVERIFY(disk.Free());
+    }
+    if (killed) {
+        program.ReadFor(500);
+        QVERIFY2(program.WaitFor(QStringLiteral("shown "), 0).isEmpty(), "the job ended before the kill");
+        QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), SIGKILL), 0);
+        QVERIFY(program.Ended(60000));
+    } else {
+        QVERIFY2(!program.WaitFor(QStringLiteral("shown "), 60000).isEmpty(), qPrintable(program.said.join(" / ")));
+    }
+    const QString shown = program.WaitFor(QStringLiteral("shown "), 0);
+    const QLatin1String end("</body></html>");
+    const QRegularExpression lostHere(QStringLiteral("(\\d+) lines of this record are lost here"));
+    for (const QString& record : {log, extended}) {
+        QFile file(record);
+        const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        if (Full(full) == Full::FromTheStart) {
+            QVERIFY2(text.isEmpty(), qPrintable(text.left(300)));
+            continue;
+        }
+        QVERIFY2(!text.contains(QChar(0)), qPrintable(record));
+        QVERIFY2(text.count(end) == 1 && text.endsWith(end) && text.count(QLatin1String("<!DOCTYPE")) == 1,
+                 qPrintable(text.right(300)));
+        const int pagesIn = text.count(QStringLiteral("Страница во FLASH записана"));
+        if (killed) {
+            QVERIFY2(text.contains(QLatin1String("The job is running")), qPrintable(text.right(300)));
+            continue;
+        }
+        if (Full(full) == Full::RoomAgain) {
+            QVERIFY2(!text.contains(lostHere) && text.contains(QStringLiteral("Программа завершена:")), qPrintable(text.right(300)));
+            if (record == extended)
+                QCOMPARE(pagesIn, pages);
+            continue;
+        }
+        // Room never came back: the record ends saying how many of its lines are lost.
+        if (record == extended) {
+            QVERIFY2(text.contains(lostHere) && pagesIn < pages, qPrintable(text.right(300)));
+            QVERIFY2(text.lastIndexOf(lostHere) > text.lastIndexOf(QStringLiteral("Страница во FLASH записана")), qPrintable(text.right(300)));
+        }
+    }
+    if (!killed) {
+        QVERIFY2(shown.contains(QLatin1String("done")), qPrintable(shown));
+        if (Full(full) == Full::RoomAgain)
+            QVERIFY2(!shown.contains(QLatin1String("could not be written")), qPrintable(shown));
+        else
+            QVERIFY2(shown.contains(QRegularExpression(QStringLiteral("ExtLogLoader%1.html could not be written whole: \\d+ of its lines are lost").arg(loader))),
+                     qPrintable(shown));
     }
 }
 
