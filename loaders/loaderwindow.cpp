@@ -824,6 +824,12 @@ void LoaderWindow::AppendDocuments(const QString& logHtml, const QString& extend
         failed << extendedLogFile.fileName();
     if (!AppendDocument(logFile, [&logHtml](DocumentPieces& to) { to.Text(logHtml); }))
         failed << logFile.fileName();
+    // A document that met another program's lock waits aside: tried again at each flush's time.
+    if (!logwriting::LiveRecord::Aside(logFile.fileName()).isEmpty()
+        || !logwriting::LiveRecord::Aside(extendedLogFile.fileName()).isEmpty()) {
+        asideWaiting = true;
+        recordTimer.start();
+    }
     if (!failed.isEmpty())
         w.status->setText(QStringLiteral("Ошибка записи лог-файла: ") + failed.join(QStringLiteral(", ")));
 }
