@@ -229,13 +229,6 @@ protected:
     bool extendedLog = false;
 
 private:
-    // One job's document in its log file, written as the job goes (logwriting::LiveRecord): its head
-    // and its lines so far, a line right behind its start mark that says the job runs, and behind the
-    // lines what the job has changed in the unit by now and the document's end, written anew at each
-    // flush. A program that dies leaves a whole document that says the job never ended and what it
-    // had changed, as of the last flush. At the job's end the running line becomes a comment of its
-    // size, and the rest of the document is written where the changes stood: the document is then
-    // what the view would export, as a job's document written whole was.
     // The log's HTML that its record does not have yet.
     QString NewLogHtml();
     // The head of the extended log's document, as the view exports it.
@@ -277,7 +270,14 @@ private:
     QString buttonJobSuccess;
     // The question whether to cancel the running job: the job's end takes it away.
     platform::JobQuestion cancelQuestion;
-    // The running job's record in both files, and the log's HTML in its record so far.
+    // The running job's record in both files (logwriting::LiveRecord), and the log's HTML in its record
+    // so far. Each is one job's document, written as the job goes: its head and its lines so far, a
+    // line right behind its start mark that says the job runs, and behind the lines what the job has
+    // changed in the unit by now and the document's end, written anew at each flush. A program that
+    // dies leaves a whole document that says the job never ended and what it had changed, as of the
+    // last flush. At the job's end the running line becomes a comment of its size, and the rest of
+    // the document is written where the changes stood: the document is then what the view would
+    // export, as a job's document written whole was.
     logwriting::LiveRecord liveLog;
     logwriting::LiveRecord liveExtended;
     // What the job's end says of records the disk did not take whole (RecordLostText, RecordAsideText).
