@@ -665,6 +665,10 @@ void LoaderWindow::WriteLogMark(bool start)
         w.info->setText(html);
         w.image->show();
         w.info->show();
+        // The words take more lines than the result had: the window grows to show them, within the screen.
+        const int missing = w.info->heightForWidth(w.info->width()) - w.info->height();
+        if (missing > 0)
+            resize(width(), std::min(height() + missing, look::WindowRoom(this).height()));
     }
     // Lines logged alone meanwhile follow the job's document.
     std::vector<std::pair<QString, QString>> later;

@@ -13,8 +13,11 @@
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/loaderjob.h"
+#include "tests/support/russiantexts.h"
 #include "tests/support/standsim.h"
+#include "tests/support/windowfit.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QSettings>
@@ -200,8 +203,7 @@ private slots:
         StandSim_ClearFaults();
         logwriting::writefault::Set(Kind::None);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join('\n')));
-        qInfo("%d lines taken, %d reads", int(taken.size()), reads);
-        QVERIFY2(taken.size() > 100, qPrintable(QString::number(taken.size())));
+        QVERIFY2(taken.size() > 100 && (reads > 20 || Disk(disk) == Disk::FullFromStart), qPrintable(QString("%1 lines, %2 reads").arg(taken.size()).arg(reads)));
         const QByteArray extended = ReadAll(extendedName);
         const QByteArray log = ReadAll(logName);
         const QStringList lines = DocumentLines(extended);
@@ -246,6 +248,52 @@ private slots:
             QVERIFY(QString::fromUtf8(log).contains("ПРОГРАММА ЗАГРУЖЕНА"));
             break;
         }
+    }
+
+    // The result's words on a record the disk did not take keep the window on the bench's screen, in
+    // both languages, its result whole in view.
+    void theLossWordsKeepTheWindowOnTheScreen_data()
+    {
+        QTest::addColumn<bool>("can");
+        QTest::addColumn<bool>("russian");
+        for (const bool can : {false, true}) {
+            for (const bool russian : {false, true})
+                QTest::addRow("%s, %s", can ? "CAN" : "BDM", russian ? "Russian" : "English") << can << russian;
+        }
+    }
+    void theLossWordsKeepTheWindowOnTheScreen()
+    {
+        QFETCH(bool, can);
+        QFETCH(bool, russian);
+        QVERIFY(StandSim_LoadScenario(kScenario));
+        QDir("logs").removeRecursively();
+        QVERIFY(QDir().mkpath("logs"));
+        RussianTexts texts(russian, {"main_ru", "orv_bdm_loader_ru", "orv_can_loader_ru"});
+        QVERIFY(texts.Loaded());
+        QVERIFY(WriteLines("short.glo", {S2(0x7F4000, Counting(8)), S9()}));
+        logwriting::writefault::Set(Kind::DiskFull, 0, {QDir("logs").absolutePath()});
+        std::unique_ptr<QWidget> shown;
+        if (can) {
+            auto window = std::make_unique<RecordingWindow<DialogCAN, CanThread>>("4711", "21");
+            window->show();
+            window->Run({"4711", "A", "1", "21", "short.glo", "1"}, CanThread::JobProgram);
+            shown = std::move(window);
+        } else {
+            BdmSupplyOn();
+            auto window = std::make_unique<RecordingWindow<DialogBDM, BdmThread>>("123456", "7");
+            window->show();
+            window->Run({"123456", "B", "2", "7", "short.glo", "1", QString()}, BdmThread::JobProgram);
+            shown = std::move(window);
+        }
+        logwriting::writefault::Set(Kind::None);
+        QApplication::processEvents();
+        QLabel* info = shown->findChild<QLabel*>("label_Info");
+        const QString words = russian ? QStringLiteral("не удалось сохранить целиком") : QStringLiteral("could not be written whole");
+        QVERIFY2(info->text().count(words) == 2, qPrintable(info->text()));
+        const QString outside = OutsideArea(shown.get(), QRect(QPoint(), BenchRoom(shown.get())));
+        QVERIFY2(outside.isEmpty(), qPrintable(outside));
+        QVERIFY2(ScrollBarsShown(shown.get()).isEmpty(), qPrintable(ScrollBarsShown(shown.get()).join(", ")));
+        QVERIFY(info->isVisible() && info->height() >= info->heightForWidth(info->width()));
     }
 };
 
