@@ -551,8 +551,8 @@ void LoaderWindow::ChooseFirmwareFile(const QString& filter)
     }
 }
 
-LoaderWindow::DocumentPieces::DocumentPieces(QFile& file)
-    : file(file)
+LoaderWindow::DocumentPieces::DocumentPieces(QByteArray& bytes)
+    : bytes(bytes)
 {
     QTextCodec* codec = QTextCodec::codecForLocale();
     if (codec != nullptr) {
@@ -565,31 +565,66 @@ LoaderWindow::DocumentPieces::~DocumentPieces() = default;
 
 void LoaderWindow::DocumentPieces::Text(const QString& piece)
 {
-    const QByteArray bytes = encoder ? encoder->fromUnicode(piece) : piece.toLocal8Bit();
-    written = written && file.write(bytes) == bytes.size();
+    bytes += encoder ? encoder->fromUnicode(piece) : piece.toLocal8Bit();
 }
 
 void LoaderWindow::DocumentPieces::Utf8Bytes(const QByteArray& piece)
 {
-    written = written && file.write(piece) == piece.size();
+    bytes += piece;
+}
+
+QByteArray LoaderWindow::Encoded(const QString& text)
+{
+    QByteArray bytes;
+    DocumentPieces(bytes).Text(text);
+    return bytes;
+}
+
+namespace {
+
+// The record's lines in a piece of its document: its paragraphs.
+qint64 Paragraphs(const QByteArray& piece)
+{
+    return piece.count("</p>");
+}
+
+} // namespace
+
+QString LoaderWindow::RecordLostText(const QString& file, qint64 lines, const QString& reason)
+{
+    return tr("The job's record in %1 could not be written whole: %2 of its lines are lost (%3).")
+        .arg(file)
+        .arg(lines)
+        .arg(reason);
+}
+
+QString LoaderWindow::RecordAsideText(const QString& aside, const QString& file)
+{
+    return tr("The job's record waits in %1 while another program writes %2: it is added to it as soon as it can be.")
+        .arg(aside, file);
+}
+
+QString LoaderWindow::RecordLostHereText(qint64 lines)
+{
+    return tr("%1 lines of this record are lost here: the disk did not take them.").arg(lines);
 }
 
 bool LoaderWindow::AppendDocument(QFile& file, const std::function<void(DocumentPieces&)>& pieces)
 {
-    // A job's extended log runs to megabytes: the logs are bounded as the exchange log is, each job
-    // appending its document whole to a log started afresh once it is over the size.
-    logturnover::StartAfreshWhenOver(file);
-    if (!file.open(QIODevice::Append))
-        return false;
-    bool written = false;
+    QByteArray bytes;
     {
-        DocumentPieces to(file);
+        DocumentPieces to(bytes);
         pieces(to);
-        written = to.Written();
     }
-    written = written && file.flush();
-    file.close();
-    return written;
+    const QByteArray end = Encoded(kDocumentEnd);
+    if (bytes.endsWith(end))
+        bytes.chop(end.size());
+    logwriting::LiveRecord record;
+    record.Begin(file.fileName(), bytes, Paragraphs(bytes), QByteArray());
+    return record
+        .End(QByteArray(), 0, end,
+             [](qint64 lost) { return Encoded(PlainParagraphs({{RecordLostHereText(lost), Qt::red}}) + kDocumentEnd); })
+        .whole;
 }
 
 void LoaderWindow::MarkLines(bool start)
@@ -625,6 +660,21 @@ void LoaderWindow::WriteLogMark(bool start)
     const QStringList failed = EndRecord();
     if (!failed.isEmpty())
         w.status->setText(QStringLiteral("Ошибка записи лог-файла: ") + failed.join(QStringLiteral(", ")));
+    // The job's result says what became of a record that is not in its log whole.
+    if (!recordWords.isEmpty() && w.info != nullptr) {
+        QString html = w.info->textFormat() == Qt::RichText ? w.info->text() : w.info->text().toHtmlEscaped();
+        for (const QString& words : recordWords)
+            html += QStringLiteral("<br><span style=\"color: #ff0000\">%1</span>").arg(words.toHtmlEscaped());
+        w.info->setTextFormat(Qt::RichText);
+        w.info->setWordWrap(true);
+        w.info->setText(html);
+        w.image->show();
+        w.info->show();
+        // The words take more lines than the result had: the window grows to show them, within the screen.
+        const int missing = w.info->heightForWidth(w.info->width()) - w.info->height();
+        if (missing > 0)
+            resize(width(), std::min(height() + missing, look::WindowRoom(this).height()));
+    }
     // Lines logged alone meanwhile follow the job's document.
     std::vector<std::pair<QString, QString>> later;
     later.swap(laterDocuments);
@@ -635,19 +685,26 @@ void LoaderWindow::WriteLogMark(bool start)
 void LoaderWindow::BeginRecord()
 {
     unitChangeText.clear();
-    const QString running = PlainParagraphs(
+    recordWords.clear();
+    const QByteArray running = Encoded(PlainParagraphs(
         {{tr("The job is running: this record is written as it goes, and a record without the job's end mark was cut "
              "short."),
-          Qt::red}});
+          Qt::red}}));
     recordedLogHtml = WithoutEnd(logView->toHtml());
-    liveLog.Begin(logFile, [this](DocumentPieces& to) { to.Text(recordedLogHtml); }, running);
+    const QByteArray logHead = Encoded(recordedLogHtml);
+    liveLog.Begin(logFile.fileName(), logHead, Paragraphs(logHead), running);
     // Without the extended log nobody reads its lines.
     if (extendedLog) {
-        liveExtended.Begin(extendedLogFile, [this](DocumentPieces& to) {
+        QByteArray head;
+        {
+            DocumentPieces to(head);
             to.Text(ExtendedLogHead());
             ExtendedLinePieces(to, true);
-        }, running);
+        }
+        liveExtended.Begin(extendedLogFile.fileName(), head, Paragraphs(head), running);
     }
+    // On the disk from the start: a job that is killed at once leaves its record all the same.
+    FlushRecord();
     recordTimer.start();
 }
 
@@ -700,15 +757,31 @@ QString LoaderWindow::RecordTail() const
 
 void LoaderWindow::FlushRecord()
 {
-    if (!liveLog.Open() && !liveExtended.Open())
+    if (!liveLog.Open() && !liveExtended.Open()) {
+        // Between jobs: records that wait aside go into the logs once no other program holds them.
+        if (asideWaiting) {
+            const bool log = logwriting::LiveRecord::WriteAside(logFile.fileName());
+            asideWaiting = !(logwriting::LiveRecord::WriteAside(extendedLogFile.fileName()) && log);
+        }
+        if (!asideWaiting)
+            recordTimer.stop();
         return;
+    }
     if (liveLines != nullptr)
         liveLines->Deliver();
-    const QString tail = RecordTail();
-    const QString added = NewLogHtml();
-    liveLog.Write([&added](DocumentPieces& to) { to.Text(added); }, tail);
-    if (liveExtended.Open())
-        liveExtended.Write([this](DocumentPieces& to) { ExtendedLinePieces(to, false); }, tail);
+    const QByteArray tail = Encoded(RecordTail());
+    const QByteArray added = Encoded(NewLogHtml());
+    liveLog.Add(added, Paragraphs(added));
+    liveLog.Flush(tail);
+    if (liveExtended.Open()) {
+        QByteArray more;
+        {
+            DocumentPieces to(more);
+            ExtendedLinePieces(to, false);
+        }
+        liveExtended.Add(more, Paragraphs(more));
+        liveExtended.Flush(tail);
+    }
 }
 
 QStringList LoaderWindow::EndRecord()
@@ -716,15 +789,36 @@ QStringList LoaderWindow::EndRecord()
     recordTimer.stop();
     if (liveLines != nullptr)
         liveLines->Deliver();
+    const QByteArray end = Encoded(kDocumentEnd);
+    // Where the disk refused the record's last lines: how many, and what the job changed, end it.
+    const auto lastWords = [this](qint64 lost) {
+        return Encoded(PlainParagraphs({{RecordLostHereText(lost), Qt::red}}) + RecordTail());
+    };
     QStringList failed;
-    if (extendedLog && !liveExtended.End([this](DocumentPieces& to) { ExtendedLinePieces(to, false); }))
-        failed << extendedLogFile.fileName();
+    const auto ended = [&](const logwriting::LiveRecord::Outcome& outcome, const QString& file) {
+        if (!outcome.whole) {
+            failed << file;
+            recordWords << RecordLostText(file, outcome.lost, outcome.reason);
+        } else if (!outcome.aside.isEmpty()) {
+            recordWords << RecordAsideText(QDir::toNativeSeparators(outcome.aside), file);
+            asideWaiting = true;
+        }
+    };
+    if (liveExtended.Open()) {
+        QByteArray rest;
+        {
+            DocumentPieces to(rest);
+            ExtendedLinePieces(to, false);
+        }
+        ended(liveExtended.End(rest, Paragraphs(rest), end, lastWords), extendedLogFile.fileName());
+    }
     extendedLines.clear();
-    const QString added = NewLogHtml();
-    if (!liveLog.End([&added](DocumentPieces& to) { to.Text(added); }))
-        failed << logFile.fileName();
+    const QByteArray added = Encoded(NewLogHtml());
+    ended(liveLog.End(added, Paragraphs(added), end, lastWords), logFile.fileName());
     recordedLogHtml.clear();
     unitChangeText.clear();
+    if (asideWaiting)
+        recordTimer.start();
     return failed;
 }
 
@@ -739,74 +833,14 @@ void LoaderWindow::AppendDocuments(const QString& logHtml, const QString& extend
         failed << extendedLogFile.fileName();
     if (!AppendDocument(logFile, [&logHtml](DocumentPieces& to) { to.Text(logHtml); }))
         failed << logFile.fileName();
+    // A document that met another program's lock waits aside: tried again at each flush's time.
+    if (!logwriting::LiveRecord::Aside(logFile.fileName()).isEmpty()
+        || !logwriting::LiveRecord::Aside(extendedLogFile.fileName()).isEmpty()) {
+        asideWaiting = true;
+        recordTimer.start();
+    }
     if (!failed.isEmpty())
         w.status->setText(QStringLiteral("Ошибка записи лог-файла: ") + failed.join(QStringLiteral(", ")));
-}
-
-void LoaderWindow::LiveDocument::Put(const std::function<void(DocumentPieces&)>& pieces)
-{
-    DocumentPieces to(*file);
-    pieces(to);
-    Written(to.Written());
-}
-
-bool LoaderWindow::LiveDocument::Begin(QFile& log, const std::function<void(DocumentPieces&)>& first,
-                                       const QString& running)
-{
-    failed = false;
-    // A job's extended log runs to megabytes: the logs are bounded as the exchange log is, each job's
-    // document going into a log started afresh once it is over the size.
-    logturnover::StartAfreshWhenOver(log);
-    if (!log.open(QIODevice::ReadWrite) || !log.seek(log.size())) {
-        log.close();
-        failed = true;
-        return false;
-    }
-    file = &log;
-    Put(first);
-    runningAt = file->pos();
-    Put([&running](DocumentPieces& to) { to.Text(running); });
-    runningSize = file->pos() - runningAt;
-    linesEnd = file->pos();
-    Written(file->flush());
-    return !failed;
-}
-
-void LoaderWindow::LiveDocument::Write(const std::function<void(DocumentPieces&)>& more, const QString& tail)
-{
-    if (file == nullptr)
-        return;
-    Written(file->seek(linesEnd));
-    Put(more);
-    linesEnd = file->pos();
-    Put([&tail](DocumentPieces& to) { to.Text(tail); });
-    // A shorter tail than the last one leaves none of it behind the document's end.
-    Written(file->flush() && file->resize(file->pos()));
-}
-
-bool LoaderWindow::LiveDocument::End(const std::function<void(DocumentPieces&)>& rest)
-{
-    if (file == nullptr) {
-        const bool ok = !failed;
-        failed = false;
-        return ok;
-    }
-    // The job ended: the running line is no longer true. Its bytes become a comment, which neither a
-    // browser nor the view shows, so that nothing written behind it moves.
-    Written(file->seek(runningAt));
-    if (runningSize >= 8)
-        Written(file->write(QByteArray("\n<!--") + QByteArray(int(runningSize - 8), ' ') + QByteArray("-->")) == runningSize);
-    Written(file->seek(linesEnd));
-    Put([&rest](DocumentPieces& to) {
-        rest(to);
-        to.Text(kDocumentEnd);
-    });
-    Written(file->flush() && file->resize(file->pos()));
-    file->close();
-    file = nullptr;
-    const bool ok = !failed;
-    failed = false;
-    return ok;
 }
 
 void LoaderWindow::RunWorker(SyncedThread* worker, std::function<void()> stop)

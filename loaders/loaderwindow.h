@@ -7,6 +7,7 @@
 #include "platform/closerule.h"
 #include "platform/jobquestion.h"
 #include "platform/syncedthread.h"
+#include "stand/log/liverecord.h"
 
 #include <QColor>
 #include <QFile>
@@ -120,7 +121,7 @@ protected:
     class DocumentPieces
     {
     public:
-        explicit DocumentPieces(QFile& file);
+        explicit DocumentPieces(QByteArray& bytes);
         ~DocumentPieces();
         // Text, encoded as the whole document converted at once would be: no byte-order mark, and
         // a character split between pieces is carried over.
@@ -128,14 +129,14 @@ protected:
         // Bytes already in the locale's encoding, where that is UTF-8.
         bool Utf8() const { return utf8; }
         void Utf8Bytes(const QByteArray& piece);
-        bool Written() const { return written; }
 
     private:
-        QFile& file;
+        QByteArray& bytes;
         std::unique_ptr<QTextEncoder> encoder;
         bool utf8 = false;
-        bool written = true;
     };
+    // Text in the locale's encoding, as a document's piece.
+    static QByteArray Encoded(const QString& text);
     // The extended log's whole document as the file takes it, in pieces: the head of the view's empty
     // document and the kept lines (ExtendedLinePieces), which are used up.
     void ExtendedLogPieces(DocumentPieces& to);
@@ -144,10 +145,16 @@ protected:
     // thousands of lines cost seconds through the view); when a line the view would take as rich text
     // or treat specially is among them, they go the view's way.
     virtual void ExtendedLinePieces(DocumentPieces& to, bool first);
-    // Appends a document's HTML, which pieces hands over piece by piece, to the file; false when
-    // it cannot be written. A file over the logs' size is started afresh first, its newest part kept
-    // in its previous file (logturnover).
+    // Appends a document's HTML, which pieces hands over piece by piece, to the file, as a job's
+    // record is written (logwriting::LiveRecord); false when it cannot be written. A file over the
+    // logs' size is started afresh first, its newest part kept in its previous file (logturnover).
     static bool AppendDocument(QFile& file, const std::function<void(DocumentPieces&)>& pieces);
+    // A job's record that the disk did not take whole, in its result: the file and how many of its
+    // lines are lost; or where it waits while another program writes the log.
+    static QString RecordLostText(const QString& file, qint64 lines, const QString& reason);
+    static QString RecordAsideText(const QString& aside, const QString& file);
+    // The record's own last words when the disk refused its last lines.
+    static QString RecordLostHereText(qint64 lines);
     // The whole sequence of a button job around the worker (marks, enabling, result display); whether
     // the job succeeded.
     template <class Worker>
@@ -222,37 +229,6 @@ protected:
     bool extendedLog = false;
 
 private:
-    // One job's document in its log file, written as the job goes: its head and its lines so far, a
-    // line right behind its start mark that says the job runs, and behind the lines what the job has
-    // changed in the unit by now and the document's end, written anew at each flush. A program that
-    // dies leaves a whole document that says the job never ended and what it had changed, as of the
-    // last flush. At the job's end the running line becomes a comment of its size, and the rest of
-    // the document is written where the changes stood: the document is then what the view would
-    // export, as a job's document written whole was.
-    class LiveDocument
-    {
-    public:
-        // Starts the document at the end of file (started afresh first when over the logs' size) with
-        // its first lines and the running line; false when the file cannot be written.
-        bool Begin(QFile& file, const std::function<void(DocumentPieces&)>& first, const QString& running);
-        // Appends more behind the lines in, and tail behind them (written over by the next call).
-        void Write(const std::function<void(DocumentPieces&)>& more, const QString& tail);
-        // Ends the document with the rest; whether every write since Begin succeeded (true when none
-        // was begun).
-        bool End(const std::function<void(DocumentPieces&)>& rest);
-        bool Open() const { return file != nullptr; }
-
-    private:
-        void Written(bool ok) { failed = failed || !ok; }
-        // Writes pieces where the file stands.
-        void Put(const std::function<void(DocumentPieces&)>& pieces);
-        QFile* file = nullptr;
-        bool failed = false;
-        // Where the running line is, its size, and the end of the lines in (bytes).
-        qint64 runningAt = 0;
-        qint64 runningSize = 0;
-        qint64 linesEnd = 0;
-    };
     // The log's HTML that its record does not have yet.
     QString NewLogHtml();
     // The head of the extended log's document, as the view exports it.
@@ -296,9 +272,20 @@ private:
     bool captionLogged = false;
     // The question whether to cancel the running job: the job's end takes it away.
     platform::JobQuestion cancelQuestion;
-    // The running job's record in both files, and the log's HTML in its record so far.
-    LiveDocument liveLog;
-    LiveDocument liveExtended;
+    // The running job's record in both files (logwriting::LiveRecord), and the log's HTML in its record
+    // so far. Each is one job's document, written as the job goes: its head and its lines so far, a
+    // line right behind its start mark that says the job runs, and behind the lines what the job has
+    // changed in the unit by now and the document's end, written anew at each flush. A program that
+    // dies leaves a whole document that says the job never ended and what it had changed, as of the
+    // last flush. At the job's end the running line becomes a comment of its size, and the rest of
+    // the document is written where the changes stood: the document is then what the view would
+    // export, as a job's document written whole was.
+    logwriting::LiveRecord liveLog;
+    logwriting::LiveRecord liveExtended;
+    // What the job's end says of records the disk did not take whole (RecordLostText, RecordAsideText).
+    QStringList recordWords;
+    // Records of this window's logs wait aside for another program's lock: tried at each flush's time.
+    bool asideWaiting = false;
     QString recordedLogHtml;
     // What the running job has changed in the unit by now, as it said last.
     QString unitChangeText;

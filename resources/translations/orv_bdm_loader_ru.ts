@@ -32,5 +32,8 @@
     <message><source>Choose firmware file</source><translation>Выбор файла прошивки</translation></message>
     <message><source>The job had ended with an error before the cancel: %1</source><translation>Работа завершена до отмены с ошибкой: %1</translation></message>
     <message><source>The job is running: this record is written as it goes, and a record without the job&apos;s end mark was cut short.</source><translation>Работа идёт: эта запись ведётся по ходу работы, и запись без отметки о завершении работы оборвана.</translation></message>
+    <message><source>The job&apos;s record in %1 could not be written whole: %2 of its lines are lost (%3).</source><translation>Запись работы в %1 не удалось сохранить целиком: потеряно её строк: %2 (%3).</translation></message>
+    <message><source>The job&apos;s record waits in %1 while another program writes %2: it is added to it as soon as it can be.</source><translation>Запись работы ждёт в %1, пока другая программа пишет %2: она будет добавлена туда, как только это станет возможно.</translation></message>
+    <message><source>%1 lines of this record are lost here: the disk did not take them.</source><translation>Здесь потеряно строк этой записи: %1 — диск их не принял.</translation></message>
 </context>
 </TS>

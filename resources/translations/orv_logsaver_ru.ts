@@ -1659,4 +1659,11 @@
         <translation>неизвестная ошибка: </translation>
     </message>
 </context>
+<context>
+    <name>LiveRecord</name>
+    <message>
+        <source>another program writes the log</source>
+        <translation>лог-файл пишет другая программа</translation>
+    </message>
+</context>
 </TS>

@@ -8,7 +8,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+
+#include <fcntl.h>
 
 namespace logwriting {
 
@@ -67,6 +71,41 @@ qint64 Allowed(const QFile& file, qint64 want, QString* why)
         }
     }
     return allowed;
+}
+
+// Whether the tests' stand-in reserves bytes more bytes for the file: all of them or none.
+bool RoomAllowed(const QFile& file, qint64 bytes, QString* why)
+{
+    Fault& fault = TheFault();
+    if (!fault.set)
+        return true;
+    std::function<void(const QString&)> watch;
+    {
+        std::lock_guard<std::mutex> lock(fault.mutex);
+        watch = fault.watch;
+    }
+    if (watch)
+        watch(file.fileName());
+    std::lock_guard<std::mutex> lock(fault.mutex);
+    const QString path = fault.under.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+    const bool elsewhere = !fault.under.isEmpty()
+                           && std::none_of(fault.under.begin(), fault.under.end(),
+                                           [&path](const QString& folder) { return path.startsWith(folder); });
+    switch (elsewhere ? writefault::Kind::None : fault.kind) {
+    case writefault::Kind::None:
+        return true;
+    case writefault::Kind::DiskFull:
+        if (fault.bytesLeft < bytes) {
+            *why = QStringLiteral("No space left on device");
+            return false;
+        }
+        fault.bytesLeft -= bytes;
+        return true;
+    case writefault::Kind::Unwritable:
+        *why = QStringLiteral("Permission denied");
+        return false;
+    }
+    return true;
 }
 
 // Whether the file is empty or ends with a whole line.
@@ -143,6 +182,40 @@ qint64 AppendLines(QFile& file, const QByteArray& bytes, bool unsure, bool allOr
 int64_t LineCount(const QByteArray& bytes)
 {
     return bytes.count("\r\n");
+}
+
+bool ReserveRoom(QFile& file, qint64 from, qint64 upTo, QString* reason)
+{
+    from = std::max(from, file.size());
+    if (upTo <= from)
+        return true;
+    if (!RoomAllowed(file, upTo - from, reason))
+        return false;
+    for (;;) {
+        if (::fallocate(file.handle(), FALLOC_FL_KEEP_SIZE, from, upTo - from) == 0)
+            return true;
+        if (errno == EINTR)
+            continue;
+        if (errno == EOPNOTSUPP || errno == ENOSYS)
+            return true;
+        *reason = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+}
+
+bool WriteInRoom(QFile& file, const QByteArray& bytes, QString* reason)
+{
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 now = file.write(bytes.constData() + written, bytes.size() - written);
+        if (now <= 0) {
+            *reason = file.errorString();
+            file.unsetError();
+            return false;
+        }
+        written += now;
+    }
+    return true;
 }
 
 namespace writefault {

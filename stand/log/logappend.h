@@ -36,8 +36,20 @@ qint64 AppendLines(QFile& file, const QByteArray& bytes, bool unsure, bool allOr
 
 int64_t LineCount(const QByteArray& bytes);
 
+// Reserves room on the disk for the file's bytes from from (its end, or the end of the room its writer
+// reserved before) up to upTo, without changing what the file holds (its size stays): a write within that room cannot then be refused for want of space, so
+// that a document written over its own end is never left cut by a full disk. False, with the reason,
+// when the disk has not that much room; true where the file system cannot reserve (a write there may
+// still fail, and its writer puts back what it wrote over).
+bool ReserveRoom(QFile& file, qint64 from, qint64 upTo, QString* reason);
+// Writes all of bytes where the file stands, into room that ReserveRoom reserved: the tests' stand-in
+// for a full disk does not refuse it, as the disk does not. False, with the reason, on a failure all
+// the same (an error of the disk itself).
+bool WriteInRoom(QFile& file, const QByteArray& bytes, QString* reason);
+
 // For tests: a disk that refuses the logs' writes, and those of their files of their own, as a full
-// disk or a folder this program may not write do. Every write of the exchange log passes WriteWhole.
+// disk or a folder this program may not write do. Every write of the exchange log passes WriteWhole,
+// every reservation of room (the loaders' records) ReserveRoom: a full disk reserves what it has left.
 namespace writefault {
 enum class Kind { None, DiskFull, Unwritable };
 // DiskFull lets bytesLeft more bytes through, then refuses every write ("No space left on device");

@@ -227,6 +227,10 @@ private slots:
     void aLoaderJobsRecordSaysWhatItChanged();
     void aRequestToEndAsksNothing_data();
     void aRequestToEndAsksNothing();
+    void twoProgramsJobsEachKeepTheirWholeRecord_data();
+    void twoProgramsJobsEachKeepTheirWholeRecord();
+    void aLoaderJobsRecordOnAFullDiskIsWhole_data();
+    void aLoaderJobsRecordOnAFullDiskIsWhole();
 };
 
 void TestProgramEnds::noLineLostHoweverItEnds_data()
@@ -579,6 +583,206 @@ void TestProgramEnds::aLoaderJobsRecordSaysWhatItChanged()
     const int jobEnd = extended.indexOf(QStringLiteral(" завершена: "), stopLine);
     QVERIFY2(stopLine >= 0 && changeLine > stopLine && jobEnd > changeLine && extended.indexOf(ended) > jobEnd,
              qPrintable(extended.right(3000)));
+}
+
+void TestProgramEnds::twoProgramsJobsEachKeepTheirWholeRecord_data()
+{
+    QTest::addColumn<bool>("can");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<int>("apartMs"); // between the first job's start and the second's
+    int group = 0;
+    for (const bool can : {false, true}) {
+        for (const bool held : {false, true}) {
+            if (InThisShard(group++))
+                QTest::addRow("%s, %s", can ? "CAN" : "BDM", held ? "a third program holding the lock at first" : "no third program")
+                    << can << held << 1000;
+        }
+    }
+    if (InThisShard(group++))
+        QTest::addRow("BDM, begun together, no third program") << false << false << 0;
+}
+
+// Two programs run a loader's programming job each on one logs folder, the second a moment after the
+// first, and a third program may hold the records' lock as they begin (and lets go while both run): each record is one whole
+// document in each log, with every line of its job once, in order; nothing waits aside at the end.
+void TestProgramEnds::twoProgramsJobsEachKeepTheirWholeRecord()
+{
+    QFETCH(bool, can);
+    QFETCH(bool, held);
+    QFETCH(int, apartMs);
+    QTemporaryDir work;
+    QTemporaryDir temps[2];
+    QTemporaryDir configs[2];
+    QVERIFY(work.isValid() && temps[0].isValid() && temps[1].isValid() && configs[0].isValid() && configs[1].isValid());
+    QVERIFY(QDir(work.path()).mkpath(QStringLiteral("logs")));
+    const QString loader = can ? QStringLiteral("CAN") : QStringLiteral("BDM");
+    const QStringList records{work.path() + QStringLiteral("/logs/LogLoader") + loader + QStringLiteral(".html"),
+                              work.path() + QStringLiteral("/logs/ExtLogLoader") + loader + QStringLiteral(".html")};
+    std::vector<std::unique_ptr<HeldFileLock>> locks;
+    if (held) {
+        for (const QString& record : records) {
+            QFile made(record);
+            QVERIFY(made.open(QIODevice::WriteOnly));
+            locks.push_back(std::make_unique<HeldFileLock>(record, 120000));
+            if (!locks.back()->Held())
+                QSKIP(qPrintable(locks.back()->Why()));
+        }
+    }
+    std::unique_ptr<Program> programs[2];
+    for (int i = 0; i < 2; ++i) {
+        programs[i] = std::make_unique<Program>(work.path(), QStringList{QStringLiteral("loaderrun"), can ? QStringLiteral("can") : QStringLiteral("bdm"), QStringLiteral("24")},
+                                                temps[i].path(), configs[i].path());
+        QVERIFY2(!programs[i]->WaitFor(QStringLiteral("ready"), 60000).isEmpty(), qPrintable(programs[i]->said.join(" / ")));
+    }
+    for (int i = 0; i < 2; ++i) {
+        programs[i]->process.write("go\n");
+        QVERIFY2(!programs[i]->WaitFor(QStringLiteral("running"), 60000).isEmpty(), qPrintable(programs[i]->said.join(" / ")));
+        programs[i]->ReadFor(i == 0 ? apartMs : 200);
+    }
+    // Both jobs run, their records waiting in memory for the third program's lock; it lets go.
+    locks.clear();
+    for (int i = 0; i < 2; ++i) {
+        const QString shown = programs[i]->WaitFor(QStringLiteral("shown "), 120000);
+        QVERIFY2(shown.contains(QLatin1String("done")) && !shown.contains(QLatin1String("could not be written")),
+                 qPrintable(programs[i]->said.join(" / ")));
+        QVERIFY(programs[i]->process.state() == QProcess::NotRunning || programs[i]->Ended(60000));
+    }
+    QVERIFY2(QDir(work.path() + QStringLiteral("/logs")).entryList({QStringLiteral("*-unwritten-*")}, QDir::Files).isEmpty(),
+             qPrintable(QDir(work.path() + QStringLiteral("/logs")).entryList().join(' ')));
+    const QLatin1String end("</body></html>");
+    for (const QString& record : records) {
+        QFile file(record);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        QVERIFY2(!text.contains(QChar(0)), qPrintable(record));
+        const QStringList documents = text.split(end, Qt::SkipEmptyParts);
+        QCOMPARE(documents.size(), 2);
+        QCOMPARE(text.count(end), 2);
+        QVERIFY(text.endsWith(end));
+        QList<QStringList> lines;
+        for (const QString& document : documents) {
+            QCOMPARE(document.count(QLatin1String("<!DOCTYPE")), 1);
+            // The job's lines (paragraphs) but their times, which differ between the two.
+            QString plain = document.mid(document.indexOf(QLatin1String("<body")));
+            plain.remove(QRegularExpression(QStringLiteral("<!--.*?-->|<(?!/p>)[^>]*>|\\d")));
+            lines << plain.split(QLatin1String("</p>"));
+            QCOMPARE(lines.last().filter(QStringLiteral("Программа завершена:")).size(), 1);
+        }
+        QVERIFY2(lines.at(0).size() > (record.contains(QLatin1String("Ext")) ? 400 : 5), qPrintable(lines.at(0).join('\n')));
+        QCOMPARE(lines.at(0), lines.at(1));
+    }
+}
+
+namespace {
+
+enum class Full { FromTheStart, InTheMiddle, RoomAgain };
+
+} // namespace
+
+void TestProgramEnds::aLoaderJobsRecordOnAFullDiskIsWhole_data()
+{
+    QTest::addColumn<bool>("can");
+    QTest::addColumn<int>("full");
+    QTest::addColumn<bool>("killed");
+    const struct
+    {
+        const char* name;
+        Full full;
+    } fulls[] = {{"full from the start", Full::FromTheStart}, {"full in the middle", Full::InTheMiddle}, {"full, then room again", Full::RoomAgain}};
+    int group = 0;
+    for (const bool killed : {false, true}) {
+        for (const bool can : {false, true}) {
+            for (const auto& full : fulls) {
+                if (InThisShard(group++))
+                    QTest::addRow("%s, %s, %s", can ? "CAN" : "BDM", full.name, killed ? "SIGKILL" : "the job ends")
+                        << can << int(full.full) << killed;
+            }
+        }
+    }
+}
+
+// A loader's programming job on a disk (a small tmpfs) that is full from the start, fills in the
+// middle of the job, or fills and has room again; the job ends, or the program is killed. Its records
+// on disk are whole documents, one end each and no NUL byte, or nothing at all; with room again every
+// page's line is in the record once; where room never came the record says how many lines are lost,
+// and so does the job's result.
+void TestProgramEnds::aLoaderJobsRecordOnAFullDiskIsWhole()
+{
+    QFETCH(bool, can);
+    QFETCH(int, full);
+    QFETCH(bool, killed);
+    SmallFileSystem disk(2048);
+    if (!disk.Mounted())
+        QSKIP(qPrintable(disk.Why()));
+    QTemporaryDir temp;
+    QTemporaryDir config;
+    QVERIFY(temp.isValid() && config.isValid());
+    QVERIFY(QDir(disk.Path()).mkpath(QStringLiteral("logs")));
+    const QString loader = can ? QStringLiteral("CAN") : QStringLiteral("BDM");
+    const QString log = disk.Path() + QStringLiteral("/logs/LogLoader") + loader + QStringLiteral(".html");
+    const QString extended = disk.Path() + QStringLiteral("/logs/ExtLogLoader") + loader + QStringLiteral(".html");
+    const int pages = can ? 48 : 24;
+    Program program(disk.Path(), {QStringLiteral("loaderrun"), can ? QStringLiteral("can") : QStringLiteral("bdm"), QString::number(pages)},
+                    temp.path(), config.path());
+    QVERIFY2(!program.WaitFor(QStringLiteral("ready"), 60000).isEmpty(), qPrintable(program.said.join(" / ")));
+    if (Full(full) == Full::FromTheStart)
+        QVERIFY(disk.FillBut(0));
+    program.process.write("go\n");
+    QVERIFY2(!program.WaitFor(QStringLiteral("running"), 60000).isEmpty(), qPrintable(program.said.join(" / ")));
+    if (Full(full) != Full::FromTheStart) {
+        // Its first lines are on the disk; from now on it takes nothing.
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(extended).size() >= 32 * 1024, 20000);
+        QVERIFY(disk.FillBut(0));
+        program.ReadFor(700);
+        if (Full(full) == Full::RoomAgain)
+            QVERIFY(disk.Free());
+    }
+    if (killed) {
+        program.ReadFor(500);
+        QVERIFY2(program.WaitFor(QStringLiteral("shown "), 0).isEmpty(), "the job ended before the kill");
+        QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), SIGKILL), 0);
+        QVERIFY(program.Ended(60000));
+    } else {
+        QVERIFY2(!program.WaitFor(QStringLiteral("shown "), 60000).isEmpty(), qPrintable(program.said.join(" / ")));
+    }
+    const QString shown = program.WaitFor(QStringLiteral("shown "), 0);
+    const QLatin1String end("</body></html>");
+    const QRegularExpression lostHere(QStringLiteral("(\\d+) lines of this record are lost here"));
+    for (const QString& record : {log, extended}) {
+        QFile file(record);
+        const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        if (Full(full) == Full::FromTheStart) {
+            QVERIFY2(text.isEmpty(), qPrintable(text.left(300)));
+            continue;
+        }
+        QVERIFY2(!text.contains(QChar(0)), qPrintable(record));
+        QVERIFY2(text.count(end) == 1 && text.endsWith(end) && text.count(QLatin1String("<!DOCTYPE")) == 1,
+                 qPrintable(text.right(300)));
+        const int pagesIn = text.count(QStringLiteral("Страница во FLASH записана"));
+        if (killed) {
+            QVERIFY2(text.contains(QLatin1String("The job is running")), qPrintable(text.right(300)));
+            continue;
+        }
+        if (Full(full) == Full::RoomAgain) {
+            QVERIFY2(!text.contains(lostHere) && text.contains(QStringLiteral("Программа завершена:")), qPrintable(text.right(300)));
+            if (record == extended)
+                QCOMPARE(pagesIn, pages);
+            continue;
+        }
+        // Room never came back: the record ends saying how many of its lines are lost.
+        if (record == extended) {
+            QVERIFY2(text.contains(lostHere) && pagesIn < pages, qPrintable(text.right(300)));
+            QVERIFY2(text.lastIndexOf(lostHere) > text.lastIndexOf(QStringLiteral("Страница во FLASH записана")), qPrintable(text.right(300)));
+        }
+    }
+    if (!killed) {
+        QVERIFY2(shown.contains(QLatin1String("done")), qPrintable(shown));
+        if (Full(full) == Full::RoomAgain)
+            QVERIFY2(!shown.contains(QLatin1String("could not be written")), qPrintable(shown));
+        else
+            QVERIFY2(shown.contains(QRegularExpression(QStringLiteral("ExtLogLoader%1.html could not be written whole: \\d+ of its lines are lost").arg(loader))),
+                     qPrintable(shown));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestProgramEnds)
