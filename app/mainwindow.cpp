@@ -80,6 +80,7 @@ MainWindow::MainWindow(QWidget* parent)
     FollowLogWrites();
     closeRule = std::make_unique<platform::CloseRule>(this, [this] { return RunExit(); }, [this] { close(); });
     closeRule->OnHeld([this](bool first) { TellCloseHeld(first); });
+    SayEarlierEndLeftOn();
 }
 
 void MainWindow::FollowLogWrites()

@@ -18,6 +18,7 @@
 #include "platform/closequestions.h"
 #include "platform/paintedwait.h"
 #include "selftest/selftestdialog.h"
+#include "stand/log/orv_log_saver.h"
 #include "stand/orv_library.h"
 #include "stand/supplyrecord.h"
 #include "ui_mainwindow.h"
