@@ -95,7 +95,10 @@ void MainWindow::FollowLogWrites()
 MainWindow::~MainWindow()
 {
     // The close rule stays until the window's members go: the release below holds a close meanwhile.
-    orv_thread_release();
+    // The exit (RunExit) has released the stand and tried what was left on already, and the system
+    // gives the end only seconds: a program ended without its window's close still does both here.
+    if (!exitRan)
+        orv_thread_release();
     // A program ended without its window's close (the system's end of the session) still says it.
     LogSupplyLeftOn();
     delete forcedThread;

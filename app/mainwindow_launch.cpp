@@ -113,8 +113,16 @@ bool MainWindow::RunExit()
     // The connection ends here, where the technician still sees what it says; what an earlier end
     // left on is tried once more. No launched window is open now: each runs inside a wait that holds
     // the close, which closes it (TellCloseHeld) and comes again once it has gone.
+    // From here the program ends, unless the technician keeps it after all: the close is the end's
+    // cause, unless the system asked first, and the end's waits for the logs' lock take one bound.
+    ORV_log_saver::SetEndCause(QString());
     orv_thread_release();
-    return ConfirmExitLeftOn();
+    if (ConfirmExitLeftOn()) {
+        exitRan = true;
+        return true;
+    }
+    ORV_log_saver::WithdrawEndCause();
+    return false;
 }
 
 void MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,

@@ -27,9 +27,13 @@ MainWindow::CloseHold::CloseHold(MainWindow* window)
 
 void MainWindow::TellCloseHeld(bool first)
 {
-    // The technician learns why the program has not gone yet, and what it waits for.
-    if (first)
+    // The technician learns why the program has not gone yet, and what it waits for. The program's end
+    // is asked from here on (the log's end line, the end's one bound for the log's lock), unless the
+    // system asked first.
+    if (first) {
+        ORV_log_saver::SetEndCause(QString());
         LogMessage(tr("The program will close when the running work has ended."));
+    }
     // A window open meanwhile is closed as its own close closes it, out of the event that held the
     // close: its switch-off, or its question, turns event loops of its own. So is the box that says
     // the connection has no log.

@@ -149,16 +149,21 @@ void TestEndTable::theProgramEndsWithinTheBound()
     QVERIFY2(!powered.isEmpty(), qPrintable(program.said.join(" / ")));
     if (question)
         QVERIFY2(!program.WaitFor(QStringLiteral("question "), 90000).isEmpty(), qPrintable(program.said.join(" / ")));
-    const bool wasOn = powered.startsWith(QLatin1String("powered supply on "));
 
     std::unique_ptr<HeldFileLock> lock;
     if (Condition(condition) == Condition::LogLocked) {
+        // A run that has not written to its logs yet has no folder for them.
+        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("logs")));
         lock = std::make_unique<HeldFileLock>(folder.path() + QLatin1Char('/') + kEventLog, 60000);
         QVERIFY2(lock->Held(), qPrintable(lock->Why()));
     }
+    // What the supply feeds when the request comes (a run between its tests may have it off).
+    bool onAtRequest = powered.startsWith(QLatin1String("powered supply on "));
     if (Condition(condition) == Condition::SupplyRefuses) {
         program.Tell("refuse");
-        QVERIFY2(!program.WaitFor(QStringLiteral("refusing"), 20000).isEmpty(), qPrintable(program.said.join(" / ")));
+        const QString refusing = program.WaitFor(QStringLiteral("refusing"), 20000);
+        QVERIFY2(!refusing.isEmpty(), qPrintable(program.said.join(" / ")));
+        onAtRequest = refusing.startsWith(QLatin1String("refusing supply on "));
     }
 
     qint64 requestedAt = 0;
@@ -184,7 +189,7 @@ void TestEndTable::theProgramEndsWithinTheBound()
     QVERIFY2(tookMs <= kSystemGivesMs, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
 
     // The supply as the simulated stand has it at the end.
-    const bool leftOn = wasOn && Condition(condition) == Condition::SupplyRefuses;
+    const bool leftOn = onAtRequest && Condition(condition) == Condition::SupplyRefuses;
     const QString ended = program.WaitFor(QStringLiteral("ended "), 0);
     QVERIFY2(ended.startsWith(leftOn ? QLatin1String("ended supply on ") : QLatin1String("ended supply off ")),
              qPrintable(ended));
