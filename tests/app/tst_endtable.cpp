@@ -202,8 +202,10 @@ void TestEndTable::theProgramEndsWithinTheBound()
         lines.removeLast();
     QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^Program started, "))).size(), 1);
     QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^Program terminated"))).size() == 1, qPrintable(Tail(lines)));
-    const QString cause = Request(request) == Request::Signal ? QStringLiteral("Program terminated at the system's request \\(SIGTERM\\), ")
-                                                              : QStringLiteral("Program terminated, ");
+    // The first request: the signal, or the close that put the cancel question up before it.
+    const QString cause = Request(request) == Request::Signal && !question
+                              ? QStringLiteral("Program terminated at the system's request \\(SIGTERM\\), ")
+                              : QStringLiteral("Program terminated, ");
     QVERIFY2(!lines.isEmpty() && Matches(lines.last(), cause + kDate + QStringLiteral("\\.")), qPrintable(Tail(lines)));
     const QStringList said = lines.filter(QLatin1String(kLeftOnLine));
     if (leftOn) {
@@ -239,8 +241,9 @@ void TestEndTable::theNextStartSaysTheSupplyLeftOn()
     QVERIFY2(pane.contains(QLatin1String("The program's last run ended with the unit's supply not switched off.")),
              qPrintable(pane));
     QVERIFY2(next.Ended(60000), "the next start did not end");
-    // Nothing switched it off meanwhile: the record stays for the start after.
-    QVERIFY(QFile::exists(RecordPath(config.path())));
+    // Its exit tried the switch-off once more, which the stand took this time: the record is gone.
+    QVERIFY2(next.WaitFor(QStringLiteral("ended "), 0).startsWith(QLatin1String("ended supply off ")), qPrintable(next.said.join(" / ")));
+    QVERIFY(!QFile::exists(RecordPath(config.path())));
 }
 
 int main(int argc, char** argv)
