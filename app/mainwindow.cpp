@@ -95,8 +95,8 @@ void MainWindow::FollowLogWrites()
 MainWindow::~MainWindow()
 {
     // The close rule stays until the window's members go: the release below holds a close meanwhile.
-    // The exit (RunExit) has released the stand and tried what was left on already, and the system
-    // gives the end only seconds: a program ended without its window's close still does both here.
+    // The exit for the system's request (RunExit) has released the stand and tried what was left on
+    // just now, and the system gives the end only seconds: any other end still does both here.
     if (!exitRan)
         orv_thread_release();
     // A program ended without its window's close (the system's end of the session) still says it.

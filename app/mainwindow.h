@@ -345,7 +345,8 @@ private:
     // SayLogRefused's box while it is up.
     QPointer<QMessageBox> logRefusalBox;
     bool leftOnLogged = false;
-    // The exit ran to its end (RunExit): the stand is released, what was left on tried once more.
+    // The exit ran to its end for the system's request (RunExit): the stand is released, what was left
+    // on tried once more, just now.
     bool exitRan = false;
     // The messages last said that the unit may still be powered: a switch-off that goes through is
     // said once after it.

@@ -117,8 +117,12 @@ bool MainWindow::RunExit()
     // cause, unless the system asked first, and the end's waits for the logs' lock take one bound.
     ORV_log_saver::SetEndCause(QString());
     orv_thread_release();
+    // Asked by the system already, the exit's question is answered at once: the release's try just now
+    // is the end's, and the window's end does not take its time again. A question that was up a while
+    // leaves the window's end its try once more.
+    const bool answeredAtOnce = platform::closequestions::EndingForTheSystem();
     if (ConfirmExitLeftOn()) {
-        exitRan = true;
+        exitRan = answeredAtOnce;
         return true;
     }
     ORV_log_saver::WithdrawEndCause();

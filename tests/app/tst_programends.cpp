@@ -39,6 +39,9 @@ enum class Hold { Lock, DiskFull, Neither };
 // The end line of a log whose program the signal ended, as a pattern (its date, its full stop).
 QString EndedBySignal(int signal)
 {
+    // 0: the close's end line.
+    if (signal == 0)
+        return QStringLiteral("Program terminated, ") + kDate + QStringLiteral("\\.");
     const char* name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP";
     return QStringLiteral("Program terminated at the system's request \\(%1\\), ").arg(QLatin1String(name)) + kDate
            + QStringLiteral("\\.");
@@ -359,7 +362,8 @@ void TestProgramEnds::aRequestToEndAsksNothing()
     const qint64 tookMs = sinceSignal.elapsed();
     qInfo("ended %lld ms after the signal", tookMs);
     QVERIFY2(tookMs <= kSystemGivesMs, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
-    VerifyEndedBySignal(program, folder.path(), SIGTERM);
+    // The close that put its question up came first: the log's end line names it.
+    VerifyEndedBySignal(program, folder.path(), question ? 0 : SIGTERM);
 }
 
 void TestProgramEnds::aLoaderJobsRecordSaysWhatItChanged_data()
