@@ -34,6 +34,7 @@ int main(int argc, char* argv[])
     startup::NameApplication();
     startup::ApplyLook();
     startup::RegisterUnitPackages();
+    startup::KeepSupplyRecord();
 
     int code = 0;
     std::unique_ptr<platform::TerminateSignals> terminate;

@@ -80,6 +80,7 @@ MainWindow::MainWindow(QWidget* parent)
     FollowLogWrites();
     closeRule = std::make_unique<platform::CloseRule>(this, [this] { return RunExit(); }, [this] { close(); });
     closeRule->OnHeld([this](bool first) { TellCloseHeld(first); });
+    SayEarlierEndLeftOn();
 }
 
 void MainWindow::FollowLogWrites()
@@ -94,7 +95,10 @@ void MainWindow::FollowLogWrites()
 MainWindow::~MainWindow()
 {
     // The close rule stays until the window's members go: the release below holds a close meanwhile.
-    orv_thread_release();
+    // The exit for the system's request (RunExit) has released the stand and tried what was left on
+    // just now, and the system gives the end only seconds: any other end still does both here.
+    if (!exitRan)
+        orv_thread_release();
     // A program ended without its window's close (the system's end of the session) still says it.
     LogSupplyLeftOn();
     delete forcedThread;

@@ -184,6 +184,13 @@ private:
     void TakeSupplyRecordAfterWindow();
     // The exit's question while the unit may still be powered; false when the technician stays.
     bool ConfirmExitLeftOn();
+    // At the start: what the program's last run ended with still on (the record kept on disk), said in
+    // red and shown as the supply left on, until a switch-off goes through or the technician confirms
+    // the stand off (AskStandOffAfterEarlierEnd).
+    void SayEarlierEndLeftOn();
+    // After Disconnect tried the switch-off of what the last run left on and it did not go through:
+    // the technician may confirm that the supply is off at the stand, which ends the record.
+    void AskStandOffAfterEarlierEnd();
     // Closes every window it launched that is open (manual, automatic test, self test, module info,
     // firmware loaders) as its own close does, each asking what it asks and ending what it ends.
     void CloseLaunchedWindows();
@@ -352,6 +359,9 @@ private:
     // SayLogRefused's box while it is up.
     QPointer<QMessageBox> logRefusalBox;
     bool leftOnLogged = false;
+    // The exit ran to its end for the system's request (RunExit): the stand is released, what was left
+    // on tried once more, just now.
+    bool exitRan = false;
     // The messages last said that the unit may still be powered: a switch-off that goes through is
     // said once after it.
     bool leftOnSaid = false;

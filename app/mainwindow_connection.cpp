@@ -418,6 +418,7 @@ bool MainWindow::StartAcquisition(uint nodeId)
 void MainWindow::butDisconnectBlock_clicked()
 {
     orv_thread_release();
+    AskStandOffAfterEarlierEnd();
 }
 
 // --- Answers ------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "platform/closequestions.h"
 #include "platform/paintedwait.h"
 #include "selftest/selftestdialog.h"
+#include "stand/log/orv_log_saver.h"
 #include "stand/orv_library.h"
 #include "stand/supplyrecord.h"
 #include "ui_mainwindow.h"
@@ -114,8 +115,20 @@ bool MainWindow::RunExit()
     // The connection ends here, where the technician still sees what it says; what an earlier end
     // left on is tried once more. No launched window is open now: each runs inside a wait that holds
     // the close, which closes it (TellCloseHeld) and comes again once it has gone.
+    // From here the program ends, unless the technician keeps it after all: the close is the end's
+    // cause, unless the system asked first, and the end's waits for the logs' lock take one bound.
+    ORV_log_saver::SetEndCause(QString());
     orv_thread_release();
-    return ConfirmExitLeftOn();
+    // Asked by the system already, the exit's question is answered at once: the release's try just now
+    // is the end's, and the window's end does not take its time again. A question that was up a while
+    // leaves the window's end its try once more.
+    const bool answeredAtOnce = platform::closequestions::EndingForTheSystem();
+    if (ConfirmExitLeftOn()) {
+        exitRan = answeredAtOnce;
+        return true;
+    }
+    ORV_log_saver::WithdrawEndCause();
+    return false;
 }
 
 void MainWindow::RunAutomaticTest(const QString& firmware, const QList<bool>& tests, const QList<bool>& options,

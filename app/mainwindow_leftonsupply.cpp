@@ -27,9 +27,13 @@ MainWindow::CloseHold::CloseHold(MainWindow* window)
 
 void MainWindow::TellCloseHeld(bool first)
 {
-    // The technician learns why the program has not gone yet, and what it waits for.
-    if (first)
+    // The technician learns why the program has not gone yet, and what it waits for. The program's end
+    // is asked from here on (the log's end line, the end's one bound for the log's lock), unless the
+    // system asked first.
+    if (first) {
+        ORV_log_saver::SetEndCause(QString());
         LogMessage(tr("The program will close when the running work has ended."));
+    }
     // A search under way switches no supply on after the request.
     StopSearchForEnd();
     // A window open meanwhile is closed as its own close closes it, out of the event that held the
@@ -234,4 +238,38 @@ bool MainWindow::ConfirmExitLeftOn()
         return false;
     LogSupplyLeftOn();
     return true;
+}
+
+void MainWindow::SayEarlierEndLeftOn()
+{
+    const supplyrecord::State left = supplyrecord::Current();
+    if (left.earlierParts == 0)
+        return;
+    LogMessage(tr("The program's last run ended with the unit's supply not switched off.") + QLatin1Char(' ')
+                   + switchoffnotice::SwitchOffFailedText(left.problem) + QLatin1Char(' ')
+                   + tr("Press Disconnect to try again."),
+               QColor(Qt::red));
+    leftOnSaid = true;
+    ShowSupplyLeftOn();
+}
+
+void MainWindow::AskStandOffAfterEarlierEnd()
+{
+    if (supplyrecord::Current().earlierParts == 0 || closeRule->Held())
+        return;
+    QMessageBox question(QMessageBox::Warning, tr("Supply left on"),
+                         tr("The supply that the program's last run left on could not be switched off from here.")
+                             + QStringLiteral("\n\n")
+                             + tr("Have you switched the supply off at the stand?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setDefaultButton(QMessageBox::No);
+    question.setTextFormat(Qt::PlainText);
+    // Nobody there to look at the stand: the record stays.
+    if (platform::closequestions::Ask(question, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    supplyrecord::ConfirmedOff();
+    leftOnSaid = false;
+    LogMessage(tr("The stand's supply is switched off, as the technician confirmed."));
+    if (standThread == nullptr)
+        ShowConnectionEnded();
 }

@@ -1,14 +1,19 @@
 #include "app/startup.h"
 
 #include "framework/look.h"
+#include "framework/settingsscope.h"
 #include "platform/closequestions.h"
 #include "platform/terminatesignals.h"
 #include "platform/windowthread.h"
 #include "stand/log/orv_log_saver.h"
+#include "stand/supplyrecord.h"
 
 #include "units/unitpackages.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMetaObject>
@@ -96,6 +101,14 @@ void ApplyLook()
     look::ApplyBenchLook();
 }
 
+void KeepSupplyRecord()
+{
+    const QSettings settings{QLatin1String(settingsscope::kOrganisation), QLatin1String(settingsscope::kApplication)};
+    const QString folder = QFileInfo(settings.fileName()).absolutePath();
+    QDir().mkpath(folder);
+    supplyrecord::KeepOnDisk(folder + QLatin1Char('/') + QLatin1String(supplyrecord::kFileName));
+}
+
 QString SignalName(int signal)
 {
     switch (signal) {
@@ -116,8 +129,8 @@ std::unique_ptr<platform::TerminateSignals> CloseOnTerminateSignals(QWidget& win
                  "each question of the close answered with its safe choice.",
                  signal);
         // Nobody is there to answer, and the system kills the program a few seconds on: what runs is
-        // cancelled and switched off, and the program closes with no question left up. The logs' end
-        // lines from now on say why it ended.
+        // cancelled and switched off, and the program closes with no question left up. The log's end
+        // line says why it ended: the first request (a close under way, or the first signal).
         ORV_log_saver::SetEndCause(SignalName(signal));
         platform::closequestions::AnswerForTheSystem();
         if (closed != nullptr)
@@ -127,6 +140,8 @@ std::unique_ptr<platform::TerminateSignals> CloseOnTerminateSignals(QWidget& win
 
 std::unique_ptr<platform::TerminateSignals> ShowMainWindow(QWidget& window)
 {
+    // The logs' session is the run's from here on: one start line, one end line (EndTheLog).
+    ORV_log_saver::BeginRun();
     window.show();
     auto terminate = CloseOnTerminateSignals(window);
     ORV_log_saver::WriteEarlierRuns();
@@ -137,7 +152,7 @@ void EndTheLog()
 {
     // No window is left to stand still.
     windowthread::AllowWait allow("the program's end: its windows are gone");
-    ORV_log_saver::WriteEndCause();
+    ORV_log_saver::EndRun();
     ORV_log_saver::EndHeldLines();
 }
 

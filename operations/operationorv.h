@@ -36,6 +36,8 @@ class OperationORV : public QObject
     Q_OBJECT
 
 public:
+    // The settle pause a switch-off of every path takes after each step that switched a part off.
+    static constexpr uint32_t kSettleMs = 500;
     enum TurnOnMode {
         TURN_OFF = 0,
         TURN_ON_STANDART = 1,
@@ -315,6 +317,9 @@ private:
     // A pause of the stand's settle time that a cleared unitConnected does not cut short; the stop cuts
     // it inside a turn-on, never inside a switch-off.
     static void Pause(uint32_t ms);
+    // The switch-off's settle pause after a step (kSettleMs), taken only where the step may have
+    // switched something off (switchedSomething): a step whose part was known off needs none.
+    static void SettlePause(bool switchedSomething);
     // Whether the connection has ended: its stop cleared unitConnected, or a stand module failed in it
     // (StandFailed), which no further wait or attempt mends.
     bool ConnectionEnded() const;

@@ -130,15 +130,21 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
         supplyOn = false;
 
     switch (mode) {
-    case TURN_OFF:
+    case TURN_OFF: {
+        // Each settle pause lets what its step switched off come to rest before the next step: a step
+        // whose part was known off already (confirmed off by this connection, not asked up since)
+        // switched nothing, and its pause would only hold the end (SettlePause).
+        const bool loadOn = m4.LineMayBeOn(T_M4_Module::LineLoad);
         SwitchOffStep(StepM4Load, first, [&] { m4.SendLoadWord(0); });
-        Pause(500);
+        SettlePause(loadOn);
+        const bool supplyOn = powerSupply.ChannelsMayFeed() != 0 || m4.LineMayBeOn(T_M4_Module::LineSupply);
         first.Try([&] { SetThree(PS::Voltage, 0, 0, 0); });
         first.Try([&] { SwitchAll(false); });
         SwitchOffStep(StepM4Supply, first, [&] { m4.SendSupplyWord(0); });
-        Pause(500);
+        SettlePause(supplyOn);
+        const bool connected = m1.PowerMayBeConnected();
         SwitchOffStep(StepM1Power, first, [&] { m1.SetPowerConnection(0); });
-        Pause(500);
+        SettlePause(connected);
         switch (CurrentSupplyPath.load()) {
         case SupplyViaM3:
             qDebug() << "Power off M3";
@@ -165,6 +171,7 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
             allOffAtExchange = ORV_Library::Exchanges();
         }
         break;
+    }
     case TURN_OFF_BHUMRA_SPECIFIC:
         CurrentSupplyPath = SupplyViaM3;
         first.Try([&] { SwitchAll(false); });
@@ -185,6 +192,12 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
         break;
     }
     first.Rethrow();
+}
+
+void OperationORV::SettlePause(bool switchedSomething)
+{
+    if (switchedSomething)
+        Pause(kSettleMs);
 }
 
 bool OperationORV::AllOffSinceLastExchange() const

@@ -27,6 +27,9 @@ struct State {
     std::shared_ptr<const ORV_Exception> error;
     // Counts every change, so that a reader can tell whether anything happened since it last looked.
     uint64_t changes = 0;
+    // The parts that the program's last run ended with (read from the disk at the start, KeepOnDisk)
+    // and that no switch-off of this run has confirmed off yet.
+    int earlierParts = 0;
 
     bool LeftOn() const { return parts != 0; }
 };
@@ -44,6 +47,20 @@ State Current();
 bool LeftOn();
 // The channels (bits 0 to 2) the record holds.
 int Channels();
+
+// The technician confirms that the stand's supply is off (switched off at the stand): nothing is
+// left on any more.
+void ConfirmedOff();
+
+// From now on the record is kept on disk at path as well, so that the next start of the program says
+// what this run's end left on; what the file holds now (the last run's end) is taken into the record
+// first, as its earlierParts. The file exists exactly while something may be left on: it is made
+// before anything else is known, written whole or not at all (a new file moved over the old), and
+// removed once nothing is left on. One that cannot be read, or is empty (a full disk took only the
+// name), reads as every part left on. Called once, at the program's start; "" stops keeping it.
+void KeepOnDisk(const QString& path);
+// The file's name, beside the program's settings.
+inline constexpr char kFileName[] = "supply-left-on.txt";
 
 // Forgets the record: only for a test that starts from a stand it has just reset.
 void ResetForTest();

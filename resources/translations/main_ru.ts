@@ -320,6 +320,26 @@
         <translation>Нажмите «Отключить», чтобы повторить попытку.</translation>
     </message>
     <message>
+        <source>The program&apos;s last run ended with the unit&apos;s supply not switched off.</source>
+        <translation>Прошлый сеанс программы завершился, когда питание блока не было отключено.</translation>
+    </message>
+    <message>
+        <source>Supply left on</source>
+        <translation>Питание не отключено</translation>
+    </message>
+    <message>
+        <source>The supply that the program&apos;s last run left on could not be switched off from here.</source>
+        <translation>Питание, оставленное включённым прошлым сеансом программы, не удалось отключить отсюда.</translation>
+    </message>
+    <message>
+        <source>Have you switched the supply off at the stand?</source>
+        <translation>Вы отключили питание на стенде?</translation>
+    </message>
+    <message>
+        <source>The stand&apos;s supply is switched off, as the technician confirmed.</source>
+        <translation>Питание стенда отключено, как подтвердил оператор.</translation>
+    </message>
+    <message>
         <source>The program will close when the running work has ended.</source>
         <translation>Программа закроется, когда закончится текущая работа.</translation>
     </message>

@@ -411,7 +411,8 @@ QString HeldLines::End(unsigned long boundMs)
         windowthread::WaitOnThisThread("the program's end's wait for the logs' lock (ORV_log_saver::EndHeldLines)");
     // A folder whose event log cannot be opened (gone) is not waited for: nothing is written there, nor
     // to a disk that refuses the lines.
-    const int64_t until = LogsLock::SteadyMs() + static_cast<int64_t>(boundMs);
+    // Within the program end's one bound, when the end is asked (LogsLock's rule for every wait).
+    const int64_t until = std::min(LogsLock::SteadyMs() + static_cast<int64_t>(boundMs), EndBoundAt().load());
     for (;;) {
         bool locked = false;
         for (const QString& folder : Folders())

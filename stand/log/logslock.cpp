@@ -3,6 +3,7 @@
 #include "platform/windowthread.h"
 #include "stand/log/orv_log_saver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <map>
@@ -74,6 +75,8 @@ LogsLock::LogsLock(int handle, std::atomic<bool>* waiting, int64_t waitUntil)
 {
     if (handle < 0)
         return;
+    // The program's end waits one bound in all, not one per writer that ends in it.
+    waitUntil = std::min(waitUntil, EndBoundAt().load());
     // Told before the first try: whether another program holds the lock just now is chance.
     if (waitUntil > SteadyMs())
         windowthread::WaitOnThisThread("the logs' lock (ORV_log_saver)");
@@ -148,6 +151,12 @@ bool LogsLock::TryLock()
             return true;
         }
     }
+}
+
+std::atomic<int64_t>& EndBoundAt()
+{
+    static std::atomic<int64_t> at{INT64_MAX};
+    return at;
 }
 
 std::atomic<unsigned long>& LockWaitSetting()

@@ -60,6 +60,10 @@ private:
     bool ownHeld = false;
 };
 
+// Where every wait for another program's lock ends once the program's end is asked (SteadyMs;
+// INT64_MAX before): one bound for the whole end, whoever waits (ORV_log_saver::SetEndCause).
+std::atomic<int64_t>& EndBoundAt();
+
 // How long a stop, and the program's end, waits for another program's lock (ORV_log_saver::LockWaitMs).
 std::atomic<unsigned long>& LockWaitSetting();
 

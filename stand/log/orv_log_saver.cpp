@@ -22,6 +22,7 @@
 #include <chrono>
 #include <initializer_list>
 #include <mutex>
+#include <set>
 
 using logwriting::AppendLines;
 using logwriting::HeldLines;
@@ -61,6 +62,42 @@ QString Now(const char* format)
 // The lines gathered for the files are handed over once those of one file pass this size, and else
 // when they are due (see FlushIfDue).
 constexpr int kPendingBytes = 64 * 1024;
+
+} // namespace
+
+namespace {
+
+// The program's run and its end (BeginRun, SetEndCause): set by the window thread, read by each
+// writer's opening and end, on their threads.
+struct RunState
+{
+    std::mutex mutex;
+    bool begun = false;
+    // The folders (their event logs' whole paths) whose logs the run has said "Program started" in.
+    std::set<QString> started;
+    // The end is asked, and why (empty: the technician's close).
+    bool causeSet = false;
+    QString cause;
+    // The run's end line is written (or being written).
+    bool ended = false;
+};
+
+RunState& Run()
+{
+    static RunState state;
+    return state;
+}
+
+// Whether an opening of the logs whose event log is eventLog begins a session there: always outside a
+// run, once per folder in a run.
+bool SessionStarts(const QString& eventLog)
+{
+    RunState& run = Run();
+    std::lock_guard<std::mutex> lock(run.mutex);
+    // A session begun before the run (a writer of the program's own start) is the run's first.
+    const bool first = run.started.insert(eventLog).second;
+    return !run.begun || first;
+}
 
 } // namespace
 
@@ -146,6 +183,7 @@ bool ORV_log_saver::OpenLogs()
             headers[i] = Encoded(openings[i].header + date + QLatin1Char('.'));
     }
     const std::array<int, kLogs> late = TakeEarlierRuns(paths, codec, headers);
+    const bool starts = SessionStarts(paths.value(0));
     Pending* const pendings[] = {&pendingEvents, &pendingErrors, &pendingConnErrors};
     for (int i = 0; i < kLogs; ++i) {
         Pending& pending = *pendings[i];
@@ -156,7 +194,8 @@ bool ORV_log_saver::OpenLogs()
         pending.bytes.clear();
         if (late[i] == 0)
             pending.bytes += headers[i];
-        pending.bytes += Encoded(tr("Program started, ") + date + QLatin1Char('.'));
+        if (starts)
+            pending.bytes += Encoded(tr("Program started, ") + date + QLatin1Char('.'));
     }
     openingDue = true;
     lockWaitUntil = 0;
@@ -602,33 +641,75 @@ bool ORV_log_saver::AnyWaitingForLock()
     return LogsLock::WaitingWriters().load() > 0;
 }
 
-namespace {
+void ORV_log_saver::BeginRun()
+{
+    RunState& run = Run();
+    std::lock_guard<std::mutex> lock(run.mutex);
+    run.begun = true;
+}
 
-// Set by the window thread, read by each writer's end.
-std::mutex endCauseMutex;
-QString endCause;
-// A writer's end said the cause in the logs.
-bool endCauseWritten = false;
-
-} // namespace
+bool ORV_log_saver::InRun()
+{
+    RunState& run = Run();
+    std::lock_guard<std::mutex> lock(run.mutex);
+    return run.begun;
+}
 
 void ORV_log_saver::SetEndCause(const QString& cause)
 {
-    std::lock_guard<std::mutex> lock(endCauseMutex);
-    endCause = cause;
-    endCauseWritten = false;
+    RunState& run = Run();
+    std::lock_guard<std::mutex> lock(run.mutex);
+    // The first request is why the program ends; what comes after it is its consequence or a repeat.
+    // Outside a run (a window made by a test of its own) no program ends.
+    if (!run.begun || run.causeSet)
+        return;
+    run.causeSet = true;
+    run.cause = cause;
+    logwriting::EndBoundAt() = LogsLock::SteadyMs() + static_cast<int64_t>(LockWaitMs());
 }
 
-void ORV_log_saver::WriteEndCause()
+void ORV_log_saver::WithdrawEndCause()
 {
+    RunState& run = Run();
+    std::lock_guard<std::mutex> lock(run.mutex);
+    if (!run.causeSet || !run.cause.isEmpty())
+        return;
+    run.causeSet = false;
+    logwriting::EndBoundAt() = INT64_MAX;
+}
+
+int64_t ORV_log_saver::EndBoundAt()
+{
+    return logwriting::EndBoundAt().load();
+}
+
+void ORV_log_saver::ResetRunForTest()
+{
+    RunState& run = Run();
+    std::lock_guard<std::mutex> lock(run.mutex);
+    run.begun = false;
+    run.started.clear();
+    run.causeSet = false;
+    run.cause.clear();
+    run.ended = false;
+    logwriting::EndBoundAt() = INT64_MAX;
+}
+
+void ORV_log_saver::EndRun()
+{
+    RunState& run = Run();
     {
-        std::lock_guard<std::mutex> lock(endCauseMutex);
-        if (endCause.isEmpty() || endCauseWritten)
+        std::lock_guard<std::mutex> lock(run.mutex);
+        const bool wrote = run.started.count(QFileInfo(QStringLiteral("logs/eventlog.txt")).absoluteFilePath()) > 0;
+        // Every end that was asked (the close, the system's request) is said, with the run's start
+        // where the run had not written to the logs yet.
+        if (!run.begun || run.ended || (!wrote && !run.causeSet))
             return;
+        run.ended = true;
     }
-    // Every connection's log had ended before the request came: a session of the logs' own says it,
-    // as each writer's session is begun and ended in them.
+    // A session of the logs' own, whose end is the run's: every writer of the run has ended before it.
     ORV_log_saver saver;
+    saver.runEnd = true;
     if (!saver.OpenLogs())
         return;
     saver.start();
@@ -639,9 +720,9 @@ QString ORV_log_saver::EndLineStart()
 {
     QString cause;
     {
-        std::lock_guard<std::mutex> lock(endCauseMutex);
-        cause = endCause;
-        endCauseWritten = !cause.isEmpty();
+        RunState& run = Run();
+        std::lock_guard<std::mutex> lock(run.mutex);
+        cause = run.cause;
     }
     if (cause.isEmpty())
         return tr("Program terminated, ");
@@ -660,10 +741,13 @@ void ORV_log_saver::CloseLogs()
     // What the last batches left pending and the end lines go to the files at once. The files stay
     // this writer's until they are closed; the logs' lock is waited for without the process's lock
     // held, so that a connection opened meanwhile is not kept waiting behind another program.
-    const QString end = EndLineStart() + Now("dd.MM.yyyy hh:mm:ss") + QLatin1Char('.');
-    for (Pending* pending : {&pendingEvents, &pendingErrors, &pendingConnErrors}) {
-        pending->bytes += Encoded(end);
-        pending->bytes += Encoded(QString());
+    // In a run, only the run's end says that the program ends (EndRun).
+    if (runEnd || !InRun()) {
+        const QString end = EndLineStart() + Now("dd.MM.yyyy hh:mm:ss") + QLatin1Char('.');
+        for (Pending* pending : {&pendingEvents, &pendingErrors, &pendingConnErrors}) {
+            pending->bytes += Encoded(end);
+            pending->bytes += Encoded(QString());
+        }
     }
     Deliver();
     std::lock_guard<std::mutex> sharedLock(shared.mutex);

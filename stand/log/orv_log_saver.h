@@ -92,15 +92,37 @@ public:
     // it with the usual bound in any case; the program calls it while its texts are translated.
     static QString EndHeldLines(unsigned long boundMs);
     static QString EndHeldLines() { return EndHeldLines(LockWaitMs()); }
-    // Why the program ends, when the system asked it to (the signal's name, "SIGTERM"): from then on
-    // each log's end line says so, so that a log whose program went without a technician's close
-    // tells why. Empty: ended as the technician closed it.
+    // The program's run: from BeginRun on (the program's start), the logs' session is the run's, not
+    // each writer's. The first opening of a folder's logs in the run writes "Program started" there;
+    // a writer's end (a connection's, a window's) writes no end line; the run's end (EndRun) writes
+    // the one end line, after every other line of the run. A writer outside a run (a tool or a test
+    // of the writer alone) begins and ends a session of its own, as before.
+    static void BeginRun();
+    // The program's end is asked: cause is the system's request (the signal's name, "SIGTERM"), empty
+    // for the technician's close. The first request wins: a later one (a second signal, the close the
+    // signal brings) changes neither the cause nor the end's bound. From the first on, every wait of the
+    // end for another program's lock on the logs (a writer's stop, EndHeldLines) ends at one bound
+    // (LockWaitMs) from that request, whoever waits: what is still held then goes to files of its own
+    // at once. Only in a run: outside one no program ends.
     static void SetEndCause(const QString& cause);
-    // The end line that a writer's end puts into each log (without its date and full stop).
+    // The technician's close was refused after all (the exit's question answered No): no end is asked.
+    // A system's request stays.
+    static void WithdrawEndCause();
+    // The real-time point (LogsLock::SteadyMs) where the end's waits for the lock end; INT64_MAX while
+    // no end is asked.
+    static int64_t EndBoundAt();
+    // The end line that the run's end (or a writer outside a run) puts into each log (without its
+    // date and full stop): with the system's request when one ended it.
     static QString EndLineStart();
-    // The program's end, its writers gone: when the system asked it to end after the last writer's end
-    // line, a short session of the logs' own says so (its start and end lines).
-    static void WriteEndCause();
+    // The run's end, its writers gone: the one end line of the run, in the logs of the working folder,
+    // once, where the run has written to them or its end was asked (SetEndCause; a short session of the
+    // logs' own, with the run's start line where the run had none yet). Lines written before it (the
+    // supply that may still be on) stand before it.
+    static void EndRun();
+    // Whether the run has begun (BeginRun); for a writer's end.
+    static bool InRun();
+    // Forgets the run and the end's cause: only for a test that starts the program's run afresh.
+    static void ResetRunForTest();
 
     // The real-time span without any written event after which a stop warns that the writer is slow to
     // end. The stop still waits for it: a writer is never terminated in the middle of a line.
@@ -209,4 +231,6 @@ private:
     std::atomic<int64_t> lockWaitUntil{0};
     // The lines this writer left held.
     std::atomic<int64_t> leftHeld{0};
+    // The run's own end session (EndRun): its end writes the run's end line.
+    bool runEnd = false;
 };

@@ -184,7 +184,11 @@ T_M1_Module::~T_M1_Module() = default;
 
 void T_M1_Module::SetPowerConnection(uint8_t connection)
 {
+    if (connection != 0)
+        powerMayBeConnected = true;
     SendCommand({0x01, connection});
+    if (connection == 0)
+        powerMayBeConnected = false;
 }
 
 void T_M1_Module::SendSPI(uint8_t spiCode, int value)

@@ -78,6 +78,10 @@ public:
     ~T_M1_Module() override;
 
     void SetPowerConnection(uint8_t connection);
+    // Whether the unit's power may be connected: this object asked for a connection (a failed command
+    // may still have been carried out), or has not yet had connection 0 confirmed (what an earlier
+    // connection or program left is not known). A switch-off settles only what may be on.
+    bool PowerMayBeConnected() const { return powerMayBeConnected; }
     // SPI codes other than 10, 13 and 14, and relay bits above 8, are refused.
     void SendSPI(uint8_t spiCode, int value);
     // The value commands below take their values whole and refuse, before anything is sent, one that
@@ -126,4 +130,6 @@ public:
 private:
     // Sends the payload when every value lies in its field; else refuses it with a stand error.
     void SendWithin(std::initializer_list<uint8_t> payload, std::initializer_list<std::pair<int64_t, M1Field>> values);
+
+    bool powerMayBeConnected = true;
 };

@@ -59,8 +59,12 @@ void T_M4_Module::SendTableWord(int line, int index)
 {
     CheckIndex(line, index);
     const uint16_t word = tables[line][index];
+    if (index != 0)
+        mayBeOn[line] = true;
     SendCommand({0x13, static_cast<uint8_t>(line), 0x02, static_cast<uint8_t>(word >> 8),
                  static_cast<uint8_t>(word & 0xFF)});
+    if (index == 0)
+        mayBeOn[line] = false;
 }
 
 void T_M4_Module::RequestAdcValue(uint8_t channel)

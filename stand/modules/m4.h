@@ -24,6 +24,10 @@ public:
 
     // The word of a line at an index; 0 outside the tables.
     uint16_t TableWord(int line, int index) const;
+    // Whether the line (LineLoad, LineSupply) may hold a word other than index 0's: this object sent
+    // one (a failed command may still have been carried out), or has not yet had index 0 confirmed
+    // (what an earlier connection or program left is not known). A switch-off settles only what may be on.
+    bool LineMayBeOn(int line) const { return line >= 0 && line <= 1 && mayBeOn[line]; }
 
 private:
     void InitTables();
@@ -31,4 +35,5 @@ private:
     void CheckIndex(int line, int index);
 
     uint16_t tables[2][kTableSize];
+    bool mayBeOn[2] = {true, true};
 };

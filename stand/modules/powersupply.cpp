@@ -182,11 +182,15 @@ void T_M2_PowerSupply::SetChannelValues(int kind, uint8_t count, uint8_t channel
     for (uint8_t i = 0; kind == Voltage && i < count; ++i) {
         if (channels[i] < 3 && values[i] != 0) {
             poweredMask |= 1 << channels[i];
+            zeroedMask &= ~(1 << channels[i]);
             NoteRaised(1 << channels[i], 0);
         }
     }
     CommandPause();
-    poweredMask &= ~SendSupplyCommand(payload.data(), static_cast<uint16_t>(payload.size()));
+    const int lowered = SendSupplyCommand(payload.data(), static_cast<uint16_t>(payload.size()));
+    poweredMask &= ~lowered;
+    if (kind == Voltage)
+        zeroedMask |= lowered & 7;
 }
 
 void T_M2_PowerSupply::ReadChannelValues(int kind, uint8_t count, uint8_t channel1, uint8_t channel2,

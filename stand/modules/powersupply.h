@@ -103,6 +103,9 @@ public:
     // A failed command may still have been carried out, so a channel counts from the request on.
     int PoweredChannels() const { return poweredMask; }
     int EnabledChannels() const { return enabledMask; }
+    // Channels that may feed the unit: neither their 0 V nor their switch-off has been confirmed to
+    // this object since it last asked them up (what an earlier connection or program left is not known).
+    int ChannelsMayFeed() const { return 7 & ~(switchedOffMask | zeroedMask); }
 
     // What one switch-off has done with the parts it lowers (channels at 0 V, channels off, the BDM
     // supply off; supplyrecord parts): those the supply confirmed, and those it was asked for and
@@ -142,6 +145,8 @@ private:
     int enabledMask = 0;
     // Channels whose switch-off this object saw confirmed, and has not asked on since.
     int switchedOffMask = 0;
+    // Channels whose 0 V this object saw confirmed, and has not asked up since.
+    int zeroedMask = 0;
     // The BDM supply asked on by this object and not confirmed off since.
     bool bdmMayBeOn = false;
     SwitchOffSteps* switchOffSteps = nullptr;

@@ -8,6 +8,7 @@
 
 #include "loaders/loaderthread.h"
 #include "stand/log/orv_log_saver.h"
+#include "tests/app/programrun.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/loadersteps.h"
 #include "tests/support/logfilelines.h"
@@ -33,18 +34,14 @@ using namespace testsupport;
 
 namespace {
 
-// The system's monotonic clock, which the test and the program read alike (ms).
-qint64 MonotonicMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 enum class Hold { Lock, DiskFull, Neither };
 
 // The end line of a log whose program the signal ended, as a pattern (its date, its full stop).
 QString EndedBySignal(int signal)
 {
+    // 0: the close's end line.
+    if (signal == 0)
+        return QStringLiteral("Program terminated, ") + kDate + QStringLiteral("\\.");
     const char* name = signal == SIGTERM ? "SIGTERM" : signal == SIGINT ? "SIGINT" : "SIGHUP";
     return QStringLiteral("Program terminated at the system's request \\(%1\\), ").arg(QLatin1String(name)) + kDate
            + QStringLiteral("\\.");
@@ -78,81 +75,6 @@ constexpr qint64 kSystemGivesMs = 5000;
 // it got it; the slack is what a loaded machine adds to the writer's pass before it does.
 constexpr qint64 kKillMayTakeMs = ORV_log_saver::kFlushAfterMs;
 constexpr qint64 kSlackMs = 250;
-
-// The fixture program, run in a folder of its own, its lines read as they come.
-class Program
-{
-public:
-    Program(const QString& folder, const QStringList& arguments, const QString& tempFolder, const QString& config)
-    {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TMPDIR"), tempFolder);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-        process.setProcessEnvironment(environment);
-        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/orv_test_programend"),
-                      QStringList{folder} + arguments);
-    }
-    ~Program()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(30000);
-        }
-    }
-
-    // Reads what it printed so far; false once it has ended and printed nothing more.
-    void Read()
-    {
-        while (process.canReadLine()) {
-            const QString line = QString::fromUtf8(process.readLine()).trimmed();
-            const QStringList words = line.split(QLatin1Char(' '));
-            bool number = false;
-            words.value(0).toInt(&number);
-            if (number && words.size() == 2)
-                handed << words.at(1).toLongLong();
-            else
-                said << line;
-        }
-    }
-    // Waits (up to ms) until it said a line that starts with start; that line, or nothing.
-    QString WaitFor(const QString& start, int ms)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        for (;;) {
-            Read();
-            for (const QString& line : said) {
-                if (line.startsWith(start))
-                    return line;
-            }
-            if (waited.elapsed() > ms || process.state() == QProcess::NotRunning)
-                return QString();
-            process.waitForReadyRead(50);
-        }
-    }
-    // Goes on reading its lines for ms.
-    void ReadFor(qint64 ms)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < ms) {
-            process.waitForReadyRead(static_cast<int>(qMax<qint64>(1, qMin<qint64>(20, ms - waited.elapsed()))));
-            Read();
-        }
-    }
-    bool Ended(int ms)
-    {
-        const bool ended = process.waitForFinished(ms);
-        Read();
-        return ended;
-    }
-
-    QProcess process;
-    // When each numbered line was handed to the writer (monotonic ms), in order.
-    QList<qint64> handed;
-    QStringList said;
-};
 
 // The program, asked to end by the signal, ended as a close ends it: the supply off, and the last line
 // of the event log in folder says that the signal ended it.
@@ -465,7 +387,8 @@ void TestProgramEnds::aRequestToEndAsksNothing()
     const qint64 tookMs = sinceSignal.elapsed();
     qInfo("ended %lld ms after the signal", tookMs);
     QVERIFY2(tookMs <= kSystemGivesMs, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
-    VerifyEndedBySignal(program, folder.path(), SIGTERM);
+    // The close that put its question up came first: the log's end line names it.
+    VerifyEndedBySignal(program, folder.path(), question ? 0 : SIGTERM);
 }
 
 void TestProgramEnds::aLoaderJobsRecordSaysWhatItChanged_data()

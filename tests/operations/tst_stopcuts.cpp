@@ -344,23 +344,27 @@ void TestStopCuts::aSwitchOffTheStopTakesOverEndsAtOnce_data()
 {
     QTest::addColumn<bool>("windowsZeroFirst");
     QTest::addColumn<int>("stopAtWait");
+    // The settle pauses the stop's own switch-off leaves out: those of the parts the cut one had
+    // confirmed off already.
+    QTest::addColumn<int>("settledBefore");
     // The supply's pause before the switch-off's first command; the settle pause after the load is
     // switched off, which the supply's pause before the 0 V would follow.
-    QTest::newRow("the turn-on's switch-off, in the supply's pause before a command") << false << 1;
-    QTest::newRow("the turn-on's switch-off, in a settle pause") << false << 2;
+    QTest::newRow("the turn-on's switch-off, in the supply's pause before a command") << false << 1 << 0;
+    QTest::newRow("the turn-on's switch-off, in a settle pause") << false << 2 << 1;
     // A window sends 0 V before its unit: a close that comes meanwhile.
-    QTest::newRow("the window's first 0 V") << true << 1;
+    QTest::newRow("the window's first 0 V") << true << 1 << 0;
 }
 
 void TestStopCuts::aSwitchOffTheStopTakesOverEndsAtOnce()
 {
     QFETCH(bool, windowsZeroFirst);
     QFETCH(int, stopAtWait);
+    QFETCH(int, settledBefore);
     // GLIMA's turn-on opens the supply path first (TURN_OFF: the supply's pause before each command,
     // and three settle pauses of 500 ms), then turns its own on; a window sends 0 V before its unit.
     // A stop in one of their pauses ends it, and no further step or pause begins: the stop's own
-    // switch-off follows, whole, as after an idle window, and its own first pause covers what the cut
-    // pause owed. Run whole, the opening switch-off stacked its 2.5 s on the stop's and pushed a
+    // switch-off follows, whole, as after an idle window (but for the settle pauses of what the cut one
+    // had confirmed off), and its own first pause covers what the cut pause owed. Run whole, the opening switch-off stacked its 2.5 s on the stop's and pushed a
     // close toward the bound that kills the worker.
     const FamilyUnit glima{QStringLiteral("BGLIMA1"), 0};
     const Outcome idle = RunAndStop(glima, Moment::Idle);
@@ -378,25 +382,29 @@ void TestStopCuts::aSwitchOffTheStopTakesOverEndsAtOnce()
     QCOMPARE(worker.UncutAfterStop(), 0);
     QVERIFY(!worker.AfterStop().empty() && worker.AfterStop().front().endsAtOnce);
     QCOMPARE(worker.AfterStop().front().ms, 500u);
-    QCOMPARE(worker.WholeMsAfterStop(), idle.wholeMs);
+    QCOMPARE(worker.WholeMsAfterStop(), idle.wholeMs - uint32_t(settledBefore) * OperationORV::kSettleMs);
 }
 
 void TestStopCuts::aConnectionsTurnOnAndSearchAreCut_data()
 {
     QTest::addColumn<int>("supply");
     QTest::addColumn<QString>("serial");
-    // The cuttable wait the stop comes at, and how many switch-offs of every path follow it.
+    // The cuttable wait the stop comes at, and how many switch-offs of every path follow it, and how
+    // many of their settle pauses they leave out (parts the connection had confirmed off and not
+    // asked up since).
     QTest::addColumn<int>("stopAtWait");
     QTest::addColumn<uint>("switchOffs");
+    QTest::addColumn<uint>("settlesLeftOut");
     // The main window's connection: cut by the stop's "ALL", whose switch-off of every path is the
     // only one (the connection leaves its own to it).
     // At the first, nothing has reached the stand since the connection's own first switch-off: none
     // follows. Later, the connection switches every path off once, and the stop's "ALL" leaves it.
-    QTest::newRow("series supply, its turn-on's first wait") << int(protocol::Supply::Series) << "1014" << 1 << 0u;
-    QTest::newRow("series supply, in its turn-on") << int(protocol::Supply::Series) << "1014" << 3 << 1u;
-    QTest::newRow("high power, its turn-on's first wait") << int(protocol::Supply::HighPower) << "1001" << 1 << 0u;
+    // The series turn-on is cut in its pause after its channels went on at 0 V: nothing feeds yet.
+    QTest::newRow("series supply, its turn-on's first wait") << int(protocol::Supply::Series) << "1014" << 1 << 0u << 0u;
+    QTest::newRow("series supply, in its turn-on") << int(protocol::Supply::Series) << "1014" << 3 << 1u << 3u;
+    QTest::newRow("high power, its turn-on's first wait") << int(protocol::Supply::HighPower) << "1001" << 1 << 0u << 0u;
     QTest::newRow("M1, a serial number no unit has, in its search")
-        << int(protocol::Supply::M1) << "999999" << 4 << 1u;
+        << int(protocol::Supply::M1) << "999999" << 4 << 1u << 0u;
 }
 
 void TestStopCuts::aConnectionsTurnOnAndSearchAreCut()
@@ -405,6 +413,7 @@ void TestStopCuts::aConnectionsTurnOnAndSearchAreCut()
     QFETCH(QString, serial);
     QFETCH(int, stopAtWait);
     QFETCH(uint, switchOffs);
+    QFETCH(uint, settlesLeftOut);
     // The stop's "ALL" alone: one switch-off of every supply path.
     uint32_t allOff = 0;
     {
@@ -427,7 +436,7 @@ void TestStopCuts::aConnectionsTurnOnAndSearchAreCut()
     QVERIFY(QTest::qWaitFor([&worker] { return worker.Stopped(); }, kEndMs));
     QVERIFY(worker.wait(kEndMs));
     QCOMPARE(worker.UncutAfterStop(), 0);
-    QCOMPARE(worker.WholeMsAfterStop(), switchOffs * allOff);
+    QCOMPARE(worker.WholeMsAfterStop(), switchOffs * allOff - settlesLeftOut * OperationORV::kSettleMs);
 }
 
 QTEST_GUILESS_MAIN(TestStopCuts)

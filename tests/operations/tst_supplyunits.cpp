@@ -388,8 +388,10 @@ void TestSupplyUnits::switchOffAfterAStop()
 // counted on the stand's clock in the pauses waited whole. M1's power connection, which the switch-off
 // of every path sends first and again on the path it found (BKORD, BLUSK), comes the second time after
 // three seconds of pauses: too late. BGLIMD's clear routine is two switch-offs of paths, the second
-// releasing M3 as the first did, three seconds after the stop: its refused M3 steps are not sent again
-// there (the first one's grounding, which its release repeats at once, is).
+// releasing M3 as the first did; the first had the load, the supply and M1's power connection
+// confirmed off, so the second takes none of their settle pauses and comes within the stop's time:
+// its refused M3 steps are sent once more there (the first one's grounding, which its release repeats
+// at once, too).
 void TestSupplyUnits::otherModuleRefusesAfterAStop_data()
 {
     QTest::addColumn<QString>("unit");
@@ -401,7 +403,8 @@ void TestSupplyUnits::otherModuleRefusesAfterAStop_data()
     QTest::addColumn<QStringList>("steps");
     QTest::newRow("BGLIMD1, M3 refuses")
         << "BGLIMD1" << int(OperationORV::TURN_ON_BGLIMA_SPECIFIC) << int(standframe::AddressM3) << ""
-        << QStringList{"0300", "0501020000", "0502020000", "050006000000000000", "0300"};
+        << QStringList{"0300", "0501020000", "0502020000", "050006000000000000", "0300",
+                       "0501020000", "0502020000", "050006000000000000", "0300"};
     QTest::newRow("BKORD1, M1 refuses") << "BKORD1" << int(OperationORV::TURN_ON_BKORD_60V)
                                         << int(standframe::AddressM1) << "01" << QStringList{"0100"};
     QTest::newRow("BLUSK1, M1 refuses") << "BLUSK1" << int(OperationORV::TURN_ON_STANDART)
@@ -429,7 +432,7 @@ void TestSupplyUnits::otherModuleRefusesAfterAStop()
         if (hex.startsWith(stepCode))
             sent << hex;
     }
-    QCOMPARE(sent, steps);
+    QVERIFY2(sent == steps, qPrintable(sent.join(' ')));
     // The supply took its commands: the unit is off whatever the other module refused.
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
