@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFileDialog>
+#include <QInputDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -88,6 +90,15 @@ bool AnswerWindow(QWidget& window)
         return true;
     }
     return false;
+}
+
+// A window that only waits for a person and whose answer decides nothing of the work under way: a
+// file or input dialog, or a box that no close put (a notice, a prompt of its own).
+bool DecidesNothing(const QWidget& window)
+{
+    if (const auto* box = qobject_cast<const QMessageBox*>(&window))
+        return SafeButtonOf(*box) == nullptr;
+    return qobject_cast<const QFileDialog*>(&window) != nullptr || qobject_cast<const QInputDialog*>(&window) != nullptr;
 }
 
 // Once the program is being ended for the system, a modal window that opens (a box or dialog of any
@@ -175,6 +186,19 @@ int AnswerForTheSystem()
         if (it->box == nullptr || !it->box->isVisible() || seen.contains(it->box.data()))
             continue;
         AnswerSafely(*it->box, it->safe);
+        ++answered;
+    }
+    return answered;
+}
+
+int AnswerForAClose()
+{
+    int answered = 0;
+    QList<QWidget*> seen;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (seen.contains(modal) || EndsByItsOwnRule(*modal) || !DecidesNothing(*modal) || !AnswerWindow(*modal))
+            break;
+        seen << modal;
         ++answered;
     }
     return answered;

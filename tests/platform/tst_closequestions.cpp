@@ -130,6 +130,8 @@ private slots:
     void everyModalWindowIsAnswered();
     void aWindowOverAQuestionIsAnsweredWithIt();
     void aWindowUnderACloseRuleEndsByItsOwnRule();
+    void aCloseAnswersOnlyWhatDecidesNothing_data();
+    void aCloseAnswersOnlyWhatDecidesNothing();
 
     // After the request, a box is answered at once with its safe choice, never shown.
     void aBoxAfterTheRequestIsNeverShown()
@@ -280,6 +282,58 @@ void TestCloseQuestions::aWindowUnderACloseRuleEndsByItsOwnRule()
     QCOMPARE(file, QStringLiteral("none chosen"));
     QCOMPARE(answered, 1);
     QVERIFY(stillUp);
+}
+
+void TestCloseQuestions::aCloseAnswersOnlyWhatDecidesNothing_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<int>("answered");
+    QTest::newRow("file dialog") << "file dialog" << "none chosen" << 1;
+    QTest::newRow("input dialog") << "input dialog, text" << "cancelled" << 1;
+    QTest::newRow("notice") << "notice" << "Ok" << 1;
+    QTest::newRow("box with a choice") << "box with a choice" << "No" << 1;
+    // What the person must answer: the close waits for it.
+    QTest::newRow("close question") << "close question" << "person" << 0;
+    QTest::newRow("a check's dialog") << "dialog" << "person" << 0;
+}
+
+// A close of a window that a modal window blocks (Qt drops it, the close rule holds it) answers the
+// windows up that only wait for a person, as the system's request would, so that the close comes at
+// once; a close's own question and a check's own dialog are left to the person. The program is not
+// being ended for the system: nothing opened later is answered.
+void TestCloseQuestions::aCloseAnswersOnlyWhatDecidesNothing()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, answer);
+    QFETCH(int, answered);
+    int count = -1;
+    bool person = false;
+    QTimer close;
+    close.setInterval(5);
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible())
+            return;
+        if (count < 0) {
+            count = platform::closequestions::AnswerForAClose();
+            return;
+        }
+        // Still up a moment later: the person answers it.
+        close.stop();
+        person = true;
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            box->button(QMessageBox::No)->click();
+        else
+            modal->close();
+    });
+    close.start();
+    const QString said = OpenModal(kind);
+    close.stop();
+    QCOMPARE(count, answered);
+    QCOMPARE(person ? QStringLiteral("person") : said, answer);
+    QVERIFY(!platform::closequestions::EndingForTheSystem());
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
 }
 
 ORV_X_TEST_MAIN(TestCloseQuestions)
