@@ -165,7 +165,7 @@ private slots:
 
     void aCloseDuringAWaitIsNeverLostAndTheAnswerStands_data();
     void aCloseDuringAWaitIsNeverLostAndTheAnswerStands();
-    void aDesktopCloseDuringAPromptComesAfterIt();
+    void aDesktopCloseDuringAPromptTakesThePromptAway();
     void aClickDuringDisconnectsLongWaitActsNeverAfter();
     void aCloseDuringALaunchsReleaseOpensNoWindow_data();
     void aCloseDuringALaunchsReleaseOpensNoWindow();
@@ -441,26 +441,30 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
         QVERIFY2(EventLog().contains(QLatin1String(kLeftOnAtExit)), qPrintable(EventLog().right(2000)));
 }
 
-// A modal window that no wait holds (here the serial number's prompt): the desktop's close request
-// of the main window, which Qt drops while the prompt blocks it, comes once the prompt has gone.
-void TestCloseDuringWaits::aDesktopCloseDuringAPromptComesAfterIt()
+// A modal window that no wait holds and whose answer decides nothing (here the serial number's prompt):
+// the desktop's close request of the main window, which Qt drops while the prompt blocks it, takes the
+// prompt away (cancelled, as Escape cancels it) and comes at once.
+void TestCloseDuringWaits::aDesktopCloseDuringAPromptTakesThePromptAway()
 {
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     Field("lineEdit_serialNumber")->clear();
     bool prompted = false;
-    bool visibleWhilePrompted = false;
+    bool leftToThePerson = false;
     WhenModal([&](QWidget* modal) {
         prompted = true;
+        const QPointer<QWidget> prompt(modal);
         SendClose(window.get(), Kind::Desktop);
-        // The technician reads the prompt a while longer, then cancels it.
-        QTest::qWait(200);
-        visibleWhilePrompted = window->isVisible();
-        static_cast<QDialog*>(modal)->reject();
+        // The technician would read the prompt a while longer: the close has taken it by then.
+        QTest::qWait(2000);
+        if (prompt != nullptr && prompt->isVisible()) {
+            leftToThePerson = true;
+            static_cast<QDialog*>(prompt.data())->reject();
+        }
     });
     Button("butConnectBlock")->click();
     QVERIFY(prompted);
-    QVERIFY(visibleWhilePrompted);
+    QVERIFY2(!leftToThePerson, "the prompt waited for the person after the window's close");
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
 }
 
