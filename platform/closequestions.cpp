@@ -93,12 +93,23 @@ bool AnswerWindow(QWidget& window)
 }
 
 // A window that only waits for a person and whose answer decides nothing of the work under way: a
-// file or input dialog, or a box that no close put (a notice, a prompt of its own).
+// file or input dialog, or a notice (a box of one button) that no close put.
 bool DecidesNothing(const QWidget& window)
 {
     if (const auto* box = qobject_cast<const QMessageBox*>(&window))
-        return SafeButtonOf(*box) == nullptr;
+        return SafeButtonOf(*box) == nullptr && box->buttons().size() == 1;
     return qobject_cast<const QFileDialog*>(&window) != nullptr || qobject_cast<const QInputDialog*>(&window) != nullptr;
+}
+
+// The window under a close rule that a modal window belongs to: the nearest of its parents with a rule
+// of its own; null for a window of none (a notice of the program's, put up without a parent).
+const QWidget* RuledOwner(const QWidget& window)
+{
+    for (const QWidget* at = window.parentWidget(); at != nullptr; at = at->parentWidget()) {
+        if (EndsByItsOwnRule(*at))
+            return at;
+    }
+    return nullptr;
 }
 
 // Once the program is being ended for the system, a modal window that opens (a box or dialog of any
@@ -191,12 +202,16 @@ int AnswerForTheSystem()
     return answered;
 }
 
-int AnswerForAClose()
+int AnswerForAClose(const QWidget* closing)
 {
     int answered = 0;
     QList<QWidget*> seen;
     while (QWidget* modal = QApplication::activeModalWidget()) {
-        if (seen.contains(modal) || EndsByItsOwnRule(*modal) || !DecidesNothing(*modal) || !AnswerWindow(*modal))
+        if (seen.contains(modal) || EndsByItsOwnRule(*modal) || !DecidesNothing(*modal))
+            break;
+        // Another window's own (a launched window's notice): that window's end takes it, with its word.
+        const QWidget* owner = RuledOwner(*modal);
+        if ((owner != nullptr && owner != closing) || !AnswerWindow(*modal))
             break;
         seen << modal;
         ++answered;

@@ -31,13 +31,15 @@ QMessageBox::StandardButton Ask(QMessageBox& box, QMessageBox::StandardButton sa
 // opens later is answered the same way as soon as its loop runs, a box put through Ask at once,
 // unshown. Returns how many were up.
 int AnswerForTheSystem();
-// A close of a window that a modal window blocks (Qt drops such a close): the modal windows up that
-// wait for a person and decide nothing of the work (a file dialog, an input dialog, a notice or a box
-// not put by Ask) are answered as the system's request answers them, the innermost first, so that the
-// close comes at once. The walk ends at a close's question (put by Ask), a window under a close rule or
-// any other dialog (a check's own box): the person answers those, and the close waits for them.
-// Returns how many were answered. Window thread only.
-int AnswerForAClose();
+// A close of closing, a window under a close rule that a modal window blocks (Qt drops such a close):
+// the modal windows up that wait for a person and decide nothing of the work (a file dialog, an input
+// dialog, a notice that no close put), the closing window's own or of no window, are answered as the
+// system's request answers them, the innermost first, so that the close comes at once. The walk ends
+// at a close's question (put by Ask), a box with a choice, a window under a close rule, any other
+// dialog (a check's own box), and a window that another ruled window owns (that window's end takes
+// it): the person, or that end, answers those, and the close waits for them. Returns how many were
+// answered. Window thread only.
+int AnswerForAClose(const QWidget* closing);
 // Whether the system asked the program to end (see AnswerForTheSystem).
 bool EndingForTheSystem();
 

@@ -144,10 +144,10 @@ void CloseRule::TakeDroppedClose()
     if (ending || leaving)
         return;
     HoldTheClose();
-    // A file dialog, an input dialog or a notice holds no close: it is answered as the system's end
-    // answers it, and the close comes once it has gone. A close's own question, a window under a rule of
-    // its own or a check's box is the person's to answer first.
-    closequestions::AnswerForAClose();
+    // A file dialog, an input dialog or a notice of this window holds no close: it is answered as the
+    // system's end answers it, and the close comes once it has gone. A close's own question, a box with
+    // a choice, a check's box or another window's own is the person's, or that window's end's, first.
+    closequestions::AnswerForAClose(window);
     // The modal window may have gone before the request was taken.
     CarryOutHeldClose();
 }

@@ -132,6 +132,7 @@ private slots:
     void aWindowUnderACloseRuleEndsByItsOwnRule();
     void aCloseAnswersOnlyWhatDecidesNothing_data();
     void aCloseAnswersOnlyWhatDecidesNothing();
+    void aCloseLeavesAnotherWindowsNotice();
 
     // After the request, a box is answered at once with its safe choice, never shown.
     void aBoxAfterTheRequestIsNeverShown()
@@ -292,8 +293,8 @@ void TestCloseQuestions::aCloseAnswersOnlyWhatDecidesNothing_data()
     QTest::newRow("file dialog") << "file dialog" << "none chosen" << 1;
     QTest::newRow("input dialog") << "input dialog, text" << "cancelled" << 1;
     QTest::newRow("notice") << "notice" << "Ok" << 1;
-    QTest::newRow("box with a choice") << "box with a choice" << "No" << 1;
     // What the person must answer: the close waits for it.
+    QTest::newRow("box with a choice") << "box with a choice" << "person" << 0;
     QTest::newRow("close question") << "close question" << "person" << 0;
     QTest::newRow("a check's dialog") << "dialog" << "person" << 0;
 }
@@ -316,7 +317,7 @@ void TestCloseQuestions::aCloseAnswersOnlyWhatDecidesNothing()
         if (modal == nullptr || !modal->isVisible())
             return;
         if (count < 0) {
-            count = platform::closequestions::AnswerForAClose();
+            count = platform::closequestions::AnswerForAClose(nullptr);
             return;
         }
         // Still up a moment later: the person answers it.
@@ -334,6 +335,42 @@ void TestCloseQuestions::aCloseAnswersOnlyWhatDecidesNothing()
     QCOMPARE(person ? QStringLiteral("person") : said, answer);
     QVERIFY(!platform::closequestions::EndingForTheSystem());
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+// A notice that a window under a close rule of its own put up (a launched window's "Unable to create
+// log.") is that window's: its end takes it, with its word. The close of another window leaves it; the
+// close of its own window answers it.
+void TestCloseQuestions::aCloseLeavesAnotherWindowsNotice()
+{
+    Ruled owner;
+    owner.setModal(false);
+    owner.show();
+    int byAnother = -1;
+    int byItsOwner = -1;
+    QTimer close;
+    close.setInterval(5);
+    QObject::connect(&close, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible())
+            return;
+        if (byAnother < 0) {
+            byAnother = platform::closequestions::AnswerForAClose(nullptr);
+            return;
+        }
+        close.stop();
+        byItsOwner = platform::closequestions::AnswerForAClose(&owner);
+    });
+    close.start();
+    QTimer fallback;
+    QObject::connect(&fallback, &QTimer::timeout, [] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    fallback.start(8000);
+    QMessageBox::critical(&owner, QString(), QStringLiteral("Unable to create log."));
+    fallback.stop();
+    QCOMPARE(byAnother, 0);
+    QCOMPARE(byItsOwner, 1);
 }
 
 ORV_X_TEST_MAIN(TestCloseQuestions)
