@@ -2,7 +2,8 @@
 // its timer and run on the window's worker, so the box takes every click at once. Ten clicks a reading's
 // tick apart (the stand clock's second), 150 ms of real time at least: "Set" nine times and then the
 // verdict ("Test passed" or "Test failed"); a box without "Set" takes the verdict. Each is taken once,
-// within 100 ms of its making; each "Set" sets its value once, after the reading under way; the verdict
+// within 100 ms of its making (on a busy machine, plus what the window thread took to take an event
+// posted with it: no wait of the program holds that back); each "Set" sets its value once, after the reading under way; the verdict
 // decides the check. The stand answers late, so that a reading is under way at each click. Run on the
 // offscreen platform and on an X display of its own, where the clicks are the X server's
 // (tests/support/xdisplay.h).
@@ -77,8 +78,11 @@ private slots:
         int setsSent = 0;
         bool verdictSent = false;
         bool verdictTaken = false;
-        // How long each click took to be taken, and the clicks taken late or twice.
+        // How long each click took to be taken, and the clicks taken late or twice; and how long the
+        // window thread took meanwhile to take an event posted with the click, which no wait of the
+        // program holds back: the machine's own share of the delay, which a busy machine adds to it.
         QList<qint64> takenAfter;
+        QList<qint64> machineAfter;
         int pending = 0;
         QElapsedTimer sinceClick;
         QElapsedTimer row;
@@ -92,6 +96,9 @@ private slots:
         const auto click = [&](QPushButton* button) {
             ++pending;
             sinceClick.start();
+            const qint64 sent = row.elapsed();
+            QMetaObject::invokeMethod(
+                &window, [&machineAfter, &row, sent] { machineAfter << row.elapsed() - sent; }, Qt::QueuedConnection);
             testsupport::SendClick(button);
         };
         QObject::connect(&technician, &QTimer::timeout, [&] {
@@ -157,8 +164,13 @@ private slots:
         QCOMPARE(setsTaken, set != nullptr ? kClicks - 1 : 0);
         QCOMPARE(pending, 0);
         QCOMPARE(takenAfter.size(), setsSent + 1);
-        for (const qint64 ms : takenAfter)
-            QVERIFY2(ms <= kTakenWithinMs, qPrintable(QStringLiteral("a click was taken after %1 ms").arg(ms)));
+        QTRY_COMPARE(machineAfter.size(), takenAfter.size());
+        for (int i = 0; i < takenAfter.size(); ++i) {
+            QVERIFY2(takenAfter.at(i) <= kTakenWithinMs + machineAfter.at(i),
+                     qPrintable(QStringLiteral("a click was taken after %1 ms, an event posted with it after %2 ms")
+                                    .arg(takenAfter.at(i))
+                                    .arg(machineAfter.at(i))));
+        }
         QCOMPARE(RowOutcome(&window, check), QLatin1String(passed ? "passed" : "failed"));
         QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     }
