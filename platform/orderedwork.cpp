@@ -80,10 +80,10 @@ void OrderedWork::Work()
     }
 }
 
-void OrderedWork::customEvent(QEvent* event)
+void OrderedWork::customEvent(QEvent*)
 {
-    if (event->type() != QEvent::User)
-        return;
+    // The object's only event; it is not read (made in the worker's thread, and handed over by Qt's
+    // queue behind a lock the thread sanitizer does not see): it only says that thens wait.
     // One at a time: a then that opens a box lets the next event take those behind it, in their order.
     for (;;) {
         std::function<void()> then;
