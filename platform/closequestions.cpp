@@ -120,7 +120,10 @@ class LateWindows : public QObject
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && watched->isWidgetType() && ending.load()) {
+        // The receiver first: an event posted to another object of the thread (a relay's wake-up) was
+        // made by a worker, and only Qt's queue, unseen by the thread checks, orders its making before
+        // the read (as windowthread::TakesInput's callers ask first).
+        if (ending.load() && watched->isWidgetType() && event->type() == QEvent::Show) {
             auto* widget = static_cast<QWidget*>(watched);
             const bool modal = widget->isModal() || widget->testAttribute(Qt::WA_ShowModal);
             if (widget->isWindow() && modal && !EndsByItsOwnRule(*widget)) {
