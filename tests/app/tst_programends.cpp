@@ -713,12 +713,12 @@ void TestProgramEnds::aLoaderJobsRecordOnAFullDiskIsWhole()
 void TestProgramEnds::aRecordWaitingForTheLockSurvivesAKill_data()
 {
     QTest::addColumn<bool>("can");
-    // In the shares that the full disk's rows load least.
+    // Its share: one of those that the full disk's rows load least. Every share has the rows (a share
+    // without a row of a table would run it without data), and passes those of another.
+    QTest::addColumn<int>("group");
     int group = 2;
-    for (const bool can : {false, true}) {
-        if (InThisShard(group++))
-            QTest::addRow("%s", can ? "CAN" : "BDM") << can;
-    }
+    for (const bool can : {false, true})
+        QTest::addRow("%s", can ? "CAN" : "BDM") << can << group++;
 }
 
 // Another program holds the records' lock while a loader's job runs, and the program is killed in the
@@ -728,6 +728,9 @@ void TestProgramEnds::aRecordWaitingForTheLockSurvivesAKill_data()
 void TestProgramEnds::aRecordWaitingForTheLockSurvivesAKill()
 {
     QFETCH(bool, can);
+    QFETCH(int, group);
+    if (!InThisShard(group))
+        QSKIP("another share's row");
     QTemporaryDir work;
     QTemporaryDir temps[2];
     QTemporaryDir configs[2];
@@ -765,7 +768,7 @@ void TestProgramEnds::aRecordWaitingForTheLockSurvivesAKill()
         QVERIFY2(!program.WaitFor(QStringLiteral("running"), 60000).isEmpty(), qPrintable(program.said.join(" / ")));
         // The job's pages reach the extended record's file of its own as they are written.
         QTRY_VERIFY_WITH_TIMEOUT(read(sideOf(records.at(1))).count(page) >= 2, 30000);
-        QVERIFY2(program.WaitFor(QStringLiteral("shown "), 0).isEmpty(), "the job ended before the kill");
+        QVERIFY2(program.WaitFor(QStringLiteral("shown "), 0).isEmpty(), "the job ended before the kill: its record was not on the disk while it waited");
         QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), SIGKILL), 0);
         QVERIFY(program.Ended(60000));
     }
