@@ -7,12 +7,18 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <set>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 
 namespace logwriting {
@@ -38,6 +44,65 @@ QString AsideStem(const QString& path)
 {
     const QFileInfo info(path);
     return info.completeBaseName() + QStringLiteral("-unwritten-");
+}
+
+// What a record that still waits for the lock calls its file of its own: the name a finished one
+// gets, with "-growing" before the suffix, so that the takers find it by the same pattern and know
+// it may still be written over.
+const QString kGrowing = QStringLiteral("-growing");
+
+// "...-unwritten-<time>-<pid>[-<n>]-growing.<suffix>": the process that writes it.
+const QRegularExpression& GrowingPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("-unwritten-\\d{8}-\\d{6}-\\d{3}-(\\d+)(?:-\\d+)?-growing\\.[^.]*$"));
+    return pattern;
+}
+
+// The growing files of this process's records that wait now: no other record of it takes them.
+std::mutex& GrowingMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::set<QString>& Growing()
+{
+    static std::set<QString> names;
+    return names;
+}
+
+// Whether the process of that id runs (the id of a program that ended may be another's by now: then
+// its file waits for that one's end, as the exchange log's do).
+bool ProcessRuns(qint64 pid)
+{
+    if (pid <= 0 || pid > 0x7fffffff)
+        return false;
+    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+// Whether a file of a record's own is still written over by its record: a growing one whose process
+// runs (in this process: whose record has not ended or gone).
+bool StillGrowing(const QString& name)
+{
+    const QRegularExpressionMatch match = GrowingPattern().match(name);
+    if (!match.hasMatch())
+        return false;
+    const qint64 pid = match.captured(1).toLongLong();
+    if (pid != QCoreApplication::applicationPid())
+        return ProcessRuns(pid);
+    std::lock_guard<std::mutex> lock(GrowingMutex());
+    return Growing().count(name) != 0;
+}
+
+// bytes whole in the file at name, in place of what it held, or the file as it was.
+bool WriteWhole(const QString& name, const QByteArray& bytes, QString* reason)
+{
+    QSaveFile file(name);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return true;
+    *reason = file.errorString();
+    file.cancelWriting();
+    return false;
 }
 
 // Appends bytes to the log whole, or leaves it as it was.
@@ -80,9 +145,14 @@ QStringList LiveRecord::Aside(const QString& path)
 {
     const QFileInfo info(path);
     const QDir folder = info.absoluteDir();
-    QStringList names = folder.entryList({AsideStem(path) + QStringLiteral("*.") + info.suffix()}, QDir::Files, QDir::Name);
-    for (QString& name : names)
-        name = folder.filePath(name);
+    QStringList names;
+    for (const QString& name : folder.entryList({AsideStem(path) + QStringLiteral("*.") + info.suffix()}, QDir::Files, QDir::Name)) {
+        // One that its record still writes over is left to it: it is taken once that record has
+        // ended (renamed), or its program has.
+        const QString whole = folder.filePath(name);
+        if (!StillGrowing(whole))
+            names << whole;
+    }
     return names;
 }
 
@@ -208,14 +278,21 @@ bool LiveRecord::Write(const QByteArray& tail, bool last)
 {
     if (!begun)
         return true;
-    if (!Take())
+    if (!Take()) {
+        // While another program holds the log, the document so far waits in a file of its own too,
+        // so that a program killed meanwhile leaves it on the disk.
+        if (!last && lockRefused)
+            KeepAside(tail);
         return false;
+    }
     const qint64 headAt = linesEnd;
     if (Reserve(linesEnd + held.size() + tail.size() + kEndRoom) && WriteOverTail(held, tail, last)) {
         if (!headWritten) {
             headWritten = true;
             runningAt = headAt + runningInHeld;
             runningInHeld = -1;
+            // The log has all that the file of its own had.
+            DropSide();
         }
         held.clear();
         heldLines = 0;
@@ -250,29 +327,28 @@ LiveRecord::Outcome LiveRecord::End(const QByteArray& rest, int64_t lines, const
         Close();
         return outcome;
     }
-    if (!locked && lockRefused) {
+    if (!locked && (lockRefused || !side.isEmpty())) {
         // Another program writes the log: the whole record waits in a file of its own, for the next
-        // writer of the log to add.
+        // writer of the log to add. It is written whole under its growing name, then renamed: a
+        // taker finds either the growing one of a program killed, or the finished one, never both.
         if (!comment.isEmpty() && runningInHeld >= 0)
             held.replace(static_cast<int>(runningInHeld), comment.size(), comment);
-        const QString stem = QFileInfo(path).absoluteDir().filePath(AsideStem(path))
-                             + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"))
-                             + QLatin1Char('-') + QString::number(QCoreApplication::applicationPid());
-        const QString suffix = QLatin1Char('.') + QFileInfo(path).suffix();
-        QString name = stem + suffix;
-        for (int n = 2; QFileInfo::exists(name); ++n)
-            name = stem + QLatin1Char('-') + QString::number(n) + suffix;
-        QSaveFile aside(name);
-        const QByteArray whole = held + end;
-        if (aside.open(QIODevice::WriteOnly) && aside.write(whole) == whole.size() && aside.commit()) {
-            outcome.aside = name;
-            // The holder may have let go meanwhile.
-            WriteAside(path);
-            Close();
-            return outcome;
+        if (side.isEmpty())
+            NameSide();
+        const QString finished = QString(side).remove(side.lastIndexOf(kGrowing), kGrowing.size());
+        QString why;
+        if (WriteWhole(side, held + end, &why)) {
+            if (std::rename(QFile::encodeName(side).constData(), QFile::encodeName(finished).constData()) == 0) {
+                DropSide(false);
+                outcome.aside = finished;
+                // The holder may have let go meanwhile.
+                WriteAside(path);
+                Close();
+                return outcome;
+            }
+            why = QString::fromLocal8Bit(std::strerror(errno));
         }
-        aside.cancelWriting();
-        reason = aside.errorString();
+        reason = why;
     }
     // No disk took them: they are lost, and the document, begun, says so in the room kept for it.
     outcome.whole = false;
@@ -287,8 +363,54 @@ LiveRecord::Outcome LiveRecord::End(const QByteArray& rest, int64_t lines, const
     return outcome;
 }
 
+void LiveRecord::NameSide()
+{
+    const QString stem = QFileInfo(path).absoluteDir().filePath(AsideStem(path))
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"))
+                         + QLatin1Char('-') + QString::number(QCoreApplication::applicationPid());
+    const QString suffix = QLatin1Char('.') + QFileInfo(path).suffix();
+    std::lock_guard<std::mutex> lock(GrowingMutex());
+    // Free under both names, and not another record's of this process that has not written it yet.
+    QString name = stem;
+    for (int n = 2; QFileInfo::exists(name + suffix) || QFileInfo::exists(name + kGrowing + suffix)
+                    || Growing().count(name + kGrowing + suffix) != 0;
+         ++n)
+        name = stem + QLatin1Char('-') + QString::number(n);
+    side = name + kGrowing + suffix;
+    Growing().insert(side);
+    sideBytes = -1;
+    sideTail.clear();
+}
+
+void LiveRecord::KeepAside(const QByteArray& tail)
+{
+    if (side.isEmpty())
+        NameSide();
+    // Nothing new since the last time: the file holds it already.
+    if (held.size() + tail.size() == sideBytes && tail == sideTail)
+        return;
+    QString why;
+    if (WriteWhole(side, held + tail, &why)) {
+        sideBytes = held.size() + tail.size();
+        sideTail = tail;
+    }
+}
+
+void LiveRecord::DropSide(bool remove)
+{
+    if (side.isEmpty())
+        return;
+    if (remove)
+        QFile::remove(side);
+    std::lock_guard<std::mutex> lock(GrowingMutex());
+    Growing().erase(side);
+    side.clear();
+}
+
 void LiveRecord::Close()
 {
+    // A file of its own left (a record given up before its end) is the next writer's to take.
+    DropSide(false);
     if (file.isOpen()) {
         // The room reserved behind the document is given back.
         const qint64 size = file.size();

@@ -27,7 +27,9 @@ namespace logwriting {
 // meanwhile, tried at each flush, and when it ends before the lock is free it goes whole to a file of
 // its own beside the log ("<log>-unwritten-<time>-<pid>.html"), which the next writer of the log that
 // holds the lock appends (WriteAside) and removes. No writer waits for the lock: its holder's job
-// may run for minutes.
+// may run for minutes. While it waits, each flush writes the document so far whole to that file under
+// a growing name ("...-growing.html"), so that a program killed meanwhile loses none of it; takers
+// leave a growing file alone while its program runs, and take it, once, when that program has ended.
 class LiveRecord
 {
 public:
@@ -72,7 +74,8 @@ public:
     // The records of the log at path left aside, oldest first, appended to it whole and removed, when
     // no other program holds its lock; whether none is left.
     static bool WriteAside(const QString& path);
-    // The files of its own of the log's records that wait.
+    // The files of their own of the log's records that wait, ready to be taken: a growing one only
+    // once its program has ended (or, of this process, its record has gone unended).
     static QStringList Aside(const QString& path);
 
 private:
@@ -86,6 +89,13 @@ private:
     // is put back as it was.
     bool WriteOverTail(const QByteArray& lines, const QByteArray& tail, bool last);
     void Close();
+    // The name of the record's file of its own while it waits: free, and known to this process's
+    // other records as still growing.
+    void NameSide();
+    // The document so far (what is held, then tail) whole in the record's file of its own.
+    void KeepAside(const QByteArray& tail);
+    // Done with the file of its own: removed (its document is in the log), or left to the takers.
+    void DropSide(bool remove = true);
 
     QString path;
     QFile file;
@@ -105,6 +115,10 @@ private:
     QByteArray tailOnDisk;
     qint64 reservedEnd = 0;
     QString reason;
+    // The record's file of its own while it waits for the lock ("...-growing.html"), and what it holds.
+    QString side;
+    qint64 sideBytes = -1;
+    QByteArray sideTail;
 };
 
 } // namespace logwriting

@@ -1,5 +1,6 @@
 #include "stand/log/orv_log_saver.h"
 
+#include "platform/ownfile.h"
 #include "platform/windowthread.h"
 #include "stand/log/heldlines.h"
 #include "stand/log/logslock.h"
@@ -21,6 +22,8 @@
 #include <array>
 #include <chrono>
 #include <initializer_list>
+#include <iterator>
+#include <type_traits>
 #include <mutex>
 #include <set>
 
@@ -138,22 +141,31 @@ bool ORV_log_saver::OpenLogs()
         {&shared.errorLog, "logs/erroreventlog.txt", kTurnsOver[1], tr("Error log file created, "), false},
         {&shared.connErrLog, "logs/connerrlog.txt", kTurnsOver[2], tr("Connection error log file created, "), false},
     };
-    for (Opening& opening : openings) {
+    // The logs this opening makes: only these are its to remove again.
+    platform::OwnFile made[std::extent<decltype(openings)>::value];
+    for (size_t i = 0; i < std::size(openings); ++i) {
+        Opening& opening = openings[i];
         QFile& file = *opening.file;
         file.setFileName(QLatin1String(opening.name));
         opening.existed = file.exists();
+        // A log not there yet is made here, exclusively: one that another program made meanwhile is
+        // that program's, headed by it.
+        if (!opening.existed) {
+            if (made[i].Create(file.fileName()))
+                made[i].Close();
+            else if (made[i].Taken())
+                opening.existed = true;
+        }
         // Appended to at every opening, a log started afresh too: another program's writer of the same
         // folder adds its lines at the end as well, never over these, nor these over its. The lines
         // go to the system as they are handed over, whole, under the logs' lock.
         if (file.open(QIODevice::Append | QIODevice::Unbuffered))
             continue;
-        // Leave no trace: a file made here without its header would never get one.
-        for (Opening& made : openings) {
-            if (!made.file->isOpen())
-                continue;
-            made.file->close();
-            if (!made.existed)
-                made.file->remove();
+        // Leave no trace: a file made here without its header would never get one. A log that another
+        // program made, or wrote to since, is left.
+        for (size_t j = 0; j < std::size(openings); ++j) {
+            openings[j].file->close();
+            made[j].Remove();
         }
         return false;
     }

@@ -153,6 +153,8 @@ private slots:
     void twoProgramsJobsEachKeepTheirWholeRecord();
     void aLoaderJobsRecordOnAFullDiskIsWhole_data();
     void aLoaderJobsRecordOnAFullDiskIsWhole();
+    void aRecordWaitingForTheLockSurvivesAKill_data();
+    void aRecordWaitingForTheLockSurvivesAKill();
 };
 
 void TestProgramEnds::noLineLostHoweverItEnds_data()
@@ -452,7 +454,7 @@ void TestProgramEnds::aLoaderJobsRecordSaysWhatItChanged()
     const QString logs = work.path() + (can ? QStringLiteral("/logs/%1LogLoaderCAN.html") : QStringLiteral("/logs/%1LogLoaderBDM.html"));
     const auto read = [](const QString& path) {
         QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+        return !path.isEmpty() && file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     };
     const QString running = QStringLiteral("The job is running: this record is written as it goes, and a record without the job's end mark was cut short.");
     const QString started = QStringLiteral("Запуск программы: ");
@@ -705,6 +707,104 @@ void TestProgramEnds::aLoaderJobsRecordOnAFullDiskIsWhole()
         else
             QVERIFY2(shown.contains(QRegularExpression(QStringLiteral("ExtLogLoader%1.html could not be written whole: \\d+ of its lines are lost").arg(loader))),
                      qPrintable(shown));
+    }
+}
+
+void TestProgramEnds::aRecordWaitingForTheLockSurvivesAKill_data()
+{
+    QTest::addColumn<bool>("can");
+    // Its share: one of those that the full disk's rows load least. Every share has the rows (a share
+    // without a row of a table would run it without data), and passes those of another.
+    QTest::addColumn<int>("group");
+    int group = 2;
+    for (const bool can : {false, true})
+        QTest::addRow("%s", can ? "CAN" : "BDM") << can << group++;
+}
+
+// Another program holds the records' lock while a loader's job runs, and the program is killed in the
+// middle of the job: each record so far is on the disk, one whole document in a file of its own. The
+// lock let go, the next program's job adds it to its log once, before its own record, and the file of
+// its own is gone.
+void TestProgramEnds::aRecordWaitingForTheLockSurvivesAKill()
+{
+    QFETCH(bool, can);
+    QFETCH(int, group);
+    if (!InThisShard(group))
+        QSKIP("another share's row");
+    QTemporaryDir work;
+    QTemporaryDir temps[2];
+    QTemporaryDir configs[2];
+    QVERIFY(work.isValid() && temps[0].isValid() && temps[1].isValid() && configs[0].isValid() && configs[1].isValid());
+    const QString logs = work.path() + QStringLiteral("/logs");
+    QVERIFY(QDir(logs).mkpath(QStringLiteral(".")));
+    const QString loader = can ? QStringLiteral("CAN") : QStringLiteral("BDM");
+    const QStringList records{logs + QStringLiteral("/LogLoader") + loader + QStringLiteral(".html"),
+                              logs + QStringLiteral("/ExtLogLoader") + loader + QStringLiteral(".html")};
+    std::vector<std::unique_ptr<HeldFileLock>> locks;
+    for (const QString& record : records) {
+        QFile made(record);
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        locks.push_back(std::make_unique<HeldFileLock>(record, 120000));
+        if (!locks.back()->Held())
+            QSKIP(qPrintable(locks.back()->Why()));
+    }
+    const QStringList arguments{QStringLiteral("loaderrun"), can ? QStringLiteral("can") : QStringLiteral("bdm"), QStringLiteral("48")};
+    const QLatin1String end("</body></html>");
+    const QString page = QStringLiteral("Страница во FLASH записана");
+    // The file of its own of a record (its name but the suffix).
+    const auto sideOf = [&logs](const QString& record) {
+        const QStringList sides = QDir(logs).entryList({QFileInfo(record).completeBaseName() + QStringLiteral("-unwritten-*")}, QDir::Files);
+        return sides.size() == 1 ? logs + QLatin1Char('/') + sides.first() : QString();
+    };
+    const auto read = [](const QString& path) {
+        QFile file(path);
+        return !path.isEmpty() && file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    QStringList kept;
+    {
+        Program program(work.path(), arguments, temps[0].path(), configs[0].path());
+        QVERIFY2(!program.WaitFor(QStringLiteral("ready"), 60000).isEmpty(), qPrintable(program.said.join(" / ")));
+        program.process.write("go\n");
+        QVERIFY2(!program.WaitFor(QStringLiteral("running"), 60000).isEmpty(), qPrintable(program.said.join(" / ")));
+        // The job's pages reach the extended record's file of its own as they are written.
+        QTRY_VERIFY_WITH_TIMEOUT(read(sideOf(records.at(1))).count(page) >= 2, 30000);
+        QVERIFY2(program.WaitFor(QStringLiteral("shown "), 0).isEmpty(), "the job ended before the kill: its record was not on the disk while it waited");
+        QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), SIGKILL), 0);
+        QVERIFY(program.Ended(60000));
+    }
+    for (const QString& record : records) {
+        const QString side = sideOf(record);
+        QVERIFY2(!side.isEmpty(), qPrintable(QDir(logs).entryList().join(' ')));
+        const QString text = read(side);
+        // One whole document, its job cut short, and nothing in the log yet.
+        QVERIFY2(!text.contains(QChar(0)) && text.count(end) == 1 && text.endsWith(end) && text.count(QLatin1String("<!DOCTYPE")) == 1
+                     && text.contains(QLatin1String("The job is running")),
+                 qPrintable(text.right(300)));
+        QCOMPARE(QFileInfo(record).size(), qint64(0));
+        kept << text;
+    }
+    QVERIFY(kept.at(1).count(page) >= 2);
+    locks.clear();
+    {
+        Program program(work.path(), arguments, temps[1].path(), configs[1].path());
+        QVERIFY2(!program.WaitFor(QStringLiteral("ready"), 60000).isEmpty(), qPrintable(program.said.join(" / ")));
+        program.process.write("go\n");
+        const QString shown = program.WaitFor(QStringLiteral("shown "), 120000);
+        QVERIFY2(shown.contains(QLatin1String("done")) && !shown.contains(QLatin1String("could not be written")),
+                 qPrintable(program.said.join(" / ")));
+        QVERIFY(program.process.state() == QProcess::NotRunning || program.Ended(60000));
+    }
+    QVERIFY2(QDir(logs).entryList({QStringLiteral("*-unwritten-*")}, QDir::Files).isEmpty(), qPrintable(QDir(logs).entryList().join(' ')));
+    for (int i = 0; i < records.size(); ++i) {
+        const QString text = read(records.at(i));
+        // The killed job's record first, as it was kept, once; then the next job's, whole.
+        QVERIFY2(text.startsWith(kept.at(i)) && text.count(kept.at(i)) == 1, qPrintable(text.left(300)));
+        const QString next = text.mid(kept.at(i).size());
+        QVERIFY2(!next.contains(QChar(0)) && next.count(end) == 1 && next.endsWith(end) && next.count(QLatin1String("<!DOCTYPE")) == 1
+                     && !next.contains(QLatin1String("The job is running")) && next.contains(QStringLiteral("Программа завершена:")),
+                 qPrintable(next.right(300)));
+        if (i == 1)
+            QCOMPARE(next.count(page), 48);
     }
 }
 

@@ -7,9 +7,12 @@
 #include "stand/log/logappend.h"
 #include "tests/support/heldfilelock.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 using logwriting::LiveRecord;
 using logwriting::writefault::Kind;
@@ -61,6 +64,23 @@ QList<int> Numbers(const QByteArray& document, const char* record)
     for (int at = document.indexOf(start); at >= 0; at = document.indexOf(start, at + 1))
         numbers << document.mid(at + start.size(), document.indexOf('<', at + start.size()) - at - start.size()).toInt();
     return numbers;
+}
+
+// The files of their own beside the log, found as a taker of another program finds them.
+QStringList SideFiles(const QString& log)
+{
+    const QFileInfo info(log);
+    QStringList names = info.absoluteDir().entryList({info.completeBaseName() + "-unwritten-*"}, QDir::Files, QDir::Name);
+    for (QString& name : names)
+        name = info.absoluteDir().filePath(name);
+    return names;
+}
+
+// Whether document is one whole record: one start, one end at its end, no NUL byte.
+bool WholeDocument(const QByteArray& document)
+{
+    return document.startsWith("<html>") && document.count("<html>") == 1 && document.endsWith(kEnd)
+           && document.count(kEnd) == 1 && !document.contains('\0');
 }
 
 } // namespace
@@ -217,6 +237,123 @@ private slots:
             QVERIFY2(written.endsWith(LastWords(ended.lost)) && written.count(kEnd) == 1, written.right(200).constData());
         else
             QVERIFY(written.isEmpty());
+    }
+
+    // A record that waits for another program's lock has its document so far whole in a file of its
+    // own at every flush, so that a program killed meanwhile loses none of it; no other writer takes
+    // that file while the record may still write over it, and the log gets the record once.
+    void aRecordWaitingForTheLockIsOnDiskWhole_data()
+    {
+        // What becomes of the waiting record: it ends before the lock is free; the lock is let go
+        // while it runs; or it is given up before its end, as a program killed gives it up.
+        QTest::addColumn<QString>("then");
+        QTest::newRow("it ends while the lock is held") << "ends";
+        QTest::newRow("the lock is let go while it runs") << "letGo";
+        QTest::newRow("it is given up unended") << "givenUp";
+    }
+    void aRecordWaitingForTheLockIsOnDiskWhole()
+    {
+        QFETCH(QString, then);
+        const QString log = dir.filePath("waiting.html");
+        QFile::remove(log);
+        for (const QString& side : SideFiles(log))
+            QFile::remove(side);
+        QVERIFY(QFile(log).open(QIODevice::WriteOnly));
+        auto holder = std::make_unique<testsupport::HeldFileLock>(log, 60000);
+        if (!holder->Held())
+            QSKIP(qPrintable(holder->Why()));
+        auto record = std::make_unique<LiveRecord>();
+        record->Begin(log, "<html><body>\n", 0, "<p>running</p>\n");
+        const int flushes = 10;
+        for (int n = 0; n < flushes; ++n) {
+            record->Add(Line("a", n), 1);
+            QVERIFY(!record->Flush(Tail(n)));
+            // On disk at once, whole: every line so far, in order, the running line, what changed.
+            const QStringList sides = SideFiles(log);
+            QCOMPARE(sides.size(), 1);
+            const QByteArray side = ReadAll(sides.first());
+            QVERIFY2(WholeDocument(side) && side.contains("<p>running</p>") && side.endsWith(Tail(n)), side.constData());
+            QCOMPARE(Numbers(side, "a").size(), n + 1);
+            // Not another writer's to take while the record may still write over it.
+            QVERIFY(LiveRecord::Aside(log).isEmpty());
+        }
+        // A writer of the log that gets the lock now (the holder gone) leaves it to the record.
+        holder.reset();
+        QVERIFY(LiveRecord::WriteAside(log));
+        QCOMPARE(SideFiles(log).size(), 1);
+        QVERIFY(ReadAll(log).isEmpty());
+        holder = std::make_unique<testsupport::HeldFileLock>(log, 60000);
+        QVERIFY(holder->Held());
+
+        const auto lastWords = [](int64_t lost) { return LastWords(lost); };
+        bool ended = true;
+        if (then == "ends") {
+            const LiveRecord::Outcome outcome = record->End("<p>end</p>\n", 1, kEnd, lastWords);
+            QVERIFY(outcome.whole);
+            // The finished file in the growing one's place, never both.
+            QCOMPARE(SideFiles(log), QStringList{outcome.aside});
+            QVERIFY(!outcome.aside.contains("growing"));
+            QVERIFY(WholeDocument(ReadAll(outcome.aside)));
+            holder.reset();
+        } else if (then == "letGo") {
+            holder.reset();
+            record->Add(Line("a", flushes), 1);
+            QVERIFY(record->Flush(Tail(flushes)));
+            // In the log now: the file of its own has gone.
+            QVERIFY(SideFiles(log).isEmpty());
+            QVERIFY(record->End("<p>end</p>\n", 1, kEnd, lastWords).whole);
+        } else {
+            record.reset();
+            ended = false;
+            holder.reset();
+        }
+        // The next writer of the log takes what waits, once.
+        LiveRecord next;
+        next.Begin(log, "<html><body>\n", 0, "<p>running b</p>\n");
+        next.Add(Line("b", 0), 1);
+        QVERIFY(next.Flush(Tail(0)));
+        QVERIFY(next.End("<p>end</p>\n", 1, kEnd, lastWords).whole);
+        QVERIFY(SideFiles(log).isEmpty());
+        const QList<QByteArray> documents = Documents(ReadAll(log));
+        QCOMPARE(documents.size(), 2);
+        for (const QByteArray& document : documents)
+            QVERIFY2(WholeDocument(document), document.constData());
+        QList<int> expected;
+        for (int n = 0; n < flushes + (then == "letGo" ? 1 : 0); ++n)
+            expected << n;
+        QCOMPARE(Numbers(documents.at(0), "a"), expected);
+        QVERIFY(Numbers(documents.at(1), "a").isEmpty());
+        QCOMPARE(Numbers(documents.at(1), "b"), QList<int>{0});
+        // An ended record's running line is a comment; a record given up keeps it: it was cut short.
+        QCOMPARE(documents.at(0).contains("<p>running</p>"), !ended);
+    }
+
+    // The growing file of another program is left while that program runs, and taken once it has
+    // ended (its id no process's).
+    void anotherProgramsGrowingFileWaitsForItsEnd_data()
+    {
+        QTest::addColumn<qint64>("pid");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("its program runs") << qint64(::getppid()) << false;
+        QTest::newRow("its program has ended") << qint64(2147483646) << true;
+    }
+    void anotherProgramsGrowingFileWaitsForItsEnd()
+    {
+        QFETCH(qint64, pid);
+        QFETCH(bool, taken);
+        const QString log = dir.filePath("another.html");
+        QFile::remove(log);
+        const QString side = dir.filePath(QString("another-unwritten-20260101-120000-000-%1-growing.html").arg(pid));
+        {
+            QFile file(side);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<html><body>\n<p>running</p>\n" + Line("a", 0) + Tail(0));
+        }
+        QCOMPARE(LiveRecord::Aside(log).isEmpty(), !taken);
+        QVERIFY(LiveRecord::WriteAside(log));
+        QCOMPARE(QFileInfo::exists(side), !taken);
+        QCOMPARE(Numbers(ReadAll(log), "a"), taken ? QList<int>{0} : QList<int>());
+        QFile::remove(side);
     }
 };
 

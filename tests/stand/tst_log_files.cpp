@@ -1,3 +1,4 @@
+#include "platform/ownfile.h"
 #include "stand/log/orv_log_clock.h"
 #include "stand/log/logwritenotice.h"
 #include "stand/log/orv_log_saver.h"
@@ -82,6 +83,8 @@ private slots:
     void suppressedWriter();
     void openFailures_data();
     void openFailures();
+    void aFailedOpeningRemovesOnlyTheLogsItMade_data();
+    void aFailedOpeningRemovesOnlyTheLogsItMade();
     void codecChosenAtOpening();
     void moduleExchanges();
     void timeOfRecords();
@@ -621,6 +624,56 @@ void TestLogFiles::openFailures()
     QVERIFY(Lines(kEventLog).value(0).startsWith(QStringLiteral("Log file created, ")));
     QVERIFY(Lines(kErrorLog).value(0).startsWith(QStringLiteral("Error log file created, ")));
     QVERIFY(Lines(kConnLog).value(0).startsWith(QStringLiteral("Connection error log file created, ")));
+}
+
+namespace {
+
+// Another program's writer of the logs, acting just before the opening makes a log: at making
+// (the log whose making it waits for) it writes a line to its own log (made here or not).
+QString otherAt;
+QString otherWrites;
+
+void OtherProgramActs(const QString& path)
+{
+    if (!otherAt.isEmpty() && path.endsWith(otherAt)) {
+        QFile file(otherWrites);
+        if (file.open(QIODevice::Append))
+            file.write("another program's line\r\n");
+    }
+}
+
+} // namespace
+
+void TestLogFiles::aFailedOpeningRemovesOnlyTheLogsItMade_data()
+{
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<QString>("writes");
+    // The event log does not stand at the look; another program makes it before this opening does.
+    QTest::newRow("another program makes the log between the look and the making") << kEventLog << kEventLog;
+    // This opening makes the event log; another program writes its first line to it meanwhile.
+    QTest::newRow("another program writes to a log made here") << kErrorLog << kEventLog;
+}
+
+// An opening that fails (the connection log is a folder) takes back the logs it made, and nothing
+// that another program made or wrote to meanwhile.
+void TestLogFiles::aFailedOpeningRemovesOnlyTheLogsItMade()
+{
+    QFETCH(QString, at);
+    QFETCH(QString, writes);
+    QVERIFY(QDir().mkpath(kConnLog));
+    otherAt = at;
+    otherWrites = writes;
+    const platform::OwnFile::BeforeCreate previous = platform::OwnFile::SetBeforeCreate(&OtherProgramActs);
+    {
+        ORV_log_saver saver;
+        QVERIFY(!saver.OpenLogs());
+    }
+    platform::OwnFile::SetBeforeCreate(previous);
+    otherAt.clear();
+    QCOMPARE(Lines(kEventLog), QStringList{QStringLiteral("another program's line")});
+    // The error log, made here and written by nobody, is taken back.
+    QVERIFY(!QFileInfo::exists(kErrorLog));
+    QVERIFY(QDir(kConnLog).removeRecursively());
 }
 
 // A unit model may switch the locale codec; the files keep the one they were first opened with.
