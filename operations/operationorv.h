@@ -347,6 +347,8 @@ private:
     // The stand's exchange count (ORV_Library::Exchanges) when this instance last switched every path
     // off without a failed step; none before.
     uint64_t allOffAtExchange = UINT64_MAX;
+    // The same for a switch-off of every path taken whole in the program's end, whatever it left on.
+    uint64_t triedInEndAtExchange = UINT64_MAX;
     // The volts the supply switch or a text last asked for the unit's supply.
     int supplyVolts = 0;
     QString rangeSwitchOff;

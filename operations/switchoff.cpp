@@ -125,8 +125,11 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
     // Once a stop is asked, a switch-off of every path right after a complete one, with nothing sent to
     // the stand between (a turn-on cut in its own first switch-off, then the stop's), would only take
     // the same settle pauses again.
-    if (mode == TURN_OFF && stopHandlers.load() && AllOffSinceLastExchange()) {
-        qDebug() << "TurnOnBlock(): TURN_OFF - every path is off, nothing was sent since";
+    // In the program's end, one that the stand refused in part is not taken again either: each of its
+    // steps has been tried once.
+    const bool triedInEnd = supplyrecord::EndAsked() && triedInEndAtExchange == ORV_Library::Exchanges();
+    if (mode == TURN_OFF && stopHandlers.load() && (AllOffSinceLastExchange() || triedInEnd)) {
+        qDebug() << "TurnOnBlock(): TURN_OFF - every path is off or tried in the program's end, nothing was sent since";
         if (handlerRoutines == 0)
             supplyOn = false;
         return;
@@ -187,6 +190,8 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
             CurrentSupplyPath = SupplyNone;
             allOffAtExchange = ORV_Library::Exchanges();
         }
+        if (supplyrecord::EndAsked())
+            triedInEndAtExchange = ORV_Library::Exchanges();
         break;
     }
     case TURN_OFF_BHUMRA_SPECIFIC:
