@@ -147,6 +147,14 @@ bool RefusedInEnd()
     return End().asked && End().refused;
 }
 
+void RestartEndTries()
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    const bool asked = End().asked;
+    End() = EndState();
+    End().asked = asked;
+}
+
 void RefusedInEnd(bool zeroing, int parts)
 {
     std::lock_guard<std::mutex> guard(Lock());

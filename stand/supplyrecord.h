@@ -57,6 +57,8 @@ void SetEndAsked(bool asked);
 bool EndAsked();
 // Whether a part failed to switch off since the program's end was asked.
 bool RefusedInEnd();
+// The end tries each step once more from here on (what it refused before is forgotten).
+void RestartEndTries();
 // The supply refused these parts' 0 V (zeroing) or switch-off (the channels', the BDM supply's): noted
 // while the program's end is asked, so that no one sends the same again on the way out.
 void RefusedInEnd(bool zeroing, int parts);
