@@ -125,6 +125,11 @@ bool MainWindow::RunExit()
     const bool answeredAtOnce = platform::closequestions::EndingForTheSystem();
     if (ConfirmExitLeftOn()) {
         exitRan = answeredAtOnce;
+        // The system's request answered the question the technician left up: the stand may take now
+        // what it refused before the question, and the window's end is the end's one try of it. A
+        // technician who closes anyway has had the try.
+        if (!answeredAtOnce && platform::closequestions::EndingForTheSystem())
+            supplyrecord::RestartEndTries();
         return true;
     }
     ORV_log_saver::WithdrawEndCause();

@@ -17,6 +17,7 @@
 #include "ui_mainwindow.h"
 
 #include <QColor>
+#include <QDebug>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -126,6 +127,12 @@ void MainWindow::SwitchOffLeftOn()
     }
     if (!supplyrecord::LeftOn())
         return;
+    // The program's end has tried the switch-off once since it was asked, and the stand refused it:
+    // the record keeps it for the next start, and the end does not take its time again.
+    if (supplyrecord::RefusedInEnd()) {
+        qDebug() << "The switch-off of what is left on is not tried again: it failed in the program's end";
+        return;
+    }
     // A connection paused for a loader holds the exchange log, which other stand operations cannot
     // take: its own operations, idle while its thread is parked, try the switch-off, into its log.
     // Else operations of the try's own are made, used and ended in the worker: their making pauses

@@ -492,6 +492,12 @@ std::unique_ptr<ORV_Exception> GenericAutotester::BestEffortPowerOff(uint64_t tr
         const bool retry = attempt > 1;
         const bool whole = !retry || wholeMs + kSwitchOffRetryPauseMs <= kStopSwitchOffMs;
         if (retry) {
+            // The program's end tries each step once: what the stand refused is left on record for the
+            // next start, which says it, rather than hold an end the system gives seconds.
+            if (supplyrecord::EndAsked()) {
+                qDebug() << "Switch-off attempt" << attempt << "left out: the program ends";
+                break;
+            }
             if (!SwitchOffAttemptFits(attempt, beginMs, whole ? wholeMs : supplyMs))
                 break;
             StandClock::SleepMs(kSwitchOffRetryPauseMs);

@@ -274,6 +274,8 @@ void LoaderThread::RecordSupplyCommand(const uint8_t* payload, int length, bool 
     // The record's problem is read in the program's language wherever the record is told (the main
     // window's line among them), whichever program part failed.
     supplyrecord::SwitchOffFailed(lowered, SupplyProblem(payload, length, status, answered));
+    // Refused in the program's end: the connection's switch-off on the way out does not send it again.
+    supplyrecord::RefusedInEnd(payload[0] == T_M2_PowerSupply::SetVoltages, lowered);
 }
 
 QString LoaderThread::SupplyProblem(const uint8_t* payload, int length, int status, bool answered)

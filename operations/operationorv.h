@@ -290,6 +290,9 @@ private:
     // the supply's commands (the channels' 0 V and switch-off).
     static constexpr uint64_t kOtherRepeatReserveMs = 2 * T_M2_PowerSupply::kCommandPauseMs;
     SwitchOffRun* switchOffRun = nullptr;
+    // The steps of modules other than the supply that the stand refused in this connection's
+    // switch-offs since the program's end was asked, which no later one sends again.
+    quint32 endRefusedSteps = 0;
     void ReleaseM3(FirstStandError& first);
     // The turn-on modes of TurnOnBlock.
     void TurnOnMode(int mode, quint16 voltage, quint16 currentLimit);
@@ -344,6 +347,8 @@ private:
     // The stand's exchange count (ORV_Library::Exchanges) when this instance last switched every path
     // off without a failed step; none before.
     uint64_t allOffAtExchange = UINT64_MAX;
+    // The same for a switch-off of every path taken whole in the program's end, whatever it left on.
+    uint64_t triedInEndAtExchange = UINT64_MAX;
     // The volts the supply switch or a text last asked for the unit's supply.
     int supplyVolts = 0;
     QString rangeSwitchOff;

@@ -1,5 +1,6 @@
 // The stand operations' switch-off: every step tried once, a step that went through not sent again
-// after a stop, a refused one again while the stop's time allows.
+// after a stop, a refused one again while the stop's time allows; in the program's end, not again at
+// all.
 #include "operations/operationorv.h"
 
 #include "stand/orv_exception.h"
@@ -17,10 +18,11 @@ struct OperationORV::SwitchOffRun
     // The thread's waited stand time (StandClock::ThreadWaitedMs) when this switch-off first saw the
     // stop; UINT64_MAX before.
     uint64_t stopSeenAtMs = UINT64_MAX;
-    // Whether the stop is asked; the stand time spent since is counted from the first time it is.
+    // Whether the stop is asked (the program's end counts as one); the stand time spent since is counted
+    // from the first time it is.
     bool SeesStop(const OperationORV& op)
     {
-        if (!op.stopHandlers.load())
+        if (!op.stopHandlers.load() && !supplyrecord::EndAsked())
             return false;
         if (stopSeenAtMs == UINT64_MAX)
             stopSeenAtMs = StandClock::ThreadWaitedMs();
@@ -39,6 +41,11 @@ public:
         if (!outermost)
             return;
         run.SeesStop(op);
+        // In the program's end every step is tried once over all of this connection's switch-offs: what
+        // another module refused in an earlier one (a search's cut turn-on, then the release's) is not
+        // sent again (the supply's own commands: T_M2_PowerSupply::LeaveOut).
+        if (supplyrecord::EndAsked())
+            run.failed = op.endRefusedSteps;
         run.supply.stopAsked = [this] { return run.SeesStop(op); };
         run.supply.mayRepeat = [this](bool channels) {
             return op.RepeatFits(channels ? 0 : kOtherRepeatReserveMs);
@@ -50,6 +57,8 @@ public:
     {
         if (!outermost)
             return;
+        if (supplyrecord::EndAsked())
+            op.endRefusedSteps = run.failed;
         op.powerSupply.SetSwitchOffSteps(nullptr);
         op.switchOffRun = nullptr;
     }
@@ -66,6 +75,10 @@ bool OperationORV::RepeatFits(uint64_t reserveMs) const
 {
     if (switchOffRun == nullptr || !switchOffRun->SeesStop(*this))
         return true;
+    // The program's end leaves what the stand refused to the next start, which says it: a repeat would
+    // only hold the end (the system gives it seconds) and the log's last lines behind it.
+    if (supplyrecord::EndAsked())
+        return false;
     const uint64_t spentMs = StandClock::ThreadWaitedMs() - switchOffRun->stopSeenAtMs;
     return spentMs + T_M2_PowerSupply::kCommandPauseMs + reserveMs <= stopSwitchOffMs.load();
 }
@@ -112,8 +125,11 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
     // Once a stop is asked, a switch-off of every path right after a complete one, with nothing sent to
     // the stand between (a turn-on cut in its own first switch-off, then the stop's), would only take
     // the same settle pauses again.
-    if (mode == TURN_OFF && stopHandlers.load() && AllOffSinceLastExchange()) {
-        qDebug() << "TurnOnBlock(): TURN_OFF - every path is off, nothing was sent since";
+    // In the program's end, one that the stand refused in part is not taken again either: each of its
+    // steps has been tried once.
+    const bool triedInEnd = supplyrecord::EndAsked() && triedInEndAtExchange == ORV_Library::Exchanges();
+    if (mode == TURN_OFF && stopHandlers.load() && (AllOffSinceLastExchange() || triedInEnd)) {
+        qDebug() << "TurnOnBlock(): TURN_OFF - every path is off or tried in the program's end, nothing was sent since";
         if (handlerRoutines == 0)
             supplyOn = false;
         return;
@@ -137,11 +153,15 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
         const bool loadOn = m4.LineMayBeOn(T_M4_Module::LineLoad);
         SwitchOffStep(StepM4Load, first, [&] { m4.SendLoadWord(0); });
         SettlePause(loadOn);
-        const bool supplyOn = powerSupply.ChannelsMayFeed() != 0 || m4.LineMayBeOn(T_M4_Module::LineSupply);
+        const bool m4SupplyOn = m4.LineMayBeOn(T_M4_Module::LineSupply);
+        const bool channelsFeed = powerSupply.ChannelsMayFeed() != 0;
+        const uint64_t beforeSupply = ORV_Library::Exchanges();
         first.Try([&] { SetThree(PS::Voltage, 0, 0, 0); });
         first.Try([&] { SwitchAll(false); });
+        // Supply commands that were left out (refused in the program's end already) switched nothing.
+        const bool supplySent = ORV_Library::Exchanges() != beforeSupply;
         SwitchOffStep(StepM4Supply, first, [&] { m4.SendSupplyWord(0); });
-        SettlePause(supplyOn);
+        SettlePause(m4SupplyOn || (channelsFeed && supplySent));
         const bool connected = m1.PowerMayBeConnected();
         SwitchOffStep(StepM1Power, first, [&] { m1.SetPowerConnection(0); });
         SettlePause(connected);
@@ -170,6 +190,8 @@ void OperationORV::SwitchOffBlock(int mode, quint16 V, quint16 L)
             CurrentSupplyPath = SupplyNone;
             allOffAtExchange = ORV_Library::Exchanges();
         }
+        if (supplyrecord::EndAsked())
+            triedInEndAtExchange = ORV_Library::Exchanges();
         break;
     }
     case TURN_OFF_BHUMRA_SPECIFIC:

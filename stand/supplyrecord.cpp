@@ -94,6 +94,20 @@ State Load(const QString& path)
 
 namespace {
 
+// The program's end (SetEndAsked) and whether a switch-off failed since; under Lock().
+struct EndState {
+    bool asked = false;
+    bool refused = false;
+    int refusedZeroing = 0;
+    int refusedOff = 0;
+};
+
+EndState& End()
+{
+    static EndState end;
+    return end;
+}
+
 void Failed(int parts, const QString& problem, std::shared_ptr<const ORV_Exception> error)
 {
     parts &= AllChannels | BdmSupply;
@@ -105,10 +119,55 @@ void Failed(int parts, const QString& problem, std::shared_ptr<const ORV_Excepti
     record.problem = problem;
     record.error = std::move(error);
     ++record.changes;
+    if (End().asked)
+        End().refused = true;
     Store(record);
 }
 
 } // namespace
+
+void SetEndAsked(bool asked)
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    if (End().asked == asked)
+        return;
+    End() = EndState();
+    End().asked = asked;
+}
+
+bool EndAsked()
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    return End().asked;
+}
+
+bool RefusedInEnd()
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    return End().asked && End().refused;
+}
+
+void RestartEndTries()
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    const bool asked = End().asked;
+    End() = EndState();
+    End().asked = asked;
+}
+
+void RefusedInEnd(bool zeroing, int parts)
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    if (!End().asked)
+        return;
+    (zeroing ? End().refusedZeroing : End().refusedOff) |= parts & (AllChannels | BdmSupply);
+}
+
+int RefusedInEnd(bool zeroing)
+{
+    std::lock_guard<std::mutex> guard(Lock());
+    return zeroing ? End().refusedZeroing : End().refusedOff;
+}
 
 void SwitchOffFailed(int parts, const QString& problem)
 {
@@ -202,6 +261,7 @@ int Channels()
 void ResetForTest()
 {
     std::lock_guard<std::mutex> guard(Lock());
+    End() = EndState();
     State& record = Record();
     record.parts = 0;
     record.earlierParts = 0;

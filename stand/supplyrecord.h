@@ -48,6 +48,23 @@ bool LeftOn();
 // The channels (bits 0 to 2) the record holds.
 int Channels();
 
+// The program's end: asked (the technician's close taken, or the system's request), or withdrawn (the
+// exit's question answered No). From the request on, the end tries each step of the switch-off once: a
+// step the stand refused is not sent again on the way out, and a switch-off that failed since the
+// request (RefusedInEnd) is the end's, which the ways out after it do not try again. What is left on
+// stays in the record, for the next start to say.
+void SetEndAsked(bool asked);
+bool EndAsked();
+// Whether a part failed to switch off since the program's end was asked.
+bool RefusedInEnd();
+// The end tries each step once more from here on (what it refused before is forgotten).
+void RestartEndTries();
+// The supply refused these parts' 0 V (zeroing) or switch-off (the channels', the BDM supply's): noted
+// while the program's end is asked, so that no one sends the same again on the way out.
+void RefusedInEnd(bool zeroing, int parts);
+// The parts whose 0 V (zeroing) or switch-off the supply refused since the program's end was asked.
+int RefusedInEnd(bool zeroing);
+
 // The technician confirms that the stand's supply is off (switched off at the stand): nothing is
 // left on any more.
 void ConfirmedOff();

@@ -8,6 +8,7 @@
 #include "stand/log/logwritenotice.h"
 #include "stand/log/orv_log_event.h"
 #include "stand/standclock.h"
+#include "stand/supplyrecord.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -678,6 +679,8 @@ void ORV_log_saver::SetEndCause(const QString& cause)
     run.causeSet = true;
     run.cause = cause;
     logwriting::EndBoundAt() = LogsLock::SteadyMs() + static_cast<int64_t>(LockWaitMs());
+    // The switch-off on the way out tries each step once from here on.
+    supplyrecord::SetEndAsked(true);
 }
 
 void ORV_log_saver::WithdrawEndCause()
@@ -688,6 +691,7 @@ void ORV_log_saver::WithdrawEndCause()
         return;
     run.causeSet = false;
     logwriting::EndBoundAt() = INT64_MAX;
+    supplyrecord::SetEndAsked(false);
 }
 
 int64_t ORV_log_saver::EndBoundAt()
@@ -705,6 +709,7 @@ void ORV_log_saver::ResetRunForTest()
     run.cause.clear();
     run.ended = false;
     logwriting::EndBoundAt() = INT64_MAX;
+    supplyrecord::SetEndAsked(false);
 }
 
 void ORV_log_saver::EndRun()

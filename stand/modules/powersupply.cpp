@@ -78,8 +78,6 @@ int T_M2_PowerSupply::LoweredParts(const uint8_t* payload, int length)
 
 bool T_M2_PowerSupply::LeaveOut(const uint8_t* payload, int length) const
 {
-    if (switchOffSteps == nullptr || !switchOffSteps->stopAsked || !switchOffSteps->stopAsked())
-        return false;
     const uint8_t code = payload[0];
     const int parts = LoweredParts(payload, length);
     if (parts == 0 || (code != SwitchOff && code != SetVoltages && code != BdmSupplySwitch))
@@ -90,6 +88,14 @@ bool T_M2_PowerSupply::LeaveOut(const uint8_t* payload, int length) const
         if (entry[1] != 0 || entry[2] != 0)
             return false;
     }
+    // In the program's end each part's 0 V and switch-off is sent once, by whichever connection, window
+    // or loader sends it first: what the supply refused since the end was asked is left to the record.
+    if ((parts & ~supplyrecord::RefusedInEnd(code == SetVoltages)) == 0) {
+        qDebug() << "Power supply: left out, the supply refused it in the program's end already" << code << parts;
+        return true;
+    }
+    if (switchOffSteps == nullptr || !switchOffSteps->stopAsked || !switchOffSteps->stopAsked())
+        return false;
     const SwitchOffSteps& steps = *switchOffSteps;
     const int done = code == SetVoltages ? steps.zeroedDone : steps.offDone;
     const int failed = code == SetVoltages ? steps.zeroedFailed : steps.offFailed;
@@ -148,6 +154,7 @@ int T_M2_PowerSupply::SendSupplyCommand(const uint8_t* payload, uint16_t length)
     } catch (const ORV_Exception& error) {
         const int mayBeOn = poweredMask | enabledMask | (bdmMayBeOn ? supplyrecord::BdmSupply : 0);
         supplyrecord::SwitchOffFailed(parts & (mayBeOn | supplyrecord::Current().parts) & ~switchedOffMask, error);
+        supplyrecord::RefusedInEnd(payload[0] == SetVoltages, parts);
         NoteLowered(payload[0], parts, false);
         throw;
     }
