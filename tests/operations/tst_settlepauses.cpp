@@ -5,7 +5,9 @@
 #include "operations/operationorv.h"
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
+#include "stand/modules/powersupply.h"
 #include "stand/standframe.h"
+#include "stand/supplyrecord.h"
 #include "tests/support/standsim.h"
 
 #include <QtTest>
@@ -36,10 +38,18 @@ class TestSettlePauses : public QObject
 
 private slots:
     void init() { QVERIFY(testsupport::OpenStand()); }
-    void cleanup() { StandSim_ClearFaults(); }
+    void cleanup()
+    {
+        StandSim_ClearFaults();
+        supplyrecord::SetEndAsked(false);
+        supplyrecord::RestartEndTries();
+        supplyrecord::ResetForTest();
+    }
 
     void aSwitchOffSettlesOnlyWhatMayBeOn_data();
     void aSwitchOffSettlesOnlyWhatMayBeOn();
+    void theEndSendsEachRefusedStepOnce_data();
+    void theEndSendsEachRefusedStepOnce();
 };
 
 void TestSettlePauses::aSwitchOffSettlesOnlyWhatMayBeOn_data()
@@ -84,6 +94,47 @@ void TestSettlePauses::aSwitchOffSettlesOnlyWhatMayBeOn()
     between(operation);
     const uint64_t known = TurnOffWaitedMs(operation);
     QCOMPARE(unknown - known, uint64_t(3 - settles) * OperationORV::kSettleMs);
+}
+
+void TestSettlePauses::theEndSendsEachRefusedStepOnce_data()
+{
+    QTest::addColumn<bool>("endAsked");
+    QTest::newRow("the program's end asked") << true;
+    QTest::newRow("no end asked") << false;
+}
+
+// In the program's end a supply that refuses its 0 V and its switch-off is sent each once, by whichever
+// switch-off comes first: neither that switch-off's own repeats, nor a second switch-off of the same
+// connection, nor another connection's (the exit's, the window's end) sends it again; what is left on
+// stays in the record. Outside the end the switch-off tries again, as the technician's Disconnect does.
+void TestSettlePauses::theEndSendsEachRefusedStepOnce()
+{
+    QFETCH(bool, endAsked);
+    OperationORV first;
+    first.TurnOnBlock(OperationORV::TURN_ON_STANDART, 4800, 70);
+    supplyrecord::SetEndAsked(endAsked);
+    StandSim_InjectFault(standframe::AddressPowerSupply, T_M2_PowerSupply::SetVoltages, StandSimFaultStatus, 4, -1);
+    StandSim_InjectFault(standframe::AddressPowerSupply, T_M2_PowerSupply::SwitchOff, StandSimFaultStatus, 4, -1);
+    StandSim_ClearTrace();
+    TurnOffWaitedMs(first);
+    TurnOffWaitedMs(first);
+    {
+        OperationORV second;
+        TurnOffWaitedMs(second);
+    }
+    int zeroings = 0;
+    int switchOffs = 0;
+    for (const QByteArray& payload : testsupport::PayloadsTo(standframe::AddressPowerSupply)) {
+        zeroings += payload.startsWith(char(T_M2_PowerSupply::SetVoltages)) ? 1 : 0;
+        switchOffs += payload.startsWith(char(T_M2_PowerSupply::SwitchOff)) ? 1 : 0;
+    }
+    const QString sent = testsupport::Sent({standframe::AddressPowerSupply}).join(QLatin1Char(' '));
+    QVERIFY(supplyrecord::LeftOn());
+    if (endAsked) {
+        QVERIFY2(zeroings == 1 && switchOffs == 1, qPrintable(sent));
+    } else {
+        QVERIFY2(zeroings > 1 && switchOffs > 1, qPrintable(sent));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSettlePauses)
