@@ -260,15 +260,11 @@ int Channels()
 
 void ResetForTest()
 {
-    std::lock_guard<std::mutex> guard(Lock());
-    End() = EndState();
-    State& record = Record();
-    record.parts = 0;
-    record.earlierParts = 0;
-    record.problem.clear();
-    record.error.reset();
-    ++record.changes;
-    Store(record);
+    {
+        std::lock_guard<std::mutex> guard(Lock());
+        End() = EndState();
+    }
+    ConfirmedOff();
 }
 
 } // namespace supplyrecord

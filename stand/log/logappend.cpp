@@ -34,6 +34,26 @@ Fault& TheFault()
     return fault;
 }
 
+// The tests' stand-in's fault for a write or a reservation of the file: its watch is called first,
+// outside the lock (a watch may end the fault, or set it, for this write); then, under the lock held,
+// the kind that holds for the file (none for a file outside the folders it names).
+writefault::Kind FaultFor(Fault& fault, const QFile& file, std::unique_lock<std::mutex>& held)
+{
+    std::function<void(const QString&)> watch;
+    {
+        std::lock_guard<std::mutex> lock(fault.mutex);
+        watch = fault.watch;
+    }
+    if (watch)
+        watch(file.fileName());
+    held = std::unique_lock<std::mutex>(fault.mutex);
+    const QString path = fault.under.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
+    const bool elsewhere = !fault.under.isEmpty()
+                           && std::none_of(fault.under.begin(), fault.under.end(),
+                                           [&path](const QString& folder) { return path.startsWith(folder); });
+    return elsewhere ? writefault::Kind::None : fault.kind;
+}
+
 // How many of want bytes the tests' stand-in lets through to the file (all when none is set), and why
 // not when none.
 qint64 Allowed(const QFile& file, qint64 want, QString* why)
@@ -41,36 +61,21 @@ qint64 Allowed(const QFile& file, qint64 want, QString* why)
     Fault& fault = TheFault();
     if (!fault.set)
         return want;
-    std::function<void(const QString&)> watch;
-    {
-        std::lock_guard<std::mutex> lock(fault.mutex);
-        watch = fault.watch;
+    std::unique_lock<std::mutex> held;
+    switch (FaultFor(fault, file, held)) {
+    case writefault::Kind::None:
+        return want;
+    case writefault::Kind::DiskFull: {
+        const qint64 allowed = std::min(want, fault.bytesLeft);
+        fault.bytesLeft -= allowed;
+        *why = QStringLiteral("No space left on device");
+        return allowed;
     }
-    // Before the fault is read: a watch may end it, or set it, for this write.
-    if (watch)
-        watch(file.fileName());
-    qint64 allowed = want;
-    {
-        std::lock_guard<std::mutex> lock(fault.mutex);
-        const QString path = fault.under.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
-        const bool elsewhere = !fault.under.isEmpty()
-                               && std::none_of(fault.under.begin(), fault.under.end(),
-                                               [&path](const QString& folder) { return path.startsWith(folder); });
-        switch (elsewhere ? writefault::Kind::None : fault.kind) {
-        case writefault::Kind::None:
-            break;
-        case writefault::Kind::DiskFull:
-            allowed = std::min(want, fault.bytesLeft);
-            fault.bytesLeft -= allowed;
-            *why = QStringLiteral("No space left on device");
-            break;
-        case writefault::Kind::Unwritable:
-            allowed = 0;
-            *why = QStringLiteral("Permission denied");
-            break;
-        }
+    case writefault::Kind::Unwritable:
+        *why = QStringLiteral("Permission denied");
+        return 0;
     }
-    return allowed;
+    return want;
 }
 
 // Whether the tests' stand-in reserves bytes more bytes for the file: all of them or none.
@@ -79,19 +84,8 @@ bool RoomAllowed(const QFile& file, qint64 bytes, QString* why)
     Fault& fault = TheFault();
     if (!fault.set)
         return true;
-    std::function<void(const QString&)> watch;
-    {
-        std::lock_guard<std::mutex> lock(fault.mutex);
-        watch = fault.watch;
-    }
-    if (watch)
-        watch(file.fileName());
-    std::lock_guard<std::mutex> lock(fault.mutex);
-    const QString path = fault.under.isEmpty() ? QString() : QFileInfo(file).absoluteFilePath();
-    const bool elsewhere = !fault.under.isEmpty()
-                           && std::none_of(fault.under.begin(), fault.under.end(),
-                                           [&path](const QString& folder) { return path.startsWith(folder); });
-    switch (elsewhere ? writefault::Kind::None : fault.kind) {
+    std::unique_lock<std::mutex> held;
+    switch (FaultFor(fault, file, held)) {
     case writefault::Kind::None:
         return true;
     case writefault::Kind::DiskFull:
