@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "tests/support/sanitized.h"
+
 #include <csignal>
 #include <memory>
 
@@ -34,6 +36,10 @@ namespace {
 
 // A logout or a shutdown kills the program this long after its request to end.
 constexpr qint64 kSystemGivesMs = 5000;
+// The bound a row's end is held to: the system's in the program as built; a sanitizer makes the
+// program's own work two to three times slower (the stand's paces are the same), so those trees allow
+// half as much again. The normal tree holds the system's bound.
+constexpr qint64 kEndBoundMs = kSanitized ? kSystemGivesMs * 3 / 2 : kSystemGivesMs;
 
 enum class Request { Signal, Close };
 enum class Condition { Plain, LogLocked, SupplyRefuses };
@@ -186,7 +192,7 @@ void TestEndTable::theProgramEndsWithinTheBound()
     QVERIFY2(!exit.isEmpty(), qPrintable(program.said.join(" / ")));
     const qint64 tookMs = exit.mid(5).toLongLong() - requestedAt;
     qInfo("ended %lld ms after the request", tookMs);
-    QVERIFY2(tookMs <= kSystemGivesMs, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
+    QVERIFY2(tookMs <= kEndBoundMs, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
 
     // The supply as the simulated stand has it at the end.
     const bool leftOn = onAtRequest && Condition(condition) == Condition::SupplyRefuses;

@@ -1280,10 +1280,11 @@ private slots:
         bool slowed = false;
         QObject::connect(&erasing, &QTimer::timeout, [&] {
             // From the main program's writing on, the commands are answered late, so that the window
-            // sees the BootROM's step and the stop comes within it.
+            // sees the BootROM's step and the stop comes within it (300 ms each: the sanitizer tree on a
+            // busy machine missed the step at 100 ms).
             if (bootRom && status->text() == "Запись основной программы..." && !slowed) {
                 slowed = true;
-                StandSim_InjectFault(2, -1, StandSimFaultDelay, testsupport::StandDelayLasting(100), -1);
+                StandSim_InjectFault(2, -1, StandSimFaultDelay, testsupport::StandDelayLasting(300), -1);
             }
             if (status->text() != caption)
                 return;
