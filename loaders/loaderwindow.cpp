@@ -662,14 +662,7 @@ void LoaderWindow::WriteLogMark(bool start)
         w.status->setText(QStringLiteral("Ошибка записи лог-файла: ") + failed.join(QStringLiteral(", ")));
     // The job's result says what became of a record that is not in its log whole.
     if (!recordWords.isEmpty() && w.info != nullptr) {
-        QString html = w.info->textFormat() == Qt::RichText ? w.info->text() : w.info->text().toHtmlEscaped();
-        for (const QString& words : recordWords)
-            html += QStringLiteral("<br><span style=\"color: #ff0000\">%1</span>").arg(words.toHtmlEscaped());
-        w.info->setTextFormat(Qt::RichText);
-        w.info->setWordWrap(true);
-        w.info->setText(html);
-        w.image->show();
-        w.info->show();
+        AddRedLines(recordWords);
         // The words take more lines than the result had: the window grows to show them, within the screen.
         const int missing = w.info->heightForWidth(w.info->width()) - w.info->height();
         if (missing > 0)
@@ -1007,13 +1000,19 @@ void LoaderWindow::ShowStandWarnings()
 {
     if (standWarnings.isEmpty())
         return;
-    QString html = w.info->text().toHtmlEscaped();
-    for (const QString& warning : standWarnings)
-        html += QStringLiteral("<br><span style=\"color: #ff0000\">%1</span>").arg(warning.toHtmlEscaped());
+    AddRedLines(standWarnings);
+    standWarnings.clear();
+}
+
+void LoaderWindow::AddRedLines(const QStringList& lines)
+{
+    // The result stays as it was shown (already rich text after earlier lines); each line is text.
+    QString html = w.info->textFormat() == Qt::RichText ? w.info->text() : w.info->text().toHtmlEscaped();
+    for (const QString& line : lines)
+        html += QStringLiteral("<br><span style=\"color: #ff0000\">%1</span>").arg(line.toHtmlEscaped());
     w.info->setTextFormat(Qt::RichText);
     w.info->setWordWrap(true);
     w.info->setText(html);
     w.image->show();
     w.info->show();
-    standWarnings.clear();
 }

@@ -98,6 +98,8 @@ protected:
     void LogLineOnly(const QString& text);
     // The stand warnings of the job that just ended, in red under its result, which stays as it is.
     void ShowStandWarnings();
+    // Adds lines in red under the job's result in the window.
+    void AddRedLines(const QStringList& lines);
 
     // Its buttons, Escape and its close event all come here, out of the close event: the question
     // about a running job, the job's stop and the close job; a close meanwhile changes nothing. False
