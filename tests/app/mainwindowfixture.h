@@ -3,6 +3,7 @@
 // by name, the pictures it shows, and answering chains of the dialogs it opens.
 
 #include "tests/app/appsupport.h"
+#include "tests/support/startfolder.h"
 
 #include "app/mainwindow.h"
 #include "framework/autotestdialog.h"
@@ -220,7 +221,7 @@ protected:
     void Close()
     {
         window.reset();
-        QDir::setCurrent(QCoreApplication::applicationDirPath() + QStringLiteral("/../tests"));
+        QDir::setCurrent(testsupport::StartFolder());
     }
     void Restart()
     {

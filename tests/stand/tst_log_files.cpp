@@ -2,6 +2,7 @@
 #include "stand/log/orv_log_clock.h"
 #include "stand/log/logwritenotice.h"
 #include "stand/log/orv_log_saver.h"
+#include "tests/support/startfolder.h"
 
 #include "stand/modules/powersupply.h"
 #include "stand/orv_exception.h"
@@ -125,7 +126,7 @@ void TestLogFiles::cleanup()
 {
     QCoreApplication::removeTranslator(&russian);
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    QDir::setCurrent(testsupport::StartFolder());
     folder.reset();
 }
 
@@ -1014,7 +1015,7 @@ void TestLogFiles::twoProgramsLoseAndCutNothing()
         total.cut += count.cut;
         total.startLines += count.startLines;
         total.endLines += count.endLines;
-        QDir::setCurrent(QCoreApplication::applicationDirPath());
+        QDir::setCurrent(testsupport::StartFolder());
     }
     qInfo("%s: %d rounds, %d lines written, %d lost, %d cut", QTest::currentDataTag(), kRounds, total.written,
           total.lost, total.cut);
@@ -1097,7 +1098,7 @@ void TestLogFiles::fullDiskIsToldOnceAndTheNextOpeningStartsAFreshLine()
     QVERIFY2(Matches(after.value(4 + kLines), QStringLiteral("Program started, ") + kDate + "\\."), qPrintable(after.value(4 + kLines)));
     QCOMPARE(after.value(5 + kLines), QStringLiteral("room again"));
     QVERIFY(Matches(after.value(6 + kLines), QStringLiteral("Program terminated, ") + kDate + "\\."));
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    QDir::setCurrent(testsupport::StartFolder());
 }
 
 QTEST_GUILESS_MAIN(TestLogFiles)

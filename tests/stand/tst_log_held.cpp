@@ -17,6 +17,7 @@
 #include "tests/support/lognotices.h"
 #include "tests/support/shard.h"
 #include "tests/support/smallfilesystem.h"
+#include "tests/support/startfolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -373,7 +374,7 @@ void TestLogHeld::aRealFullDiskKeepsTheHeldFiles()
             QFAIL(qPrintable(QStringLiteral("line %1: %2").arg(1 + i).arg(lines.at(1 + i).left(40))));
     }
     QVERIFY(SideFiles().isEmpty());
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    QDir::setCurrent(testsupport::StartFolder());
 }
 
 // The logs' first opening takes the files an earlier run left (as the program's start does): their

@@ -10,6 +10,7 @@
 #include "tests/support/heldfilelock.h"
 #include "tests/support/logfilelines.h"
 #include "tests/support/sanitized.h"
+#include "tests/support/startfolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,7 +47,7 @@ private slots:
         // What a failed row left held is not left to the next row's folder.
         ORV_log_saver::EndHeldLines(0);
         ORV_log_saver::SetLockWaitMs(ORV_log_saver::kLockWaitMs);
-        QDir::setCurrent(QCoreApplication::applicationDirPath());
+        QDir::setCurrent(testsupport::StartFolder());
         folder.reset();
     }
 

@@ -1,4 +1,5 @@
 #include "stand/log/orv_log_saver.h"
+#include "tests/support/startfolder.h"
 
 #include "tests/support/standsim.h"
 
@@ -76,7 +77,7 @@ void TestLogRecords::init()
 void TestLogRecords::cleanup()
 {
     QCoreApplication::removeTranslator(&russian);
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    QDir::setCurrent(testsupport::StartFolder());
     folder.reset();
 }
 

@@ -7,6 +7,7 @@
 #include "stand/log/orv_log_saver.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/logfilelines.h"
+#include "tests/support/startfolder.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -56,7 +57,7 @@ private slots:
         ORV_log_saver::EndHeldLines(0);
         ORV_log_saver::ResetRunForTest();
         ORV_log_saver::SetLockWaitMs(ORV_log_saver::kLockWaitMs);
-        QDir::setCurrent(QCoreApplication::applicationDirPath());
+        QDir::setCurrent(testsupport::StartFolder());
         folder.reset();
     }
 

@@ -11,6 +11,7 @@
 #include "stand/log/orv_log_saver.h"
 #include "stand/standframe.h"
 #include "tests/support/standsim.h"
+#include "tests/support/startfolder.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -265,7 +266,7 @@ void TestLogSuccess::lines()
         saver.LogStop();
     }
     const QStringList responses = ResponseLines(QStringLiteral("logs/eventlog.txt"));
-    QDir::setCurrent(QCoreApplication::applicationDirPath());
+    QDir::setCurrent(testsupport::StartFolder());
     QCOMPARE(responses.size(), int(exchanges.size()));
     const QString success = inRussian ? QStringLiteral("    Ответ: Успешно (") : QStringLiteral("    Response: Success (");
     const QString error = inRussian ? QStringLiteral("    Ответ: Ошибка (") : QStringLiteral("    Response: Error (");

@@ -7,6 +7,7 @@
 #include "stand/log/logappend.h"
 #include "stand/log/logwritenotice.h"
 #include "stand/log/orv_log_saver.h"
+#include "tests/support/startfolder.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -29,7 +30,7 @@ public:
         ORV_log_saver::EndHeldLines(0);
         ORV_log_saver::SetLockWaitMs(ORV_log_saver::kLockWaitMs);
         LogWriteNotice::Instance().Written();
-        QDir::setCurrent(QCoreApplication::applicationDirPath());
+        QDir::setCurrent(testsupport::StartFolder());
     }
     HeldLogFolder(const HeldLogFolder&) = delete;
     HeldLogFolder& operator=(const HeldLogFolder&) = delete;
