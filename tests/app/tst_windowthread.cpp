@@ -165,8 +165,9 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
         if (row.locked && !hold())
             QSKIP(qPrintable(held->Why()));
         QStringList said;
-        const QMetaObject::Connection saying =
-            connect(window->statusBar(), &QStatusBar::messageChanged, [&said](const QString& text) { said << text; });
+        QObject listening;
+        const QMetaObject::Connection saying = connect(window->statusBar(), &QStatusBar::messageChanged, &listening,
+                                                       [&said](const QString& text) { said << text; });
         const int before = Messages().size();
         testsupport::EventLoopTurns turns;
         std::unique_ptr<ModalWatch> watch;
@@ -275,8 +276,9 @@ void TestWindowThread::aLockNeverLetGoLeavesTheLinesHeldAndSaid()
     if (!held.Held())
         QSKIP(qPrintable(held.Why()));
     QStringList said;
-    const QMetaObject::Connection saying =
-        connect(window->statusBar(), &QStatusBar::messageChanged, [&said](const QString& text) { said << text; });
+    QObject listening;
+    const QMetaObject::Connection saying = connect(window->statusBar(), &QStatusBar::messageChanged, &listening,
+                                                   [&said](const QString& text) { said << text; });
     const int before = Messages().size();
     ModalWatch watch;
     testsupport::EventLoopTurns turns;

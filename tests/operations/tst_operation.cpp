@@ -523,7 +523,8 @@ void TestOperation::connectBlock()
     if (!bench.isEmpty())
         QVERIFY(StandSim_LoadScenario(bench.constData()));
     int attempts = 0;
-    QObject::connect(operation.get(), &OperationORV::search_progress, [&attempts](int, int) { ++attempts; });
+    QObject listening;
+    QObject::connect(operation.get(), &OperationORV::search_progress, &listening, [&attempts](int, int) { ++attempts; });
     QCOMPARE(operation->ConnectBlock(serial, 24, false, false, false, static_cast<uint>(nodeId)), result);
     QCOMPARE(attempts > 0, searched);
     if (serial == 0 || nodeId > 127)
@@ -566,7 +567,8 @@ void TestOperation::stopDuringTheNodeConfirmation()
         },
         &stop);
     int attempts = 0;
-    QObject::connect(operation.get(), &OperationORV::search_progress, [&attempts](int, int) { ++attempts; });
+    QObject listening;
+    QObject::connect(operation.get(), &OperationORV::search_progress, &listening, [&attempts](int, int) { ++attempts; });
     const QString result = operation->ConnectBlock(1002, 24, false, false, false, 12);
     StandSim_SetExchangeHook(nullptr, nullptr);
     QVERIFY(stop.stopped);

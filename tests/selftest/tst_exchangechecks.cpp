@@ -258,13 +258,16 @@ private slots:
         QList<quint64> at;
         QList<int> progress;
         auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
-        QObject::connect(window.get(), &SelfTestDialog::statusShown, window.get(), [&](const QString& text) {
+        // The listening ends with this function: the window's end (in cleanup) says more, such as the
+        // wait for another program's lock on the logs.
+        QObject listening;
+        QObject::connect(window.get(), &SelfTestDialog::statusShown, &listening, [&](const QString& text) {
             said << text;
             at << window->StandWaitedMs();
             progress << (!bar->isHidden() ? bar->value() : -1);
         });
         int moved = 0;
-        QObject::connect(bar, &QProgressBar::valueChanged, window.get(), [&moved](int value) { moved = qMax(moved, value); });
+        QObject::connect(bar, &QProgressBar::valueChanged, &listening, [&moved](int value) { moved = qMax(moved, value); });
         RunCheck(window.get(), check);
         QCOMPARE(RowOutcome(window.get(), check), QStringLiteral("passed"));
         quint64 silentMs = 0;
