@@ -96,7 +96,9 @@ MainWindow::~MainWindow()
 {
     // The close rule stays until the window's members go: the release below holds a close meanwhile.
     // The exit for the system's request (RunExit) has released the stand and tried what was left on
-    // just now, and the system gives the end only seconds: any other end still does both here.
+    // just now, and the system gives the end only seconds: any other end still does both here, without
+    // the stand's settle pause for a next user of this program (there is none).
+    going = true;
     if (!exitRan)
         orv_thread_release();
     // A program ended without its window's close (the system's end of the session) still says it.

@@ -147,7 +147,8 @@ private:
     // callers hold a close of the window meanwhile (see CloseHold), as they do for every wait below.
     void SettleStand();
     // Whether the program's end was asked (platform::EndAsked): the window's close, held or under way,
-    // or the system's request. Every wait of the window's stand work asks it, and stops there.
+    // or the system's request, and the window's destruction after its close. Every wait of the window's
+    // stand work asks it, and stops there.
     bool EndAsked() const;
     // At the end's request: a search of the connection is stopped where it stands, before it can switch
     // a supply on (the release that follows waits for its switch-off).
@@ -362,6 +363,8 @@ private:
     // The exit ran to its end for the system's request (RunExit): the stand is released, what was left
     // on tried once more, just now.
     bool exitRan = false;
+    // The window is being destroyed: the program ends, whichever way its close went.
+    bool going = false;
     // The messages last said that the unit may still be powered: a switch-off that goes through is
     // said once after it.
     bool leftOnSaid = false;

@@ -151,7 +151,7 @@ void MainWindow::SettleStand()
 
 bool MainWindow::EndAsked() const
 {
-    return platform::EndAsked(this);
+    return going || platform::EndAsked(this);
 }
 
 void MainWindow::StopSearchForEnd()

@@ -104,6 +104,7 @@ private slots:
     void moduleInfoReadsNoMore();
     void disconnectTakesNoSettlePause_data();
     void disconnectTakesNoSettlePause();
+    void theWindowsEndTakesNoSettlePause();
     void everyWindowForAPersonIsAnswered_data();
     void everyWindowForAPersonIsAnswered();
 
@@ -309,6 +310,21 @@ void TestEndWaits::disconnectTakesNoSettlePause()
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
     QVERIFY(requester.taken);
     QCOMPARE(pausesAfter.load(), 0);
+    QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+}
+
+// The window's destruction (after a close whose exit question kept the window's end its try of the
+// switch-off, or the end of the session without a close): the switch-off runs whole, and the stand's
+// settle pause after it, kept for a next user of this program, is not taken: there is none.
+void TestEndWaits::theWindowsEndTakesNoSettlePause()
+{
+    Connect();
+    QVERIFY(!testsupport::SupplyIsOff());
+    // The window thread's waits (the thread's are its own).
+    int windowPauses = 0;
+    const StandClock::WaitWatch pauses([&](uint32_t, const std::function<bool()>*) { ++windowPauses; });
+    window.reset();
+    QCOMPARE(windowPauses, 0);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 
