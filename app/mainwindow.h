@@ -24,6 +24,7 @@ class ORVThread;
 class QAction;
 class QCheckBox;
 class QCloseEvent;
+class QProcess;
 class QResource;
 class SleepPreventer;
 
@@ -120,6 +121,11 @@ private:
     // the column is first shown or filled, and runs once.
     void HoldTestColumnSize();
     void RunExternalLoader(const QString& program);
+    // The system asked to end the program while a loader program runs: the loader is asked to end, then
+    // ended, and what it may have left on goes to the supply record for the end's switch-off.
+    void EndLoaderForTheSystem(QProcess& loader);
+    // How long a loader program asked to end (and then ended) is waited for, each.
+    static constexpr int kLoaderAskedEndMs = 1000;
 
     // The stand worker thread's life, kept apart so that the connection logic does not depend on
     // how the thread is made: EnsureStandThread creates, connects and starts it (false when none

@@ -9,6 +9,7 @@
 #include "framework/autotestdialog.h"
 #include "framework/autotester.h"
 #include "framework/standartinfodialog.h"
+#include "framework/switchoffnotice.h"
 #include "framework/textlines.h"
 #include "framework/unitregistry.h"
 #include "loaders/dialogbdm.h"
@@ -489,10 +490,40 @@ void MainWindow::RunExternalLoader(const QString& program)
         // meanwhile acts later.
         const QString before = ui->statusBar->currentMessage();
         ui->statusBar->showMessage(tr("Waiting for the loader program to end..."));
-        windowthread::WaitPainted([&loader] { return loader.state() == QProcess::NotRunning; },
+        // The technician's close waits for the technician's loader (its windows are theirs to close);
+        // the system's request to end, which gives the program seconds, ends it.
+        const auto ended = [&loader] { return loader.state() == QProcess::NotRunning; };
+        windowthread::WaitPainted([&ended] { return ended() || platform::closequestions::EndingForTheSystem(); },
                                   QDeadlineTimer(QDeadlineTimer::Forever), nullptr, windowthread::Shown::FromTheStart);
+        if (!ended())
+            EndLoaderForTheSystem(loader);
         ui->statusBar->showMessage(before);
     }
     if (!libraryFileName.isEmpty())
         SwapLibrary(libraryFileName);
+}
+
+void MainWindow::EndLoaderForTheSystem(QProcess& loader)
+{
+    ui->statusBar->showMessage(tr("Ending the loader program at the system's request..."));
+    // Asked first (a terminate signal, as the system asks this program), then ended, within the seconds
+    // the system gives: a loader left running would drive the stand beside this program's switch-off.
+    loader.terminate();
+    const auto ended = [&loader] { return loader.state() == QProcess::NotRunning; };
+    if (!windowthread::WaitPainted(ended, QDeadlineTimer(kLoaderAskedEndMs))) {
+        loader.kill();
+        windowthread::WaitPainted(ended, QDeadlineTimer(kLoaderAskedEndMs));
+    }
+    // What the loader switched on is not known: the end switches every supply path off, and says it
+    // if that fails.
+    supplyrecord::NotKnownOff(supplyrecord::AllChannels | supplyrecord::BdmSupply,
+                                  tr("the loader program was ended before it had finished; what it had switched "
+                                     "on is not known"));
+    const QString line = tr("The loader program was ended at the system's request before it had finished: the "
+                            "unit's firmware may be incomplete.");
+    LogMessage(line, QColor(Qt::red));
+    RunAwayPainted([line] {
+        switchoffnotice::LogSwitchOffFailureAlone(line);
+        return QString();
+    });
 }

@@ -108,7 +108,8 @@ EndState& End()
     return end;
 }
 
-void Failed(int parts, const QString& problem, std::shared_ptr<const ORV_Exception> error)
+// refused: the stand refused a switch-off (in the program's end, the end does not send it again).
+void Failed(int parts, const QString& problem, std::shared_ptr<const ORV_Exception> error, bool refused = true)
 {
     parts &= AllChannels | BdmSupply;
     if (parts == 0)
@@ -119,7 +120,7 @@ void Failed(int parts, const QString& problem, std::shared_ptr<const ORV_Excepti
     record.problem = problem;
     record.error = std::move(error);
     ++record.changes;
-    if (End().asked)
+    if (End().asked && refused)
         End().refused = true;
     Store(record);
 }
@@ -180,6 +181,11 @@ void SwitchOffFailed(int parts, const ORV_Exception& error)
     auto kept = std::make_shared<ORV_Exception>(error);
     kept->KeepData();
     Failed(parts, QString(), std::move(kept));
+}
+
+void NotKnownOff(int parts, const QString& problem)
+{
+    Failed(parts, problem, nullptr, false);
 }
 
 void SwitchedOff(int parts)

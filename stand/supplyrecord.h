@@ -40,6 +40,10 @@ void SwitchOffFailed(int parts, const QString& problem);
 // The same for a stand error: the record keeps the error itself, and each reader says it in its own
 // language.
 void SwitchOffFailed(int parts, const ORV_Exception& error);
+// Another program drove the stand (a loader program ended before it had finished): these parts may
+// feed the unit, for the problem given. Unlike a failed switch-off it is no refusal of the stand: the
+// program's end tries their switch-off all the same.
+void NotKnownOff(int parts, const QString& problem);
 // The stand confirmed these parts off (0 V or switched off): they feed nothing any more.
 void SwitchedOff(int parts);
 

@@ -272,6 +272,18 @@
         <translation>Ожидание завершения программы загрузки...</translation>
     </message>
     <message>
+        <source>Ending the loader program at the system&apos;s request...</source>
+        <translation>Завершение программы загрузки по запросу системы...</translation>
+    </message>
+    <message>
+        <source>the loader program was ended before it had finished; what it had switched on is not known</source>
+        <translation>программа загрузки была завершена до окончания работы; что она включила, неизвестно</translation>
+    </message>
+    <message>
+        <source>The loader program was ended at the system&apos;s request before it had finished: the unit&apos;s firmware may be incomplete.</source>
+        <translation>Программа загрузки завершена по запросу системы до окончания работы: прошивка блока может быть неполной.</translation>
+    </message>
+    <message>
         <source>The device name or serial number cannot name a report file.</source>
         <translation>Имя устройства или серийный номер не годятся для имени файла отчёта.</translation>
     </message>

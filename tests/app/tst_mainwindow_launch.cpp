@@ -3,7 +3,10 @@
 
 #include "tests/app/mainwindowfixture.h"
 
+#include "platform/closequestions.h"
+#include "stand/log/orv_log_saver.h"
 #include "stand/orv_library.h"
+#include "stand/supplyrecord.h"
 #include "tests/support/standsim.h"
 #include "tests/support/xdisplay.h"
 
@@ -33,6 +36,8 @@
 #include <QUrl>
 
 #include <memory>
+
+#include <signal.h>
 
 using namespace apptest;
 using namespace mainwindowtest;
@@ -447,6 +452,68 @@ private slots:
         QVERIFY(ORV_Library::Instance().IsOpened());
     }
 
+    // The system's request to end the program while a loader program runs (its windows up): the loader
+    // is asked to end, and ended when it does not, the program ends within the system's seconds, and
+    // every supply path is switched off, since what the loader switched on is not known. A loader that
+    // takes its terminate signal, and one that ignores it.
+    void anExternalLoaderIsEndedAtTheSystemsRequest_data()
+    {
+        QTest::addColumn<QByteArray>("script");
+        QTest::newRow("ends when asked") << QByteArray("#!/bin/sh\necho $$ > pid\nexec sleep 60\n");
+        QTest::newRow("ignores the request")
+            << QByteArray("#!/bin/sh\necho $$ > pid\ntrap '' TERM\nwhile :; do sleep 0.1; done\n");
+    }
+    void anExternalLoaderIsEndedAtTheSystemsRequest()
+    {
+        QFETCH(QByteArray, script);
+        QTemporaryDir work;
+        RestartForExternalLoaders(work);
+        // The program's run, whose end the request asks as the terminate signal's handler asks it.
+        ORV_log_saver::BeginRun();
+        const auto forget = qScopeGuard([] {
+            platform::closequestions::ResetForTests();
+            ORV_log_saver::ResetRunForTest();
+        });
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        WriteCanLoaderProgram(script.constData());
+        QElapsedTimer took;
+        QTimer request;
+        QObject::connect(&request, &QTimer::timeout, [&] {
+            if (!QFile::exists(QStringLiteral("pid")))
+                return;
+            request.stop();
+            took.start();
+            // As the terminate signal's handler asks it.
+            ORV_log_saver::SetEndCause(QStringLiteral("SIGTERM"));
+            platform::closequestions::AnswerForTheSystem();
+            window->close();
+        });
+        request.start(20);
+        Action("actionCANLoader")->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
+        const qint64 tookMs = took.elapsed();
+        qInfo("ended %lld ms after the request", tookMs);
+        QVERIFY2(tookMs < 5000, qPrintable(QString::number(tookMs)));
+        // The loader is gone.
+        QFile pidFile(QStringLiteral("pid"));
+        QVERIFY(pidFile.open(QIODevice::ReadOnly));
+        const pid_t pid = static_cast<pid_t>(pidFile.readAll().trimmed().toInt());
+        QVERIFY(pid > 0);
+        QVERIFY2(::kill(pid, 0) != 0, qPrintable(QString::number(pid)));
+        // Every path switched off after it (0 V, then off), through the library taken back.
+        const QList<QByteArray> supply = LoadedLibraryPayloadsTo(3);
+        const int zero = supply.lastIndexOf(testsupport::Bytes({0x22, 3, 0, 0, 0, 1, 0, 0, 2, 0, 0}));
+        QVERIFY2(zero >= 0 && supply.lastIndexOf(testsupport::Bytes({0x21, 3, 0, 1, 2})) > zero,
+                 qPrintable(QString::number(supply.size())));
+        QVERIFY(!supplyrecord::LeftOn());
+        const QString pane = Find<QTextEdit>(window.get(), "textEdit_log")->toPlainText();
+        QVERIFY2(pane.contains(QLatin1String("The loader program was ended at the system's request before it had "
+                                             "finished: the unit's firmware may be incomplete.")),
+                 qPrintable(pane));
+        QVERIFY(ORV_Library::Instance().IsOpened());
+    }
+
 private:
     // Notes each window of a class (or one inheriting it) as it shows, and closes it.
     class OpenedWindows : public QObject
@@ -475,6 +542,25 @@ private:
         const QString className;
         QStringList* const shown;
     };
+
+    // The payloads sent to address, in the trace of the stand library loaded now (the variant of the
+    // loader programs has a simulated stand of its own, apart from the tests' one).
+    static QList<QByteArray> LoadedLibraryPayloadsTo(int address)
+    {
+        ORV_Library& library = ORV_Library::Instance();
+        const auto count = reinterpret_cast<int (*)()>(library.resolve("StandSim_TraceCount"));
+        const auto frame = reinterpret_cast<int (*)(int, uint8_t*, int, char*)>(library.resolve("StandSim_TraceFrame"));
+        QList<QByteArray> payloads;
+        if (count == nullptr || frame == nullptr)
+            return payloads;
+        for (int i = 0; i < count(); ++i) {
+            uint8_t buffer[512];
+            const int length = frame(i, buffer, sizeof buffer, nullptr);
+            if (length > 4 && buffer[0] == address)
+                payloads << QByteArray(reinterpret_cast<const char*>(buffer) + 4, std::min(length, 512) - 4);
+        }
+        return payloads;
+    }
 
     // The CAN loader program of the working folder, a shell script.
     static void WriteCanLoaderProgram(const char* script)
