@@ -490,11 +490,20 @@ void MainWindow::RunExternalLoader(const QString& program)
         // meanwhile acts later.
         const QString before = ui->statusBar->currentMessage();
         ui->statusBar->showMessage(tr("Waiting for the loader program to end..."));
-        // The technician's close waits for the technician's loader (its windows are theirs to close);
-        // the system's request to end, which gives the program seconds, ends it.
+        // The technician's close waits for the technician's loader (its windows are theirs to close),
+        // and says so; the system's request to end, which gives the program seconds, ends it.
         const auto ended = [&loader] { return loader.state() == QProcess::NotRunning; };
-        windowthread::WaitPainted([&ended] { return ended() || platform::closequestions::EndingForTheSystem(); },
-                                  QDeadlineTimer(QDeadlineTimer::Forever), nullptr, windowthread::Shown::FromTheStart);
+        bool closeSaid = false;
+        windowthread::WaitPainted(
+            [&ended] { return ended() || platform::closequestions::EndingForTheSystem(); },
+            QDeadlineTimer(QDeadlineTimer::Forever),
+            [this, &closeSaid] {
+                if (closeSaid || !EndAsked())
+                    return;
+                closeSaid = true;
+                ui->statusBar->showMessage(tr("The program closes once the loader program has ended."));
+            },
+            windowthread::Shown::FromTheStart);
         if (!ended())
             EndLoaderForTheSystem(loader);
         ui->statusBar->showMessage(before);

@@ -272,6 +272,10 @@
         <translation>Ожидание завершения программы загрузки...</translation>
     </message>
     <message>
+        <source>The program closes once the loader program has ended.</source>
+        <translation>Программа закроется, когда завершится программа загрузки.</translation>
+    </message>
+    <message>
         <source>Ending the loader program at the system&apos;s request...</source>
         <translation>Завершение программы загрузки по запросу системы...</translation>
     </message>

@@ -36,6 +36,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <signal.h>
 
@@ -512,6 +513,32 @@ private slots:
                                              "finished: the unit's firmware may be incomplete.")),
                  qPrintable(pane));
         QVERIFY(ORV_Library::Instance().IsOpened());
+    }
+
+    // The technician's close while a loader program runs: the loader is the technician's to finish (its
+    // windows are theirs); the main window says that it closes once the loader has ended, and does then.
+    void aCloseWaitsForTheTechniciansLoader()
+    {
+        QTemporaryDir work;
+        RestartForExternalLoaders(work);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        WriteCanLoaderProgram("#!/bin/sh\necho $$ > pid\nsleep 1\ntouch finished\n");
+        QString said;
+        QTimer request;
+        QObject::connect(&request, &QTimer::timeout, [&] {
+            if (!QFile::exists(QStringLiteral("pid")))
+                return;
+            request.stop();
+            QWindowSystemInterface::handleCloseEvent(window->windowHandle());
+            QWindowSystemInterface::flushWindowSystemEvents();
+            QTimer::singleShot(300, window.get(), [&] { said = window->statusBar()->currentMessage(); });
+        });
+        request.start(20);
+        Action("actionCANLoader")->trigger();
+        QCOMPARE(said, QStringLiteral("The program closes once the loader program has ended."));
+        QVERIFY(QFile::exists(QStringLiteral("finished")));
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
     }
 
 private:
