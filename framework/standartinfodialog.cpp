@@ -615,10 +615,13 @@ void StandartInfoDialog::ShowErrorAnswer(const QString& text)
     unitLamp.Failed(answer.standError ? answer.standError->source : ErrorSource::Command,
                     answer.standError && !protocol::IsStandFailure(answer));
     ShowUnitLamp();
-    // A failed switch-off stays said for as long as the record holds it. The error in the window's
-    // words: the stand's failure in its one sentence, the numbers beside it, no protocol word; in the
-    // error colour.
-    if (!(leftOnShown && supplyrecord::LeftOn()))
+    // A failed switch-off stays said for as long as the record holds it, and from the close's start the
+    // row is the close's: an answer of a poll still queued for the window (its read of a unit already
+    // without supply) would say over "Switching the unit off..." or over what the close left, which its
+    // box says beside it. The worker's own switch-off failing is the close's to say. The error in the
+    // window's words: the stand's failure in its one sentence, the numbers beside it, no protocol word;
+    // in the error colour.
+    if (!threadStopped && !(leftOnShown && supplyrecord::LeftOn()))
         SetStatus(tr("Last error: ") + protocol::ErrorLine(answer), true);
 }
 

@@ -2,6 +2,8 @@
 // the window says it switches the unit off from the close's start, the close ends within the base's
 // one bound however the stand worker fares, and when the unit could not be put back into its fuel
 // sensor mode the technician is told so; the next window reads what the unit was left in.
+#include "operations/standprotocol.h"
+#include "stand/orv_exception.h"
 #include "stand/standclock.h"
 #include "tests/support/benchwindows.h"
 #include "tests/support/standsim.h"
@@ -37,6 +39,15 @@ const QString kSwitchingOff = QStringLiteral("Switching the unit off...");
 const QString kNotRestored = QStringLiteral(
     "The unit could not be put back into its RONKU fuel sensor mode before the window closed: it may be left "
     "in its FENRIK or OLVANE mode. Open the window again and run the test in the RONKU mode to put it back.");
+
+// The error answer of a values poll that read the unit without supply (the gateway's whole letter answer,
+// 'T': the unit did not answer), as one still queued for the window reaches it during the close.
+void AnswerAPollsError(DialogBZEFT* window)
+{
+    const uint8_t bytes[2] = {0x18, 'T'};
+    Answer(window, standprotocol::StandErrorAnswer(ORV_Exception::IncompleteAnswer(kGateway, bytes, 2, true),
+                                                   standprotocol::ErrorSource::Values));
+}
 
 std::unique_ptr<DialogBZEFT> OpenConnected()
 {
@@ -164,7 +175,9 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
         QVERIFY(QTest::qWaitFor([hits] { return StandSim_FaultHits() > hits; }, 30000));
     }
 
-    // What the window shows whenever the close sends the stand a command, and the boxes it opens.
+    // What the window shows whenever the close sends the stand a command, and the boxes it opens. Each
+    // time a poll's error answer reaches the window first, as one still queued for it may at any moment
+    // of the close: the close's words are not said over.
     auto* status = window->findChild<QLabel*>(QStringLiteral("ErrLabel"));
     auto* supplySwitch = window->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"));
     QStringList closeSent;
@@ -176,14 +189,16 @@ void TestBZEFTClose::closeTellsWhatIsTrue()
     QObject listening;
     QObject::connect(window.get(), &StandartInfoDialog::dialog_send_command, &listening, [&](const QString& command) {
         closeSent << command;
+        AnswerAPollsError(window.get());
         shownAtSend << status->text() + (supplySwitch->isEnabled() ? " (controls on)" : "");
         if (command.startsWith(QLatin1String("TERMINATE")))
             stopSentMs = closeClock.elapsed();
     });
     QStringList boxes;
     QTimer boxWatch;
-    QObject::connect(&boxWatch, &QTimer::timeout, [&boxes, &status] {
+    QObject::connect(&boxWatch, &QTimer::timeout, [&boxes, &status, &window] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            AnswerAPollsError(window.get());
             boxes << box->text() + " | status row: " + status->text();
             box->accept();
         }
