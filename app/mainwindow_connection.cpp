@@ -218,7 +218,7 @@ void MainWindow::LogSupplyLeftOn()
             return QString();
         }
         // No connection of this window holds the event log any more.
-        switchoffnotice::LogSwitchOffFailureAlone(line);
+        switchoffnotice::LogLineAlone(line);
         return QString();
     });
 }

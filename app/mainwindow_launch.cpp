@@ -526,13 +526,13 @@ void MainWindow::EndLoaderForTheSystem(QProcess& loader)
     // What the loader switched on is not known: the end switches every supply path off, and says it
     // if that fails.
     supplyrecord::NotKnownOff(supplyrecord::AllChannels | supplyrecord::BdmSupply,
-                                  tr("the loader program was ended before it had finished; what it had switched "
-                                     "on is not known"));
+                              tr("the loader program was ended before it had finished; what it had switched "
+                                 "on is not known"));
     const QString line = tr("The loader program was ended at the system's request before it had finished: the "
                             "unit's firmware may be incomplete.");
     LogMessage(line, QColor(Qt::red));
     RunAwayPainted([line] {
-        switchoffnotice::LogSwitchOffFailureAlone(line);
+        switchoffnotice::LogLineAlone(line);
         return QString();
     });
 }

@@ -48,7 +48,7 @@ void LogSwitchOffFailure(OperationORV* operation, const QString& text, const std
         EndLogPainted(operation->logSaver, [operation] { operation->GiveUpLog(); }, sayWaiting);
 }
 
-void LogSwitchOffFailureAlone(const QString& text, const std::function<void()>& sayWaiting)
+void LogLineAlone(const QString& text, const std::function<void()>& sayWaiting)
 {
     qWarning().noquote() << text;
     ORV_log_saver log;

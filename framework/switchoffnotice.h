@@ -30,9 +30,10 @@ QString SwitchOffFailedText(const QString& problem, Language language = Language
 // null) is its word for the wait.
 void LogSwitchOffFailure(OperationORV* operation, const QString& text,
                          const std::function<void()>& sayWaiting = nullptr);
-// The same where no connection is left: the log is taken for the line alone (when no other connection
-// holds it), without stand operations, whose making waits for the supply.
-void LogSwitchOffFailureAlone(const QString& text, const std::function<void()>& sayWaiting = nullptr);
+// A line of the event log (a switch-off's failure, an end's) where no connection is left, and as a
+// warning of the program: the log is taken for the line alone (when no other connection holds it),
+// without stand operations, whose making waits for the supply.
+void LogLineAlone(const QString& text, const std::function<void()>& sayWaiting = nullptr);
 
 // What a window says about the exchange log ends that a painted wait (windowthread::RunPainted) waits
 // for: Look, called meanwhile, tells sayWaiting(true) when waiting() starts to hold (a log waits for

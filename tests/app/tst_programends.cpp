@@ -132,6 +132,33 @@ void StartAgain(const QString& folder, const QString& temp)
     qputenv("TMPDIR", tempBefore);
 }
 
+
+// A loader's two records in a logs folder: its record and its extended record.
+QStringList LoaderRecords(const QString& logs, bool can)
+{
+    const QString loader = can ? QStringLiteral("CAN") : QStringLiteral("BDM");
+    return {logs + QStringLiteral("/LogLoader") + loader + QStringLiteral(".html"),
+            logs + QStringLiteral("/ExtLogLoader") + loader + QStringLiteral(".html")};
+}
+
+// Makes each record's file and holds its lock from a process of its own, as another program would
+// (HeldFileLock, for up to 2 minutes); false when a file could not be made. notHeld says why a lock
+// could not be held, when one could not.
+bool HoldRecords(const QStringList& records, std::vector<std::unique_ptr<HeldFileLock>>& locks, QString& notHeld)
+{
+    for (const QString& record : records) {
+        QFile made(record);
+        if (!made.open(QIODevice::WriteOnly))
+            return false;
+        locks.push_back(std::make_unique<HeldFileLock>(record, 120000));
+        if (!locks.back()->Held()) {
+            notHeld = locks.back()->Why();
+            return true;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 class TestProgramEnds : public QObject
@@ -540,18 +567,13 @@ void TestProgramEnds::twoProgramsJobsEachKeepTheirWholeRecord()
     QTemporaryDir configs[2];
     QVERIFY(work.isValid() && temps[0].isValid() && temps[1].isValid() && configs[0].isValid() && configs[1].isValid());
     QVERIFY(QDir(work.path()).mkpath(QStringLiteral("logs")));
-    const QString loader = can ? QStringLiteral("CAN") : QStringLiteral("BDM");
-    const QStringList records{work.path() + QStringLiteral("/logs/LogLoader") + loader + QStringLiteral(".html"),
-                              work.path() + QStringLiteral("/logs/ExtLogLoader") + loader + QStringLiteral(".html")};
+    const QStringList records = LoaderRecords(work.path() + QStringLiteral("/logs"), can);
     std::vector<std::unique_ptr<HeldFileLock>> locks;
     if (held) {
-        for (const QString& record : records) {
-            QFile made(record);
-            QVERIFY(made.open(QIODevice::WriteOnly));
-            locks.push_back(std::make_unique<HeldFileLock>(record, 120000));
-            if (!locks.back()->Held())
-                QSKIP(qPrintable(locks.back()->Why()));
-        }
+        QString notHeld;
+        QVERIFY(HoldRecords(records, locks, notHeld));
+        if (!notHeld.isEmpty())
+            QSKIP(qPrintable(notHeld));
     }
     std::unique_ptr<Program> programs[2];
     for (int i = 0; i < 2; ++i) {
@@ -737,17 +759,12 @@ void TestProgramEnds::aRecordWaitingForTheLockSurvivesAKill()
     QVERIFY(work.isValid() && temps[0].isValid() && temps[1].isValid() && configs[0].isValid() && configs[1].isValid());
     const QString logs = work.path() + QStringLiteral("/logs");
     QVERIFY(QDir(logs).mkpath(QStringLiteral(".")));
-    const QString loader = can ? QStringLiteral("CAN") : QStringLiteral("BDM");
-    const QStringList records{logs + QStringLiteral("/LogLoader") + loader + QStringLiteral(".html"),
-                              logs + QStringLiteral("/ExtLogLoader") + loader + QStringLiteral(".html")};
+    const QStringList records = LoaderRecords(logs, can);
     std::vector<std::unique_ptr<HeldFileLock>> locks;
-    for (const QString& record : records) {
-        QFile made(record);
-        QVERIFY(made.open(QIODevice::WriteOnly));
-        locks.push_back(std::make_unique<HeldFileLock>(record, 120000));
-        if (!locks.back()->Held())
-            QSKIP(qPrintable(locks.back()->Why()));
-    }
+    QString notHeld;
+    QVERIFY(HoldRecords(records, locks, notHeld));
+    if (!notHeld.isEmpty())
+        QSKIP(qPrintable(notHeld));
     const QStringList arguments{QStringLiteral("loaderrun"), can ? QStringLiteral("can") : QStringLiteral("bdm"), QStringLiteral("48")};
     const QLatin1String end("</body></html>");
     const QString page = QStringLiteral("Страница во FLASH записана");
