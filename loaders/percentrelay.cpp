@@ -18,6 +18,8 @@ PercentRelay::PercentRelay(ShowFn show, int intervalMs, QObject* parent)
     , show(std::move(show))
     , intervalMs(intervalMs)
 {
+    std::lock_guard<std::mutex> lock(mutex);
+    MakeWakeUp();
 }
 
 PercentRelay::~PercentRelay() = default;
@@ -29,22 +31,29 @@ void PercentRelay::Attach(LoaderThread* worker)
 
 void PercentRelay::Append(int percent)
 {
-    bool wake = false;
+    std::unique_ptr<QEvent> wake;
     {
         std::lock_guard<std::mutex> lock(mutex);
         newest = percent;
         fresh = true;
-        wake = !posted;
+        if (!posted)
+            wake = std::move(wakeUp);
         posted = true;
     }
     // Qt's queue owns the event from here on; it names no data of the sender.
-    if (wake)
-        QCoreApplication::postEvent(this, new QEvent(kPercentWaiting));
+    if (wake != nullptr)
+        QCoreApplication::postEvent(this, wake.release());
+}
+
+void PercentRelay::MakeWakeUp()
+{
+    if (wakeUp == nullptr)
+        wakeUp = std::make_unique<QEvent>(kPercentWaiting);
 }
 
 void PercentRelay::customEvent(QEvent*)
 {
-    // The relay's only event; it is not read (made in the worker's thread).
+    // The relay's only event, made on this thread: a percent is waiting.
     const bool quick = sinceShown.isValid() && sinceShown.elapsed() < intervalMs;
     ShowNewest();
     // After a quiet spell the next percent is shown as it comes; after a quick one the following
@@ -75,6 +84,7 @@ void PercentRelay::Deliver()
     // The worker has ended and its events are handled: the next job's first percent wakes the thread.
     std::lock_guard<std::mutex> lock(mutex);
     posted = false;
+    MakeWakeUp();
 }
 
 bool PercentRelay::ShowNewest()
@@ -98,6 +108,7 @@ void PercentRelay::Release()
         std::lock_guard<std::mutex> lock(mutex);
         if (!fresh) {
             posted = false;
+            MakeWakeUp();
             return;
         }
     }

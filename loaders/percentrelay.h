@@ -6,13 +6,17 @@
 // they come quickly the bar takes the latest one every kIntervalMs. The last one is shown when the
 // job has ended (Deliver), so the bar always ends on the worker's last value.
 //
-// The value passes under a standard mutex; the event that wakes the window thread carries nothing.
+// The value passes under a standard mutex; the event that wakes the window thread carries nothing,
+// and is made on that thread (it reads it: an application's event filter reads every event's type),
+// the worker only handing it over.
 
 #include <QBasicTimer>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class LoaderThread;
@@ -50,6 +54,8 @@ private:
     // Ends a pause: the next percent wakes the relay's thread again (or is shown now, when one
     // came in the meantime and the pause goes on).
     void Release();
+    // The relay's thread, under the mutex, as the next percent may wake it: the event it will post.
+    void MakeWakeUp();
 
     ShowFn show;
     const int intervalMs;
@@ -58,6 +64,8 @@ private:
     bool fresh = false;
     // A wake-up is on its way or a pause is on: a percent is only kept.
     bool posted = false;
+    // The event the next wake-up posts, made on the relay's thread; none while one is on its way.
+    std::unique_ptr<QEvent> wakeUp;
     QBasicTimer pause;
     QElapsedTimer sinceShown;
 };

@@ -33,7 +33,9 @@ void OrderedWork::Queue(std::function<void()> work, std::function<void()> then)
 {
     {
         const std::lock_guard<std::mutex> locked(lock);
-        queued.push_back({std::move(work), std::move(then), nullptr});
+        const bool tell = static_cast<bool>(then);
+        queued.push_back({std::move(work), std::move(then), nullptr,
+                          tell ? std::make_unique<QEvent>(QEvent::User) : nullptr});
         ++unfinished;
     }
     wake.notify_all();
@@ -44,7 +46,7 @@ void OrderedWork::Run(const std::function<void()>& work, const std::function<voi
     std::atomic<bool> done{false};
     {
         const std::lock_guard<std::mutex> locked(lock);
-        queued.push_back({work, nullptr, &done});
+        queued.push_back({work, nullptr, &done, nullptr});
         ++unfinished;
     }
     wake.notify_all();
@@ -72,8 +74,11 @@ void OrderedWork::Work()
             --unfinished;
         }
         // The object outlives the worker (its end joins it); an event still queued for it goes with it.
+        // The event was made on the object's thread, which reads it (an application's event filter
+        // reads every event's type): the worker only hands it over, behind Qt's queue lock, which the
+        // thread sanitizer does not see.
         if (tell)
-            QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+            QCoreApplication::postEvent(this, job.told.release());
         // Last: the window that waited may go at once, and finds nothing unfinished.
         if (job.done != nullptr)
             *job.done = true;
@@ -82,8 +87,8 @@ void OrderedWork::Work()
 
 void OrderedWork::customEvent(QEvent*)
 {
-    // The object's only event; it is not read (made in the worker's thread, and handed over by Qt's
-    // queue behind a lock the thread sanitizer does not see): it only says that thens wait.
+    // The object's only event, made on this thread when the work was queued: it only says that thens
+    // wait.
     // One at a time: a then that opens a box lets the next event take those behind it, in their order.
     for (;;) {
         std::function<void()> then;

@@ -3,12 +3,14 @@
 // asked: a reading on the window's timer and a click's own work queue behind each other, never inside
 // each other, and the window thread is free meanwhile to take every click at once.
 
+#include <QEvent>
 #include <QObject>
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -23,9 +25,10 @@ public:
     OrderedWork(const OrderedWork&) = delete;
     OrderedWork& operator=(const OrderedWork&) = delete;
 
-    // Queues work, which runs on the worker once everything queued before it has ended. Then, when
-    // given, runs on this object's (the window's) thread as an event once work has ended; not once this
-    // object has gone. What work wrote, then reads. Neither lets an exception escape.
+    // Queues work (asked on this object's thread), which runs on the worker once everything queued
+    // before it has ended. Then, when given, runs on this object's (the window's) thread as an event
+    // once work has ended; not once this object has gone. What work wrote, then reads. Neither lets an
+    // exception escape.
     void Queue(std::function<void()> work, std::function<void()> then = nullptr);
     // Queues work and waits painted (windowthread::WaitPainted) for its end; meanwhile as there.
     void Run(const std::function<void()>& work, const std::function<void()>& meanwhile = nullptr);
@@ -39,6 +42,9 @@ private:
         std::function<void()> then;
         // Set once the work has ended and nothing of it is left (Run's wait).
         std::atomic<bool>* done = nullptr;
+        // The event that tells this object's thread that then waits: made where the work was queued
+        // (this object's thread), so that the worker hands over an event that thread made.
+        std::unique_ptr<QEvent> told;
     };
     void Work();
 

@@ -16,6 +16,7 @@
 #include "tests/support/russiantexts.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/closewindow.h"
+#include "tests/support/everyeventread.h"
 #include "tests/support/filedialog.h"
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/heldloaderjob.h"
@@ -597,6 +598,29 @@ private slots:
         QTest::qWait(60);
         relay.Append(201);
         QTRY_COMPARE(bar.constLast(), 201);
+    }
+
+    // Without a pause every percent of a worker wakes the bar's thread: each wake-up is an event that
+    // thread made, which an application's event filter reads (under the thread sanitizer an event made
+    // by the worker fails the run), and the bar ends on the last percent, in order.
+    void theWakeUpsAreTheBarThreadsOwn()
+    {
+        const testsupport::EveryEventRead filter;
+        QList<int> bar;
+        PercentRelay relay([&bar](int percent) { bar << percent; }, 0);
+        std::atomic<bool> sent{false};
+        std::thread worker([&relay, &sent] {
+            for (int percent = 1; percent <= 3000; ++percent)
+                relay.Append(percent);
+            sent = true;
+        });
+        // Taken while the worker sends.
+        while (!sent.load())
+            QCoreApplication::processEvents();
+        worker.join();
+        QTRY_COMPARE(bar.constLast(), 3000);
+        QVERIFY(std::is_sorted(bar.begin(), bar.end()));
+        QVERIFY(filter.UserEventsRead() >= 1);
     }
 
     // A job's percents come faster than the bar takes them (a file of many pages, programmed without
