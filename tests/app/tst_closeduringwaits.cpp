@@ -567,6 +567,7 @@ void TestCloseDuringWaits::aDesktopCloseReachesTheLaunchedWindow()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     Connect();
     QWidget* const mainWindow = window.get();
+    const double scale = StandClock::Scale();
     bool sent = false;
     QPointer<QWidget> opened;
     QStringList questions;
@@ -574,18 +575,23 @@ void TestCloseDuringWaits::aDesktopCloseReachesTheLaunchedWindow()
     // How long the run window stayed after the technician kept the run; then it is closed again.
     QElapsedTimer keptFor;
     bool keptVisible = true;
-    // A launched window that the close never reached is ended after a while, so that the row ends
-    // (and fails).
+    // A launched window that a close never reached (the main window's, or the technician's second one
+    // after keeping the run) is ended after a while, so that the row ends (and fails, saying where).
     QElapsedTimer sinceSent;
     bool leftOpen = false;
+    QString leftOpenAt;
     QTimer technician;
     technician.setInterval(5);
     QObject::connect(&technician, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (!leftOpen && questions.isEmpty() && sinceSent.isValid() && sinceSent.elapsed() > 15000 && opened != nullptr
-            && modal == opened) {
+        if (!leftOpen && sinceSent.isValid() && sinceSent.elapsed() > 15000 && opened != nullptr && modal == opened) {
             leftOpen = true;
-            static_cast<QDialog*>(modal)->done(QDialog::Rejected);
+            leftOpenAt = QStringLiteral("questions %1, kept run closed again: %2")
+                             .arg(questions.size())
+                             .arg(keepTheRun && !keptFor.isValid() ? "yes" : "no");
+            // Queued: what the window's end asks is answered by this timer, which does not fire again
+            // while this call runs.
+            QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
             return;
         }
         if (keptFor.isValid() && keptFor.elapsed() > 300 && opened != nullptr && modal == opened) {
@@ -604,6 +610,8 @@ void TestCloseDuringWaits::aDesktopCloseReachesTheLaunchedWindow()
             const bool keep = keepTheRun && questions.size() == 1;
             if (keep)
                 keptFor.start();
+            else
+                StandClock::SetScale(scale);
             box->button(keep ? QMessageBox::No : QMessageBox::Yes)->click();
             return;
         }
@@ -614,13 +622,20 @@ void TestCloseDuringWaits::aDesktopCloseReachesTheLaunchedWindow()
             SendClose(mainWindow, Kind::Desktop);
         }
     });
+    // A run is at the stand's real speed until the technician's last answer, so that it is still
+    // under way at each question however busy the machine is (a run that ended meanwhile takes its
+    // question away, and the window stays with its end); the stop cuts its waits, and the switch-off
+    // is at the tests' speed again.
+    if (launched == QLatin1String("AutoTestDialog"))
+        StandClock::SetScale(1.0);
     technician.start();
     Launch(qPrintable(launch));
+    StandClock::SetScale(scale);
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
     technician.stop();
 
     QVERIFY(sent);
-    QVERIFY2(!leftOpen, "the main window's close never reached the launched window");
+    QVERIFY2(!leftOpen, qPrintable("a close never reached the launched window: " + leftOpenAt));
     QVERIFY(opened.isNull() || !opened->isVisible());
     QVERIFY2(Messages().contains(QLatin1String("The program will close when the running work has ended.")),
              qPrintable(Messages()));

@@ -373,10 +373,12 @@ void TestStopCuts::aSwitchOffTheStopTakesOverEndsAtOnce()
     WatchedWorker worker;
     int waits = 0;
     worker.stopAt = [&waits, stopAtWait](const WatchedWorker::Wait& wait) { return !wait.pass && ++waits == stopAtWait; };
-    Start(worker);
+    // Both queued before the worker starts: the stop in the 0 V's pause comes after the unit's
+    // announcement, which it keeps, however late this thread would send it on a busy machine.
     if (windowsZeroFirst)
         worker.Send(protocol::SetVoltage(0));
     worker.Send(protocol::StartUnit(glima.name, glima.nodeId));
+    Start(worker);
     QVERIFY(QTest::qWaitFor([&worker] { return worker.Stopped(); }, kEndMs));
     QVERIFY(worker.wait(kEndMs));
     QCOMPARE(worker.UncutAfterStop(), 0);

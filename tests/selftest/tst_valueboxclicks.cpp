@@ -78,11 +78,14 @@ private slots:
         int setsSent = 0;
         bool verdictSent = false;
         bool verdictTaken = false;
-        // How long each click took to be taken, and the clicks taken late or twice; and how long the
-        // window thread took meanwhile to take an event posted with the click, which no wait of the
-        // program holds back: the machine's own share of the delay, which a busy machine adds to it.
+        // How long each click took to be taken, and the clicks taken late or twice; and the machine's
+        // own share of the delay, which a busy machine adds to it and no wait of the program holds back:
+        // on the X display how long the click's button release took to reach the window thread from
+        // the server (the server and Qt's reader thread are the machine's too), elsewhere how long the
+        // window thread took to take an event posted with the click.
         QList<qint64> takenAfter;
         QList<qint64> machineAfter;
+        qint64 lastSent = 0;
         int pending = 0;
         QElapsedTimer sinceClick;
         QElapsedTimer row;
@@ -97,10 +100,16 @@ private slots:
             ++pending;
             sinceClick.start();
             const qint64 sent = row.elapsed();
-            QMetaObject::invokeMethod(
-                &window, [&machineAfter, &row, sent] { machineAfter << row.elapsed() - sent; }, Qt::QueuedConnection);
+            lastSent = sent;
+            if (!testsupport::OnXDisplay()) {
+                QMetaObject::invokeMethod(
+                    &window, [&machineAfter, &row, sent] { machineAfter << row.elapsed() - sent; }, Qt::QueuedConnection);
+            }
             testsupport::SendClick(button);
         };
+        const testsupport::XButtonArrivals arrivals([&machineAfter, &row, &lastSent] {
+            machineAfter << row.elapsed() - lastSent;
+        });
         QObject::connect(&technician, &QTimer::timeout, [&] {
             if (row.elapsed() > kRowMs) {
                 // The row ends (and fails): a box whose clicks went nowhere is closed.
@@ -150,14 +159,14 @@ private slots:
         RunCheck(&window, check);
         technician.stop();
         StandSim_ClearFaults();
+        const auto joined = [](const QList<qint64>& times) {
+            QStringList texts;
+            for (const qint64 ms : times)
+                texts << QString::number(ms);
+            return texts.join(QLatin1Char(' '));
+        };
         qInfo("clicks sent: %d on Set, %s the verdict; sets taken %d; taken after (ms): %s", setsSent,
-              verdictSent ? "and" : "not", setsTaken,
-              qPrintable([&takenAfter] {
-                  QStringList texts;
-                  for (const qint64 ms : takenAfter)
-                      texts << QString::number(ms);
-                  return texts.join(QLatin1Char(' '));
-              }()));
+              verdictSent ? "and" : "not", setsTaken, qPrintable(joined(takenAfter)));
         QVERIFY2(boxCame, "no value box came");
         QVERIFY(verdictSent);
         QVERIFY(verdictTaken);
@@ -165,6 +174,7 @@ private slots:
         QCOMPARE(pending, 0);
         QCOMPARE(takenAfter.size(), setsSent + 1);
         QTRY_COMPARE(machineAfter.size(), takenAfter.size());
+        qInfo("the machine's share (ms): %s", qPrintable(joined(machineAfter)));
         for (int i = 0; i < takenAfter.size(); ++i) {
             QVERIFY2(takenAfter.at(i) <= kTakenWithinMs + machineAfter.at(i),
                      qPrintable(QStringLiteral("a click was taken after %1 ms, an event posted with it after %2 ms")

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <qpa/qwindowsysteminterface.h>
+#include <xcb/xcb.h>
 
 #include <cerrno>
 #include <csignal>
@@ -255,6 +256,33 @@ void SendClick(QWidget* target)
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
     XSync(display, False);
+}
+
+XButtonArrivals::XButtonArrivals(std::function<void()> arrived)
+    : arrived(std::move(arrived))
+{
+    QCoreApplication::instance()->installNativeEventFilter(this);
+}
+
+XButtonArrivals::~XButtonArrivals()
+{
+    QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+bool XButtonArrivals::nativeEventFilter(const QByteArray& eventType, void* message, long*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    // The high bit marks an event that another client sent; XTest's come as the device's own. Qt
+    // takes the mouse through the X input extension where the server has it (its generic events,
+    // XI_ButtonRelease), else as the core protocol's.
+    constexpr uint16_t kXIButtonRelease = 5;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    const uint8_t type = event->response_type & 0x7f;
+    if (type == XCB_BUTTON_RELEASE
+        || (type == XCB_GE_GENERIC && static_cast<const xcb_ge_generic_event_t*>(message)->event_type == kXIButtonRelease))
+        arrived();
+    return false;
 }
 
 void SendDigits(QWidget* window, const QString& text)

@@ -6,6 +6,7 @@
 // events of the X server (XTest). On any other platform they go into Qt's window-system queue, as the
 // offscreen rows have always sent them.
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
 #include <QKeyEvent>
@@ -14,6 +15,8 @@
 #include <QString>
 #include <QTest>
 #include <QWidget>
+
+#include <functional>
 
 #include <sys/types.h>
 
@@ -55,6 +58,24 @@ void SendClick(QWidget* target);
 // The digits of text typed on the keyboard, each key pressed and released, into the window with the
 // keyboard's focus (window's, which has it already: a click or its activation gave it).
 void SendDigits(QWidget* window, const QString& text);
+
+// While it lives, calls arrived each time a mouse button's release from the X server reaches the
+// window thread, as Qt takes it from the server's queue and before it hands it to a widget: the
+// machine's share of a click's delay on the X display (the server, Qt's reader thread, the window
+// thread's turn), which no wait of the program holds back. Nothing is called off the X display.
+class XButtonArrivals : public QAbstractNativeEventFilter
+{
+public:
+    explicit XButtonArrivals(std::function<void()> arrived);
+    ~XButtonArrivals() override;
+    XButtonArrivals(const XButtonArrivals&) = delete;
+    XButtonArrivals& operator=(const XButtonArrivals&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, long* result) override;
+
+private:
+    std::function<void()> arrived;
+};
 
 // Counts the window system's closes and Escape presses as they reach a window, from then on (on the X
 // display they come through the server, so Qt's own queue does not tell whether one was taken). What
