@@ -179,6 +179,12 @@ XDisplayRun::XDisplayRun()
     qputenv("QT_QPA_PLATFORM", "xcb");
     if (!runtimeDir.isEmpty())
         qputenv("XDG_RUNTIME_DIR", runtimeDir);
+    // No session bus: on xcb, Qt's accessibility asks for one at the first accessible change, and without an
+    // address the bus library starts its own from a forked child, which can hang in the sanitizers' allocator
+    // before its exec (the window's construction waited on it forever). An address with nothing behind it
+    // fails at once, and the desktop's own bus stays out of the tests.
+    const QByteArray noBus = (runtimeDir.isEmpty() ? QByteArray("/nonexistent") : runtimeDir) + "/no-session-bus";
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + noBus);
 }
 
 XDisplayRun::~XDisplayRun()
