@@ -413,8 +413,10 @@ private slots:
         StandSim_InjectFault(-1, -1, StandSimFaultDelay, testsupport::StandDelayLasting(150), -1);
         const int hitsBefore = StandSim_FaultHits();
         bool sent = atOnce;
+        // Waiting in the window thread's queue as the launch begins (sent alone through the X server, it
+        // could reach the window thread after the launch's look for a close, on a busy machine).
         if (atOnce)
-            testsupport::SendWindowManagerClose(this->window.get());
+            QVERIFY2(testsupport::SendWindowManagerCloseQueued(this->window.get()), "the X server's close did not come");
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [&] {
             if (sent || StandSim_FaultHits() <= hitsBefore)

@@ -1,6 +1,9 @@
 #include "tests/support/xdisplay.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QObject>
@@ -234,6 +237,64 @@ void SendWindowManagerClose(QWidget* window)
     event.xclient.data.l[1] = CurrentTime;
     XSendEvent(display, XWindowOf(window), False, NoEventMask, &event);
     XSync(display, False);
+}
+
+namespace {
+
+// Takes the window manager's close of one window from the events Qt reads from the server.
+class CloseCatch : public QAbstractNativeEventFilter
+{
+public:
+    CloseCatch(::Window window, Atom protocols, Atom deleteWindow)
+        : window(window), protocols(protocols), deleteWindow(deleteWindow)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~CloseCatch() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+    CloseCatch(const CloseCatch&) = delete;
+    CloseCatch& operator=(const CloseCatch&) = delete;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, long*) override
+    {
+        if (caught || eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+        caught = client->window == window && client->type == protocols && client->data.data32[0] == deleteWindow;
+        return caught;
+    }
+
+    bool caught = false;
+
+private:
+    const ::Window window;
+    const Atom protocols;
+    const Atom deleteWindow;
+};
+
+} // namespace
+
+bool SendWindowManagerCloseQueued(QWidget* window, int boundMs)
+{
+    if (!OnXDisplay()) {
+        QueueClose(window);
+        return true;
+    }
+    Display* display = Connection();
+    CloseCatch close(XWindowOf(window), XInternAtom(display, "WM_PROTOCOLS", False),
+                     XInternAtom(display, "WM_DELETE_WINDOW", False));
+    SendWindowManagerClose(window);
+    QElapsedTimer waited;
+    waited.start();
+    while (!close.caught && waited.elapsed() < boundMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    if (!close.caught)
+        return false;
+    // As Qt's platform queues the window manager's close it takes.
+    QueueClose(window);
+    return true;
 }
 
 void SendEscape(QWidget* window)

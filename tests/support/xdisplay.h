@@ -50,6 +50,13 @@ bool OnXDisplay();
 
 // The window manager's close of window (its title bar's close button, or wmctrl -c).
 void SendWindowManagerClose(QWidget* window);
+// The window manager's close of window, sent through the X server, and waiting in the window thread's
+// queue when this returns, not yet handled: Qt's event from the server is taken as it reaches the
+// window thread (events before it are handled) and queued there as Qt queues a close. For a close that
+// must be waiting when the test's next step begins (an in-process call): sent alone, it reaches the
+// window thread whenever the server and Qt's reader thread get their turn. Off the X display, queued.
+// False when the server's close did not come within boundMs.
+bool SendWindowManagerCloseQueued(QWidget* window, int boundMs = 10000);
 // Escape pressed and released in window, which gets the keyboard's focus first (as a click on it
 // gives it on a desktop).
 void SendEscape(QWidget* window);
