@@ -229,16 +229,21 @@ void TestStandClock::aCutSettlePauseIsOwed()
     // A switch-off's pause that the stop cut short: the thread's next command, whichever switch-off
     // sends it, waits for the pause's end, so the step before the pause had its settle time.
     std::atomic<bool> stop{false};
-    QVERIFY(!StandClock::RunCutByStop([&stop] { return stop.load(); }, [&stop] {
+    uint64_t pauseBeganMs = 0;
+    QVERIFY(!StandClock::RunCutByStop([&stop] { return stop.load(); }, [&stop, &pauseBeganMs] {
         const StandClock::SettledSteps settled;
         StandClock::SleepMs(1000);
         stop = true;
+        pauseBeganMs = StandClock::NowMs();
         StandClock::SleepMs(3000);
     }));
     StandClock::WaitWatch owed(nullptr);
+    const uint64_t sincePauseMs = StandClock::NowMs() - pauseBeganMs;
     StandClock::AwaitSettled();
-    // At most the whole pause, and nearly all of it (the cut came at its start).
-    QVERIFY2(owed.WaitedMs() > 2500 && owed.WaitedMs() <= 3000, qPrintable(QString::number(owed.WaitedMs())));
+    // At most the whole pause, and all of it but the stand time that has passed since it began (the
+    // cut came at its start; a busy machine's delay before the next command is stand time too).
+    QVERIFY2(owed.WaitedMs() <= 3000 && owed.WaitedMs() + sincePauseMs > 2500,
+             qPrintable(QStringLiteral("%1 ms owed, %2 ms after the pause began").arg(owed.WaitedMs()).arg(sincePauseMs)));
     // Owed once: the next command waits no more.
     StandClock::WaitWatch none(nullptr);
     StandClock::AwaitSettled();
