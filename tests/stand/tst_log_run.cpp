@@ -142,8 +142,9 @@ void TestLogRun::theEndWaitsOneBoundForTheLock()
     ORV_log_saver::EndRun();
     const QString said = ORV_log_saver::EndHeldLines();
     const qint64 tookMs = sinceRequest.elapsed();
-    // Four waits of a bound each before; one now, and what the machine adds.
-    QVERIFY2(tookMs < qint64(kBoundMs) * 3 / 2, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
+    // Four waits of a bound each before; one now, and what the machine adds (writing the held lines'
+    // files takes a busy machine half a second in the sanitizer tree), which is less than a second bound.
+    QVERIFY2(tookMs < qint64(kBoundMs) * 2, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
     QVERIFY2(tookMs >= qint64(kBoundMs) - 50, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
     QVERIFY2(said.contains(QLatin1String("eventlog-unwritten-")), qPrintable(said));
     lock.Release();
