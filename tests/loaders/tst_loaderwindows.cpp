@@ -1287,8 +1287,13 @@ private slots:
             window = std::make_unique<DialogBDM>("123456", "7", nullptr);
             Find<QComboBox>(window.get(), "comboBoxCPUType")->setCurrentIndex(2);
             Find<QCheckBox>(window.get(), "checkBox_OnBDM")->setChecked(true);
-            // The erase's entry into BDM mode is answered late.
-            if (!bootRom)
+            // The step's entry into BDM mode is answered late: the erase's is the job's first, the
+            // BootROM's its fifth (after the erase's, the programming mode's, and the main program's
+            // entry and exit). Counted, not looked for by the window: a busy window thread takes
+            // the quick captions before it in one turn and never shows them.
+            if (bootRom)
+                StandSim_InjectFaultAfter(2, 0x02, StandSimFaultDelay, testsupport::StandDelayLasting(1500), 1, 4);
+            else
                 StandSim_InjectFault(2, 0x02, StandSimFaultDelay, testsupport::StandDelayLasting(1500), 1);
         }
         window->show();
@@ -1301,15 +1306,7 @@ private slots:
         Find<QPushButton>(window.get(), "pushButton_OpenFile")->click();
         QLabel* status = Find<QLabel>(window.get(), "statusBar");
         QTimer erasing;
-        bool slowed = false;
         QObject::connect(&erasing, &QTimer::timeout, [&] {
-            // From the main program's writing on, the commands are answered late, so that the window
-            // sees the BootROM's step and the stop comes within it (300 ms each: the sanitizer tree on a
-            // busy machine missed the step at 100 ms).
-            if (bootRom && status->text() == "Запись основной программы..." && !slowed) {
-                slowed = true;
-                StandSim_InjectFault(2, -1, StandSimFaultDelay, testsupport::StandDelayLasting(300), -1);
-            }
             if (status->text() != caption)
                 return;
             erasing.stop();
@@ -1318,8 +1315,11 @@ private slots:
         });
         erasing.start(5);
         Find<QPushButton>(window.get(), "pushButton_Program")->click();
+        const int lateAnswers = StandSim_FaultHits();
         StandSim_ClearFaults();
         QVERIFY2(!erasing.isActive(), qPrintable(Find<QLabel>(window.get(), "label_Info")->text()));
+        if (!can)
+            QCOMPARE(lateAnswers, 1);
         QVERIFY(!window->isVisible());
         const QString stopped = LoaderThread::kStoppedText;
         QCOMPARE(Find<QLabel>(window.get(), "label_Info")->text(), changed + stopped);
