@@ -80,9 +80,10 @@ private slots:
         bool verdictTaken = false;
         // How long each click took to be taken, and the clicks taken late or twice; and the machine's
         // own share of the delay, which a busy machine adds to it and no wait of the program holds back:
-        // on the X display how long the click's button release took to reach the window thread from
-        // the server (the server and Qt's reader thread are the machine's too), elsewhere how long the
-        // window thread took to take an event posted with the click.
+        // how long the window thread took to take an event posted with the click, on the X display
+        // once the click's button release had reached it from the server (the server and Qt's reader
+        // thread are the machine's too; then the release waits in Qt's queue for the window thread's
+        // next turn, as the posted event does).
         QList<qint64> takenAfter;
         QList<qint64> machineAfter;
         qint64 lastSent = 0;
@@ -107,8 +108,10 @@ private slots:
             }
             testsupport::SendClick(button);
         };
-        const testsupport::XButtonArrivals arrivals([&machineAfter, &row, &lastSent] {
-            machineAfter << row.elapsed() - lastSent;
+        const testsupport::XButtonArrivals arrivals([&window, &machineAfter, &row, &lastSent] {
+            const qint64 sent = lastSent;
+            QMetaObject::invokeMethod(
+                &window, [&machineAfter, &row, sent] { machineAfter << row.elapsed() - sent; }, Qt::QueuedConnection);
         });
         QObject::connect(&technician, &QTimer::timeout, [&] {
             if (row.elapsed() > kRowMs) {
