@@ -117,9 +117,32 @@ bool AppendWhole(QFile& log, const QByteArray& bytes, QString* reason)
     return false;
 }
 
-// The records left aside appended to the open log, whose lock is held; whether none is left.
+// What a program killed while it wrote a growing file over left beside it: the save's temporary
+// file ("...-growing.html.XXXXXX"), never taken (the growing file holds the record as last written
+// whole, or, killed at its first write, nothing was kept). Listed once that program has ended.
+QStringList DeadWritersLeftovers(const QString& path)
+{
+    const QFileInfo info(path);
+    const QDir folder = info.absoluteDir();
+    const QString pattern = AsideStem(path) + QStringLiteral("*") + kGrowing + QLatin1Char('.') + info.suffix() + QStringLiteral(".??????");
+    QStringList names;
+    for (const QString& name : folder.entryList({pattern}, QDir::Files | QDir::Hidden)) {
+        const QRegularExpressionMatch match = GrowingPattern().match(name.left(name.size() - 7));
+        if (!match.hasMatch())
+            continue;
+        const qint64 pid = match.captured(1).toLongLong();
+        if (pid != QCoreApplication::applicationPid() && !ProcessRuns(pid))
+            names << folder.filePath(name);
+    }
+    return names;
+}
+
+// The records left aside appended to the open log, whose lock is held; whether none is left. A
+// killed writer's leftovers go first.
 bool AppendAside(QFile& log)
 {
+    for (const QString& name : DeadWritersLeftovers(log.fileName()))
+        QFile::remove(name);
     for (const QString& name : LiveRecord::Aside(log.fileName())) {
         QFile aside(name);
         if (!aside.open(QIODevice::ReadOnly))
@@ -158,7 +181,7 @@ QStringList LiveRecord::Aside(const QString& path)
 
 bool LiveRecord::WriteAside(const QString& path)
 {
-    if (Aside(path).isEmpty())
+    if (Aside(path).isEmpty() && DeadWritersLeftovers(path).isEmpty())
         return true;
     QFile log(path);
     if (!log.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !TryLogLock(log.handle()))

@@ -29,7 +29,8 @@ namespace logwriting {
 // holds the lock appends (WriteAside) and removes. No writer waits for the lock: its holder's job
 // may run for minutes. While it waits, each flush writes the document so far whole to that file under
 // a growing name ("...-growing.html"), so that a program killed meanwhile loses none of it; takers
-// leave a growing file alone while its program runs, and take it, once, when that program has ended.
+// leave a growing file alone while its program runs, and take it, once, when that program has ended;
+// the save's temporary file that a kill in the middle of such a write left beside it goes then too.
 class LiveRecord
 {
 public:

@@ -768,9 +768,12 @@ void TestProgramEnds::aRecordWaitingForTheLockSurvivesAKill()
     const QStringList arguments{QStringLiteral("loaderrun"), can ? QStringLiteral("can") : QStringLiteral("bdm"), QStringLiteral("48")};
     const QLatin1String end("</body></html>");
     const QString page = QStringLiteral("Страница во FLASH записана");
-    // The file of its own of a record (its name but the suffix).
+    // The file of its own of a record (its name but the suffix). A kill in the middle of writing it
+    // over leaves the save's temporary file beside it ("....html.XXXXXX"), which the next program
+    // removes.
     const auto sideOf = [&logs](const QString& record) {
-        const QStringList sides = QDir(logs).entryList({QFileInfo(record).completeBaseName() + QStringLiteral("-unwritten-*")}, QDir::Files);
+        const QFileInfo info(record);
+        const QStringList sides = QDir(logs).entryList({info.completeBaseName() + QStringLiteral("-unwritten-*.") + info.suffix()}, QDir::Files);
         return sides.size() == 1 ? logs + QLatin1Char('/') + sides.first() : QString();
     };
     const auto read = [](const QString& path) {

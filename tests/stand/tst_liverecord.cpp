@@ -329,31 +329,54 @@ private slots:
     }
 
     // The growing file of another program is left while that program runs, and taken once it has
-    // ended (its id no process's).
+    // ended (its id no process's). Killed in the middle of writing it over, that program left the
+    // save's temporary file beside it, a part of the record's next version (or, killed at its first
+    // write, beside no growing file): never taken, and gone once the program has ended.
     void anotherProgramsGrowingFileWaitsForItsEnd_data()
     {
         QTest::addColumn<qint64>("pid");
+        QTest::addColumn<bool>("growing"); // the growing file was written whole once
         QTest::addColumn<bool>("taken");
-        QTest::newRow("its program runs") << qint64(::getppid()) << false;
-        QTest::newRow("its program has ended") << qint64(2147483646) << true;
+        QTest::newRow("its program runs") << qint64(::getppid()) << true << false;
+        QTest::newRow("its program has ended") << qint64(2147483646) << true << true;
+        QTest::newRow("its program runs, killed at its first write") << qint64(::getppid()) << false << false;
+        QTest::newRow("its program has ended, killed at its first write") << qint64(2147483646) << false << true;
     }
     void anotherProgramsGrowingFileWaitsForItsEnd()
     {
         QFETCH(qint64, pid);
+        QFETCH(bool, growing);
         QFETCH(bool, taken);
         const QString log = dir.filePath("another.html");
         QFile::remove(log);
         const QString side = dir.filePath(QString("another-unwritten-20260101-120000-000-%1-growing.html").arg(pid));
-        {
+        if (growing) {
             QFile file(side);
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("<html><body>\n<p>running</p>\n" + Line("a", 0) + Tail(0));
         }
-        QCOMPARE(LiveRecord::Aside(log).isEmpty(), !taken);
+        const QString leftover = side + ".Xq3vZb";
+        {
+            QFile file(leftover);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("<html><body>\n<p>running</p>\n" + Line("a", 0) + Line("a", 1));
+        }
+        // A file of this program's own beside it is never another's leftover.
+        const QString own = dir.filePath(QString("another-unwritten-20260101-120000-000-%1-growing.html.Kp2wQe")
+                                             .arg(QCoreApplication::applicationPid()));
+        {
+            QFile file(own);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(LiveRecord::Aside(log).isEmpty(), !(taken && growing));
         QVERIFY(LiveRecord::WriteAside(log));
-        QCOMPARE(QFileInfo::exists(side), !taken);
-        QCOMPARE(Numbers(ReadAll(log), "a"), taken ? QList<int>{0} : QList<int>());
+        QCOMPARE(QFileInfo::exists(side), growing && !taken);
+        QCOMPARE(QFileInfo::exists(leftover), !taken);
+        QVERIFY(QFileInfo::exists(own));
+        QCOMPARE(Numbers(ReadAll(log), "a"), taken && growing ? QList<int>{0} : QList<int>());
         QFile::remove(side);
+        QFile::remove(leftover);
+        QFile::remove(own);
     }
 };
 
