@@ -525,7 +525,10 @@ private slots:
         RestartForExternalLoaders(work);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        WriteCanLoaderProgram("#!/bin/sh\necho $$ > pid\nsleep 1\ntouch finished\n");
+        // The loader runs until the test has read what the window says (10 s at most): a second of
+        // its own was not enough on a busy machine.
+        WriteCanLoaderProgram("#!/bin/sh\necho $$ > pid\ni=0\nwhile [ ! -f read ] && [ $i -lt 200 ]; do sleep 0.05; "
+                              "i=$((i+1)); done\ntouch finished\n");
         QString said;
         QTimer request;
         QObject::connect(&request, &QTimer::timeout, [&] {
@@ -534,7 +537,11 @@ private slots:
             request.stop();
             QWindowSystemInterface::handleCloseEvent(window->windowHandle());
             QWindowSystemInterface::flushWindowSystemEvents();
-            QTimer::singleShot(300, window.get(), [&] { said = window->statusBar()->currentMessage(); });
+            QTimer::singleShot(300, window.get(), [&] {
+                said = window->statusBar()->currentMessage();
+                QFile read(QStringLiteral("read"));
+                QVERIFY(read.open(QIODevice::WriteOnly));
+            });
         });
         request.start(20);
         Action("actionCANLoader")->trigger();
