@@ -26,6 +26,7 @@
 #include "tests/support/eventloopturns.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/refusedlog.h"
+#include "tests/support/sanitized.h"
 #include "tests/support/standsim.h"
 
 #include <QAbstractButton>
@@ -58,7 +59,9 @@ constexpr qint64 kBoundMs = 450;
 // How long another program holds the logs' lock from the start of a row: longer than a try's work
 // before its end (the making of its stand operations, half a second, and the supply's refusals, about
 // one), so that the end of its log waits for the rest; the lines of a module info's first line likewise.
-constexpr int kLockMs = 2500;
+// Under a sanitizer that work is two to three times slower: a busy machine's try took 3.9 s there and
+// reached its log's end after the lock had gone.
+constexpr int kLockMs = testsupport::kSanitized ? 5000 : 2500;
 
 // The record of channel 1 left on, as a connection's failed switch-off leaves it.
 void LeaveChannel1On()
