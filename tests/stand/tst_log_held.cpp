@@ -285,7 +285,9 @@ void TestLogHeld::aWritersOwnLinesWaitForTheDisk()
     const int whole = Lines(kEventLog).size() - 2;
     QVERIFY(whole < kLines);
     QVERIFY(ReadAll(kEventLog).endsWith("\r\n"));
-    QVERIFY(ORV_log_saver::LinesHeld() >= kLines - whole);
+    // The writer may still be taking the last of them in: the queue is empty once it has them all,
+    // not once it has counted them (on a busy machine in the sanitizer tree, after the pause above).
+    QTRY_VERIFY_WITH_TIMEOUT(ORV_log_saver::LinesHeld() >= kLines - whole, 10000);
     QVERIFY(ORV_log_saver::HeldText(1).contains(QLatin1String("wait until it can be written again")));
     if (endsFirst) {
         saver.LogStop();
