@@ -26,7 +26,6 @@
 #include "tests/support/eventloopturns.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/refusedlog.h"
-#include "tests/support/sanitized.h"
 #include "tests/support/standsim.h"
 
 #include <QAbstractButton>
@@ -59,9 +58,11 @@ constexpr qint64 kBoundMs = 450;
 // How long another program holds the logs' lock from the start of a row: longer than a try's work
 // before its end (the making of its stand operations, half a second, and the supply's refusals, about
 // one), so that the end of its log waits for the rest; the lines of a module info's first line likewise.
-// Under a sanitizer that work is two to three times slower: a busy machine's try took 3.9 s there and
-// reached its log's end after the lock had gone.
-constexpr int kLockMs = testsupport::kSanitized ? 5000 : 2500;
+// A row whose try must say that it waits keeps the lock until it has said so: under a sanitizer on a
+// busy machine a try's work took 3.9 s and reached its log's end after the lock had gone. The lock
+// goes after kLockMostMs in any case.
+constexpr int kLockMs = 2500;
+constexpr int kLockMostMs = 20000;
 
 // The record of channel 1 left on, as a connection's failed switch-off leaves it.
 void LeaveChannel1On()
@@ -161,16 +162,30 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
         if (auto* button = window->findChild<QPushButton*>(QLatin1String(row.launch)))
             QVERIFY2(button->isEnabled(), row.name);
         std::unique_ptr<testsupport::HeldFileLock> held;
-        const auto hold = [&held] {
-            held = std::make_unique<testsupport::HeldFileLock>(QLatin1String(kEventLog), kLockMs);
+        QElapsedTimer heldFor;
+        // Whether the window has said that it waits for the lock since it was taken.
+        bool saidWaiting = false;
+        const auto hold = [&held, &heldFor, &saidWaiting] {
+            saidWaiting = false;
+            held = std::make_unique<testsupport::HeldFileLock>(QLatin1String(kEventLog), kLockMostMs);
+            heldFor.start();
             return held->Held();
         };
         if (row.locked && !hold())
             QSKIP(qPrintable(held->Why()));
+        QTimer letGo;
+        connect(&letGo, &QTimer::timeout, [&held, &heldFor, &saidWaiting, &row] {
+            if (held && held->Held() && heldFor.elapsed() >= kLockMs && (saidWaiting || !row.leftOn))
+                held->LetGo();
+        });
+        letGo.start(10);
         QStringList said;
         QObject listening;
-        const QMetaObject::Connection saying = connect(window->statusBar(), &QStatusBar::messageChanged, &listening,
-                                                       [&said](const QString& text) { said << text; });
+        const QMetaObject::Connection saying =
+            connect(window->statusBar(), &QStatusBar::messageChanged, &listening, [&said, &saidWaiting](const QString& text) {
+                said << text;
+                saidWaiting = saidWaiting || text == QLatin1String(kWaitingForLog);
+            });
         const int before = Messages().size();
         testsupport::EventLoopTurns turns;
         std::unique_ptr<ModalWatch> watch;
@@ -222,6 +237,7 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
         StandClock::SetScale(testScale);
         exitAnswer.stop();
         disconnect(saying);
+        letGo.stop();
         held.reset();
 
         const QStringList boxes = watch ? watch->boxes : exitBoxes;
