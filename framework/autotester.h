@@ -117,6 +117,8 @@ public:
     // While held, a question the run puts waits unshown (the window asks one of its own meanwhile);
     // it is shown once released, unless the stop has answered it. Window thread.
     void HoldQuestions(bool held);
+    // Whether a question of the run waits, unshown, for the hold to end. Window thread.
+    bool QuestionWaits() const { return questionWaiting; }
     // Ends a running tester: RequestStop, then a wait of waitMs at most for the run's end (its
     // switch-off included). A run still going then is not ended: the wait goes on, painted on the
     // window thread, and StopOutlastsBound says so; only a run that has not ended lastResortMs later

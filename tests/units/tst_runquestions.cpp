@@ -242,20 +242,10 @@ void TestRunQuestions::runsQuestionWaitsForTheCancelQuestion()
     GenericAutotester* const tester = window->Tester();
     QVERIFY(tester != nullptr);
 
-    // The run's question reaches the window thread as a call queued to the tester.
-    struct QuestionCalls : QObject {
-        int count = 0;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            count += event->type() == QEvent::MetaCall ? 1 : 0;
-            return false;
-        }
-    } calls;
-    tester->installEventFilter(&calls);
-
+    // The run's next question, put while the cancel question is up, waits for it unshown: the tester
+    // says so (a state that lasts until the hold ends, so the technician's look cannot miss it).
     QStringList seen;
     QPointer<QWidget> handled;
-    int callsAtQuestion = -1;
     QTimer technician;
     QObject::connect(&technician, &QTimer::timeout, [&] {
         QMessageBox* const box = BoxUp(&handled);
@@ -265,10 +255,9 @@ void TestRunQuestions::runsQuestionWaitsForTheCancelQuestion()
             if (box != handled) {
                 handled = box;
                 seen << box->text();
-                callsAtQuestion = calls.count;
             }
             // Answered once the run has put its next question to the window.
-            if (calls.count > callsAtQuestion) {
+            if (tester->QuestionWaits()) {
                 seen << QStringLiteral("(no)");
                 box->button(QMessageBox::No)->click();
             }
