@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QWidget>
+#include <QtTest/private/qtestlog_p.h>
 
 #include <atomic>
 #include <chrono>
@@ -154,17 +155,22 @@ private:
     {
         const char* function = nullptr;
         const char* tag = nullptr;
+        int ended = -1;
         Clock::time_point since = Clock::now();
         for (;;) {
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
             // Only the addresses are compared while the test runs: QtTest changes both as each row
-            // begins, and what they point at is read only once the test stands still.
+            // begins, and what they point at is read only once the test stands still. A function's name
+            // may come back at the address of the one before it; the count of rows ended moves on
+            // between them.
             const char* const nowFunction = QTest::currentTestFunction();
             const char* const nowTag = QTest::currentDataTag();
+            const int nowEnded = QTestLog::totalCount();
             const Clock::time_point now = Clock::now();
-            if (nowFunction != function || nowTag != tag || nowFunction == nullptr) {
+            if (nowFunction != function || nowTag != tag || nowEnded != ended || nowFunction == nullptr) {
                 function = nowFunction;
                 tag = nowTag;
+                ended = nowEnded;
                 since = now;
                 continue;
             }
