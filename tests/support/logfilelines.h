@@ -31,9 +31,13 @@ inline QStringList Lines(const QString& path)
     return lines;
 }
 
-// Whether the whole line matches the pattern.
+// Whether the whole line matches the pattern. A pattern that is the line itself, escaped, is known
+// without compiling it: the tables of thousands of kilobyte lines took most of their rows' time (over a
+// minute each in the address-sanitizer tree) compiling one expression per line.
 inline bool Matches(const QString& line, const QString& pattern)
 {
+    if (pattern.size() >= line.size() && QRegularExpression::escape(line) == pattern)
+        return true;
     return QRegularExpression(QStringLiteral("^") + pattern + QStringLiteral("$")).match(line).hasMatch();
 }
 
