@@ -2,7 +2,8 @@
 // purpose, in a run of this program of its own with a bound of 2 s, is named with its data tag, the
 // windows up with their texts, and every thread's stack, and fails; the program ends long before
 // CTest's limit. Two hangs: a box nobody answers inside a test's wait (the window thread turns the
-// box's loop), and a window thread blocked outright (it turns none).
+// box's loop), and a window thread blocked outright (it turns none). A slow row that ends is named too,
+// with its time, where it stood over a third of the bound.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -19,7 +20,7 @@
 namespace {
 
 // How the rows of the hanging program hang.
-enum class Hang { BoxNobodyAnswers, WindowThreadBlocked };
+enum class Hang { BoxNobodyAnswers, WindowThreadBlocked, Slow };
 const char kBoxText[] = "Nobody answers this box.";
 const char kHangArgument[] = "--hang-on-purpose";
 
@@ -39,6 +40,8 @@ private slots:
             QTest::newRow("a box nobody answers") << int(Hang::BoxNobodyAnswers);
         if (only.isEmpty() || only == "blocked")
             QTest::newRow("the window thread blocked") << int(Hang::WindowThreadBlocked);
+        if (only.isEmpty() || only == "slow")
+            QTest::newRow("a slow row") << int(Hang::Slow);
     }
     void hangs()
     {
@@ -49,6 +52,9 @@ private slots:
             QTimer::singleShot(0, &box, [&box] { box.exec(); });
             const bool never = QTest::qWaitFor([] { return false; }, 600000);
             Q_UNUSED(never)
+        } else if (Hang(hang) == Hang::Slow) {
+            // Half the bound the test gives this program: over its third, under the whole.
+            QTest::qWait(qgetenv("ORV_TEST_HANG_S").toInt() * 1000 / 2);
         } else {
             std::mutex mutex;
             std::condition_variable never;
@@ -70,6 +76,27 @@ private slots:
         QTest::addColumn<bool>("windowsRead");
         QTest::newRow("a box nobody answers, inside a test's wait") << "box" << "a box nobody answers" << true;
         QTest::newRow("the window thread blocked") << "blocked" << "the window thread blocked" << false;
+    }
+    // A row that ends after half its bound passes, and is named with the time it stood.
+    void aSlowRowIsNamed()
+    {
+        QProcess slow;
+        slow.setProcessChannelMode(QProcess::MergedChannels);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // Wide enough that a busy machine's pauses never make the row's 4 s a hang.
+        environment.insert(QStringLiteral("ORV_TEST_HANG_S"), QStringLiteral("8"));
+        environment.insert(QStringLiteral("ORV_HANG_ROW"), QStringLiteral("slow"));
+        slow.setProcessEnvironment(environment);
+        slow.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kHangArgument)});
+        QVERIFY(slow.waitForStarted(30000));
+        QVERIFY(slow.waitForFinished(120000));
+        const QString said = QString::fromUtf8(slow.readAll());
+        qInfo().noquote() << "the slow program's log:\n" << said;
+        QCOMPARE(slow.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(slow.exitCode(), 0);
+        QVERIFY2(said.contains(QRegularExpression(QStringLiteral("hang watch: hangs\\(a slow row\\) stood about \\d+\\.\\d s, over a third of its bound"))),
+                 "the slow row is not named");
+        QVERIFY(!said.contains(QStringLiteral("past its bound")));
     }
     void aHangIsNamedAndFails()
     {

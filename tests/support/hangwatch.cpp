@@ -69,6 +69,23 @@ int BoundSeconds()
     return ok && seconds >= 0 && seconds <= 86400 ? seconds : 100;
 }
 
+// A copy of a name QtTest may be about to free (the row ending meanwhile): read past the sanitizers,
+// whose allocator keeps freed memory mapped; at worst the copy is of a name just ended.
+__attribute__((no_sanitize("address", "thread"))) QByteArray LooseCopy(const char* text)
+{
+    if (text == nullptr)
+        return QByteArray();
+    char copy[256];
+    int size = 0;
+    const volatile char* const from = text;
+    for (; size < int(sizeof copy); ++size) {
+        copy[size] = from[size];
+        if (copy[size] == '\0')
+            break;
+    }
+    return QByteArray(copy, size);
+}
+
 // The windows up, with what they say: read on the window thread, where widgets live.
 QByteArray WindowsUp()
 {
@@ -168,11 +185,19 @@ private:
             const int nowEnded = QTestLog::totalCount();
             const Clock::time_point now = Clock::now();
             if (nowFunction != function || nowTag != tag || nowEnded != ended || nowFunction == nullptr) {
+                SaySlowEnded(now);
                 function = nowFunction;
                 tag = nowTag;
                 ended = nowEnded;
                 since = now;
                 continue;
+            }
+            if (now - since >= bound / 3) {
+                const std::lock_guard<std::mutex> lock(slowMutex);
+                if (slow.isEmpty()) {
+                    slow = LooseCopy(function) + '(' + LooseCopy(tag) + ')';
+                    slowSince = since;
+                }
             }
             if (now - since >= bound) {
                 Report(now - since);
@@ -181,6 +206,21 @@ private:
         }
     }
 
+public:
+    // A row that stood over a third of the bound is named once it has ended (at the latest as the
+    // program ends): the rows nearest to being taken for a hang.
+    void SaySlowEnded(Clock::time_point now)
+    {
+        const std::lock_guard<std::mutex> lock(slowMutex);
+        if (slow.isEmpty())
+            return;
+        const qint64 stood = std::chrono::duration_cast<std::chrono::milliseconds>(now - slowSince).count();
+        Say("hang watch: " + slow + " stood about " + QByteArray::number(double(stood) / 1000.0, 'f', 1)
+            + " s, over a third of its bound\n");
+        slow.clear();
+    }
+
+private:
     void Report(Clock::duration stood)
     {
         const qint64 seconds = std::chrono::duration_cast<std::chrono::seconds>(stood).count();
@@ -250,6 +290,9 @@ private:
     }
 
     const Clock::duration bound;
+    std::mutex slowMutex;
+    QByteArray slow;
+    Clock::time_point slowSince;
 };
 
 struct StartWatch {
@@ -257,8 +300,15 @@ struct StartWatch {
     {
         const int seconds = BoundSeconds();
         if (seconds > 0)
-            new HangWatch(seconds);
+            watch = new HangWatch(seconds);
     }
+    // The program's last row has ended with it.
+    ~StartWatch()
+    {
+        if (watch != nullptr)
+            watch->SaySlowEnded(Clock::now());
+    }
+    HangWatch* watch = nullptr;
 } startWatch;
 
 } // namespace
