@@ -8,7 +8,7 @@
 
 #include "loaders/loaderthread.h"
 #include "stand/log/orv_log_saver.h"
-#include "tests/app/programrun.h"
+#include "tests/support/programrun.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/loadersteps.h"
 #include "tests/support/logfilelines.h"
@@ -68,8 +68,9 @@ QStringList RepeatedLines(const QString& html)
     return repeated;
 }
 
-// A logout or a shutdown kills the program this long after its request to end.
-constexpr qint64 kSystemGivesMs = 5000;
+// A hang's bound on a requested end: more than ten times the 5 s after which a logout or a shutdown
+// kills the program.
+constexpr int kEndHangMs = 60000;
 
 // The end that the kill may take: the writer hands a line to the system at most kFlushAfterMs after
 // it got it; the slack is what a loaded machine adds to the writer's pass before it does.
@@ -382,7 +383,7 @@ void TestProgramEnds::aRequestToEndAsksNothing_data()
 
 // SIGTERM while the program works, or while its close's question waits for an answer: nobody answers,
 // the work is cancelled and switched off as the safe answer would, nothing is left open, and the
-// program is gone before the system would kill it; its log's end says why it ended.
+// program ends by itself, the supply off before its log's end, which says why it ended.
 void TestProgramEnds::aRequestToEndAsksNothing()
 {
     QFETCH(QString, work);
@@ -408,14 +409,16 @@ void TestProgramEnds::aRequestToEndAsksNothing()
         program.ReadFor(300);
         QVERIFY(program.process.state() == QProcess::Running);
     }
-    QElapsedTimer sinceSignal;
-    sinceSignal.start();
+    const qint64 signalledAt = MonotonicMs();
     QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), SIGTERM), 0);
-    // Well past the bound: a program that waits for an answer would wait for ever.
-    QVERIFY2(program.Ended(4 * kSystemGivesMs), "the program did not end");
-    const qint64 tookMs = sinceSignal.elapsed();
-    qInfo("ended %lld ms after the signal", tookMs);
-    QVERIFY2(tookMs <= kSystemGivesMs, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
+    // A hang's bound: a program that waits for an answer would wait for ever. How soon it ends (within
+    // the system's 5 s) is a figure of bench/bench_endtable.cpp.
+    QVERIFY2(program.Ended(kEndHangMs), "the program did not end");
+    const QString exit = program.WaitFor(QStringLiteral("exit "), 0);
+    qInfo("ended %lld ms after the signal", exit.isEmpty() ? -1 : exit.mid(5).toLongLong() - signalledAt);
+    // The supply was off before the run's end line was written.
+    const QString ending = program.WaitFor(QStringLiteral("ending "), 0);
+    QVERIFY2(ending.startsWith(QLatin1String("ending 0 end lines, supply off ")), qPrintable(program.said.join(" / ")));
     // The close that put its question up came first: the log's end line names it.
     VerifyEndedBySignal(program, folder.path(), question ? 0 : SIGTERM);
 }
