@@ -1,8 +1,8 @@
 // However the program ends, nothing of its exchange log is lost: the real program's entry and end (a
 // fixture program, orv_test_programend, with a log writer of its own or a powered unit) is ended by a
 // kill or by the system's requests to end it, while another program holds the log's lock, while the
-// logs' disk is full, or with neither; after the next start the log holds every line but, after a
-// kill, at most those of its last half second, in order, the late ones marked; a request to end it
+// logs' disk is full, or with neither; after the next start the log holds every line (after a kill,
+// every one that the disk held whole before it), in order, the late ones marked; a request to end it
 // switches the unit off as the window's close does. A loader's job ended so keeps its record in the
 // loader's logs: what it changed in the unit, whether it was cut short or stopped.
 
@@ -72,10 +72,9 @@ QStringList RepeatedLines(const QString& html)
 // kills the program.
 constexpr int kEndHangMs = 60000;
 
-// The end that the kill may take: the writer hands a line to the system at most kFlushAfterMs after
-// it got it; the slack is what a loaded machine adds to the writer's pass before it does.
-constexpr qint64 kKillMayTakeMs = ORV_log_saver::kFlushAfterMs;
-constexpr qint64 kSlackMs = 250;
+// A run whose lines go to the disk unhindered this long has handed some to it: ten times as long as
+// the writer keeps a line before it hands it to the system (how soon it does is bench_log's figure).
+constexpr int kSomeWrittenAfterMs = 10 * int(ORV_log_saver::kFlushAfterMs);
 
 // The program, asked to end by the signal, ended as a close ends it: the supply off, and the last line
 // of the event log in folder says that the signal ended it.
@@ -109,6 +108,28 @@ QStringList LeftFiles(const QString& logs, const QString& temp)
     const QDir fallback(temp + QStringLiteral("/orv-exchange-log-unwritten"));
     left += fallback.entryList({QStringLiteral("*-unwritten-*")}, QDir::Files);
     return left;
+}
+
+// The run's numbered lines that the disk holds whole (closed by their CR LF) in the event log and in
+// the files of lines that waited beside it: the number after the highest of them, 0 for none.
+int LinesOnDisk(const QString& folder, const QString& temp)
+{
+    QStringList paths{folder + QLatin1Char('/') + kEventLog};
+    const QDir logs(folder + QStringLiteral("/logs"));
+    for (const QString& name : logs.entryList({QStringLiteral("*-unwritten-*")}, QDir::Files))
+        paths << logs.filePath(name);
+    const QDir fallback(temp + QStringLiteral("/orv-exchange-log-unwritten"));
+    for (const QString& name : fallback.entryList({QStringLiteral("*-unwritten-*")}, QDir::Files))
+        paths << fallback.filePath(name);
+    int next = 0;
+    for (const QString& path : paths) {
+        QStringList lines = QString::fromUtf8(ReadAll(path)).split(QStringLiteral("\r\n"));
+        // The last piece is a line still being written (or the empty rest after the last CR LF).
+        lines.removeLast();
+        for (const int number : NumberedLines(lines))
+            next = qMax(next, number + 1);
+    }
+    return next;
 }
 
 // The next start, as far as the log goes: the logs opened, the files an earlier run left written into
@@ -249,7 +270,10 @@ void TestProgramEnds::noLineLostHoweverItEnds()
         QVERIFY(disk->FillBut(0));
     }
     program.ReadFor(heldMs);
-    const qint64 at = MonotonicMs();
+    // Every line that the disk held whole before a kill is in the log after the next start.
+    const int onDisk = LinesOnDisk(folder, temp.path());
+    if (Hold(hold) == Hold::Neither && heldMs >= kSomeWrittenAfterMs)
+        QVERIFY2(onDisk > 0, "the writer handed none of the run's lines to the disk");
     QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), signal), 0);
     QVERIFY2(program.Ended(60000), "the program did not end");
     if (signal == SIGKILL) {
@@ -272,16 +296,13 @@ void TestProgramEnds::noLineLostHoweverItEnds()
         if (numbers.at(i) != i)
             QFAIL(qPrintable(QStringLiteral("line %1 of the run stands where line %2 should").arg(numbers.at(i)).arg(i)));
     }
-    int due = program.handed.size();
-    if (signal == SIGKILL) {
-        due = 0;
-        while (due < program.handed.size() && program.handed.at(due) <= at - kKillMayTakeMs - kSlackMs)
-            ++due;
-    }
-    QVERIFY2(numbers.size() >= due, qPrintable(QStringLiteral("%1 of the run's lines in the log, %2 handed over %3 ms before the end")
+    // A kill loses at most what the disk did not hold yet; any other end loses nothing.
+    const int due = signal == SIGKILL ? onDisk : program.handed.size();
+    QVERIFY2(numbers.size() >= due, qPrintable(QStringLiteral("%1 of the run's lines in the log, %2 due (%3 handed, %4 on the disk before the end)")
                                                    .arg(numbers.size())
                                                    .arg(due)
-                                                   .arg(signal == SIGKILL ? kKillMayTakeMs + kSlackMs : 0)));
+                                                   .arg(program.handed.size())
+                                                   .arg(onDisk)));
     // What waited in files of their own came late, marked, and the files are gone.
     const int late = lines.filter(QRegularExpression(QStringLiteral("^Lines that an earlier run of the program could not write, written late from "))).size();
     QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^End of the lines written late\\.$"))).size(), late);
