@@ -9,14 +9,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTranslator>
 
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -46,6 +49,12 @@ int64_t ExpectedLines(int64_t count)
 }
 
 const char* const kFiles[] = {"logs/eventlog.txt", "logs/erroreventlog.txt", "logs/connerrlog.txt"};
+
+QByteArray ReadAll(const char* name)
+{
+    QFile file(QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 int64_t CountLines()
 {
@@ -172,6 +181,47 @@ void BM_LogEventCreation(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LogEventCreation);
+
+// How soon a line handed to the writer is in the event log on disk, against the writer's keeping of a
+// line (kFlushAfterMs, 500 ms) and the program-ends test's kill: a line handed now and then, as a
+// connection's exchanges come, read back from the file as it grows. One repetition is one writer's run
+// of range(0) lines; to_disk_worst_ms and to_disk_median_ms are its slowest and median line; the
+// aggregates over the repetitions (mean, median, stddev, max) give the worst and the median of many.
+void BM_LogLineToDisk(benchmark::State& state)
+{
+    const int lines = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        RemoveLogs();
+        ORV_log_saver saver;
+        if (!saver.OpenLogs()) {
+            state.SkipWithError("cannot open the log files");
+            return;
+        }
+        saver.start();
+        std::vector<double> took;
+        for (int i = 0; i < lines; ++i) {
+            const QByteArray mark = QByteArray("line ") + QByteArray::number(i) + " to the disk";
+            QElapsedTimer since;
+            since.start();
+            saver.append_message(QString::fromLatin1(mark));
+            // A hang's bound: a hundred times the writer's keeping of a line.
+            while (!ReadAll(kFiles[0]).contains(mark) && since.elapsed() < 100 * qint64(ORV_log_saver::kFlushAfterMs))
+                QThread::msleep(1);
+            took.push_back(static_cast<double>(since.nsecsElapsed()) / 1e6);
+        }
+        saver.LogStop();
+        std::sort(took.begin(), took.end());
+        state.counters["to_disk_worst_ms"] = took.back();
+        state.counters["to_disk_median_ms"] = took[took.size() / 2];
+    }
+}
+BENCHMARK(BM_LogLineToDisk)
+    ->Arg(20)
+    ->Iterations(1)
+    ->Repetitions(10)
+    ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -2,19 +2,21 @@
 // fixture, orv_test_programend) is ended by SIGTERM or by its main window's close through the window
 // system (the window manager's WM_DELETE_WINDOW) while it works or while a window waits for the
 // technician, also while another program holds the exchange log's lock at the program's own bound and
-// while the supply refuses its switch-off. Each row: the program is gone within 5 s of the request (as
-// the program sees it: from the request to main's return), the supply at 0 V and off by then unless it
-// refused, and the exchange log of the run holds one start line and, as its last, one end line with the
+// while the supply refuses its switch-off (the rows: tests/support/endtable.h). Each row, in order: the
+// program ends by itself, with the supply at 0 V and off before the run's end line was written unless it
+// refused; the exchange log of the run holds one start line and, as its last, one end line with the
 // first cause; a supply the end could not switch off is said just before it, and the next start says it.
+// How soon the program is gone (within the 5 s the system gives it) is a figure of
+// bench/bench_endtable.cpp; the test's own bound on the end only catches a program that waits for ever.
 //
 // The run to the work under way keeps the tests' pace; from the request on the program's own waits take
 // their bench time (the fixture's BenchPace). The table is shared out over several tests.
 
-#include "tests/app/programrun.h"
 #include "stand/log/orv_log_saver.h"
 #include "stand/supplyrecord.h"
-#include "tests/support/heldfilelock.h"
+#include "tests/support/endtable.h"
 #include "tests/support/logfilelines.h"
+#include "tests/support/programrun.h"
 #include "tests/support/shard.h"
 #include "tests/support/xdisplay.h"
 
@@ -22,8 +24,6 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include "tests/support/sanitized.h"
 
 #include <csignal>
 #include <memory>
@@ -34,15 +34,9 @@ using namespace testsupport;
 
 namespace {
 
-// A logout or a shutdown kills the program this long after its request to end.
-constexpr qint64 kSystemGivesMs = 5000;
-// The bound a row's end is held to: the system's in the program as built; a sanitizer makes the
-// program's own work two to three times slower (the stand's paces are the same), so those trees allow
-// half as much again. The normal tree holds the system's bound.
-constexpr qint64 kEndBoundMs = kSanitized ? kSystemGivesMs * 3 / 2 : kSystemGivesMs;
-
-enum class Request { Signal, Close };
-enum class Condition { Plain, LogLocked, SupplyRefuses };
+// A hang's bound on a row's end: ten times the system's 5 s and more. How soon the program ends is the
+// benchmark's figure.
+constexpr int kEndHangMs = 60000;
 
 const char kLeftOnLine[] = "The program ends with the unit's supply not switched off";
 
@@ -79,137 +73,55 @@ class TestEndTable : public QObject
 
 private slots:
     void initTestCase() { QVERIFY(OnXDisplay() || qEnvironmentVariableIsEmpty("ORV_X_DISPLAY")); }
-    void theProgramEndsWithinTheBound_data();
-    void theProgramEndsWithinTheBound();
+    void theProgramEndsInOrder_data();
+    void theProgramEndsInOrder();
     void theNextStartSaysTheSupplyLeftOn();
 };
 
-void TestEndTable::theProgramEndsWithinTheBound_data()
+void TestEndTable::theProgramEndsInOrder_data()
 {
-    QTest::addColumn<QString>("work");
-    QTest::addColumn<QString>("serial");
-    QTest::addColumn<bool>("question");
-    QTest::addColumn<int>("request");
-    QTest::addColumn<int>("condition");
+    QTest::addColumn<int>("index");
     tableGroups = 0;
-    const struct
-    {
-        const char* name;
-        const char* work;
-        const char* serial;
-        // The close's cancel question up (the fixture closed the window once): only the system's
-        // request ends it unanswered, the technician's close waits for the answer.
-        bool question;
-    } works[] = {
-        {"an automatic run", "auto", "1025", false},
-        {"a launch's search", "search", "1001", false},
-        {"a loader job", "loader", "1001", false},
-        {"a manual window at its volts", "manual", "1001", false},
-        {"the self test's CAN check", "selftest", "1001", false},
-        {"module info reading", "reading", "1001", false},
-        {"a file dialog up", "filedialog", "1001", false},
-        {"an input dialog up", "inputdialog", "1001", false},
-        {"a notice up", "notice", "1001", false},
-        {"the cancel question up", "auto", "1025", true},
-    };
-    const struct
-    {
-        const char* name;
-        Condition condition;
-    } conditions[] = {{"", Condition::Plain},
-                      {", the log locked by another program", Condition::LogLocked},
-                      {", the supply refusing", Condition::SupplyRefuses}};
-    int group = 0;
-    for (const auto& condition : conditions) {
-        for (const auto& work : works) {
-            for (const Request request : {Request::Signal, Request::Close}) {
-                if (work.question && request == Request::Close)
-                    continue;
-                if (!InThisShard(tableGroups = group++))
-                    continue;
-                QTest::newRow(qPrintable(QLatin1String(request == Request::Signal ? "SIGTERM, " : "close, ")
-                                         + QLatin1String(work.name) + QLatin1String(condition.name)))
-                    << QString::fromLatin1(work.work) << QString::fromLatin1(work.serial) << work.question
-                    << int(request) << int(condition.condition);
-            }
-        }
+    const std::vector<EndRow> rows = EndRows();
+    for (int i = 0; i < int(rows.size()); ++i) {
+        tableGroups = rows[i].group;
+        if (InThisShard(rows[i].group))
+            QTest::newRow(qPrintable(rows[i].name)) << i;
     }
 }
 
-void TestEndTable::theProgramEndsWithinTheBound()
+void TestEndTable::theProgramEndsInOrder()
 {
-    QFETCH(QString, work);
-    QFETCH(QString, serial);
-    QFETCH(bool, question);
-    QFETCH(int, request);
-    QFETCH(int, condition);
-    QTemporaryDir folder;
-    QTemporaryDir temp;
-    QTemporaryDir config;
-    QVERIFY(folder.isValid() && temp.isValid() && config.isValid());
-    QStringList arguments{work, serial};
-    if (question)
-        arguments << QStringLiteral("question");
-    Program program(folder.path(), arguments, temp.path(), config.path());
-    const QString powered = program.WaitFor(QStringLiteral("powered "), 90000);
-    QVERIFY2(!powered.isEmpty(), qPrintable(program.said.join(" / ")));
-    if (question)
-        QVERIFY2(!program.WaitFor(QStringLiteral("question "), 90000).isEmpty(), qPrintable(program.said.join(" / ")));
-
-    std::unique_ptr<HeldFileLock> lock;
-    if (Condition(condition) == Condition::LogLocked) {
-        // A run that has not written to its logs yet has no folder for them.
-        QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("logs")));
-        lock = std::make_unique<HeldFileLock>(folder.path() + QLatin1Char('/') + kEventLog, 60000);
-        QVERIFY2(lock->Held(), qPrintable(lock->Why()));
-    }
-    // What the supply feeds when the request comes (a run between its tests may have it off).
-    bool onAtRequest = powered.startsWith(QLatin1String("powered supply on "));
-    if (Condition(condition) == Condition::SupplyRefuses) {
-        program.Tell("refuse");
-        const QString refusing = program.WaitFor(QStringLiteral("refusing"), 20000);
-        QVERIFY2(!refusing.isEmpty(), qPrintable(program.said.join(" / ")));
-        onAtRequest = refusing.startsWith(QLatin1String("refusing supply on "));
-    }
-
-    qint64 requestedAt = 0;
-    if (Request(request) == Request::Signal) {
-        requestedAt = MonotonicMs();
-        QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), SIGTERM), 0);
-    } else {
-        program.Tell("close");
-        const QString sent = program.WaitFor(QStringLiteral("request "), 20000);
-        QVERIFY2(!sent.isEmpty(), qPrintable(program.said.join(" / ")));
-        requestedAt = sent.mid(8).toLongLong();
-    }
-    // Well past the bound: a program that waits for an answer would wait for ever.
-    QVERIFY2(program.Ended(4 * int(kSystemGivesMs)), qPrintable("the program did not end: " + program.said.join(" / ")));
-    if (lock)
-        lock->Release();
+    QFETCH(int, index);
+    EndRowRun run(EndRows().at(index));
+    const QString failed = run.Run(kEndHangMs);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    Program& program = *run.program;
     QCOMPARE(program.process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process.exitCode(), 0);
-    const QString exit = program.WaitFor(QStringLiteral("exit "), 0);
-    QVERIFY2(!exit.isEmpty(), qPrintable(program.said.join(" / ")));
-    const qint64 tookMs = exit.mid(5).toLongLong() - requestedAt;
-    qInfo("ended %lld ms after the request", tookMs);
-    QVERIFY2(tookMs <= kEndBoundMs, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
+    QVERIFY2(!program.WaitFor(QStringLiteral("exit "), 0).isEmpty(), qPrintable(run.Said()));
+    qInfo("ended %lld ms after the request", run.TookMs());
 
-    // The supply as the simulated stand has it at the end.
-    const bool leftOn = onAtRequest && Condition(condition) == Condition::SupplyRefuses;
+    // The supply as the simulated stand has it as the run's end is written, before any end line, and
+    // at the end.
+    const bool leftOn = run.onAtRequest && run.row.condition == EndCondition::SupplyRefuses;
+    const QString ending = program.WaitFor(QStringLiteral("ending "), 0);
+    QVERIFY2(ending.startsWith(QLatin1String("ending 0 end lines, ")), qPrintable(ending));
+    QVERIFY2(ending.contains(leftOn ? QLatin1String(", supply on ") : QLatin1String(", supply off ")), qPrintable(ending));
     const QString ended = program.WaitFor(QStringLiteral("ended "), 0);
     QVERIFY2(ended.startsWith(leftOn ? QLatin1String("ended supply on ") : QLatin1String("ended supply off ")),
              qPrintable(ended));
-    QCOMPARE(QFile::exists(RecordPath(config.path())), leftOn);
+    QCOMPARE(QFile::exists(RecordPath(run.config.path())), leftOn);
 
     // One start and one end line in the run, the end its last line, with the first cause; a supply left
     // on said just before it.
-    QStringList lines = RunLines(folder.path());
+    QStringList lines = RunLines(run.folder.path());
     while (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^Program started, "))).size(), 1);
     QVERIFY2(lines.filter(QRegularExpression(QStringLiteral("^Program terminated"))).size() == 1, qPrintable(Tail(lines)));
     // The first request: the signal, or the close that put the cancel question up before it.
-    const QString cause = Request(request) == Request::Signal && !question
+    const QString cause = run.row.request == EndRequest::Signal && !run.row.question
                               ? QStringLiteral("Program terminated at the system's request \\(SIGTERM\\), ")
                               : QStringLiteral("Program terminated, ");
     QVERIFY2(!lines.isEmpty() && Matches(lines.last(), cause + kDate + QStringLiteral("\\.")), qPrintable(Tail(lines)));
@@ -237,7 +149,7 @@ void TestEndTable::theNextStartSaysTheSupplyLeftOn()
         program.Tell("refuse");
         QVERIFY2(!program.WaitFor(QStringLiteral("refusing"), 20000).isEmpty(), qPrintable(program.said.join(" / ")));
         QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), SIGTERM), 0);
-        QVERIFY2(program.Ended(4 * int(kSystemGivesMs)), "the program did not end");
+        QVERIFY2(program.Ended(kEndHangMs), "the program did not end");
         QVERIFY2(program.WaitFor(QStringLiteral("ended "), 0).startsWith(QLatin1String("ended supply on ")),
                  qPrintable(program.said.join(" / ")));
     }

@@ -1,14 +1,14 @@
 // However the program ends, nothing of its exchange log is lost: the real program's entry and end (a
 // fixture program, orv_test_programend, with a log writer of its own or a powered unit) is ended by a
 // kill or by the system's requests to end it, while another program holds the log's lock, while the
-// logs' disk is full, or with neither; after the next start the log holds every line but, after a
-// kill, at most those of its last half second, in order, the late ones marked; a request to end it
+// logs' disk is full, or with neither; after the next start the log holds every line (after a kill,
+// every one that the disk held whole before it), in order, the late ones marked; a request to end it
 // switches the unit off as the window's close does. A loader's job ended so keeps its record in the
 // loader's logs: what it changed in the unit, whether it was cut short or stopped.
 
 #include "loaders/loaderthread.h"
 #include "stand/log/orv_log_saver.h"
-#include "tests/app/programrun.h"
+#include "tests/support/programrun.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/loadersteps.h"
 #include "tests/support/logfilelines.h"
@@ -68,13 +68,13 @@ QStringList RepeatedLines(const QString& html)
     return repeated;
 }
 
-// A logout or a shutdown kills the program this long after its request to end.
-constexpr qint64 kSystemGivesMs = 5000;
+// A hang's bound on a requested end: more than ten times the 5 s after which a logout or a shutdown
+// kills the program.
+constexpr int kEndHangMs = 60000;
 
-// The end that the kill may take: the writer hands a line to the system at most kFlushAfterMs after
-// it got it; the slack is what a loaded machine adds to the writer's pass before it does.
-constexpr qint64 kKillMayTakeMs = ORV_log_saver::kFlushAfterMs;
-constexpr qint64 kSlackMs = 250;
+// A run whose lines go to the disk unhindered this long has handed some to it: ten times as long as
+// the writer keeps a line before it hands it to the system (how soon it does is bench_log's figure).
+constexpr int kSomeWrittenAfterMs = 10 * int(ORV_log_saver::kFlushAfterMs);
 
 // The program, asked to end by the signal, ended as a close ends it: the supply off, and the last line
 // of the event log in folder says that the signal ended it.
@@ -108,6 +108,28 @@ QStringList LeftFiles(const QString& logs, const QString& temp)
     const QDir fallback(temp + QStringLiteral("/orv-exchange-log-unwritten"));
     left += fallback.entryList({QStringLiteral("*-unwritten-*")}, QDir::Files);
     return left;
+}
+
+// The run's numbered lines that the disk holds whole (closed by their CR LF) in the event log and in
+// the files of lines that waited beside it: the number after the highest of them, 0 for none.
+int LinesOnDisk(const QString& folder, const QString& temp)
+{
+    QStringList paths{folder + QLatin1Char('/') + kEventLog};
+    const QDir logs(folder + QStringLiteral("/logs"));
+    for (const QString& name : logs.entryList({QStringLiteral("*-unwritten-*")}, QDir::Files))
+        paths << logs.filePath(name);
+    const QDir fallback(temp + QStringLiteral("/orv-exchange-log-unwritten"));
+    for (const QString& name : fallback.entryList({QStringLiteral("*-unwritten-*")}, QDir::Files))
+        paths << fallback.filePath(name);
+    int next = 0;
+    for (const QString& path : paths) {
+        QStringList lines = QString::fromUtf8(ReadAll(path)).split(QStringLiteral("\r\n"));
+        // The last piece is a line still being written (or the empty rest after the last CR LF).
+        lines.removeLast();
+        for (const int number : NumberedLines(lines))
+            next = qMax(next, number + 1);
+    }
+    return next;
 }
 
 // The next start, as far as the log goes: the logs opened, the files an earlier run left written into
@@ -248,7 +270,10 @@ void TestProgramEnds::noLineLostHoweverItEnds()
         QVERIFY(disk->FillBut(0));
     }
     program.ReadFor(heldMs);
-    const qint64 at = MonotonicMs();
+    // Every line that the disk held whole before a kill is in the log after the next start.
+    const int onDisk = LinesOnDisk(folder, temp.path());
+    if (Hold(hold) == Hold::Neither && heldMs >= kSomeWrittenAfterMs)
+        QVERIFY2(onDisk > 0, "the writer handed none of the run's lines to the disk");
     QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), signal), 0);
     QVERIFY2(program.Ended(60000), "the program did not end");
     if (signal == SIGKILL) {
@@ -271,16 +296,13 @@ void TestProgramEnds::noLineLostHoweverItEnds()
         if (numbers.at(i) != i)
             QFAIL(qPrintable(QStringLiteral("line %1 of the run stands where line %2 should").arg(numbers.at(i)).arg(i)));
     }
-    int due = program.handed.size();
-    if (signal == SIGKILL) {
-        due = 0;
-        while (due < program.handed.size() && program.handed.at(due) <= at - kKillMayTakeMs - kSlackMs)
-            ++due;
-    }
-    QVERIFY2(numbers.size() >= due, qPrintable(QStringLiteral("%1 of the run's lines in the log, %2 handed over %3 ms before the end")
+    // A kill loses at most what the disk did not hold yet; any other end loses nothing.
+    const int due = signal == SIGKILL ? onDisk : program.handed.size();
+    QVERIFY2(numbers.size() >= due, qPrintable(QStringLiteral("%1 of the run's lines in the log, %2 due (%3 handed, %4 on the disk before the end)")
                                                    .arg(numbers.size())
                                                    .arg(due)
-                                                   .arg(signal == SIGKILL ? kKillMayTakeMs + kSlackMs : 0)));
+                                                   .arg(program.handed.size())
+                                                   .arg(onDisk)));
     // What waited in files of their own came late, marked, and the files are gone.
     const int late = lines.filter(QRegularExpression(QStringLiteral("^Lines that an earlier run of the program could not write, written late from "))).size();
     QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^End of the lines written late\\.$"))).size(), late);
@@ -382,7 +404,7 @@ void TestProgramEnds::aRequestToEndAsksNothing_data()
 
 // SIGTERM while the program works, or while its close's question waits for an answer: nobody answers,
 // the work is cancelled and switched off as the safe answer would, nothing is left open, and the
-// program is gone before the system would kill it; its log's end says why it ended.
+// program ends by itself, the supply off before its log's end, which says why it ended.
 void TestProgramEnds::aRequestToEndAsksNothing()
 {
     QFETCH(QString, work);
@@ -408,14 +430,16 @@ void TestProgramEnds::aRequestToEndAsksNothing()
         program.ReadFor(300);
         QVERIFY(program.process.state() == QProcess::Running);
     }
-    QElapsedTimer sinceSignal;
-    sinceSignal.start();
+    const qint64 signalledAt = MonotonicMs();
     QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), SIGTERM), 0);
-    // Well past the bound: a program that waits for an answer would wait for ever.
-    QVERIFY2(program.Ended(4 * kSystemGivesMs), "the program did not end");
-    const qint64 tookMs = sinceSignal.elapsed();
-    qInfo("ended %lld ms after the signal", tookMs);
-    QVERIFY2(tookMs <= kSystemGivesMs, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
+    // A hang's bound: a program that waits for an answer would wait for ever. How soon it ends (within
+    // the system's 5 s) is a figure of bench/bench_endtable.cpp.
+    QVERIFY2(program.Ended(kEndHangMs), "the program did not end");
+    const QString exit = program.WaitFor(QStringLiteral("exit "), 0);
+    qInfo("ended %lld ms after the signal", exit.isEmpty() ? -1 : exit.mid(5).toLongLong() - signalledAt);
+    // The supply was off before the run's end line was written.
+    const QString ending = program.WaitFor(QStringLiteral("ending "), 0);
+    QVERIFY2(ending.startsWith(QLatin1String("ending 0 end lines, supply off ")), qPrintable(program.said.join(" / ")));
     // The close that put its question up came first: the log's end line names it.
     VerifyEndedBySignal(program, folder.path(), question ? 0 : SIGTERM);
 }

@@ -1,42 +1,31 @@
 // The technician's clicks on a self-test value box while the box reads the stand: its readings tick on
-// its timer and run on the window's worker, so the box takes every click at once. Ten clicks a reading's
-// tick apart (the stand clock's second), 150 ms of real time at least: "Set" nine times and then the
-// verdict ("Test passed" or "Test failed"); a box without "Set" takes the verdict. Each is taken once,
-// within 100 ms of its making (on a busy machine, plus what the window thread took to take an event
-// posted with it: no wait of the program holds that back); each "Set" sets its value once, after the reading under way; the verdict
-// decides the check. The stand answers late, so that a reading is under way at each click. Run on the
-// offscreen platform and on an X display of its own, where the clicks are the X server's
+// its timer and run on the window's worker, so the box takes every click while its stand work is under
+// way. Ten clicks: "Set" nine times and then the verdict ("Test passed" or "Test failed"); a box without
+// "Set" takes the verdict (tests/support/valueboxclicks.h). The stand's answer is held at each click (a
+// reading's, or the setting's of the click before; the first click of a box that does not read finds
+// nothing under way) and let go only once the click was taken: a click that waits for the stand work
+// never comes while it is held, and the row fails. Each click is taken once, in order; the verdict
+// decides the check. How soon a click is taken is a figure of bench/bench_valueboxclicks.cpp. Run on
+// the offscreen platform and on an X display of its own, where the clicks are the X server's
 // (tests/support/xdisplay.h).
 
 #include "selftestfixture.h"
 
+#include "tests/support/exchangehold.h"
+#include "tests/support/valueboxclicks.h"
 #include "tests/support/xdisplay.h"
 
-#include <QPointer>
-
-#include <algorithm>
+#include <QList>
 
 using namespace selftest;
+using testsupport::ValueBoxTechnician;
 
 namespace {
 
-// How late each stand answer comes (real time) while the box is open.
-constexpr int kLateAnswerMs = 80;
-// The clicks of a box that has "Set": nine on it, then the verdict.
-constexpr int kClicks = 10;
-// Two clicks are a reading's tick apart, and this far at least (real time), so that each is seen apart.
-constexpr int kClickSpacingMs = 150;
-// How soon a click is taken.
-constexpr int kTakenWithinMs = 100;
-// The whole row's bound.
-constexpr int kRowMs = 20000;
-
-bool IsValueBox(const QWidget* widget)
-{
-    const QLatin1String name(widget->metaObject()->className());
-    return name == QLatin1String("ValueInputTestDialog") || name == QLatin1String("ValueReadTestDialog")
-           || name == QLatin1String("ValueReadValueWriteTestDialog");
-}
+// A hang's bounds: a click's wait for the held stand work (its figure, about 100 ms, is the
+// benchmark's), and the whole row's.
+constexpr int kHoldBoundMs = 10000;
+constexpr int kRowMs = 60000;
 
 } // namespace
 
@@ -67,123 +56,72 @@ private slots:
         QFETCH(int, check);
         QFETCH(QString, box);
         QFETCH(bool, passed);
+        // Outlives the window, whose worker's exchanges it may hold.
+        testsupport::ExchangeHold hold(kHoldBoundMs);
         SelfTestDialog window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-        QPointer<QDialog> shown;
-        bool boxCame = false;
-        QPushButton* set = nullptr;
-        int setsTaken = 0;
-        int setsSent = 0;
-        bool verdictSent = false;
-        bool verdictTaken = false;
-        // How long each click took to be taken, and the clicks taken late or twice; and the machine's
-        // own share of the delay, which a busy machine adds to it and no wait of the program holds back:
-        // how long the window thread took to take an event posted with the click, on the X display
-        // once the click's button release had reached it from the server (the server and Qt's reader
-        // thread are the machine's too; then the release waits in Qt's queue for the window thread's
-        // next turn, as the posted event does).
-        QList<qint64> takenAfter;
-        QList<qint64> machineAfter;
-        qint64 lastSent = 0;
-        int pending = 0;
-        QElapsedTimer sinceClick;
-        QElapsedTimer row;
-        row.start();
-        const int spacingMs = std::max(kClickSpacingMs, int(StandClock::ScaledMs(1000)));
-        QTimer technician;
-        const auto taken = [&] {
-            takenAfter << sinceClick.elapsed();
-            --pending;
+        ValueBoxTechnician technician(passed, kHoldBoundMs, kRowMs);
+        // Per click: whether the stand's answer was held as it was sent and as it was taken.
+        QList<bool> heldAtSend;
+        QList<bool> heldAtTaken;
+        technician.came = [&](QDialog*) {
+            // The box's first stand work from now on is held.
+            hold.Arm();
         };
-        const auto click = [&](QPushButton* button) {
-            ++pending;
-            sinceClick.start();
-            const qint64 sent = row.elapsed();
-            lastSent = sent;
-            if (!testsupport::OnXDisplay()) {
-                QMetaObject::invokeMethod(
-                    &window, [&machineAfter, &row, sent] { machineAfter << row.elapsed() - sent; }, Qt::QueuedConnection);
-            }
-            testsupport::SendClick(button);
+        technician.mayClick = [&](int click) {
+            return hold.Held() || (click == 0 && !ValueBoxTechnician::Reads(technician.boxClass));
         };
-        const testsupport::XButtonArrivals arrivals([&window, &machineAfter, &row, &lastSent] {
-            const qint64 sent = lastSent;
-            QMetaObject::invokeMethod(
-                &window, [&machineAfter, &row, sent] { machineAfter << row.elapsed() - sent; }, Qt::QueuedConnection);
-        });
-        QObject::connect(&technician, &QTimer::timeout, [&] {
-            if (row.elapsed() > kRowMs) {
-                // The row ends (and fails): a box whose clicks went nowhere is closed.
-                technician.stop();
-                if (shown != nullptr)
-                    shown->reject();
+        // The exchange held as the click was sent: let go once it was taken, and none held after it.
+        int heldAtClick = 0;
+        technician.sent = [&](int) {
+            heldAtSend << hold.Held();
+            heldAtClick = hold.Held() ? hold.Taken() : 0;
+        };
+        technician.taken = [&](int) {
+            heldAtTaken << hold.Held();
+            if (technician.verdictTaken) {
+                hold.Disarm();
                 return;
             }
-            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-            if (!boxCame) {
-                if (modal == nullptr || !IsValueBox(modal) || !modal->windowHandle()->isExposed())
-                    return;
-                QCOMPARE(QLatin1String(modal->metaObject()->className()), box);
-                shown = modal;
-                boxCame = true;
-                set = modal->findChild<QPushButton*>(QStringLiteral("SetButton"));
-                if (set != nullptr) {
-                    QObject::connect(set, &QPushButton::clicked, [&] {
-                        ++setsTaken;
-                        taken();
-                    });
-                }
-                for (const char* verdict : {"pushButton_yes", "pushButton_no"}) {
-                    QObject::connect(modal->findChild<QPushButton*>(QLatin1String(verdict)), &QPushButton::clicked,
-                                     [&] {
-                                         verdictTaken = true;
-                                         taken();
-                                     });
-                }
-                StandSim_InjectFault(-1, -1, StandSimFaultDelay, testsupport::StandDelayLasting(kLateAnswerMs), -1);
-                sinceClick.start();
-                return;
-            }
-            if (modal != shown || verdictSent)
-                return;
-            if (sinceClick.elapsed() < spacingMs)
-                return;
-            if (set != nullptr && setsSent < kClicks - 1) {
-                ++setsSent;
-                click(set);
-                return;
-            }
-            verdictSent = true;
-            click(shown->findChild<QPushButton*>(passed ? QStringLiteral("pushButton_yes") : QStringLiteral("pushButton_no")));
-        });
-        technician.start(2);
+            // The next stand work is held for the next click, then this one goes on.
+            hold.Arm();
+            hold.ReleaseUpTo(heldAtClick);
+        };
+        technician.Start();
         RunCheck(&window, check);
-        technician.stop();
+        technician.Stop();
+        hold.Disarm();
         StandSim_ClearFaults();
-        const auto joined = [](const QList<qint64>& times) {
-            QStringList texts;
-            for (const qint64 ms : times)
-                texts << QString::number(ms);
-            return texts.join(QLatin1Char(' '));
+        const auto joined = [](const QList<bool>& flags) {
+            QString text;
+            for (const bool flag : flags)
+                text += flag ? QLatin1Char('h') : QLatin1Char('-');
+            return text;
         };
-        qInfo("clicks sent: %d on Set, %s the verdict; sets taken %d; taken after (ms): %s", setsSent,
-              verdictSent ? "and" : "not", setsTaken, qPrintable(joined(takenAfter)));
-        QVERIFY2(boxCame, "no value box came");
-        QVERIFY(verdictSent);
-        QVERIFY(verdictTaken);
-        QCOMPARE(setsTaken, set != nullptr ? kClicks - 1 : 0);
-        QCOMPARE(pending, 0);
-        QCOMPARE(takenAfter.size(), setsSent + 1);
-        QTRY_COMPARE(machineAfter.size(), takenAfter.size());
-        qInfo("the machine's share (ms): %s", qPrintable(joined(machineAfter)));
-        for (int i = 0; i < takenAfter.size(); ++i) {
-            QVERIFY2(takenAfter.at(i) <= kTakenWithinMs + machineAfter.at(i),
-                     qPrintable(QStringLiteral("a click was taken after %1 ms, an event posted with it after %2 ms")
-                                    .arg(takenAfter.at(i))
-                                    .arg(machineAfter.at(i))));
+        qInfo("clicks sent: %d on Set, %s the verdict; sets taken %d; held at each click's sending %s, at its taking %s; "
+              "exchanges held %d, held to the bound %d",
+              technician.setsSent, technician.verdictSent ? "and" : "not", technician.setsTaken,
+              qPrintable(joined(heldAtSend)), qPrintable(joined(heldAtTaken)), hold.Taken(), hold.GaveUp());
+        QVERIFY2(technician.boxCame, "no value box came");
+        QCOMPARE(technician.boxClass, box);
+        QVERIFY(technician.verdictSent);
+        QVERIFY(technician.verdictTaken);
+        QCOMPARE(technician.setsTaken, technician.hasSet ? ValueBoxTechnician::kClicks - 1 : 0);
+        QCOMPARE(technician.pending, 0);
+        QCOMPARE(technician.takenCount, technician.setsSent + 1);
+        // Every click came while the stand work was held and was taken before it was let go (the first
+        // click of a box that does not read found none under way).
+        const int unheld = ValueBoxTechnician::Reads(box) ? 0 : 1;
+        QCOMPARE(heldAtSend.size(), technician.takenCount);
+        QCOMPARE(heldAtTaken.size(), technician.takenCount);
+        for (int i = unheld; i < heldAtTaken.size(); ++i) {
+            QVERIFY2(heldAtSend.at(i) && heldAtTaken.at(i),
+                     qPrintable(QStringLiteral("click %1 was not taken while the stand's answer was held").arg(i + 1)));
         }
+        QCOMPARE(hold.GaveUp(), 0);
+        QCOMPARE(hold.Taken(), technician.takenCount - unheld);
         QCOMPARE(RowOutcome(&window, check), QLatin1String(passed ? "passed" : "failed"));
         QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     }

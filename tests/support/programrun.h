@@ -1,6 +1,7 @@
 #pragma once
-// The program-end fixture (orv_test_programend, tests/app/fixtures/programend.cpp) run by a test: in a
-// folder of its own, its lines read as they come, its clock the test's.
+// The program-end fixture (orv_test_programend, tests/app/fixtures/programend.cpp) run by a test or a
+// benchmark (beside it in the build's bin folder): in a folder of its own, its lines read as they come,
+// its clock the caller's.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,0 +1,82 @@
+// How soon the program is gone after a request to end, at the stand's real speed, to be held against
+// the 5 s after which a logout or a shutdown kills it.
+//
+// BM_ProgramEnd/<row>: a row of the program's end table (tests/support/endtable.h: SIGTERM or the main
+// window's close through the window manager, while it works or while a window waits for the
+// technician, the log locked by another program or the supply refusing): the program-end fixture
+// (orv_test_programend, beside this program in the build's bin folder) brought to the row's work at the
+// tests' pace, then from the request on at the bench's (its own waits take their real time). One
+// repetition is one end; end_ms is its time from the request to main's return, as the program has
+// them. The aggregates over the repetitions (mean, median, stddev, max) give the median and the worst
+// of many tries (20 by default).
+//
+// Runs on an X display of its own (Xvfb, tests/support/xdisplay.h), as the table's test does; each row
+// takes several seconds a try: choose rows with --benchmark_filter, e.g.
+//   build/bin/bench_endtable --benchmark_filter='SIGTERM, an automatic run/' --benchmark_repetitions=3
+#include "tests/support/endtable.h"
+#include "tests/support/xdisplay.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// A hang's bound on one end.
+constexpr int kEndHangMs = 60000;
+
+void ProgramEnd(benchmark::State& state, testsupport::EndRow row)
+{
+    for (auto _ : state) {
+        testsupport::EndRowRun run(row);
+        const QString failed = run.Run(kEndHangMs);
+        const qint64 took = run.TookMs();
+        if (!failed.isEmpty() || took < 0) {
+            const std::string why = (failed.isEmpty() ? QStringLiteral("no exit line") : failed).toStdString();
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        state.SetIterationTime(double(took) / 1e3);
+        state.counters["end_ms"] = double(took);
+        state.counters["within_system_bound"] = took <= testsupport::kSystemGivesMs ? 1 : 0;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // The fixture's way to the work keeps the tests' pace (it switches to the bench's at the request).
+    if (qEnvironmentVariableIsEmpty("ORV_TIME_SCALE"))
+        qputenv("ORV_TIME_SCALE", "0.01");
+    if (qEnvironmentVariableIsEmpty("ORV_X_DISPLAY"))
+        qputenv("ORV_X_DISPLAY", "1");
+    testsupport::XDisplayRun display;
+    if (!display.Error().isEmpty()) {
+        std::fprintf(stderr, "bench_endtable: %s\n", qPrintable(display.Error()));
+        return 1;
+    }
+    QApplication app(argc, argv);
+    // 20 tries of each unless the command line says how many (--benchmark_repetitions).
+    int repetitions = 20;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]).startsWith("--benchmark_repetitions="))
+            repetitions = QByteArray(argv[i]).mid(24).toInt();
+    }
+    for (const testsupport::EndRow& row : testsupport::EndRows()) {
+        const std::string label = "BM_ProgramEnd/" + row.name.toStdString();
+        benchmark::RegisterBenchmark(label.c_str(), ProgramEnd, row)
+            ->Iterations(1)
+            ->Repetitions(repetitions)
+            ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
