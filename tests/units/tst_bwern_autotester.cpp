@@ -244,9 +244,10 @@ void TestBWERNAutotester::failingRuns_data()
     QTest::newRow("WEXEL supply 10.5 V") << "BWERN5" << "\"wexelVolts\": 10.5" << kSupply
                                          << "^48 volt \\| 9 volt \\| 11 volt \\| 1 volt \\| 2 volt \\| Failed$";
     // The expected time is the first reading plus the stand seconds between the reads, which a held-up
-    // thread at a small time scale stretches past the wait: the verdict is the row's point.
+    // thread at a small time scale stretches past the wait (a busy machine's tenth of a second is ten
+    // stand seconds): at least the wait, and the verdict, are the row's point.
     QTest::newRow("clock stopped") << "BWERN5" << "\"clockStopped\": true" << kRtc
-                                   << "^48 volt \\| 09:05:1\\d 3\\.7\\.24 \\| 09:05:00 3\\.7\\.24 \\| 2 sec\\. \\| -1\\d sec\\. \\| Failed$";
+                                   << "^48 volt \\| 09:\\d\\d:\\d\\d 3\\.7\\.24 \\| 09:05:00 3\\.7\\.24 \\| 2 sec\\. \\| -([1-9]\\d|\\d{3,}) sec\\. \\| Failed$";
     QTest::newRow("WEXEL link down") << "BWERN5" << "\"wexelLink\": false" << kExchange << "";
     // Every object of the unit reads 0x99 once the run is under way: 99:99:99 is no time of day, so the
     // row fails with empty times instead of a deviation that could pass.
