@@ -287,12 +287,17 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
     // A close of the main window while the loader asks about its job: the main window is not closed.
     QStringList closedDuringTheJobsQuestion;
     bool watchStatus = at == Moment::ExitSwitchOff;
+    // The exit's and Disconnect's switch-off are under way once the status bar says so: told by the bar
+    // itself (a look at it could miss a word that stands only as long as the wait), the close is sent
+    // from the wait that follows the word.
+    QObject statusListening;
+    QObject::connect(window->statusBar(), &QStatusBar::messageChanged, &statusListening, [&](const QString& text) {
+        if (watchStatus && text == QLatin1String(kSwitchingOff))
+            QTimer::singleShot(0, &statusListening, [&] { sendAtTheMoment(); });
+    });
     QTimer technician;
     technician.setInterval(5);
     QObject::connect(&technician, &QTimer::timeout, [&] {
-        // The exit's and Disconnect's switch-off are under way while the status bar says so.
-        if (watchStatus && StatusText() == QLatin1String(kSwitchingOff))
-            sendAtTheMoment();
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr)
             return;
@@ -489,19 +494,23 @@ void TestCloseDuringWaits::aClickDuringDisconnectsLongWaitActsNeverAfter()
     QPushButton* const launch = Button("AutotestButton");
     bool clicked = false;
     bool enabledAtTheClick = false;
-    QTimer technician;
-    technician.setInterval(5);
-    QObject::connect(&technician, &QTimer::timeout, [&] {
-        if (clicked || StatusText() != QLatin1String(kSwitchingOff))
+    // The click comes from the switch-off's wait, once the status bar has said it is under way (told by
+    // the bar: a look at it could miss the word).
+    QObject technician;
+    QObject::connect(window->statusBar(), &QStatusBar::messageChanged, &technician, [&](const QString& text) {
+        if (clicked || text != QLatin1String(kSwitchingOff))
             return;
-        clicked = true;
-        enabledAtTheClick = launch->isEnabled() && launch->isVisible();
-        testsupport::SendClick(launch);
+        QTimer::singleShot(0, &technician, [&] {
+            if (clicked)
+                return;
+            clicked = true;
+            enabledAtTheClick = launch->isEnabled() && launch->isVisible();
+            testsupport::SendClick(launch);
+        });
     });
-    technician.start();
     Button("DisconnectButton")->click();
     releasing = false;
-    technician.stop();
+    QObject::disconnect(window->statusBar(), nullptr, &technician, nullptr);
     QVERIFY(clicked);
     QVERIFY2(enabledAtTheClick, "the launch's button was not there to be clicked");
     QTest::qWait(1500);
