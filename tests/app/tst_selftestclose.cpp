@@ -14,6 +14,7 @@
 #include "selftest/selftestdialog.h"
 #include "stand/supplyrecord.h"
 #include "tests/selftest/selftestfixture.h"
+#include "tests/support/exchangetold.h"
 #include "tests/support/refusedlog.h"
 #include "tests/support/shard.h"
 #include "stand/standclock.h"
@@ -357,6 +358,7 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
     bool started = false;
     QElapsedTimer sinceSent;
     QObject listening;
+    std::unique_ptr<testsupport::ExchangeTold> lateExchange;
     QTimer technician;
     technician.setInterval(5);
     bool heldAnswersEnded = false;
@@ -366,10 +368,6 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
             heldAnswersEnded = true;
             StandSim_ClearFaults();
         }
-        if (at == Moment::Running && !sent && selfTest != nullptr && selfTest->CheckRunning() && StandSim_FaultHits() >= 1)
-            sendClose();
-        if (at == Moment::BdmJob && !sent && selfTest != nullptr && StandSim_FaultHits() >= 1)
-            sendClose();
         if (at == Moment::LongWait && !sent && selfTest != nullptr && testsupport::PayloadsTo(kSupply).contains(kSensorFed))
             sendClose();
         QWidget* modal = QApplication::activeModalWidget();
@@ -400,6 +398,10 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
                 outcomeAtTheEnd = selftest::RowOutcome(selfTest.data(), check);
             });
             connect(dialog, &QDialog::finished, &ends, noteEnd);
+            // The close comes while the late exchange goes, told by the stand as it takes it (a timer's
+            // look at the fault count could come after the answer).
+            if (at == Moment::Running || at == Moment::BdmJob)
+                lateExchange = std::make_unique<testsupport::ExchangeTold>([&] { sendClose(); });
             if (at == Moment::Running) {
                 // A NodeID known: the cartridge check opens no prompt and goes straight to the stand.
                 if (check == 8)
