@@ -15,6 +15,7 @@
 #include "platform/paintedwait.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
+#include "tests/support/exchangetold.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/xdisplay.h"
@@ -287,6 +288,7 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
     // A close of the main window while the loader asks about its job: the main window is not closed.
     QStringList closedDuringTheJobsQuestion;
     bool watchStatus = at == Moment::ExitSwitchOff;
+    std::unique_ptr<testsupport::ExchangeTold> lateJob;
     // The exit's and Disconnect's switch-off are under way once the status bar says so: told by the bar
     // itself (a look at it could miss a word that stands only as long as the wait), the close is sent
     // from the wait that follows the word.
@@ -345,7 +347,10 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
                 launchedFor.start();
             }
             if (at == Moment::CanJob) {
-                // A job that waits for a late answer of the gateway.
+                // A job that waits for a late answer of the gateway; the close comes while it waits,
+                // told by the stand as it takes the exchange (a look at whether the job runs could
+                // come after it).
+                lateJob = std::make_unique<testsupport::ExchangeTold>([&] { sendAtTheMoment(); });
                 StandSim_InjectFault(kGateway, -1, StandSimFaultDelay, testsupport::StandDelayLasting(2500), 1);
                 if (auto* read = modal->findChild<QPushButton*>(QStringLiteral("pushButton_ReadSerial")))
                     QMetaObject::invokeMethod(read, "click", Qt::QueuedConnection);
@@ -353,10 +358,9 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
             return;
         }
         if (auto* loader = qobject_cast<LoaderWindow*>(modal); loader != nullptr && at == Moment::CanJob) {
-            jobStarted = jobStarted || loader->JobRunning();
-            if (loader->JobRunning())
-                sendAtTheMoment();
-            else if (sent && jobStarted && !jobQuestionAsked && !closedAgain) {
+            // The job has begun once the stand told of its late exchange.
+            jobStarted = jobStarted || loader->JobRunning() || (lateJob != nullptr && lateJob->Acted());
+            if (!loader->JobRunning() && sent && jobStarted && !jobQuestionAsked && !closedAgain) {
                 if (!jobEndedFor.isValid())
                     jobEndedFor.start();
                 if (jobEndedFor.elapsed() > 2000) {
