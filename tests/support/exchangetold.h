@@ -23,16 +23,19 @@ class ExchangeTold
 public:
     // act runs once, in the window thread, for the first exchange from now on that meets an injected
     // fault (inject it before or after making this, before the exchange). Only one lives at a time.
-    explicit ExchangeTold(std::function<void()> act)
+    // kept: the exchange hook the test has set for itself (its context null), called at every exchange
+    // first and set back at the end.
+    explicit ExchangeTold(std::function<void()> act, void (*kept)(void*) = nullptr)
         : act(std::move(act))
         , hitsBefore(StandSim_FaultHits())
+        , kept(kept)
     {
         Current().store(this);
         StandSim_SetExchangeHook(&ExchangeTold::AfterExchange, nullptr);
     }
     ~ExchangeTold()
     {
-        StandSim_SetExchangeHook(nullptr, nullptr);
+        StandSim_SetExchangeHook(kept, nullptr);
         Current().store(nullptr);
         begun.store(true);
         // A worker still in the hook leaves it before this object goes.
@@ -65,6 +68,8 @@ private:
             Entered().fetch_sub(1);
             return;
         }
+        if (self->kept != nullptr)
+            self->kept(nullptr);
         if (StandSim_FaultHits() > self->hitsBefore && !self->told.exchange(true)) {
             QMetaObject::invokeMethod(
                 &self->receiver,
@@ -88,6 +93,7 @@ private:
 
     const std::function<void()> act;
     const int hitsBefore;
+    void (*const kept)(void*);
     // Lives in the window thread (made there): the act is queued to it.
     QObject receiver;
     std::atomic<bool> told{false};
