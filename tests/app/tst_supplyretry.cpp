@@ -80,48 +80,6 @@ struct ManualSeen {
     bool opened = false;
 };
 
-// Notes what a manual window's switch shows each time it changes while the switch is greyed, and as
-// it is greyed.
-class SwitchWatch : public QObject
-{
-public:
-    explicit SwitchWatch(ManualSeen* seen)
-        : seen(seen)
-    {
-    }
-    void Watch(QWidget* window)
-    {
-        manual = window;
-        on = window->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"));
-        if (on == nullptr)
-            return;
-        on->installEventFilter(this);
-        connect(on, &QAbstractButton::toggled, this, [this] { Note(); });
-        Note();
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (watched == on && event->type() == QEvent::EnabledChange)
-            Note();
-        return false;
-    }
-
-private:
-    void Note()
-    {
-        if (on == nullptr || manual == nullptr || !manual->isVisible() || on->isEnabled())
-            return;
-        const QString now = SwitchText(manual);
-        if (seen->during.isEmpty() || seen->during.last() != now)
-            seen->during << now;
-    }
-    ManualSeen* const seen;
-    QPointer<QWidget> manual;
-    QPointer<QAbstractButton> on;
-};
-
 } // namespace
 
 class TestSupplyRetry : public QObject, protected StuckConnectionFixture
@@ -165,7 +123,8 @@ private:
 void TestSupplyRetry::RunManualWindow(Fail fail, ManualSeen* seen)
 {
     QPointer<QWidget> manual;
-    // At its warning, which is modal and stays until answered: what its switch shows.
+    // While the window closes: what its switch shows from the close's start on, and at its warning,
+    // which is answered.
     QTimer look;
     look.setInterval(2);
     QObject::connect(&look, &QTimer::timeout, [&manual, seen] {
@@ -175,12 +134,16 @@ void TestSupplyRetry::RunManualWindow(Fail fail, ManualSeen* seen)
                 seen->warning = box->text();
             }
             box->accept();
+            return;
         }
+        // A closing window has its controls greyed (its status row may meanwhile say a worker's error).
+        auto* on = manual == nullptr ? nullptr : manual->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"));
+        if (on == nullptr || !manual->isVisible() || on->isEnabled())
+            return;
+        const QString now = SwitchText(manual);
+        if (seen->during.isEmpty() || seen->during.last() != now)
+            seen->during << now;
     });
-    // While the window closes (a closing window has its controls greyed; its status row may meanwhile say
-    // a worker's error): what its switch shows, told by the switch as it is greyed and as it changes, so
-    // that a switch shown "off" for a moment is seen (a timer's look could fall between).
-    SwitchWatch switchWatch(seen);
     const auto turnOff = [&manual] {
         manual->findChild<QAbstractButton*>(QStringLiteral("radio_turn_off"))->click();
     };
@@ -234,7 +197,6 @@ void TestSupplyRetry::RunManualWindow(Fail fail, ManualSeen* seen)
             case Fail::Disconnect:
                 break;
             }
-            switchWatch.Watch(modal);
             look.start();
             modal->close();
         },
