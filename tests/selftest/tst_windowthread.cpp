@@ -23,7 +23,6 @@
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
 #include "tests/support/eventloopturns.h"
-#include "tests/support/exchangetold.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/shard.h"
 
@@ -460,14 +459,10 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
         turns.StartAfresh();
         window.reset();
     } else {
-        // The close during a check comes while its late M1 exchange goes, told by the stand as it takes
-        // it (100 ms after the click could come after the answer, on a busy machine).
-        std::unique_ptr<testsupport::ExchangeTold> duringTheCheck;
-        QTimer::singleShot(0, window.get(), [this, how, check, &duringTheCheck] {
+        QTimer::singleShot(0, window.get(), [this, how, check] {
             if (how == QLatin1String("during a check")) {
-                duringTheCheck = std::make_unique<testsupport::ExchangeTold>([this] { window->close(); },
-                                                                             &CountWindowExchange);
                 StandSim_InjectFault(kM1, 0x05, StandSimFaultDelay, testsupport::StandDelayLasting(kSlowMs), 1);
+                QTimer::singleShot(100, window.get(), [this] { window->close(); });
             }
             check->click();
             if (how == QLatin1String("Finish") || how == QLatin1String("twice"))
