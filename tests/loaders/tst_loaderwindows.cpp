@@ -1001,18 +1001,21 @@ private slots:
             ~SlowToDie() override { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
         };
         static std::atomic<bool> planted;
+        static std::atomic<bool> planting;
         planted = false;
-        if (slowToFinish) {
-            StandSim_SetExchangeHook(
-                [](void*) {
-                    if (QThread::currentThread() != QCoreApplication::instance()->thread() && !planted.exchange(true))
-                        (new SlowToDie)->deleteLater();
-                },
-                nullptr);
-        }
+        planting = slowToFinish;
+        void (*const plant)(void*) = [](void*) {
+            if (planting && QThread::currentThread() != QCoreApplication::instance()->thread() && !planted.exchange(true))
+                (new SlowToDie)->deleteLater();
+        };
         bool disabled = false;
         bool running = false;
-        QTimer::singleShot(50, [&] {
+        // The planting ends with the test (after the told exchange has set it back).
+        const auto unhook = qScopeGuard([] { StandSim_SetExchangeHook(nullptr, nullptr); });
+        // The technician's look and close come while the job's first late answer is awaited, told by the
+        // stand as it takes that exchange (50 ms after the click could come after the job, on a busy
+        // machine).
+        const testsupport::ExchangeTold told([&] {
             disabled = !Find<QPushButton>(&window, "pushButton_Program")->isEnabled()
                        && !Find<QCheckBox>(&window, "checkBox_RAB")->isEnabled();
             running = window.JobRunning();
@@ -1021,9 +1024,9 @@ private slots:
             // The technician closes and confirms the cancel.
             ConfirmNextCancel();
             window.close();
-        });
+        }, plant);
         Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
-        StandSim_SetExchangeHook(nullptr, nullptr);
+        QVERIFY(told.Acted());
         StandSim_ClearFaults();
         QCOMPARE(planted.load(), slowToFinish);
         QVERIFY(disabled);
