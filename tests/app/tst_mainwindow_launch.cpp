@@ -476,9 +476,11 @@ private slots:
     void anExternalLoaderIsEndedAtTheSystemsRequest_data()
     {
         QTest::addColumn<QByteArray>("script");
-        QTest::newRow("ends when asked") << QByteArray("#!/bin/sh\necho $$ > pid\nexec sleep 60\n");
+        // The pid file is written whole under another name and then renamed: the test acts once it is
+        // there, and reads it (a file that the shell had made but not yet written read as no pid).
+        QTest::newRow("ends when asked") << QByteArray("#!/bin/sh\necho $$ > pid.new\nmv pid.new pid\nexec sleep 60\n");
         QTest::newRow("ignores the request")
-            << QByteArray("#!/bin/sh\necho $$ > pid\ntrap '' TERM\nwhile :; do sleep 0.1; done\n");
+            << QByteArray("#!/bin/sh\necho $$ > pid.new\nmv pid.new pid\ntrap '' TERM\nwhile :; do sleep 0.1; done\n");
     }
     void anExternalLoaderIsEndedAtTheSystemsRequest()
     {
