@@ -291,6 +291,7 @@ void AutoTestDialog::TestResultCheck()
         if (reportSaved && reportSaver->KeptHtmlFile().isEmpty())
             ui->SaveReportButton->setEnabled(false);
     }
+    runEnded = true;
 }
 
 void AutoTestDialog::SaveReport()

@@ -45,6 +45,9 @@ public:
     bool RunPassed() const;
     // The window's close stopped a run that still went (it said that it switches the unit off).
     bool StoppedRunAtClose() const { return stoppedRunAtClose; }
+    // The window has taken the run's end in (its last line said, the report saved where that is
+    // automatic); it stays so. A close that stopped the run never comes to it.
+    bool RunEnded() const { return runEnded; }
 
     // Connects listener to every event line from here on and hands it the lines said before (the
     // run's first lines are said as the window is made), each in its colour (invalid: the list's own).
@@ -108,6 +111,7 @@ private:
     ORV_report_saver* reportSaver = nullptr;
     GenericAutotester* tester = nullptr;
     bool finished = false;
+    bool runEnded = false;
     bool reportSaved = false;
     // The question whether to cancel the run, while it is up: the run's own end takes it away.
     platform::JobQuestion cancelQuestion;

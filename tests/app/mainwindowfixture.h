@@ -295,8 +295,9 @@ protected:
                 if (dialog == nullptr || dialog->Tester() == nullptr)
                     return;
                 opened = true;
-                // The window hears of the end a moment after the thread ends.
-                if (!dialog->Tester()->isFinished() || ++ticksSinceEnd < 4)
+                // The window's own word that it has taken the run's end in, which stays: the thread's
+                // end alone comes before the window has heard of it, by as long as the machine is busy.
+                if (!dialog->RunEnded())
                     return;
                 done = true;
                 poll.stop();
@@ -308,7 +309,6 @@ protected:
         bool done = false;
 
     private:
-        int ticksSinceEnd = 0;
         QTimer poll;
     };
     // "Start tests" with only the named test chosen (the first when none is named), run to its end:

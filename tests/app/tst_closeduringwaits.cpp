@@ -15,6 +15,7 @@
 #include "platform/paintedwait.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
+#include "tests/support/exchangetold.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/xdisplay.h"
@@ -287,12 +288,18 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
     // A close of the main window while the loader asks about its job: the main window is not closed.
     QStringList closedDuringTheJobsQuestion;
     bool watchStatus = at == Moment::ExitSwitchOff;
+    std::unique_ptr<testsupport::ExchangeTold> lateJob;
+    // The exit's and Disconnect's switch-off are under way once the status bar says so: told by the bar
+    // itself (a look at it could miss a word that stands only as long as the wait), the close is sent
+    // from the wait that follows the word.
+    QObject statusListening;
+    QObject::connect(window->statusBar(), &QStatusBar::messageChanged, &statusListening, [&](const QString& text) {
+        if (watchStatus && text == QLatin1String(kSwitchingOff))
+            QTimer::singleShot(0, &statusListening, [&] { sendAtTheMoment(); });
+    });
     QTimer technician;
     technician.setInterval(5);
     QObject::connect(&technician, &QTimer::timeout, [&] {
-        // The exit's and Disconnect's switch-off are under way while the status bar says so.
-        if (watchStatus && StatusText() == QLatin1String(kSwitchingOff))
-            sendAtTheMoment();
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr)
             return;
@@ -340,7 +347,10 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
                 launchedFor.start();
             }
             if (at == Moment::CanJob) {
-                // A job that waits for a late answer of the gateway.
+                // A job that waits for a late answer of the gateway; the close comes while it waits,
+                // told by the stand as it takes the exchange (a look at whether the job runs could
+                // come after it).
+                lateJob = std::make_unique<testsupport::ExchangeTold>([&] { sendAtTheMoment(); });
                 StandSim_InjectFault(kGateway, -1, StandSimFaultDelay, testsupport::StandDelayLasting(2500), 1);
                 if (auto* read = modal->findChild<QPushButton*>(QStringLiteral("pushButton_ReadSerial")))
                     QMetaObject::invokeMethod(read, "click", Qt::QueuedConnection);
@@ -348,10 +358,9 @@ void TestCloseDuringWaits::aCloseDuringAWaitIsNeverLostAndTheAnswerStands()
             return;
         }
         if (auto* loader = qobject_cast<LoaderWindow*>(modal); loader != nullptr && at == Moment::CanJob) {
-            jobStarted = jobStarted || loader->JobRunning();
-            if (loader->JobRunning())
-                sendAtTheMoment();
-            else if (sent && jobStarted && !jobQuestionAsked && !closedAgain) {
+            // The job has begun once the stand told of its late exchange.
+            jobStarted = jobStarted || loader->JobRunning() || (lateJob != nullptr && lateJob->Acted());
+            if (!loader->JobRunning() && sent && jobStarted && !jobQuestionAsked && !closedAgain) {
                 if (!jobEndedFor.isValid())
                     jobEndedFor.start();
                 if (jobEndedFor.elapsed() > 2000) {
@@ -489,19 +498,23 @@ void TestCloseDuringWaits::aClickDuringDisconnectsLongWaitActsNeverAfter()
     QPushButton* const launch = Button("AutotestButton");
     bool clicked = false;
     bool enabledAtTheClick = false;
-    QTimer technician;
-    technician.setInterval(5);
-    QObject::connect(&technician, &QTimer::timeout, [&] {
-        if (clicked || StatusText() != QLatin1String(kSwitchingOff))
+    // The click comes from the switch-off's wait, once the status bar has said it is under way (told by
+    // the bar: a look at it could miss the word).
+    QObject technician;
+    QObject::connect(window->statusBar(), &QStatusBar::messageChanged, &technician, [&](const QString& text) {
+        if (clicked || text != QLatin1String(kSwitchingOff))
             return;
-        clicked = true;
-        enabledAtTheClick = launch->isEnabled() && launch->isVisible();
-        testsupport::SendClick(launch);
+        QTimer::singleShot(0, &technician, [&] {
+            if (clicked)
+                return;
+            clicked = true;
+            enabledAtTheClick = launch->isEnabled() && launch->isVisible();
+            testsupport::SendClick(launch);
+        });
     });
-    technician.start();
     Button("DisconnectButton")->click();
     releasing = false;
-    technician.stop();
+    QObject::disconnect(window->statusBar(), nullptr, &technician, nullptr);
     QVERIFY(clicked);
     QVERIFY2(enabledAtTheClick, "the launch's button was not there to be clicked");
     QTest::qWait(1500);
@@ -728,7 +741,6 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
     bool thirdSent = false;
     qint64 thirdAt = -1;
     std::unique_ptr<CloseEventTimes> closeEvents;
-    QElapsedTimer sinceFirst;
     QStringList questions;
     QStringList boxes;
     QStringList shownWithoutItsWindow;
@@ -742,6 +754,23 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
         secondSent = true;
         SendClose(opened, before);
     };
+    // The third close, from inside the end's painted wait (its question answered).
+    const auto sendThird = [&] {
+        if (!thirdRow || !secondSent || thirdSent || opened == nullptr || !opened->isVisible()
+            || QApplication::activeModalWidget() != opened || (asksFirst && questions.isEmpty()))
+            return;
+        thirdSent = true;
+        thirdAt = closeEvents->clock.elapsed();
+        SendClose(opened, Kind(kind) == Kind::Escape ? Kind::Escape : Kind::Desktop);
+    };
+    // Told by the stand as it takes the exchange that the row made late: the CAN job's gateway exchange
+    // (the first close comes while the job waits for it), the end's supply exchange (the second and
+    // third closes come while the end waits for it). A look at whether the job runs, or a time after the
+    // first close, could come after the wait.
+    std::unique_ptr<testsupport::ExchangeTold> jobWaits;
+    std::unique_ptr<testsupport::ExchangeTold> endWaits;
+    QObject telling;
+    std::function<void(QWidget*)> sendFirst;
     QTimer technician;
     technician.setInterval(5);
     QObject::connect(&technician, &QTimer::timeout, [&] {
@@ -762,6 +791,8 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
                 questions << box->text();
                 if (refuseAtTheAnswer)
                     RefuseEverySupplyCommand();
+                // The stop the answer makes is the end's wait: the third close comes from inside it.
+                QTimer::singleShot(0, &telling, sendThird);
                 if (QAbstractButton* yes = box->button(QMessageBox::Yes))
                     yes->click();
                 else if (QAbstractButton* yesText = ButtonText(box, QStringLiteral("Yes")))
@@ -786,17 +817,23 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
             return;
         if (canJob) {
             // A job that waits for a late answer of the gateway: the close asks, and waits for its stop.
-            auto* loader = static_cast<LoaderWindow*>(modal);
-            if (!loader->JobRunning()) {
-                if (!sinceFirst.isValid()) {
-                    StandSim_InjectFault(kGateway, -1, StandSimFaultDelay, testsupport::StandDelayLasting(2500), 1);
-                    if (auto* read = modal->findChild<QPushButton*>(QStringLiteral("pushButton_ReadSerial")))
-                        QMetaObject::invokeMethod(read, "click", Qt::QueuedConnection);
-                    sinceFirst.start();
-                }
-                return;
+            if (jobWaits == nullptr) {
+                QPointer<QWidget> job(modal);
+                jobWaits = std::make_unique<testsupport::ExchangeTold>([&sendFirst, job] {
+                    if (job != nullptr)
+                        sendFirst(job);
+                });
+                StandSim_InjectFault(kGateway, -1, StandSimFaultDelay, testsupport::StandDelayLasting(2500), 1);
+                if (auto* read = modal->findChild<QPushButton*>(QStringLiteral("pushButton_ReadSerial")))
+                    QMetaObject::invokeMethod(read, "click", Qt::QueuedConnection);
             }
+            return;
         }
+        sendFirst(modal);
+    });
+    sendFirst = [&](QWidget* modal) {
+        if (firstSent)
+            return;
         firstSent = true;
         opened = modal;
         closeEvents = std::make_unique<CloseEventTimes>(modal);
@@ -806,35 +843,24 @@ void TestCloseDuringWaits::aLaunchedWindowsCloseDuringItsEndChangesNothing()
             hidden = true;
             offWhenHidden = testsupport::SupplyIsOff();
         });
-        if (refused && !refuseAtTheAnswer)
+        if (refused && !refuseAtTheAnswer) {
             RefuseEverySupplyCommand();
-        else if (!canJob && !noWait)
-            // The end's next exchange with the supply answers a second late.
+        } else if (!canJob && !noWait) {
+            // The end's next exchange with the supply answers a second late: a second close during a
+            // wait that shows no box, and the third, come while it goes.
+            endWaits = std::make_unique<testsupport::ExchangeTold>([&] {
+                sendSecond();
+                QTimer::singleShot(0, &telling, sendThird);
+            });
             StandSim_InjectFault(kSupply, -1, StandSimFaultDelay, testsupport::StandDelayLasting(1000), 1);
+        }
         SendClose(modal, Kind::TitleBar);
-        sinceFirst.start();
         if (noWait)
             sendSecond();
-    });
-    // A second close during a wait that shows no box.
-    QTimer during;
-    during.setInterval(5);
-    QObject::connect(&during, &QTimer::timeout, [&] {
-        if (firstSent && sinceFirst.elapsed() > 50)
-            sendSecond();
-        if (thirdRow && secondSent && !thirdSent && opened != nullptr && opened->isVisible()
-            && QApplication::activeModalWidget() == opened && (!asksFirst || !questions.isEmpty())
-            && sinceFirst.elapsed() > 100) {
-            thirdSent = true;
-            thirdAt = closeEvents->clock.elapsed();
-            SendClose(opened, Kind(kind) == Kind::Escape ? Kind::Escape : Kind::Desktop);
-        }
-    });
+    };
     technician.start();
-    during.start();
     Launch(qPrintable(launch));
     technician.stop();
-    during.stop();
     QTest::qWait(100);
 
     qInfo("second close: %s | questions: %d | boxes: %s | supply: %s", secondSent ? "yes" : "no",

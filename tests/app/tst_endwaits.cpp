@@ -14,6 +14,7 @@
 #include "platform/closerule.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
+#include "tests/support/exchangetold.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/stephold.h"
@@ -110,14 +111,17 @@ private slots:
 
 private:
     // Sends the row's request once start() holds (polled on the window thread, inside the window's
-    // waits), and marks what came after: the trace's voltage settings and the window thread's stand
-    // pauses from the moment the window took it.
+    // waits: for a state that stays, a hold's), or when Send is called (without start: a row told of
+    // its moment), and marks what came after: the trace's voltage settings and the window thread's
+    // stand pauses from the moment the window took it.
     struct Requester {
         Requester(QWidget* window, Request request, std::function<bool()> start)
+            : window(window)
+            , request(request)
         {
             poll.setInterval(1);
             QObject::connect(&poll, &QTimer::timeout, [this, window, request, start] {
-                if (!sent && start()) {
+                if (!sent && start && start()) {
                     sent = true;
                     AskTheEnd(window, request);
                 }
@@ -131,6 +135,15 @@ private:
             });
             poll.start();
         }
+        void Send()
+        {
+            if (sent)
+                return;
+            sent = true;
+            AskTheEnd(window, request);
+        }
+        QWidget* const window;
+        const Request request;
         bool sent = false;
         bool taken = false;
         int voltsAtRequest = -1;
@@ -208,14 +221,22 @@ void TestEndWaits::aSearchStopsWhereItStands()
         const int value = faultKind == int(StandSimFaultDelay) ? testsupport::StandDelayLasting(5000) : 1;
         StandSim_InjectFault(kGateway, faultCommand, faultKind, value, -1);
     }
-    const auto atStep = [&] {
-        if (queries > 0)
+    // A hold stays until released, and the node queries of a search of no unit only grow while it runs
+    // on through its fourteen attempts: looks at them cannot miss the step. A late exchange is told by
+    // the stand as it takes it (a look at the fault count could come after its answer).
+    std::function<bool()> atStep;
+    if (queries > 0)
+        atStep = [queries] {
             return testsupport::Sent({kGateway}).filter(QRegularExpression(QStringLiteral("^1:16"))).size() >= queries;
-        return faultCommand != 0 ? StandSim_FaultHits() >= 1 : hold.Held();
-    };
+        };
+    else if (faultCommand == 0)
+        atStep = [&hold] { return hold.Held(); };
     // The window thread's stand pauses (the settle pause) from the request on.
     std::atomic<int> pausesAfter{0};
     Requester requester(window.get(), Request(request), atStep);
+    std::unique_ptr<testsupport::ExchangeTold> told;
+    if (faultCommand != 0)
+        told = std::make_unique<testsupport::ExchangeTold>([&requester] { requester.Send(); });
     int traceAtRequest = -1;
     requester.onTaken = [&] {
         traceAtRequest = testsupport::TraceLines().size();
@@ -273,7 +294,9 @@ void TestEndWaits::moduleInfoReadsNoMore()
     QFETCH(int, request);
     StandSim_InjectFault(kM1, -1, StandSimFaultDelay, testsupport::StandDelayLasting(2000), 1);
     int traceAtRequest = -1;
-    Requester requester(window.get(), Request(request), [] { return StandSim_FaultHits() >= 1; });
+    // Sent while M1's late read goes, told by the stand as it takes it.
+    Requester requester(window.get(), Request(request), nullptr);
+    const testsupport::ExchangeTold told([&requester] { requester.Send(); });
     requester.onTaken = [&] { traceAtRequest = testsupport::TraceLines().size(); };
     ModalWatch watch;
     Launch("actionORV_module_info");

@@ -610,15 +610,25 @@ void TestLaunchedNode::automaticWindowSaysItSearches()
     Field("lineEdit_serialNumber")->setText(QStringLiteral("4242"));
     QStringList whileSearching;
     QStringList atEnd;
+    // The run's window stays up until the run's end: once it is found, it tells every line it says, the
+    // earlier ones first; the lines up to the first search line are those shown while it searched (a
+    // look at the window's last line could come after the search was over).
+    QObject listening;
+    bool listened = false;
     QTimer watch;
     watch.setInterval(5);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         auto* dialog = qobject_cast<AutoTestDialog*>(QApplication::activeModalWidget());
-        if (dialog != nullptr && whileSearching.isEmpty()) {
-            const QStringList lines = EventLines(dialog);
-            if (lines.size() > 1 && lines.last().startsWith(QLatin1String("Searching")))
-                whileSearching = lines;
-        }
+        if (dialog == nullptr || listened)
+            return;
+        listened = true;
+        bool searched = false;
+        dialog->PassLinesOn(&listening, [&whileSearching, searched](const QString& line, const QColor&) mutable {
+            if (searched)
+                return;
+            whileSearching << line;
+            searched = line.startsWith(QLatin1String("Searching"));
+        });
     });
     watch.start();
     RunToEnd([&](AutoTestDialog* dialog) {

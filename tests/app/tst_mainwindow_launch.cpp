@@ -7,6 +7,7 @@
 #include "stand/log/orv_log_saver.h"
 #include "stand/orv_library.h"
 #include "stand/supplyrecord.h"
+#include "tests/support/exchangetold.h"
 #include "tests/support/standsim.h"
 #include "tests/support/xdisplay.h"
 
@@ -282,17 +283,28 @@ private slots:
     {
         QTemporaryDir work;
         RestartForExternalLoaders(work);
-        WriteCanLoaderProgram("#!/bin/sh\nexec sleep 0.5\n");
+        // The loader runs until the window has been seen to say it waits (10 s at most).
+        WriteCanLoaderProgram(kLoaderUntilRead);
         const QString before = window->statusBar()->currentMessage();
         QString said;
-        QTimer::singleShot(200, window.get(), [this, &said] { said = window->statusBar()->currentMessage(); });
+        // Told by the status bar that the wait has begun, the test looks from inside the wait: a look
+        // that comes there shows that the window is painted meanwhile.
+        QObject listening;
+        connect(window->statusBar(), &QStatusBar::messageChanged, &listening, [&](const QString& text) {
+            if (!said.isEmpty() || text != QLatin1String("Waiting for the loader program to end..."))
+                return;
+            QTimer::singleShot(0, &listening, [&] {
+                said = window->statusBar()->currentMessage();
+                TellTheLoaderItWasRead();
+            });
+        });
         Action("actionCANLoader")->trigger();
         QCOMPARE(said, QStringLiteral("Waiting for the loader program to end..."));
         QCOMPARE(window->statusBar()->currentMessage(), before);
         QVERIFY(ORV_Library::Instance().IsOpened());
     }
 
-    // A loader program that runs 12 s: the main window is held off (greyed) for the whole wait, and what
+    // A loader program that runs until the test's last look, 11 s on: the main window is held off (greyed) for the whole wait, and what
     // the technician does in it meanwhile ("60" typed into the voltage box, "Unit acquisition" clicked)
     // acts neither then nor after: the box stays at 48, no acquisition runs.
     void anExternalLoaderHoldsTheMainWindowOff()
@@ -303,7 +315,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
-        WriteCanLoaderProgram("#!/bin/sh\nexec sleep 12\n");
+        // The loader runs until the test has looked at the window late in the wait (60 s at most).
+        WriteCanLoaderProgram(kLoaderUntilRead60);
         auto* voltage = Find<QSpinBox>(window.get(), "spinBox_voltage");
         voltage->setValue(48);
         voltage->setFocus();
@@ -321,7 +334,10 @@ private slots:
             testsupport::SendClick(Button("butConnectBlock"));
             ++sent;
         });
-        QTimer::singleShot(11000, window.get(), [&] { heldOffAtTheEnd = !window->isEnabled(); });
+        QTimer::singleShot(11000, window.get(), [&] {
+            heldOffAtTheEnd = !window->isEnabled();
+            TellTheLoaderItWasRead();
+        });
         QElapsedTimer waited;
         waited.start();
         Action("actionCANLoader")->trigger();
@@ -411,20 +427,18 @@ private slots:
         QStringList shown;
         OpenedWindows opened(window, &shown);
         StandSim_InjectFault(-1, -1, StandSimFaultDelay, testsupport::StandDelayLasting(150), -1);
-        const int hitsBefore = StandSim_FaultHits();
         bool sent = atOnce;
         // Waiting in the window thread's queue as the launch begins (sent alone through the X server, it
         // could reach the window thread after the launch's look for a close, on a busy machine).
         if (atOnce)
             QVERIFY2(testsupport::SendWindowManagerCloseQueued(this->window.get()), "the X server's close did not come");
-        QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&] {
-            if (sent || StandSim_FaultHits() <= hitsBefore)
+        // Sent as the launch's first exchange is under way, told by the stand as it takes it.
+        const testsupport::ExchangeTold closer([&] {
+            if (sent)
                 return;
             sent = true;
             testsupport::SendWindowManagerClose(this->window.get());
         });
-        closer.start(5);
         if (launch.startsWith(QLatin1String("action")))
             Action(launch.toLatin1().constData())->trigger();
         else
@@ -462,9 +476,11 @@ private slots:
     void anExternalLoaderIsEndedAtTheSystemsRequest_data()
     {
         QTest::addColumn<QByteArray>("script");
-        QTest::newRow("ends when asked") << QByteArray("#!/bin/sh\necho $$ > pid\nexec sleep 60\n");
+        // The pid file is written whole under another name and then renamed: the test acts once it is
+        // there, and reads it (a file that the shell had made but not yet written read as no pid).
+        QTest::newRow("ends when asked") << QByteArray("#!/bin/sh\necho $$ > pid.new\nmv pid.new pid\nexec sleep 60\n");
         QTest::newRow("ignores the request")
-            << QByteArray("#!/bin/sh\necho $$ > pid\ntrap '' TERM\nwhile :; do sleep 0.1; done\n");
+            << QByteArray("#!/bin/sh\necho $$ > pid.new\nmv pid.new pid\ntrap '' TERM\nwhile :; do sleep 0.1; done\n");
     }
     void anExternalLoaderIsEndedAtTheSystemsRequest()
     {
@@ -530,6 +546,16 @@ private slots:
         WriteCanLoaderProgram("#!/bin/sh\necho $$ > pid\ni=0\nwhile [ ! -f read ] && [ $i -lt 200 ]; do sleep 0.05; "
                               "i=$((i+1)); done\ntouch finished\n");
         QString said;
+        // What the window says of the close is read as the status bar says it (a look 300 ms after the
+        // close could come before the close was taken, on a busy machine).
+        QObject listening;
+        connect(window->statusBar(), &QStatusBar::messageChanged, &listening, [&](const QString& text) {
+            if (!said.isEmpty() || text != QLatin1String("The program closes once the loader program has ended."))
+                return;
+            said = text;
+            TellTheLoaderItWasRead();
+        });
+        // The loader has started once it has written its pid, and waits for the test: a state that stays.
         QTimer request;
         QObject::connect(&request, &QTimer::timeout, [&] {
             if (!QFile::exists(QStringLiteral("pid")))
@@ -537,11 +563,6 @@ private slots:
             request.stop();
             QWindowSystemInterface::handleCloseEvent(window->windowHandle());
             QWindowSystemInterface::flushWindowSystemEvents();
-            QTimer::singleShot(300, window.get(), [&] {
-                said = window->statusBar()->currentMessage();
-                QFile read(QStringLiteral("read"));
-                QVERIFY(read.open(QIODevice::WriteOnly));
-            });
         });
         request.start(20);
         Action("actionCANLoader")->trigger();
@@ -551,6 +572,18 @@ private slots:
     }
 
 private:
+    // A loader program that runs until the test has written "read" into its folder (10 s at most; the
+    // other 60 s).
+    static constexpr const char* kLoaderUntilRead =
+        "#!/bin/sh\ni=0\nwhile [ ! -f read ] && [ $i -lt 200 ]; do sleep 0.05; i=$((i+1)); done\n";
+    static constexpr const char* kLoaderUntilRead60 =
+        "#!/bin/sh\ni=0\nwhile [ ! -f read ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n";
+    static void TellTheLoaderItWasRead()
+    {
+        QFile read(QStringLiteral("read"));
+        QVERIFY(read.open(QIODevice::WriteOnly));
+    }
+
     // Notes each window of a class (or one inheriting it) as it shows, and closes it.
     class OpenedWindows : public QObject
     {

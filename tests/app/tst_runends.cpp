@@ -349,33 +349,29 @@ void TestRunEnds::marksFollowTheRunUnderWay()
     // thread has looked at the marks: those marks, and the marks with the run's window still open at
     // its end.
     const auto heldRun = [&](const char* test, bool standFails, QList<int>* during, QList<int>* atEnd) {
-        std::atomic<bool> reached{false};
         std::atomic<bool> looked{false};
-        hook = {QLatin1String(test), [&reached, &looked, standFails](GenericAutotester*) {
+        // The look comes to the window thread behind the marks the run said before the test began:
+        // the run's queued words reach this thread in the order it said them.
+        QObject lookHere;
+        hook = {QLatin1String(test), [&, standFails](GenericAutotester*) {
                     if (standFails)
                         StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, 1);
-                    reached = true;
+                    QMetaObject::invokeMethod(
+                        &lookHere,
+                        [&] {
+                            *during = painted();
+                            looked = true;
+                        },
+                        Qt::QueuedConnection);
                     QElapsedTimer held;
                     held.start();
                     while (!looked && held.elapsed() < 60000)
                         QThread::msleep(5);
                 }};
-        QTimer look;
-        look.setInterval(20);
-        int ticksSinceReached = 0;
-        // A mark said before the test began reaches this thread within a few turns.
-        QObject::connect(&look, &QTimer::timeout, [&] {
-            if (!reached || looked || ++ticksSinceReached < 5)
-                return;
-            *during = painted();
-            looked = true;
-        });
-        look.start();
         RunToEnd([&](AutoTestDialog* dialog) {
             *atEnd = painted();
             dialog->done(0);
         });
-        look.stop();
         hook = {};
         QVERIFY(looked.load());
     };

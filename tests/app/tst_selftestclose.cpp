@@ -14,6 +14,7 @@
 #include "selftest/selftestdialog.h"
 #include "stand/supplyrecord.h"
 #include "tests/selftest/selftestfixture.h"
+#include "tests/support/exchangetold.h"
 #include "tests/support/refusedlog.h"
 #include "tests/support/shard.h"
 #include "stand/standclock.h"
@@ -58,9 +59,10 @@ constexpr quint64 kAtOnceStandMs = T_M2_PowerSupply::kCommandPauseMs;
 // How late the check's running exchange answers (real time): the close comes while it is under way.
 constexpr int kLateAnswerMs = 500;
 // The RS-485 check's wait of 14 s for the sensor, begun right after the supply feeds it 9 V; at this
-// speed it lasts 1.4 s, in which the close surely comes.
-const QByteArray kSensorFed = testsupport::Bytes({0x22, 1, 0, 9, 0});
+// speed it lasts 1.4 s (the close comes as it begins, told by the window's word).
 constexpr double kLongWaitScale = 0.1;
+// What the RS-485 check says as its 14 s wait begins.
+const char kSensorWait[] = "Waiting for the RS-485 sensor to start...";
 // The exchanges of the CAN check (row 6) on the default stand after its first, its last but one included.
 constexpr int kCanCheckExchanges = 24;
 // The BDM loader module's address: the BDM check's job talks to it in frames of its own.
@@ -357,6 +359,7 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
     bool started = false;
     QElapsedTimer sinceSent;
     QObject listening;
+    std::unique_ptr<testsupport::ExchangeTold> lateExchange;
     QTimer technician;
     technician.setInterval(5);
     bool heldAnswersEnded = false;
@@ -366,12 +369,6 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
             heldAnswersEnded = true;
             StandSim_ClearFaults();
         }
-        if (at == Moment::Running && !sent && selfTest != nullptr && selfTest->CheckRunning() && StandSim_FaultHits() >= 1)
-            sendClose();
-        if (at == Moment::BdmJob && !sent && selfTest != nullptr && StandSim_FaultHits() >= 1)
-            sendClose();
-        if (at == Moment::LongWait && !sent && selfTest != nullptr && testsupport::PayloadsTo(kSupply).contains(kSensorFed))
-            sendClose();
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr)
             return;
@@ -383,6 +380,11 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
             title = dialog->findChild<QLabel*>(QStringLiteral("TestNameLabel%1").arg(check))->text();
             connect(dialog, &SelfTestDialog::statusShown, &listening, [&](const QString& text) {
                 said << text;
+                // The RS-485 check says that it waits for the sensor, then waits 14 s: the close comes
+                // from the wait that follows the word (a look at the sensor's feed in the trace could come
+                // after the wait).
+                if (at == Moment::LongWait && text == QLatin1String(kSensorWait))
+                    QMetaObject::invokeMethod(&listening, [&] { sendClose(); }, Qt::QueuedConnection);
                 if (text == QLatin1String(kAnnouncement) && !happened.contains(QStringLiteral("announced"))) {
                     happened << QStringLiteral("announced");
                     standAtTheTake = selfTest->StandWaitedMs();
@@ -400,6 +402,10 @@ void TestSelfTestClose::aCloseDuringACheckEndsIt()
                 outcomeAtTheEnd = selftest::RowOutcome(selfTest.data(), check);
             });
             connect(dialog, &QDialog::finished, &ends, noteEnd);
+            // The close comes while the late exchange goes, told by the stand as it takes it (a timer's
+            // look at the fault count could come after the answer).
+            if (at == Moment::Running || at == Moment::BdmJob)
+                lateExchange = std::make_unique<testsupport::ExchangeTold>([&] { sendClose(); });
             if (at == Moment::Running) {
                 // A NodeID known: the cartridge check opens no prompt and goes straight to the stand.
                 if (check == 8)

@@ -19,6 +19,7 @@
 #include "stand/supplyrecord.h"
 #include "tests/support/benchwindows.h"
 #include "tests/support/closewindow.h"
+#include "tests/support/exchangetold.h"
 #include "tests/support/filedialog.h"
 #include "tests/support/standsim.h"
 #include "tests/support/windowfixture.h"
@@ -485,15 +486,9 @@ void TestShownAsText::LoaderCancelOutcome(const QString&, QList<Shown>* shown)
     StandSim_InjectFault(2, 'N', StandSimFaultDelay, testsupport::StandDelayLasting(1500), 1);
     // The question whether to cancel is answered "Yes".
     BoxWatch watch;
-    QTimer closing;
-    QObject::connect(&closing, &QTimer::timeout, [&] {
-        const QList<QByteArray> sent = testsupport::PayloadsTo(2);
-        if (sent.isEmpty() || sent.last().at(0) != 'N')
-            return;
-        closing.stop();
-        loader.close();
-    });
-    closing.start(5);
+    // Closed while that command's answer is awaited, told by the stand as it takes it (a timer's look at
+    // the last command sent could come after the answer).
+    const testsupport::ExchangeTold closing([&loader] { loader.close(); });
     Find<QPushButton>(&loader, "pushButton_Reset")->click();
     QTRY_VERIFY_WITH_TIMEOUT(!loader.isVisible(), 20000);
     for (const Shown& box : watch.boxes) {

@@ -12,6 +12,7 @@
 
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
+#include "tests/support/exchangetold.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/threadtermination.h"
@@ -45,39 +46,28 @@ const char kSwitchingOff[] = "Switching the unit off...";
 // What the technician does after the refused switch-off.
 enum class Act { Launch, OtherType, Disconnect, ExitDeclined, ConnectAgain, ManualAsChosen, ExitAnyway };
 
-// Whether channel 1 is still switched on: a switch-off whose voltage setting is late has set it to
-// 0 V already, and switches it off after the late answer.
-bool Channel1On()
-{
-    return testsupport::SupplyChannels().at(1).on;
-}
-
 // From its making on, the supply's next voltage setting (the first step of a switch-off that reaches
-// the channels) answers a second late; meanwhile the window's event loop notes what the status bar
-// says and hands the moment to meanwhile, once. A window that waits unpainted notes nothing.
+// the channels) answers a second late; the stand tells the window thread as it takes that setting (its
+// worker held there until the window thread has heard), which notes what the status bar says and hands
+// the moment to meanwhile, once. A window that waits unpainted hears it only after its wait, and notes
+// what the bar says then.
 class LateSwitchOff
 {
 public:
     explicit LateSwitchOff(QStatusBar* statusBar, std::function<void()> meanwhile = nullptr)
-    {
-        const int hits = StandSim_FaultHits();
-        StandSim_InjectFault(kSupply, kSetVoltages, StandSimFaultDelay, testsupport::StandDelayLasting(1000), 1);
-        look.setInterval(5);
-        QObject::connect(&look, &QTimer::timeout, [this, hits, statusBar, meanwhile] {
-            if (!said.isEmpty() || StandSim_FaultHits() <= hits || !Channel1On())
-                return;
+        : told([this, statusBar, meanwhile] {
             said = statusBar->currentMessage();
             if (meanwhile)
                 meanwhile();
-        });
-        look.start();
+        })
+    {
+        StandSim_InjectFault(kSupply, kSetVoltages, StandSimFaultDelay, testsupport::StandDelayLasting(1000), 1);
     }
-    ~LateSwitchOff() { look.stop(); }
-    // What the status bar said while the setting was late; empty when the window was not painted then.
+    // What the status bar said while the setting was late.
     QString said;
 
 private:
-    QTimer look;
+    const testsupport::ExchangeTold told;
 };
 
 } // namespace

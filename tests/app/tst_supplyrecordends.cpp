@@ -20,6 +20,7 @@
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
 #include "tests/support/eventloopturns.h"
+#include "tests/support/exchangetold.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/threadtermination.h"
@@ -512,16 +513,10 @@ void TestSupplyRecordEnds::eachLaunchTriesTheSwitchOffFirst()
     int hits = 0;
     LeaveTheRecordThenAnswerLate(&hits);
     QString said;
-    QTimer look;
-    look.setInterval(5);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (said.isEmpty() && StandSim_FaultHits() > hits)
-            said = StatusText();
-    });
-    look.start();
+    // Read while the late switch-off's exchange is under way, told by the stand as it takes it.
+    const testsupport::ExchangeTold told([&] { said = StatusText(); });
     ModalWatch watch;
     Launch(qPrintable(launch));
-    look.stop();
     QCOMPARE(said, QStringLiteral("Switching the unit off..."));
     QVERIFY2(!supplyrecord::LeftOn(), qPrintable(supplyrecord::Current().problem));
     QVERIFY2(!Messages().contains(QLatin1String(kNotStarted)), qPrintable(Messages()));
@@ -577,20 +572,13 @@ void TestSupplyRecordEnds::aCloseDuringConnectsSwitchOffComesAfterIt()
     ModalWatch watch;
     bool closedMeanwhile = true;
     bool visibleMeanwhile = false;
-    bool looked = false;
-    QTimer look;
-    look.setInterval(5);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (looked || StandSim_FaultHits() <= hits)
-            return;
-        looked = true;
+    // Closed while the late switch-off's exchange is under way, told by the stand as it takes it.
+    const testsupport::ExchangeTold told([&] {
         closedMeanwhile = window->close();
         visibleMeanwhile = window->isVisible();
     });
-    look.start();
     Button("butConnectBlock")->click();
-    look.stop();
-    QVERIFY(looked);
+    QVERIFY(told.Acted());
     QVERIFY2(watch.boxes.isEmpty(), qPrintable(watch.boxes.join(" / ")));
     QVERIFY(!closedMeanwhile);
     QVERIFY(visibleMeanwhile);
@@ -656,22 +644,18 @@ void TestSupplyRecordEnds::aCloseDuringAManualWindowsSwitchOffWaitsForIt()
     bool mainClosedMeanwhile = true;
     bool manualVisibleMeanwhile = false;
     bool mainVisibleMeanwhile = false;
-    QTimer look;
     QWidget* manual = nullptr;
+    // The main window is closed while the manual window's late switch-off exchange is under way, told
+    // by the stand as it takes it.
+    std::unique_ptr<testsupport::ExchangeTold> told;
     ModalWatch watch(QMessageBox::No, [&](QWidget* modal) {
         manual = modal;
-        const int hits = StandSim_FaultHits();
-        StandSim_InjectFault(kSupply, -1, StandSimFaultDelay, testsupport::StandDelayLasting(1000), 1);
-        look.setInterval(5);
-        QObject::connect(&look, &QTimer::timeout, [&, hits] {
-            if (StandSim_FaultHits() <= hits)
-                return;
-            look.stop();
+        told = std::make_unique<testsupport::ExchangeTold>([&] {
             manualVisibleMeanwhile = manual->isVisible();
             mainClosedMeanwhile = window->close();
             mainVisibleMeanwhile = window->isVisible();
         });
-        look.start();
+        StandSim_InjectFault(kSupply, -1, StandSimFaultDelay, testsupport::StandDelayLasting(1000), 1);
     });
     Button("pushButton_manual")->click();
     QCOMPARE(watch.windows, QStringList{QStringLiteral("DialogBGARN")});

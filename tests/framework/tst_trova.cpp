@@ -451,23 +451,25 @@ void TestTrova::aCloseDuringTheSaveWaitsForIt()
     QVERIFY(QTest::qWaitForWindowExposed(window.dialog.get()));
     QVERIFY(window.WaitFinished());
     bool sent = false;
-    QElapsedTimer sinceSave;
-    QTimer desktop;
-    desktop.setInterval(5);
-    QObject::connect(&desktop, &QTimer::timeout, [&] {
-        if (!sent && sinceSave.isValid() && sinceSave.elapsed() > 200) {
+    // Sent from the save's wait once the window says it saves (its line, as it adds it), in place of a
+    // time after the click, which a busy machine could place before the save or after it.
+    QObject desktop;
+    QObject::connect(window.dialog.get(), &AutoTestDialog::ProvideTestMessage, &desktop, [&](const QString& line) {
+        if (sent || line != QLatin1String("Saving report..."))
+            return;
+        QTimer::singleShot(0, &desktop, [&] {
+            if (sent)
+                return;
             sent = true;
             if (escape)
                 testsupport::SendEscape(window.dialog.get());
             else
                 testsupport::SendWindowManagerClose(window.dialog.get());
-        }
+        });
     });
     const testsupport::WindowSystemCloses closeEvents(window.dialog.get());
     auto question = AnswerMessageBox(QMessageBox::No);
     const auto noMoreAnswers = qScopeGuard([&question] { question->cancelled = true; });
-    desktop.start();
-    sinceSave.start();
     window.Button("SaveReportButton")->click();
     // Taken during the save, not after it.
     QVERIFY(sent);
@@ -475,7 +477,6 @@ void TestTrova::aCloseDuringTheSaveWaitsForIt()
     QVERIFY(window.dialog->isVisible());
     // The held close comes once the save is over.
     QVERIFY(QTest::qWaitFor([&window] { return !window.dialog->isVisible(); }, 10000));
-    desktop.stop();
     question->cancelled = true;
     QCOMPARE(question->text, QString());
     QCOMPARE(window.Lines().mid(7), (QStringList{"Saving report...", "Report saved.",
@@ -500,18 +501,21 @@ void TestTrova::aClickOnAButtonHeldOffDuringTheSaveIsNone()
     QPushButton* const close = window.Button("CloseButton");
     bool clicked = false;
     bool heldOffAtTheClick = false;
-    QTimer technician;
-    technician.setInterval(5);
-    QObject::connect(&technician, &QTimer::timeout, [&] {
-        if (clicked || window.Lines().last() != QLatin1String("Saving report..."))
+    // The click comes from the save's wait once the window says it saves (its line, as it adds it): a
+    // look at the window's last line could miss a save over before the look.
+    QObject technician;
+    QObject::connect(window.dialog.get(), &AutoTestDialog::ProvideTestMessage, &technician, [&](const QString& line) {
+        if (clicked || line != QLatin1String("Saving report..."))
             return;
-        clicked = true;
-        heldOffAtTheClick = !close->isEnabled();
-        testsupport::SendClick(close);
+        QTimer::singleShot(0, &technician, [&] {
+            if (clicked)
+                return;
+            clicked = true;
+            heldOffAtTheClick = !close->isEnabled();
+            testsupport::SendClick(close);
+        });
     });
-    technician.start();
     window.Button("SaveReportButton")->click();
-    technician.stop();
     QVERIFY(clicked);
     QVERIFY(heldOffAtTheClick);
     QVERIFY(close->isEnabled());

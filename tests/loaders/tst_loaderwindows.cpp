@@ -17,6 +17,7 @@
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/everyeventread.h"
+#include "tests/support/exchangetold.h"
 #include "tests/support/filedialog.h"
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/heldloaderjob.h"
@@ -141,22 +142,18 @@ void ConfirmNextCancel()
     look->start(5);
 }
 
-// Clicks the window's button and, once the job's command (any, with -1) has gone to the BDM loader,
-// closes the window and confirms the cancel; whether it closed.
-bool CloseOnceSentToLoader(QWidget& window, const char* button, int command)
+// Clicks the window's button and, while the job's exchange that meets the injected delay is under way
+// (the stand tells of it as it takes it, the job held there until the close has begun), closes the
+// window and confirms the cancel; whether it closed. A timer's look at the last command sent could come
+// after the delay was over, on a busy machine.
+bool CloseWhileTheDelayedExchangeGoes(QWidget& window, const char* button)
 {
     bool closed = false;
-    QTimer waiting;
-    QObject::connect(&waiting, &QTimer::timeout, [&] {
-        const QList<QByteArray> sent = PayloadsTo(2);
-        if (sent.isEmpty() || (command >= 0 && static_cast<uint8_t>(sent.last().at(0)) != command))
-            return;
-        waiting.stop();
+    const testsupport::ExchangeTold told([&] {
         closed = true;
         ConfirmNextCancel();
         window.close();
     });
-    waiting.start(5);
     Find<QPushButton>(&window, button)->click();
     return closed;
 }
@@ -1004,18 +1001,21 @@ private slots:
             ~SlowToDie() override { std::this_thread::sleep_for(std::chrono::milliseconds(300)); }
         };
         static std::atomic<bool> planted;
+        static std::atomic<bool> planting;
         planted = false;
-        if (slowToFinish) {
-            StandSim_SetExchangeHook(
-                [](void*) {
-                    if (QThread::currentThread() != QCoreApplication::instance()->thread() && !planted.exchange(true))
-                        (new SlowToDie)->deleteLater();
-                },
-                nullptr);
-        }
+        planting = slowToFinish;
+        void (*const plant)(void*) = [](void*) {
+            if (planting && QThread::currentThread() != QCoreApplication::instance()->thread() && !planted.exchange(true))
+                (new SlowToDie)->deleteLater();
+        };
         bool disabled = false;
         bool running = false;
-        QTimer::singleShot(50, [&] {
+        // The planting ends with the test (after the told exchange has set it back).
+        const auto unhook = qScopeGuard([] { StandSim_SetExchangeHook(nullptr, nullptr); });
+        // The technician's look and close come while the job's first late answer is awaited, told by the
+        // stand as it takes that exchange (50 ms after the click could come after the job, on a busy
+        // machine).
+        const testsupport::ExchangeTold told([&] {
             disabled = !Find<QPushButton>(&window, "pushButton_Program")->isEnabled()
                        && !Find<QCheckBox>(&window, "checkBox_RAB")->isEnabled();
             running = window.JobRunning();
@@ -1024,9 +1024,9 @@ private slots:
             // The technician closes and confirms the cancel.
             ConfirmNextCancel();
             window.close();
-        });
+        }, plant);
         Find<QPushButton>(&window, "pushButton_ReadSerial")->click();
-        StandSim_SetExchangeHook(nullptr, nullptr);
+        QVERIFY(told.Acted());
         StandSim_ClearFaults();
         QCOMPARE(planted.load(), slowToFinish);
         QVERIFY(disabled);
@@ -1065,7 +1065,7 @@ private slots:
         StandSim_InjectFault(2, 'N', StandSimFaultDelay, testsupport::StandDelayLasting(LoaderWindow::kStopWaitMs + 1500), 1);
         StandSim_ClearTrace();
         // Closed once the job waits for that answer.
-        QVERIFY(CloseOnceSentToLoader(window, "pushButton_ReadSerial", -1));
+        QVERIFY(CloseWhileTheDelayedExchangeGoes(window, "pushButton_ReadSerial"));
         StandSim_ClearFaults();
         QVERIFY(!window.isVisible());
         QVERIFY(!window.JobRunning());
@@ -1104,7 +1104,7 @@ private slots:
         Find<QCheckBox>(&window, "checkBox_OnBDM")->setChecked(true);
         window.show();
         StandSim_InjectFault(2, delayed, StandSimFaultDelay, testsupport::StandDelayLasting(1500), 1);
-        const bool closed = CloseOnceSentToLoader(window, "pushButton_Reset", delayed);
+        const bool closed = CloseWhileTheDelayedExchangeGoes(window, "pushButton_Reset");
         StandSim_ClearFaults();
         QVERIFY(closed);
         QVERIFY(!window.isVisible());
@@ -1208,13 +1208,15 @@ private slots:
         bool askedWhileRunning = false;
         bool leftUp = false;
         QElapsedTimer sinceEnd;
+        // Closed while the job's late first exchange goes, told by the stand as it takes it (a look at
+        // whether the job runs could come after it).
+        const testsupport::ExchangeTold told([&] {
+            closed = true;
+            window->close();
+        });
+        // The question is modal and stays up until answered or taken away: looked at whenever it is up.
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, [&] {
-            if (!closed && window->JobRunning()) {
-                closed = true;
-                window->close();
-                return;
-            }
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (box == nullptr || box->text() != "Process is not completed !")
                 return;
@@ -1305,19 +1307,22 @@ private slots:
         AnswerFileDialog(QFileInfo("erase.glo").absoluteFilePath());
         Find<QPushButton>(window.get(), "pushButton_OpenFile")->click();
         QLabel* status = Find<QLabel>(window.get(), "statusBar");
-        QTimer erasing;
-        QObject::connect(&erasing, &QTimer::timeout, [&] {
-            if (status->text() != caption)
-                return;
-            erasing.stop();
+        // Closed while the step's late exchange goes, told by the stand as it takes it; the window
+        // shows the step's caption by then (its words come before the exchange's), which a look at the
+        // caption could miss.
+        QString captionAtTheClose;
+        bool closing = false;
+        const testsupport::ExchangeTold told([&] {
+            closing = true;
+            captionAtTheClose = status->text();
             ConfirmNextCancel();
             window->close();
         });
-        erasing.start(5);
         Find<QPushButton>(window.get(), "pushButton_Program")->click();
         const int lateAnswers = StandSim_FaultHits();
         StandSim_ClearFaults();
-        QVERIFY2(!erasing.isActive(), qPrintable(Find<QLabel>(window.get(), "label_Info")->text()));
+        QVERIFY2(closing, qPrintable(Find<QLabel>(window.get(), "label_Info")->text()));
+        QCOMPARE(captionAtTheClose, caption);
         if (!can)
             QCOMPARE(lateAnswers, 1);
         QVERIFY(!window->isVisible());

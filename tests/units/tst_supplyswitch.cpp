@@ -12,6 +12,7 @@
 #include "tests/support/benchwindows.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/standsim.h"
+#include "tests/support/stephold.h"
 #include "tests/support/windowfixture.h"
 #include "units/unitpackages.h"
 
@@ -332,20 +333,34 @@ void TestSupplySwitch::closedWindowShowsTheSwitchOff()
         bool switchEnabled;
     };
     QList<Seen> seen;
+    const auto lookNow = [&] {
+        seen << Seen{window->isVisible(), status->text(), supplySwitch != nullptr && supplySwitch->isEnabled()};
+    };
+    // The window's stand worker is held as it takes the close's stop (its line), so that the window is
+    // in its switch-off while the technician looks and closes it again: a first look of a timer could
+    // come after a switch-off that the time scale makes short.
+    testsupport::StepHold atTheStop(QStringLiteral("ORV_THREAD termiante requested"), QString());
     QTimer look;
     // A second close, straight through done() (as the main window's end closes its windows), while
     // the window switches the unit off: ignored, the window stays until its switch-off is over.
     bool closedAgain = false;
     QObject::connect(&look, &QTimer::timeout, [&] {
         if (!closedAgain) {
+            if (!atTheStop.Held())
+                return;
             closedAgain = true;
+            lookNow();
             window->done(QDialog::Rejected);
+            lookNow();
+            atTheStop.Release();
+            return;
         }
-        seen << Seen{window->isVisible(), status->text(), supplySwitch != nullptr && supplySwitch->isEnabled()};
+        lookNow();
     });
     look.start(1);
     QVERIFY(testsupport::CloseAndAwaitEnd(window.get()));
     look.stop();
+    QVERIFY2(closedAgain, "the worker never took the close's stop");
 
     QVERIFY(!window->isVisible());
     QVERIFY(window->StandWorker()->isFinished());
