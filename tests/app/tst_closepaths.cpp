@@ -163,11 +163,31 @@ Closed TestClosePaths::OpenAndClose(Path path, const std::function<bool(Standart
                 QTest::keyClick(focus != nullptr ? focus : dialog, Qt::Key_Escape);
                 break;
             }
-            case Path::MainWindowClosed:
-                // The main window closes it from its event loop, once its own close event is over.
+            case Path::MainWindowClosed: {
+                // The main window closes it from its event loop, once its own close event is over. What
+                // the window sends while it is still open (a unit's polls, as many as that turn of the
+                // loop lets its timer make) is not its close's: the close's commands count from its close
+                // event on.
+                struct CloseStart : QObject {
+                    QStringList* sent = nullptr;
+                    bool began = false;
+                    bool eventFilter(QObject*, QEvent* event) override
+                    {
+                        if (event->type() == QEvent::Close && !began) {
+                            began = true;
+                            sent->clear();
+                        }
+                        return false;
+                    }
+                };
+                auto* start = new CloseStart;
+                start->setParent(&listening);
+                start->sent = &closed.sent;
+                dialog->installEventFilter(start);
                 mainWindow->close();
                 static_cast<void>(QTest::qWaitFor([dialog] { return !dialog->isVisible(); }, 30000));
                 break;
+            }
             }
             // Every way closes once its end is over (it runs after the close event, and waits for the
             // window's own waits); one that left it open must not leave the test waiting for a technician.
