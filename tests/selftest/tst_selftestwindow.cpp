@@ -8,6 +8,7 @@
 #include "stand/modules/powersupply.h"
 #include "stand/orv_exception.h"
 #include "stand/supplyrecord.h"
+#include "tests/support/exchangehold.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/windowfit.h"
 
@@ -216,10 +217,18 @@ private slots:
         int ticksWhileRunning = 0;
         bool otherButtonEnabled = true;
         bool closeButtonEnabled = true;
+        // The check's next stand exchange from the first tick on is held until the window thread has
+        // ticked a few times more: a window thread that turns no loop while the check runs never gets
+        // there, however fast the machine (an Escape ends the check after one more exchange).
+        testsupport::ExchangeHold hold;
         QTimer poke;
         QObject::connect(&poke, &QTimer::timeout, [&] {
             if (!window->CheckRunning())
                 return;
+            if (ticksWhileRunning == 0)
+                hold.Arm();
+            if (ticksWhileRunning == 6)
+                hold.Disarm();
             if (ticksWhileRunning++ == 0) {
                 paintsAtStart = counter.paints;
                 otherButtonEnabled = Widget<QPushButton>(QStringLiteral("TestButton2"))->isEnabled();
@@ -241,7 +250,8 @@ private slots:
         const int result = window->exec();
         poke.stop();
 
-        QVERIFY(ticksWhileRunning > 5);
+        QVERIFY2(ticksWhileRunning > 5, qPrintable(QString::number(ticksWhileRunning)));
+        QCOMPARE(hold.GaveUp(), 0);
         QVERIFY(!otherButtonEnabled);
         QVERIFY(!closeButtonEnabled);
         QVERIFY2(counter.paints > paintsAtStart + 2, qPrintable(QString::number(counter.paints - paintsAtStart)));
