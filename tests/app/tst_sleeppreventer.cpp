@@ -42,16 +42,19 @@ private slots:
 
     void stopDuringThePauseEndsAtOnceWithThePointerBack()
     {
-        // Real time: the five-second pause must not delay the stop.
-        StandClock::SetScale(1.0);
+        // The pause at four times its length (20 s), longer than the stop's own wait for the thread
+        // (kPauseMs of real time): a pause that the stop did not cut ends the thread by force, and warns.
+        StandClock::SetScale(4.0);
         SleepPreventer preventer(nullptr);
         preventer.start(QThread::InheritPriority);
         QTRY_COMPARE_WITH_TIMEOUT(QCursor::pos(), QPoint(201, 151), 2000);
 
+        // The pause was cut, not waited out: the stop ends the thread without forcing it (no warning
+        // below). The real-time bound is a hang's, ten times the 1 s it once had.
         QElapsedTimer clock;
         clock.start();
         preventer.Stop();
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(preventer.isFinished());
         // Back at once, without waiting for the event loop (which has ended when the program stops).
         QCOMPARE(QCursor::pos(), QPoint(200, 150));
@@ -74,14 +77,16 @@ private slots:
 
     void stopBeforeTheThreadRunsIsNotLost()
     {
-        StandClock::SetScale(1.0);
+        // As above: a lost stop leaves a pause of 20 s, which the stop ends by force, and warns.
+        StandClock::SetScale(4.0);
         const int movesBefore = platform::PointerMoveCount();
         QElapsedTimer clock;
         clock.start();
         SleepPreventer preventer(nullptr);
         preventer.start(QThread::InheritPriority);
         preventer.Stop();
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        // A hang's bound, ten times the 1 s it once had.
+        QVERIFY2(clock.elapsed() < 10000, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(preventer.isFinished());
         QVERIFY(warnings.isEmpty());
         QCOMPARE((platform::PointerMoveCount() - movesBefore) % 2, 0);

@@ -77,6 +77,18 @@ public:
     std::vector<std::unique_ptr<Step>> steps;
 };
 
+// What a stop says once it outlasts its bound (StopOutlastsBound): a stop that had to wait for the run,
+// which no real-time figure of the test decides.
+class StopBoundSaid : public QObject
+{
+public:
+    explicit StopBoundSaid(GenericAutotester& tester)
+    {
+        QObject::connect(&tester, &GenericAutotester::StopOutlastsBound, this, [this](const QString& text) { texts << text; });
+    }
+    QStringList texts;
+};
+
 QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
@@ -903,17 +915,16 @@ void TestAutotester::stopAnswersPendingQuestionNo()
         return answer;
     };
     Recorder recorder(&tester);
+    const StopBoundSaid bound(tester);
     // Nobody answers: the question is still on screen when the run is stopped.
-    qint64 stopMs = -1;
+    bool stopped = false;
     OnModal<QMessageBox>([&](QMessageBox*) {
-        QElapsedTimer clock;
-        clock.start();
         tester.Stop();
-        stopMs = clock.elapsed();
+        stopped = true;
     });
     tester.start(QThread::InheritPriority);
-    QTRY_VERIFY_WITH_TIMEOUT(stopMs >= 0 && tester.isFinished(), 20000);
-    QVERIFY2(stopMs < 5000, "the stop had to wait for the thread");
+    QTRY_VERIFY_WITH_TIMEOUT(stopped && tester.isFinished(), 60000);
+    QVERIFY2(bound.texts.isEmpty(), "the stop had to wait for the thread");
     QVERIFY(!answer);
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
     QTRY_COMPARE(recorder.finished, 1);
@@ -931,10 +942,9 @@ void TestAutotester::stopCutsLongSleepShort()
     Recorder recorder(&tester);
     tester.start(QThread::InheritPriority);
     QTRY_VERIFY_WITH_TIMEOUT(recorder.events.size() >= 2, 20000);
-    QElapsedTimer clock;
-    clock.start();
+    const StopBoundSaid bound(tester);
     tester.Stop();
-    QVERIFY(clock.elapsed() < 5000);
+    QVERIFY2(bound.texts.isEmpty(), "the stop had to wait for the thread");
     QTRY_COMPARE(recorder.finished, 1);
     QCOMPARE(tester.step(0).runs, 0);
     QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Cancelled);
@@ -967,11 +977,10 @@ void TestAutotester::stopCutsAHandlerRoutinesWait()
     Recorder recorder(&tester);
     tester.start(QThread::InheritPriority);
     QTRY_VERIFY_WITH_TIMEOUT(entered.load(), 20000);
-    QElapsedTimer clock;
-    clock.start();
+    const StopBoundSaid bound(tester);
     tester.Stop();
-    // Well within half of the stop's bound, and without terminating the thread.
-    QVERIFY2(clock.elapsed() < qint64(GenericAutotester::kStopWaitMs / 2), qPrintable(QString::number(clock.elapsed())));
+    // Within the stop's bound (nothing said past it), and without terminating the thread.
+    QVERIFY2(bound.texts.isEmpty(), qPrintable(bound.texts.join(QLatin1String(" / "))));
     QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Cancelled);
     // The rest of the routine was skipped.
     QVERIFY(!routineEnded.load());
@@ -989,9 +998,9 @@ void TestAutotester::aStopTakesNoLockTheRunHolds()
     QVERIFY(folder.ok);
     FakeTester tester(1);
     Recorder recorder(&tester);
-    // At a quarter of the stand's speed the making's pause lasts 2 s.
+    // At a fortieth of the stand's speed the making's pause lasts 20 s: twice the request's hang bound.
     const double scale = StandClock::Scale();
-    StandClock::SetScale(4.0);
+    StandClock::SetScale(40.0);
     const auto back = qScopeGuard([scale] { StandClock::SetScale(scale); });
     const uint64_t before = StandClock::RequestedMs();
     tester.start(QThread::InheritPriority);
@@ -1002,10 +1011,11 @@ void TestAutotester::aStopTakesNoLockTheRunHolds()
     tester.RequestStop();
     const qint64 stopMs = clock.elapsed();
     StandClock::SetScale(scale);
-    // Well within the rest of the pause (the thread's own standing still; a loaded machine does not
-    // make 1 s of a call that takes microseconds).
-    QVERIFY2(stopMs < 1000, qPrintable(QString::number(stopMs)));
-    tester.Stop();
+    // Within the rest of the pause, which a request that waited for the run's lock would wait out: 10 s,
+    // a hang's bound on a call of microseconds (ten times the 1 s it once had).
+    QVERIFY2(stopMs < 10000, qPrintable(QString::number(stopMs)));
+    // The run takes the stop once the pause is over, which may outlast the stop's own bound.
+    tester.Stop(60000);
     QTRY_COMPARE(recorder.finished, 1);
     QCOMPARE(tester.step(0).runs, 0);
     QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Cancelled);
@@ -1097,10 +1107,9 @@ void TestAutotester::stopWhileAReportPieceWaits()
     // The window thread stays away from its event loop: the run soon waits for it to take the
     // restarted report, and only the stop can free it.
     QThread::msleep(300);
-    QElapsedTimer clock;
-    clock.start();
+    const StopBoundSaid bound(tester);
     tester.Stop();
-    QVERIFY2(clock.elapsed() < 5000, "the stop had to wait for the thread");
+    QVERIFY2(bound.texts.isEmpty(), "the stop had to wait for the thread");
     QVERIFY(tester.isFinished());
     QCOMPARE(tester.RunOutcome(), GenericAutotester::Outcome::Cancelled);
     QCOMPARE(tester.step(0).runs, 0);

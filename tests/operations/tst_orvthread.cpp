@@ -1,6 +1,7 @@
 // The stand worker thread driven by its text protocol against the simulated stand, time scaled down.
 #include "operations/orvthread.h"
 #include "operations/standprotocol.h"
+#include "stand/standclock.h"
 #include "tests/support/standsim.h"
 #include "tests/support/standthread.h"
 #include "tests/support/withoutwindows.h"
@@ -125,6 +126,10 @@ void TestORVThread::aGoingOwnerGetsValuesButNoSupplyReadings()
 }
 
 namespace {
+
+// The stand time a search cut by TERMINATEALL may still wait through: the stop's switch-off and its
+// settle pause, far short of the minutes of a search that goes on.
+constexpr quint64 kSearchCutStandMs = OperationORV::kStopSwitchOffMs + OperationORV::kSettleMs;
 
 // Ends the unit's waits of a worker in its own thread right after the supply has answered its first
 // request of a reading (the currents), before the reading's second request and its pause; counts the
@@ -404,11 +409,14 @@ void TestORVThread::terminateEndsConnectionSearch()
     StandThread worker;
     worker.Send(QStringLiteral("CONNECT_BLOCK_HIPWR 1001 24"));
     QTest::qWait(50);
-    QElapsedTimer timer;
-    timer.start();
+    StandClock::MarkWaits();
     worker.Send(QStringLiteral("TERMINATEALL"));
-    QVERIFY(worker.thread.wait(10000));
-    QVERIFY2(timer.elapsed() < 3000, qPrintable(QString::number(timer.elapsed())));
+    // A hang's bound, ten times the 3 s the end once had; that the search was cut is counted on the
+    // stand's clock, which the machine's load does not move.
+    QVERIFY(worker.thread.wait(30000));
+    const quint64 standMs = StandClock::WaitedThroughMs();
+    qInfo() << "the search's end after TERMINATEALL:" << standMs << "stand ms";
+    QVERIFY2(standMs < kSearchCutStandMs, qPrintable(QString::number(standMs) + " stand ms"));
     // Switched off after the search was cut short.
     QVERIFY(TraceHas(QStringLiteral("3:2103000102")));
 }

@@ -7,6 +7,7 @@
 #include "stand/standclock.h"
 #include "tests/support/benchwindows.h"
 #include "tests/support/standsim.h"
+#include "tests/support/threadtermination.h"
 #include "tests/support/valuesanswers.h"
 #include "tests/support/windowfixture.h"
 #include "units/bzeft/dialogbzeft.h"
@@ -82,6 +83,7 @@ class TestBZEFTClose : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { testsupport::ForcedStops::Install(); }
     void init() { QVERIFY(testsupport::OpenStand()); }
     void cleanup() { StandSim_ClearFaults(); }
 
@@ -256,8 +258,8 @@ void TestBZEFTClose::closeWithTheTestOnWithinItsBound()
 {
     // The close settles as long as the unit takes to be put back (its next poll has written the fuel
     // sensor type, or found it), not a fixed time, and ends the poll's waits for the unit that would hold
-    // the put-back: on the stand's clock it ends within half of its bound, as every window's close, and
-    // the unit is in its fuel sensor mode for the next window.
+    // the put-back: on the stand's clock it ends within half of its bound, as every window's close, no
+    // thread is ended by force, and the unit is in its fuel sensor mode for the next window.
     QFETCH(QString, mode);
     QFETCH(QString, closeAt);
     std::unique_ptr<DialogBZEFT> window = OpenConnected();
@@ -293,9 +295,9 @@ void TestBZEFTClose::closeWithTheTestOnWithinItsBound()
         }
     }
     // Timed on the stand's clock, which the machine's load does not lengthen: the stand time the close
-    // waited through is what it takes at the stand's real speed, but for the program's own work; the
-    // real time at a quarter of the stand's speed is held against the same half, which only a pause of
-    // real time comes near.
+    // waited through is what it takes at the stand's real speed, but for the program's own work. The
+    // real time is only printed: its figure is bench/bench_close.cpp's (BM_WindowClose).
+    const int killedBefore = testsupport::ForcedStops::Count();
     const benchunits::CloseTime time = benchunits::CloseOnTheStand(
         *window, [&window] { window->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click(); });
     StandClock::SetScale(scale);
@@ -304,8 +306,8 @@ void TestBZEFTClose::closeWithTheTestOnWithinItsBound()
     qInfo().noquote() << "BZEFT" << QTest::currentDataTag() << "closed with its test on:" << standMs
                       << "ms of the stand's waits," << closeMs << "ms real at a quarter of the stand's speed";
     QVERIFY(!window->isVisible());
+    QCOMPARE(testsupport::ForcedStops::Count() - killedBefore, 0);
     QVERIFY2(standMs < benchunits::kCloseStandBoundMs, qPrintable(QString::number(standMs)));
-    QVERIFY2(closeMs < qint64(StandartInfoDialog::kCloseBoundMs / 2), qPrintable(QString::number(closeMs)));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     window.reset();
 

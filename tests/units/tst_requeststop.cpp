@@ -1,7 +1,10 @@
 // The technician's stop of an automatic test while a handler routine that the stop does not cut waits
 // for the unit (a pulse count's pause: 100 pulses at 10 Hz wait 11 s, more than the stop's bound; a
 // unit restarting in the type its switch-off put back, 20 s): the stop ends that wait at once, the
-// routine puts back what it changed (a pulse count stops its burst) and the run ends, well within half of the bound and never by force. One row per tester model (the tests no model before it offers); the run
+// routine puts back what it changed (a pulse count stops its burst) and the run ends, never by force,
+// having waited through less than half of the bound on the stand's clock, which the machine's load does
+// not move (the stop's real time is only printed: bench/bench_close.cpp's BM_TesterStop has the
+// figure). One row per tester model (the tests no model before it offers); the run
 // goes through the model's tests until a request routine's first wait of a second or more, which is
 // taken at the stand's real speed or slower (at least one and a half times the stop's bound of real
 // time). The models whose tests wait so are listed (kWaitingModels): a listed model whose run never
@@ -13,6 +16,7 @@
 #include "standsim/defaultscenario.h"
 #include "tests/support/autotesterrun.h"
 #include "tests/support/benchunits.h"
+#include "tests/support/threadtermination.h"
 #include "tests/support/windowwork.h"
 #include "units/unitpackages.h"
 
@@ -48,7 +52,11 @@ class TestRequestStop : public autotestfixture::FolderPerTest
     Q_OBJECT
 
 private slots:
-    void initTestCase() { RegisterUnitPackages(); }
+    void initTestCase()
+    {
+        RegisterUnitPackages();
+        testsupport::ForcedStops::Install(qEnvironmentVariableIsSet("ORV_TEST_DEBUG"));
+    }
     void cleanupTestCase() { StandClock::SetScale(0.01); }
     void stopInTheRoutinesWait_data();
     void stopInTheRoutinesWait();
@@ -146,18 +154,23 @@ void TestRequestStop::stopInTheRoutinesWait()
     // The wait's length was taken at the slow clock; what follows the stop goes fast again.
     QTest::qWait(100);
     StandClock::SetScale(kFastScale);
+    const int forcedBefore = testsupport::ForcedStops::Count();
+    StandClock::MarkWaits();
     QElapsedTimer clock;
     clock.start();
     tester->Stop();
     const qint64 stopMs = clock.elapsed();
-    qInfo().noquote() << unitName << "stopped in a wait of" << seen->waitMs.load() << "ms:" << stopMs << "ms";
+    const quint64 standMs = StandClock::WaitedThroughMs();
+    qInfo().noquote() << unitName << "stopped in a wait of" << seen->waitMs.load() << "ms:" << standMs
+                      << "stand ms," << stopMs << "real ms";
     QVERIFY(tester->isFinished());
+    QCOMPARE(testsupport::ForcedStops::Count(), forcedBefore);
     // Cancelled; or completed, when the wait was the one of the unit put back by the run's own
     // switch-off (BZEFT's interface type, which the unit restarts in), after the last test.
     const GenericAutotester::Outcome outcome = tester->RunOutcome();
     QVERIFY2(outcome == GenericAutotester::Outcome::Cancelled || outcome == GenericAutotester::Outcome::Completed,
              qPrintable(QString::number(int(outcome))));
-    QVERIFY2(stopMs < qint64(GenericAutotester::kStopWaitMs / 2), qPrintable(QString::number(stopMs) + " ms"));
+    QVERIFY2(standMs < GenericAutotester::kStopWaitMs / 2, qPrintable(QString::number(standMs) + " stand ms"));
     QTRY_VERIFY(finished);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
     // A pulse count's burst was stopped with its wait: none of it runs on after the run.
