@@ -13,6 +13,7 @@
 // Runs on an X display of its own (Xvfb, tests/support/xdisplay.h), as the table's test does; each row
 // takes several seconds a try: choose rows with --benchmark_filter, e.g.
 //   build/bin/bench_endtable --benchmark_filter='SIGTERM, an automatic run/' --benchmark_repetitions=3
+#include "bench/repeatedtries.h"
 #include "tests/support/endtable.h"
 #include "tests/support/xdisplay.h"
 
@@ -51,31 +52,16 @@ void ProgramEnd(benchmark::State& state, testsupport::EndRow row)
 int main(int argc, char** argv)
 {
     // The fixture's way to the work keeps the tests' pace (it switches to the bench's at the request).
-    if (qEnvironmentVariableIsEmpty("ORV_TIME_SCALE"))
-        qputenv("ORV_TIME_SCALE", "0.01");
-    if (qEnvironmentVariableIsEmpty("ORV_X_DISPLAY"))
-        qputenv("ORV_X_DISPLAY", "1");
+    benchtries::DefaultEnvironment();
     testsupport::XDisplayRun display;
     if (!display.Error().isEmpty()) {
         std::fprintf(stderr, "bench_endtable: %s\n", qPrintable(display.Error()));
         return 1;
     }
     QApplication app(argc, argv);
-    // 20 tries of each unless the command line says how many (--benchmark_repetitions).
-    int repetitions = 20;
-    for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]).startsWith("--benchmark_repetitions="))
-            repetitions = QByteArray(argv[i]).mid(24).toInt();
-    }
-    for (const testsupport::EndRow& row : testsupport::EndRows()) {
-        const std::string label = "BM_ProgramEnd/" + row.name.toStdString();
-        benchmark::RegisterBenchmark(label.c_str(), ProgramEnd, row)
-            ->Iterations(1)
-            ->Repetitions(repetitions)
-            ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-    }
+    const int repetitions = benchtries::Repetitions(argc, argv, 20);
+    for (const testsupport::EndRow& row : testsupport::EndRows())
+        benchtries::RegisterTries("BM_ProgramEnd/" + row.name.toStdString(), repetitions, ProgramEnd, row);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     return 0;

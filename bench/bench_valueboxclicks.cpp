@@ -15,6 +15,7 @@
 // server's, unless ORV_X_DISPLAY is set to 0 (then on the offscreen platform). The readings keep the
 // tests' pace (ORV_TIME_SCALE, default 0.01 here: a reading's tick every 10 ms). E.g.
 //   build/bin/bench_valueboxclicks --benchmark_repetitions=20 --benchmark_report_aggregates_only=true
+#include "bench/repeatedtries.h"
 #include "selftest/selftestdialog.h"
 #include "tests/selftest/selftestfixture.h"
 #include "tests/support/standsim.h"
@@ -101,10 +102,7 @@ void ValueBoxClick(benchmark::State& state, int check)
 int main(int argc, char** argv)
 {
     // The program's clock and the simulated stand's both read it.
-    if (qEnvironmentVariableIsEmpty("ORV_TIME_SCALE"))
-        qputenv("ORV_TIME_SCALE", "0.01");
-    if (qEnvironmentVariableIsEmpty("ORV_X_DISPLAY"))
-        qputenv("ORV_X_DISPLAY", "1");
+    benchtries::DefaultEnvironment();
     if (qgetenv("ORV_X_DISPLAY") == "0") {
         qunsetenv("ORV_X_DISPLAY");
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -118,23 +116,11 @@ int main(int argc, char** argv)
     app.setAttribute(Qt::AA_Use96Dpi, true);
     if (!testsupport::OpenStand())
         return 1;
-    // 10 tries of each unless the command line says how many (--benchmark_repetitions).
-    int repetitions = 10;
-    for (int i = 1; i < argc; ++i) {
-        if (QByteArray(argv[i]).startsWith("--benchmark_repetitions="))
-            repetitions = QByteArray(argv[i]).mid(24).toInt();
-    }
+    const int repetitions = benchtries::Repetitions(argc, argv, 10);
     for (const selftest::CheckBox& row : selftest::kCheckBoxes) {
-        const QString box = QLatin1String(row.box);
-        if (!box.startsWith(QLatin1String("Value")))
-            continue;
-        const std::string label = "BM_ValueBoxClick/" + std::to_string(row.check) + "/" + row.box;
-        benchmark::RegisterBenchmark(label.c_str(), ValueBoxClick, row.check)
-            ->Iterations(1)
-            ->Repetitions(repetitions)
-            ->ComputeStatistics("max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
+        if (QLatin1String(row.box).startsWith(QLatin1String("Value")))
+            benchtries::RegisterTries("BM_ValueBoxClick/" + std::to_string(row.check) + "/" + row.box, repetitions,
+                                      ValueBoxClick, row.check);
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
