@@ -27,6 +27,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 using namespace autotestfixture;
@@ -123,6 +124,23 @@ QStringList TableLines(const QStringList& power, const QStringList& current)
         lines << "<td align=center>" + cell + "</td>";
     lines << "</tr>" << "</table>" << "</div>";
     return lines;
+}
+
+// Runs act once from the report save's wait, as soon as the window says it saves (its line, as it adds
+// it): a time after the click could fall before the save or after it, and a look at the window's last
+// line could miss a save already over.
+void FromTheSavesWait(AutoTestDialog* window, QObject* context, bool* acted, std::function<void()> act)
+{
+    QObject::connect(window, &AutoTestDialog::ProvideTestMessage, context, [context, acted, act](const QString& line) {
+        if (*acted || line != QLatin1String("Saving report..."))
+            return;
+        QTimer::singleShot(0, context, [acted, act] {
+            if (*acted)
+                return;
+            *acted = true;
+            act();
+        });
+    });
 }
 
 const char kTrovaScenario[] = R"({"units": [{"type": "TROVA", "family": "trova", "serial": 1000, "nodeId": 10,
@@ -451,21 +469,12 @@ void TestTrova::aCloseDuringTheSaveWaitsForIt()
     QVERIFY(QTest::qWaitForWindowExposed(window.dialog.get()));
     QVERIFY(window.WaitFinished());
     bool sent = false;
-    // Sent from the save's wait once the window says it saves (its line, as it adds it), in place of a
-    // time after the click, which a busy machine could place before the save or after it.
     QObject desktop;
-    QObject::connect(window.dialog.get(), &AutoTestDialog::ProvideTestMessage, &desktop, [&](const QString& line) {
-        if (sent || line != QLatin1String("Saving report..."))
-            return;
-        QTimer::singleShot(0, &desktop, [&] {
-            if (sent)
-                return;
-            sent = true;
-            if (escape)
-                testsupport::SendEscape(window.dialog.get());
-            else
-                testsupport::SendWindowManagerClose(window.dialog.get());
-        });
+    FromTheSavesWait(window.dialog.get(), &desktop, &sent, [&] {
+        if (escape)
+            testsupport::SendEscape(window.dialog.get());
+        else
+            testsupport::SendWindowManagerClose(window.dialog.get());
     });
     const testsupport::WindowSystemCloses closeEvents(window.dialog.get());
     auto question = AnswerMessageBox(QMessageBox::No);
@@ -501,19 +510,10 @@ void TestTrova::aClickOnAButtonHeldOffDuringTheSaveIsNone()
     QPushButton* const close = window.Button("CloseButton");
     bool clicked = false;
     bool heldOffAtTheClick = false;
-    // The click comes from the save's wait once the window says it saves (its line, as it adds it): a
-    // look at the window's last line could miss a save over before the look.
     QObject technician;
-    QObject::connect(window.dialog.get(), &AutoTestDialog::ProvideTestMessage, &technician, [&](const QString& line) {
-        if (clicked || line != QLatin1String("Saving report..."))
-            return;
-        QTimer::singleShot(0, &technician, [&] {
-            if (clicked)
-                return;
-            clicked = true;
-            heldOffAtTheClick = !close->isEnabled();
-            testsupport::SendClick(close);
-        });
+    FromTheSavesWait(window.dialog.get(), &technician, &clicked, [&] {
+        heldOffAtTheClick = !close->isEnabled();
+        testsupport::SendClick(close);
     });
     window.Button("SaveReportButton")->click();
     QVERIFY(clicked);
