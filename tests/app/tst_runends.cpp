@@ -10,6 +10,7 @@
 
 #include "framework/unitregistry.h"
 #include "tests/support/benchunits.h"
+#include "tests/support/windowthreadcall.h"
 #include "units/bgarn/bgarn_autotester.h"
 
 #include <QElapsedTimer>
@@ -352,17 +353,14 @@ void TestRunEnds::marksFollowTheRunUnderWay()
         std::atomic<bool> looked{false};
         // The look comes to the window thread behind the marks the run said before the test began:
         // the run's queued words reach this thread in the order it said them.
-        QObject lookHere;
+        testsupport::WindowThreadCall lookHere([&] {
+            *during = painted();
+            looked = true;
+        });
         hook = {QLatin1String(test), [&, standFails](GenericAutotester*) {
                     if (standFails)
                         StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, 1);
-                    QMetaObject::invokeMethod(
-                        &lookHere,
-                        [&] {
-                            *during = painted();
-                            looked = true;
-                        },
-                        Qt::QueuedConnection);
+                    lookHere.Post();
                     QElapsedTimer held;
                     held.start();
                     while (!looked && held.elapsed() < 60000)

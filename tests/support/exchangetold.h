@@ -6,6 +6,7 @@
 // delay (a busy window thread), and act on a state that had gone.
 
 #include "standsim/standsim_api.h"
+#include "tests/support/windowthreadcall.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -71,14 +72,7 @@ private:
         if (self->kept != nullptr)
             self->kept(nullptr);
         if (StandSim_FaultHits() > self->hitsBefore && !self->told.exchange(true)) {
-            QMetaObject::invokeMethod(
-                &self->receiver,
-                [self] {
-                    self->begun.store(true);
-                    self->acted = true;
-                    self->act();
-                },
-                Qt::QueuedConnection);
+            self->receiver.Post();
             // The window thread's own exchange cannot wait for the window thread.
             if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
                 // A row whose window thread never comes fails on its own; the worker is not kept beyond this.
@@ -94,8 +88,12 @@ private:
     const std::function<void()> act;
     const int hitsBefore;
     void (*const kept)(void*);
-    // Lives in the window thread (made there): the act is queued to it.
-    QObject receiver;
+    // Made in the window thread: the act comes to it there.
+    WindowThreadCall receiver{[this] {
+        begun.store(true);
+        acted = true;
+        act();
+    }};
     std::atomic<bool> told{false};
     std::atomic<bool> begun{false};
     bool acted = false;
