@@ -674,7 +674,11 @@ void TestReport::wordSaveFailures()
                                                                   "profile=\"${1#-env:UserInstallation=file://}\"\n"
                                                                   "cp -r \"$profile\" \"" + here + "/profile\"\n" + script);
         QVERIFY(office.ok);
-        const int bound = platform::SetConversionBoundMs(1000);
+        // The stand-in that never ends is given up after a second; the others end by themselves, and
+        // their bound only catches a hang: a shell and a copy of the profile may take seconds on a
+        // busy machine.
+        const bool neverEnds = script.contains(QLatin1String("sleep 60"));
+        const int bound = platform::SetConversionBoundMs(neverEnds ? 1000 : 30000);
         Settings().setValue("typeDoc", true);
         saver.AppendTestName("Power consumption test.");
         saved = saver.SaveReport();

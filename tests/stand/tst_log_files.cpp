@@ -483,50 +483,51 @@ const QString kSupplyRecord = QStringLiteral("Device type: PowerSupply \\(\\d\\d
 // the file within a second of its exchange on the stand's clock, not only when the window closes.
 void TestLogFiles::recordsReachTheFileWhileExchanging()
 {
-    // Slow enough that the writer's half second stands clear of a busy machine's scheduling.
-    const ClockScale scale(0.25);
+    // Each exchange's record reaches the file while the writer runs, before the next exchange, not only
+    // at its stop. How soon (the writer's half second) is bench_log's figure; here the wait only
+    // catches a writer that holds its lines to the end.
     QVERIFY(testsupport::OpenStand());
     ORV_log_saver saver;
     QVERIFY(saver.OpenLogs());
     LoggedSupply logged(saver);
     saver.start();
 
-    int exchanges = 0;
-    for (uint32_t at = 0; at < 10000; at += 3000) {
+    for (int exchanges = 1; exchanges <= 4; ++exchanges) {
         logged.Exchange();
-        ++exchanges;
-        StandClock::SleepMs(1000);
-        const QStringList lines = Lines(kEventLog);
-        QVERIFY2(CountMatching(lines, kSupplyRecord) == exchanges,
-                 qPrintable(QStringLiteral("exchange at %1 ms: ").arg(at) + lines.join(QLatin1Char('\n'))));
-        QCOMPARE(CountMatching(lines, QStringLiteral("    Response: Success \\(.*\\)\\.")), exchanges);
-        StandClock::SleepMs(2000);
+        QTRY_VERIFY2_WITH_TIMEOUT(CountMatching(Lines(kEventLog), kSupplyRecord) == exchanges,
+                                  qPrintable(QStringLiteral("exchange %1: ").arg(exchanges)
+                                             + Lines(kEventLog).join(QLatin1Char('\n'))),
+                                  20000);
+        QCOMPARE(CountMatching(Lines(kEventLog), QStringLiteral("    Response: Success \\(.*\\)\\.")), exchanges);
     }
-    QCOMPARE(exchanges, 4);
     QVERIFY(saver.isRunning());
     saver.LogStop();
     QCOMPARE(CountMatching(Lines(kEventLog), kSupplyRecord), 4);
 }
 
-// A failed exchange is on the disk in all three logs without waiting for the writer's half second.
+// A failed exchange is on the disk in all three logs without waiting for the writer's half second:
+// with the stand's clock slowed so that the half second lasts a minute, the error is there within half
+// of it, and takes the good exchange's lines queued before it along.
 void TestLogFiles::errorRecordReachesTheFileAtOnce()
 {
-    // The stand's own speed: a writer's pass is 10 ms, its flush of ordinary lines half a second.
-    const ClockScale scale(1.0);
     QVERIFY(testsupport::OpenStand());
     ORV_log_saver saver;
     QVERIFY(saver.OpenLogs());
+    // Made after the writer, so that the writer ends at the tests' pace however the row ends.
+    const ClockScale scale(120.0);
     LoggedSupply logged(saver);
     saver.start();
 
+    logged.Exchange();
     StandSim_InjectFault(standframe::AddressPowerSupply, 'V', StandSimFaultStatus, 6, 1);
     logged.Exchange();
-    StandClock::SleepMs(200);
     const QString error = QStringLiteral("    Response: Error \\(Exchange error, write error\\)\\.");
-    QCOMPARE(CountMatching(Lines(kEventLog), error), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(CountMatching(Lines(kEventLog), error), 1, 30000);
     QCOMPARE(CountMatching(Lines(kErrorLog), kSupplyRecord), 1);
     QCOMPARE(CountMatching(Lines(kErrorLog), error), 1);
     QVERIFY(Lines(kConnLog).contains(QStringLiteral("    Exchange error, write error;")));
+    // The error took the good exchange's lines queued before it along: they are in order, not lost.
+    QCOMPARE(CountMatching(Lines(kEventLog), kSupplyRecord), 2);
     saver.LogStop();
 }
 
