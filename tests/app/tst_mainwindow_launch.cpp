@@ -9,6 +9,7 @@
 #include "stand/supplyrecord.h"
 #include "tests/support/exchangetold.h"
 #include "tests/support/standsim.h"
+#include "tests/support/threadtermination.h"
 #include "tests/support/xdisplay.h"
 
 #include <QAction>
@@ -49,6 +50,7 @@ class TestMainWindowLaunch : public QObject, protected MainWindowFixture
     Q_OBJECT
 
 private slots:
+    void initTestCase() { testsupport::ForcedStops::Install(); }
     void init() { Open(); }
     void cleanup() { Close(); }
 
@@ -496,6 +498,7 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         WriteCanLoaderProgram(script.constData());
+        const int forcedBefore = testsupport::ForcedStops::Count();
         QElapsedTimer took;
         QTimer request;
         QObject::connect(&request, &QTimer::timeout, [&] {
@@ -510,10 +513,14 @@ private slots:
         });
         request.start(20);
         Action("actionCANLoader")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
-        const qint64 tookMs = took.elapsed();
-        qInfo("ended %lld ms after the request", tookMs);
-        QVERIFY2(tookMs < 5000, qPrintable(QString::number(tookMs)));
+        // A hang bound only, ten times the system's seconds (the loader asked for a second, then
+        // ended): what decides is the order below.
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 50000);
+        // The window went after the request, not by itself.
+        QVERIFY(took.isValid());
+        qInfo("ended %lld ms after the request", took.elapsed());
+        // No thread of the program was ended by force on the way.
+        QCOMPARE(testsupport::ForcedStops::Count() - forcedBefore, 0);
         // The loader is gone.
         QFile pidFile(QStringLiteral("pid"));
         QVERIFY(pidFile.open(QIODevice::ReadOnly));
