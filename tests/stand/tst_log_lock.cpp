@@ -173,12 +173,14 @@ void TestLogLock::aStopLeavesNoLineBehindTheLock()
 {
     QFETCH(int, hold);
     testsupport::DebugLines said;
-    // The other program's hold is real time; the bound is made short to keep the rows short, but for
-    // the hold let go within it: there the bound is only a hang bound, ten times a stop's usual bound,
-    // which the program's end of the hold (once let go) keeps far within on a loaded machine too, and
-    // the hold outlasts it, so that only the test's let-go ends the stop's wait before it.
+    // The other program's hold is real time; the bound is made short to keep the rows short (a second:
+    // ten of it bound what the stop and the program's end take past it, writing the held lines' files
+    // on a loaded machine), but for the hold let go within it: there the bound is only a hang bound,
+    // ten times a stop's usual bound, which the program's end of the hold (once let go) keeps far
+    // within on a loaded machine too, and the hold outlasts it, so that only the test's let-go ends
+    // the stop's wait before it.
     const bool within = Hold(hold) == Hold::WithinTheBound;
-    const qint64 bound = within ? 50000 : 300;
+    const qint64 bound = within ? 50000 : 1000;
     ORV_log_saver::SetLockWaitMs(bound);
     QVERIFY(QDir().mkpath(QStringLiteral("logs")));
     testsupport::HeldFileLock held(kEventLog, within ? int(2 * bound) : 30000);

@@ -149,9 +149,10 @@ void TestLogRun::theEndWaitsOneBoundForTheLock()
     // Four waits of a bound each before; one now: the first writer's to end waits out the bound from
     // the request, and every one after it finds it passed and tries once. (None at all only when the
     // machine took the whole bound to reach the first wait: the bound is over from the request either
-    // way, which the time's lower bound shows.) The upper bound only catches a hang.
+    // way, which the time's lower bound shows.) The upper bound only catches a hang: 6.7 s were seen
+    // in the address-sanitizer tree, ten runs side by side on two cores of a machine at a load of 85.
     QVERIFY2(waits <= 1, qPrintable(QStringLiteral("%1 waits for the lock, %2 ms").arg(waits).arg(tookMs)));
-    QVERIFY2(tookMs < 10 * qint64(kBoundMs), qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
+    QVERIFY2(tookMs < 30 * qint64(kBoundMs), qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
     QVERIFY2(tookMs >= qint64(kBoundMs) - 50, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
     QVERIFY2(said.contains(QLatin1String("eventlog-unwritten-")), qPrintable(said));
     lock.Release();
