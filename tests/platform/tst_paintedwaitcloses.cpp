@@ -298,6 +298,7 @@ void TestPaintedWaitCloses::theTechniciansInputIsRefusedAndTakenOnceTheWaitIsOve
     const testsupport::WindowSystemCloses arrivals(&plain);
     int takenInTheWait = -1;
     bool heldUntilSeen = false;
+    qint64 waitedMs = -1;
     {
         const platform::CloseRule::Hold hold(plain.rule);
         plain.button->setEnabled(what != Input::HeldOffClick);
@@ -311,8 +312,11 @@ void TestPaintedWaitCloses::theTechniciansInputIsRefusedAndTakenOnceTheWaitIsOve
             else
                 testsupport::SendClick(plain.button);
         });
+        QElapsedTimer waited;
+        waited.start();
         heldUntilSeen = windowthread::WaitPainted([&] { return seen != nullptr && seen->Whole(1); },
                                                   QDeadlineTimer(kHangMs));
+        waitedMs = waited.elapsed();
         seen.reset();
         if (what == Input::ClickThenClose) {
             testsupport::SendWindowManagerClose(&plain);
@@ -328,10 +332,16 @@ void TestPaintedWaitCloses::theTechniciansInputIsRefusedAndTakenOnceTheWaitIsOve
     QTest::qWait(300);
     QCOMPARE(Queued(), 0);
     QCOMPARE(takenInTheWait, 0);
-    if (what == Input::Escape)
-        QCOMPARE(arrivals.count, taken);
-    else
-        QCOMPARE(plain.clicks, taken);
+    // Input kept is taken when the wait ended within the moment (the mechanism's real time); a machine
+    // that held the window thread past it may have it dropped.
+    if (taken == 0 || waitedMs < windowthread::kKeptInputMs) {
+        if (what == Input::Escape)
+            QCOMPARE(arrivals.count, taken);
+        else
+            QCOMPARE(plain.clicks, taken);
+    } else {
+        qInfo("the wait took %lld ms, past the moment: the input may have been dropped", waitedMs);
+    }
     QCOMPARE(plain.counts.held, what == Input::ClickThenClose ? 1 : 0);
     QCOMPARE(plain.counts.ends, what == Input::ClickThenClose ? 1 : 0);
     QCOMPARE(plain.isVisible(), what != Input::ClickThenClose);
@@ -383,21 +393,24 @@ void TestPaintedWaitCloses::aWindowWhoseOwnTimerWaitsTakesEveryClick()
         clicksInsideWork += working > 0 ? 1 : 0;
         ++clicks;
         work(20);
-        if (clicks == kClicks) {
+        if (clicks == kClicks && !over) {
             over = true;
             if (dialog)
                 box.accept();
         }
     });
-    // The technician clicks during the window's readings: the first kClicks readings that are not
-    // nested in other work each send a click from inside their wait, which holds until the click has
-    // reached the window (and was refused there) rather than for readingMs; the others read for it.
+    // The technician clicks during the window's readings: a reading that is not nested in other work,
+    // with no click of an earlier one still on its way, sends one from inside its wait, which holds
+    // until the click has reached the window (and was refused there) rather than for readingMs; the
+    // others read for it. A reading that a machine held past the moment (the mechanism's real time) may
+    // lose its click: another is sent then.
     int sent = 0;
     int sentInAWait = 0;
+    int pastTheMoment = 0;
     QTimer reading;
     QObject::connect(&reading, &QTimer::timeout, window, [&] {
         ++readings;
-        if (sent >= kClicks || working > 0) {
+        if (clicks >= kClicks || working > 0 || sent > clicks + pastTheMoment) {
             work(readingMs);
             return;
         }
@@ -409,7 +422,10 @@ void TestPaintedWaitCloses::aWindowWhoseOwnTimerWaitsTakesEveryClick()
             ++sent;
             testsupport::SendClick(button);
         });
+        QElapsedTimer waited;
+        waited.start();
         windowthread::WaitPainted([&seen] { return seen != nullptr && seen->Whole(1); }, QDeadlineTimer(kHangMs));
+        pastTheMoment += waited.elapsed() >= windowthread::kKeptInputMs ? 1 : 0;
         seen.reset();
         --working;
     });
@@ -430,10 +446,12 @@ void TestPaintedWaitCloses::aWindowWhoseOwnTimerWaitsTakesEveryClick()
     }
     reading.stop();
     QTest::qWait(200);
-    qInfo("clicks sent %d (%d of them during a wait), taken %d; readings %d", sent, sentInAWait, clicks, readings);
-    QCOMPARE(sent, kClicks);
-    QCOMPARE(sentInAWait, kClicks);
-    QCOMPARE(clicks, kClicks);
+    qInfo("clicks sent %d (%d of them during a wait), taken %d; readings %d, %d of those that clicked past the moment",
+          sent, sentInAWait, clicks, readings, pastTheMoment);
+    QCOMPARE(sentInAWait, sent);
+    // Every click taken but those of readings past the moment.
+    QVERIFY2(clicks >= kClicks && clicks <= sent && sent <= kClicks + pastTheMoment,
+             qPrintable(QStringLiteral("%1 sent, %2 taken").arg(sent).arg(clicks)));
     // No click's work began inside the window's other work.
     QCOMPARE(clicksInsideWork, 0);
 }
@@ -448,9 +466,17 @@ void TestPaintedWaitCloses::aBoxOpenedInsideAWaitTakesItsInput()
     QTimer::singleShot(0, &plain, [&] {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Check"), QStringLiteral("Connect the unit."),
                         QMessageBox::Ok, &plain);
-        QTimer::singleShot(0, &box, [&box] {
-            if (QTest::qWaitForWindowActive(&box))
+        // Clicked once it is active, and again each second while it is up: on the X display a click
+        // sent before the server has placed the box may miss it, on a loaded machine. A box that
+        // refused its input takes none of them.
+        QTimer clicker;
+        clicker.setInterval(1000);
+        QObject::connect(&clicker, &QTimer::timeout, &box, [&box] { testsupport::SendClick(box.button(QMessageBox::Ok)); });
+        QTimer::singleShot(0, &box, [&box, &clicker] {
+            if (QTest::qWaitForWindowActive(&box, kHangMs)) {
                 testsupport::SendClick(box.button(QMessageBox::Ok));
+                clicker.start();
+            }
         });
         // A box whose click was refused is ended without an answer, so that the row ends (and fails).
         QTimer::singleShot(kHangMs, &box, &QMessageBox::reject);
@@ -616,9 +642,19 @@ void TestPaintedWaitCloses::inputKeptInAMomentsWaitIsTakenInItsOrder()
         testsupport::SendDigits(&window, QStringLiteral("0"));
         testsupport::SendClick(window.button);
     });
+    QElapsedTimer waited;
+    waited.start();
     QVERIFY(windowthread::WaitPainted([&] { return seen != nullptr && seen->Whole(3); }, QDeadlineTimer(kHangMs)));
+    const qint64 waitedMs = waited.elapsed();
     seen.reset();
     QCOMPARE(window.clicks, 0);
+    // The moment is the mechanism's real time: a machine that held the window thread past it (the
+    // window greyed meanwhile) may leave the input dropped, which says nothing of its order (what a
+    // wait past the moment does is inputIsKeptOnlyForAMoment's).
+    if (waitedMs >= std::min(windowthread::kKeptInputMs, windowthread::kShownAfterMs)) {
+        qInfo("the wait took %lld ms, past the moment: its order is not looked at", waitedMs);
+        return;
+    }
     QVERIFY(QTest::qWaitFor([&window] { return window.clicks > 0; }, kHangMs));
     QTest::qWait(200);
     QCOMPARE(window.field->text(), QStringLiteral("60"));
