@@ -462,6 +462,8 @@ void TestPaintedWaitCloses::aBoxOpenedInsideAWaitTakesItsInput()
     QVERIFY(ShowActive(&plain));
     int answer = -1;
     bool boxOver = false;
+    bool boxActive = false;
+    int boxClicks = 0;
     // The box comes from an event the wait handles, as a check's question does.
     QTimer::singleShot(0, &plain, [&] {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Check"), QStringLiteral("Connect the unit."),
@@ -471,9 +473,14 @@ void TestPaintedWaitCloses::aBoxOpenedInsideAWaitTakesItsInput()
         // refused its input takes none of them.
         QTimer clicker;
         clicker.setInterval(1000);
-        QObject::connect(&clicker, &QTimer::timeout, &box, [&box] { testsupport::SendClick(box.button(QMessageBox::Ok)); });
-        QTimer::singleShot(0, &box, [&box, &clicker] {
-            if (QTest::qWaitForWindowActive(&box, kHangMs)) {
+        QObject::connect(&clicker, &QTimer::timeout, &box, [&] {
+            ++boxClicks;
+            testsupport::SendClick(box.button(QMessageBox::Ok));
+        });
+        QTimer::singleShot(0, &box, [&] {
+            boxActive = QTest::qWaitForWindowActive(&box, kHangMs);
+            if (boxActive) {
+                ++boxClicks;
                 testsupport::SendClick(box.button(QMessageBox::Ok));
                 clicker.start();
             }
@@ -484,6 +491,7 @@ void TestPaintedWaitCloses::aBoxOpenedInsideAWaitTakesItsInput()
         boxOver = true;
     });
     QVERIFY(windowthread::WaitPainted([&boxOver] { return boxOver; }, QDeadlineTimer(2 * kHangMs)));
+    qInfo("the box %s active, %d clicks sent", boxActive ? "was" : "was never", boxClicks);
     QCOMPARE(answer, int(QMessageBox::Ok));
     QCOMPARE(plain.clicks, 0);
 }
