@@ -330,15 +330,23 @@ private slots:
         bool heldOffAtOnce = false;
         bool heldOffAtTheEnd = false;
         int sent = 0;
-        QTimer::singleShot(200, window.get(), [&] { heldOffAtOnce = !window->isEnabled(); });
-        QTimer::singleShot(1000, window.get(), [&] {
-            testsupport::SendDigits(voltage, QStringLiteral("60"));
-            testsupport::SendClick(Button("butConnectBlock"));
+        // Told by the status bar that the wait begins, the test looks from inside it (its first event)
+        // and types and clicks there; the wait lasts on, far past the moment input is kept for, until
+        // the test's look late in it lets the loader end.
+        QObject listening;
+        connect(window->statusBar(), &QStatusBar::messageChanged, &listening, [&](const QString& text) {
+            if (sent > 0 || text != QLatin1String("Waiting for the loader program to end..."))
+                return;
             ++sent;
-        });
-        QTimer::singleShot(11000, window.get(), [&] {
-            heldOffAtTheEnd = !window->isEnabled();
-            TellTheLoaderItWasRead();
+            QTimer::singleShot(0, &listening, [&] {
+                heldOffAtOnce = !window->isEnabled();
+                testsupport::SendDigits(voltage, QStringLiteral("60"));
+                testsupport::SendClick(Button("butConnectBlock"));
+                QTimer::singleShot(10000, &listening, [&] {
+                    heldOffAtTheEnd = !window->isEnabled();
+                    TellTheLoaderItWasRead();
+                });
+            });
         });
         QElapsedTimer waited;
         waited.start();
