@@ -111,7 +111,10 @@ void CloseInPaintedWait(benchmark::State& state, Close close)
         state.SetIterationTime(tookMs / 1e3);
         state.counters["close_taken_ms"] = tookMs;
         // The held close is made as the wait ends: the window goes.
-        QTest::qWaitFor([&window] { return !window.isVisible(); }, kHangMs);
+        if (!QTest::qWaitFor([&window] { return !window.isVisible(); }, kHangMs)) {
+            state.SkipWithError("the held close was not made once the wait was over");
+            return;
+        }
     }
 }
 
