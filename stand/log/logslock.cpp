@@ -25,6 +25,8 @@ struct LogsLock::Own
 
 namespace {
 
+std::atomic<int64_t> waitsBegun{0};
+
 using FileKey = std::pair<dev_t, ino_t>;
 
 struct OwnLocks
@@ -104,6 +106,7 @@ LogsLock::LogsLock(int handle, std::atomic<bool>* waiting, int64_t waitUntil)
         }
         if (!counted) {
             counted = true;
+            ++waitsBegun;
             ++WaitingWriters();
             if (waiting != nullptr)
                 *waiting = true;
@@ -131,6 +134,11 @@ std::atomic<int>& LogsLock::WaitingWriters()
 {
     static std::atomic<int> count{0};
     return count;
+}
+
+int64_t LogsLock::WaitsBegun()
+{
+    return waitsBegun.load();
 }
 
 int64_t LogsLock::SteadyMs()

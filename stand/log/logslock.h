@@ -37,6 +37,10 @@ public:
 
     // The holders that wait for another program's lock now (never those that wait for this process's own).
     static std::atomic<int>& WaitingWriters();
+    // How many waits for another program's lock this process has begun (a holder refused while its
+    // bound was still ahead; one that tries once is none): one bound for the program's end is one wait,
+    // however many writers end in it.
+    static int64_t WaitsBegun();
     static int64_t SteadyMs();
 
     // False when another program holds the lock: the lines it was taken for must not be written.

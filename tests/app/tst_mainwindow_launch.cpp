@@ -9,6 +9,7 @@
 #include "stand/supplyrecord.h"
 #include "tests/support/exchangetold.h"
 #include "tests/support/standsim.h"
+#include "tests/support/threadtermination.h"
 #include "tests/support/xdisplay.h"
 
 #include <QAction>
@@ -49,6 +50,7 @@ class TestMainWindowLaunch : public QObject, protected MainWindowFixture
     Q_OBJECT
 
 private slots:
+    void initTestCase() { testsupport::ForcedStops::Install(); }
     void init() { Open(); }
     void cleanup() { Close(); }
 
@@ -328,15 +330,23 @@ private slots:
         bool heldOffAtOnce = false;
         bool heldOffAtTheEnd = false;
         int sent = 0;
-        QTimer::singleShot(200, window.get(), [&] { heldOffAtOnce = !window->isEnabled(); });
-        QTimer::singleShot(1000, window.get(), [&] {
-            testsupport::SendDigits(voltage, QStringLiteral("60"));
-            testsupport::SendClick(Button("butConnectBlock"));
+        // Told by the status bar that the wait begins, the test looks from inside it (its first event)
+        // and types and clicks there; the wait lasts on, far past the moment input is kept for, until
+        // the test's look late in it lets the loader end.
+        QObject listening;
+        connect(window->statusBar(), &QStatusBar::messageChanged, &listening, [&](const QString& text) {
+            if (sent > 0 || text != QLatin1String("Waiting for the loader program to end..."))
+                return;
             ++sent;
-        });
-        QTimer::singleShot(11000, window.get(), [&] {
-            heldOffAtTheEnd = !window->isEnabled();
-            TellTheLoaderItWasRead();
+            QTimer::singleShot(0, &listening, [&] {
+                heldOffAtOnce = !window->isEnabled();
+                testsupport::SendDigits(voltage, QStringLiteral("60"));
+                testsupport::SendClick(Button("butConnectBlock"));
+                QTimer::singleShot(10000, &listening, [&] {
+                    heldOffAtTheEnd = !window->isEnabled();
+                    TellTheLoaderItWasRead();
+                });
+            });
         });
         QElapsedTimer waited;
         waited.start();
@@ -496,6 +506,7 @@ private slots:
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         WriteCanLoaderProgram(script.constData());
+        const int forcedBefore = testsupport::ForcedStops::Count();
         QElapsedTimer took;
         QTimer request;
         QObject::connect(&request, &QTimer::timeout, [&] {
@@ -510,10 +521,14 @@ private slots:
         });
         request.start(20);
         Action("actionCANLoader")->trigger();
-        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 10000);
-        const qint64 tookMs = took.elapsed();
-        qInfo("ended %lld ms after the request", tookMs);
-        QVERIFY2(tookMs < 5000, qPrintable(QString::number(tookMs)));
+        // A hang bound only, ten times the system's seconds (the loader asked for a second, then
+        // ended): what decides is the order below.
+        QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 50000);
+        // The window went after the request, not by itself.
+        QVERIFY(took.isValid());
+        qInfo("ended %lld ms after the request", took.elapsed());
+        // No thread of the program was ended by force on the way.
+        QCOMPARE(testsupport::ForcedStops::Count() - forcedBefore, 0);
         // The loader is gone.
         QFile pidFile(QStringLiteral("pid"));
         QVERIFY(pidFile.open(QIODevice::ReadOnly));

@@ -55,6 +55,7 @@ public:
                 answers << answer;
                 if (Told(answer) && faulted && answeredAfterMs < 0) {
                     answeredAfterMs = qint64(StandClock::NowMs() - faultAtMs);
+                    waitedThroughMs = qint64(StandClock::WaitedThroughMs());
                     sentAfterFault = StandSim_TraceCount() - tracesAtFault;
                     StandClock::SetScale(kFastScale);
                 }
@@ -92,6 +93,13 @@ public:
         std::lock_guard<std::mutex> lock(mutex);
         return answeredAfterMs;
     }
+    // The stand milliseconds that waits ran through to their end from the recorded failure to the
+    // request's answer (StandClock::WaitedThroughMs): what the machine's load does not stretch; -1 before.
+    qint64 WaitedThroughMs() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return waitedThroughMs;
+    }
     // The stand frames sent from the recorded failure to the request's answer.
     QStringList SentAfterFault() const
     {
@@ -113,6 +121,7 @@ protected:
             if (!forTheUnit || !armed.exchange(false))
                 return;
             StandClock::SetScale(1.0);
+            StandClock::MarkWaits();
             faultAtMs = StandClock::NowMs();
             faulted = true;
             tracesAtFault = StandSim_TraceCount();
@@ -130,6 +139,7 @@ private:
     uint64_t faultAtMs = 0;
     int tracesAtFault = 0;
     qint64 answeredAfterMs = -1;
+    qint64 waitedThroughMs = -1;
     int sentAfterFault = -1;
     std::atomic<uint32_t> faultedWaitMs{0};
 };
@@ -226,10 +236,15 @@ void TestFaultEndsWaits::aFaultInTheRoutinesWaitEndsIt()
     QVERIFY(QTest::qWaitFor([&] { return worker.AnsweredAfterMs() >= 0; }, 60000));
     QVERIFY(QTest::qWaitFor([&] { return !AfterRequest(worker.Answers()).isEmpty(); }, 20000));
     const qint64 afterMs = worker.AnsweredAfterMs();
-    qInfo().noquote() << unit << "waited" << afterMs << "stand ms of" << worker.FaultedWaitMs() << "after the failure";
+    const qint64 waitedMs = worker.WaitedThroughMs();
+    qInfo().noquote() << unit << "waited" << afterMs << "stand ms of" << worker.FaultedWaitMs() << "after the failure,"
+                      << waitedMs << "of them in waits run to their end";
     QVERIFY(worker.FaultedWaitMs() >= 10000);
-    // The put-back's pause, and the time of its frames at the stand's real speed.
-    QVERIFY2(afterMs >= putBackMs && afterMs < putBackMs + 2000, qPrintable(QString::number(afterMs)));
+    // The put-back's pause came after the failure, at least its length...
+    QVERIFY2(afterMs >= putBackMs, qPrintable(QString::number(afterMs)));
+    // ...and no wait of the routine's after it, the faulted one (which the failure ended: it counts
+    // nothing) least of all: on the stand's clock, which the machine's load does not move.
+    QVERIFY2(waitedMs >= putBackMs && waitedMs < putBackMs + 2000, qPrintable(QString::number(waitedMs)));
     // Nothing of the routine's own after the failure: no reading of the count, only the put-back.
     QCOMPARE(worker.SentAfterFault(), putBack);
     // The window's words: the stand's error, no answer of the request that it cut.

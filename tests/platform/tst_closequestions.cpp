@@ -170,14 +170,19 @@ void TestCloseQuestions::everyModalWindowIsAnswered_data()
 
 // Whatever modal window waits for a person when the system asks the program to end, or opens after,
 // is answered at once with its safe choice: the program's static calls (a file dialog, an input
-// dialog, a notice) as much as the close's own questions. The test closes a window that is left up
-// after its bound itself, so that a fault fails rather than hangs.
+// dialog, a notice) as much as the close's own questions: the answer comes with nobody at the
+// window, after the request and before the window is gone. The test closes a window that is left up
+// past a hang bound itself, so that a fault fails rather than hangs.
 void TestCloseQuestions::everyModalWindowIsAnswered()
 {
     QFETCH(QString, kind);
     QFETCH(bool, upAtTheRequest);
     QFETCH(QString, answer);
-    constexpr qint64 kAtOnceMs = 2000;
+    // Only a hang bound: ten times the three seconds an answer "at once" was once given.
+    constexpr int kHangMs = 30000;
+    // The steps in the order they came: the request, the person's stand-in (a window left up), the
+    // window's end.
+    QStringList steps;
     int answered = -1;
     QTimer request;
     if (upAtTheRequest) {
@@ -187,32 +192,33 @@ void TestCloseQuestions::everyModalWindowIsAnswered()
             if (modal == nullptr || !modal->isVisible())
                 return;
             request.stop();
+            steps << QStringLiteral("request");
             answered = platform::closequestions::AnswerForTheSystem();
         });
         request.start();
     } else {
+        steps << QStringLiteral("request");
         QCOMPARE(platform::closequestions::AnswerForTheSystem(), 0);
     }
-    bool leftUp = false;
     QTimer fallback;
     fallback.setSingleShot(true);
     QObject::connect(&fallback, &QTimer::timeout, [&] {
         if (QWidget* modal = QApplication::activeModalWidget()) {
-            leftUp = true;
+            steps << QStringLiteral("left up");
             modal->close();
         }
     });
-    fallback.start(4 * kAtOnceMs);
+    fallback.start(kHangMs);
     QElapsedTimer clock;
     clock.start();
     const QString said = OpenModal(kind);
-    const qint64 tookMs = clock.elapsed();
+    steps << QStringLiteral("ended");
     fallback.stop();
-    QVERIFY2(!leftUp, "the window waited for a person after the system's request");
+    qInfo("answered %lld ms after it opened", clock.elapsed());
+    QCOMPARE(steps, (QStringList{QStringLiteral("request"), QStringLiteral("ended")}));
     QCOMPARE(said, answer);
     if (upAtTheRequest)
         QCOMPARE(answered, 1);
-    QVERIFY2(tookMs < kAtOnceMs + (upAtTheRequest ? 1000 : 0), qPrintable(QString::number(tookMs)));
     QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
 }
 

@@ -36,10 +36,9 @@ enum class Moment { HeldWait, EndsWait };
 enum class Kind { TitleBar, Escape };
 enum class Input { Click, Escape, HeldOffClick, ClickThenClose };
 
-// The bound of every wait of the rows: a close taken at once comes long before it.
-constexpr int kWaitMs = 3000;
-// What "at once" is: a few of the wait's looks, with room for a loaded machine.
-constexpr int kAtOnceMs = 400;
+// A hang bound only: a wait of the rows is held by what the test waits for (a close taken, input
+// refused), never ended by a time of its own, and ends at this only when that never came.
+constexpr int kHangMs = 30000;
 
 // The window system's close or Escape, as a desktop sends it.
 void SendClose(QWidget* window, Kind kind)
@@ -55,6 +54,42 @@ int Queued()
     return QWindowSystemInterfacePrivate::windowSystemEventsQueued();
 }
 
+// Tells of the technician's input (presses and releases of a button or a key) as it reaches a window,
+// before a painted wait refuses it. Made inside the wait, so that it sees the input ahead of the wait's
+// own refusal (the filter installed last is asked first); gone before the wait hands what it kept on.
+class InputSeen : public QObject
+{
+public:
+    explicit InputSeen(QWidget* window)
+        : window(window)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~InputSeen() override { qApp->removeEventFilter(this); }
+    int presses = 0;
+    int releases = 0;
+    // Whether count clicks or keys have reached the window whole, each press with its release (a wait
+    // let go between them would leave the release to the window alone).
+    bool Whole(int count) const { return presses >= count && releases >= count; }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress;
+        const bool release = event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease;
+        if (!press && !release)
+            return false;
+        // Its first receiver: the window's, or one of its widgets; the wait refuses it there.
+        if (receiver == window->windowHandle()
+            || (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == window))
+            ++(press ? presses : releases);
+        return false;
+    }
+
+private:
+    QWidget* const window;
+};
+
 // What both windows count: their ends, their leaves, the closes their waits held.
 struct Counts {
     int ends = 0;
@@ -66,8 +101,9 @@ struct Counts {
     int endWaitsRunning = 0;
 };
 
-// The end of the row's windows: a switch-off that waits painted, with a close sent in it.
-bool EndWaiting(Counts& counts, QWidget* window, Kind kind, qint64& takenAfterMs)
+// The end of the row's windows: a switch-off that waits painted, held until the close sent in it has
+// reached the window (takenInTheWait: it did, before the wait's hang bound).
+bool EndWaiting(Counts& counts, QWidget* window, Kind kind, bool& takenInTheWait, qint64& takenAfterMs)
 {
     ++counts.endWaits;
     counts.endWaitsAtOnce = std::max(counts.endWaitsAtOnce, ++counts.endWaitsRunning);
@@ -75,7 +111,7 @@ bool EndWaiting(Counts& counts, QWidget* window, Kind kind, qint64& takenAfterMs
     SendClose(window, kind);
     QElapsedTimer since;
     since.start();
-    windowthread::WaitPainted([&] { return arrivals.count > 0; }, QDeadlineTimer(kWaitMs));
+    takenInTheWait = windowthread::WaitPainted([&] { return arrivals.count > 0; }, QDeadlineTimer(kHangMs));
     takenAfterMs = since.elapsed();
     // The rest of the switch-off.
     windowthread::WaitPainted([] { return false; }, QDeadlineTimer(50));
@@ -143,7 +179,7 @@ bool ShowActive(QWidget* window)
     if (!QTest::qWaitForWindowExposed(window))
         return false;
     window->activateWindow();
-    return QTest::qWaitForWindowActive(window) && QTest::qWaitFor([] { return Queued() == 0; }, kWaitMs);
+    return QTest::qWaitForWindowActive(window) && QTest::qWaitFor([] { return Queued() == 0; }, kHangMs);
 }
 
 } // namespace
@@ -196,26 +232,28 @@ void TestPaintedWaitCloses::aCloseDuringAPaintedWaitIsTakenAtOnce()
     Counts& counts = Window(window) == Window::Plain ? plain.counts : dialog.counts;
     platform::CloseRule& rule = Window(window) == Window::Plain ? plain.rule : dialog.Rule();
     qint64 takenAfterMs = -1;
+    bool takenInTheWait = false;
     QVERIFY(ShowActive(shown));
 
     if (Moment(moment) == Moment::HeldWait) {
-        // The window's work waits painted and holds a close meanwhile: the notice comes at once.
+        // The window's work waits painted, held until its close rule says it held a close: the notice
+        // comes while the work still waits, not once it is over.
         {
             const platform::CloseRule::Hold hold(rule);
             SendClose(shown, how);
             QElapsedTimer since;
             since.start();
-            windowthread::WaitPainted([&counts] { return counts.held > 0; }, QDeadlineTimer(kWaitMs));
+            takenInTheWait = windowthread::WaitPainted([&counts] { return counts.held > 0; }, QDeadlineTimer(kHangMs));
             takenAfterMs = since.elapsed();
             QVERIFY2(shown->isVisible(), "the wait's window went from under it");
             QCOMPARE(counts.ends, 0);
         }
         // Made once the wait is over.
-        QVERIFY(QTest::qWaitFor([shown] { return !shown->isVisible(); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([shown] { return !shown->isVisible(); }, kHangMs));
     } else {
         // A close from the window's code (its button) whose end waits painted: a close of the window
         // system then is taken at once and changes nothing.
-        const auto end = [&] { return EndWaiting(counts, shown, how, takenAfterMs); };
+        const auto end = [&] { return EndWaiting(counts, shown, how, takenInTheWait, takenAfterMs); };
         if (Window(window) == Window::Plain) {
             plain.end = end;
             shown->close();
@@ -223,15 +261,16 @@ void TestPaintedWaitCloses::aCloseDuringAPaintedWaitIsTakenAtOnce()
             dialog.end = end;
             dialog.reject();
         }
-        QVERIFY(QTest::qWaitFor([shown] { return !shown->isVisible(); }, kWaitMs));
+        QVERIFY(QTest::qWaitFor([shown] { return !shown->isVisible(); }, kHangMs));
         QCOMPARE(counts.endWaits, 1);
         QCOMPARE(counts.endWaitsAtOnce, 1);
     }
     // Nothing comes after it.
     QTest::qWait(100);
+    // How soon is bench_paintedwait's figure; here only that it came while the wait still held.
     qInfo("taken after %lld ms; ends %d, leaves %d, held %d", takenAfterMs, counts.ends, counts.leaves, counts.held);
-    QVERIFY2(takenAfterMs >= 0 && takenAfterMs < kAtOnceMs,
-             qPrintable(QStringLiteral("the close waited %1 ms in the window system's queue").arg(takenAfterMs)));
+    QVERIFY2(takenInTheWait,
+             qPrintable(QStringLiteral("the close was not taken while the wait held, %1 ms").arg(takenAfterMs)));
     QCOMPARE(Queued(), 0);
     QCOMPARE(counts.ends, 1);
     QCOMPARE(counts.leaves, 1);
@@ -258,31 +297,51 @@ void TestPaintedWaitCloses::theTechniciansInputIsRefusedAndTakenOnceTheWaitIsOve
     QVERIFY(ShowActive(&plain));
     const testsupport::WindowSystemCloses arrivals(&plain);
     int takenInTheWait = -1;
+    bool heldUntilSeen = false;
+    qint64 waitedMs = -1;
     {
         const platform::CloseRule::Hold hold(plain.rule);
         plain.button->setEnabled(what != Input::HeldOffClick);
-        if (what == Input::Escape)
-            testsupport::SendEscape(&plain);
-        else
-            testsupport::SendClick(plain.button);
+        // Sent from inside the wait, which is held until the input has reached the window (and was
+        // refused there), then, for the close after it, until the close rule held the close.
+        std::unique_ptr<InputSeen> seen;
+        QTimer::singleShot(0, &plain, [&] {
+            seen = std::make_unique<InputSeen>(&plain);
+            if (what == Input::Escape)
+                testsupport::SendEscape(&plain);
+            else
+                testsupport::SendClick(plain.button);
+        });
+        QElapsedTimer waited;
+        waited.start();
+        heldUntilSeen = windowthread::WaitPainted([&] { return seen != nullptr && seen->Whole(1); },
+                                                  QDeadlineTimer(kHangMs));
+        waitedMs = waited.elapsed();
+        seen.reset();
         if (what == Input::ClickThenClose) {
-            windowthread::WaitPainted([] { return false; }, QDeadlineTimer(100));
             testsupport::SendWindowManagerClose(&plain);
-            windowthread::WaitPainted([&plain] { return plain.counts.held > 0; }, QDeadlineTimer(kWaitMs));
+            heldUntilSeen = heldUntilSeen
+                            && windowthread::WaitPainted([&plain] { return plain.counts.held > 0; }, QDeadlineTimer(kHangMs));
         }
-        windowthread::WaitPainted([] { return false; }, QDeadlineTimer(300));
         // The held-off button is live again as the wait ends: a click made on it while it was not
         // stays none.
         plain.button->setEnabled(true);
         takenInTheWait = plain.clicks + (what == Input::Escape ? arrivals.count : 0);
     }
+    QVERIFY(heldUntilSeen);
     QTest::qWait(300);
     QCOMPARE(Queued(), 0);
     QCOMPARE(takenInTheWait, 0);
-    if (what == Input::Escape)
-        QCOMPARE(arrivals.count, taken);
-    else
-        QCOMPARE(plain.clicks, taken);
+    // Input kept is taken when the wait ended within the moment (the mechanism's real time); a machine
+    // that held the window thread past it may have it dropped.
+    if (taken == 0 || waitedMs < windowthread::kKeptInputMs) {
+        if (what == Input::Escape)
+            QCOMPARE(arrivals.count, taken);
+        else
+            QCOMPARE(plain.clicks, taken);
+    } else {
+        qInfo("the wait took %lld ms, past the moment: the input may have been dropped", waitedMs);
+    }
     QCOMPARE(plain.counts.held, what == Input::ClickThenClose ? 1 : 0);
     QCOMPARE(plain.counts.ends, what == Input::ClickThenClose ? 1 : 0);
     QCOMPARE(plain.isVisible(), what != Input::ClickThenClose);
@@ -291,7 +350,7 @@ void TestPaintedWaitCloses::theTechniciansInputIsRefusedAndTakenOnceTheWaitIsOve
     // The window takes input at once again once the wait is over.
     const int clicksBefore = plain.clicks;
     testsupport::SendClick(plain.button);
-    QVERIFY(QTest::qWaitFor([&plain, clicksBefore] { return plain.clicks == clicksBefore + 1; }, kWaitMs));
+    QVERIFY(QTest::qWaitFor([&plain, clicksBefore] { return plain.clicks == clicksBefore + 1; }, kHangMs));
 }
 
 void TestPaintedWaitCloses::aWindowWhoseOwnTimerWaitsTakesEveryClick_data()
@@ -319,10 +378,12 @@ void TestPaintedWaitCloses::aWindowWhoseOwnTimerWaitsTakesEveryClick()
     window->resize(300, 200);
     auto* button = new QPushButton(QStringLiteral("Set"), window);
     button->setGeometry(50, 50, 200, 100);
+    constexpr int kClicks = 6;
     int clicks = 0;
     int readings = 0;
     int working = 0;
     int clicksInsideWork = 0;
+    bool over = false;
     const auto work = [&](int ms) {
         ++working;
         windowthread::WaitPainted([] { return false; }, QDeadlineTimer(ms));
@@ -332,30 +393,44 @@ void TestPaintedWaitCloses::aWindowWhoseOwnTimerWaitsTakesEveryClick()
         clicksInsideWork += working > 0 ? 1 : 0;
         ++clicks;
         work(20);
-    });
-    QTimer reading;
-    QObject::connect(&reading, &QTimer::timeout, window, [&] {
-        ++readings;
-        work(readingMs);
-    });
-    constexpr int kClicks = 6;
-    int sent = 0;
-    int sentInAWait = 0;
-    // The technician clicks every 150 ms, as the window's waits come and go; the box ends once the
-    // last click is taken (or long after, failing the row).
-    QTimer technician;
-    QObject::connect(&technician, &QTimer::timeout, window, [&] {
-        if (sent < kClicks) {
-            sentInAWait += working > 0 ? 1 : 0;
-            ++sent;
-            testsupport::SendClick(button);
-        } else if (clicks >= kClicks) {
-            technician.stop();
+        if (clicks == kClicks && !over) {
+            over = true;
             if (dialog)
                 box.accept();
         }
     });
-    QTimer::singleShot(10 * kWaitMs, window, [&] {
+    // The technician clicks during the window's readings: a reading that is not nested in other work,
+    // with no click of an earlier one still on its way, sends one from inside its wait, which holds
+    // until the click has reached the window (and was refused there) rather than for readingMs; the
+    // others read for it. A reading that a machine held past the moment (the mechanism's real time) may
+    // lose its click: another is sent then.
+    int sent = 0;
+    int sentInAWait = 0;
+    int pastTheMoment = 0;
+    QTimer reading;
+    QObject::connect(&reading, &QTimer::timeout, window, [&] {
+        ++readings;
+        if (clicks >= kClicks || working > 0 || sent > clicks + pastTheMoment) {
+            work(readingMs);
+            return;
+        }
+        ++working;
+        std::unique_ptr<InputSeen> seen;
+        QTimer::singleShot(0, window, [&] {
+            seen = std::make_unique<InputSeen>(window);
+            sentInAWait += working > 0 ? 1 : 0;
+            ++sent;
+            testsupport::SendClick(button);
+        });
+        QElapsedTimer waited;
+        waited.start();
+        windowthread::WaitPainted([&seen] { return seen != nullptr && seen->Whole(1); }, QDeadlineTimer(kHangMs));
+        pastTheMoment += waited.elapsed() >= windowthread::kKeptInputMs ? 1 : 0;
+        seen.reset();
+        --working;
+    });
+    // A box whose clicks were lost ends (and fails the row) long after.
+    QTimer::singleShot(kHangMs, window, [&] {
         if (dialog)
             box.reject();
     });
@@ -364,18 +439,19 @@ void TestPaintedWaitCloses::aWindowWhoseOwnTimerWaitsTakesEveryClick()
     window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(window));
     reading.start(tickMs);
-    technician.start(150);
     if (dialog) {
         box.exec();
     } else {
-        QVERIFY(QTest::qWaitFor([&] { return !technician.isActive(); }, 10 * kWaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return over; }, kHangMs));
     }
     reading.stop();
     QTest::qWait(200);
-    qInfo("clicks sent %d (%d of them during a wait), taken %d; readings %d", sent, sentInAWait, clicks, readings);
-    QCOMPARE(sent, kClicks);
-    QVERIFY2(sentInAWait > 0, "no click came during a wait");
-    QCOMPARE(clicks, kClicks);
+    qInfo("clicks sent %d (%d of them during a wait), taken %d; readings %d, %d of those that clicked past the moment",
+          sent, sentInAWait, clicks, readings, pastTheMoment);
+    QCOMPARE(sentInAWait, sent);
+    // Every click taken but those of readings past the moment.
+    QVERIFY2(clicks >= kClicks && clicks <= sent && sent <= kClicks + pastTheMoment,
+             qPrintable(QStringLiteral("%1 sent, %2 taken").arg(sent).arg(clicks)));
     // No click's work began inside the window's other work.
     QCOMPARE(clicksInsideWork, 0);
 }
@@ -386,20 +462,36 @@ void TestPaintedWaitCloses::aBoxOpenedInsideAWaitTakesItsInput()
     QVERIFY(ShowActive(&plain));
     int answer = -1;
     bool boxOver = false;
+    bool boxActive = false;
+    int boxClicks = 0;
     // The box comes from an event the wait handles, as a check's question does.
     QTimer::singleShot(0, &plain, [&] {
         QMessageBox box(QMessageBox::Question, QStringLiteral("Check"), QStringLiteral("Connect the unit."),
                         QMessageBox::Ok, &plain);
-        QTimer::singleShot(0, &box, [&box] {
-            if (QTest::qWaitForWindowActive(&box))
+        // Clicked once it is active, and again each second while it is up: on the X display a click
+        // sent before the server has placed the box may miss it, on a loaded machine. A box that
+        // refused its input takes none of them.
+        QTimer clicker;
+        clicker.setInterval(1000);
+        QObject::connect(&clicker, &QTimer::timeout, &box, [&] {
+            ++boxClicks;
+            testsupport::SendClick(box.button(QMessageBox::Ok));
+        });
+        QTimer::singleShot(0, &box, [&] {
+            boxActive = QTest::qWaitForWindowActive(&box, kHangMs);
+            if (boxActive) {
+                ++boxClicks;
                 testsupport::SendClick(box.button(QMessageBox::Ok));
+                clicker.start();
+            }
         });
         // A box whose click was refused is ended without an answer, so that the row ends (and fails).
-        QTimer::singleShot(kWaitMs, &box, &QMessageBox::reject);
+        QTimer::singleShot(kHangMs, &box, &QMessageBox::reject);
         answer = box.exec();
         boxOver = true;
     });
-    QVERIFY(windowthread::WaitPainted([&boxOver] { return boxOver; }, QDeadlineTimer(kWaitMs)));
+    QVERIFY(windowthread::WaitPainted([&boxOver] { return boxOver; }, QDeadlineTimer(2 * kHangMs)));
+    qInfo("the box %s active, %d clicks sent", boxActive ? "was" : "was never", boxClicks);
     QCOMPARE(answer, int(QMessageBox::Ok));
     QCOMPARE(plain.clicks, 0);
 }
@@ -432,7 +524,7 @@ struct InputWindow : QWidget {
             return false;
         field->setFocus();
         field->selectAll();
-        return QTest::qWaitFor([this] { return field->hasFocus() && Queued() == 0; }, kWaitMs);
+        return QTest::qWaitFor([this] { return field->hasFocus() && Queued() == 0; }, kHangMs);
     }
 };
 
@@ -445,87 +537,133 @@ bool BusyCursorShown()
 
 void TestPaintedWaitCloses::inputIsKeptOnlyForAMoment_data()
 {
-    QTest::addColumn<int>("waitMs");
-    QTest::addColumn<int>("atMs");
+    QTest::addColumn<bool>("pastTheMoment");
     QTest::addColumn<bool>("typed");
     QTest::addColumn<int>("clicks");
     QTest::addColumn<QString>("field");
-    QTest::newRow("a 300 ms wait, a click at 50 ms: taken once") << 300 << 50 << false << 1 << "48";
-    QTest::newRow("a 3 s wait, a click at 100 ms: not taken") << 3000 << 100 << false << 0 << "48";
-    QTest::newRow("a 3 s wait, \"60\" typed into the field at 100 ms: the field unchanged") << 3000 << 100 << true << 0 << "48";
-    QTest::newRow("a 300 ms wait, \"60\" typed into the field at 50 ms: typed once") << 300 << 50 << true << 0 << "60";
+    QTest::newRow("a wait that ends once a click came: taken once") << false << false << 1 << "48";
+    QTest::newRow("a wait held past the moment after a click, shown meanwhile: not taken") << true << false << 0 << "48";
+    QTest::newRow("a wait held past the moment after \"60\" typed into the field: the field unchanged") << true << true << 0 << "48";
+    QTest::newRow("a wait that ends once \"60\" was typed into the field: typed once") << false << true << 0 << "60";
 }
 
+// The moment input is kept for, and the second after which a wait shows itself, are the mechanism's
+// own real time (windowthread::kKeptInputMs, kShownAfterMs), which no scaled clock moves: the wait is
+// held by the test, from inside it, until the input has reached the window and, for the rows past the
+// moment, until the wait has shown itself and the moment is over since the input was refused there.
+// A loaded machine only holds a wait longer: the rows that end at once check what a short wait does
+// only when it did end within the second.
 void TestPaintedWaitCloses::inputIsKeptOnlyForAMoment()
 {
-    QFETCH(int, waitMs);
-    QFETCH(int, atMs);
+    QFETCH(bool, pastTheMoment);
     QFETCH(bool, typed);
     QFETCH(int, clicks);
     QFETCH(QString, field);
     InputWindow window;
     QVERIFY(window.Ready());
     int sent = 0;
-    // Looked at halfway through the wait: the window's look and the pointer.
-    bool greyedHalfway = false;
-    bool busyHalfway = false;
-    int takenInTheWait = -1;
-    QTimer::singleShot(atMs, &window, [&] {
+    std::unique_ptr<InputSeen> seen;
+    QTimer::singleShot(0, &window, [&] {
+        seen = std::make_unique<InputSeen>(&window);
         ++sent;
         if (typed)
             testsupport::SendDigits(&window, QStringLiteral("60"));
         else
             testsupport::SendClick(window.button);
     });
-    QTimer::singleShot(waitMs / 2 + atMs, &window, [&] {
-        greyedHalfway = !window.button->isEnabled() && !window.field->isEnabled() && !window.isEnabled();
-        busyHalfway = BusyCursorShown();
-    });
+    // Each digit a key's press and release, a click a button's.
+    const int presses = typed ? 2 : 1;
+    // The window's look and the pointer as the wait is let go: past the moment, held until the wait
+    // showed itself (the window greyed) and the moment since the input came is over, with room for the
+    // clock's steps; else at once.
+    // (Once let go, it stays so: the wait asks again after its windows are back as they were.)
+    QElapsedTimer sinceInput;
+    bool greyed = false;
+    bool busy = false;
+    bool letGo = false;
     QElapsedTimer waited;
     waited.start();
-    windowthread::WaitPainted([] { return false; }, QDeadlineTimer(waitMs));
-    takenInTheWait = window.clicks;
+    const bool held = windowthread::WaitPainted(
+        [&] {
+            if (letGo)
+                return true;
+            if (seen == nullptr || !seen->Whole(presses))
+                return false;
+            if (!sinceInput.isValid())
+                sinceInput.start();
+            greyed = !window.button->isEnabled() && !window.field->isEnabled() && !window.isEnabled();
+            busy = BusyCursorShown();
+            letGo = !pastTheMoment || (greyed && sinceInput.elapsed() > windowthread::kKeptInputMs + 100);
+            return letGo;
+        },
+        QDeadlineTimer(kHangMs));
+    const qint64 waitedMs = waited.elapsed();
+    seen.reset();
+    QVERIFY(held);
+    const int takenInTheWait = window.clicks;
     const bool fieldInTheWait = window.field->text() == QLatin1String("48");
-    // Nothing comes later either.
+    // Nothing comes later either: what is handed on is posted as the wait ends.
     QTest::qWait(500);
-    qInfo("waited %lld ms; clicks %d, field %s", waited.elapsed(), window.clicks, qPrintable(window.field->text()));
+    qInfo("waited %lld ms; clicks %d, field %s", waitedMs, window.clicks, qPrintable(window.field->text()));
     QCOMPARE(sent, 1);
     QCOMPARE(takenInTheWait, 0);
     QVERIFY(fieldInTheWait);
-    QCOMPARE(window.clicks, clicks);
-    QCOMPARE(window.field->text(), field);
-    if (clicks > 0)
-        QCOMPARE(window.seen, QStringList{QStringLiteral("48")});
-    // A wait longer than a second is shown; a short one is not.
-    QCOMPARE(greyedHalfway, waitMs > 1000);
-    QCOMPARE(busyHalfway, waitMs > 1000);
+    if (pastTheMoment || waitedMs < windowthread::kKeptInputMs) {
+        QCOMPARE(window.clicks, clicks);
+        QCOMPARE(window.field->text(), field);
+        if (clicks > 0)
+            QCOMPARE(window.seen, QStringList{QStringLiteral("48")});
+    }
+    // A wait held past a second is shown; one that ended before is not.
+    if (pastTheMoment) {
+        QVERIFY(greyed);
+        QVERIFY(busy);
+    } else if (waitedMs < windowthread::kShownAfterMs) {
+        QVERIFY(!greyed);
+        QVERIFY(!busy);
+    }
     // Afterwards every control is as it was, the field with the keyboard's focus, the pointer plain.
     QVERIFY(window.isEnabled());
     QVERIFY(window.button->isEnabled());
     QVERIFY(window.field->isEnabled());
     QVERIFY(!window.heldOff->isEnabled());
     // (A click taken moves the focus to its button, as any click does.)
-    if (clicks == 0)
+    if (window.clicks == 0)
         QCOMPARE(window.focusWidget(), static_cast<QWidget*>(window.field));
     QVERIFY(QApplication::overrideCursor() == nullptr);
     // And takes input at once again.
+    const int clicksBefore = window.clicks;
     testsupport::SendClick(window.button);
-    QVERIFY(QTest::qWaitFor([&window, clicks] { return window.clicks == clicks + 1; }, kWaitMs));
+    QVERIFY(QTest::qWaitFor([&window, clicksBefore] { return window.clicks == clicksBefore + 1; }, kHangMs));
 }
 
 void TestPaintedWaitCloses::inputKeptInAMomentsWaitIsTakenInItsOrder()
 {
     // Two keys, then a click that reads the field: taken in the order made, each once.
+    // Sent from inside the wait, which is held until all three have reached the window.
     InputWindow window;
     QVERIFY(window.Ready());
-    QTimer::singleShot(50, &window, [&] {
+    std::unique_ptr<InputSeen> seen;
+    QTimer::singleShot(0, &window, [&] {
+        seen = std::make_unique<InputSeen>(&window);
         testsupport::SendDigits(&window, QStringLiteral("6"));
         testsupport::SendDigits(&window, QStringLiteral("0"));
         testsupport::SendClick(window.button);
     });
-    windowthread::WaitPainted([] { return false; }, QDeadlineTimer(400));
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(windowthread::WaitPainted([&] { return seen != nullptr && seen->Whole(3); }, QDeadlineTimer(kHangMs)));
+    const qint64 waitedMs = waited.elapsed();
+    seen.reset();
     QCOMPARE(window.clicks, 0);
-    QVERIFY(QTest::qWaitFor([&window] { return window.clicks > 0; }, kWaitMs));
+    // The moment is the mechanism's real time: a machine that held the window thread past it (the
+    // window greyed meanwhile) may leave the input dropped, which says nothing of its order (what a
+    // wait past the moment does is inputIsKeptOnlyForAMoment's).
+    if (waitedMs >= std::min(windowthread::kKeptInputMs, windowthread::kShownAfterMs)) {
+        qInfo("the wait took %lld ms, past the moment: its order is not looked at", waitedMs);
+        return;
+    }
+    QVERIFY(QTest::qWaitFor([&window] { return window.clicks > 0; }, kHangMs));
     QTest::qWait(200);
     QCOMPARE(window.field->text(), QStringLiteral("60"));
     QCOMPARE(window.seen, QStringList{QStringLiteral("60")});
@@ -544,7 +682,7 @@ void TestPaintedWaitCloses::inputTakenInOnePassIsHandedOnAfterIt()
     windowthread::HandleWaitingEvents();
     QCOMPARE(window.clicks, 0);
     QCOMPARE(window.field->text(), QStringLiteral("48"));
-    QVERIFY(QTest::qWaitFor([&window] { return window.clicks > 0; }, kWaitMs));
+    QVERIFY(QTest::qWaitFor([&window] { return window.clicks > 0; }, kHangMs));
     QTest::qWait(200);
     QCOMPARE(window.clicks, 1);
     QCOMPARE(window.field->text(), QStringLiteral("60"));
@@ -578,21 +716,40 @@ void TestPaintedWaitCloses::aLongWaitIsShownFromItsStart()
     Counts& counts = Window(window) == Window::Plain ? plain.counts : dialog.counts;
     platform::CloseRule& rule = Window(window) == Window::Plain ? plain.rule : dialog.Rule();
     QVERIFY(ShowActive(shown));
+    // At the wait's first look from inside its loop (its second one: the first comes before the loop),
+    // the window and the pointer are looked at and the click is sent; once the click has reached the
+    // window, the close; the wait is held until its close rule held the close.
+    int looks = 0;
     bool greyedAtOnce = false;
     bool busyAtOnce = false;
-    QTimer::singleShot(100, shown, [&] {
-        greyedAtOnce = !shown->isEnabled() && !button->isEnabled();
-        busyAtOnce = BusyCursorShown();
-        testsupport::SendClick(button);
-    });
-    QTimer::singleShot(300, shown, [&] { SendClose(shown, Kind(kind)); });
+    bool closeSent = false;
+    std::unique_ptr<InputSeen> seen;
+    bool heldUntilTheClose = false;
     {
         const platform::CloseRule::Hold hold(rule);
-        windowthread::WaitPainted([&counts] { return counts.held > 0; }, QDeadlineTimer(kWaitMs), nullptr,
-                                  windowthread::Shown::FromTheStart);
+        heldUntilTheClose = windowthread::WaitPainted(
+            [&] {
+                if (++looks == 2) {
+                    greyedAtOnce = !shown->isEnabled() && !button->isEnabled();
+                    busyAtOnce = BusyCursorShown();
+                    QTimer::singleShot(0, shown, [&] {
+                        seen = std::make_unique<InputSeen>(shown);
+                        testsupport::SendClick(button);
+                    });
+                }
+                if (seen != nullptr && seen->Whole(1) && !closeSent) {
+                    closeSent = true;
+                    QTimer::singleShot(0, shown, [&] { SendClose(shown, Kind(kind)); });
+                }
+                return counts.held > 0;
+            },
+            QDeadlineTimer(kHangMs), nullptr, windowthread::Shown::FromTheStart);
+        seen.reset();
         QCOMPARE(counts.held, 1);
     }
-    QVERIFY(QTest::qWaitFor([shown] { return !shown->isVisible(); }, kWaitMs));
+    QVERIFY(heldUntilTheClose);
+    QVERIFY(closeSent);
+    QVERIFY(QTest::qWaitFor([shown] { return !shown->isVisible(); }, kHangMs));
     QVERIFY(greyedAtOnce);
     QVERIFY(busyAtOnce);
     QVERIFY(shown->isEnabled());

@@ -63,8 +63,12 @@ private:
 
 namespace {
 
-// Far above what a loaded machine takes for an opening, far below another program's hold of the lock.
-constexpr qint64 kOpeningBoundMs = 1500;
+// Another program's hold of the lock in the opening rows: what decides them is that an opening returns
+// while it still holds it, so it is a hang bound only, far above what a loaded machine takes for an
+// opening (the figure is bench_loglock's); a stop's wait for the lock outlasts it (kPastTheHoldMs), so that
+// an opening that waited for the lock would return only once the hold is over.
+constexpr int kOpeningHoldMs = 15000;
+constexpr unsigned long kPastTheHoldMs = 10 * kOpeningHoldMs;
 
 // How long another program holds the logs' lock against the bound of a stop's wait for it.
 enum class Hold { WithinTheBound, PastTheBound, Never };
@@ -75,8 +79,9 @@ enum class Hold { WithinTheBound, PastTheBound, Never };
 // window's thread), and every line is in the log once the lock is free.
 void TestLogLock::anotherProgramsLockKeepsNoOpeningWaiting()
 {
+    ORV_log_saver::SetLockWaitMs(kPastTheHoldMs);
     QVERIFY(QDir().mkpath(QStringLiteral("logs")));
-    testsupport::HeldFileLock held(kEventLog, 5 * kOpeningBoundMs);
+    testsupport::HeldFileLock held(kEventLog, kOpeningHoldMs);
     if (!held.Held())
         QSKIP(qPrintable(held.Why()));
 
@@ -84,7 +89,8 @@ void TestLogLock::anotherProgramsLockKeepsNoOpeningWaiting()
     QElapsedTimer opening;
     opening.start();
     QVERIFY(saver.OpenLogs());
-    QVERIFY2(opening.elapsed() < kOpeningBoundMs, qPrintable(QString::number(opening.elapsed())));
+    // Returned while the other program holds the lock: it did not wait for it.
+    QVERIFY2(held.StillHeld(), qPrintable(QStringLiteral("the opening returned after the hold, %1 ms").arg(opening.elapsed())));
     saver.start();
     saver.append_message(QStringLiteral("queued while the lock was held"));
     // The running writer does not wait for the lock: it holds the lines aside.
@@ -110,7 +116,9 @@ void TestLogLock::stopWaitsForAnotherProgramsLockInTheWriterThread()
     saver.start();
     saver.append_message(QStringLiteral("written before the lock was taken"));
     QTRY_VERIFY(Lines(kEventLog).contains(QStringLiteral("written before the lock was taken")));
-    testsupport::HeldFileLock held(kEventLog, 5 * kOpeningBoundMs);
+    // The stop waits for the lock until the test lets it go, past the hold if need be.
+    ORV_log_saver::SetLockWaitMs(kPastTheHoldMs);
+    testsupport::HeldFileLock held(kEventLog, kOpeningHoldMs);
     if (!held.Held())
         QSKIP(qPrintable(held.Why()));
 
@@ -120,6 +128,7 @@ void TestLogLock::stopWaitsForAnotherProgramsLockInTheWriterThread()
     int callsWhileWaiting = 0;
     qint64 otherOpeningMs = -1;
     bool otherOpened = true;
+    bool heldAfterTheOtherOpening = false;
     {
         StandClock::WaitHook hook([&] {
             ++calls;
@@ -131,6 +140,7 @@ void TestLogLock::stopWaitsForAnotherProgramsLockInTheWriterThread()
                 ORV_log_saver other;
                 otherOpened = other.OpenLogs();
                 otherOpeningMs = opening.elapsed();
+                heldAfterTheOtherOpening = held.StillHeld();
             }
             if (callsWhileWaiting == 10)
                 held.Release();
@@ -139,7 +149,9 @@ void TestLogLock::stopWaitsForAnotherProgramsLockInTheWriterThread()
     }
     QVERIFY2(callsWhileWaiting >= 10, qPrintable(QStringLiteral("%1 calls, %2 while waiting").arg(calls).arg(callsWhileWaiting)));
     QVERIFY(!otherOpened);
-    QVERIFY2(otherOpeningMs >= 0 && otherOpeningMs < kOpeningBoundMs, qPrintable(QString::number(otherOpeningMs)));
+    // Refused while the other program still held the lock: it did not wait for it either.
+    QVERIFY2(otherOpeningMs >= 0 && heldAfterTheOtherOpening,
+             qPrintable(QStringLiteral("the other opening returned after the hold, %1 ms").arg(otherOpeningMs)));
     const QStringList lines = Lines(kEventLog);
     QVERIFY(Matches(lines.value(lines.size() - 2), QStringLiteral("Program terminated, ") + kDate + "\\."));
 }
@@ -161,12 +173,17 @@ void TestLogLock::aStopLeavesNoLineBehindTheLock()
 {
     QFETCH(int, hold);
     testsupport::DebugLines said;
-    // The other program's hold is real time; the bound is made short to keep the rows short, but for
-    // the hold let go within it, which must end within it on a loaded machine too.
-    const qint64 bound = Hold(hold) == Hold::WithinTheBound ? 5000 : 300;
+    // The other program's hold is real time; the bound is made short to keep the rows short (a second:
+    // ten of it bound what the stop and the program's end take past it, writing the held lines' files
+    // on a loaded machine), but for the hold let go within it: there the bound is only a hang bound,
+    // ten times a stop's usual bound, which the program's end of the hold (once let go) keeps far
+    // within on a loaded machine too, and the hold outlasts it, so that only the test's let-go ends
+    // the stop's wait before it.
+    const bool within = Hold(hold) == Hold::WithinTheBound;
+    const qint64 bound = within ? 50000 : 1000;
     ORV_log_saver::SetLockWaitMs(bound);
     QVERIFY(QDir().mkpath(QStringLiteral("logs")));
-    testsupport::HeldFileLock held(kEventLog, 30000);
+    testsupport::HeldFileLock held(kEventLog, within ? int(2 * bound) : 30000);
     if (!held.Held())
         QSKIP(qPrintable(held.Why()));
     const int64_t leftBefore = ORV_log_saver::LinesLeftHeld();
@@ -193,9 +210,11 @@ void TestLogLock::aStopLeavesNoLineBehindTheLock()
     const int64_t lines = 3 + 2 + 1 + 3 * 2;
     const QStringList written{QStringLiteral("Program started, ") + kDate + "\\.", QStringLiteral("queued while the lock was held"),
                               QStringLiteral("Program terminated, ") + kDate + "\\.", QString()};
-    if (Hold(hold) == Hold::WithinTheBound) {
+    if (within) {
+        // The stop wrote them once let go, not at its bound: nothing held, nothing said of lines held.
         QVERIFY2(stopMs < bound, qPrintable(QString::number(stopMs)));
         QCOMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
+        QCOMPARE(said.Lines().filter(QStringLiteral("LOGSAVER:")), QStringList());
         QVERIFY(MatchesAll(Lines(kEventLog), written));
         return;
     }
@@ -259,11 +278,12 @@ void TestLogLock::aRunningWriterHoldsItsLinesAsideInOrder()
     constexpr int kMessages = 6000;
     // Some 6 MB of lines: over the memory's bound for held lines (4 MB) and twenty queues.
     const QString filler(1000, QLatin1Char('x'));
-    // A queue's wait for the writer's pass, which may write 4 MB to the side file: far below the hold
-    // either way, under a sanitizer too (1.1 s seen under the thread sanitizer on a loaded machine).
-    constexpr qint64 kPushBoundMs = testsupport::kSanitized ? 5000 : 1000;
+    // A queue's wait for the writer's pass, which may write 4 MB to the side file (1.1 s seen under the
+    // thread sanitizer on a loaded machine): only a hang bound, ten times that; what decides is that
+    // every push returned while the other program still held the lock (the figure is bench_loglock's).
+    constexpr qint64 kPushHangMs = 10 * (testsupport::kSanitized ? 5000 : 1000);
     QVERIFY(QDir().mkpath(QStringLiteral("logs")));
-    testsupport::HeldFileLock held(kEventLog, 60000);
+    testsupport::HeldFileLock held(kEventLog, 120000);
     if (!held.Held())
         QSKIP(qPrintable(held.Why()));
 
@@ -277,8 +297,10 @@ void TestLogLock::aRunningWriterHoldsItsLinesAsideInOrder()
         saver.append_message(QString::number(i) + QLatin1Char(' ') + filler);
         longestPushMs = qMax(longestPushMs, push.elapsed());
     }
-    QVERIFY2(longestPushMs < kPushBoundMs, qPrintable(QString::number(longestPushMs)));
+    QVERIFY2(held.StillHeld(), qPrintable(QStringLiteral("the pushes returned after the hold, the longest %1 ms").arg(longestPushMs)));
+    QVERIFY2(longestPushMs < kPushHangMs, qPrintable(QString::number(longestPushMs)));
     QTRY_VERIFY_WITH_TIMEOUT(saver.QueuedCount() == 0 && ORV_log_saver::LinesHeld() >= kMessages, 20000);
+    QVERIFY(held.StillHeld());
     QVERIFY(ReadAll(kEventLog).isEmpty());
     const QStringList sides = QDir(QStringLiteral("logs")).entryList({QStringLiteral("eventlog-unwritten-*.txt")}, QDir::Files);
     QCOMPARE(sides.size(), 1);

@@ -161,7 +161,7 @@ void TestLogOwnHolders::aHolderOfThisProcessIsNotAnotherProgram()
 }
 
 // Another program holds the lock and a stop waits for it: a holder of this process that tries it once
-// (a running writer's hand-over) is told at once that it is held, not after the stop's wait.
+// (a running writer's hand-over) is told that it is held while the stop still waits, not after it.
 void TestLogOwnHolders::noHolderOfThisProcessWaitsBehindAnotherProgramsLock()
 {
     HeldFileLock other(kEventLog, 120000);
@@ -170,7 +170,9 @@ void TestLogOwnHolders::noHolderOfThisProcessWaitsBehindAnotherProgramsLock()
     QFile stopping(kEventLog);
     QFile running(kEventLog);
     QVERIFY(stopping.open(QIODevice::Append) && running.open(QIODevice::Append));
-    constexpr int64_t kStopWaitMs = 5000;
+    // The stop waits until the other program lets go (the test's, below), far past the try's return:
+    // a try that waited behind it would return only once it ended. A hang bound, within the hold.
+    constexpr int64_t kStopWaitMs = 60000;
     std::atomic<bool> waiting{false};
     std::atomic<bool> given{false};
     std::thread stop([&] {
@@ -181,14 +183,19 @@ void TestLogOwnHolders::noHolderOfThisProcessWaitsBehindAnotherProgramsLock()
     QVERIFY(ORV_log_saver::AnyWaitingForLock());
     QElapsedTimer tried;
     tried.start();
+    bool stopStillWaiting = false;
+    bool otherStillHolding = false;
     {
         const LogsLock once(running.handle(), nullptr, 0);
+        stopStillWaiting = waiting.load();
+        otherStillHolding = other.StillHeld();
         QVERIFY(!once.Given());
     }
     const qint64 took = tried.elapsed();
     other.Release();
     stop.join();
-    QVERIFY2(took < kStopWaitMs / 2, qPrintable(QString::number(took)));
+    QVERIFY2(stopStillWaiting && otherStillHolding,
+             qPrintable(QStringLiteral("the try returned after the stop's wait, %1 ms").arg(took)));
     // The stop takes it once the other program lets go.
     QVERIFY(given);
     QVERIFY(!ORV_log_saver::AnyWaitingForLock());

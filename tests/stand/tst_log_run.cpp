@@ -4,6 +4,7 @@
 // another program's lock on the logs take one bound in all, however many writers end in it: what is
 // still held then waits in files of their own.
 
+#include "stand/log/logslock.h"
 #include "stand/log/orv_log_saver.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/logfilelines.h"
@@ -134,6 +135,7 @@ void TestLogRun::theEndWaitsOneBoundForTheLock()
     Connection(QStringLiteral("before the lock"));
     HeldFileLock lock(folder->path() + QLatin1Char('/') + kEventLog, 60000);
     QVERIFY2(lock.Held(), qPrintable(lock.Why()));
+    const int64_t waitsBefore = logwriting::LogsLock::WaitsBegun();
     QElapsedTimer sinceRequest;
     sinceRequest.start();
     ORV_log_saver::SetEndCause(QStringLiteral("SIGTERM"));
@@ -142,9 +144,15 @@ void TestLogRun::theEndWaitsOneBoundForTheLock()
     ORV_log_saver::EndRun();
     const QString said = ORV_log_saver::EndHeldLines();
     const qint64 tookMs = sinceRequest.elapsed();
-    // Four waits of a bound each before; one now, and what the machine adds (writing the held lines'
-    // files takes a busy machine half a second in the sanitizer tree), which is less than a second bound.
-    QVERIFY2(tookMs < qint64(kBoundMs) * 2, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
+    const int64_t waits = logwriting::LogsLock::WaitsBegun() - waitsBefore;
+    qInfo("%lld waits for the lock, %lld ms", static_cast<long long>(waits), tookMs);
+    // Four waits of a bound each before; one now: the first writer's to end waits out the bound from
+    // the request, and every one after it finds it passed and tries once. (None at all only when the
+    // machine took the whole bound to reach the first wait: the bound is over from the request either
+    // way, which the time's lower bound shows.) The upper bound only catches a hang: 6.7 s were seen
+    // in the address-sanitizer tree, ten runs side by side on two cores of a machine at a load of 85.
+    QVERIFY2(waits <= 1, qPrintable(QStringLiteral("%1 waits for the lock, %2 ms").arg(waits).arg(tookMs)));
+    QVERIFY2(tookMs < 30 * qint64(kBoundMs), qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
     QVERIFY2(tookMs >= qint64(kBoundMs) - 50, qPrintable(QStringLiteral("%1 ms").arg(tookMs)));
     QVERIFY2(said.contains(QLatin1String("eventlog-unwritten-")), qPrintable(said));
     lock.Release();

@@ -48,6 +48,14 @@ public:
     bool Held() const { return held; }
     QString Why() const { return why; }
 
+    // Whether the other program holds the lock still: neither let go nor past its mostMs. A call that
+    // returns while this is true did not wait for the lock; one that waited for it returns only once
+    // the holder has ended (a test makes mostMs its hang bound).
+    bool StillHeld()
+    {
+        return held && process.state() != QProcess::NotRunning && !process.waitForFinished(0);
+    }
+
     // Lets the lock go without waiting for it: it is free once the holding program has ended, at once
     // on an idle machine. For a thread whose standing still is measured: a wait here for another
     // program's end would be the test's, and as long as the machine is busy.

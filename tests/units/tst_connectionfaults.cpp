@@ -419,7 +419,7 @@ void TestConnectionFaults::aStandFaultEndsTheConnectionsWait()
         QList<int> said;
         std::unique_ptr<StandClock::WaitWatch> watch;
         std::atomic<bool> faulted{false};
-        uint64_t faultAtMs = 0;
+        // The stand milliseconds waited through from the failure to the next wait's start.
         std::atomic<qint64> endedAfterMs{-1};
         std::thread recorder;
     };
@@ -438,15 +438,17 @@ void TestConnectionFaults::aStandFaultEndsTheConnectionsWait()
             seen->watch = std::make_unique<StandClock::WaitWatch>([=](uint32_t ms, const std::function<bool()>*) {
                 if (seen->faulted.load()) {
                     if (seen->endedAfterMs.load() < 0) {
-                        seen->endedAfterMs = qint64(StandClock::NowMs() - seen->faultAtMs);
+                        seen->endedAfterMs = qint64(StandClock::WaitedThroughMs());
                         StandClock::SetScale(scale);
                     }
                     return;
                 }
                 if (int(ms) != waitMs)
                     return;
+                // At the stand's real speed, so that the failure recorded from another thread comes
+                // while the wait sleeps; what the wait lasted after it is counted on the stand's clock.
                 StandClock::SetScale(1.0);
-                seen->faultAtMs = StandClock::NowMs();
+                StandClock::MarkWaits();
                 seen->faulted = true;
                 StandFaultRecord* const record = &run->operation->StandFaults();
                 const auto recordFailure = [record] {
@@ -482,8 +484,9 @@ void TestConnectionFaults::aStandFaultEndsTheConnectionsWait()
     qInfo().noquote() << QTest::currentDataTag() << "| ended after" << seen->endedAfterMs.load() << "ms |"
                       << report.lines.join(" / ");
     QVERIFY(seen->faulted.load());
-    // The wait ended when the failure came: the stand's clock went on by no more than the commands
-    // that follow it take, at the stand's real speed, before the run's switch-off paused.
+    // The wait ended when the failure came: from it to the run's switch-off's first pause no wait ran
+    // to its end, counted on the stand's clock (a wait that the failure ended counts nothing, the
+    // faulted one waited whole its length), which the machine's load does not move.
     QVERIFY2(seen->endedAfterMs.load() >= 0 && seen->endedAfterMs.load() < waitMs / 2,
              qPrintable(QString::number(seen->endedAfterMs.load())));
     QCOMPARE(GatewaySent(0x16), lls);
