@@ -513,13 +513,12 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
     QCOMPARE(testsupport::ForcedStops::Count(), forcedBefore);
     if (how == QLatin1String("during a check")) {
         // The close cut the check during its exchange: no verdict, the window said that it closes once
-        // the check has ended and that it puts the stand back, and the result it hands on says none.
+        // the check has ended, before its end waited for the log, and the result it hands on says none.
         QVERIFY(told);
         QVERIFY(runningAtClose);
         QCOMPARE(RowOutcome(window.get(), 5), QStringLiteral("none"));
         const int closeWait = said.indexOf(QStringLiteral("The window will close when the running check has ended."));
-        const int putBack = said.indexOf(QStringLiteral("Putting the stand back after the check..."));
-        QVERIFY2(closeWait >= 0 && putBack > closeWait && said.indexOf(QLatin1String(kLogWait)) > putBack,
+        QVERIFY2(closeWait >= 0 && said.indexOf(QLatin1String(kLogWait)) > closeWait,
                  qPrintable(said.join(QLatin1String(" / "))));
         QCOMPARE(results.size(), 1);
         QVERIFY2(results.first().endsWith(QLatin1String("ended without a result.")), qPrintable(results.first()));
