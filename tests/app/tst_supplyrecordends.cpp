@@ -19,7 +19,6 @@
 #include "stand/orv_exception.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
-#include "tests/support/eventloopturns.h"
 #include "tests/support/exchangetold.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
@@ -31,6 +30,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -267,15 +267,24 @@ void TestSupplyRecordEnds::RunEnd(End end)
         });
         const int hitsBefore = StandSim_FaultHits();
         bool held = false;
-        // From the close on, the window thread keeps turning: the wait, the forced stop and its
-        // switch-off leave the windows painted.
-        testsupport::EventLoopTurns turns;
-        ModalWatch watch(QMessageBox::No, [&held, &turns, &hold, hitsBefore](QWidget*) {
+        // From the close on, the window thread keeps turning while the run is still held in its
+        // exchange: its stop asked, not ended yet (the wait, the forced stop and its switch-off leave
+        // the windows painted).
+        QPointer<AutoTestDialog> run;
+        int turnsWhileHeld = 0;
+        QTimer turns;
+        connect(&turns, &QTimer::timeout, [&run, &turnsWhileHeld] {
+            GenericAutotester* tester = run != nullptr ? run->Tester() : nullptr;
+            if (tester != nullptr && tester->IsCancelled() && tester->isRunning())
+                ++turnsWhileHeld;
+        });
+        ModalWatch watch(QMessageBox::No, [&held, &turns, &run, &hold, hitsBefore](QWidget* modal) {
             held = hold.AwaitSet() && QTest::qWaitFor([hitsBefore] { return StandSim_FaultHits() > hitsBefore; }, 20000);
             if (!held)
                 return;
             RefuseEverySupplyCommand();
-            turns.Start();
+            run = qobject_cast<AutoTestDialog*>(modal);
+            turns.start(1);
         });
         QTest::ignoreMessage(QtWarningMsg, "AUTOTESTER: thread stop error - termination forced.");
         // The window waits on past the stop's bound for a run still going; its last resort, which
@@ -284,11 +293,10 @@ void TestSupplyRecordEnds::RunEnd(End end)
         GenericAutotester::SetStopLastResortMs(1000);
         const auto restore = qScopeGuard([lastResort] { GenericAutotester::SetStopLastResortMs(lastResort); });
         Button("AutotestButton")->click();
-        turns.Stop();
+        turns.stop();
         QCOMPARE(watch.windows, QStringList{QStringLiteral("AutoTestDialog")});
         QVERIFY2(held, "the run fed the unit but never reached the held exchange");
-        QVERIFY2(turns.LongestMs() < 2500,
-                 qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(turns.LongestMs())));
+        QVERIFY2(turnsWhileHeld >= 1, "the window thread took no turn while the stopped run was held");
         break;
     }
     case End::SelfTest: {

@@ -6,16 +6,12 @@
 // that can have no log says so in a box, from the window thread; a manual window's box of it that a close
 // ended leaves its words in the main window's messages.
 //
-// The first test runs the stand at its real speed (the stand clock's scale 1): its waits are real
-// seconds. Its bound is 450 ms without a turn of the window thread's event loop. The shortest of the
-// stand's waits that could land on that thread lasts half a second (a supply command's pause, the
-// making of stand operations); the others are longer (a module's reads, a log's last lines behind
-// another program's lock): any one of them shows as a gap of 500 ms or more, whatever the machine's
-// load, so the bound catches each of them while it leaves the most room for the window's own work. The
-// time the thread waited for a processor (a busy machine) is not counted (EventLoopTurns); the gap on
-// the clock is printed beside it. On an 8-core machine loaded twice over, the longest gaps on the clock
-// were 155 ms in the normal tree, and 233 ms in the thread sanitizer's with four copies of the test at
-// once.
+// Each is shown as an order, whatever the machine's speed: every stand exchange is held in the thread
+// that made it until the window thread has taken a turn of its event loop meanwhile, the act still under
+// way (testsupport::ExchangesHeldForTurns: a window that waited for one would never let it go); another
+// program holds the logs' lock until a turn of the window thread that comes while a log's end waits
+// for it lets it go; the stand's settling pause runs an event loop of its own. How long the thread
+// stood still is a figure of the benchmark bench_standstill.
 
 #include "tests/app/modalwatch.h"
 #include "tests/app/stuckconnection.h"
@@ -23,10 +19,10 @@
 #include "stand/log/orv_log_saver.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
-#include "tests/support/eventloopturns.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/refusedlog.h"
 #include "tests/support/standsim.h"
+#include "tests/support/turnswhileheld.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -54,14 +50,8 @@ const char kNotStarted[] = "Not started: nothing is started on a unit whose supp
 const char kWaitingForLog[] = "Waiting for another program to release the exchange log...";
 const char kExitQuestion[] = "Close the program anyway?";
 const char kEventLog[] = "logs/eventlog.txt";
-constexpr qint64 kBoundMs = 450;
-// How long another program holds the logs' lock from the start of a row: longer than a try's work
-// before its end (the making of its stand operations, half a second, and the supply's refusals, about
-// one), so that the end of its log waits for the rest; the lines of a module info's first line likewise.
-// A row whose try must say that it waits keeps the lock until it has said so: under a sanitizer on a
-// busy machine a try's work took 3.9 s and reached its log's end after the lock had gone. The lock
-// goes after kLockMostMs in any case.
-constexpr int kLockMs = 2500;
+// How long another program holds the logs' lock at most, unless a turn of the window thread lets it go
+// before: a hang's bound.
 constexpr int kLockMostMs = 20000;
 
 // The record of channel 1 left on, as a connection's failed switch-off leaves it.
@@ -151,7 +141,7 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
         QCoreApplication::processEvents();
     }
 
-    qInfo("row | took, ms | longest standstill, ms | said | boxes | windows");
+    qInfo("row | exchanges held until a turn | locks let go by a turn | said | boxes | windows");
     for (const auto& row : rows) {
         if (row.leftOn && !supplyrecord::LeftOn()) {
             // The launches of a unit need its type (Connect cleared it).
@@ -162,23 +152,24 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
         if (auto* button = window->findChild<QPushButton*>(QLatin1String(row.launch)))
             QVERIFY2(button->isEnabled(), row.name);
         std::unique_ptr<testsupport::HeldFileLock> held;
-        QElapsedTimer heldFor;
         // Whether the window has said that it waits for the lock since it was taken.
         bool saidWaiting = false;
-        const auto hold = [&held, &heldFor, &saidWaiting] {
+        const auto hold = [&held, &saidWaiting] {
             saidWaiting = false;
             held = std::make_unique<testsupport::HeldFileLock>(QLatin1String(kEventLog), kLockMostMs);
-            heldFor.start();
             return held->Held();
         };
         if (row.locked && !hold())
             QSKIP(qPrintable(held->Why()));
-        QTimer letGo;
-        connect(&letGo, &QTimer::timeout, [&held, &heldFor, &saidWaiting, &row] {
-            if (held && held->Held() && heldFor.elapsed() >= kLockMs && (saidWaiting || !row.leftOn))
+        // The lock is let go by a turn of the window thread that comes while a log's end waits for it,
+        // once the window has said so (a row of a try): the window's turn comes before that end.
+        int letGoWhileWaiting = 0;
+        testsupport::TurnsWhileTheLogWaits logWaits([&held, &saidWaiting, &row, &letGoWhileWaiting] {
+            if (held && held->Held() && (saidWaiting || !row.leftOn)) {
+                ++letGoWhileWaiting;
                 held->LetGo();
+            }
         });
-        letGo.start(10);
         QStringList said;
         QObject listening;
         const QMetaObject::Connection saying =
@@ -187,24 +178,21 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
                 saidWaiting = saidWaiting || text == QLatin1String(kWaitingForLog);
             });
         const int before = Messages().size();
-        testsupport::EventLoopTurns turns;
         std::unique_ptr<ModalWatch> watch;
         // The exit's question: the lock is taken again before it is answered, for the line the exit
-        // then writes into the event log. The taking (a process started) is the test's, not the window's.
+        // then writes into the event log.
         QStringList exitBoxes;
         // What the status bar had said when the exit's question came: the try's words before it.
         int saidBeforeTheBox = -1;
         QTimer exitAnswer;
         if (row.act == Act::Exit) {
-            connect(&exitAnswer, &QTimer::timeout, [&exitBoxes, &said, &saidBeforeTheBox, &hold, &turns] {
+            connect(&exitAnswer, &QTimer::timeout, [&exitBoxes, &said, &saidBeforeTheBox, &hold] {
                 auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                 if (box == nullptr)
                     return;
                 exitBoxes << box->text();
                 saidBeforeTheBox = said.size();
-                turns.Stop();
                 const bool taken = hold();
-                turns.Start();
                 QVERIFY(taken);
                 box->button(QMessageBox::Yes)->click();
             });
@@ -213,19 +201,19 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
             watch = std::make_unique<ModalWatch>();
         }
 
-        StandClock::SetScale(1);
-        QElapsedTimer took;
-        took.start();
-        turns.Start();
+        // Every stand exchange waits for a turn of the window thread, made while the act is under way.
+        bool acting = true;
+        auto exchanges = std::make_unique<testsupport::ExchangesHeldForTurns>([&acting] { return acting; });
         switch (row.act) {
         case Act::Launch:
             Launch(row.launch);
             break;
         case Act::Connect:
             Button("butConnectBlock")->click();
-            // The stand thread makes its stand operations as it starts: half a second of the stand's.
+            // The stand thread makes its stand operations as it starts, and the connection's first
+            // exchanges, each after a turn of the window thread.
             if (!row.leftOn)
-                QTest::qWait(1000);
+                QTRY_VERIFY_WITH_TIMEOUT(exchanges->LetGoByTurn() >= 3, 30000);
             break;
         case Act::Exit:
             // The exit runs once the close event is over, and closes the window at its end.
@@ -233,23 +221,26 @@ void TestWindowThread::theWindowThreadNeverStandsStill()
             static_cast<void>(QTest::qWaitFor([this] { return !window->isVisible(); }, 30000));
             break;
         }
-        turns.Stop();
-        StandClock::SetScale(testScale);
+        acting = false;
+        exchanges->Stop();
+        logWaits.Stop();
         exitAnswer.stop();
         disconnect(saying);
-        letGo.stop();
         held.reset();
 
         const QStringList boxes = watch ? watch->boxes : exitBoxes;
         const QStringList windows = watch ? watch->windows : QStringList();
-        qInfo("%s | %lld | %lld (%lld on the clock) | %s | %s | %s", row.name, took.elapsed(), turns.LongestMs(),
-              turns.LongestOnTheClockMs(), qPrintable(said.join(QLatin1String(" / "))),
+        qInfo("%s | %d | %d | %s | %s | %s", row.name, exchanges->LetGoByTurn(), letGoWhileWaiting, qPrintable(said.join(QLatin1String(" / "))),
               qPrintable(boxes.join(QLatin1String(" / "))), qPrintable(windows.join(QLatin1Char(' '))));
-        QVERIFY2(turns.LongestMs() <= kBoundMs,
-                 qPrintable(QStringLiteral("%1: the window thread stood still for %2 ms (%3 ms on the clock)")
-                                .arg(QString::fromUtf8(row.name))
-                                .arg(turns.LongestMs())
-                                .arg(turns.LongestOnTheClockMs())));
+        QVERIFY2(exchanges->LetGoByTurn() >= 1, row.name);
+        QCOMPARE(exchanges->GaveUp(), 0);
+        QCOMPARE(exchanges->TurnsAfterTheEnd(), 0);
+        QCOMPARE(exchanges->OnWindowThread(), 0);
+        exchanges.reset();
+        // A try waits for the lock (its log's end), and the exit's line once more: each time a turn of
+        // the window thread came meanwhile and let the lock go.
+        if (row.leftOn)
+            QVERIFY2(letGoWhileWaiting >= (row.act == Act::Exit ? 2 : 1), row.name);
         if (row.act == Act::Exit) {
             // The try, then the line of the exit: each waits for the lock, and says so (the try may say
             // it more than once: its log's end and its supply's tries take turns with the lock's holder).
@@ -291,7 +282,8 @@ void TestWindowThread::aLockNeverLetGoLeavesTheLinesHeldAndSaid()
     LeaveChannel1On();
     StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1);
     const qint64 bound = ORV_log_saver::LockWaitMs();
-    testsupport::HeldFileLock held(QLatin1String(kEventLog), 20 * bound);
+    // The launch's log ends go on at the bound, a few of them: the hold outlasts the launch's hang bound.
+    testsupport::HeldFileLock held(QLatin1String(kEventLog), 50 * bound);
     if (!held.Held())
         QSKIP(qPrintable(held.Why()));
     QStringList said;
@@ -300,18 +292,30 @@ void TestWindowThread::aLockNeverLetGoLeavesTheLinesHeldAndSaid()
                                                    [&said](const QString& text) { said << text; });
     const int before = Messages().size();
     ModalWatch watch;
-    testsupport::EventLoopTurns turns;
     QElapsedTimer took;
     took.start();
-    turns.Start();
+    bool launching = true;
+    auto exchanges = std::make_unique<testsupport::ExchangesHeldForTurns>([&launching] { return launching; });
+    testsupport::TurnsWhileTheLogWaits logWaits;
     Launch("pushButton_manual");
-    turns.Stop();
+    launching = false;
+    exchanges->Stop();
+    logWaits.Stop();
     disconnect(saying);
     const qint64 tookMs = took.elapsed();
+    // The launch ended before the other program let go: its lines still wait for the lock.
+    QVERIFY(ORV_log_saver::LinesHeld() > 0);
     const QString saidAll = said.join(QLatin1String(" / "));
-    // Each end of a log that the launch waits for goes on at the bound: far below the hold.
-    QVERIFY2(tookMs < 5 * bound, qPrintable(QString::number(tookMs)));
-    QVERIFY2(turns.LongestMs() <= kBoundMs, qPrintable(QString::number(turns.LongestMs())));
+    // A hang's bound: each end of a log that the launch waits for goes on at the bound.
+    QVERIFY2(tookMs < 50 * bound, qPrintable(QString::number(tookMs)));
+    // The window thread turned while the launch's log ends waited for the lock, and before each of the
+    // try's exchanges ended.
+    QVERIFY(logWaits.Turns() >= 1);
+    QVERIFY(exchanges->LetGoByTurn() >= 1);
+    QCOMPARE(exchanges->GaveUp(), 0);
+    QCOMPARE(exchanges->TurnsAfterTheEnd(), 0);
+    QCOMPARE(exchanges->OnWindowThread(), 0);
+    exchanges.reset();
     QVERIFY2(said.contains(QLatin1String(kWaitingForLog)), qPrintable(saidAll));
     const QRegularExpression heldWord(QStringLiteral("\\d+ lines wait for another program to release the exchange "
                                                      "log: they are written to it as soon as it does\\."));
@@ -513,26 +517,28 @@ void TestWindowThread::theStandsSettlingIsThePaintedWait()
     Connect();
     std::atomic<int> hookedSleeps{0};
     std::atomic<int> pauses{0};
-    testsupport::EventLoopTurns turns;
+    std::vector<uint32_t> unturned;
     StandClock::SetScale(1);
-    QElapsedTimer took;
     {
+        // The pause takes a turn of its own loop, and every exchange of the connection's end waits for a
+        // turn of the window thread.
+        testsupport::ExchangesHeldForTurns exchanges;
+        testsupport::TurnsInWindowWaits windowWaits;
         const StandClock::WaitWatch watch([&hookedSleeps, &pauses](uint32_t ms, const std::function<bool()>*) {
             hookedSleeps += StandClock::WaitHooked() ? 1 : 0;
             pauses += ms == 1000 ? 1 : 0;
         });
-        took.start();
-        turns.Start();
         Button("DisconnectButton")->click();
-        turns.Stop();
+        exchanges.Stop();
+        QCoreApplication::processEvents();
+        unturned = windowWaits.WithoutATurn();
+        QCOMPARE(exchanges.GaveUp(), 0);
+        QCOMPARE(exchanges.OnWindowThread(), 0);
     }
     StandClock::SetScale(testScale);
-    qInfo("Disconnect: %lld ms, longest standstill %lld ms (%lld on the clock)", took.elapsed(), turns.LongestMs(),
-          turns.LongestOnTheClockMs());
-    QVERIFY2(took.elapsed() >= 1000, "the stand was given no time to settle");
     QCOMPARE(pauses.load(), 1);
     QCOMPARE(hookedSleeps.load(), 0);
-    QVERIFY2(turns.LongestMs() <= kBoundMs, qPrintable(QString::number(turns.LongestMs())));
+    QVERIFY2(unturned.empty(), qPrintable(QStringLiteral("%1 waits took no turn").arg(unturned.size())));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 

@@ -127,9 +127,9 @@ private:
 #include "stand/log/orv_log_saver.h"
 #include "stand/modules/m1.h"
 #include "stand/supplyrecord.h"
-#include "tests/support/eventloopturns.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/standsim.h"
+#include "tests/support/turnswhileheld.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/refusedlog.h"
 #include "tests/support/windowfixture.h"
@@ -561,7 +561,9 @@ void TestStandartInfoDialog::closingEndsAPulseBurst()
     QElapsedTimer timer;
     timer.start();
     probe.reset();
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    // A hang's bound, far below the burst's 30001 s of stand time (300 s at the tests' scale), which a
+    // close that waited it out would take.
+    QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
     const QStringList lines = TraceLines();
     // Switched off, and the board's outputs reset by the unit's clear routine.
     QVERIFY2(lines.contains(kVoltage0), qPrintable(lines.join(QLatin1Char(' '))));
@@ -569,7 +571,10 @@ void TestStandartInfoDialog::closingEndsAPulseBurst()
 }
 
 // A window deleted without its close (one never shown) waits for its worker's switch-off as a closed
-// one does, painted: the program's other windows stay painted however long the stand takes.
+// one does, painted: the program's other windows stay painted however long the stand takes. Each
+// exchange of the switch-off is held in the worker's thread until the window thread has taken a turn
+// meanwhile, the deleting still under way: a window that waited for its worker blocked would never let
+// it go.
 void TestStandartInfoDialog::aWindowDeletedUnseenWaitsPainted()
 {
     Open();
@@ -577,16 +582,20 @@ void TestStandartInfoDialog::aWindowDeletedUnseenWaitsPainted()
     // Every answer of the supply comes 300 ms of real time late: the switch-off takes a second or more.
     const int lateMs = 300;
     StandSim_InjectFault(3, -1, StandSimFaultDelay, testsupport::StandDelayLasting(lateMs), -1);
-    testsupport::EventLoopTurns turns;
-    turns.Start();
+    bool deleting = true;
+    auto exchanges = std::make_unique<testsupport::ExchangesHeldForTurns>([&deleting] { return deleting; });
     QElapsedTimer end;
     end.start();
     probe.reset();
-    turns.Stop();
+    deleting = false;
+    exchanges->Stop();
     const qint64 endMs = end.elapsed();
     StandSim_ClearFaults();
     QVERIFY2(endMs >= lateMs, qPrintable(QString::number(endMs)));
-    QVERIFY2(turns.LongestMs() < lateMs / 2, qPrintable(QString::number(turns.LongestMs())));
+    QVERIFY(exchanges->LetGoByTurn() >= 1);
+    QCOMPARE(exchanges->GaveUp(), 0);
+    QCOMPARE(exchanges->TurnsAfterTheEnd(), 0);
+    QCOMPARE(exchanges->OnWindowThread(), 0);
 }
 
 void TestStandartInfoDialog::aLogEndBehindAnotherProgramSaysSoPainted_data()
@@ -612,7 +621,8 @@ void TestStandartInfoDialog::aLogEndBehindAnotherProgramSaysSoPainted()
     probe->show();
     QTRY_VERIFY_WITH_TIMEOUT(IndexOf(TraceLines(), QStringLiteral("1:")) >= 0, 10000);
     const qint64 bound = ORV_log_saver::LockWaitMs();
-    testsupport::HeldFileLock held(QStringLiteral("logs/eventlog.txt"), 10 * bound);
+    // Held longer than the end's hang bound below.
+    testsupport::HeldFileLock held(QStringLiteral("logs/eventlog.txt"), 20 * bound);
     if (!held.Held())
         QSKIP(qPrintable(held.Why()));
     const int64_t leftBefore = ORV_log_saver::LinesLeftHeld();
@@ -639,7 +649,9 @@ void TestStandartInfoDialog::aLogEndBehindAnotherProgramSaysSoPainted()
         QCOMPARE(ORV_log_saver::LinesHeld(), int64_t(0));
         return;
     }
-    QVERIFY2(endMs >= bound - 50 && endMs < 3 * bound, qPrintable(QString::number(endMs)));
+    // The end waited for the lock up to its bound (an order: it never went on before), and no longer
+    // than a hang's bound.
+    QVERIFY2(endMs >= bound - 50 && endMs < 10 * bound, qPrintable(QString::number(endMs)));
     QVERIFY(ORV_log_saver::LinesLeftHeld() > leftBefore);
     QVERIFY2(!logged.contains(QLatin1String("Program terminated")), qPrintable(logged.right(500)));
     held.Release();

@@ -789,7 +789,9 @@ void TestTrova::closingWhileRunning()
     QElapsedTimer clock;
     clock.start();
     window.dialog.reset();
-    QVERIFY(clock.elapsed() < 5000);
+    // A hang's bound only: the run was cancelled and the window closed, so its deleting waits for no
+    // stand work; a stop that had to wait out its own bound and last resort would take over a minute.
+    QVERIFY2(clock.elapsed() < 30000, qPrintable(QString::number(clock.elapsed())));
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }
 

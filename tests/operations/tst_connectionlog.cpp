@@ -4,16 +4,17 @@
 #include "operations/orvthread.h"
 #include "stand/standclock.h"
 #include "stand/standframe.h"
-#include "tests/support/eventloopturns.h"
 #include "tests/support/functionthread.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/standsim.h"
 #include "tests/support/withoutwindows.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -157,50 +158,53 @@ void TestConnectionLog::aKeptThreadLeavesTheLogToTheNextConnection()
 // A Connect and its end while another copy of the program holds the log's lock (or is stopped
 // holding it): the connection's stand operations are made and deleted on the window thread, which goes
 // on turning its event loop (through its wait hook while the log's end lines wait for the lock), and
-// every line of the connection is in the log once the lock is free.
+// every line of the connection is in the log once the lock is free. The other program lets the lock go
+// only at a turn of the window thread that comes while the log's end waits for it: the window's turn
+// comes before that end, whatever the machine's speed. How long the thread stood still is a figure of
+// bench_standstill.
 void TestConnectionLog::connectWhileAnotherProgramHoldsTheLog()
 {
-    // Far above what a loaded machine makes of a 10 ms timer, far below the other program's hold.
-    constexpr qint64 kUnpaintedBoundMs = 1500;
+    // How long the other program holds the lock unless a turn lets it go: a hang's bound on what would
+    // wait for it.
+    constexpr int kHoldMostMs = 60000;
     QTemporaryDir folder;
     const QString previous = QDir::currentPath();
     QVERIFY(folder.isValid() && QDir::setCurrent(folder.path()));
     QVERIFY(testsupport::OpenStand());
     QVERIFY(QDir().mkpath(QStringLiteral("logs")));
-    testsupport::HeldFileLock held(QStringLiteral("logs/eventlog.txt"), 5 * kUnpaintedBoundMs);
+    testsupport::HeldFileLock held(QStringLiteral("logs/eventlog.txt"), kHoldMostMs);
     if (!held.Held())
         QSKIP(qPrintable(held.Why()));
 
-    testsupport::EventLoopTurns turns;
     QString connected;
     bool waitSeen = false;
     {
-        turns.Start();
+        // The making does not wait for the lock: it ends while the lock is still held.
+        QElapsedTimer making;
+        making.start();
         auto operation = std::make_unique<OperationORV>();
         QVERIFY(operation->IsLogging());
-        QTest::qWait(100);
-        turns.Stop();
+        QVERIFY2(making.elapsed() < kHoldMostMs, qPrintable(QString::number(making.elapsed())));
+        QVERIFY(held.Held());
         operation->logSaver.append_message(QStringLiteral("while the lock was held"));
         StandSim_ClearTrace();
         connected = operation->ConnectBlock(1001, 24, false, false, false, 0);
         operation->TurnOnBlock(OperationORV::TURN_OFF, 0, 0);
 
-        // The end: the window's hook turns the event loop; the other program lets the lock go once
-        // the writer has been seen waiting for it.
+        // The end: the window's hook turns the event loop; a timer of the window thread lets the lock
+        // go at a turn that finds the writer waiting for it.
         const ORV_log_saver& log = operation->logSaver;
-        int hooked = 0;
-        StandClock::WaitHook painted([&] {
-            QCoreApplication::processEvents();
-            waitSeen = waitSeen || log.WaitingForLock();
-            if (waitSeen && ++hooked == 20)
+        QTimer turn;
+        connect(&turn, &QTimer::timeout, [&] {
+            if (!waitSeen && log.WaitingForLock()) {
+                waitSeen = true;
                 held.LetGo();
+            }
         });
-        turns.Start();
+        turn.start(1);
+        StandClock::WaitHook painted([] { QCoreApplication::processEvents(); });
         operation.reset();
-        turns.Stop();
     }
-    QVERIFY2(turns.LongestMs() < kUnpaintedBoundMs,
-             qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(turns.LongestMs())));
     QVERIFY(waitSeen);
     QCOMPARE(connected, QStringLiteral("11 BGARN22 2.10"));
 

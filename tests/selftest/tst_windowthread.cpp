@@ -1,20 +1,16 @@
 // What the self test window's thread does while the stand or the exchange log keeps it waiting. It never
-// stands still, unpainted, for a check's exchanges and pauses, a module that is slow or silent, the
-// making of its stand operations or its exchange log's last lines behind another program's lock: every
-// stand exchange and every stand wait of the window runs on another thread, and the window says what it
-// waits for. Its questions and dialogs to the technician still work, on the window thread.
+// waits for a check's exchanges and pauses, a module that is slow or silent, the making of its stand
+// operations or its exchange log's last lines behind another program's lock: every stand exchange and
+// every stand wait of the window runs on another thread, and the window says what it waits for. Its
+// questions and dialogs to the technician still work, on the window thread.
 //
-// Each row is watched three ways: no stand exchange runs on the window thread (the simulated stand's
-// hook tells the thread of each), no wait of the stand's clock does (a watch of that thread's waits),
-// and the longest time the thread's event loop did not turn stays under 1200 ms. That bound is below the
-// shortest wait that could land on the thread where it is measured: a slow module's answer (1.5 s of
-// real time), and, in the rows at a third of the stand's real speed (the stand clock's scale 3), a
-// supply command's pause and the making of stand operations (500 ms of the stand's, 1.5 s of real
-// time). Those waits are made that long so that the bound is out of a loaded machine's reach: the time
-// the thread waited for a processor is not counted (EventLoopTurns), but the window's own work, and a
-// lock it takes that another thread holds while it waits for a processor, took over 450 ms with sixteen
-// sanitized tests on two cores. The other rows run at the tests' speed: there the two watches, which do
-// not depend on time, catch what lands on the window thread.
+// Each row is watched as an order, which no machine's speed changes: every stand exchange is held in
+// the thread that made it until the window thread has taken a turn of its event loop meanwhile, the
+// check still under way (testsupport::ExchangesHeldForTurns: a window that waited for one never lets it
+// go); no stand exchange runs on the window thread (the simulated stand's hook tells the thread of each)
+// and no wait of the stand's clock does (a watch of that thread's waits). The exchange log's lock is let
+// go by a turn of the window thread that comes while the window's end still waits for it. How long the
+// thread stood still is a figure of the benchmark bench_standstill.
 
 #include "selftestfixture.h"
 
@@ -22,9 +18,11 @@
 #include "stand/log/orv_log_saver.h"
 #include "stand/standclock.h"
 #include "stand/supplyrecord.h"
-#include "tests/support/eventloopturns.h"
+#include "tests/support/exchangetold.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/shard.h"
+#include "tests/support/threadtermination.h"
+#include "tests/support/turnswhileheld.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -43,10 +41,9 @@ using namespace selftest;
 
 namespace {
 
-constexpr qint64 kBoundMs = 1200;
-// A slow module's answer, in real time: longer than the bound.
+// A slow module's answer, in real time.
 constexpr int kSlowMs = 1500;
-// The stand clock's scale of the rows at the stand's pace: its pauses of 500 ms longer than the bound.
+// The stand clock's scale of the rows at the stand's pace (a third of its real speed).
 constexpr double kStandPaceScale = 3;
 const char kEventLog[] = "logs/eventlog.txt";
 const char kLogWait[] = "Waiting for another program to release the exchange log...";
@@ -169,6 +166,7 @@ private:
 private slots:
     void initTestCase()
     {
+        testsupport::ForcedStops::Install(false);
         windowThread = std::this_thread::get_id();
         StandSim_SetExchangeHook(&CountWindowExchange, nullptr);
         // The windows' exchange logs go to a folder of the test's own.
@@ -300,7 +298,8 @@ void TestSelfTestWindowThread::theWindowThreadNeverStandsStill()
         StandClock::SetScale(kStandPaceScale);
     TechnicianAtEveryTurn technician(check);
     // On a timer of its own: what the technician starts (a value set) may wait in its own event loop,
-    // in which the timer that watches the turns must still run (Qt runs no timer inside its own handler).
+    // in which the turns that let the held exchanges go must still come (Qt runs no timer inside its own
+    // handler).
     QTimer technicianTurns;
     connect(&technicianTurns, &QTimer::timeout, this, [&technician] { technician.Turn(); });
     technicianTurns.start(5);
@@ -315,27 +314,29 @@ void TestSelfTestWindowThread::theWindowThreadNeverStandsStill()
         slowDown();
     else if (fault == QLatin1String("silent"))
         StandSim_InjectFaultAfter(address, command, StandSimFaultSilence, 0, -1, skip);
-    testsupport::EventLoopTurns turns;
     QList<uint32_t> windowWaits;
     QElapsedTimer took;
+    int letGo = 0;
     {
+        SelfTestDialog* const checking = window.get();
+        testsupport::ExchangesHeldForTurns held([checking] { return checking->CheckRunning(); }, &CountWindowExchange);
         StandClock::WaitWatch watch([&windowWaits](uint32_t ms, const std::function<bool()>*) { windowWaits << ms; });
         took.start();
-        turns.Start();
         RunCheck(window.get(), check);
-        turns.Stop();
+        held.Stop();
+        letGo = held.LetGoByTurn();
+        qInfo("took %lld ms, %d exchanges held until the window's turn", took.elapsed(), letGo);
+        // Each exchange of the check ended only after a turn of the window thread, during the check.
+        QVERIFY2(letGo >= 1, "no exchange was held");
+        QCOMPARE(held.GaveUp(), 0);
+        QCOMPARE(held.TurnsAfterTheEnd(), 0);
+        QCOMPARE(held.OnWindowThread(), 0);
     }
     technicianTurns.stop();
     const int hits = StandSim_FaultHits();
     StandSim_ClearFaults();
     StandClock::SetScale(testScale);
-    qInfo("took %lld ms, longest standstill %lld ms (%lld on the clock), fault met %d times", took.elapsed(),
-          turns.LongestMs(), turns.LongestOnTheClockMs(), hits);
 
-    QVERIFY2(turns.LongestMs() <= kBoundMs,
-             qPrintable(QStringLiteral("the window thread stood still for %1 ms (%2 ms on the clock)")
-                            .arg(turns.LongestMs())
-                            .arg(turns.LongestOnTheClockMs())));
     QCOMPARE(windowExchanges.load(), 0);
     QStringList waits;
     for (uint32_t ms : windowWaits)
@@ -386,7 +387,8 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
     QTest::newRow("Finish") << "Finish" << 1 << true;
     QTest::newRow("Escape") << "Escape" << 0 << true;
     QTest::newRow("title bar") << "title bar" << 1 << true;
-    // The close comes while the check waits for a slow module; it is held until the check has ended.
+    // The close comes while the check's late exchange with M1 is under way (told, held there until the
+    // close has begun): it cuts the check, which gives no verdict, and the window says why.
     QTest::newRow("closed during a check") << "during a check" << 1 << true;
     // Closed again, by the title bar and Escape, while the end waits: the window stays until it is over.
     QTest::newRow("closed again while it waits") << "twice" << 1 << true;
@@ -398,8 +400,9 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
 // Another program holds the logs' lock from before the window opens until the window's end says that it
 // waits for it: the window opens (the making of its stand operations pauses for the supply), runs the
 // UART check, whose lines wait in memory for the lock, and goes. The window thread turns throughout, at
-// the stand's pace (kStandPaceScale), and the window, still in view, says what it waits for; the check's lines
-// reach the log once the lock is free.
+// the stand's pace (kStandPaceScale): each stand exchange waits for a turn of it, and the lock is let go
+// by a turn that comes while the window, still in view, says that its end waits for the lock; the
+// check's lines reach the log once the lock is free.
 void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitFor()
 {
     QFETCH(QString, how);
@@ -415,33 +418,38 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
     QStringList said;
     bool waitSaid = false;
     bool inViewWhenSaid = false;
-    bool inViewAtRelease = false;
-    QTimer release;
-    release.setSingleShot(true);
-    testsupport::EventLoopTurns turns;
+    // The turn of the window thread posted when the wait was said: whether it came while the window
+    // was in view and still said that it waits (its end not come), and whether it let the lock go.
+    bool turned = false;
+    bool inViewAtTurn = false;
+    bool waitingAtTurn = false;
+    QStringList results;
     QList<uint32_t> windowWaits;
     StandClock::WaitWatch watch([&windowWaits](uint32_t ms, const std::function<bool()>*) { windowWaits << ms; });
-    turns.Start();
+    auto exchanges = std::make_unique<testsupport::ExchangesHeldForTurns>(nullptr, &CountWindowExchange);
+    const int forcedBefore = testsupport::ForcedStops::Count();
+    // The close of the row during a check: made on the window thread once the check's late exchange
+    // with M1 has been made, the worker held there until the close has begun.
+    std::unique_ptr<testsupport::ExchangeTold> duringTheExchange;
+    bool runningAtClose = false;
     window = std::make_unique<SelfTestDialog>();
     SelfTestDialog* const opened = window.get();
-    connect(&release, &QTimer::timeout, this, [&held, &inViewAtRelease, opened] {
-        inViewAtRelease = opened->isVisible();
-        held.LetGo();
-    });
     // A failed check may leave the window to the cleanup: the listening ends with this function.
     QObject listening;
+    connect(opened, &SelfTestDialog::resultAtClose, &listening, [&results](const QString& line) { results << line; });
     connect(opened, &SelfTestDialog::statusShown, &listening, [&, opened](const QString& text) {
         said << text;
-        // A window deleted unclosed is watched until its end has put its status line back, after the
-        // log's wait: the deleting of its widgets that follows is the test's own work.
-        if (how == QLatin1String("deleted") && text.isEmpty() && said.contains(QLatin1String(kLogWait)))
-            turns.Stop();
         if (text == QLatin1String(kLogWait) && !waitSaid) {
             waitSaid = true;
             inViewWhenSaid = opened->isVisible();
-            // A while longer, so that the window is seen to turn while it waits.
-            if (letsGo)
-                release.start(300);
+            QTimer::singleShot(0, &listening, [&, opened] {
+                turned = true;
+                // A window deleted unclosed is under its destructor here.
+                inViewAtTurn = how != QLatin1String("deleted") && opened->isVisible();
+                waitingAtTurn = !said.isEmpty() && said.last() == QLatin1String(kLogWait);
+                if (letsGo)
+                    held.LetGo();
+            });
             if (how == QLatin1String("twice")) {
                 QTimer::singleShot(0, opened, [opened] {
                     opened->close();
@@ -455,14 +463,17 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
     int returned = -1;
     if (how == QLatin1String("deleted")) {
         check->click();
-        // This row watches the deleting alone: the opening and a check are the other rows'.
-        turns.StartAfresh();
         window.reset();
     } else {
-        QTimer::singleShot(0, window.get(), [this, how, check] {
+        QTimer::singleShot(0, window.get(), [&, check] {
             if (how == QLatin1String("during a check")) {
                 StandSim_InjectFault(kM1, 0x05, StandSimFaultDelay, testsupport::StandDelayLasting(kSlowMs), 1);
-                QTimer::singleShot(100, window.get(), [this] { window->close(); });
+                duringTheExchange = std::make_unique<testsupport::ExchangeTold>(
+                    [&, opened] {
+                        runningAtClose = opened->CheckRunning();
+                        opened->close();
+                    },
+                    &testsupport::ExchangesHeldForTurns::Hook);
             }
             check->click();
             if (how == QLatin1String("Finish") || how == QLatin1String("twice"))
@@ -474,21 +485,45 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
         });
         returned = window->exec();
     }
-    turns.Stop();
+    const bool told = duringTheExchange != nullptr && duringTheExchange->Acted();
+    duringTheExchange.reset();
+    exchanges->Stop();
+    const int letGo = exchanges->LetGoByTurn();
+    const int gaveUp = exchanges->GaveUp();
+    const int onWindowThread = exchanges->OnWindowThread();
+    exchanges.reset();
     StandClock::SetScale(testScale);
-    qInfo("longest standstill %lld ms (%lld on the clock); said: %s", turns.LongestMs(), turns.LongestOnTheClockMs(),
-          qPrintable(said.join(QLatin1String(" / "))));
+    // The turn posted at the wait's word comes after the deleting, which is the test's own work.
+    QTRY_VERIFY(!waitSaid || turned);
+    qInfo("%d exchanges held until the window's turn; said: %s", letGo, qPrintable(said.join(QLatin1String(" / "))));
 
-    QVERIFY2(turns.LongestMs() <= kBoundMs,
-             qPrintable(QStringLiteral("the window thread stood still for %1 ms (%2 ms on the clock)")
-                            .arg(turns.LongestMs())
-                            .arg(turns.LongestOnTheClockMs())));
+    QVERIFY2(letGo >= 1, "no exchange was held");
+    QCOMPARE(gaveUp, 0);
+    QCOMPARE(onWindowThread, 0);
     QCOMPARE(windowExchanges.load(), 0);
     QCOMPARE(windowWaits.size(), 0);
     QCOMPARE(returned, result);
     QVERIFY(window == nullptr || !window->isVisible());
     QCOMPARE(said.count(QLatin1String(kLogWait)), 1);
     QVERIFY(inViewWhenSaid);
+    QVERIFY(turned);
+    if (how != QLatin1String("deleted"))
+        QVERIFY2(inViewAtTurn, "the window had gone before the window thread's turn");
+    QVERIFY2(waitingAtTurn, qPrintable(said.join(QLatin1String(" / "))));
+    QCOMPARE(testsupport::ForcedStops::Count(), forcedBefore);
+    if (how == QLatin1String("during a check")) {
+        // The close cut the check during its exchange: no verdict, the window said that it closes once
+        // the check has ended, before its end waited for the log, and the result it hands on says none.
+        QVERIFY(told);
+        QVERIFY(runningAtClose);
+        QCOMPARE(RowOutcome(window.get(), 5), QStringLiteral("none"));
+        const int closeWait = said.indexOf(QStringLiteral("The window will close when the running check has ended."));
+        QVERIFY2(closeWait >= 0 && said.indexOf(QLatin1String(kLogWait)) > closeWait,
+                 qPrintable(said.join(QLatin1String(" / "))));
+        QCOMPARE(results.size(), 1);
+        QVERIFY2(results.first().endsWith(QLatin1String("ended without a result.")), qPrintable(results.first()));
+        QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    }
     if (!letsGo) {
         // The window went on at the bound, and its last word is the lines left held behind the lock,
         // which are in the log once the other program lets go.
@@ -502,10 +537,9 @@ void TestSelfTestWindowThread::openingAndClosingWithTheLogLockedSayWhatTheyWaitF
         QVERIFY2(EventLog().size() > loggedBefore, "the check's lines never reached the log");
         return;
     }
-    QVERIFY(inViewAtRelease);
     // Cleared once the log had its lines.
     QCOMPARE(said.last(), QString());
-    if (window != nullptr)
+    if (window != nullptr && how != QLatin1String("during a check"))
         QCOMPARE(RowOutcome(window.get(), 5), QStringLiteral("passed"));
     QVERIFY2(EventLog().size() > loggedBefore, "the check's lines never reached the log");
 }

@@ -1,16 +1,18 @@
 // Every manual window of the unit registry closed, supply on, while the stand fails: what the
-// technician is told (a box before the window goes, and the event log), how long the window thread
-// went without an event loop turn, how long the close took, and the supply at the end. A switch-off
-// that could not be done is always told; one that was done leaves every channel at 0 V and off; and
-// the window's thread keeps turning its event loop throughout, however slow the stand.
+// technician is told (a box before the window goes, and the event log), how long the close took, and
+// the supply at the end. A switch-off that could not be done is always told; one that was done leaves
+// every channel at 0 V and off; and the window's thread keeps turning its event loop throughout,
+// however slow the stand: each stand exchange of the close is held in the worker's thread until the
+// window thread has taken a turn meanwhile, the close still under way (a close that waited for its
+// worker would never let it go). How long the thread stood still is a figure of bench_standstill.
 
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/closewindow.h"
 #include "tests/support/benchwindows.h"
-#include "tests/support/eventloopturns.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/threadtermination.h"
+#include "tests/support/turnswhileheld.h"
 #include "tests/support/windowfixture.h"
 #include "framework/switchoffnotice.h"
 #include "stand/supplyrecord.h"
@@ -50,9 +52,6 @@ constexpr int kStuckMs = 1000;
 // ending the worker by force; then every module answers this late (real time), so that the worker's
 // switch-off that follows takes seconds.
 constexpr int kLateAfterForcedMs = 1000;
-// The longest the window thread may go without an event loop turn: far above what a loaded machine
-// makes of a 10 ms timer, far below a switch-off of several exchanges at the stand's pace.
-constexpr qint64 kUnpaintedBoundMs = 2500;
 
 const QString kMayStillBePowered = QStringLiteral("The unit may still be powered: switch the supply off at the stand.");
 
@@ -88,7 +87,12 @@ bool Stuck(Fault fault)
 // What one close showed.
 struct Closed {
     QStringList boxes;
-    qint64 longestUnpaintedMs = 0;
+    // The close's stand exchanges that a turn of the window thread let go, those it let go once the
+    // close had ended, those no turn came for, and those made on the window thread.
+    int heldExchanges = 0;
+    int afterTheEnd = 0;
+    int gaveUp = 0;
+    int onWindowThread = 0;
     qint64 closeMs = 0;
     QString supply;
     bool supplyOff = false;
@@ -100,14 +104,21 @@ struct Closed {
     // Each text the status row showed during the close, in order.
     QStringList statusesShown;
 
+    // Each exchange of the close ended only after a turn of the window thread, during the close.
+    bool KeptTurning() const { return heldExchanges >= 1 && afterTheEnd == 0 && gaveUp == 0 && onWindowThread == 0; }
+
     // The row of the table as the test prints it.
     QString Row() const
     {
-        return QStringLiteral("told: %1 | longest unpainted: %2 ms | close: %3 ms | supply: %4")
+        return QStringLiteral("told: %1 | exchanges held until a turn: %2 (after the end %5, no turn %6, on the "
+                              "window thread %7) | close: %3 ms | supply: %4")
             .arg(boxes.isEmpty() ? QStringLiteral("nothing") : boxes.join(" / "))
-            .arg(longestUnpaintedMs)
+            .arg(heldExchanges)
             .arg(closeMs)
-            .arg(supply);
+            .arg(supply)
+            .arg(afterTheEnd)
+            .arg(gaveUp)
+            .arg(onWindowThread);
     }
 };
 
@@ -183,10 +194,10 @@ void TestCloseFaults::CloseUnder(Fault fault, Closed* closed)
                                  -1);
     }
 
-    // The window thread's turns, seen by a timer of its own; a box is read and closed as the
-    // technician would.
+    // The technician at the window thread's turns: a box is read and closed.
     const QLabel* statusRow = window->findChild<QLabel*>(QStringLiteral("ErrLabel"));
-    testsupport::EventLoopTurns turns([closed, statusRow] {
+    QTimer technician;
+    QObject::connect(&technician, &QTimer::timeout, [closed, statusRow] {
         if (statusRow != nullptr && (closed->statusesShown.isEmpty() || closed->statusesShown.last() != statusRow->text()))
             closed->statusesShown << statusRow->text();
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -194,13 +205,21 @@ void TestCloseFaults::CloseUnder(Fault fault, Closed* closed)
             box->accept();
         }
     });
+    bool closing = true;
+    auto exchanges = std::make_unique<testsupport::ExchangesHeldForTurns>([&closing] { return closing; });
     QElapsedTimer clock;
     clock.start();
-    turns.Start();
+    technician.start(10);
     testsupport::CloseAndAwaitEnd(window.get());
     closed->closeMs = clock.elapsed();
-    turns.Stop();
-    closed->longestUnpaintedMs = turns.LongestMs();
+    closing = false;
+    technician.stop();
+    exchanges->Stop();
+    closed->heldExchanges = exchanges->LetGoByTurn();
+    closed->afterTheEnd = exchanges->TurnsAfterTheEnd();
+    closed->gaveUp = exchanges->GaveUp();
+    closed->onWindowThread = exchanges->OnWindowThread();
+    exchanges.reset();
     QVERIFY(!window->isVisible());
     StandSim_ClearFaults();
     closed->supply = testsupport::SupplyState();
@@ -267,8 +286,7 @@ void TestCloseFaults::everyWindowTellsAndKeepsTurning()
         QVERIFY(!closed.recordLeftOn);
         QVERIFY2(closed.supplyOff, qPrintable(closed.supply));
     }
-    QVERIFY2(closed.longestUnpaintedMs < kUnpaintedBoundMs,
-             qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(closed.longestUnpaintedMs)));
+    QVERIFY2(closed.KeptTurning(), qPrintable(closed.Row()));
     // The close's own bound, and the switch-off after it at the stand's pace: never minutes.
     QVERIFY2(closed.closeMs < qint64(StandartInfoDialog::kCloseBoundMs) + 20000,
              qPrintable(QStringLiteral("the close took %1 ms").arg(closed.closeMs)));
@@ -308,8 +326,7 @@ void TestCloseFaults::aWorkerStuckPastTheBoundIsWaitedForPainted()
     QVERIFY2(closed.statusesShown.contains(
                  QStringLiteral("The unit's switch-off is still under way; the window waits for it to end.")),
              qPrintable(closed.statusesShown.join('\n')));
-    QVERIFY2(closed.longestUnpaintedMs < kUnpaintedBoundMs,
-             qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(closed.longestUnpaintedMs)));
+    QVERIFY2(closed.KeptTurning(), qPrintable(closed.Row()));
 }
 
 void TestCloseFaults::aRefusedSwitchOffStaysSaidUntilTheSupplyAnswers_data()

@@ -4,8 +4,10 @@
 // judged on the stand's clock from its first word to the worker (the waits it waited through and the
 // late answers it took; the worker's polls while a loaded window thread reaches its close, and the
 // requests the window sent for them before its close began, are none of the close's), with its worker
-// never ended by force and the window painted throughout; the record of the supply and the window's
-// words say what is true.
+// never ended by force and the window turning throughout (each stand exchange of the close held in the
+// worker's thread until the window thread has taken a turn meanwhile, the close still under way); the
+// record of the supply and the window's words say what is true. How long the window thread stood still
+// is a figure of bench_standstill.
 //
 // The window's work goes fast; the close is taken at the speed ORV_TIME_SCALE sets (0.01 under CTest;
 // ORV_TIME_SCALE=1 gives the stand's real speed, and the close's real time is printed).
@@ -20,10 +22,10 @@
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/benchwindows.h"
 #include "tests/support/closewindow.h"
-#include "tests/support/eventloopturns.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/threadtermination.h"
+#include "tests/support/turnswhileheld.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowwork.h"
 #include "units/unitpackages.h"
@@ -33,6 +35,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -40,8 +43,6 @@
 namespace {
 
 constexpr double kFastScale = 0.01;
-// The longest the window thread may go without an event loop turn.
-constexpr qint64 kUnpaintedBoundMs = 2500;
 // The stand time a close may take: the stop's switch-off, whose repeats of what the stand refused stay
 // within its budget (OperationORV::kStopSwitchOffMs), and two seconds for what comes before it and the
 // late answers: the values poll under way when the close came, which ends first wherever in it the
@@ -147,7 +148,8 @@ void TestWindowStop::closeOnAFailingStand()
     InjectFault(Fault(fault));
 
     QStringList boxes;
-    testsupport::EventLoopTurns turns([&boxes] {
+    QTimer technician;
+    QObject::connect(&technician, &QTimer::timeout, [&boxes] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             boxes << box->text();
             box->accept();
@@ -159,12 +161,16 @@ void TestWindowStop::closeOnAFailingStand()
     const benchunits::CloseStandMark mark(*window);
     if (workPasses != 0)
         QVERIFY(benchunits::WorkerPassed(*window, workPasses));
+    bool closing = true;
+    auto exchanges = std::make_unique<testsupport::ExchangesHeldForTurns>([&closing] { return closing; });
     QElapsedTimer clock;
     clock.start();
-    turns.Start();
+    technician.start(10);
     QVERIFY(testsupport::CloseAndAwaitEnd(window.get()));
     const qint64 realMs = clock.elapsed();
-    turns.Stop();
+    closing = false;
+    technician.stop();
+    exchanges->Stop();
     const quint64 lateMs = Fault(fault) == Fault::SupplyRefusesM4Late
                              ? quint64(testsupport::TraceTo(standframe::AddressM4).size()) * kM4LateMs
                              : 0;
@@ -179,8 +185,12 @@ void TestWindowStop::closeOnAFailingStand()
 
     QCOMPARE(testsupport::ForcedStops::Count(), forcedBefore);
     QVERIFY2(standMs <= kCloseStandMs, qPrintable(QString::number(standMs) + " stand ms"));
-    QVERIFY2(turns.LongestMs() < kUnpaintedBoundMs,
-             qPrintable(QStringLiteral("the window thread stood still for %1 ms").arg(turns.LongestMs())));
+    // Each exchange of the close ended only after a turn of the window thread, during the close.
+    QVERIFY(exchanges->LetGoByTurn() >= 1);
+    QCOMPARE(exchanges->GaveUp(), 0);
+    QCOMPARE(exchanges->TurnsAfterTheEnd(), 0);
+    QCOMPARE(exchanges->OnWindowThread(), 0);
+    exchanges.reset();
     const QString stillUnderWay = QStringLiteral("The unit's switch-off is still under way");
     QVERIFY2(!status.startsWith(stillUnderWay), qPrintable(status));
     if (supplyrecord::LeftOn()) {
