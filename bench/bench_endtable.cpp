@@ -51,8 +51,9 @@ void ProgramEnd(benchmark::State& state, testsupport::EndRow row)
 
 int main(int argc, char** argv)
 {
-    // The fixture's way to the work keeps the tests' pace (it switches to the bench's at the request).
+    // The fixture's way to the work keeps the tests' pace; it switches to the bench's at the request.
     benchtries::DefaultEnvironment();
+    qputenv("ORV_END_AT_BENCH_PACE", "1");
     testsupport::XDisplayRun display;
     if (!display.Error().isEmpty()) {
         std::fprintf(stderr, "bench_endtable: %s\n", qPrintable(display.Error()));

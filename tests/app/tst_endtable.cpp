@@ -1,4 +1,4 @@
-// The program's end table on a real X display at the bench's pace: the program (the program-end
+// The program's end table on a real X display: the program (the program-end
 // fixture, orv_test_programend) is ended by SIGTERM or by its main window's close through the window
 // system (the window manager's WM_DELETE_WINDOW) while it works or while a window waits for the
 // technician, also while another program holds the exchange log's lock at the program's own bound and
@@ -9,8 +9,9 @@
 // How soon the program is gone (within the 5 s the system gives it) is a figure of
 // bench/bench_endtable.cpp; the test's own bound on the end only catches a program that waits for ever.
 //
-// The run to the work under way keeps the tests' pace; from the request on the program's own waits take
-// their bench time (the fixture's BenchPace). The table is shared out over several tests.
+// The whole row keeps the tests' pace: the order checked is the same at the bench's, whose end times
+// are the benchmark's (it runs the fixture with ORV_END_AT_BENCH_PACE=1). The table is shared out over
+// several tests.
 
 #include "stand/log/orv_log_saver.h"
 #include "stand/supplyrecord.h"
