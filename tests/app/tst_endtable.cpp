@@ -61,6 +61,23 @@ QString Tail(const QStringList& lines)
     return lines.mid(qMax(0, lines.size() - 8)).join(QLatin1String(" / "));
 }
 
+// The works whose fixture holds the work's worker at the state the row names until the request to end
+// reaches the main window (a row with the close's question has ended that state itself).
+bool HeldAtTheRequest(const EndRow& row)
+{
+    return !row.question && QStringList{"search", "loader", "reading", "selftest"}.contains(row.work);
+}
+
+// Where the program said a line that starts with start first; -1 when it did not.
+int SaidAt(const Program& program, const QString& start)
+{
+    for (int i = 0; i < program.said.size(); ++i) {
+        if (program.said.at(i).startsWith(start))
+            return i;
+    }
+    return -1;
+}
+
 QString RecordPath(const QString& config)
 {
     return config + QStringLiteral("/NORDEL Technology/") + QLatin1String(supplyrecord::kFileName);
@@ -102,6 +119,18 @@ void TestEndTable::theProgramEndsInOrder()
     QCOMPARE(program.process.exitCode(), 0);
     QVERIFY2(!program.WaitFor(QStringLiteral("exit "), 0).isEmpty(), qPrintable(run.Said()));
     qInfo("ended %lld ms after the request", run.TookMs());
+
+    // The request met the work at the state the row names: its worker still held there (the search and
+    // the self test's check with the supply on), and the end came after it.
+    if (HeldAtTheRequest(run.row)) {
+        const int held = SaidAt(program, QStringLiteral("held at the request "));
+        QVERIFY2(held > SaidAt(program, QStringLiteral("powered ")) && held < SaidAt(program, QStringLiteral("ending ")),
+                 qPrintable(run.Said()));
+        if (run.row.work == QLatin1String("search") || run.row.work == QLatin1String("selftest")) {
+            QVERIFY2(run.powered.startsWith(QLatin1String("powered supply on ")), qPrintable(run.Said()));
+            QVERIFY2(program.said.at(held).startsWith(QLatin1String("held at the request supply on ")), qPrintable(run.Said()));
+        }
+    }
 
     // The supply as the simulated stand has it as the run's end is written, before any end line, and
     // at the end.

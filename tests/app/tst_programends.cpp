@@ -432,6 +432,9 @@ void TestProgramEnds::aRequestToEndAsksNothing()
     }
     const qint64 signalledAt = MonotonicMs();
     QCOMPARE(::kill(static_cast<pid_t>(program.process.processId()), SIGTERM), 0);
+    // The works whose worker the fixture holds at the state named until the request: the signal met it
+    // there.
+    const bool held = !question && QStringList{"loader", "reading", "selftest"}.contains(work);
     // A hang's bound: a program that waits for an answer would wait for ever. How soon it ends (within
     // the system's 5 s) is a figure of bench/bench_endtable.cpp.
     QVERIFY2(program.Ended(kEndHangMs), "the program did not end");
@@ -440,6 +443,12 @@ void TestProgramEnds::aRequestToEndAsksNothing()
     // The supply was off before the run's end line was written.
     const QString ending = program.WaitFor(QStringLiteral("ending "), 0);
     QVERIFY2(ending.startsWith(QLatin1String("ending 0 end lines, supply off ")), qPrintable(program.said.join(" / ")));
+    if (held) {
+        const QString at = program.WaitFor(QStringLiteral("held at the request "), 0);
+        QVERIFY2(!at.isEmpty() && program.said.indexOf(at) < program.said.indexOf(ending), qPrintable(program.said.join(" / ")));
+        if (work == QLatin1String("selftest"))
+            QVERIFY2(at.startsWith(QLatin1String("held at the request supply on ")), qPrintable(at));
+    }
     // The close that put its question up came first: the log's end line names it.
     VerifyEndedBySignal(program, folder.path(), question ? 0 : SIGTERM);
 }

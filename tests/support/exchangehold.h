@@ -1,10 +1,11 @@
 #pragma once
-// Holds the stand's answer: once armed, the next exchange that the simulated stand has answered waits
-// in the thread that sent it, before the answer goes back, until the test lets it go. The work of that
-// exchange (a reading, a setting) is then under way for as long as the test needs, whatever the
-// machine's speed, so that what the window must do meanwhile is checked as an order.
+// Holds the stand's answer: once armed, the next exchange of a worker that the simulated stand has
+// answered waits in the thread that sent it, before the answer goes back, until the test lets it go.
+// The work of that exchange (a reading, a setting) is then under way for as long as the test needs,
+// whatever the machine's speed, so that what the window must do meanwhile is checked as an order. The
+// window thread's own exchanges pass (nothing could let them go): the arm waits for a worker's.
 
-#include "standsim/standsim_api.h"
+#include "tests/support/heldexchanges.h"
 
 #include <QThread>
 
@@ -17,19 +18,11 @@ class ExchangeHold
 {
 public:
     // boundMs: how long one exchange is held at most, a hang's bound (a row that never lets it go
-    // fails on its own, and the worker is not kept beyond it).
-    explicit ExchangeHold(int boundMs = 10000)
-        : boundMs(boundMs)
+    // fails on its own, and the worker is not kept beyond it). kept: the exchange hook the test has set
+    // for itself, called at every exchange first and set back at the end.
+    explicit ExchangeHold(int boundMs = 10000, HeldExchanges::Hook kept = nullptr, void* keptContext = nullptr)
+        : hold([this](bool windowThread) { return !windowThread && armed.exchange(false); }, boundMs, kept, keptContext)
     {
-        StandSim_SetExchangeHook(&ExchangeHold::AfterExchange, this);
-    }
-    ~ExchangeHold()
-    {
-        Disarm();
-        // The hook is gone before the object: a held exchange has been let go and no new one is held.
-        StandSim_SetExchangeHook(nullptr, nullptr);
-        while (waiting.load() > 0)
-            QThread::msleep(1);
     }
     ExchangeHold(const ExchangeHold&) = delete;
     ExchangeHold& operator=(const ExchangeHold&) = delete;
@@ -43,46 +36,19 @@ public:
         Release();
     }
     // Lets every held exchange go (the next one is held only after Arm()).
-    void Release() { ReleaseUpTo(taken.load()); }
+    void Release() { hold.Release(); }
     // Lets the exchanges go that were held up to the count ticket of Taken(), and none held after.
-    void ReleaseUpTo(int ticket)
-    {
-        int was = released.load();
-        while (was < ticket && !released.compare_exchange_weak(was, ticket)) {
-        }
-    }
+    void ReleaseUpTo(int ticket) { hold.ReleaseUpTo(ticket); }
     // Whether an exchange waits now.
-    bool Held() const { return waiting.load() > 0 && released.load() < taken.load(); }
+    bool Held() const { return hold.Held(); }
     // How many exchanges were held, and how many of them waited out the bound (nobody let them go).
-    int Taken() const { return taken.load(); }
-    int GaveUp() const { return gaveUp.load(); }
+    int Taken() const { return hold.Taken(); }
+    int GaveUp() const { return hold.GaveUp(); }
 
 private:
-    static void AfterExchange(void* context)
-    {
-        auto* self = static_cast<ExchangeHold*>(context);
-        bool wasArmed = true;
-        if (!self->armed.compare_exchange_strong(wasArmed, false))
-            return;
-        ++self->waiting;
-        const int ticket = ++self->taken;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(self->boundMs);
-        while (self->released.load() < ticket) {
-            if (std::chrono::steady_clock::now() > until) {
-                ++self->gaveUp;
-                break;
-            }
-            QThread::usleep(200);
-        }
-        --self->waiting;
-    }
-
-    const int boundMs;
     std::atomic<bool> armed{false};
-    std::atomic<int> taken{0};
-    std::atomic<int> released{0};
-    std::atomic<int> waiting{0};
-    std::atomic<int> gaveUp{0};
+    // Last: it is gone (every held worker let go and out) before what its pick reads.
+    HeldExchanges hold;
 };
 
 } // namespace testsupport
