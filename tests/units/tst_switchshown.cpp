@@ -25,7 +25,6 @@ namespace {
 constexpr int kSupply = 3;
 // The supply's voltage command, which carries the switch's 0 V.
 constexpr int kSetVoltages = 0x22;
-const char kRefused[] = "The unit's supply could not be switched off.";
 
 // The switch as the window thread saw it while the worker waited at the 0 V's answer.
 struct AtTheAnswer {
@@ -93,12 +92,14 @@ void TestSwitchShown::theSwitchReadsOffOnlyOnceTheStandHasIt()
     QVERIFY(turnOn());
     QCOMPARE(watch.Now(), QStringLiteral("on"));
     AtTheAnswer atTheAnswer;
+    int answeredFrom = 0;
     {
         StandSim_InjectFault(kSupply, kSetVoltages, StandSimFaultDelay, testsupport::StandDelayLasting(10), 1);
         testsupport::ExchangeTold told([&] {
             atTheAnswer = {true, watch.Now(), watch.Enabled(), testsupport::SupplyHasNoVolts()};
         });
         const int enabledBefore = watch.enabledAgain;
+        answeredFrom = watch.readings.size();
         turnOff();
         QVERIFY2(QTest::qWaitFor([&] { return told.Acted(); }, 20000), "the 0 V never reached the supply");
         QVERIFY(shown(enabledBefore));
@@ -109,7 +110,8 @@ void TestSwitchShown::theSwitchReadsOffOnlyOnceTheStandHasIt()
           qPrintable(watch.readings.join(QStringLiteral(", "))));
     QCOMPARE(atTheAnswer.reads, QStringLiteral("on"));
     QVERIFY(!atTheAnswer.enabled);
-    QCOMPARE(watch.Now(), QStringLiteral("off"));
+    // From the press: held on and greyed, then off (greyed a moment more), then given back.
+    QCOMPARE(watch.readings.mid(answeredFrom), (QStringList{"on greyed", "off greyed", "off"}));
     QVERIFY2(testsupport::SupplyFeedsNothing(), qPrintable(testsupport::SupplyState()));
     QVERIFY(!supplyrecord::LeftOn());
 
@@ -118,20 +120,19 @@ void TestSwitchShown::theSwitchReadsOffOnlyOnceTheStandHasIt()
     QCOMPARE(watch.Now(), QStringLiteral("on"));
     StandSim_InjectFault(kSupply, -1, StandSimFaultStatus, 1, -1);
     const int enabledBefore = watch.enabledAgain;
+    const int refusedFrom = watch.readings.size();
     turnOff();
     QVERIFY(shown(enabledBefore));
     qInfo("%s: refused: %s | %s", QTest::currentDataTag(), qPrintable(watch.readings.join(QStringLiteral(", "))),
           qPrintable(status->text()));
     if (supplyrecord::LeftOn()) {
-        QCOMPARE(watch.Now(), QStringLiteral("on"));
-        // The record's words may follow the worker's error answer by a pass.
-        QVERIFY2(QTest::qWaitFor([&] { return status->text().startsWith(QLatin1String(kRefused)); }, 20000),
-                 qPrintable(status->text()));
+        QCOMPARE(watch.readings.mid(refusedFrom), (QStringList{"on greyed", "on"}));
+        // Said as the switch is given back.
         QCOMPARE(status->text(), switchoffnotice::SwitchOffFailedText(supplyrecord::Current().problem));
     } else {
         // A switch whose channels the stand confirmed off although a later command was refused (a
         // channel kept at its volts but switched off), or that feeds nothing.
-        QCOMPARE(watch.Now(), QStringLiteral("off"));
+        QCOMPARE(watch.readings.mid(refusedFrom), (QStringList{"on greyed", "off greyed", "off"}));
         QVERIFY2(testsupport::SupplyFeedsNothing(), qPrintable(testsupport::SupplyState()));
     }
 
