@@ -37,11 +37,13 @@ public:
     {
         window = watched;
         onChange = std::move(changed);
-        on = watched->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"));
-        off = watched->findChild<QAbstractButton*>(QStringLiteral("radio_turn_off"));
-        if (on == nullptr)
+        auto* onButton = watched->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"));
+        auto* offButton = watched->findChild<QAbstractButton*>(QStringLiteral("radio_turn_off"));
+        on = onButton;
+        off = offButton;
+        if (onButton == nullptr)
             return false;
-        for (QAbstractButton* button : {on.data(), off.data()}) {
+        for (QAbstractButton* button : {onButton, offButton}) {
             if (button == nullptr)
                 continue;
             button->installEventFilter(this);
@@ -60,7 +62,11 @@ public:
     // How many times the switch took input again after it had been greyed.
     int enabledAgain = 0;
 
-    bool Enabled() const { return on != nullptr && on->isEnabled(); }
+    bool Enabled() const
+    {
+        const QAbstractButton* button = On();
+        return button != nullptr && button->isEnabled();
+    }
     QString Now() const { return Reads(window); }
 
 protected:
@@ -72,12 +78,15 @@ protected:
     }
 
 private:
+    // The switch's "on" button; null once it is gone or going (a button in its destructor is a button
+    // no more, which a cast to it would not see).
+    QAbstractButton* On() const { return qobject_cast<QAbstractButton*>(on.data()); }
     void Note()
     {
-        if (on == nullptr || window == nullptr)
+        if (On() == nullptr || window == nullptr)
             return;
         const QString reads = Reads(window);
-        const bool enabled = on->isEnabled();
+        const bool enabled = On()->isEnabled();
         if (reads == QLatin1String("off") && !ConfirmedOff()) {
             const QString moment = QStringLiteral("off while %1, the record %2")
                                        .arg(SupplyState(), supplyrecord::LeftOn() ? QStringLiteral("holding a part left on")
@@ -96,8 +105,8 @@ private:
     }
 
     QPointer<QWidget> window;
-    QPointer<QAbstractButton> on;
-    QPointer<QAbstractButton> off;
+    QPointer<QObject> on;
+    QPointer<QObject> off;
     std::function<void()> onChange;
 };
 
