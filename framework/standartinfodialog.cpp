@@ -556,11 +556,13 @@ void StandartInfoDialog::dialog_in_data(QString text)
 {
     using protocol::AnswerKind;
     using protocol::ErrorSource;
-    // A switch-off the worker has done shows on the switch before anything the worker said after it
-    // (its error, a reading of the supply it left): the window never says more than its switch shows.
-    if (switchOffWatch.isActive())
-        LookAtSwitchOff();
     const protocol::Answer answer = protocol::ReadAnswer(text);
+    // A switch-off the worker has done shows on the switch before the error a command of the worker
+    // said (the 0 V's own): the window never says more than its switch shows. Not before a poll's
+    // answer, which may be older than the 0 V and would then say over its outcome.
+    if (switchOffWatch.isActive() && answer.kind == AnswerKind::Error
+        && (!answer.standError || answer.standError->source == ErrorSource::Command))
+        LookAtSwitchOff();
     if (answer.kind == AnswerKind::Supply) {
         shownSupply.Show(this, [&] { UpdatePowerInfo(answer.payload); });
         // The supply's reading is none of the unit's: the lamp turns green at the unit's next answer.
