@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace {
 
@@ -265,9 +266,14 @@ void StandartInfoDialog::FillResistanceCombo(QComboBox* combo, uint kind)
     combo->setMinimumWidth(combo->sizeHint().width());
 }
 
+bool StandartInfoDialog::SupplySwitchedOn() const
+{
+    return turnOnButton != nullptr && turnOnButton->isChecked() && !switchHeld;
+}
+
 QString StandartInfoDialog::TextSupplyVolts() const
 {
-    const bool on = turnOnButton != nullptr && turnOnButton->isChecked() && voltageSpin != nullptr;
+    const bool on = SupplySwitchedOn() && voltageSpin != nullptr;
     // The value committed, not the box's text, which holds a voltage still being typed.
     return on ? QString::number(voltageSpin->value()) : QStringLiteral("0");
 }
@@ -551,6 +557,12 @@ void StandartInfoDialog::dialog_in_data(QString text)
     using protocol::AnswerKind;
     using protocol::ErrorSource;
     const protocol::Answer answer = protocol::ReadAnswer(text);
+    // A switch-off the worker has done shows on the switch before the error a command of the worker
+    // said (the 0 V's own): the window never says more than its switch shows. Not before a poll's
+    // answer, which may be older than the 0 V and would then say over its outcome.
+    if (switchOffWatch.isActive() && answer.kind == AnswerKind::Error
+        && (!answer.standError || answer.standError->source == ErrorSource::Command))
+        LookAtSwitchOff();
     if (answer.kind == AnswerKind::Supply) {
         shownSupply.Show(this, [&] { UpdatePowerInfo(answer.payload); });
         // The supply's reading is none of the unit's: the lamp turns green at the unit's next answer.
@@ -638,7 +650,7 @@ void StandartInfoDialog::ShowUnitLamp()
 void StandartInfoDialog::UpdatePowerInfo(const QString& info)
 {
     // A window that never bound its switch counts as switched off: no reading is shown then.
-    const bool on = turnOnButton != nullptr && turnOnButton->isChecked();
+    const bool on = SupplySwitchedOn();
     const protocol::SupplyReading reading = protocol::ReadSupply(info);
     if (currentEdit != nullptr)
         currentEdit->setText(on ? reading.current : QStringLiteral("0.00"));
@@ -699,12 +711,14 @@ void StandartInfoDialog::on_dial_voltage_valueChanged(int value)
 
 void StandartInfoDialog::on_spinBox_voltage_valueChanged(int value)
 {
-    if (turnOnButton != nullptr && turnOnButton->isChecked())
+    if (SupplySwitchedOn())
         Send(protocol::SetVoltage(value));
 }
 
 void StandartInfoDialog::on_radio_turn_on_toggled(bool checked)
 {
+    if (switchOutcomeShown)
+        return;
     if (voltageSpin == nullptr)
         return;
     if (checked) {
@@ -716,12 +730,70 @@ void StandartInfoDialog::on_radio_turn_on_toggled(bool checked)
         currentEdit->setText(QStringLiteral("0.00"));
     if (powerEdit != nullptr)
         powerEdit->setText(QStringLiteral("0.0"));
+    HoldSwitchOn();
     WatchSwitchOff();
+}
+
+QAbstractButton* StandartInfoDialog::SwitchOffButton() const
+{
+    if (turnOnButton == nullptr)
+        return nullptr;
+    // Its partner shares its parent on every form (which makes the two exclusive).
+    QWidget* box = turnOnButton->parentWidget();
+    auto* off = box == nullptr ? nullptr : box->findChild<QAbstractButton*>(QStringLiteral("radio_turn_off"));
+    return off != nullptr ? off : findChild<QAbstractButton*>(QStringLiteral("radio_turn_off"));
+}
+
+void StandartInfoDialog::HoldSwitchOn()
+{
+    if (turnOnButton == nullptr)
+        return;
+    switchHeld = true;
+    // Within the press that unchecked it, before anything else hears of the switch or it is painted; set
+    // quietly, as its own handler would switch the supply on again.
+    QAbstractButton* off = SwitchOffButton();
+    {
+        const QSignalBlocker quiet(turnOnButton);
+        turnOnButton->setChecked(true);
+    }
+    if (off != nullptr && off->isChecked()) {
+        // Two buttons that are not exclusive (no form has such, but a form is free to).
+        const QSignalBlocker quiet(off);
+        off->setChecked(false);
+    }
+    for (QAbstractButton* button : {turnOnButton, off}) {
+        if (button != nullptr && button->isEnabled()) {
+            button->setEnabled(false);
+            switchGreyed << button;
+        }
+    }
+}
+
+void StandartInfoDialog::ReleaseSwitch()
+{
+    if (!switchHeld)
+        return;
+    switchHeld = false;
+    if (!supplyrecord::LeftOn() && turnOnButton != nullptr) {
+        // The stand confirmed the supply off: the switch says so now, told as any change of it is (its
+        // own handler sends nothing for it: the 0 V is done).
+        switchOutcomeShown = true;
+        if (QAbstractButton* off = SwitchOffButton())
+            off->setChecked(true);
+        turnOnButton->setChecked(false);
+        switchOutcomeShown = false;
+    }
+    for (const QPointer<QAbstractButton>& button : std::as_const(switchGreyed)) {
+        if (button != nullptr)
+            button->setEnabled(true);
+    }
+    switchGreyed.clear();
 }
 
 void StandartInfoDialog::WatchSwitchOff()
 {
-    switchOffPassesFrom = 0;
+    // The 0 V was the last command received.
+    switchOffCommand = thread.CommandsReceived();
     switchOffWatch.start();
 }
 
@@ -731,14 +803,9 @@ void StandartInfoDialog::LookAtSwitchOff()
         switchOffWatch.stop();
         return;
     }
-    // Counted in the worker's passes, not in time: the pass that took the last command sent ends at
-    // the latest with the next one counted, and its error answer is on its way by then.
-    if (switchOffPassesFrom == 0) {
-        if (!thread.CommandsWaiting())
-            switchOffPassesFrom = thread.PassesEnded() + 1;
-        return;
-    }
-    if (thread.PassesEnded() < switchOffPassesFrom)
+    // Counted in the worker's commands, not in time; done, its outcome is in the record, and an error
+    // answer of it follows.
+    if (thread.CommandsDone() < switchOffCommand)
         return;
     switchOffWatch.stop();
     ShowSupplyRecord();
@@ -746,6 +813,8 @@ void StandartInfoDialog::LookAtSwitchOff()
 
 void StandartInfoDialog::ShowSupplyRecord()
 {
+    // The switch first, so that the status row never says more than the switch shows.
+    ReleaseSwitch();
     const supplyrecord::State left = supplyrecord::Current();
     if (!left.LeftOn()) {
         if (leftOnShown)

@@ -10,6 +10,7 @@
 
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QList>
 #include <QMessageBox>
 #include <QPointer>
 #include <QString>
@@ -144,6 +145,10 @@ protected:
     // on, "0" while it is off (or not bound), so that no text can put voltage on the unit behind its
     // switch; the switch itself sets the volts when it goes on.
     QString TextSupplyVolts() const;
+    // Whether the supply switch is on as the technician left it: off from "ВЫКЛ" on, although the switch
+    // still shows "on" until the stand has confirmed the supply off. What the window sends and the
+    // readings it takes go by this, never by the switch's look.
+    bool SupplySwitchedOn() const;
     // The code of the entry at index of a combo filled with the kind; 0 for an index or kind out of range.
     int LoadCode(uint kind, int index) const;
 
@@ -190,8 +195,9 @@ private:
     // That the unit may still be powered, in the status row and a message box of a window still
     // shown, and in the event log.
     void TellSwitchOffFailed(const QString& problem, bool painting);
-    // After the supply switch was set off ("ВЫКЛ"): WatchSwitchOff looks (LookAtSwitchOff) until the
-    // worker has done what it was sent, then ShowSupplyRecord says what the record of the supply holds:
+    // After the supply switch was set off ("ВЫКЛ"): WatchSwitchOff looks (LookAtSwitchOff, at its timer
+    // and before each answer of the worker is shown) until the worker has done the 0 V, then
+    // ShowSupplyRecord says what the record of the supply holds:
     // left on, in red in the status row and once in the event log, with the switch back on; switched
     // off, the alarm said before is taken back.
     void WatchSwitchOff();
@@ -200,6 +206,14 @@ private:
     // The supply switch set on, quietly, while the record of the supply says the unit may be powered:
     // after "ВЫКЛ", and from the start to the end of a close.
     void ShowSwitchAsRecorded();
+    // From "ВЫКЛ" until the stand has confirmed the supply off the switch shows "on", greyed: what may
+    // still be on, and no second press on a switch-off under way. HoldSwitchOn puts it back on quietly
+    // (Qt has already checked "ВЫКЛ" by the time the window hears of the press); ReleaseSwitch shows the
+    // outcome, "off" only when the record holds nothing left on, and gives the switch back.
+    void HoldSwitchOn();
+    void ReleaseSwitch();
+    // The switch's "ВЫКЛ" button: the "off" beside turnOnButton (null on a form without one).
+    QAbstractButton* SwitchOffButton() const;
     // The status row's text, in red for an alarm.
     void SetStatus(const QString& text, bool alarm);
     // Ends the exchange log of the window's stand operations, the window painted meanwhile and saying
@@ -232,10 +246,15 @@ private:
     QString stopError;
     // The stand time when the close began (StandClock::NowMs).
     uint64_t closeBeganMs = 0;
-    // The watch of a switch-off sent from the supply switch: the worker's pass count to wait for
-    // (0 while its commands still wait).
+    // The watch of a switch-off sent from the supply switch: the worker's count of commands done that
+    // says its 0 V is done.
     QTimer switchOffWatch;
-    quint64 switchOffPassesFrom = 0;
+    quint64 switchOffCommand = 0;
+    // The switch is held on (HoldSwitchOn), and the buttons of it that the hold greyed.
+    bool switchHeld = false;
+    // The switch is being set to what the stand confirmed: its handler sends nothing.
+    bool switchOutcomeShown = false;
+    QList<QPointer<QAbstractButton>> switchGreyed;
     // The record's change that the status row and the event log last told as left on (0: none told).
     uint64_t toldLeftOn = 0;
     bool leftOnShown = false;

@@ -79,6 +79,7 @@ void ORVThread::orv_receive_command(QString command)
         StandClock::WakeWaits();
     }
     commands.append(command);
+    ++commandsReceived;
 }
 
 void ORVThread::run()
@@ -118,8 +119,14 @@ void ORVThread::run()
         Operation().StandFaults().Restart();
         working = protocol::ErrorSource::Command;
         try {
-            if (taken)
+            if (taken) {
+                // Counted on the way out too, before the catch below says the command's error.
+                struct Done {
+                    std::atomic<quint64>& count;
+                    ~Done() { ++count; }
+                } done{commandsDone};
                 ProcessCommand(command);
+            }
             // After the stop has switched the unit off, nothing may touch it again; once it is asked,
             // whoever reads the polls is going away, and a supply reading would only hold the stop up.
             if (!stopRequested.load() && !stopAsked.load())

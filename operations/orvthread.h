@@ -51,6 +51,13 @@ public:
     // many passes of the loop have ended (a command taken is done when its pass ends).
     bool CommandsWaiting();
     quint64 PassesEnded() const { return passesEnded.load(); }
+    // How many commands it has received, and how many of them it has carried out, in the order
+    // received, whether they went through or failed: a command failed is counted before its pass says
+    // the error, so that whoever looks at what the command left (the record of the supply) when that
+    // answer comes finds it there. A command sent is done once CommandsDone() reaches CommandsReceived()
+    // as it was right after the send; those the stop dropped are never done. Any thread.
+    quint64 CommandsReceived() const { return commandsReceived.load(); }
+    quint64 CommandsDone() const { return commandsDone.load(); }
     // How many polls of the unit's values have begun: a window whose setting takes effect at the
     // unit's next poll waits for one to begin after its setting was taken.
     quint64 ValuesPollsBegun() const { return valuesPollsBegun.load(); }
@@ -132,6 +139,8 @@ private:
     QString unitName;
     std::atomic<bool> stopRequested{false};
     std::atomic<quint64> passesEnded{0};
+    std::atomic<quint64> commandsReceived{0};
+    std::atomic<quint64> commandsDone{0};
     std::atomic<quint64> valuesPollsBegun{0};
     std::atomic<quint64> valuesPollsEnded{0};
     bool powerInfoOn = false;

@@ -11,6 +11,7 @@
 #include "stand/supplyrecord.h"
 #include "tests/support/shard.h"
 #include "tests/support/standsim.h"
+#include "tests/support/switchwatch.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -70,9 +71,11 @@ QString StatusRow(QWidget* manual)
 }
 
 // What a manual window showed: its switch from the start of its close to its warning ("on", "off", or
-// "on, off" when it changed meanwhile), and at the warning; its status row after each "ВЫКЛ".
+// "on, off" when it changed meanwhile), and at the warning; its status row after each "ВЫКЛ"; each
+// moment from its open on that its switch read "off" while the stand had not confirmed the supply off.
 struct ManualSeen {
     QStringList during;
+    QStringList offUnconfirmed;
     QString atWarning;
     QString warning;
     QStringList afterOff;
@@ -123,8 +126,7 @@ private:
 void TestSupplyRetry::RunManualWindow(Fail fail, ManualSeen* seen)
 {
     QPointer<QWidget> manual;
-    // While the window closes: what its switch shows from the close's start on, and at its warning,
-    // which is answered.
+    // At its warning, which is modal and stays until answered: what its switch shows.
     QTimer look;
     look.setInterval(2);
     QObject::connect(&look, &QTimer::timeout, [&manual, seen] {
@@ -134,16 +136,22 @@ void TestSupplyRetry::RunManualWindow(Fail fail, ManualSeen* seen)
                 seen->warning = box->text();
             }
             box->accept();
-            return;
         }
-        // A closing window has its controls greyed (its status row may meanwhile say a worker's error).
-        auto* on = manual == nullptr ? nullptr : manual->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"));
-        if (on == nullptr || !manual->isVisible() || on->isEnabled())
+    });
+    // The switch as it tells each change, from the window's open on: never "off" before the stand has
+    // the supply off; and while the window closes (a closing window has its controls greyed; its status
+    // row may meanwhile say a worker's error), what it reads, so that a switch shown "off" for a moment
+    // is seen (a timer's look could fall between).
+    bool closing = false;
+    testsupport::SupplySwitchWatch switchWatch;
+    const auto noteDuringTheClose = [&manual, &closing, &switchWatch, seen] {
+        seen->offUnconfirmed = switchWatch.offUnconfirmed;
+        if (!closing || manual == nullptr || !manual->isVisible() || switchWatch.Enabled())
             return;
         const QString now = SwitchText(manual);
         if (seen->during.isEmpty() || seen->during.last() != now)
             seen->during << now;
-    });
+    };
     const auto turnOff = [&manual] {
         manual->findChild<QAbstractButton*>(QStringLiteral("radio_turn_off"))->click();
     };
@@ -158,6 +166,7 @@ void TestSupplyRetry::RunManualWindow(Fail fail, ManualSeen* seen)
         [&](QWidget* modal) {
             manual = modal;
             seen->opened = true;
+            switchWatch.Watch(modal, noteDuringTheClose);
             modal->findChild<QAbstractButton*>(QStringLiteral("radio_turn_on"))->click();
             QVERIFY2(QTest::qWaitFor([] { return SuppliedOnChannel1(); }, 20000), qPrintable(testsupport::SupplyState()));
             switch (fail) {
@@ -197,6 +206,8 @@ void TestSupplyRetry::RunManualWindow(Fail fail, ManualSeen* seen)
             case Fail::Disconnect:
                 break;
             }
+            closing = true;
+            noteDuringTheClose();
             look.start();
             modal->close();
         },
@@ -239,6 +250,7 @@ void TestSupplyRetry::theWindowsSayWhatIsTrueAfterARetry()
         if (QTest::currentTestFailed())
             return;
         QVERIFY(seen.opened);
+        QVERIFY2(seen.offUnconfirmed.isEmpty(), qPrintable(seen.offUnconfirmed.join(QStringLiteral(" / "))));
         if (!during.isEmpty())
             QCOMPARE(seen.during, during);
         if (!atWarning.isEmpty()) {

@@ -159,7 +159,7 @@ void DialogBKORD::ResetInterfaceStatus()
 
 void DialogBKORD::ParseTestValues(const QString& values)
 {
-    if (!ui->supplyBlock->TurnOn()->isChecked())
+    if (!SupplySwitchedOn())
         return;
     QLineEdit* const statusEdits[3] = {ui->lineEdit_can_test, ui->lineEdit_rs232_test, ui->lineEdit_rs485_test};
     TakeValueFields(values, 5, [this, &statusEdits](int field, const QString& text) {

@@ -37,7 +37,7 @@ QString DialogBMERK::TestOnParams(uint group)
     // The test voltage goes out only while the supply is switched on: a voltage step with the supply
     // off would power the unit behind the technician's back, and the supply switch sets the voltage
     // itself when it goes on.
-    if (group == 0 && ui->radio_turn_on->isChecked())
+    if (group == 0 && SupplySwitchedOn())
         text += ui->spinBox_voltage->text() + QLatin1Char(' ');
     else if (group == 1)
         text += ui->spinBoxNodeID->text() + QLatin1Char(' ');

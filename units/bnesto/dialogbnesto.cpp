@@ -240,7 +240,7 @@ void DialogBNESTO::ShowAdapterPrompt()
 void DialogBNESTO::ParseTestValues(const QString& values)
 {
     qDebug() << "Info:" << values;
-    if (!ui->radio_turn_on->isChecked())
+    if (!SupplySwitchedOn())
         return;
     uint mode = 0;
     TakeValueFields(values, 4, [&](int index, const QString& field) {

@@ -105,7 +105,7 @@ QString DialogBZEFT::RestoreBeforeSwitchOff()
                                    "again and run the test in the RONKU mode to put it back.");
     // A unit without supply hears nothing: it keeps the interface type it has, and nothing is
     // waited for.
-    if (!ui->radio_turn_on->isChecked())
+    if (!SupplySwitchedOn())
         return maySerial ? notRestored : QString();
     // The test was switched off in a serial mode, which the unit keeps: the fuel sensor mode is sent
     // all the same, and the stand's next poll puts the unit's type back.

@@ -266,7 +266,7 @@ void DialogSELTA::ApplyInputMode()
 void DialogSELTA::ParseTestValues(const QString& values)
 {
     qDebug() << "Info:" << values;
-    if (!ui->radio_turn_on->isChecked())
+    if (!SupplySwitchedOn())
         return;
     const bool groupA = ui->radio_discret_A->isChecked();
     const bool groupB = ui->radio_discret_B->isChecked();

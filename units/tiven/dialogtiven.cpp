@@ -455,7 +455,7 @@ void DialogTIVEN::SendImpulses()
 
 void DialogTIVEN::ParseTestValues(const QString& values)
 {
-    if (!ui->radio_turn_on->isChecked())
+    if (!SupplySwitchedOn())
         return;
     uint group = 0;
     TakeValueFields(values, 9, [&](int token, const QString& text) {
