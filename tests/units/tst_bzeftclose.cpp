@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -273,11 +274,14 @@ void TestBZEFTClose::closeWithTheTestOnWithinItsBound()
     const quint64 unitWaits = worker->Operation().unitWaitsBegun.load();
     for (const QString& step : {"click:radio_" + mode, QStringLiteral("radio_turn_on=1"), QStringLiteral("radio_turn_on_test=1")})
         QVERIFY2(DoStep(window.get(), step), qPrintable(step));
-    // From here on at the speed the close is timed at, so that the moment it waits for lasts long enough
-    // for this thread to see it however busy the machine is.
+    // A moment that passes (the unit's restart, a poll's start) is waited for at the speed the close is
+    // timed at, so that it lasts long enough for this thread to see it however busy the machine is; the
+    // unit's report of its type stays, and is waited for at the tests' speed (at the close's, the unit's
+    // restart in the new type took most of the row).
     const double scale = StandClock::Scale();
-    StandClock::SetScale(benchunits::kCloseScale);
+    const auto restoreScale = qScopeGuard([scale] { StandClock::SetScale(scale); });
     if (closeAt == QLatin1String("restart")) {
+        StandClock::SetScale(benchunits::kCloseScale);
         QVERIFY(QTest::qWaitFor(
             [worker, unitWaits] { return worker->Operation().unitWaitsBegun.load() > unitWaits; }, 60000));
     } else {
@@ -290,6 +294,7 @@ void TestBZEFTClose::closeWithTheTestOnWithinItsBound()
             },
             120000));
         if (closeAt == QLatin1String("pollStart")) {
+            StandClock::SetScale(benchunits::kCloseScale);
             const quint64 polls = worker->ValuesPollsBegun();
             QVERIFY(QTest::qWaitFor([worker, polls] { return worker->ValuesPollsBegun() > polls; }, 30000));
         }
