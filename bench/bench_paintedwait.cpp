@@ -13,6 +13,7 @@
 // the offscreen platform, in Qt's window-system queue). E.g.
 //   build/bin/bench_paintedwait --benchmark_repetitions=20 --benchmark_report_aggregates_only=true
 #include "bench/repeatedtries.h"
+#include "bench/windowbench.h"
 #include "platform/closerule.h"
 #include "platform/paintedwait.h"
 #include "tests/support/xdisplay.h"
@@ -122,18 +123,9 @@ void CloseInPaintedWait(benchmark::State& state, Close close)
 
 int main(int argc, char** argv)
 {
-    benchtries::DefaultEnvironment();
-    if (qgetenv("ORV_X_DISPLAY") == "0") {
-        qunsetenv("ORV_X_DISPLAY");
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    testsupport::XDisplayRun display;
-    if (!display.Error().isEmpty()) {
-        std::fprintf(stderr, "bench_paintedwait: %s\n", qPrintable(display.Error()));
+    const benchtries::WindowBench bench("bench_paintedwait", argc, argv);
+    if (!bench.Ok())
         return 1;
-    }
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
     const int repetitions = benchtries::Repetitions(argc, argv, 20);
     benchtries::RegisterTries("BM_CloseInPaintedWait/window/title_bar", repetitions, CloseInPaintedWait<RuledWindow>,
                               Close::TitleBar);

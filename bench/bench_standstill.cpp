@@ -21,6 +21,7 @@
 //   build/bin/bench_standstill --benchmark_filter=SelfTest --benchmark_repetitions=10 \
 //       --benchmark_report_aggregates_only=true
 #include "bench/repeatedtries.h"
+#include "bench/windowbench.h"
 #include "framework/standartinfodialog.h"
 #include "selftest/selftestdialog.h"
 #include "stand/standclock.h"
@@ -212,19 +213,10 @@ void WindowDeletedUnseen(benchmark::State& state, benchunits::BenchUnit unit)
 
 int main(int argc, char** argv)
 {
-    // The program's clock and the simulated stand's both read it.
-    benchtries::DefaultEnvironment();
-    if (qgetenv("ORV_X_DISPLAY") == "0") {
-        qunsetenv("ORV_X_DISPLAY");
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    testsupport::XDisplayRun display;
-    if (!display.Error().isEmpty()) {
-        std::fprintf(stderr, "bench_standstill: %s\n", qPrintable(display.Error()));
+    // The program's clock and the simulated stand's both read the environment it sets.
+    const benchtries::WindowBench bench("bench_standstill", argc, argv);
+    if (!bench.Ok())
         return 1;
-    }
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
     RegisterUnitPackages();
     benchunits::KeepWindowPictures();
     if (!testsupport::OpenStand())

@@ -16,6 +16,7 @@
 // tests' pace (ORV_TIME_SCALE, default 0.01 here: a reading's tick every 10 ms). E.g.
 //   build/bin/bench_valueboxclicks --benchmark_repetitions=20 --benchmark_report_aggregates_only=true
 #include "bench/repeatedtries.h"
+#include "bench/windowbench.h"
 #include "selftest/selftestdialog.h"
 #include "tests/selftest/selftestfixture.h"
 #include "tests/support/standsim.h"
@@ -101,19 +102,10 @@ void ValueBoxClick(benchmark::State& state, int check)
 
 int main(int argc, char** argv)
 {
-    // The program's clock and the simulated stand's both read it.
-    benchtries::DefaultEnvironment();
-    if (qgetenv("ORV_X_DISPLAY") == "0") {
-        qunsetenv("ORV_X_DISPLAY");
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    testsupport::XDisplayRun display;
-    if (!display.Error().isEmpty()) {
-        std::fprintf(stderr, "bench_valueboxclicks: %s\n", qPrintable(display.Error()));
+    // The program's clock and the simulated stand's both read the environment it sets.
+    const benchtries::WindowBench bench("bench_valueboxclicks", argc, argv);
+    if (!bench.Ok())
         return 1;
-    }
-    QApplication app(argc, argv);
-    app.setAttribute(Qt::AA_Use96Dpi, true);
     if (!testsupport::OpenStand())
         return 1;
     const int repetitions = benchtries::Repetitions(argc, argv, 10);
