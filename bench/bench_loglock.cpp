@@ -55,15 +55,23 @@ bool HeldLinesWritten()
     return ORV_log_saver::LinesHeld() == 0;
 }
 
+// Whether a try has its logs folder and another program's lock on the exchange log; when not, the try
+// is skipped with why.
+bool Ready(benchmark::State& state, const Folder& folder, const testsupport::HeldFileLock& held)
+{
+    if (folder.valid && held.Held())
+        return true;
+    state.SkipWithError(folder.valid ? qPrintable(held.Why()) : "no logs folder");
+    return false;
+}
+
 void BM_LogOpeningWhileLocked(benchmark::State& state)
 {
     for (auto _ : state) {
         const Folder folder;
         testsupport::HeldFileLock held(testsupport::kEventLog, kHoldMs);
-        if (!folder.valid || !held.Held()) {
-            state.SkipWithError(folder.valid ? qPrintable(held.Why()) : "no logs folder");
+        if (!Ready(state, folder, held))
             return;
-        }
         ORV_log_saver saver;
         QElapsedTimer opening;
         opening.start();
@@ -88,10 +96,8 @@ void BM_LogPushWhileLocked(benchmark::State& state)
     for (auto _ : state) {
         const Folder folder;
         testsupport::HeldFileLock held(testsupport::kEventLog, kHoldMs);
-        if (!folder.valid || !held.Held()) {
-            state.SkipWithError(folder.valid ? qPrintable(held.Why()) : "no logs folder");
+        if (!Ready(state, folder, held))
             return;
-        }
         ORV_log_saver saver;
         if (!saver.OpenLogs()) {
             state.SkipWithError("the logs did not open");
