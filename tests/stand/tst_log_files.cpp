@@ -513,21 +513,24 @@ void TestLogFiles::errorRecordReachesTheFileAtOnce()
     QVERIFY(testsupport::OpenStand());
     ORV_log_saver saver;
     QVERIFY(saver.OpenLogs());
-    // Made after the writer, so that the writer ends at the tests' pace however the row ends.
-    const ClockScale scale(120.0);
-    LoggedSupply logged(saver);
-    saver.start();
+    {
+        // Made after the writer and gone before its stop, so that the writer ends at the tests' pace
+        // however the row ends.
+        const ClockScale scale(120.0);
+        LoggedSupply logged(saver);
+        saver.start();
 
-    logged.Exchange();
-    StandSim_InjectFault(standframe::AddressPowerSupply, 'V', StandSimFaultStatus, 6, 1);
-    logged.Exchange();
-    const QString error = QStringLiteral("    Response: Error \\(Exchange error, write error\\)\\.");
-    QTRY_COMPARE_WITH_TIMEOUT(CountMatching(Lines(kEventLog), error), 1, 30000);
-    QCOMPARE(CountMatching(Lines(kErrorLog), kSupplyRecord), 1);
-    QCOMPARE(CountMatching(Lines(kErrorLog), error), 1);
-    QVERIFY(Lines(kConnLog).contains(QStringLiteral("    Exchange error, write error;")));
-    // The error took the good exchange's lines queued before it along: they are in order, not lost.
-    QCOMPARE(CountMatching(Lines(kEventLog), kSupplyRecord), 2);
+        logged.Exchange();
+        StandSim_InjectFault(standframe::AddressPowerSupply, 'V', StandSimFaultStatus, 6, 1);
+        logged.Exchange();
+        const QString error = QStringLiteral("    Response: Error \\(Exchange error, write error\\)\\.");
+        QTRY_COMPARE_WITH_TIMEOUT(CountMatching(Lines(kEventLog), error), 1, 30000);
+        QCOMPARE(CountMatching(Lines(kErrorLog), kSupplyRecord), 1);
+        QCOMPARE(CountMatching(Lines(kErrorLog), error), 1);
+        QVERIFY(Lines(kConnLog).contains(QStringLiteral("    Exchange error, write error;")));
+        // The error took the good exchange's lines queued before it along: they are in order, not lost.
+        QCOMPARE(CountMatching(Lines(kEventLog), kSupplyRecord), 2);
+    }
     saver.LogStop();
 }
 
