@@ -3,6 +3,7 @@
 #include "platform/windowthread.h"
 #include "stand/log/logslock.h"
 #include "stand/log/logturnover.h"
+#include "stand/log/processruns.h"
 #include "stand/log/logwritenotice.h"
 #include "stand/log/orv_log_saver.h"
 
@@ -22,7 +23,6 @@
 #include <numeric>
 #include <tuple>
 
-#include <signal.h>
 
 namespace logwriting {
 
@@ -34,15 +34,6 @@ const QRegularExpression& SideNamePattern()
     static const QRegularExpression pattern(
         QStringLiteral("-unwritten-(\\d{8}-\\d{6}-\\d{3})-(\\d+)(?:-(\\d+))?\\.txt$"));
     return pattern;
-}
-
-// Whether the process of that id runs (the id of a program that ended may be another's by now: then
-// its file waits for that one's end).
-bool ProcessRuns(qint64 pid)
-{
-    if (pid <= 0 || pid > 0x7fffffff)
-        return false;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 // What names a log's files of their own in the temporary folder: its folder, as a short digest, then

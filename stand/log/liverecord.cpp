@@ -2,6 +2,7 @@
 
 #include "stand/log/logappend.h"
 #include "stand/log/logturnover.h"
+#include "stand/log/processruns.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,7 +19,6 @@
 #include <set>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 
 namespace logwriting {
@@ -69,15 +69,6 @@ std::set<QString>& Growing()
 {
     static std::set<QString> names;
     return names;
-}
-
-// Whether the process of that id runs (the id of a program that ended may be another's by now: then
-// its file waits for that one's end, as the exchange log's do).
-bool ProcessRuns(qint64 pid)
-{
-    if (pid <= 0 || pid > 0x7fffffff)
-        return false;
-    return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
 // Whether a file of a record's own is still written over by its record: a growing one whose process
