@@ -4,19 +4,9 @@
 #include "stand/orv_exception.h"
 #include "stand/standframe.h"
 
-#include <QDateTime>
 
 #include <algorithm>
 #include <vector>
-
-namespace {
-
-QString Now()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
-}
-
-} // namespace
 
 BdmThread::BdmThread(const JobParameterBlock* block, int job, QObject* parent)
     : LoaderThread(block, job, parent)
@@ -252,7 +242,7 @@ bool BdmThread::WritePageVerified(uint8_t address, uint16_t writeAddress, uint16
 
 void BdmThread::run()
 {
-    const QString start = QStringLiteral("Работа с устройством ") + QStringLiteral(": ") + Now();
+    const QString start = QStringLiteral("Работа с устройством ") + QStringLiteral(": ") + LoaderLogTime();
     Log(start, Qt::blue);
     emit logTrans(start, 2);
     const bool done = RunJob();
@@ -265,7 +255,7 @@ void BdmThread::run()
     } else {
         ReportFailure();
     }
-    const QString end = QStringLiteral("Работа с устройством ") + QStringLiteral(" завершена: ") + Now();
+    const QString end = QStringLiteral("Работа с устройством ") + QStringLiteral(" завершена: ") + LoaderLogTime();
     Log(end, Qt::blue);
     emit logTrans(end, 2);
 }

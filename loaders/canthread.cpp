@@ -5,7 +5,6 @@
 #include "stand/orv_library.h"
 #include "stand/standframe.h"
 
-#include <QDateTime>
 #include <QFile>
 
 #include <algorithm>
@@ -13,11 +12,6 @@
 #include <vector>
 
 namespace {
-
-QString Now()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
-}
 
 constexpr uint8_t kPowerSupplyAddress = 3;
 const char kSupplyChannel[2] = {'B', '\0'};
@@ -482,7 +476,7 @@ void CanThread::RestoreSupply()
 
 void CanThread::run()
 {
-    const QString start = QStringLiteral("Работа с Блоком ( № ") + Field(FieldSerial) + QStringLiteral("): ") + Now();
+    const QString start = QStringLiteral("Работа с Блоком ( № ") + Field(FieldSerial) + QStringLiteral("): ") + LoaderLogTime();
     Log(start, Qt::blue);
     emit logTrans(start, 2);
     const bool done = RunJob();
@@ -506,7 +500,7 @@ void CanThread::run()
         emit resultProg(1);
     else if (job == JobReadUnit)
         emit resultProg(2);
-    const QString end = QStringLiteral("Работа с Блоком ( № ") + Field(FieldSerial) + QStringLiteral(") завершена: ") + Now();
+    const QString end = QStringLiteral("Работа с Блоком ( № ") + Field(FieldSerial) + QStringLiteral(") завершена: ") + LoaderLogTime();
     Log(end, Qt::blue);
     emit logTrans(end, 2);
 }

@@ -12,6 +12,7 @@
 #include "stand/supplyrecord.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QMetaMethod>
 #include <QStringBuilder>
 
@@ -34,6 +35,11 @@ const QColor& Red()
 }
 
 } // namespace
+
+QString LoaderLogTime()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
+}
 
 LoaderThread::LoaderThread(const QStringList* block, int job, QObject* parent)
     : SyncedThread(parent)

@@ -22,6 +22,9 @@
 class LogLineRelay;
 class ORV_Exception;
 
+// The time a loader log's start and end lines give: "hh:mm:ss dd.MM.yyyy".
+QString LoaderLogTime();
+
 class LoaderThread : public SyncedThread
 {
     Q_OBJECT

@@ -1,4 +1,5 @@
 #include "loaderwindow.h"
+#include "loaders/loaderthread.h"
 #include "platform/closequestions.h"
 
 #include "framework/enterkey.h"
@@ -9,7 +10,6 @@
 #include "stand/log/logturnover.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
@@ -33,11 +33,6 @@ const char kJobFailed[] = "ОШИБКА ПРИ РАБОТЕ С БЛОКОМ";
 
 // The IANA number of UTF-8, as QTextCodec gives it.
 constexpr int kUtf8Mib = 106;
-
-QString Now()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("hh:mm:ss dd.MM.yyyy"));
-}
 
 } // namespace
 
@@ -639,12 +634,12 @@ void LoaderWindow::MarkLines(bool start)
         logView->clear();
         extendedLogView->clear();
         extendedLines.clear();
-        updateData(QStringLiteral("Запуск программы: ") + Now(), Qt::darkGreen);
-        AppendLine(logView.get(), QStringLiteral("Запуск программы: ") + Now(), Qt::darkGreen);
+        updateData(QStringLiteral("Запуск программы: ") + LoaderLogTime(), Qt::darkGreen);
+        AppendLine(logView.get(), QStringLiteral("Запуск программы: ") + LoaderLogTime(), Qt::darkGreen);
         return;
     }
-    updateData(QStringLiteral("Программа завершена:") + Now(), Qt::darkGreen);
-    AppendLine(logView.get(), QStringLiteral("Программа завершена:") + Now(), Qt::darkGreen);
+    updateData(QStringLiteral("Программа завершена:") + LoaderLogTime(), Qt::darkGreen);
+    AppendLine(logView.get(), QStringLiteral("Программа завершена:") + LoaderLogTime(), Qt::darkGreen);
     updateData(QStringLiteral(" \n"), Qt::darkGreen);
     AppendLine(logView.get(), QStringLiteral(" \n"), Qt::darkGreen);
 }

@@ -23,7 +23,7 @@ constexpr int kStartTimeoutMs = 30000;
 constexpr int kConvertTimeoutMs = 180000;
 int conversionBoundMs = kConvertTimeoutMs;
 
-QString Tr(const char* text)
+QString WordTr(const char* text)
 {
     return QCoreApplication::translate("WordProcessor", text);
 }
@@ -92,24 +92,24 @@ bool ConvertHtmlToWord(const QString& htmlPath, OwnFile& document, QString* erro
 {
     const QString program = WordProcessorProgram();
     if (program.isEmpty()) {
-        SetError(error, Tr("Error: no word processor is installed (LibreOffice Writer: soffice was not found)."));
+        SetError(error, WordTr("Error: no word processor is installed (LibreOffice Writer: soffice was not found)."));
         return false;
     }
     const QString docPath = document.Path();
     if (!document.StillOurs()) {
-        SetError(error, Tr("Error: another file took the Word document's place: %1").arg(QDir::toNativeSeparators(docPath)));
+        SetError(error, WordTr("Error: another file took the Word document's place: %1").arg(QDir::toNativeSeparators(docPath)));
         return false;
     }
 
     QTemporaryDir work(QDir::tempPath() + QStringLiteral("/orv-word-XXXXXX"));
     if (!work.isValid()) {
-        SetError(error, Tr("Error: no folder for the Word conversion could be made."));
+        SetError(error, WordTr("Error: no folder for the Word conversion could be made."));
         return false;
     }
     // The office picks its import filter by name and content: give it a plain ".html" copy.
     const QString source = work.filePath(QStringLiteral("report.html"));
     if (!QFile::copy(htmlPath, source)) {
-        SetError(error, Tr("Error: the HTML report could not be read: ") + QDir::toNativeSeparators(htmlPath));
+        SetError(error, WordTr("Error: the HTML report could not be read: ") + QDir::toNativeSeparators(htmlPath));
         return false;
     }
     // The office writes into a folder of this conversion's own beside the document, so that the
@@ -117,7 +117,7 @@ bool ConvertHtmlToWord(const QString& htmlPath, OwnFile& document, QString* erro
     // does touches the place meanwhile.
     QTemporaryDir outFolder(QFileInfo(docPath).absolutePath() + QStringLiteral("/.orv-word-XXXXXX"));
     if (!outFolder.isValid()) {
-        SetError(error, Tr("Error: no folder for the Word conversion could be made."));
+        SetError(error, WordTr("Error: no folder for the Word conversion could be made."));
         return false;
     }
     const QString outDir = outFolder.path();
@@ -147,33 +147,33 @@ bool ConvertHtmlToWord(const QString& htmlPath, OwnFile& document, QString* erro
     windowthread::WaitOnThisThread("an external program's end (the word processor's conversion)");
     if (!process.waitForStarted(kStartTimeoutMs)) {
         EndProcess(process);
-        SetError(error, Tr("Error: the word processor could not be started: ") + process.errorString());
+        SetError(error, WordTr("Error: the word processor could not be started: ") + process.errorString());
         return false;
     }
     if (!process.waitForFinished(conversionBoundMs)) {
         EndProcess(process);
-        SetError(error, Tr("Error: the word processor did not finish the conversion in time."));
+        SetError(error, WordTr("Error: the word processor did not finish the conversion in time."));
         return false;
     }
     const QByteArray output = process.readAll();
     if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         qDebug() << output;
-        SetError(error, Tr("Error: the word processor failed with exit code ") + QString::number(process.exitCode())
+        SetError(error, WordTr("Error: the word processor failed with exit code ") + QString::number(process.exitCode())
                             + QLatin1Char('.'));
         return false;
     }
     if (QFileInfo(converted).size() <= 0) {
         qDebug() << output;
-        SetError(error, Tr("Error: the word processor did not write the document."));
+        SetError(error, WordTr("Error: the word processor did not write the document."));
         return false;
     }
     // Moved only onto the empty file this save made for it: a file or link put there meanwhile by
     // anyone else stays as it is; the conversion's folders go with this call.
     if (!document.ReplaceWith(converted)) {
         SetError(error, document.Taken()
-                            ? Tr("Error: another file took the Word document's place during the conversion: %1")
+                            ? WordTr("Error: another file took the Word document's place during the conversion: %1")
                                   .arg(QDir::toNativeSeparators(docPath))
-                            : Tr("Error: the Word document could not be written: %1 (%2).")
+                            : WordTr("Error: the Word document could not be written: %1 (%2).")
                                   .arg(QDir::toNativeSeparators(docPath), document.ErrorText()));
         return false;
     }

@@ -1,4 +1,5 @@
 #include "units/bkord/bkord_autotester.h"
+#include "units/bkord/bkordmodels.h"
 
 #include "operations/blocktesmar.h"
 #include "operations/operationorv.h"
@@ -9,20 +10,6 @@
 namespace {
 
 const testpieces::Texts Tr{"BKORD_autotester"};
-
-// Per-model values: highest, normal and lowest input, the power test's current limit and the load of
-// the under-load test.
-struct ModelRow {
-    uint model; // 0: any other
-    int maxVoltage, normalVoltage, minVoltage;
-    uint currentLimitMa;
-    int loadUnderLoad;
-};
-const ModelRow kModels[] = {
-    {51, 145, 110, 35, 1250, 9},
-    {52, 170, 75, 40, 1000, 13},
-    {0, 90, 50, 35, 2000, 7},
-};
 
 constexpr uint32_t kPowerSettleMs = 5000;
 constexpr uint32_t kAfterTestMs = 5000;
@@ -45,13 +32,7 @@ BKORD_autotester::BKORD_autotester(const QString& deviceName, const QString& ser
 {
     paramPrefix = QStringLiteral("0 ");
     const uint model = BlockTESMAR::ExtractNumber(deviceName);
-    const ModelRow* row = &kModels[sizeof kModels / sizeof kModels[0] - 1];
-    for (const ModelRow& entry : kModels) {
-        if (entry.model == model) {
-            row = &entry;
-            break;
-        }
-    }
+    const bkord::Model* row = &bkord::ModelOf(model);
     maxVoltage = row->maxVoltage;
     normalVoltage = row->normalVoltage;
     minVoltage = row->minVoltage;

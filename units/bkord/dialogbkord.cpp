@@ -1,4 +1,5 @@
 #include "units/bkord/dialogbkord.h"
+#include "units/bkord/bkordmodels.h"
 
 #include "framework/supplyblock.h"
 #include "framework/valuesfields.h"
@@ -15,18 +16,6 @@ namespace {
 constexpr int kDisplayLines = 8;
 constexpr int kLineLength = 20;
 constexpr int kDisplaySize = kDisplayLines * kLineLength;
-
-// Supply voltages (the box's range is the model's supply range) and hidden widgets by model number.
-struct ModelRow {
-    uint model; // 0: any other
-    int normal, umax;
-    bool powerOnly;
-};
-const ModelRow kModels[] = {
-    {51, 110, 145, true},
-    {52, 75, 170, true},
-    {0, 50, 90, false},
-};
 
 bool CheckFixedPitch(const QFont& font)
 {
@@ -94,14 +83,9 @@ void DialogBKORD::InitDialog()
             &DialogBKORD::UpdateParametersPS);
     connect(supply->TurnOn(), &QAbstractButton::toggled, this, &DialogBKORD::ResetInterfaceViews);
 
-    const ModelRow* row = &kModels[sizeof kModels / sizeof kModels[0] - 1];
-    for (const ModelRow& entry : kModels) {
-        if (entry.model == devNumber) {
-            row = &entry;
-            break;
-        }
-    }
-    SetUnitVoltages(QStringLiteral("BKORD") + QString::number(devNumber), row->normal, row->umax);
+    // Supply voltages (the box's range is the model's supply range) and hidden widgets by model number.
+    const bkord::Model* row = &bkord::ModelOf(devNumber);
+    SetUnitVoltages(QStringLiteral("BKORD") + QString::number(devNumber), row->normalVoltage, row->maxVoltage);
     if (row->powerOnly) {
         for (QWidget* widget : std::initializer_list<QWidget*>{
                  ui->label_can_test, ui->lineEdit_can_test, ui->label_rs232_test, ui->lineEdit_rs232_test,

@@ -1,4 +1,5 @@
 #include "units/bnesto/bnesto_autotester.h"
+#include "units/bnesto/bnestomodes.h"
 
 #include "operations/operationorv.h"
 
@@ -12,8 +13,7 @@ namespace {
 
 const testpieces::Texts Tr{"BNESTO_autotester"};
 
-enum Mode { ModeDiscret = 1, ModeRonku = 2, ModeSine = 3, ModeRs485 = 4, ModeUss1 = 5, ModeUss2 = 6, ModeOpen = 7,
-            ModeCan2 = 8, ModeUsb = 9, ModeClock = 10 };
+using namespace bnesto;
 
 constexpr uint32_t kSensorSettleMs = 13000;
 

@@ -1,4 +1,5 @@
 #include "units/bnesto/dialogbnesto.h"
+#include "units/bnesto/bnestomodes.h"
 
 #include "framework/valuesfields.h"
 #include "operations/standprotocol.h"
@@ -10,9 +11,7 @@
 
 namespace {
 
-// The BNESTO mode numbers, as the stand numbers them.
-enum Mode { ModeDiscret = 1, ModeRonku = 2, ModeSine = 3, ModeRs485 = 4, ModeUss1 = 5, ModeUss2 = 6, ModeOpen = 7,
-            ModeCan2 = 8, ModeUsb = 9, ModeClock = 10 };
+using namespace bnesto;
 
 QString Present(const QString& field)
 {

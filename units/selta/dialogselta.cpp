@@ -1,4 +1,5 @@
 #include "units/selta/dialogselta.h"
+#include "units/selta/seltagroups.h"
 
 #include "framework/valuesfields.h"
 #include "operations/standprotocol.h"
@@ -9,9 +10,7 @@
 
 namespace {
 
-// The parameter group of each input mode, as the stand numbers them.
-enum Group { GroupNone = 0, GroupFuel = 1, GroupDiscret = 2, GroupDps = 3, GroupSine = 4, GroupOneWire = 5,
-             GroupResist = 6, GroupPressure = 7 };
+using namespace selta;
 
 QString Fields(std::initializer_list<QString> fields)
 {

@@ -1,4 +1,5 @@
 #include "units/selta/selta_autotester.h"
+#include "units/selta/seltagroups.h"
 
 #include "operations/operationorv.h"
 #include "units/common/logiclevels.h"
@@ -15,8 +16,7 @@ namespace {
 
 const testpieces::Texts Tr{"SELTA_autotester"};
 
-enum Group { GroupFuel = 1, GroupDiscret = 2, GroupDps = 3, GroupSine = 4, GroupOneWire = 5, GroupResist = 6,
-             GroupPressure = 7 };
+using namespace selta;
 
 QString G6(double value)
 {
