@@ -406,8 +406,10 @@ void TestCloseFaults::aRefusedSwitchOffStaysSaidUntilTheSupplyAnswers()
     } else {
         QVERIFY(SetWidget(window.get(), QStringLiteral("radio_turn_off=1")));
         QVERIFY(benchunits::WorkerPassed(*window, 2));
-        QTRY_VERIFY_WITH_TIMEOUT(!status->text().endsWith(kMayStillBePowered), 20000);
-        QVERIFY(!supplySwitch->isChecked());
+        // The switch goes off once the window has seen the switch-off's command done; the worker's
+        // record is cleared before that, and a poll's error may take the status row in between.
+        QTRY_VERIFY2_WITH_TIMEOUT(!status->text().endsWith(kMayStillBePowered) && !supplySwitch->isChecked(),
+                                  qPrintable(status->text()), 20000);
         // Red now only for a later error of the worker (a poll the loaded stand cut), in its own words.
         QVERIFY2(status->styleSheet().isEmpty() || status->text().startsWith(QStringLiteral("Last error: ")),
                  qPrintable(status->text()));
