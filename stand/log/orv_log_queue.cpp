@@ -98,8 +98,9 @@ bool ORV_log_queue::Push(Entry::Kind kind, uint8_t status, const uint8_t* reques
             std::memcpy(record + kHeadSize + requestBytes, answer, answerBytes);
     }
     ++count;
-    // The writer looks every pass anyway; it is woken early only when the queue fills up.
-    if (at < capacity / 2 && bytes.size() >= capacity / 2)
+    // A writer at work looks every pass anyway; it is woken early only when the queue fills up. An idle
+    // one waits for the first entry.
+    if ((at < capacity / 2 && bytes.size() >= capacity / 2) || (at == 0 && consumerWaitsForAny))
         dataReady.notify_one();
     return true;
 }
@@ -130,12 +131,14 @@ const uint8_t* ORV_log_queue::Batch::Read(const uint8_t* at, Entry& entry) const
     return at + kHeadSize + requestBytes + answerBytes;
 }
 
-bool ORV_log_queue::Take(Batch& batch, std::chrono::microseconds timeout)
+bool ORV_log_queue::Take(Batch& batch, std::chrono::microseconds timeout, bool untilQueued)
 {
     std::unique_lock<std::mutex> lock(mutex);
-    dataReady.wait_for(lock, timeout, [this] {
-        return stopRequested || waitingProducers > 0 || bytes.size() >= capacity / 2;
+    consumerWaitsForAny = untilQueued;
+    dataReady.wait_for(lock, timeout, [this, untilQueued] {
+        return stopRequested || waitingProducers > 0 || bytes.size() >= capacity / 2 || (untilQueued && !bytes.empty());
     });
+    consumerWaitsForAny = false;
     Swap(batch);
     return stopRequested;
 }

@@ -60,9 +60,10 @@ public:
     bool PushLinkError(const uint8_t* request, uint8_t status);
     bool PushMessage(const QString& text);
 
-    // The consumer: waits up to timeout for a stop request or a half-full queue, then takes every
-    // queued entry into batch (whose earlier contents are dropped). Returns whether a stop was asked.
-    bool Take(Batch& batch, std::chrono::microseconds timeout);
+    // The consumer: waits up to timeout for a stop request or a half-full queue (with untilQueued, for
+    // the first entry queued as well), then takes every queued entry into batch (whose earlier contents
+    // are dropped). Returns whether a stop was asked.
+    bool Take(Batch& batch, std::chrono::microseconds timeout, bool untilQueued = false);
     // Takes every queued entry at once, without waiting.
     void TakeAll(Batch& batch);
 
@@ -92,6 +93,8 @@ private:
     bool accepting = false;
     bool stopRequested = false;
     bool consumerActive = false;
+    // The consumer waits for the first entry (Take's untilQueued): a push into the empty queue wakes it.
+    bool consumerWaitsForAny = false;
 };
 
 template <class Visit>

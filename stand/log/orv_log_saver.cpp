@@ -464,12 +464,22 @@ void ORV_log_saver::run()
     // is asked; the stop is honoured once a pass finds the queue empty, so every event reaches the files.
     // The files are flushed by the age of their oldest unflushed line, not after a quiet spell: a window
     // that polls the stand every few seconds is never quiet for long.
+    // A pass that found nothing queued is followed by a sleep until the first line comes, the flush of
+    // what was written falls due, or the stop: an idle writer (most of a manual window's time) does not
+    // wake every pass for nothing, which on the tests' fast clock cost a sixth of the processor time.
     queue.SetConsumerActive(true);
     Deliver();
     ORV_log_queue::Batch batch;
+    bool idle = false;
     for (;;) {
-        const std::chrono::milliseconds pass(std::max<uint32_t>(1, StandClock::ScaledMs(kPassMs)));
-        const bool stop = queue.Take(batch, pass);
+        const std::chrono::microseconds pass = std::chrono::milliseconds(std::max<uint32_t>(1, StandClock::ScaledMs(kPassMs)));
+        std::chrono::microseconds wait = pass;
+        if (idle && !unflushed)
+            wait = std::chrono::seconds(1);
+        else if (idle)
+            wait = std::max(pass, std::chrono::duration_cast<std::chrono::microseconds>(flushDue - std::chrono::steady_clock::now()));
+        const bool stop = queue.Take(batch, wait, idle);
+        idle = batch.Empty();
         if (!batch.Empty()) {
             WriteBatch(batch);
             FlushIfDue(false);
