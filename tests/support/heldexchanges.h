@@ -2,12 +2,15 @@
 // Holds a worker at a stand exchange that the test picks: once the simulated stand has answered it, in
 // the thread that sent it and before the answer goes back, until the test lets it go. What that
 // exchange belongs to (a reading, a setting, a job's step) is then under way for as long as the test
-// needs, whatever the machine's speed. The one piece behind ExchangeHold (held when armed) and
-// ExchangeTold (held when it meets an injected fault, until the window thread has acted).
+// needs, whatever the machine's speed. The one piece behind ExchangeHold (held when armed),
+// ExchangeTold (held when it meets an injected fault, until the window thread has acted) and
+// ExchangesHeldForTurns (every exchange off the window thread, until the window thread has turned).
 //
 // The held worker sleeps on a standard condition variable, which the thread sanitizer sees, and wakes
 // the moment it is let go. The stand has one exchange hook: a hook the test set for itself is handed
-// in (kept), called at every exchange first, and set back at the end. Only one lives at a time.
+// in (kept), called at every exchange first, and set back at the end. Holds nest: one made while
+// another lives keeps the other's hook (ExchangeHook, Context) and calls it first; they end in the
+// opposite order.
 
 #include "standsim/standsim_api.h"
 
@@ -15,12 +18,14 @@
 #include <QThread>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace testsupport {
 
@@ -40,16 +45,18 @@ public:
     {
         {
             const std::lock_guard<std::mutex> lock(RegistryLock());
-            Current() = state;
+            state->token = ++LastToken();
+            Live().push_back(state);
         }
-        StandSim_SetExchangeHook(&HeldExchanges::AfterExchange, nullptr);
+        StandSim_SetExchangeHook(&HeldExchanges::AfterExchange, Context());
     }
     ~HeldExchanges()
     {
         StandSim_SetExchangeHook(state->kept, state->keptContext);
         {
             const std::lock_guard<std::mutex> lock(RegistryLock());
-            Current().reset();
+            std::vector<std::shared_ptr<State>>& live = Live();
+            live.erase(std::remove(live.begin(), live.end(), state), live.end());
         }
         std::unique_lock<std::mutex> lock(state->mutex);
         // Every held worker goes on; none is picked from now on.
@@ -63,6 +70,18 @@ public:
     }
     HeldExchanges(const HeldExchanges&) = delete;
     HeldExchanges& operator=(const HeldExchanges&) = delete;
+
+    // The stand's exchange hook this sets and its context: what another hold made after it keeps.
+    static void ExchangeHook(void* context) { AfterExchange(context); }
+    void* Context() const { return reinterpret_cast<void*>(state->token); }
+
+    // Whether the calling thread is the application's main thread (the window thread; in a test
+    // without windows, the core application's), which is never held: nothing could let it go.
+    static bool OnMainThread()
+    {
+        const QCoreApplication* const app = QCoreApplication::instance();
+        return app != nullptr && QThread::currentThread() == app->thread();
+    }
 
     // Lets the exchanges go that were held up to the count ticket of Taken(), and none held after.
     void ReleaseUpTo(int ticket)
@@ -108,6 +127,8 @@ private:
         const int boundMs;
         const Hook kept;
         void* const keptContext;
+        // Names it in the stand's hook (Context): set once under the registry's lock, before the hook.
+        quintptr token = 0;
         std::mutex mutex;
         std::condition_variable changed;
         bool closing = false;
@@ -123,25 +144,29 @@ private:
         static std::mutex lock;
         return lock;
     }
-    static std::shared_ptr<State>& Current()
+    // The holds alive, the latest last.
+    static std::vector<std::shared_ptr<State>>& Live()
     {
-        static std::shared_ptr<State> current;
-        return current;
+        static std::vector<std::shared_ptr<State>> live;
+        return live;
+    }
+    static quintptr& LastToken()
+    {
+        static quintptr last = 0;
+        return last;
     }
 
-    static bool OnWindowThread()
-    {
-        const QCoreApplication* const app = QCoreApplication::instance();
-        return app != nullptr && QThread::currentThread() == app->thread();
-    }
-
-    static void AfterExchange(void*)
+    static void AfterExchange(void* context)
     {
         std::shared_ptr<State> state;
         {
-            // Counted inside as it is found: the end, which takes it away first, then waits for it.
+            // Counted inside as it is found: the end, which takes it away first, then waits for it. A
+            // hold that has ended is found no more, and neither is what it kept.
             const std::lock_guard<std::mutex> registry(RegistryLock());
-            state = Current();
+            for (const std::shared_ptr<State>& live : Live()) {
+                if (reinterpret_cast<void*>(live->token) == context)
+                    state = live;
+            }
             if (state == nullptr)
                 return;
             const std::lock_guard<std::mutex> lock(state->mutex);
@@ -149,7 +174,7 @@ private:
         }
         if (state->kept != nullptr)
             state->kept(state->keptContext);
-        const bool windowThread = OnWindowThread();
+        const bool windowThread = OnMainThread();
         std::unique_lock<std::mutex> lock(state->mutex);
         if (!state->closing && state->picks && state->picks(windowThread) && !windowThread) {
             const int ticket = ++state->taken;

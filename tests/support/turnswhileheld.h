@@ -3,10 +3,10 @@
 // speed.
 //
 // ExchangesHeldForTurns holds every stand exchange made off the window thread, in the thread that made
-// it and before its answer goes back, until the window thread has taken a turn of its event loop (a
-// timer of its own) while it was held: the window's turn comes before the end of each exchange, so a
-// window thread that waits for the stand, or for a worker that makes an exchange, never gets that turn
-// and the exchange waits out the hold's bound instead (GaveUp). An exchange made on the window thread is
+// it and before its answer goes back (a HeldExchanges), until the window thread has taken a turn of its
+// event loop (a timer of its own) while it was held: the window's turn comes before the end of each
+// exchange, so a window thread that waits for the stand, or for a worker that makes an exchange, never
+// gets that turn and the exchange waits out the hold's bound instead (GaveUp). An exchange made on the window thread is
 // not held (nothing could let it go) but counted (OnWindowThread).
 //
 // TurnsWhileTheLogWaits counts the turns of the window thread's event loop that come while a writer of
@@ -21,6 +21,7 @@
 #include "standsim/standsim_api.h"
 #include "stand/log/orv_log_saver.h"
 #include "stand/standclock.h"
+#include "tests/support/heldexchanges.h"
 #include "tests/support/windowthreadcall.h"
 
 #include <QCoreApplication>
@@ -41,26 +42,22 @@ public:
     // underWay, when given, is asked at every turn that lets an exchange go: whether the work that made
     // it is still under way (its end has not come before the window's turn). kept: the test's own
     // exchange hook (its context null), called at every exchange first and set back at the end.
-    // boundMs: how long one exchange is held at most, a hang's bound. Made on the window thread.
+    // boundMs: how long one exchange is held at most, a hang's bound. Made on the window thread; one
+    // at a time.
     explicit ExchangesHeldForTurns(std::function<bool()> underWay = nullptr, void (*kept)(void*) = nullptr,
                                    int boundMs = 20000)
         : underWay(std::move(underWay))
-        , kept(kept)
-        , boundMs(boundMs)
+        , held([this](bool windowThread) { return Picks(windowThread); }, boundMs, kept, nullptr)
     {
         Current().store(this);
-        StandSim_SetExchangeHook(&ExchangesHeldForTurns::AfterExchange, nullptr);
         QObject::connect(&turns, &QTimer::timeout, [this] { Turn(); });
         turns.start(1);
     }
     ~ExchangesHeldForTurns()
     {
-        Stop();
-        StandSim_SetExchangeHook(kept, nullptr);
         Current().store(nullptr);
-        // A worker still in the hook leaves it before this object goes.
-        while (Entered().load() > 0)
-            QThread::msleep(1);
+        Stop();
+        // held, the last member, ends first: every worker leaves the hook before the rest goes.
     }
     ExchangesHeldForTurns(const ExchangesHeldForTurns&) = delete;
     ExchangesHeldForTurns& operator=(const ExchangesHeldForTurns&) = delete;
@@ -68,20 +65,24 @@ public:
     // Holds none from now on and lets the held ones go (the window's turns stop being looked for).
     void Stop()
     {
-        holding = false;
-        released.store(taken.load());
+        holding.store(false);
         turns.stop();
+        held.Release();
     }
     // Exchanges a turn of the window thread let go; those of them whose work had ended before the turn.
     int LetGoByTurn() const { return letGoByTurn; }
     int TurnsAfterTheEnd() const { return turnsAfterTheEnd; }
     // Exchanges that waited out the bound (no turn of the window thread came) and those made on the
     // window thread itself.
-    int GaveUp() const { return gaveUp.load(); }
+    int GaveUp() const { return held.GaveUp(); }
     int OnWindowThread() const { return onWindowThread.load(); }
 
-    // The hook this sets, for another hold that keeps it (ExchangeTold's kept).
-    static void Hook(void* context) { AfterExchange(context); }
+    // The hook this sets, for another hold that keeps it (ExchangeTold's kept): the live one's.
+    static void Hook(void*)
+    {
+        if (ExchangesHeldForTurns* self = Current().load())
+            HeldExchanges::ExchangeHook(self->held.Context());
+    }
 
 private:
     static std::atomic<ExchangesHeldForTurns*>& Current()
@@ -89,63 +90,37 @@ private:
         static std::atomic<ExchangesHeldForTurns*> current{nullptr};
         return current;
     }
-    static std::atomic<int>& Entered()
+    // Asked by a worker at each exchange, under the hold's lock.
+    bool Picks(bool windowThread)
     {
-        static std::atomic<int> entered{0};
-        return entered;
-    }
-    static void AfterExchange(void*)
-    {
-        Entered().fetch_add(1);
-        ExchangesHeldForTurns* self = Current().load();
-        if (self != nullptr) {
-            if (self->kept != nullptr)
-                self->kept(nullptr);
-            if (self->holding.load())
-                self->Hold();
-        }
-        Entered().fetch_sub(1);
-    }
-    void Hold()
-    {
-        if (QThread::currentThread() == QCoreApplication::instance()->thread()) {
+        if (windowThread) {
             ++onWindowThread;
-            return;
+            return false;
         }
-        const int ticket = ++taken;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
-        while (released.load() < ticket) {
-            if (std::chrono::steady_clock::now() > until) {
-                ++gaveUp;
-                return;
-            }
-            QThread::usleep(200);
-        }
+        return holding.load();
     }
     // On the window thread.
     void Turn()
     {
-        const int waiting = taken.load();
-        if (released.load() >= waiting)
+        const int waiting = held.Taken();
+        if (released >= waiting)
             return;
         const bool going = !underWay || underWay();
-        letGoByTurn += waiting - released.load();
+        letGoByTurn += waiting - released;
         if (!going)
-            turnsAfterTheEnd += waiting - released.load();
-        released.store(waiting);
+            turnsAfterTheEnd += waiting - released;
+        released = waiting;
+        held.ReleaseUpTo(waiting);
     }
 
     const std::function<bool()> underWay;
-    void (*const kept)(void*);
-    const int boundMs;
     QTimer turns;
     std::atomic<bool> holding{true};
-    std::atomic<int> taken{0};
-    std::atomic<int> released{0};
-    std::atomic<int> gaveUp{0};
     std::atomic<int> onWindowThread{0};
+    int released = 0;
     int letGoByTurn = 0;
     int turnsAfterTheEnd = 0;
+    HeldExchanges held;
 };
 
 class TurnsWhileTheLogWaits
