@@ -134,14 +134,21 @@ void TestEndTable::theProgramEndsInOrder()
 
     // The supply as the simulated stand has it as the run's end is written, before any end line, and
     // at the end.
-    const bool leftOn = run.onAtRequest && run.row.condition == EndCondition::SupplyRefuses;
+    const bool refuses = run.row.condition == EndCondition::SupplyRefuses;
+    const bool onAtTheStand = run.onAtRequest && refuses;
     const QString ending = program.WaitFor(QStringLiteral("ending "), 0);
     QVERIFY2(ending.startsWith(QLatin1String("ending 0 end lines, ")), qPrintable(ending));
-    QVERIFY2(ending.contains(leftOn ? QLatin1String(", supply on ") : QLatin1String(", supply off ")), qPrintable(ending));
+    QVERIFY2(ending.contains(onAtTheStand ? QLatin1String(", supply on ") : QLatin1String(", supply off ")), qPrintable(ending));
     const QString ended = program.WaitFor(QStringLiteral("ended "), 0);
-    QVERIFY2(ended.startsWith(leftOn ? QLatin1String("ended supply on ") : QLatin1String("ended supply off ")),
+    QVERIFY2(ended.startsWith(onAtTheStand ? QLatin1String("ended supply on ") : QLatin1String("ended supply off ")),
              qPrintable(ended));
-    QCOMPARE(QFile::exists(RecordPath(run.config.path())), leftOn);
+    // The record holds what may be on: what the stand fed at the request, and with the supply refusing
+    // also what the work sent it afterwards. A run the request finds between its tests goes on until
+    // the end begins; a switch-on it sends to the refusing supply may have gone through for all the
+    // program knows, so it may be recorded. Whichever it is, the run's log says what the record says.
+    const bool leftOn = QFile::exists(RecordPath(run.config.path()));
+    if (onAtTheStand || !refuses)
+        QCOMPARE(leftOn, onAtTheStand);
 
     // One start and one end line in the run, the end its last line, with the first cause; a supply left
     // on said just before it.
