@@ -10,6 +10,7 @@
 #include "stand/log/logturnover.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
