@@ -62,10 +62,11 @@ QString Tail(const QStringList& lines)
 }
 
 // The works whose fixture holds the work's worker at the state the row names until the request to end
-// reaches the main window (a row with the close's question has ended that state itself).
+// reaches the main window (a row with the close's question has ended that state itself). A run is held
+// at an exchange with the supply feeding.
 bool HeldAtTheRequest(const EndRow& row)
 {
-    return !row.question && QStringList{"search", "loader", "reading", "selftest"}.contains(row.work);
+    return !row.question && QStringList{"search", "loader", "reading", "selftest", "auto"}.contains(row.work);
 }
 
 // Where the program said a line that starts with start first; -1 when it did not.
@@ -126,7 +127,8 @@ void TestEndTable::theProgramEndsInOrder()
         const int held = SaidAt(program, QStringLiteral("held at the request "));
         QVERIFY2(held > SaidAt(program, QStringLiteral("powered ")) && held < SaidAt(program, QStringLiteral("ending ")),
                  qPrintable(run.Said()));
-        if (run.row.work == QLatin1String("search") || run.row.work == QLatin1String("selftest")) {
+        if (run.row.work == QLatin1String("search") || run.row.work == QLatin1String("selftest")
+            || run.row.work == QLatin1String("auto")) {
             QVERIFY2(run.powered.startsWith(QLatin1String("powered supply on ")), qPrintable(run.Said()));
             QVERIFY2(program.said.at(held).startsWith(QLatin1String("held at the request supply on ")), qPrintable(run.Said()));
         }
@@ -143,11 +145,13 @@ void TestEndTable::theProgramEndsInOrder()
     QVERIFY2(ended.startsWith(onAtTheStand ? QLatin1String("ended supply on ") : QLatin1String("ended supply off ")),
              qPrintable(ended));
     // The record holds what may be on: what the stand fed at the request, and with the supply refusing
-    // also what the work sent it afterwards. A run the request finds between its tests goes on until
-    // the end begins; a switch-on it sends to the refusing supply may have gone through for all the
-    // program knows, so it may be recorded. Whichever it is, the run's log says what the record says.
+    // also what the work sent it afterwards. Only the cancel question's run is not held at the request
+    // (the question is its state): it goes on while the question is up, and one that the request finds
+    // between its tests sends its next switch-on to the refusing supply, which may have gone through
+    // for all the program knows, so it may be recorded. Whichever it is, the run's log says what the
+    // record says.
     const bool leftOn = QFile::exists(RecordPath(run.config.path()));
-    if (onAtTheStand || !refuses)
+    if (onAtTheStand || !refuses || !run.row.question)
         QCOMPARE(leftOn, onAtTheStand);
 
     // One start and one end line in the run, the end its last line, with the first cause; a supply left
