@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWheelEvent>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <vector>
 #include <thread>
+#include <utility>
 
 namespace windowthread {
 
@@ -120,10 +122,19 @@ std::unique_ptr<QEvent> KeptCopy(const QEvent* event)
     }
 }
 
-// The monotonic clock every kept input's moment is measured on, in milliseconds: the technician's
-// second is a real second, never the stand clock's scaled one.
+// The clock a test has set for the waits' moments (SetWaitClock); empty: the monotonic clock.
+std::function<qint64()>& SetClock()
+{
+    static std::function<qint64()> clock;
+    return clock;
+}
+
+// The monotonic clock every kept input's moment and every wait's second is measured on, in
+// milliseconds: the technician's second is a real second, never the stand clock's scaled one.
 qint64 MonotonicMs()
 {
+    if (const std::function<qint64()>& clock = SetClock())
+        return clock();
     // The steady clock is CLOCK_MONOTONIC on Linux, the clock an X server on this machine stamps input with.
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -235,24 +246,44 @@ bool InnermostIsAWait()
     return std::find(levels.begin(), levels.end(), QThread::currentThread()->loopLevel()) != levels.end();
 }
 
+// The input kept by the running waits for window (and its widgets), dropped: the look greys it.
+void DropKeptInputFor(const QWidget* window);
+
+// The top-level windows up now: a wait's own, those that wait for it.
+std::vector<QPointer<QWidget>> WindowsUp()
+{
+    std::vector<QPointer<QWidget>> up;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog))
+            up.emplace_back(window);
+    }
+    return up;
+}
+
 // A painted wait that has lasted kShownAfterMs shows it: the windows that were up when it began are
-// greyed (Qt's disabled look: the window held off, each control keeping its own enabled state beneath)
-// and the pointer is busy while the wait's own loop, or one of another wait inside it, is the innermost
-// (a box opened meanwhile shows the pointer as usual). At its end every window goes back as it was, with
-// its keyboard focus. A window held off already (by a wait around this one, or by its own code) is left
-// to whoever held it off. Escape to a greyed dialog lifts the look from it, so that Escape still reaches
-// it (a disabled window takes no key); a close of the window system reaches a disabled window as any.
+// greyed, each on its own (Qt's disabled look: the window held off, each control keeping its own
+// enabled state beneath), and the pointer is busy, while the wait's own loop, or one of another wait
+// inside it, is the innermost. Input the wait kept for a window it greys is dropped then: the
+// technician saw the window refuse it. What waits for the wait is held, nothing else:
+// - a window opened after the wait began (a box, a notice) is left live, also where its owner is
+//   greyed (Qt greys a window with its owner; the look gives it back);
+// - while a loop of another runs inside the wait (a box's exec()), the look is lifted from every window,
+//   so that what the box's modality leaves free is live, and comes back when the wait's loop is the
+//   innermost again.
+// At its end every window goes back as it was, with its keyboard focus and a field's selection. A
+// window held off by its own code, or by a wait around this one, is left to whoever held it off. Escape
+// to a greyed dialog lifts the look from it, so that Escape still reaches it (a disabled window takes no
+// key); a close of the window system reaches a disabled window as any.
 class WaitLook
 {
 public:
-    explicit WaitLook(qint64 shownAfterMs)
+    // level: the window thread's count of running event loops while the wait's own is the innermost.
+    WaitLook(qint64 shownAfterMs, int level)
         : shownAfterMs(shownAfterMs)
+        , level(level)
+        , startMs(MonotonicMs())
+        , windows(WindowsUp())
     {
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog))
-                windows.emplace_back(window);
-        }
-        since.start();
         Looks().push_back(this);
     }
     ~WaitLook()
@@ -260,8 +291,7 @@ public:
         Looks().erase(std::find(Looks().begin(), Looks().end(), this));
         if (cursorShown)
             QApplication::restoreOverrideCursor();
-        for (Covered& covered : coveredWindows)
-            Uncover(covered);
+        UncoverAll();
     }
     WaitLook(const WaitLook&) = delete;
     WaitLook& operator=(const WaitLook&) = delete;
@@ -269,17 +299,15 @@ public:
     // Called at each look of the wait.
     void Look()
     {
-        if (since.elapsed() < shownAfterMs)
+        if (MonotonicMs() - startMs < shownAfterMs)
             return;
-        for (const QPointer<QWidget>& window : windows) {
-            if (window.isNull() || !window->isVisible() || !window->isEnabled() || Holds(window))
-                continue;
-            if (std::find(lifted.begin(), lifted.end(), window) != lifted.end())
-                continue;
-            coveredWindows.push_back({window, window->focusWidget()});
-            window->setEnabled(false);
-        }
-        const bool busy = InnermostIsAWait();
+        // Before the wait's loop has begun, the wait is the innermost all the same.
+        const bool busy = QThread::currentThread()->loopLevel() < level || InnermostIsAWait();
+        if (busy)
+            Cover();
+        else
+            UncoverAll();
+        LeaveLive();
         if (busy != cursorShown) {
             if (busy)
                 QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -307,8 +335,13 @@ public:
 private:
     struct Covered {
         QPointer<QWidget> window;
-        // What had the keyboard's focus in it: a window held off loses it.
+        // What had the keyboard's focus in it (a window held off loses it), and a field's text and
+        // selection then (the loss of focus clears it).
         QPointer<QWidget> focus;
+        QString text;
+        int selectionStart = -1;
+        int selectionLength = 0;
+        int cursor = 0;
     };
 
     static std::vector<WaitLook*>& Looks()
@@ -322,19 +355,92 @@ private:
         return std::any_of(coveredWindows.begin(), coveredWindows.end(),
                            [window](const Covered& covered) { return covered.window == window; });
     }
+    bool Lifted(const QWidget* window) const
+    {
+        return std::find(lifted.begin(), lifted.end(), window) != lifted.end();
+    }
+
+    // Greys the wait's windows not greyed yet. A window's own hold (Qt::WA_ForceDisabled) is what its code
+    // or another look set; one greyed only through its owner is covered on its own all the same.
+    void Cover()
+    {
+        std::vector<QWidget*> covering;
+        for (const QPointer<QWidget>& window : windows) {
+            if (!window.isNull() && window->isVisible() && !window->testAttribute(Qt::WA_ForceDisabled)
+                && !Holds(window) && !Lifted(window))
+                covering.push_back(window);
+        }
+        // Every window's focus first: greying an owner takes it from the windows it owns.
+        for (QWidget* window : covering) {
+            Covered covered;
+            covered.window = window;
+            covered.focus = window->focusWidget();
+            if (auto* field = qobject_cast<QLineEdit*>(covered.focus.data())) {
+                covered.text = field->text();
+                covered.selectionStart = field->selectionStart();
+                covered.selectionLength = field->selectedText().size();
+                covered.cursor = field->cursorPosition();
+            }
+            coveredWindows.push_back(covered);
+        }
+        for (QWidget* window : covering) {
+            window->setEnabled(false);
+            DropKeptInputFor(window);
+        }
+    }
+
+    void UncoverAll()
+    {
+        for (Covered& covered : coveredWindows)
+            Uncover(covered);
+        coveredWindows.clear();
+    }
+
+    // Every window up that is greyed only through an owner a look greys, and that no look covers (one
+    // opened after the wait began): live again. Qt lets a window be enabled under a disabled owner.
+    static void LeaveLive()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (!window->isVisible() || window->isEnabled() || window->testAttribute(Qt::WA_ForceDisabled)
+                || CoveredByALook(window))
+                continue;
+            QWidget* owner = window->parentWidget();
+            while (owner != nullptr && !owner->testAttribute(Qt::WA_ForceDisabled))
+                owner = owner->parentWidget();
+            if (owner != nullptr && CoveredByALook(owner->window()))
+                window->setEnabled(true);
+        }
+    }
+
+    static bool CoveredByALook(const QWidget* window)
+    {
+        return std::any_of(Looks().begin(), Looks().end(), [window](const WaitLook* look) { return look->Holds(window); });
+    }
 
     static void Uncover(Covered& covered)
     {
         if (covered.window.isNull())
             return;
         covered.window->setEnabled(true);
-        if (!covered.focus.isNull() && covered.window->focusWidget() == nullptr && covered.focus->isEnabled())
-            covered.focus->setFocus(Qt::OtherFocusReason);
+        if (covered.focus.isNull() || covered.window->focusWidget() != nullptr || !covered.focus->isEnabled())
+            return;
+        covered.focus->setFocus(Qt::OtherFocusReason);
+        auto* field = qobject_cast<QLineEdit*>(covered.focus.data());
+        if (field == nullptr || field->text() != covered.text)
+            return;
+        if (covered.selectionLength == 0)
+            field->setCursorPosition(covered.cursor);
+        else if (covered.cursor == covered.selectionStart)
+            field->setSelection(covered.selectionStart + covered.selectionLength, -covered.selectionLength);
+        else
+            field->setSelection(covered.selectionStart, covered.selectionLength);
     }
 
     const qint64 shownAfterMs;
-    QElapsedTimer since;
-    std::vector<QPointer<QWidget>> windows;
+    const int level;
+    const qint64 startMs;
+    // The windows up when the wait began: those that wait for it.
+    const std::vector<QPointer<QWidget>> windows;
     std::vector<Covered> coveredWindows;
     std::vector<QPointer<QWidget>> lifted;
     bool cursorShown = false;
@@ -363,10 +469,18 @@ public:
     explicit InputRefusal(int level)
         : level(level)
     {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (window->isVisible())
+                    windowsUp.emplace_back(window);
+            }
+        }
         QCoreApplication::instance()->installEventFilter(this);
+        Refusals().push_back(this);
     }
     ~InputRefusal() override
     {
+        Refusals().erase(std::find(Refusals().begin(), Refusals().end(), this));
         QCoreApplication::instance()->removeEventFilter(this);
         const qint64 endMs = MonotonicMs();
         // The pairs whose press was dropped: their release goes with it.
@@ -393,6 +507,16 @@ public:
     InputRefusal(const InputRefusal&) = delete;
     InputRefusal& operator=(const InputRefusal&) = delete;
 
+    // What every running refusal kept for window, dropped.
+    static void DropFor(const QWidget* window)
+    {
+        for (InputRefusal* refusal : Refusals()) {
+            std::vector<Kept>& kept = refusal->kept;
+            kept.erase(std::remove_if(kept.begin(), kept.end(), [window](const Kept& input) { return input.window == window; }),
+                       kept.end());
+        }
+    }
+
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
@@ -402,6 +526,10 @@ protected:
         if (!TakesInput(receiver))
             return false;
         if (!IsUserInput(event->type()) || QThread::currentThread()->loopLevel() != level)
+            return false;
+        // A window opened after the wait began does not wait for it: it takes its input.
+        QWidget* const window = TopLevelOf(receiver);
+        if (window != nullptr && std::find(windowsUp.begin(), windowsUp.end(), window) == windowsUp.end())
             return false;
         const bool key = event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease
                          || event->type() == QEvent::ShortcutOverride;
@@ -415,6 +543,12 @@ protected:
     }
 
 private:
+    static std::vector<InputRefusal*>& Refusals()
+    {
+        static std::vector<InputRefusal*> refusals;
+        return refusals;
+    }
+
     struct Kept {
         QPointer<QObject> receiver;
         // The top-level widget it goes to, whose close ends it.
@@ -437,8 +571,15 @@ private:
     }
 
     const int level;
+    // The top-level windows up when the wait began: the input to these waits.
+    std::vector<QPointer<QWidget>> windowsUp;
     std::vector<Kept> kept;
 };
+
+void DropKeptInputFor(const QWidget* window)
+{
+    InputRefusal::DropFor(window);
+}
 
 // The stack of running painted waits' levels, for as long as one lives.
 class WaitLevel
@@ -457,6 +598,11 @@ public:
 };
 
 } // namespace
+
+void SetWaitClock(std::function<qint64()> clock)
+{
+    SetClock() = std::move(clock);
+}
 
 bool TakesInput(QObject* receiver)
 {
@@ -503,7 +649,7 @@ bool WaitPainted(const std::function<bool()>& done, QDeadlineTimer deadline, con
         const WaitLevel waitLevel(level);
         // Only a window-system application has windows to grey and a pointer to show busy.
         if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-            waitLook = std::make_unique<WaitLook>(shown == Shown::FromTheStart ? 0 : kShownAfterMs);
+            waitLook = std::make_unique<WaitLook>(shown == Shown::FromTheStart ? 0 : kShownAfterMs, level);
             waitLook->Look();
         }
         QEventLoop loop;

@@ -23,6 +23,12 @@ constexpr qint64 kKeptInputMs = 1000;
 // How long a painted wait runs before it shows that the windows take no input: greyed, the pointer busy.
 constexpr qint64 kShownAfterMs = 1000;
 
+// The clock of the painted waits' moments (when a wait shows itself, how old kept input is), in
+// milliseconds: the monotonic clock, unless a test has set its own, which puts a wait at the moment its
+// row names however loaded the machine is; null sets the monotonic clock back. On the window thread,
+// with no painted wait running.
+void SetWaitClock(std::function<qint64()> clock);
+
 // When a painted wait shows itself: once it has lasted kShownAfterMs, or at once (a wait known to be
 // long: an external program the technician works in).
 enum class Shown { AfterASecond, FromTheStart };
@@ -33,14 +39,18 @@ enum class Shown { AfterASecond, FromTheStart };
 // only looks, it never blocks. A close of the window system (the title bar's, the window manager's, the
 // desktop's) and Escape to a dialog pass, so that a close during any painted wait reaches the window's
 // close rule at once; the window's close rule decides what it does then (platform/closerule.h: a
-// wait of the window holds it, an end under way ignores it). A window opened inside the wait with a
-// loop of its own (a box) takes its input. The refused input is kept only for a moment: a click, key or
-// shortcut that landed on something enabled is handed on, in its order, once the wait is over, when the
-// wait ended within kKeptInputMs of it (a short wait loses no click, and no work of the window begins
-// inside another); older input is dropped, never handed on. What was asked of a window that a close
-// reached meanwhile goes with it. A wait that lasts longer than kShownAfterMs (or any, FromTheStart)
-// shows it: the windows that were up when it began are greyed and the pointer is busy until it ends,
-// when every window and control is as it was; their closes and Escape to a dialog pass all the same.
+// wait of the window holds it, an end under way ignores it). A window opened after the wait began (a
+// box with a loop of its own, a window) does not wait for it and takes its input. The refused input is
+// kept only for a moment: a click, key or shortcut that landed on something enabled is handed on, in
+// its order, once the wait is over, when the wait ended within kKeptInputMs of it (a short wait loses no
+// click, and no work of the window begins inside another); older input is dropped, never handed on, a
+// release with its press. What was asked of a window that a close reached meanwhile goes with it. A
+// wait that lasts longer than kShownAfterMs (or any, FromTheStart) shows it: the windows that were up
+// when it began are greyed, each on its own, and the pointer is busy until it ends, when every window
+// and control is as it was (a field's focus and selection too); the input kept for a window it greys is
+// dropped then, since the technician saw the window refuse it. Their closes and Escape to a dialog pass
+// all the same. While a box's loop runs inside the wait, no window is greyed: what the box's modality
+// leaves free is live.
 // Periodic work (a reading on a timer) never waits here: it would hold the window's input; it runs on a
 // worker and comes back as events. Off the window thread it waits blocked and meanwhile is not
 // called. Where the window thread can run no event loop (an application on its way out, whose loops

@@ -64,16 +64,24 @@ void QueueEscape(QWidget* window)
     Queue::handleKeyEvent<Queue::AsynchronousDelivery>(handle, QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier);
 }
 
-void QueueClick(QWidget* target)
+void QueueButton(QWidget* target, bool press)
 {
     using Queue = QWindowSystemInterface;
     QWidget* window = target->window();
     const QPoint local = target->mapTo(window, target->rect().center());
     const QPoint global = window->mapToGlobal(local);
-    Queue::handleMouseEvent<Queue::AsynchronousDelivery>(window->windowHandle(), local, global, Qt::LeftButton,
-                                                         Qt::LeftButton, QEvent::MouseButtonPress);
-    Queue::handleMouseEvent<Queue::AsynchronousDelivery>(window->windowHandle(), local, global, Qt::NoButton,
-                                                         Qt::LeftButton, QEvent::MouseButtonRelease);
+    if (press)
+        Queue::handleMouseEvent<Queue::AsynchronousDelivery>(window->windowHandle(), local, global, Qt::LeftButton,
+                                                             Qt::LeftButton, QEvent::MouseButtonPress);
+    else
+        Queue::handleMouseEvent<Queue::AsynchronousDelivery>(window->windowHandle(), local, global, Qt::NoButton,
+                                                             Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+void QueueClick(QWidget* target)
+{
+    QueueButton(target, true);
+    QueueButton(target, false);
 }
 
 void QueueDigits(QWidget* window, const QString& text)
@@ -322,6 +330,21 @@ void SendClick(QWidget* target)
     XTestFakeMotionEvent(display, -1, at.x(), at.y(), CurrentTime);
     XTestFakeButtonEvent(display, 1, True, CurrentTime);
     XTestFakeButtonEvent(display, 1, False, CurrentTime);
+    XSync(display, False);
+}
+
+void SendButton(QWidget* target, bool press)
+{
+    if (!OnXDisplay()) {
+        QueueButton(target, press);
+        return;
+    }
+    Display* display = Connection();
+    if (press) {
+        const QPoint at = target->mapToGlobal(target->rect().center());
+        XTestFakeMotionEvent(display, -1, at.x(), at.y(), CurrentTime);
+    }
+    XTestFakeButtonEvent(display, 1, press ? True : False, CurrentTime);
     XSync(display, False);
 }
 

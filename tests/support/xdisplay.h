@@ -62,6 +62,8 @@ bool SendWindowManagerCloseQueued(QWidget* window, int boundMs = 10000);
 void SendEscape(QWidget* window);
 // A click of the left button at the centre of target, whose window the pointer is moved over.
 void SendClick(QWidget* target);
+// Half of it: the press (the pointer moved there first) or the release, where the pointer is.
+void SendButton(QWidget* target, bool press);
 // The digits of text typed on the keyboard, each key pressed and released, into the window with the
 // keyboard's focus (window's, which has it already: a click or its activation gave it).
 void SendDigits(QWidget* window, const QString& text);
