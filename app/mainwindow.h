@@ -205,6 +205,14 @@ private:
     // launched are closed meanwhile (queued, so that no close event turns their event loops), and the
     // messages say once that the program closes when the wait is over.
     void TellCloseHeld(bool first);
+    // What a held close waits for, in the technician's words (once each), and the words; empty when
+    // nothing holds it any more.
+    void SayWhatTheCloseWaitsFor(int looks);
+    // settled: false while a launched window's close is still on its way (the text is then empty).
+    QString CloseWaitText(bool* settled) const;
+    // The rules of the launched windows up.
+    QList<const platform::CloseRule*> LaunchedRules() const;
+    static QString WindowWaitedForText(const QWidget& window);
     // The connection's stand operations have no exchange log ("Unable to create log."): said in a box of
     // this window under a hold of its close; a close meanwhile (its title bar, the desktop's) closes the
     // box as its own button does, the messages keep what it said, and the program closes after it.
@@ -365,6 +373,8 @@ private:
     std::unique_ptr<platform::CloseRule> closeRule;
     // SayLogRefused's box while it is up.
     QPointer<QMessageBox> logRefusalBox;
+    // What the technician was last told that a held close waits for.
+    QString closeWaitSaid;
     bool leftOnLogged = false;
     // The exit ran to its end for the system's request (RunExit): the stand is released, what was left
     // on tried once more, just now.

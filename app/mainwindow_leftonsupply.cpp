@@ -16,10 +16,13 @@
 #include "stand/supplyrecord.h"
 #include "ui_mainwindow.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QDebug>
 #include <QMessageBox>
 #include <QPointer>
+
+#include <algorithm>
 
 MainWindow::CloseHold::CloseHold(MainWindow* window)
     : hold(*window->closeRule)
@@ -28,26 +31,103 @@ MainWindow::CloseHold::CloseHold(MainWindow* window)
 
 void MainWindow::TellCloseHeld(bool first)
 {
-    // The technician learns why the program has not gone yet, and what it waits for. The program's end
-    // is asked from here on (the log's end line, the end's one bound for the log's lock), unless the
-    // system asked first.
-    if (first) {
+    // The program's end is asked from here on (the log's end line, the end's one bound for the log's
+    // lock), unless the system asked first.
+    if (first)
         ORV_log_saver::SetEndCause(QString());
-        LogMessage(tr("The program will close when the running work has ended."));
-    }
+    // Work that holds the window thread in a wait now, or a window of the main window's own that waits
+    // for the technician, is said at once; what launched windows hold, once they have taken their
+    // closes (below).
+    if (windowthread::InAPaintedWait() || LaunchedRules().isEmpty())
+        SayWhatTheCloseWaitsFor(0);
     // A search under way switches no supply on after the request.
     StopSearchForEnd();
     // A window open meanwhile is closed as its own close closes it, out of the event that held the
     // close: its switch-off, or its question, turns event loops of its own. So is the box that says
-    // the connection has no log.
+    // the connection has no log. Then the technician learns why the program has not gone yet, and what
+    // it waits for, once the windows have taken their closes.
     QMetaObject::invokeMethod(
         this,
         [this] {
             if (logRefusalBox != nullptr)
                 logRefusalBox->reject();
             CloseLaunchedWindows();
+            QMetaObject::invokeMethod(this, [this] { SayWhatTheCloseWaitsFor(0); }, Qt::QueuedConnection);
         },
         Qt::QueuedConnection);
+}
+
+QList<const platform::CloseRule*> MainWindow::LaunchedRules() const
+{
+    QList<const platform::CloseRule*> launched;
+    for (const platform::CloseRule* rule : findChildren<const platform::CloseRule*>()) {
+        if (rule != closeRule.get() && rule->Window()->isVisible())
+            launched << rule;
+    }
+    return launched;
+}
+
+void MainWindow::SayWhatTheCloseWaitsFor(int looks)
+{
+    // The launched windows' closes on their way (a queued close, an end about to run) are looked at
+    // again at the next turn, a few turns at most.
+    constexpr int kLooks = 20;
+    if (!closeRule->Held())
+        return;
+    bool settled = true;
+    const QString text = CloseWaitText(&settled);
+    if (!settled && looks < kLooks) {
+        QMetaObject::invokeMethod(this, [this, looks] { SayWhatTheCloseWaitsFor(looks + 1); }, Qt::QueuedConnection);
+        return;
+    }
+    if (text.isEmpty() || text == closeWaitSaid)
+        return;
+    closeWaitSaid = text;
+    LogMessage(text);
+}
+
+QString MainWindow::CloseWaitText(bool* settled) const
+{
+    const QString work = tr("The program will close when the running work has ended.");
+    // Work that holds the window thread: a launch's stand work, a window's switch-off, a job's stop, an
+    // external loader.
+    if (windowthread::InAPaintedWait())
+        return work;
+    const QList<const platform::CloseRule*> launched = LaunchedRules();
+    const auto isLaunched = [&launched](const QWidget* window) {
+        return std::any_of(launched.begin(), launched.end(), [window](const platform::CloseRule* rule) { return rule->Window() == window; });
+    };
+    // A window that waits for the technician and decides something (a question, the settings; the
+    // closes have answered every one that decides nothing already), whoever put it up: a launched
+    // window's end that asks whether to stop its work among them.
+    const QWidget* const modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != this && modal->isVisible() && !isLaunched(modal))
+        return WindowWaitedForText(*modal);
+    for (const platform::CloseRule* rule : launched) {
+        // Its close waits for its work (a check).
+        if (rule->HeldByAWait())
+            return work;
+        // Its end is about to run, or its close to be made: on its way.
+        if (rule->Ending() || (rule->Held() && !rule->Blocked()))
+            *settled = false;
+    }
+    if (!*settled)
+        return QString();
+    // A launched window that its end kept: its technician said so.
+    if (!launched.isEmpty())
+        return WindowWaitedForText(*launched.first()->Window());
+    return QString();
+}
+
+QString MainWindow::WindowWaitedForText(const QWidget& window)
+{
+    if (const auto* box = qobject_cast<const QMessageBox*>(&window)) {
+        const QString named = box->windowTitle().isEmpty() ? box->text().simplified().left(80) : box->windowTitle();
+        return tr("The program will close when the question \"%1\" has been answered.").arg(named);
+    }
+    const QString named = window.windowTitle().isEmpty() ? QString::fromLatin1(window.metaObject()->className())
+                                                         : window.windowTitle();
+    return tr("The program will close when the window \"%1\" has been closed.").arg(named);
 }
 
 void MainWindow::SayLogRefused()
@@ -64,16 +144,18 @@ void MainWindow::SayLogRefused()
 
 void MainWindow::CloseLaunchedWindows()
 {
-    QList<QPointer<QWidget>> launched;
+    QList<QPointer<platform::CloseRule>> launched;
     for (platform::CloseRule* rule : findChildren<platform::CloseRule*>()) {
         if (rule != closeRule.get())
-            launched << rule->Window();
+            launched << rule;
     }
     // Each takes its close as it takes its title bar's: a manual window switches its unit off, the
     // automatic test and a loader with a job ask first, and one that stays holds the program's close.
-    for (const QPointer<QWidget>& window : launched) {
-        if (window != nullptr && window->isVisible())
-            window->close();
+    // A file dialog, an input dialog or a notice of its own is answered first, as its title bar's
+    // close answers them.
+    for (const QPointer<platform::CloseRule>& rule : launched) {
+        if (rule != nullptr && rule->Window()->isVisible())
+            rule->Close();
     }
 }
 

@@ -117,6 +117,19 @@ void CloseRule::RunEnd()
     ending = false;
 }
 
+bool CloseRule::Blocked() const
+{
+    return droppedCloses->Blocked();
+}
+
+void CloseRule::Close()
+{
+    if (droppedCloses->Blocked())
+        TakeDroppedClose();
+    else
+        window->close();
+}
+
 void CloseRule::HoldTheClose()
 {
     const bool first = !held;

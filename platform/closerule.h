@@ -47,6 +47,15 @@ public:
     bool Ending() const { return ending; }
     // Whether a close waits for the window's waits or a modal window.
     bool Held() const { return held; }
+    // Whether a wait of the window holds its close now (else only a modal window may).
+    bool HeldByAWait() const { return holds > 0; }
+    // Whether a modal window blocks the window now.
+    bool Blocked() const;
+    // A close of the window as its title bar's (another window's end closes it so): while a modal
+    // window blocks it (whose close of the window system Qt would drop), taken as that close is, the
+    // modal windows of it that decide nothing answered and the close made once it is free; else the
+    // window's close().
+    void Close();
     // Called each time a close is held, first telling whether it is the first one since the last held
     // close was made (the main window closes the windows it launched, and says once that the program
     // closes once the wait is over).

@@ -599,6 +599,16 @@ public:
 
 } // namespace
 
+namespace {
+// The one passes of HandleWaitingEvents running now (nested in each other, or in a painted wait).
+int passesRunning = 0;
+} // namespace
+
+bool InAPaintedWait()
+{
+    return OnEventLoopThread() && (!WaitLevels().empty() || passesRunning > 0);
+}
+
 void SetWaitClock(std::function<qint64()> clock)
 {
     SetClock() = std::move(clock);
@@ -626,6 +636,10 @@ void HandleWaitingEvents()
     if (!OnEventLoopThread())
         return;
     const InputRefusal refusal(QThread::currentThread()->loopLevel());
+    struct Pass {
+        Pass() { ++passesRunning; }
+        ~Pass() { --passesRunning; }
+    } pass;
     QCoreApplication::processEvents();
 }
 

@@ -59,6 +59,10 @@ enum class Shown { AfterASecond, FromTheStart };
 bool WaitPainted(const std::function<bool()>& done, QDeadlineTimer deadline = QDeadlineTimer(QDeadlineTimer::Forever),
                  const std::function<void()>& meanwhile = nullptr, Shown shown = Shown::AfterASecond);
 
+// Whether the window thread is inside work that holds it now: a painted wait (its loop, or one of a box
+// inside it, runs), or the one pass of its waiting events that such work takes (HandleWaitingEvents).
+bool InAPaintedWait();
+
 // Runs work (a switch-off, a read of the stand, whatever waits for the stand, its log or another
 // program) in a thread of its own and waits for its end painted (WaitPainted): every step it takes is
 // tried, however long it takes. work must let no exception escape. Returns what work returned.

@@ -360,6 +360,14 @@
         <translation>Программа закроется, когда закончится текущая работа.</translation>
     </message>
     <message>
+        <source>The program will close when the question &quot;%1&quot; has been answered.</source>
+        <translation>Программа закроется, когда будет дан ответ на вопрос «%1».</translation>
+    </message>
+    <message>
+        <source>The program will close when the window &quot;%1&quot; has been closed.</source>
+        <translation>Программа закроется, когда будет закрыто окно «%1».</translation>
+    </message>
+    <message>
         <source>The unit&apos;s supply is switched off now.</source>
         <translation>Питание блока теперь отключено.</translation>
     </message>

@@ -650,8 +650,16 @@ void TestCloseDuringWaits::aDesktopCloseReachesTheLaunchedWindow()
     QVERIFY(sent);
     QVERIFY2(!leftOpen, qPrintable("a close never reached the launched window: " + leftOpenAt));
     QVERIFY(opened.isNull() || !opened->isVisible());
-    QVERIFY2(Messages().contains(QLatin1String("The program will close when the running work has ended.")),
-             qPrintable(Messages()));
+    // What the program's close waited for, said: the run's cancel question, a manual window's switch-off;
+    // module info's window goes with its close, and nothing is said of work.
+    const QString waited = launched == QLatin1String("AutoTestDialog")
+                               ? QStringLiteral("The program will close when the question \"Do you really want to cancel the test?\" has been answered.")
+                           : launched == QLatin1String("ORVInfoDialog") ? QString()
+                                                                         : QStringLiteral("The program will close when the running work has ended.");
+    if (waited.isEmpty())
+        QVERIFY2(!Messages().contains(QLatin1String("The program will close when")), qPrintable(Messages()));
+    else
+        QVERIFY2(Messages().contains(waited), qPrintable(Messages()));
     QCOMPARE(questions.size(), launched == QLatin1String("AutoTestDialog") ? (keepTheRun ? 2 : 1) : 0);
     QVERIFY(mainShownAtTheQuestion);
     QVERIFY(keptVisible);

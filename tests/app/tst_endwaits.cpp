@@ -355,40 +355,77 @@ void TestEndWaits::everyWindowForAPersonIsAnswered_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("opens");
-    // The BDM loader's "choose firmware file" dialog, inside the loader's window.
-    QTest::newRow("file dialog of a loader") << "QFileDialog" << "loader file";
-    // The report viewer's choice of a report file.
-    QTest::newRow("file dialog of the reports") << "QFileDialog" << "reports";
-    // The manual launch's prompt for the device name.
-    QTest::newRow("input dialog") << "QInputDialog" << "device prompt";
-    QTest::newRow("notice") << "QMessageBox" << "about";
-    QTest::newRow("settings dialog") << "SettingsDialog" << "settings";
-    // The automatic run's question, put up as the run's window is closed.
-    QTest::newRow("cancel question") << "QMessageBox" << "cancel question";
+    QTest::addColumn<int>("request");
+    // What the main window's close waits for, in its words; empty where it answers the window itself.
+    QTest::addColumn<QString>("waitsFor");
+    const struct {
+        const char* name;
+        const char* kind;
+        const char* opens;
+        // Whether the window decides something: the technician's close leaves it to the technician.
+        bool decides;
+    } windows[] = {
+        // The BDM and CAN loaders' "choose firmware file" dialogs, inside the loader's window.
+        {"file dialog of the BDM loader", "QFileDialog", "loader file", false},
+        {"file dialog of the CAN loader", "QFileDialog", "can loader file", false},
+        // The report viewer's choice of a report file.
+        {"file dialog of the reports", "QFileDialog", "reports", false},
+        // The manual launch's prompt for the device name.
+        {"input dialog", "QInputDialog", "device prompt", false},
+        // The self test's prompt for the cartridge's NodeID, inside the self test's window.
+        {"input dialog of the self test", "QInputDialog", "self test prompt", false},
+        {"notice", "QMessageBox", "about", false},
+        {"settings dialog", "SettingsDialog", "settings", true},
+        // The automatic run's question, put up as the run's window is closed (the system's request only:
+        // the technician who closed the run's window answers it).
+        {"cancel question", "QMessageBox", "cancel question", true},
+    };
+    for (const auto& shown : windows) {
+        QTest::newRow(qPrintable(QStringLiteral("%1, signal").arg(QLatin1String(shown.name))))
+            << shown.kind << shown.opens << int(Request::System) << QString();
+        if (QLatin1String(shown.opens) == QLatin1String("cancel question"))
+            continue;
+        QTest::newRow(qPrintable(QStringLiteral("%1, close").arg(QLatin1String(shown.name))))
+            << shown.kind << shown.opens << int(Request::Close)
+            << (shown.decides ? QStringLiteral("The program will close when the window \"Programm Settings\" has been closed.")
+                              : QString());
+    }
 }
 
 // The system's request while a window waits for a person (a file dialog, an input dialog, a notice, a
-// question) answers it, and the program ends with the unit off: nobody is there to answer.
+// question) answers it, and the program ends with the unit off: nobody is there to answer. The
+// technician's close of the main window answers in every window of the program those that decide
+// nothing (a file dialog, an input dialog, a notice), and the program ends; one that decides something
+// (the settings) is the technician's, and the main window says that it waits for it, and ends once it
+// is closed.
 void TestEndWaits::everyWindowForAPersonIsAnswered()
 {
     QFETCH(QString, kind);
     QFETCH(QString, opens);
+    QFETCH(int, request);
+    QFETCH(QString, waitsFor);
     const QString wanted = kind;
     if (opens == QLatin1String("cancel question"))
         Acquire(QLatin1String(kSerial));
     bool up = false;
     QPointer<QWidget> stepped;
-    QTimer request;
-    request.setInterval(5);
-    QObject::connect(&request, &QTimer::timeout, [&] {
+    QTimer looking;
+    looking.setInterval(5);
+    QObject::connect(&looking, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr || !modal->isVisible())
             return;
         // The launched window's step to the row's window: the loader's button that opens its file
         // dialog, the run window's close that asks whether to cancel the run.
-        if (modal != stepped && modal->inherits("LoaderWindow") && opens == QLatin1String("loader file")) {
+        if (modal != stepped && modal->inherits("LoaderWindow")
+            && (opens == QLatin1String("loader file") || opens == QLatin1String("can loader file"))) {
             stepped = modal;
             QMetaObject::invokeMethod(Find<QPushButton>(modal, "pushButton_OpenFile"), "click", Qt::QueuedConnection);
+            return;
+        }
+        if (modal != stepped && modal->inherits("SelfTestDialog") && opens == QLatin1String("self test prompt")) {
+            stepped = modal;
+            QMetaObject::invokeMethod(modal, "Test8", Qt::QueuedConnection);
             return;
         }
         if (modal != stepped && modal->inherits("AutoTestDialog") && opens == QLatin1String("cancel question")) {
@@ -403,26 +440,37 @@ void TestEndWaits::everyWindowForAPersonIsAnswered()
         if (wanted == QLatin1String("QMessageBox")
             && question != static_cast<QMessageBox*>(modal)->text().contains(QLatin1String("cancel")))
             return;
-        request.stop();
+        looking.stop();
         up = true;
-        QTimer::singleShot(50, window.get(), [this] { AskTheEnd(window.get(), Request::System); });
+        QTimer::singleShot(50, window.get(), [this, request] { AskTheEnd(window.get(), Request(request)); });
     });
-    request.start();
-    // A window the request leaves up is closed by the test after a while, so that a fault fails.
+    looking.start();
+    // A window the request leaves up is closed by the test after a while, so that a fault fails; the
+    // window that the close waits for is closed once the main window has said so.
     bool leftUp = false;
+    QString saidWhileUp;
     QTimer fallback;
     QObject::connect(&fallback, &QTimer::timeout, [&] {
         if (!up)
             return;
         if (QWidget* modal = QApplication::activeModalWidget()) {
-            leftUp = true;
+            const bool awaited = !waitsFor.isEmpty() && Messages().contains(waitsFor);
+            if (!waitsFor.isEmpty() && !awaited)
+                return;
+            leftUp = !awaited;
+            if (awaited && saidWhileUp.isEmpty())
+                saidWhileUp = Messages();
             if (auto* dialog = qobject_cast<QDialog*>(modal))
                 dialog->reject();
         }
     });
-    fallback.start(6000);
+    fallback.start(waitsFor.isEmpty() ? 6000 : 50);
     if (opens == QLatin1String("loader file")) {
         Launch("actionBDMLoader");
+    } else if (opens == QLatin1String("can loader file")) {
+        Launch("actionCANLoader");
+    } else if (opens == QLatin1String("self test prompt")) {
+        Launch("actionORV_self_test");
     } else if (opens == QLatin1String("reports")) {
         Field("lineEdit_device_name")->clear();
         Action("ShowTestReportsAction")->trigger();
@@ -438,8 +486,15 @@ void TestEndWaits::everyWindowForAPersonIsAnswered()
     }
     QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
     QVERIFY(up);
-    QVERIFY2(!leftUp, "a window waited for a person after the system's request");
+    QVERIFY2(!leftUp, "a window waited for a person after the request");
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
+    // The close says what it waits for, and nothing of work where none ran (the run that the cancel
+    // question stops, and the self test's check that asks for the NodeID, have work to end).
+    if (!waitsFor.isEmpty())
+        QVERIFY2(saidWhileUp.contains(waitsFor), qPrintable(Messages()));
+    if (opens != QLatin1String("cancel question") && opens != QLatin1String("self test prompt"))
+        QVERIFY2(!Messages().contains(QLatin1String("The program will close when the running work has ended.")),
+                 qPrintable(Messages()));
 }
 
 ORV_APP_TEST_MAIN(TestEndWaits, "en_US.UTF-8")

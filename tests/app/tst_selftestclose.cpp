@@ -602,7 +602,9 @@ void TestSelfTestClose::aCloseDuringTheLogsRefusalEndsItsBox()
     QVERIFY2(!said.contains(QLatin1String(kAnnouncement)), qPrintable(said.join(" / ")));
     const QString messages = Messages();
     QVERIFY2(messages.contains(line) == closed, qPrintable(messages));
-    QCOMPARE(messages.contains(QLatin1String(kProgramCloses)), how == Kind::Desktop);
+    // The program's close answered the box (a notice decides nothing) and waited for no work: it says
+    // none.
+    QVERIFY2(!messages.contains(QLatin1String(kProgramCloses)), qPrintable(messages));
     QCOMPARE(window->isVisible(), how != Kind::Desktop);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }

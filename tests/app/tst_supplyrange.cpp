@@ -519,9 +519,10 @@ void TestSupplyRange::aSearchAgainAsksFirst()
     }
     const int said = Messages().count(QStringLiteral("takes a supply of")) + Messages().count(QStringLiteral("питается напряжением"));
     if (answer == QLatin1String("close")) {
-        // The close was held while the question was up and carried out after it: the connection ended,
-        // and no search began (a search begun then would put 48 V on the unit after the program's end).
-        QVERIFY2(Messages().contains(QStringLiteral("The program will close when the running work has ended.")),
+        // The close was held while the question was up, said so, and was carried out after it: the
+        // connection ended, and no search began (a search begun then would put 48 V on the unit after the
+        // program's end).
+        QVERIFY2(Messages().contains(QStringLiteral("The program will close when the question \"Unit acquisition\" has been answered.")),
                  qPrintable(Messages()));
         QTest::qWait(2000);
         for (const testsupport::ChannelSetting& setting : testsupport::SupplyVoltageSettings())

@@ -425,7 +425,8 @@ void TestWindowThread::aCloseDuringTheLogsRefusalEndsItsBox()
     }
     const QString messages = Messages();
     QCOMPARE(messages.contains(QLatin1String("Unable to create log.")), closes);
-    QCOMPARE(messages.contains(QLatin1String("The program will close when the running work has ended.")), closes);
+    // The close answered the box (a notice decides nothing) and waited for no work: it says none.
+    QVERIFY2(!messages.contains(QLatin1String("The program will close when the running work has ended.")), qPrintable(messages));
 }
 
 void TestWindowThread::aCloseDuringAManualWindowsLogBoxLeavesItsWord_data()
