@@ -650,16 +650,20 @@ void TestCloseDuringWaits::aDesktopCloseReachesTheLaunchedWindow()
     QVERIFY(sent);
     QVERIFY2(!leftOpen, qPrintable("a close never reached the launched window: " + leftOpenAt));
     QVERIFY(opened.isNull() || !opened->isVisible());
-    // What the program's close waited for, said: the run's cancel question, a manual window's switch-off;
-    // module info's window goes with its close, and nothing is said of work.
-    const QString waited = launched == QLatin1String("AutoTestDialog")
-                               ? QStringLiteral("The program will close when the question \"Do you really want to cancel the test?\" has been answered.")
-                           : launched == QLatin1String("ORVInfoDialog") ? QString()
-                                                                         : QStringLiteral("The program will close when the running work has ended.");
-    if (waited.isEmpty())
-        QVERIFY2(!Messages().contains(QLatin1String("The program will close when")), qPrintable(Messages()));
-    else
-        QVERIFY2(Messages().contains(waited), qPrintable(Messages()));
+    // What the program's close waited for, said truly: the run's cancel question, which waits for the
+    // technician. Module info's window goes with its close, and nothing is said. The self test's end puts
+    // the stand back (a moment's work): said when the close is looked at while it runs, else nothing;
+    // never a window or a question.
+    const QString said = Messages();
+    if (launched == QLatin1String("AutoTestDialog")) {
+        QVERIFY2(said.contains(QStringLiteral("The program will close when the question \"Do you really want to cancel the test?\" has been answered.")),
+                 qPrintable(said));
+    } else if (launched == QLatin1String("ORVInfoDialog")) {
+        QVERIFY2(!said.contains(QLatin1String("The program will close when")), qPrintable(said));
+    } else {
+        QVERIFY2(!said.contains(QLatin1String("has been answered")) && !said.contains(QLatin1String("has been closed")),
+                 qPrintable(said));
+    }
     QCOMPARE(questions.size(), launched == QLatin1String("AutoTestDialog") ? (keepTheRun ? 2 : 1) : 0);
     QVERIFY(mainShownAtTheQuestion);
     QVERIFY(keptVisible);

@@ -602,9 +602,11 @@ void TestSelfTestClose::aCloseDuringTheLogsRefusalEndsItsBox()
     QVERIFY2(!said.contains(QLatin1String(kAnnouncement)), qPrintable(said.join(" / ")));
     const QString messages = Messages();
     QVERIFY2(messages.contains(line) == closed, qPrintable(messages));
-    // The program's close answered the box (a notice decides nothing) and waited for no work: it says
-    // none.
-    QVERIFY2(!messages.contains(QLatin1String(kProgramCloses)), qPrintable(messages));
+    // The self test's close answered its box (a notice decides nothing): the program's close waits for
+    // no question and no window, and says none. (The self test's end puts the stand back, a moment's
+    // work, said only when the close is looked at while it runs.)
+    QVERIFY2(!messages.contains(QLatin1String("has been answered")) && !messages.contains(QLatin1String("has been closed")),
+             qPrintable(messages));
     QCOMPARE(window->isVisible(), how != Kind::Desktop);
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));
 }

@@ -13,6 +13,7 @@
 
 #include "platform/closerule.h"
 #include "platform/paintedwait.h"
+#include "tests/support/waitinput.h"
 #include "tests/support/xdisplay.h"
 
 #include <QApplication>
@@ -28,6 +29,10 @@
 #include <qpa/qwindowsysteminterface_p.h>
 
 #include <functional>
+
+using testsupport::InputSeen;
+using testsupport::InputWindow;
+using testsupport::ShowActive;
 
 namespace {
 
@@ -51,44 +56,8 @@ void SendClose(QWidget* window, Kind kind)
 
 int Queued()
 {
-    return QWindowSystemInterfacePrivate::windowSystemEventsQueued();
+    return testsupport::WindowSystemEventsQueued();
 }
-
-// Tells of the technician's input (presses and releases of a button or a key) as it reaches a window,
-// before a painted wait refuses it. Made inside the wait, so that it sees the input ahead of the wait's
-// own refusal (the filter installed last is asked first); gone before the wait hands what it kept on.
-class InputSeen : public QObject
-{
-public:
-    explicit InputSeen(QWidget* window)
-        : window(window)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~InputSeen() override { qApp->removeEventFilter(this); }
-    int presses = 0;
-    int releases = 0;
-    // Whether count clicks or keys have reached the window whole, each press with its release (a wait
-    // let go between them would leave the release to the window alone).
-    bool Whole(int count) const { return presses >= count && releases >= count; }
-
-protected:
-    bool eventFilter(QObject* receiver, QEvent* event) override
-    {
-        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress;
-        const bool release = event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease;
-        if (!press && !release)
-            return false;
-        // Its first receiver: the window's, or one of its widgets; the wait refuses it there.
-        if (receiver == window->windowHandle()
-            || (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == window))
-            ++(press ? presses : releases);
-        return false;
-    }
-
-private:
-    QWidget* const window;
-};
 
 // What both windows count: their ends, their leaves, the closes their waits held.
 struct Counts {
@@ -171,16 +140,6 @@ protected:
         return end();
     }
 };
-
-// Shows the window, active, with what the window system said of it taken.
-bool ShowActive(QWidget* window)
-{
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window))
-        return false;
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window) && QTest::qWaitFor([] { return Queued() == 0; }, kHangMs);
-}
 
 } // namespace
 
@@ -497,36 +456,6 @@ void TestPaintedWaitCloses::aBoxOpenedInsideAWaitTakesItsInput()
 }
 
 namespace {
-
-// The window of the input rows: a button that counts its clicks, a voltage field at 48 (selected, with
-// the keyboard's focus), a button held off by the window itself, and what the button saw in the field.
-struct InputWindow : QWidget {
-    QPushButton* button = new QPushButton(QStringLiteral("Unit acquisition"), this);
-    QLineEdit* field = new QLineEdit(QStringLiteral("48"), this);
-    QPushButton* heldOff = new QPushButton(QStringLiteral("Held off"), this);
-    int clicks = 0;
-    QStringList seen;
-    InputWindow()
-    {
-        resize(400, 200);
-        button->setGeometry(20, 20, 200, 60);
-        field->setGeometry(20, 100, 200, 30);
-        heldOff->setGeometry(240, 20, 140, 60);
-        heldOff->setEnabled(false);
-        connect(button, &QPushButton::clicked, this, [this] {
-            ++clicks;
-            seen << field->text();
-        });
-    }
-    bool Ready()
-    {
-        if (!ShowActive(this))
-            return false;
-        field->setFocus();
-        field->selectAll();
-        return QTest::qWaitFor([this] { return field->hasFocus() && Queued() == 0; }, kHangMs);
-    }
-};
 
 bool BusyCursorShown()
 {

@@ -11,6 +11,7 @@
 // Run on the offscreen platform and on an X display of its own (tests/support/xdisplay.h).
 
 #include "platform/paintedwait.h"
+#include "tests/support/waitinput.h"
 #include "tests/support/xdisplay.h"
 
 #include <QApplication>
@@ -23,12 +24,15 @@
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
-#include <qpa/qwindowsysteminterface_p.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
+
+using testsupport::InputSeen;
+using testsupport::InputWindow;
+using testsupport::ShowActive;
 
 namespace {
 
@@ -83,82 +87,10 @@ bool StepsInAWait(const std::vector<std::function<bool()>>& steps,
         QDeadlineTimer(kHangMs), nullptr, shown);
 }
 
-int Queued()
-{
-    return QWindowSystemInterfacePrivate::windowSystemEventsQueued();
-}
-
-// Shows the window, active, with what the window system said of it taken.
-bool ShowActive(QWidget* window)
-{
-    window->show();
-    if (!QTest::qWaitForWindowExposed(window))
-        return false;
-    window->activateWindow();
-    return QTest::qWaitForWindowActive(window) && QTest::qWaitFor([] { return Queued() == 0; }, kHangMs);
-}
-
-// Counts the presses and releases (of a button or a key) that reach a window, before a painted wait
-// refuses them: made inside the wait, so that it is asked before the wait's own filter.
-class InputSeen : public QObject
-{
-public:
-    explicit InputSeen(QWidget* window)
-        : window(window)
-    {
-        qApp->installEventFilter(this);
-    }
-    ~InputSeen() override { qApp->removeEventFilter(this); }
-    int presses = 0;
-    int releases = 0;
-
-protected:
-    bool eventFilter(QObject* receiver, QEvent* event) override
-    {
-        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress;
-        const bool release = event->type() == QEvent::MouseButtonRelease || event->type() == QEvent::KeyRelease;
-        if ((press || release)
-            && (receiver == window->windowHandle()
-                || (receiver->isWidgetType() && static_cast<QWidget*>(receiver)->window() == window)))
-            ++(press ? presses : releases);
-        return false;
-    }
-
-private:
-    QWidget* const window;
-};
-
-// The main window of the rows: a button that counts its clicks, and a voltage field at 48 (selected,
-// with the keyboard's focus); what the button saw in the field.
-struct MainWindow : QWidget {
-    QPushButton* button = new QPushButton(QStringLiteral("Unit acquisition"), this);
-    QLineEdit* field = new QLineEdit(QStringLiteral("48"), this);
-    int clicks = 0;
-    QStringList seen;
-    MainWindow()
-    {
-        resize(400, 200);
-        button->setGeometry(20, 20, 200, 60);
-        field->setGeometry(20, 100, 200, 30);
-        connect(button, &QPushButton::clicked, this, [this] {
-            ++clicks;
-            seen << field->text();
-        });
-    }
-    bool Ready()
-    {
-        if (!ShowActive(this))
-            return false;
-        field->setFocus();
-        field->selectAll();
-        return QTest::qWaitFor([this] { return field->hasFocus() && Queued() == 0; }, kHangMs);
-    }
-};
-
 // Every event waiting now handled, the window system's too, and those they post.
 void Settle()
 {
-    (void)QTest::qWaitFor([] { return Queued() == 0; }, kHangMs);
+    (void)QTest::qWaitFor([] { return testsupport::WindowSystemEventsQueued() == 0; }, kHangMs);
     QTest::qWait(200);
 }
 
@@ -208,7 +140,7 @@ void TestWaitLook::aWindowOpenedInsideAWaitTakesItsClick()
     QFETCH(int, opened);
     QFETCH(int, openedAtMs);
     QFETCH(int, owner);
-    MainWindow main;
+    InputWindow main;
     QVERIFY(main.Ready());
     // A launched window: a dialog of the main window's, up beside it, as a manual window is.
     QDialog launched(&main);
@@ -321,8 +253,8 @@ void TestWaitLook::escapeReachesALaunchedDialogGreyedWithItsOwner()
     std::vector<std::unique_ptr<char[]>> spacers;
     for (int i = 0; i < kTries; ++i) {
         spacers.emplace_back(new char[size_t(96 * (i + 1))]);
-        auto mainWindow = std::make_unique<MainWindow>();
-        MainWindow& main = *mainWindow;
+        auto mainWindow = std::make_unique<InputWindow>();
+        InputWindow& main = *mainWindow;
         QVERIFY(main.Ready());
         auto dialog = std::make_unique<QDialog>(&main);
         dialog->resize(300, 150);
@@ -381,7 +313,7 @@ void TestWaitLook::inputAcrossTheGreyingActsWholeOrNotAtAll()
     QFETCH(int, endAtMs);
     QFETCH(int, clicks);
     QFETCH(QString, field);
-    MainWindow main;
+    InputWindow main;
     QVERIFY(main.Ready());
     std::unique_ptr<InputSeen> seen;
     const auto first = [&] {
