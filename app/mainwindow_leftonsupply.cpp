@@ -108,7 +108,7 @@ QString MainWindow::CloseWaitText(bool* settled) const
         if (rule->HeldByAWait())
             return work;
         // Its end is about to run, or its close to be made: on its way.
-        if (rule->Ending() || (rule->Held() && !rule->Blocked()))
+        if (rule->Ending() || rule->CloseQueued() || (rule->Held() && !rule->Blocked()))
             *settled = false;
     }
     if (!*settled)

@@ -145,7 +145,9 @@ void CloseRule::CarryOutHeldClose()
         return;
     held = false;
     // Queued: the close comes once the stack that held it has unwound, not inside its last step.
+    closeQueued = true;
     QTimer::singleShot(0, this, [this] {
+        closeQueued = false;
         if (window->isVisible())
             window->close();
     });

@@ -51,6 +51,8 @@ public:
     bool HeldByAWait() const { return holds > 0; }
     // Whether a modal window blocks the window now.
     bool Blocked() const;
+    // Whether a held close has been let go and is on its way to the window (queued).
+    bool CloseQueued() const { return closeQueued; }
     // A close of the window as its title bar's (another window's end closes it so): while a modal
     // window blocks it (whose close of the window system Qt would drop), taken as that close is, the
     // modal windows of it that decide nothing answered and the close made once it is free; else the
@@ -95,6 +97,8 @@ private:
     std::unique_ptr<DroppedCloseWatch> droppedCloses;
     int holds = 0;
     bool held = false;
+    // A held close let go, queued to the window (CarryOutHeldClose).
+    bool closeQueued = false;
     bool ending = false;
     bool leaving = false;
 };
