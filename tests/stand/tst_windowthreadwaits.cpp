@@ -19,6 +19,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -83,7 +84,12 @@ const char kNoLibrary[] = "ORVLibraryNone.dll";
 void WaitPaintedWithLoopsEnded()
 {
     QCoreApplication::exit(0);
-    windowthread::WaitPainted([] { return false; }, QDeadlineTimer(20));
+    // Its rest ends once the window thread's check has counted it (off the window thread at once), or at
+    // a hang's bound: what a short deadline lets a loaded machine see is not what the row asks.
+    const int before = windowthread::WindowThreadWaits();
+    const bool windowThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+    windowthread::WaitPainted([before, windowThread] { return !windowThread || windowthread::WindowThreadWaits() > before; },
+                              QDeadlineTimer(10000));
 }
 
 // Lets the window thread run event loops again after an application's end (WaitPaintedWithLoopsEnded):
