@@ -8,6 +8,7 @@
 #include "stand/orv_library.h"
 #include "stand/supplyrecord.h"
 #include "tests/support/exchangetold.h"
+#include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/threadtermination.h"
 #include "tests/support/xdisplay.h"
@@ -51,7 +52,13 @@ class TestMainWindowLaunch : public QObject, protected MainWindowFixture
 
 private slots:
     void initTestCase() { testsupport::ForcedStops::Install(); }
-    void init() { Open(); }
+    void init()
+    {
+        // A long table: its rows run as several tests side by side (tests/CMakeLists.txt).
+        if (!testsupport::CurrentRowInThisShard())
+            QSKIP("another share's row");
+        Open();
+    }
     void cleanup() { Close(); }
 
     void manualTestAsksForWhatIsMissing_data()

@@ -189,6 +189,11 @@ class TestProgramEnds : public QObject
 
 private slots:
     void initTestCase() { QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8")); }
+    void init()
+    {
+        if (testsupport::NoRowOfThisShare(*this))
+            QSKIP("no row of this table is this share's");
+    }
 
     void noLineLostHoweverItEnds_data();
     void noLineLostHoweverItEnds();

@@ -164,7 +164,12 @@ class TestSelfTestClose : public QObject, protected StuckConnectionFixture
     Q_OBJECT
 
 private slots:
-    void init() { OpenIn(work); }
+    void init()
+    {
+        if (testsupport::NoRowOfThisShare(*this))
+            QSKIP("no row of this table is this share's");
+        OpenIn(work);
+    }
     // The warning's row leaves the record of a supply left on, which would refuse the next launch.
     void cleanup()
     {

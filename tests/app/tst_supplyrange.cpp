@@ -14,6 +14,7 @@
 #include "operations/supplyrange.h"
 #include "tests/support/benchunits.h"
 #include "tests/support/russiantexts.h"
+#include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/autotesterrun.h"
 #include "platform/closequestions.h"
@@ -72,6 +73,9 @@ class TestSupplyRange : public QObject, protected MainWindowFixture
 private slots:
     void init()
     {
+        // A long table: its rows run as several tests side by side (tests/CMakeLists.txt).
+        if (!testsupport::CurrentRowInThisShard())
+            QSKIP("another share's row");
         Open();
         QVERIFY(testsupport::OpenStand());
         QVERIFY(StandSim_LoadScenario(Bench().constData()) == 1);

@@ -11,6 +11,7 @@
 #include "tests/support/russiantexts.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/closewindow.h"
+#include "tests/support/shard.h"
 #include "tests/support/standinoffice.h"
 #include "tests/support/takennames.h"
 #include "tests/support/xdisplay.h"
@@ -197,6 +198,9 @@ QString SavedLine(const QString& relativePath)
 
 void TestTrova::init()
 {
+    // A long table: its rows run as several tests side by side (tests/CMakeLists.txt).
+    if (!testsupport::CurrentRowInThisShard())
+        QSKIP("another share's row");
     folder.reset(new WorkingFolder);
     QVERIFY(folder->ok);
 }

@@ -514,10 +514,11 @@ void TestLogFiles::errorRecordReachesTheFileAtOnce()
     ORV_log_saver saver;
     QVERIFY(saver.OpenLogs());
     {
-        // Made after the writer and gone before its stop, so that the writer ends at the tests' pace
-        // however the row ends.
-        const ClockScale scale(120.0);
         LoggedSupply logged(saver);
+        // Made after the writer and gone before its stop, so that the writer ends at the tests' pace
+        // however the row ends; and after the supply, whose making waits the stand's command pause
+        // (a minute at this pace).
+        const ClockScale scale(120.0);
         saver.start();
 
         logged.Exchange();

@@ -69,4 +69,15 @@ inline bool CurrentRowInThisShard()
     return InThisShard(row++);
 }
 
+// Whether the test function now starting has a table of rows none of which is this share's (a table with
+// fewer groups than there are shares): QtTest runs such a function once without data, and it is skipped.
+// Called from init() of a test whose data functions take their share of the rows.
+inline bool NoRowOfThisShare(const QObject& test)
+{
+    if (QTest::currentDataTag() != nullptr)
+        return false;
+    const QByteArray table = QByteArray(QTest::currentTestFunction()) + "_data()";
+    return test.metaObject()->indexOfMethod(table.constData()) >= 0;
+}
+
 } // namespace testsupport

@@ -11,6 +11,7 @@
 #include "operations/standprotocol.h"
 #include "tests/support/benchwindows.h"
 #include "tests/support/closewindow.h"
+#include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/stephold.h"
 #include "tests/support/windowfixture.h"
@@ -150,7 +151,13 @@ class TestSupplySwitch : public QObject
 
 private slots:
     void initTestCase() { RegisterUnitPackages(); }
-    void init() { QVERIFY(testsupport::OpenStand()); }
+    void init()
+    {
+        // A long table: its rows run as several tests side by side (tests/CMakeLists.txt).
+        if (!testsupport::CurrentRowInThisShard())
+            QSKIP("another share's row");
+        QVERIFY(testsupport::OpenStand());
+    }
 
     void everyWindowHasABenchUnit();
     void switchedOffUnitStaysUnpowered_data();

@@ -8,6 +8,7 @@
 #include "framework/unitregistry.h"
 #include "operations/standprotocol.h"
 #include "tests/support/benchwindows.h"
+#include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/windowfixture.h"
 #include "tests/support/windowwork.h"
@@ -94,7 +95,13 @@ class TestWindowPolls : public QObject
 
 private slots:
     void initTestCase() { RegisterUnitPackages(); }
-    void init() { QVERIFY(testsupport::OpenStand()); }
+    void init()
+    {
+        // A long table: its rows run as several tests side by side (tests/CMakeLists.txt).
+        if (!testsupport::CurrentRowInThisShard())
+            QSKIP("another share's row");
+        QVERIFY(testsupport::OpenStand());
+    }
     void cleanup() { StandSim_ClearFaults(); }
 
     void theLampIsRedWhilePollsFail_data();
