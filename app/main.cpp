@@ -3,6 +3,7 @@
 #include "app/mainwindow.h"
 #include "app/startup.h"
 #include "app/startupprobe.h"
+#include "platform/endclock.h"
 #include "platform/terminatesignals.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@ int main(int argc, char* argv[])
         terminate = startup::ShowMainWindow(window);
         startupprobe::ReportWhenShown(window);
         code = app.exec();
+        endclock::Phase(QStringLiteral("the main window's event loop ended"));
     }
     // The window's end has ended every exchange log.
     startup::EndTheLog();

@@ -17,6 +17,7 @@
 #include "operations/operationorv.h"
 #include "operations/unitidentity.h"
 #include "platform/closequestions.h"
+#include "platform/endclock.h"
 #include "platform/paintedwait.h"
 #include "selftest/selftestdialog.h"
 #include "stand/log/orv_log_saver.h"
@@ -105,6 +106,7 @@ bool MainWindow::RunLaunched(QDialog& window)
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
+    endclock::Requested(QStringLiteral("the main window's close"));
     // The end's request stops a search at once, whatever the close then waits for.
     StopSearchForEnd();
     if (!closeRule->Take(event))
@@ -119,7 +121,9 @@ bool MainWindow::RunExit()
     // From here the program ends, unless the technician keeps it after all: the close is the end's
     // cause, unless the system asked first, and the end's waits for the logs' lock take one bound.
     ORV_log_saver::SetEndCause(QString());
+    endclock::Phase(QStringLiteral("the connection's release begun"));
     orv_thread_release();
+    endclock::Phase(QStringLiteral("the connection released"));
     // Asked by the system already, the exit's question is answered at once: the release's try just now
     // is the end's, and the window's end does not take its time again. A question that was up a while
     // leaves the window's end its try once more.
@@ -134,6 +138,7 @@ bool MainWindow::RunExit()
         return true;
     }
     ORV_log_saver::WithdrawEndCause();
+    endclock::Withdrawn();
     return false;
 }
 

@@ -10,6 +10,7 @@
 #include "framework/textlines.h"
 #include "operations/operationorv.h"
 #include "operations/orvthread.h"
+#include "platform/endclock.h"
 #include "platform/paintedwait.h"
 #include "stand/log/orv_log_saver.h"
 #include "stand/orv_exception.h"
@@ -33,8 +34,10 @@ void MainWindow::TellCloseHeld(bool first)
 {
     // The program's end is asked from here on (the log's end line, the end's one bound for the log's
     // lock), unless the system asked first.
-    if (first)
+    if (first) {
         ORV_log_saver::SetEndCause(QString());
+        endclock::Requested(QStringLiteral("the main window's close, held"));
+    }
     // Work that holds the window thread in a wait now, or a window of the main window's own that waits
     // for the technician, is said at once; what launched windows hold, once they have taken their
     // closes (below).

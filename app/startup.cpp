@@ -3,6 +3,7 @@
 #include "framework/look.h"
 #include "framework/settingsscope.h"
 #include "platform/closequestions.h"
+#include "platform/endclock.h"
 #include "platform/terminatesignals.h"
 #include "platform/windowthread.h"
 #include "stand/log/orv_log_saver.h"
@@ -132,6 +133,7 @@ std::unique_ptr<platform::TerminateSignals> CloseOnTerminateSignals(QWidget& win
         // cancelled and switched off, and the program closes with no question left up. The log's end
         // line says why it ended: the first request (a close under way, or the first signal).
         ORV_log_saver::SetEndCause(SignalName(signal));
+        endclock::Requested(SignalName(signal));
         platform::closequestions::AnswerForTheSystem();
         if (closed != nullptr)
             closed->close();
@@ -152,8 +154,11 @@ void EndTheLog()
 {
     // No window is left to stand still.
     windowthread::AllowWait allow("the program's end: its windows are gone");
+    endclock::Phase(QStringLiteral("the windows gone, the end line next"));
     ORV_log_saver::EndRun();
+    endclock::Phase(QStringLiteral("the end line written"));
     ORV_log_saver::EndHeldLines();
+    endclock::Phase(QStringLiteral("the lines held back written: the program ends"));
 }
 
 } // namespace startup

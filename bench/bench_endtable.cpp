@@ -32,6 +32,9 @@ constexpr int kEndHangMs = 60000;
 
 void ProgramEnd(benchmark::State& state, testsupport::EndRow row)
 {
+    // The slowest try's phases, from the program's debug output: where its time went.
+    qint64 slowest = -1;
+    QStringList slowestPhases;
     for (auto _ : state) {
         testsupport::EndRowRun run(row);
         const QString failed = run.Run(kEndHangMs);
@@ -41,10 +44,17 @@ void ProgramEnd(benchmark::State& state, testsupport::EndRow row)
             state.SkipWithError(why.c_str());
             return;
         }
+        if (took > slowest) {
+            slowest = took;
+            slowestPhases = run.Phases();
+        }
         state.SetIterationTime(double(took) / 1e3);
         state.counters["end_ms"] = double(took);
         state.counters["within_system_bound"] = took <= testsupport::kSystemGivesMs ? 1 : 0;
     }
+    if (slowest >= 0)
+        std::fprintf(stderr, "%s: the slowest end, %lld ms:\n  %s\n", qPrintable(row.name), static_cast<long long>(slowest),
+                     qPrintable(slowestPhases.join(QLatin1String("\n  "))));
 }
 
 } // namespace
@@ -61,7 +71,28 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     const int repetitions = benchtries::Repetitions(argc, argv, 20);
-    for (const testsupport::EndRow& row : testsupport::EndRows())
+    std::vector<testsupport::EndRow> rows = testsupport::EndRows();
+    // Two ends seen slow once each on a desktop, with the program's own figure: the main window's
+    // close (its Exit) after a BLUSK1 run whose window was closed, the unit still connected; and the
+    // close during the self test's CAN check at its wait for the bus, two thirds into the check.
+    const struct
+    {
+        const char* name;
+        const char* work;
+        const char* serial;
+    } seenSlow[] = {{"after a BLUSK1 run, its window closed", "afterrun", "1016"},
+                    {"the self test's CAN check at its wait for the bus", "selftestcan", "1001"}};
+    for (const auto& work : seenSlow) {
+        for (const testsupport::EndRequest request : {testsupport::EndRequest::Signal, testsupport::EndRequest::Close}) {
+            testsupport::EndRow row;
+            row.name = QLatin1String(request == testsupport::EndRequest::Signal ? "SIGTERM, " : "close, ") + QLatin1String(work.name);
+            row.work = QLatin1String(work.work);
+            row.serial = QLatin1String(work.serial);
+            row.request = request;
+            rows.push_back(row);
+        }
+    }
+    for (const testsupport::EndRow& row : rows)
         benchtries::RegisterTries("BM_ProgramEnd/" + row.name.toStdString(), repetitions, ProgramEnd, row);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

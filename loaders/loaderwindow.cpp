@@ -6,6 +6,7 @@
 #include "framework/look.h"
 #include "framework/settingsscope.h"
 #include "framework/textlines.h"
+#include "platform/endclock.h"
 #include "platform/paintedwait.h"
 #include "stand/log/logturnover.h"
 
@@ -842,6 +843,7 @@ void LoaderWindow::RunWorker(SyncedThread* worker, std::function<void()> stop)
     const QMetaObject::Connection ended =
         connect(worker, &QThread::finished, this, [this] { cancelQuestion.WorkEnded(); }, Qt::QueuedConnection);
     worker->RunHandlingEvents();
+    endclock::Phase(QStringLiteral("the loader's job ended"));
     disconnect(ended);
     activeWorker = outer;
     stopActive = outerStop;
@@ -893,6 +895,7 @@ bool LoaderWindow::End()
             return false;
         // The job ends at its next exchange and puts the unit into a safe state itself.
         if (stopActive)
+            endclock::Phase(QStringLiteral("the loader's job asked to stop"));
             stopActive();
         WaitForActiveJob();
         TellCancelOutcome();

@@ -2,6 +2,7 @@
 
 #include "platform/closequestions.h"
 #include "platform/droppedclose.h"
+#include "platform/endclock.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -20,6 +21,13 @@
 namespace platform {
 
 namespace {
+
+// A phase of the program's end in a window's close, the window named by its class.
+void EndPhase(const QObject* window, const char* phase)
+{
+    if (endclock::Running())
+        endclock::Phase(QStringLiteral("%1: %2").arg(QLatin1String(window->metaObject()->className()), QLatin1String(phase)));
+}
 
 // The window whose close event is under way at this turn of the event loop; null when none is. Read
 // from the top-level widgets themselves: Qt's own window class exports no type information, which a
@@ -104,15 +112,19 @@ void CloseRule::RunEnd()
         return;
     }
     const QPointer<CloseRule> alive(this);
+    const QObject* const named = window;
+    EndPhase(named, "its close's end begun");
     const bool goes = end();
     if (alive.isNull())
         return;
+    EndPhase(named, goes ? "its close's end done, the window goes" : "its close's end done, the window stays");
     if (goes) {
         leaving = true;
         leave();
         if (alive.isNull())
             return;
         leaving = false;
+        EndPhase(named, "closed");
     }
     ending = false;
 }
@@ -134,6 +146,8 @@ void CloseRule::HoldTheClose()
 {
     const bool first = !held;
     held = true;
+    if (first)
+        EndPhase(window, "its close held");
     if (heldNotice)
         heldNotice(first);
 }
@@ -144,6 +158,7 @@ void CloseRule::CarryOutHeldClose()
     if (holds > 0 || !held || droppedCloses->Blocked())
         return;
     held = false;
+    EndPhase(window, "its held close let go");
     // Queued: the close comes once the stack that held it has unwound, not inside its last step.
     closeQueued = true;
     QTimer::singleShot(0, this, [this] {

@@ -1,5 +1,6 @@
 #include "platform/syncedthread.h"
 
+#include "platform/endclock.h"
 #include "platform/windowthread.h"
 
 #include <QCoreApplication>
@@ -56,9 +57,18 @@ bool SyncedThread::wait(unsigned long ms)
 {
     // A look that cannot block is no wait, nor is one for a thread that never started or whose end
     // has been seen (the usual wait before a thread object goes).
-    if (ms != 0 && QThread::isRunning())
-        windowthread::WaitOnThisThread("a thread's end (SyncedThread::wait)");
-    return Join(ms);
+    if (ms == 0 || !QThread::isRunning())
+        return Join(ms);
+    windowthread::WaitOnThisThread("a thread's end (SyncedThread::wait)");
+    if (!endclock::Running())
+        return Join(ms);
+    // During the program's end: how long each thread's end was waited for.
+    const qint64 from = endclock::ElapsedMs();
+    const bool ended = Join(ms);
+    endclock::Phase(QStringLiteral("%1's end %2 after %3 ms")
+                        .arg(QLatin1String(metaObject()->className()), QLatin1String(ended ? "waited for" : "not come"))
+                        .arg(endclock::ElapsedMs() - from));
+    return ended;
 }
 
 bool SyncedThread::Join(unsigned long ms)

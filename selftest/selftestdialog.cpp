@@ -4,6 +4,7 @@
 #include "framework/look.h"
 #include "framework/switchoffnotice.h"
 #include "framework/textlines.h"
+#include "platform/endclock.h"
 #include "platform/paintedwait.h"
 
 #include "loaders/bdmthread.h"
@@ -586,6 +587,7 @@ void SelfTestDialog::RunHeldCheck(uint number, const std::function<Outcome()>& s
     } catch (const CheckCut&) {
         // A close of the window cut the check short: it has no result.
         qDebug() << "Self test" << number << "ended by the window's close";
+        endclock::Phase(QStringLiteral("the self test's check %1 cut by the close").arg(number));
         outcome = Outcome::Undecided;
         interrupted = true;
     } catch (const ORV_Exception& error) {
@@ -627,6 +629,7 @@ void SelfTestDialog::RunHeldCheck(uint number, const std::function<Outcome()>& s
             operation->AsOneSwitchOff(putBack);
             return problem;
         });
+        endclock::Phase(QStringLiteral("the self test's check %1: the stand put back").arg(number));
     }
 
     ShowStatus(QString());

@@ -121,6 +121,31 @@ void TestEndTable::theProgramEndsInOrder()
     QVERIFY2(!program.WaitFor(QStringLiteral("exit "), 0).isEmpty(), qPrintable(run.Said()));
     qInfo("ended %lld ms after the request", run.TookMs());
 
+    // The end's phases in the debug output: from the request on, each with its time from it, in the order
+    // of the times, to the program's last step; where an end's time went is there to read.
+    const QStringList phases = run.Phases();
+    QVERIFY2(phases.size() >= 3, qPrintable(run.Said()));
+    // The cancel question's row closed the window first: the signal is a later request of the same end.
+    const bool closedFirst = run.row.request == EndRequest::Close || run.row.question;
+    const QLatin1String request(closedFirst ? "end: requested (the main window's close" : "end: requested (SIGTERM)");
+    QVERIFY2(phases.first().startsWith(request) && phases.first().endsWith(QLatin1String(" at 0 ms")), qPrintable(phases.join(" / ")));
+    if (run.row.question)
+        QVERIFY2(!phases.filter(QRegularExpression(QStringLiteral("^end: requested again \\(SIGTERM\\) at "))).isEmpty(),
+                 qPrintable(phases.join(" / ")));
+    QVERIFY2(phases.last().startsWith(QLatin1String("end: the lines held back written: the program ends at ")),
+             qPrintable(phases.join(" / ")));
+    const QRegularExpression timed(QStringLiteral("^end: .+ at (\\d+) ms$"));
+    qint64 before = 0;
+    for (const QString& phase : phases) {
+        const QRegularExpressionMatch match = timed.match(phase);
+        QVERIFY2(match.hasMatch(), qPrintable(phase));
+        const qint64 at = match.captured(1).toLongLong();
+        QVERIFY2(at >= before, qPrintable(phases.join(" / ")));
+        before = at;
+    }
+    QVERIFY2(phases.filter(QRegularExpression(QStringLiteral("^end: the end line written at "))).size() == 1,
+             qPrintable(phases.join(" / ")));
+
     // The request met the work at the state the row names: its worker still held there (the search and
     // the self test's check with the supply on), and the end came after it.
     if (HeldAtTheRequest(run.row)) {

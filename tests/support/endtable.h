@@ -160,6 +160,18 @@ public:
         return exit.isEmpty() ? -1 : exit.mid(5).toLongLong() - requestedAt;
     }
     QString Said() const { return program ? program->said.join(QLatin1String(" / ")) : QString(); }
+    // The end's phases as the program logged them ("end: <phase> at <ms> ms"), in their order.
+    QStringList Phases() const
+    {
+        QStringList phases;
+        if (program) {
+            for (const QString& line : program->said) {
+                if (line.startsWith(QLatin1String("endclock ")))
+                    phases << line.mid(9);
+            }
+        }
+        return phases;
+    }
 
     const EndRow row;
     QTemporaryDir folder;
