@@ -19,7 +19,9 @@ done
 Xvfb -displayfd 3 "${screens[@]}" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 100); do
+# Only a hang's bound, as the tests' own X displays have it (tests/support/xdisplay.cpp): a loaded machine
+# took over 20 s to start one.
+for _ in $(seq 1200); do
   [ -s "$work/display" ] && break
   sleep 0.1
 done

@@ -27,8 +27,11 @@ namespace testsupport {
 
 namespace {
 
-// How long the server may take to say its display (a loaded machine starts it in well under a second).
-constexpr int kServerStartMs = 20000;
+// How long the server may take to say its display: only a hang's bound. An idle machine starts it in well
+// under a second; at twice CI's density on 2 cores, with a sanitizer's tests beside it, one start took
+// over 20 s (its keymap's compiler is a program of its own, and a score of servers already held the
+// first display numbers).
+constexpr int kServerStartMs = 120000;
 
 // The run of a test whose X server could not be had: its one function fails, saying why.
 class MissingXDisplay : public QObject
