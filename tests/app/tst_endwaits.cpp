@@ -48,6 +48,9 @@ constexpr int kQueryNode = 0x16;
 constexpr int kReadObject = 0x18;
 // M1 (ARMSupply), the fourth module that module info reads.
 constexpr int kM1 = 4;
+// A hang's bound on the end after the request while a window for a person is up: the program answers the
+// window and ends within a second or two, seconds on a loaded machine.
+constexpr int kLeftUpMs = 30000;
 
 enum class Request { Close, System };
 
@@ -409,6 +412,13 @@ void TestEndWaits::everyWindowForAPersonIsAnswered()
         Acquire(QLatin1String(kSerial));
     bool up = false;
     QPointer<QWidget> stepped;
+    // A window the request leaves up is closed by the test, so that a fault fails: looked at only from the
+    // request on, once a hang's bound has passed (a loaded machine took seconds to open the row's window,
+    // and a look that came before the request counted the row's own window as left up); the window that
+    // the close waits for is closed once the main window has said so.
+    bool leftUp = false;
+    QString saidWhileUp;
+    QTimer fallback;
     QTimer looking;
     looking.setInterval(5);
     QObject::connect(&looking, &QTimer::timeout, [&] {
@@ -442,14 +452,12 @@ void TestEndWaits::everyWindowForAPersonIsAnswered()
             return;
         looking.stop();
         up = true;
-        QTimer::singleShot(50, window.get(), [this, request] { AskTheEnd(window.get(), Request(request)); });
+        QTimer::singleShot(50, &fallback, [this, request, &fallback, &waitsFor] {
+            AskTheEnd(window.get(), Request(request));
+            fallback.start(waitsFor.isEmpty() ? kLeftUpMs : 50);
+        });
     });
     looking.start();
-    // A window the request leaves up is closed by the test after a while, so that a fault fails; the
-    // window that the close waits for is closed once the main window has said so.
-    bool leftUp = false;
-    QString saidWhileUp;
-    QTimer fallback;
     QObject::connect(&fallback, &QTimer::timeout, [&] {
         if (!up)
             return;
@@ -464,7 +472,6 @@ void TestEndWaits::everyWindowForAPersonIsAnswered()
                 dialog->reject();
         }
     });
-    fallback.start(waitsFor.isEmpty() ? 6000 : 50);
     if (opens == QLatin1String("loader file")) {
         Launch("actionBDMLoader");
     } else if (opens == QLatin1String("can loader file")) {
@@ -484,7 +491,7 @@ void TestEndWaits::everyWindowForAPersonIsAnswered()
     } else {
         Launch("AutotestButton");
     }
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isVisible(), 2 * kLeftUpMs);
     QVERIFY(up);
     QVERIFY2(!leftUp, "a window waited for a person after the request");
     QVERIFY2(testsupport::SupplyIsOff(), qPrintable(testsupport::SupplyState()));

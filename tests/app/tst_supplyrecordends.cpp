@@ -103,7 +103,8 @@ public:
     ~WhenFed() { StandSim_SetExchangeHook(nullptr, nullptr); }
     bool AwaitSet() const
     {
-        return QTest::qWaitFor([] { return set.load(); }, 20000);
+        // A hang's bound only.
+        return QTest::qWaitFor([] { return set.load(); }, 60000);
     }
 
 private:
@@ -248,11 +249,17 @@ void TestSupplyRecordEnds::RunEnd(End end)
     case End::AutoCancel: {
         Connect();
         const bool toTheEnd = end == End::AutoEnd;
-        ModalWatch watch(QMessageBox::No, refuseInside(nullptr, [toTheEnd](QWidget* modal) {
-                             auto* run = qobject_cast<AutoTestDialog*>(modal);
-                             if (toTheEnd && run != nullptr && run->Tester() != nullptr)
-                                 static_cast<void>(QTest::qWaitFor([run] { return !run->Tester()->isRunning(); }, 60000));
-                         }));
+        // Armed before the run starts, not once its window is seen: the run may feed the unit before the
+        // test's look at its window comes (a loaded machine), and the refusal would then wait for a
+        // feeding that never comes again. It comes at the run's feeding after the launch's release.
+        const WhenFed refused(&RefuseEverySupplyCommand);
+        ModalWatch watch(QMessageBox::No, [toTheEnd, &refused](QWidget* modal) {
+            if (!refused.AwaitSet())
+                return;
+            auto* run = qobject_cast<AutoTestDialog*>(modal);
+            if (toTheEnd && run != nullptr && run->Tester() != nullptr)
+                static_cast<void>(QTest::qWaitFor([run] { return !run->Tester()->isRunning(); }, 60000));
+        });
         Button("AutotestButton")->click();
         QCOMPARE(watch.windows, QStringList{QStringLiteral("AutoTestDialog")});
         break;
