@@ -21,6 +21,7 @@
 #include "stand/supplyrecord.h"
 #include "tests/support/heldfilelock.h"
 #include "tests/support/refusedlog.h"
+#include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "tests/support/turnswhileheld.h"
 
@@ -70,6 +71,9 @@ class TestWindowThread : public QObject, protected StuckConnectionFixture
 private slots:
     void init()
     {
+        // A long table: its rows run as several tests side by side (tests/CMakeLists.txt).
+        if (!testsupport::CurrentRowInThisShard())
+            QSKIP("another share's row");
         testScale = StandClock::Scale();
         OpenIn(work);
         QVERIFY(QDir().mkpath(QStringLiteral("logs")));

@@ -1,6 +1,7 @@
 // The BHUMRA manual test window: parameter texts of both groups, the masks of contacts, relays and
 // keys, the readouts of a values text and the scheme picture (its session on the stand is a row of
 // tst_windowsessions).
+#include "tests/support/shard.h"
 #include "tests/support/standsim.h"
 #include "units/bhumra/dialogbhumra.h"
 #include "units/unitpackages.h"
@@ -39,7 +40,13 @@ class TestDialogBHUMRA : public QObject, protected WindowFixture<DialogBHUMRA>
 
 private slots:
     void initTestCase() { RegisterUnitPackages(); }
-    void init() { QVERIFY(testsupport::OpenStand()); }
+    void init()
+    {
+        // A long table: its rows run as several tests side by side (tests/CMakeLists.txt).
+        if (!testsupport::CurrentRowInThisShard())
+            QSKIP("another share's row");
+        QVERIFY(testsupport::OpenStand());
+    }
     void cleanup() { window.reset(); }
 
     void groupOneMasks_data();
