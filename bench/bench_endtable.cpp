@@ -72,16 +72,17 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     const int repetitions = benchtries::Repetitions(argc, argv, 20);
     std::vector<testsupport::EndRow> rows = testsupport::EndRows();
-    // Two ends seen slow once each on a desktop, with the program's own figure: the main window's
-    // close (its Exit) after a BLUSK1 run whose window was closed, the unit still connected; and the
-    // close during the self test's CAN check at its wait for the bus, two thirds into the check.
+    // Ends seen slow on a desktop, with the program's own figure: the main window's close (its Exit)
+    // after a BLUSK1 run whose window was closed; the close during the self test's CAN check at its wait
+    // for the bus, two thirds into the check; and the end with BLUSK1 connected at 48 V (4.2-4.97 s).
     const struct
     {
         const char* name;
         const char* work;
         const char* serial;
     } seenSlow[] = {{"after a BLUSK1 run, its window closed", "afterrun", "1016"},
-                    {"the self test's CAN check at its wait for the bus", "selftestcan", "1001"}};
+                    {"the self test's CAN check at its wait for the bus", "selftestcan", "1001"},
+                    {"BLUSK1 connected at 48 V", "powered", "1016"}};
     for (const auto& work : seenSlow) {
         for (const testsupport::EndRequest request : {testsupport::EndRequest::Signal, testsupport::EndRequest::Close}) {
             testsupport::EndRow row;
