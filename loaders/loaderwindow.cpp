@@ -383,7 +383,10 @@ void LoaderWindow::logRec(QString strLog, int flagLog)
 {
     switch (flagLog) {
     case 0:
-        w.status->setText(strLog);
+        // A caption the job's stop has shown already stays as it is shown.
+        if (++captionsShown > captionsAhead)
+            w.status->setText(strLog);
+        stepCaption = strLog;
         captionLogged = false;
         break;
     case 1:
@@ -391,18 +394,29 @@ void LoaderWindow::logRec(QString strLog, int flagLog)
         // stopped, after its step said "OK", or whose inner and outer steps both say "FALSE", still
         // ran that step once.
         if (!captionLogged)
-            AppendLine(logView.get(), w.status->text(), strLog == QLatin1String("OK") ? Qt::darkGreen : Qt::red);
+            AppendLine(logView.get(), stepCaption, strLog == QLatin1String("OK") ? Qt::darkGreen : Qt::red);
         captionLogged = true;
         break;
     case 2:
         AppendLine(logView.get(), strLog, Qt::blue);
         w.status->clear();
+        stepCaption.clear();
         captionLogged = false;
         break;
     default:
         lastError = strLog;
         break;
     }
+}
+
+void LoaderWindow::ShowStepAtStop(const StepRelay::AtStop& at)
+{
+    // Its queued caption, and those before it, follow: the line shows the step now, and their results
+    // are logged under their own captions.
+    if (at.captions <= captionsShown)
+        return;
+    captionsAhead = at.captions;
+    w.status->setText(at.caption);
 }
 
 void LoaderWindow::answerProg(int ans)

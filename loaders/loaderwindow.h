@@ -182,14 +182,20 @@ protected:
             liveLines = &lines;
         }
         connect(&worker, &Worker::resultProg, this, &LoaderWindow::answerProg);
-        connect(&worker, &Worker::logTrans, this, &LoaderWindow::logRec);
+        // The step lines pass the relay that takes the job's stop: the status line and the log name
+        // the step the job is in when it stops (StepRelay).
+        StepRelay steps;
+        steps.Attach(&worker);
+        connect(&steps, &StepRelay::stepLine, this, &LoaderWindow::logRec);
+        captionsShown = 0;
+        captionsAhead = 0;
         connect(&worker, &Worker::standNotRestored, this, &LoaderWindow::standNotRestored);
         connect(&worker, &Worker::jobStopped, this, &LoaderWindow::jobStopped);
         connect(&worker, &Worker::unitChanged, this, &LoaderWindow::unitChanged);
         if (connectMore)
             connectMore(&worker);
         buttonJobSuccess = successText;
-        RunWorker(&worker, [&worker] { worker.RequestStop(); });
+        RunWorker(&worker, [this, &worker, &steps] { ShowStepAtStop(steps.Stop([&worker] { worker.RequestStop(); })); });
         buttonJobSuccess.clear();
         percents.Deliver();
         lines.Deliver();
@@ -272,6 +278,16 @@ private:
     QString buttonJobSuccess;
     // The status line's caption has gone into the log with its result.
     bool captionLogged = false;
+    // The running button job's step, as its caption names it: what the log names with the step's first
+    // result (the status line may say something else meanwhile, a wait's words).
+    QString stepCaption;
+    // The running button job's captions the status line has taken; those up to captionsAhead, which
+    // the job's stop showed before they came (ShowStepAtStop), leave it as it is.
+    int captionsShown = 0;
+    int captionsAhead = 0;
+    // The step the job was in when its stop was asked, in the status line at once: its caption may
+    // still be on its way behind the technician's answer.
+    void ShowStepAtStop(const StepRelay::AtStop& at);
     // The question whether to cancel the running job: the job's end takes it away.
     platform::JobQuestion cancelQuestion;
     // The running job's record in both files (logwriting::LiveRecord), and the log's HTML in its record

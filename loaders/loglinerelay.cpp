@@ -62,3 +62,39 @@ void LogLineRelay::Deliver()
     for (Lines& batch : batches)
         take(std::move(batch));
 }
+
+StepRelay::StepRelay(QObject* parent)
+    : QObject(parent)
+{
+}
+
+StepRelay::~StepRelay() = default;
+
+void StepRelay::Attach(LoaderThread* worker)
+{
+    connect(worker, &LoaderThread::logTrans, this, &StepRelay::Take, Qt::DirectConnection);
+}
+
+void StepRelay::Take(const QString& text, int flag)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (flag == 0) {
+            if (stopped)
+                return;
+            given.caption = text;
+            ++given.captions;
+        }
+        // Sent under the lock: a caption the stop counted is on its way before the stop returns.
+        emit stepLine(text, flag);
+    }
+}
+
+StepRelay::AtStop StepRelay::Stop(const std::function<void()>& request)
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    stopped = true;
+    if (request)
+        request();
+    return given;
+}
