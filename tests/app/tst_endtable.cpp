@@ -41,9 +41,9 @@ constexpr int kEndHangMs = 60000;
 
 const char kLeftOnLine[] = "The program ends with the unit's supply not switched off";
 
-// The table's groups of rows (set by its data function, which runs first); the next start's row is the
-// group after them.
-int tableGroups = 0;
+// The table's rows (counted by its data function, which runs first), shared out one by one, so that each
+// share has two or three ends; the next start's row is the one after them.
+int tableRows = 0;
 
 // The run's lines of the event log in the order they were handed over: the log's, then those that
 // waited in files of their own beside it (another program held its lock).
@@ -100,11 +100,10 @@ private slots:
 void TestEndTable::theProgramEndsInOrder_data()
 {
     QTest::addColumn<int>("index");
-    tableGroups = 0;
     const std::vector<EndRow> rows = EndRows();
+    tableRows = int(rows.size());
     for (int i = 0; i < int(rows.size()); ++i) {
-        tableGroups = rows[i].group;
-        if (InThisShard(rows[i].group))
+        if (InThisShard(i))
             QTest::newRow(qPrintable(rows[i].name)) << i;
     }
 }
@@ -202,7 +201,7 @@ void TestEndTable::theProgramEndsInOrder()
 // An end that left the supply on (it refused the switch-off): the next start's main window says so.
 void TestEndTable::theNextStartSaysTheSupplyLeftOn()
 {
-    if (!InThisShard(tableGroups + 1))
+    if (!InThisShard(tableRows))
         QSKIP("another share's");
     QTemporaryDir folder;
     QTemporaryDir temp;

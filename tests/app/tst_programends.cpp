@@ -36,6 +36,11 @@ namespace {
 
 enum class Hold { Lock, DiskFull, Neither };
 
+// The rows of every table, counted on from one data function to the next (they run in order, each
+// once), by which they are shared out: each share takes every n-th row of the whole test, not the first
+// rows of each table, which put the first shares' load at twice the last ones'.
+int rowGroups = 0;
+
 // The end line of a log whose program the signal ended, as a pattern (its date, its full stop).
 QString EndedBySignal(int signal)
 {
@@ -226,7 +231,7 @@ void TestProgramEnds::noLineLostHoweverItEnds_data()
         const char* name;
         Hold hold;
     } holds[] = {{"the lock held by another program", Hold::Lock}, {"the disk full", Hold::DiskFull}, {"neither", Hold::Neither}};
-    int group = 0;
+    int& group = rowGroups;
     for (const auto& signal : signals_) {
         for (const auto& hold : holds) {
             for (int heldMs : {200, 5000}) {
@@ -335,7 +340,7 @@ void TestProgramEnds::aRequestToEndSwitchesTheUnitOff_data()
 {
     QTest::addColumn<int>("signal");
     QTest::addColumn<QString>("where");
-    int group = 0;
+    int& group = rowGroups;
     for (const auto& signal : {std::make_pair("SIGTERM", SIGTERM), std::make_pair("SIGINT", SIGINT),
                                std::make_pair("SIGHUP", SIGHUP)}) {
         for (const auto& where : {std::make_pair("powered by the main window's connection", "powered"),
@@ -389,7 +394,7 @@ void TestProgramEnds::aRequestToEndAsksNothing_data()
         {"module info open", "info", "1001", ""},
         {"module info reading the stand", "reading", "1001", ""},
     };
-    int group = 0;
+    int& group = rowGroups;
     for (const auto& row : rows) {
         for (const bool question : {false, true}) {
             if (question && *row.asked == '\0')
@@ -485,7 +490,7 @@ void TestProgramEnds::aLoaderJobsRecordSaysWhatItChanged_data()
         // The CAN loader writes no BootROM: its last step that changes the unit is the restart.
         {"CAN restart", true, "Перезапуск...", "-", 0, kNotRestarted},
     };
-    int group = 0;
+    int& group = rowGroups;
     for (const auto& signal : {std::make_pair("SIGKILL", SIGKILL), std::make_pair("SIGTERM", SIGTERM)}) {
         for (const auto& phase : phases) {
             if (InThisShard(group++))
@@ -580,7 +585,7 @@ void TestProgramEnds::twoProgramsJobsEachKeepTheirWholeRecord_data()
     QTest::addColumn<bool>("can");
     QTest::addColumn<bool>("held");
     QTest::addColumn<int>("apartMs"); // between the first job's start and the second's
-    int group = 0;
+    int& group = rowGroups;
     for (const bool can : {false, true}) {
         for (const bool held : {false, true}) {
             if (InThisShard(group++))
@@ -674,7 +679,7 @@ void TestProgramEnds::aLoaderJobsRecordOnAFullDiskIsWhole_data()
         const char* name;
         Full full;
     } fulls[] = {{"full from the start", Full::FromTheStart}, {"full in the middle", Full::InTheMiddle}, {"full, then room again", Full::RoomAgain}};
-    int group = 0;
+    int& group = rowGroups;
     for (const bool killed : {false, true}) {
         for (const bool can : {false, true}) {
             for (const auto& full : fulls) {
