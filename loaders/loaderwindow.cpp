@@ -908,9 +908,10 @@ bool LoaderWindow::End()
         if (cancelQuestion.Ask(box, QMessageBox::No, yes) != yes)
             return false;
         // The job ends at its next exchange and puts the unit into a safe state itself.
-        if (stopActive)
+        if (stopActive) {
             endclock::Phase(QStringLiteral("the loader's job asked to stop"));
             stopActive();
+        }
         WaitForActiveJob();
         TellCancelOutcome();
     }
