@@ -98,6 +98,31 @@ void QueueDigits(QWidget* window, const QString& text)
     }
 }
 
+// The text Qt's platforms give with a key of SendKey.
+QString KeyText(Qt::Key key)
+{
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return QStringLiteral("\r");
+    case Qt::Key_Space:
+        return QStringLiteral(" ");
+    case Qt::Key_Escape:
+        return QString(QChar(0x1b));
+    default:
+        return QString();
+    }
+}
+
+void QueueKey(QWidget* window, Qt::Key key)
+{
+    using Queue = QWindowSystemInterface;
+    QWindow* handle = window->window()->windowHandle();
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    Queue::handleKeyEvent<Queue::AsynchronousDelivery>(handle, QEvent::KeyPress, key, modifiers, KeyText(key));
+    Queue::handleKeyEvent<Queue::AsynchronousDelivery>(handle, QEvent::KeyRelease, key, modifiers, KeyText(key));
+}
+
 } // namespace
 
 } // namespace testsupport
@@ -390,6 +415,37 @@ void SendDigits(QWidget* window, const QString& text)
         XTestFakeKeyEvent(display, key, True, CurrentTime);
         XTestFakeKeyEvent(display, key, False, CurrentTime);
     }
+    XSync(display, False);
+}
+
+void SendKey(QWidget* window, Qt::Key key)
+{
+    if (!OnXDisplay()) {
+        QueueKey(window, key);
+        return;
+    }
+    KeySym symbol = NoSymbol;
+    switch (key) {
+    case Qt::Key_Return:
+        symbol = XK_Return;
+        break;
+    case Qt::Key_Enter:
+        symbol = XK_KP_Enter;
+        break;
+    case Qt::Key_Space:
+        symbol = XK_space;
+        break;
+    case Qt::Key_Escape:
+        symbol = XK_Escape;
+        break;
+    default:
+        qFatal("SendKey: no key of a box's answer: %d", int(key));
+    }
+    Display* display = Connection();
+    XSetInputFocus(display, XWindowOf(window), RevertToParent, CurrentTime);
+    const KeyCode code = XKeysymToKeycode(display, symbol);
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
     XSync(display, False);
 }
 

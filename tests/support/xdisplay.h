@@ -67,6 +67,9 @@ void SendButton(QWidget* target, bool press);
 // The digits of text typed on the keyboard, each key pressed and released, into the window with the
 // keyboard's focus (window's, which has it already: a click or its activation gave it).
 void SendDigits(QWidget* window, const QString& text);
+// A key that answers a box (Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space or Qt::Key_Escape) pressed
+// and released in window, which gets the keyboard's focus first, as SendEscape does.
+void SendKey(QWidget* window, Qt::Key key);
 
 // While it lives, calls arrived each time a mouse button's release from the X server reaches the
 // window thread, as Qt takes it from the server's queue and before it hands it to a widget: the
