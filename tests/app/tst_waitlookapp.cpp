@@ -333,9 +333,13 @@ void TestWaitLookApp::theLogsBoxInsideTheLaunchsSearchTakesItsAnswer()
     };
     QPointer<QDialog> manual;
     QString manualClass;
+    // Past the hang's bound the row ends: a manual window that opens after it is closed at once.
+    bool givenUp = false;
     const Shows manualWindows("StandartInfoDialog", [&](QWidget* shown) {
         manual = static_cast<QDialog*>(shown);
         manualClass = QLatin1String(shown->metaObject()->className());
+        if (givenUp)
+            QMetaObject::invokeMethod(manual, "close", Qt::QueuedConnection);
     });
 
     bool heldInTheWait = false;
@@ -404,6 +408,7 @@ void TestWaitLookApp::theLogsBoxInsideTheLaunchsSearchTakesItsAnswer()
         qInfo("where the row stood: the manual window %s (%s), its boxes %s, the supply %s", qPrintable(manualClass),
               manual != nullptr && manual->isVisible() ? "open" : "not open", qPrintable(manualBoxes.join(QLatin1Char('|'))),
               qPrintable(testsupport::SupplyState()));
+        givenUp = true;
         logRefusal.Release();
         search.Release();
         if (box != nullptr)
