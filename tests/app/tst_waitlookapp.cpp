@@ -6,8 +6,9 @@
 //   log." box closed, then "Manual mode". The launch's search of the unit waits painted, and the new
 //   connection's box (the main window's) opens inside that wait, before or after the wait greys the
 //   main window. It takes its answer (a click on OK, Return, Escape, Space) while the search still
-//   goes on; the wait greys the main window again after it, and the manual window opens, the unit fed
-//   while it is open and switched off when it closes.
+//   goes on; the wait greys the main window again after it, and the manual window opens. Nothing is set
+//   above 0 V from the answer on: the unit is connected at 0 V while the window is open, and switched
+//   off when it closes.
 // - Escape to the self test during one of its checks (its stand work's painted wait, the self test and
 //   the main window greyed) reaches the self test, which closes once the check has ended, twenty tries
 //   of twenty, whatever order Qt listed the two windows in.
