@@ -49,8 +49,9 @@ using testsupport::StepHold;
 
 namespace {
 
-// A hang's bound only: a row's steps take under a second in the sanitizer tree on an idle machine.
-constexpr int kHangMs = 30000;
+// A hang's bound only: a row takes under a second in the sanitizer tree on an idle machine, and under 8 s
+// there with 16 tests at a time on 2 cores (its whole program's run, start-up included).
+constexpr int kHangMs = 80000;
 // BGARN22, node 11, fed on channel 1 by the M1 supply at 48 V.
 const char kSerial[] = "1001";
 const char kLogRefused[] = "Unable to create log.";
