@@ -66,42 +66,6 @@ constexpr int kEscapeTries = 20;
 
 enum class Answer { Click, Return, Escape, Space };
 
-// The painted waits' clock while it lives: the row's moments from At(0), ten minutes behind the
-// monotonic clock (the X server's own times on input are none to go by). Every wait begun meanwhile
-// starts at the moment the clock shows then; the looks of the waits read it.
-class WaitClock
-{
-public:
-    WaitClock()
-        : base(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                   .count()
-               - 600000)
-        , now(base)
-    {
-        windowthread::SetWaitClock([this] {
-            ++reads;
-            return now;
-        });
-    }
-    ~WaitClock() { windowthread::SetWaitClock(nullptr); }
-    WaitClock(const WaitClock&) = delete;
-    WaitClock& operator=(const WaitClock&) = delete;
-
-    void At(qint64 ms)
-    {
-        now = base + ms;
-        readsAtSet = reads;
-    }
-    // A look of a wait has read the clock since At, and ended (a later read came after it).
-    bool LookedSince() const { return reads >= readsAtSet + 2; }
-
-private:
-    const qint64 base;
-    qint64 now;
-    int reads = 0;
-    int readsAtSet = 0;
-};
-
 // Tells of each window of a class as it shows (before its own loop runs, where it has one).
 class Shows : public QObject
 {
@@ -305,7 +269,7 @@ void TestWaitLookApp::theLogsBoxInsideTheLaunchsSearchTakesItsAnswer()
     QCOMPARE(firstBoxes, QStringList{kLogRefused});
     QCOMPARE(Field("lineEdit_device_name")->text(), QStringLiteral("BGARN22"));
 
-    WaitClock clock;
+    testsupport::WaitClock clock;
     clock.At(0);
     // The launch's connection is held before it says that it has no log, until the wait stands at the
     // row's moment; its search then at its node query, until the box has been answered.
@@ -465,7 +429,7 @@ void TestWaitLookApp::escapeReachesTheSelfTestDuringItsCheck()
 {
     QFETCH(int, attempt);
     MainWindow* const main = window.get();
-    WaitClock clock;
+    testsupport::WaitClock clock;
     clock.At(0);
 
     QPointer<SelfTestDialog> selfTest;

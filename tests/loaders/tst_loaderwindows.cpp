@@ -13,6 +13,7 @@
 #include "stand/orv_library.h"
 #include "stand/supplyrecord.h"
 #include "stand/standclock.h"
+#include "tests/support/logdocument.h"
 #include "tests/support/russiantexts.h"
 #include "tests/support/autotesterfixture.h"
 #include "tests/support/closewindow.h"
@@ -268,33 +269,8 @@ public:
     }
 };
 
-// The lines of an HTML log document with their colours.
-QList<QPair<QString, QColor>> DocumentLines(const QString& html)
-{
-    QTextDocument document;
-    document.setHtml(html);
-    QList<QPair<QString, QColor>> lines;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        QColor color;
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            if (!fragment.fragment().text().isEmpty()) {
-                color = fragment.fragment().charFormat().foreground().color();
-                break;
-            }
-        }
-        lines.append({block.text(), color});
-    }
-    return lines;
-}
-
-// "#ff0000 text" per line, for failure messages.
-QString LinesText(const QList<QPair<QString, QColor>>& lines)
-{
-    QStringList text;
-    for (const auto& line : lines)
-        text << line.second.name() + QLatin1Char(' ') + line.first;
-    return text.join(QLatin1Char('\n'));
-}
+using testsupport::DocumentLines;
+using testsupport::LinesText;
 
 // Empty when the stop's line comes once and no red line follows it but those of allowed; else
 // what is wrong, with the lines.

@@ -13,6 +13,7 @@
 #include "tests/support/firmwarefiles.h"
 #include "tests/support/heldloaderjob.h"
 #include "tests/support/loaderjob.h"
+#include "tests/support/logdocument.h"
 #include "tests/support/standsim.h"
 #include "tests/support/windowthreadcall.h"
 
@@ -101,32 +102,8 @@ QByteArray ReadAll(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The lines of an HTML log document with their colours.
-QList<QPair<QString, QColor>> DocumentLines(const QString& html)
-{
-    QTextDocument document;
-    document.setHtml(html);
-    QList<QPair<QString, QColor>> lines;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        QColor color;
-        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
-            if (!fragment.fragment().text().isEmpty()) {
-                color = fragment.fragment().charFormat().foreground().color();
-                break;
-            }
-        }
-        lines.append({block.text(), color});
-    }
-    return lines;
-}
-
-QString LinesText(const QList<QPair<QString, QColor>>& lines)
-{
-    QStringList text;
-    for (const auto& line : lines)
-        text << line.second.name() + QLatin1Char(' ') + line.first;
-    return text.join(QLatin1Char('\n'));
-}
+using testsupport::DocumentLines;
+using testsupport::LinesText;
 
 struct Step {
     bool can;

@@ -43,30 +43,6 @@ enum class Owner { MainWindow, LaunchedWindow, None };
 enum class Opened { Box, Window };
 enum class Across { PressThenRelease, DigitsAcross, Click };
 
-// The painted waits' clock while it lives: the row's moments, from the wait's start (At(0)). It runs
-// ten minutes behind the monotonic clock, so that the X server's own times on input are none to go by.
-class WaitClock
-{
-public:
-    WaitClock()
-        : base(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                   .count()
-               - 600000)
-        , now(base)
-    {
-        windowthread::SetWaitClock([this] { return now; });
-    }
-    ~WaitClock() { windowthread::SetWaitClock(nullptr); }
-    WaitClock(const WaitClock&) = delete;
-    WaitClock& operator=(const WaitClock&) = delete;
-
-    void At(qint64 ms) { now = base + ms; }
-
-private:
-    const qint64 base;
-    qint64 now;
-};
-
 // A painted wait that runs the row's steps, one at each of its looks in its loop (each look comes after the clock was
 // set by the step before, so that what the look does at that moment is done when the next step runs): a
 // step says whether it is done; the wait ends after the last. Whether it did before the hang's bound.
@@ -153,7 +129,7 @@ void TestWaitLook::aWindowOpenedInsideAWaitTakesItsClick()
                             : Owner(owner) == Owner::LaunchedWindow ? &launched
                                                                     : nullptr;
 
-    WaitClock clock;
+    testsupport::WaitClock clock;
     clock.At(0);
     QPointer<QWidget> shown;
     QPointer<QAbstractButton> target;
@@ -273,7 +249,7 @@ void TestWaitLook::escapeReachesALaunchedDialogGreyedWithItsOwner()
             },
             [&] { return rejected > 0; },
         };
-        WaitClock clock;
+        testsupport::WaitClock clock;
         clock.At(0);
         const bool ended = StepsInAWait(steps, windowthread::Shown::FromTheStart);
         QVERIFY2(greyed, "the wait did not show itself from its start");
@@ -339,7 +315,7 @@ void TestWaitLook::inputAcrossTheGreyingActsWholeOrNotAtAll()
     const int firstPresses = 1;
     const int firstReleases = Across(across) == Across::PressThenRelease ? 0 : 1;
     bool greyedAtTheSecond = false;
-    WaitClock clock;
+    testsupport::WaitClock clock;
     clock.At(0);
     std::vector<std::function<bool()>> steps{
         [&] {

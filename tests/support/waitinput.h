@@ -1,7 +1,9 @@
 #pragma once
-// What the painted waits' tests share: the window system's events still queued, a window shown active
-// with them taken, a count of the technician's presses and releases as they reach a window (before a
-// painted wait refuses them), and the input rows' window.
+// What the painted waits' tests share: the waits' clock set by the test, the window system's events
+// still queued, a window shown active with them taken, a count of the technician's presses and releases
+// as they reach a window (before a painted wait refuses them), and the input rows' window.
+
+#include "platform/windowthread.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -12,7 +14,45 @@
 #include <QWindow>
 #include <qpa/qwindowsysteminterface_p.h>
 
+#include <chrono>
+
 namespace testsupport {
+
+// The painted waits' clock while it lives (windowthread::SetWaitClock): the row's moments, from At(0). It
+// runs ten minutes behind the monotonic clock, so that the X server's own times on input are none to go
+// by. Every wait begun meanwhile starts at the moment the clock shows then; the looks of the waits read it.
+class WaitClock
+{
+public:
+    WaitClock()
+        : base(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                   .count()
+               - 600000)
+        , now(base)
+    {
+        windowthread::SetWaitClock([this] {
+            ++reads;
+            return now;
+        });
+    }
+    ~WaitClock() { windowthread::SetWaitClock(nullptr); }
+    WaitClock(const WaitClock&) = delete;
+    WaitClock& operator=(const WaitClock&) = delete;
+
+    void At(qint64 ms)
+    {
+        now = base + ms;
+        readsAtSet = reads;
+    }
+    // A look of a wait has read the clock since At, and ended (a later read came after it).
+    bool LookedSince() const { return reads >= readsAtSet + 2; }
+
+private:
+    const qint64 base;
+    qint64 now;
+    int reads = 0;
+    int readsAtSet = 0;
+};
 
 // A hang's bound of the waits below.
 constexpr int kWaitInputHangMs = 30000;
